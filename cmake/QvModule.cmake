@@ -1,0 +1,54 @@
+# Helpers that give every deliverable, test and benchmark the same shape.
+
+set(QV_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/testplugins)
+set(QV_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests-bin)
+
+# qv_add_module(<name> SOURCES ... [LIBS ...])
+# A shared library in the program folder (lib<name>.so) with the shared units linked in and
+# its version exported as QvlModuleVersion.
+function(qv_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(version_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/ModuleVersion.cpp.in ${version_src} @ONLY)
+  add_library(${name} SHARED ${ARG_SOURCES} ${version_src})
+  target_link_libraries(${name} PRIVATE qvshared ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QV_BIN_DIR})
+endfunction()
+
+# qv_add_test_plugin(<name> SOURCES ... [LIBS ...])
+# A library built only for tests, kept out of the program folder so the program never loads it.
+function(qv_add_test_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(version_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/ModuleVersion.cpp.in ${version_src} @ONLY)
+  add_library(${name} SHARED ${ARG_SOURCES} ${version_src})
+  target_link_libraries(${name} PRIVATE qvshared ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QV_TEST_PLUGIN_DIR})
+endfunction()
+
+# qv_add_test(<name> SOURCES ... [LIBS ...] [DEPENDS targets...])
+# A GoogleTest program registered with CTest; widgets run offscreen.
+function(qv_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qvtestutil ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QV_TEST_BIN_DIR})
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts"
+    TIMEOUT 300)
+endfunction()
+
+# qv_add_benchmark(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program; built with the tests, run by hand (never a timed test).
+function(qv_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qvshared benchmark::benchmark ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+endfunction()

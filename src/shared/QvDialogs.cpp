@@ -1,0 +1,60 @@
+#include "QvDialogs.h"
+
+#include <QApplication>
+
+QString ApplicationTitle()
+{
+    const QString title = QApplication::applicationDisplayName();
+    return title.isEmpty() ? QStringLiteral("Pellago") : title;
+}
+
+namespace {
+QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton)
+{
+    // Offscreen tests answer message boxes through two properties of the application object,
+    // which every module shares: the answer to give and the list of texts shown.
+    if (qApp) {
+        const QVariant answer = qApp->property(QvAutoAnswerProperty);
+        if (answer.isValid()) {
+            QStringList shown = qApp->property(QvShownMessagesProperty).toStringList();
+            shown.append(text);
+            qApp->setProperty(QvShownMessagesProperty, shown);
+            const auto button = static_cast<QMessageBox::StandardButton>(answer.toInt());
+            return (buttons & button) ? button : defaultButton;
+        }
+    }
+    QMessageBox box(icon, ApplicationTitle(), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+}  // namespace
+
+void ShowErrorMessage(QWidget* parent, const QString& text)
+{
+    Show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void ShowWarningMessage(QWidget* parent, const QString& text)
+{
+    Show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void ShowInfoMessage(QWidget* parent, const QString& text)
+{
+    Show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool AskYesNo(QWidget* parent, const QString& text, bool defaultYes)
+{
+    return Show(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                defaultYes ? QMessageBox::Yes : QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text)
+{
+    return Show(parent, QMessageBox::Question, text,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+}

@@ -1,0 +1,23 @@
+// Message boxes of the system: captioned with the application title, texts as given.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// When the application object has the property QvAutoAnswerProperty (a StandardButton), message
+// boxes are not shown: their texts are appended to the property QvShownMessagesProperty and the
+// answer is given at once (the default button when the box has no such button).
+inline constexpr char QvAutoAnswerProperty[] = "qvAutoAnswer";
+inline constexpr char QvShownMessagesProperty[] = "qvShownMessages";
+
+// The application title (the host sets it; "Pellago" before it has).
+QString ApplicationTitle();
+void ShowErrorMessage(QWidget* parent, const QString& text);
+void ShowWarningMessage(QWidget* parent, const QString& text);
+void ShowInfoMessage(QWidget* parent, const QString& text);
+// Yes/No question; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text, bool defaultYes = true);
+// Yes/No/Cancel question.
+QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text);

@@ -1,0 +1,48 @@
+#include "QvGbk.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+QByteArray GbkEncode(const QString& text)
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
+    if (!encoder.isValid())
+        return text.toLatin1();
+    QByteArray bytes = encoder.encode(text);
+    return bytes;
+}
+
+QString GbkDecode(const QByteArray& bytes, bool zeroTerminated)
+{
+    QByteArray input = bytes;
+    if (zeroTerminated) {
+        const qsizetype zero = input.indexOf('\0');
+        if (zero >= 0)
+            input.truncate(zero);
+    }
+    QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
+    if (!decoder.isValid())
+        return QString::fromLatin1(input);
+    return decoder.decode(input);
+}
+
+int GbkByteLength(const QString& text) { return int(GbkEncode(text).size()); }
+
+QByteArray GbkCutBytes(const QByteArray& bytes, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return QByteArray();
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    int end = 0;
+    while (end < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[end]);
+        const int width = (lead >= 0x81 && lead <= 0xFE && end + 1 < bytes.size()) ? 2 : 1;
+        if (end + width > maxBytes)
+            break;
+        end += width;
+    }
+    return bytes.left(end);
+}
+
+QByteArray GbkCut(const QString& text, int maxBytes) { return GbkCutBytes(GbkEncode(text), maxBytes); }

@@ -1,0 +1,16 @@
+// 8-bit text of the system: every stored 8-bit text is GBK.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// GBK bytes of a text; a character GBK cannot hold becomes '?'.
+QByteArray GbkEncode(const QString& text);
+// The text of GBK bytes; stops at the first zero byte when zeroTerminated is set.
+QString GbkDecode(const QByteArray& bytes, bool zeroTerminated = false);
+// Number of GBK bytes of a text (a Chinese character counts 2).
+int GbkByteLength(const QString& text);
+// The GBK bytes of a text cut to at most maxBytes, never inside a character.
+QByteArray GbkCut(const QString& text, int maxBytes);
+// The same cut on bytes already in GBK.
+QByteArray GbkCutBytes(const QByteArray& bytes, int maxBytes);

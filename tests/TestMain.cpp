@@ -1,0 +1,22 @@
+// Entry point of every test program: one QApplication (offscreen), and private folders for the
+// settings file, the database and the user's remembered values, so no test touches real data.
+#include "TestUtil.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvtest-XXXXXX"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    if (qEnvironmentVariableIsEmpty("QVDECLARE_DATA"))
+        qputenv("QVDECLARE_DATA", QFile::encodeName(home.path() + QStringLiteral("/qvdata")));
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Pellago·企业版"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,69 @@
+#include "TestUtil.h"
+
+#include "QvDialogs.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cctype>
+#include <gtest/gtest.h>
+
+QString FixturePath(const QString& relative)
+{
+    return QStringLiteral(QV_TEST_SOURCE_DIR "/") + relative;
+}
+
+QByteArray ReadWholeFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteWholeFile(const QString& fileName, const QByteArray& content)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
+    file.write(content);
+}
+
+QByteArray FromHex(const char* hex)
+{
+    QByteArray clean;
+    for (const char* p = hex; *p; ++p)
+        if (std::isxdigit(static_cast<unsigned char>(*p)))
+            clean.append(*p);
+    return QByteArray::fromHex(clean);
+}
+
+QString TestOutputPath(const QString& name)
+{
+    const QString folder = QStringLiteral(QV_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+TTestProgramFolder::TTestProgramFolder()
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qvprog-XXXXXX"));
+    dir.setAutoRemove(false);
+    m_path = dir.path();
+}
+
+TTestProgramFolder::~TTestProgramFolder() { QDir(m_path).removeRecursively(); }
+
+void TTestProgramFolder::AddModule(const QString& name)
+{
+    const QString file = QStringLiteral("lib%1.so").arg(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/") + file, Path() + file)) << file.toStdString();
+}
+
+void TTestProgramFolder::AddTestPlugin(const QString& name)
+{
+    const QString file = QStringLiteral("lib%1.so").arg(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_PLUGIN_DIR "/") + file, Path() + file)) << file.toStdString();
+}
+
+void AutoAnswerMessages(int button) { qApp->setProperty(QvAutoAnswerProperty, button); }
+
+QStringList ShownMessages() { return qApp->property(QvShownMessagesProperty).toStringList(); }
+
+void ClearShownMessages() { qApp->setProperty(QvShownMessagesProperty, QStringList()); }

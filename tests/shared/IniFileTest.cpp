@@ -1,0 +1,45 @@
+#include "QvIniFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(IniFile, ValuesStayExactlyAsWritten)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("Qvdeclare.ini"));
+    {
+        TQvIniFile ini(name);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 1), 1);
+        ASSERT_TRUE(ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 0));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("FCRate"), QStringLiteral("840"), QStringLiteral("6,8346")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("FCRate"), QStringLiteral("978"), QStringLiteral("\"9.1\", 2")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("settings"), QStringLiteral("LogDays"), QStringLiteral("30")));
+    }
+    TQvIniFile ini(name);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("SETTINGS"), QStringLiteral("mdiforms"), 1), 0);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FCRate"), QStringLiteral("840"), QString()), QStringLiteral("6,8346"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FCRate"), QStringLiteral("978"), QString()), QStringLiteral("\"9.1\", 2"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Settings")), (QStringList{QStringLiteral("MdiForms"), QStringLiteral("LogDays")}));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("FCRate")).size(), 2);
+    EXPECT_TRUE(ini.DeleteKey(QStringLiteral("FCRate"), QStringLiteral("840")));
+    EXPECT_EQ(TQvIniFile(name).ReadSection(QStringLiteral("FCRate")), QStringList{QStringLiteral("978")});
+}
+
+TEST(IniFile, ForeignContentIsKeptAndBadNumbersGiveTheDefault)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("a.ini"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; comment\r\n[Settings]\r\nMdiForms=two\r\nTransvert = 0x10 \r\n[Other]\r\nX=1\r\n");
+    file.close();
+    TQvIniFile ini(name);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 1), 1);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("Transvert"), 1), 16);
+    ASSERT_TRUE(ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogDays"), 7));
+    QFile again(name);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray content = again.readAll();
+    EXPECT_TRUE(content.startsWith("; comment\n[Settings]\nMdiForms=two\nTransvert = 0x10 \nLogDays=7\n[Other]\nX=1\n"))
+        << content.toStdString();
+}

@@ -1,0 +1,62 @@
+#include "QvDate.h"
+#include "QvGbk.h"
+
+#include <gtest/gtest.h>
+
+TEST(Gbk, RoundTrips)
+{
+    const QString texts[] = {
+        QString(), QStringLiteral("ABC 123"), QStringLiteral("企业所得税年度纳税申报表"),
+        QStringLiteral("深圳市A区（测试）"), QStringLiteral("￥1,234.50"),
+    };
+    for (const QString& text : texts)
+        EXPECT_EQ(GbkDecode(GbkEncode(text)), text) << text.toStdString();
+    EXPECT_EQ(GbkEncode(QStringLiteral("中")), QByteArray("\xD6\xD0"));
+    EXPECT_EQ(GbkByteLength(QStringLiteral("中A文")), 5);
+    EXPECT_EQ(GbkDecode(QByteArray("\xD6\xD0\0junk", 7), true), QStringLiteral("中"));
+}
+
+TEST(Gbk, CutsOnCharacterBoundaries)
+{
+    const QString text = QStringLiteral("A中文B");  // bytes: 1 + 2 + 2 + 1
+    const std::pair<int, const char16_t*> cases[] = {
+        {0, u""}, {1, u"A"}, {2, u"A"}, {3, u"A中"}, {4, u"A中"}, {5, u"A中文"}, {6, u"A中文B"}, {99, u"A中文B"},
+    };
+    for (const auto& [width, expected] : cases) {
+        const QByteArray cut = GbkCut(text, width);
+        EXPECT_LE(cut.size(), width);
+        EXPECT_EQ(GbkDecode(cut), QString::fromUtf16(expected)) << width;
+    }
+    // A long text cut to 255 bytes never ends in half a character.
+    const QString longText = QStringLiteral("A") + QString(300, QChar(0x4E2D));
+    const QByteArray cut = GbkCut(longText, 255);
+    EXPECT_EQ(cut.size(), 255);
+    EXPECT_EQ(GbkDecode(cut), QStringLiteral("A") + QString(127, QChar(0x4E2D)));
+}
+
+TEST(DaySerial, DatesAndTimes)
+{
+    struct Case {
+        QDateTime dateTime;
+        double serial;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 2.0},
+        {QDateTime(QDate(2008, 12, 31), QTime(0, 0)), 39813.0},
+        {QDateTime(QDate(2008, 12, 31), QTime(12, 0)), 39813.5},
+        {QDateTime(QDate(2008, 12, 31), QTime(18, 0)), 39813.75},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+        {QDateTime(QDate(1800, 1, 1), QTime(0, 0)), -36522.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(DateTimeToSerial(c.dateTime), c.serial) << c.dateTime.toString().toStdString();
+        EXPECT_EQ(SerialToDateTime(c.serial), c.dateTime) << c.serial;
+    }
+    EXPECT_DOUBLE_EQ(DateToSerial(QDate(2009, 1, 1)), 39814.0);
+    EXPECT_EQ(SerialToDate(39813.99), QDate(2008, 12, 31));
+    EXPECT_EQ(SerialToDate(-1.25), QDate(1899, 12, 29));
+    // Times round to the millisecond and survive a round trip.
+    const QDateTime noon(QDate(2010, 5, 6), QTime(13, 14, 15, 16));
+    EXPECT_EQ(SerialToDateTime(DateTimeToSerial(noon)), noon);
+}
