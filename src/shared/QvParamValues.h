@@ -1,0 +1,32 @@
+// Values of taxpayer parameters (TParamItem): the effective value, comparison, and the text
+// form used by the parameter set's stream and GetValueText.
+#pragma once
+
+#include "QvlIntf.h"
+
+#include <QString>
+#include <QVariant>
+
+// The parser name of a data type ("Integer", "String", "Boolean", "Float", "Datetime");
+// empty for any other type.
+QString ParamTypeName(int dataType);
+// The data type of a parser name (ignoring case); 0 when it names none of the five.
+int ParamTypeOfName(const QString& name);
+
+// Value when it is set (valid), else Default.
+QVariant ParamEffectiveValue(const TParamItem& item);
+// True when a value is empty: unassigned (an invalid variant).
+inline bool ParamValueIsEmpty(const QVariant& value) { return !value.isValid(); }
+// Compares two values: empty equals only empty, numbers by value, anything else as text.
+bool ParamValuesEqual(const QVariant& a, const QVariant& b);
+// True for a variant holding a number (not a Boolean, not text).
+bool ParamValueIsNumber(const QVariant& value);
+
+// The text form of a value of a data type, locale-independent: integers in decimal, Booleans
+// "1"/"0", floats in the shortest exact form ("1234.5"), date-times (day serials) as
+// "yyyy-MM-dd" or "yyyy-MM-ddTHH:mm:ss" when they carry a time; empty for an empty value.
+QString ParamValueText(const QVariant& value, int dataType);
+// The value of a text form for a data type; also accepts a day serial for a date-time and
+// "true"/"false"/"是"/"否" for a Boolean. An empty text gives an empty (invalid) value for
+// every type but String. *ok is false (and the result invalid) when the text does not fit.
+QVariant ParamValueFromText(const QString& text, int dataType, bool* ok = nullptr);
