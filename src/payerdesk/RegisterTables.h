@@ -1,0 +1,72 @@
+// The rows of the taxpayer register (QVT_NSR) and of the declarations (QVT_SBB), and every
+// statement the store runs on them. Values always travel as bound parameters; a change that
+// touches several rows runs inside one savepoint, so a failure leaves the tables as they were.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// One row of QVT_NSR.
+struct TTaxpayerRow {
+    QString NID;
+    QString NSRSBH;
+    QString NSRMC;
+    QString NSRXZ;
+    QByteArray NSRXX;  // the parameter set's own bytes
+};
+
+// One row of QVT_SBB. Times are day serials.
+struct TDeclareRow {
+    QString DID;  // registry-format GUID text
+    std::int32_t BID = 0;
+    QString TPID;
+    double CT = 0;
+    double LT = 0;
+    double DT = 0;
+    double AT = 0;
+    double SB = 0;
+    double SE = 0;
+    std::int32_t ST = 0;
+    std::int32_t FLAGS = 0;
+    QString CAPTION;
+    QString HINT;
+    QByteArray DS;  // the declaration's data, uninterpreted
+};
+
+// What a write came to.
+enum class TWriteResult { Done, Refused, Failed };
+
+// Runs the register's statements on one open connection. Failures are logged with the
+// statement and the driver's text and answered as results; nothing throws.
+class TRegisterTables {
+public:
+    explicit TRegisterTables(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    bool IsOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+    // Every taxpayer, ordered by kind code.
+    std::optional<QList<TTaxpayerRow>> ReadTaxpayers();
+    // Inserts a taxpayer; Refused when a row with its NID exists already.
+    TWriteResult InsertTaxpayer(const TTaxpayerRow& row);
+    // Rewrites NSRSBH, NSRMC and (when given) NSRXX of the row with the NID; the kind code is
+    // never rewritten. Refused when no row has the NID.
+    TWriteResult UpdateTaxpayer(const TTaxpayerRow& row, bool withParams);
+    // Deletes the taxpayer's row together with every declaration row it owns, of whatever kind.
+    bool DeleteTaxpayer(const QString& nid);
+
+    // The declaration rows of a taxpayer, with their data when withData is set.
+    std::optional<QList<TDeclareRow>> ReadDeclarations(const QString& tpid, bool withData);
+    // The stored data of a declaration; nothing when no row has the DID or reading fails.
+    std::optional<QByteArray> ReadDeclarationData(const QString& did);
+    // Updates the row with the DID (DID, BID and TPID stay as stored) or inserts it. DS is
+    // written only when withData is set; otherwise an existing row keeps its stored data.
+    bool WriteDeclaration(const TDeclareRow& row, bool withData);
+    bool DeleteDeclaration(const QString& did);
+
+private:
+    QSqlDatabase m_db;
+};

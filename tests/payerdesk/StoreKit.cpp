@@ -1,0 +1,168 @@
+#include "StoreKit.h"
+
+#include "QvModules.h"
+
+#include <QIODevice>
+#include <QMap>
+
+bool TTestParams::LoadFromStream(QIODevice* stream)
+{
+    Bytes = stream->readAll();
+    return true;
+}
+
+bool TTestParams::SaveToStream(QIODevice* stream)
+{
+    return !FailSave && stream->write(Bytes) == Bytes.size();
+}
+
+void* TTestParams::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvParams::IID)
+        return static_cast<IQvParams*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+bool TTestDeclare::NewDeclare(TDeclareRec* decl)
+{
+    if (!AcceptNew)
+        return false;
+    decl->CT = decl->LT = 46000.5;
+    decl->ST = 46022;
+    decl->SB = 45658;
+    decl->SE = 46022;
+    decl->Flags = QvStatusUndeclared;
+    decl->Caption = QStringLiteral("2025年度 ") + m_name;
+    decl->PluginData = new QByteArray(NewData);
+    return true;
+}
+
+std::int32_t TTestDeclare::CloseDeclare(TDeclareRec* decl)
+{
+    Closed.append(decl);
+    delete Data(decl);
+    decl->PluginData = nullptr;
+    return 0;
+}
+
+std::int32_t TTestDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
+{
+    ++Loads;
+    delete Data(decl);
+    decl->PluginData = new QByteArray(stream->readAll());
+    return 0;
+}
+
+std::int32_t TTestDeclare::SaveToStream(TDeclareRec* decl, QIODevice* stream)
+{
+    return static_cast<std::int32_t>(stream->write(*Data(decl)));
+}
+
+void* TTestDeclare::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvDeclare::IID)
+        return static_cast<IQvDeclare*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+std::int32_t TTestDeclares::Register(IQvDeclare* declare)
+{
+    Kinds.append(declare);
+    return 0;
+}
+
+IQvDeclare* TTestDeclares::FindByName(const QString& name)
+{
+    for (IQvDeclare* kind : std::as_const(Kinds))
+        if (kind->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return kind;
+    return nullptr;
+}
+
+IQvDeclare* TTestDeclares::FindByID(std::int32_t id)
+{
+    for (IQvDeclare* kind : std::as_const(Kinds))
+        if (kind->GetCode() == id)
+            return kind;
+    return nullptr;
+}
+
+void* TTestDeclares::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvDeclares::IID)
+        return static_cast<IQvDeclares*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+namespace {
+
+// Modules stay loaded for the life of the process, once per file.
+HMODULE ModuleOf(const QString& folder, const char* name)
+{
+    static QMap<QString, HMODULE> loaded;
+    const QString file = ModuleFileOf(folder, QLatin1String(name));
+    if (!loaded.contains(file))
+        loaded.insert(file, LoadModule(file));
+    return loaded.value(file);
+}
+
+}  // namespace
+
+TStoreSession::TStoreSession(const QString& programFolder, const QString& dataFolder, bool withStore)
+    : m_dataFolder(dataFolder.isEmpty() ? m_tempData.path() : dataFolder), m_oldData(qgetenv("QVDECLARE_DATA"))
+{
+    qputenv("QVDECLARE_DATA", QFile::encodeName(m_dataFolder));
+    Declares.Register(&AnnualKind);
+    Declares.Register(&QuarterlyKind);
+    Framer.Declares = &Declares;
+    Framer.ParamsFactory = [] { return new TTestParams; };
+    auto getDatabase = ResolveFunction<TQvlGetDatabase>(ModuleOf(programFolder, "qvdbc"), "QvlGetDatabase");
+    m_getTaxpayers = ResolveFunction<TQvlGetTaxpayers>(ModuleOf(programFolder, "payerdesk"), "QvlGetTaxpayers");
+    if (!getDatabase || !m_getTaxpayers || getDatabase(&Database) != S_OK)
+        return;
+    Framer.Database = Database;
+    if (withStore && m_getTaxpayers(&Framer, &Store) == S_OK)
+        Framer.Taxpayers = Store;
+}
+
+TStoreSession::~TStoreSession()
+{
+    if (Store)
+        Store->Free();
+    if (Database)
+        Database->Free();
+    qputenv("QVDECLARE_DATA", m_oldData);
+}
+
+QSqlDatabase TStoreSession::Db() const
+{
+    return Database ? QSqlDatabase::database(Database->GetConnection(), false) : QSqlDatabase();
+}
+
+std::int32_t TStoreSession::Reopen()
+{
+    Store->Free();
+    Store = nullptr;
+    m_getTaxpayers(&Framer, &Store);
+    Framer.Taxpayers = Store;
+    return Store->Open();
+}
+
+TTaxpayerRec* TStoreSession::NewTaxpayer(const QString& nid, const QString& kind, const QString& name,
+                                         const QByteArray& paramBytes)
+{
+    auto* taxpayer = new TTaxpayerRec;
+    taxpayer->NID = nid;
+    taxpayer->NSRSBH = QStringLiteral("91110000") + nid.left(10);
+    taxpayer->NSRMC = name;
+    taxpayer->NSRXZ = kind;
+    taxpayer->Params = new TTestParams(paramBytes);
+    return taxpayer;
+}
+
+void TStoreSession::FreeTaxpayer(TTaxpayerRec* taxpayer)
+{
+    if (taxpayer->Params)
+        taxpayer->Params->Free();
+    delete taxpayer;
+}
