@@ -5,6 +5,7 @@
 #include "TestUtil.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -509,8 +510,10 @@ TEST_F(StoreTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewRecord)
                     {QStringLiteral("--gtest_filter=StoreCrashChild.SavesUntilKilled")});
         ASSERT_TRUE(child.waitForStarted(10000));
         // Let it finish a save or two, then cut it off at a point that differs per round.
+        const QDeadlineTimer deadline(60000);
         while (!child.readAllStandardOutput().contains("saved")) {
             ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+            ASSERT_FALSE(deadline.hasExpired()) << "the child saved nothing";
             child.waitForReadyRead(100);
         }
         QThread::msleep(7 + round * 13);
