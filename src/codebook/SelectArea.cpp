@@ -162,7 +162,7 @@ void TfrmSelectArea::FindNext()
 void TfrmSelectArea::ShowRow(QTreeWidgetItem* item)
 {
     rlCounty->setCurrentItem(item);
-    rlCounty->scrollToItem(item);
+    rlCounty->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     rlCounty->setFocus();
 }
 

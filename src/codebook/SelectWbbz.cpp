@@ -70,7 +70,7 @@ void TfrmSelectWbbz::Preselect(const QString& current)
         QTreeWidgetItem* item = lvWB->topLevelItem(i);
         if (item->text(ColCode) == current) {
             lvWB->setCurrentItem(item);
-            lvWB->scrollToItem(item);
+            lvWB->scrollToItem(item, QAbstractItemView::PositionAtCenter);
             return;
         }
     }

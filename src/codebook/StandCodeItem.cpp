@@ -193,7 +193,7 @@ void TfrmStandCode::Preselect(const QString& current)
     else
         PreselectPrefix(GbkEncode(current));
     if (QTreeWidgetItem* item = rtList->currentItem())
-        rtList->scrollToItem(item);
+        rtList->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }
 
 void TfrmStandCode::PreselectPrefix(const QByteArray& current)
