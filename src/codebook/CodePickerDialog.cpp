@@ -67,6 +67,12 @@ QLabel* TCodePickerDialog::NewHintLabel(const QString& text, const QString& obje
     return label;
 }
 
+void TCodePickerDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ShowCurrentItem();
+}
+
 void TCodePickerDialog::paintEvent(QPaintEvent*)
 {
     // A light body over a slightly darker band that carries the buttons.

@@ -37,6 +37,10 @@ protected:
     // A red hint line in the screen's hint font.
     QLabel* NewHintLabel(const QString& text, const QString& objectName);
 
+    // Brings the preselected item into the middle of its list once the list has its size.
+    virtual void ShowCurrentItem() {}
+
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

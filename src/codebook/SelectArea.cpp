@@ -28,6 +28,9 @@ public:
     // The code of the selected row; empty when none is selected.
     QString SelectedCode() const;
 
+protected:
+    void ShowCurrentItem() override;
+
 private:
     void AddRow(const QString& line);
     // Selects the first row from `start` on, in the list's present order, that holds the
@@ -164,6 +167,12 @@ void TfrmSelectArea::ShowRow(QTreeWidgetItem* item)
     rlCounty->setCurrentItem(item);
     rlCounty->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     rlCounty->setFocus();
+}
+
+void TfrmSelectArea::ShowCurrentItem()
+{
+    if (QTreeWidgetItem* item = rlCounty->currentItem())
+        rlCounty->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }
 
 void TfrmSelectArea::UpdateOk() { OkButton()->setEnabled(!rlCounty->selectedItems().isEmpty()); }

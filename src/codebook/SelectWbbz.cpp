@@ -23,6 +23,13 @@ public:
     // The code of the selected row; empty when none is selected.
     QString SelectedCode() const;
 
+protected:
+    void ShowCurrentItem() override
+    {
+        if (QTreeWidgetItem* item = lvWB->currentItem())
+            lvWB->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    }
+
 private:
     void UpdateOk() { OkButton()->setEnabled(!lvWB->selectedItems().isEmpty()); }
 
@@ -70,7 +77,6 @@ void TfrmSelectWbbz::Preselect(const QString& current)
         QTreeWidgetItem* item = lvWB->topLevelItem(i);
         if (item->text(ColCode) == current) {
             lvWB->setCurrentItem(item);
-            lvWB->scrollToItem(item, QAbstractItemView::PositionAtCenter);
             return;
         }
     }

@@ -35,6 +35,9 @@ public:
     // The code of the selected node; empty when none is selected.
     QString SelectedCode() const;
 
+protected:
+    void ShowCurrentItem() override;
+
 private:
     // The key of a line at a depth (prefix mode): the first levels[depth+1]-1 bytes, the whole
     // line below the last level.
@@ -192,6 +195,10 @@ void TfrmStandCode::Preselect(const QString& current)
         PreselectSection(current);
     else
         PreselectPrefix(GbkEncode(current));
+}
+
+void TfrmStandCode::ShowCurrentItem()
+{
     if (QTreeWidgetItem* item = rtList->currentItem())
         rtList->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }
