@@ -58,3 +58,10 @@ QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text)
     return Show(parent, QMessageBox::Question, text,
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
 }
+
+QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    return Show(parent, QMessageBox::Question, text, buttons, defaultButton);
+}

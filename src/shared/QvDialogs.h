@@ -21,3 +21,8 @@ void ShowInfoMessage(QWidget* parent, const QString& text);
 bool AskYesNo(QWidget* parent, const QString& text, bool defaultYes = true);
 // Yes/No/Cancel question.
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text);
+// A question with any set of standard buttons; the answer given, `defaultButton` when the box
+// is closed without one.
+QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton);

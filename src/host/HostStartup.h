@@ -1,0 +1,55 @@
+// Start-up and shut-down of the program.
+#pragma once
+
+#include <QApplication>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class TQuivantMainForm;
+
+struct THostOptions {
+    // The program folder: modules, "update.xml", "update!.xml" and the updater live there.
+    QString ProgramFolder;
+    // How long the splash stays at least.
+    int MinimumSplashMs = 2000;
+    // Called once the main window is shown (tests drive the running program from here).
+    std::function<void(TQuivantMainForm*)> OnRunning;
+};
+
+// Exit codes of the program.
+inline constexpr int ExitNormal = 0;
+inline constexpr int ExitModuleMissing = 1;
+inline constexpr int ExitAlreadyRunning = 2;
+
+// Runs the program in the application object that exists: refuses a second instance, hands
+// over to the updater, binds the modules, shows the splash and the main window, and runs the
+// event loop until the main window closes. Gives the exit code.
+int RunHost(const THostOptions& options);
+
+// The name of the updater program and the parameter it is started with.
+QString UpdaterFileName(const QString& programFolder);
+QString UpdaterParameter();
+// The texts shown when another instance runs and when an update waits without an updater.
+QString AlreadyRunningText();
+QString UpdaterMissingText();
+
+// Errors that reach the event loop: written to the error output and the event log, and shown
+// once each (the same error again is only logged).
+class TQvErrorReporter {
+public:
+    static TQvErrorReporter& Instance();
+    void Report(const QString& text);
+    void Reset() { m_shown.clear(); }
+
+private:
+    QSet<QString> m_shown;
+    bool m_showing = false;
+};
+
+// The application object of the program: catches what a handler throws.
+class TQvApplication : public QApplication {
+public:
+    TQvApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

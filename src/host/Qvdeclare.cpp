@@ -1,0 +1,26 @@
+// The program qvdeclare.
+#include "HostStartup.h"
+#include "QvConst.h"
+#include "QvDialogs.h"
+#include "exImageList.h"
+
+int main(int argc, char** argv)
+{
+    TQvApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Korvansoft"));
+    QApplication::setApplicationName(QStringLiteral("Ovatax"));
+    QApplication::setWindowIcon(LoadResourceIcon(QStringLiteral("MAINICON")));
+    // Unattended runs (scripted checks, tests) answer every message box at once with the given
+    // button; the texts still go to the error output.
+    const QByteArray answer = qgetenv("QVDECLARE_AUTO_ANSWER");
+    if (!answer.isEmpty())
+        app.setProperty(QvAutoAnswerProperty, answer.toInt());
+
+    THostOptions options;
+    options.ProgramFolder = AppPath();
+    const int code = RunHost(options);
+    if (!answer.isEmpty())
+        for (const QString& text : app.property(QvShownMessagesProperty).toStringList())
+            qWarning("qvdeclare: %s", qPrintable(text));
+    return code;
+}
