@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +54,19 @@ QIcon TCodePickerDialog::ItemIcon(TPickerImage normal, TPickerImage selected) co
     icon.addPixmap(m_images->Icon(int(normal)).pixmap(size), QIcon::Normal);
     icon.addPixmap(m_images->Icon(int(selected)).pixmap(size), QIcon::Selected);
     return icon;
+}
+
+QTreeWidget* TCodePickerDialog::NewReportList(QWidget* parent, const QString& objectName, const QStringList& headers)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setColumnCount(int(headers.size()));
+    list->setHeaderLabels(headers);
+    return list;
 }
 
 QLabel* TCodePickerDialog::NewHintLabel(const QString& text, const QString& objectName)

@@ -6,6 +6,7 @@
 #include <QIcon>
 
 class QPushButton;
+class QTreeWidget;
 class QLabel;
 class QVBoxLayout;
 class TexImageList;
@@ -34,6 +35,8 @@ protected:
     QPushButton* CancelButton() const { return m_cancel; }
     // An icon drawn with `normal`, and with `selected` while its item is selected.
     QIcon ItemIcon(TPickerImage normal, TPickerImage selected) const;
+    // A report-style list (rows of columns, single selection, read-only) with these headers.
+    QTreeWidget* NewReportList(QWidget* parent, const QString& objectName, const QStringList& headers);
     // A red hint line in the screen's hint font.
     QLabel* NewHintLabel(const QString& text, const QString& objectName);
 

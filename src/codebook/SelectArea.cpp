@@ -14,7 +14,7 @@
 
 namespace {
 
-enum TAreaColumn { ColLetter, ColName, ColCode, ColShortName, ColEnglish, ColumnCount };
+enum TAreaColumn { ColLetter, ColName, ColCode, ColShortName, ColEnglish };
 
 const QString ChinaCode = QStringLiteral("156");
 const QString UndefinedCode = QStringLiteral("000");
@@ -65,15 +65,9 @@ TfrmSelectArea::TfrmSelectArea(QWidget* parent, bool withChina)
     findRow->addWidget(btnFind);
     groupLayout->addLayout(findRow);
 
-    rlCounty = new QTreeWidget(group);
-    rlCounty->setObjectName(QStringLiteral("rlCounty"));
-    rlCounty->setRootIsDecorated(false);
-    rlCounty->setUniformRowHeights(true);
-    rlCounty->setSelectionMode(QAbstractItemView::SingleSelection);
-    rlCounty->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rlCounty->setColumnCount(ColumnCount);
-    rlCounty->setHeaderLabels({QStringLiteral("拼音"), QStringLiteral("中文名称"), QStringLiteral("编码"),
-                               QStringLiteral("简称"), QStringLiteral("英文名称")});
+    rlCounty = NewReportList(group, QStringLiteral("rlCounty"),
+                             {QStringLiteral("拼音"), QStringLiteral("中文名称"), QStringLiteral("编码"),
+                              QStringLiteral("简称"), QStringLiteral("英文名称")});
     rlCounty->headerItem()->setTextAlignment(ColCode, Qt::AlignRight | Qt::AlignVCenter);
     rlCounty->headerItem()->setTextAlignment(ColShortName, Qt::AlignCenter);
     groupLayout->addWidget(rlCounty, 1);

@@ -42,13 +42,7 @@ TfrmSelectWbbz::TfrmSelectWbbz(QWidget* parent)
     setObjectName(QStringLiteral("frmSelectWbbz"));
     auto* group = new QGroupBox(QStringLiteral("可供选择的外币币种"), this);
     auto* groupLayout = new QVBoxLayout(group);
-    lvWB = new QTreeWidget(group);
-    lvWB->setObjectName(QStringLiteral("lvWB"));
-    lvWB->setRootIsDecorated(false);
-    lvWB->setUniformRowHeights(true);
-    lvWB->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvWB->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvWB->setHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称")});
+    lvWB = NewReportList(group, QStringLiteral("lvWB"), {QStringLiteral("代码"), QStringLiteral("名称")});
     lvWB->header()->setSectionsClickable(false);
     groupLayout->addWidget(lvWB);
     Body()->addWidget(group, 1);

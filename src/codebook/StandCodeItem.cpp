@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -48,7 +49,9 @@ private:
     void BuildChildren(QTreeWidgetItem* node);
     void PreselectPrefix(const QByteArray& current);
     void PreselectSection(const QString& current);
-    void SelectPath(const QList<qsizetype>& lines);
+    // Selects and expands the first child of parent (a top node without parent) whose line
+    // matches; null when none does.
+    QTreeWidgetItem* SelectChild(QTreeWidgetItem* parent, const std::function<bool(qsizetype line)>& match);
     void UpdateOk();
     void OnDoubleClick(QTreeWidgetItem* item);
 
@@ -205,24 +208,15 @@ void TfrmStandCode::ShowCurrentItem()
 
 void TfrmStandCode::PreselectPrefix(const QByteArray& current)
 {
-    QTreeWidgetItem* parent = nullptr;
+    QTreeWidgetItem* node = nullptr;
     for (int depth = 0;; ++depth) {
-        const int siblings = parent ? parent->childCount() : rtList->topLevelItemCount();
-        QTreeWidgetItem* found = nullptr;
-        for (int i = 0; i < siblings && !found; ++i) {
-            QTreeWidgetItem* item = parent ? parent->child(i) : rtList->topLevelItem(i);
-            const qsizetype line = LineOf(item);
-            // Below the last level a node is found by its whole code.
-            const bool match = IsLastLevel(depth) ? m_table.Codes[line] == current
-                                                  : KeyAt(line, depth) == current.left(m_levels[depth + 1] - 1);
-            if (match)
-                found = item;
-        }
-        if (!found)
+        // Below the last level a node is found by its whole code.
+        node = SelectChild(node, [&](qsizetype line) {
+            return IsLastLevel(depth) ? m_table.Codes[line] == current
+                                      : KeyAt(line, depth) == current.left(m_levels[depth + 1] - 1);
+        });
+        if (!node)
             return;
-        rtList->setCurrentItem(found);
-        found->setExpanded(true);
-        parent = found;
     }
 }
 
@@ -231,6 +225,7 @@ void TfrmStandCode::PreselectSection(const QString& current)
     const qsizetype index = m_table.IndexOfCode(current);
     if (index <= 0)
         return;
+    // The line's parents: going back, each earlier line with a shorter code, up to the section.
     QList<qsizetype> path{index};
     qsizetype lastLength = m_table.Codes[index].size();
     for (qsizetype i = index - 1; i >= 0 && lastLength > 1; --i) {
@@ -240,26 +235,26 @@ void TfrmStandCode::PreselectSection(const QString& current)
             lastLength = length;
         }
     }
-    SelectPath(path);
+    QTreeWidgetItem* node = nullptr;
+    for (const qsizetype line : path) {
+        node = SelectChild(node, [line](qsizetype childLine) { return childLine == line; });
+        if (!node)
+            return;
+    }
 }
 
-void TfrmStandCode::SelectPath(const QList<qsizetype>& lines)
+QTreeWidgetItem* TfrmStandCode::SelectChild(QTreeWidgetItem* parent, const std::function<bool(qsizetype)>& match)
 {
-    QTreeWidgetItem* parent = nullptr;
-    for (const qsizetype line : lines) {
-        const int siblings = parent ? parent->childCount() : rtList->topLevelItemCount();
-        QTreeWidgetItem* found = nullptr;
-        for (int i = 0; i < siblings && !found; ++i) {
-            QTreeWidgetItem* item = parent ? parent->child(i) : rtList->topLevelItem(i);
-            if (LineOf(item) == line)
-                found = item;
+    const int count = parent ? parent->childCount() : rtList->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : rtList->topLevelItem(i);
+        if (match(LineOf(item))) {
+            rtList->setCurrentItem(item);
+            item->setExpanded(true);
+            return item;
         }
-        if (!found)
-            return;
-        rtList->setCurrentItem(found);
-        found->setExpanded(true);
-        parent = found;
     }
+    return nullptr;
 }
 
 QString TfrmStandCode::SelectedCode() const
