@@ -1,0 +1,213 @@
+#include "ParamsDialog.h"
+
+#include "QvDialogs.h"
+#include "QvParamValues.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <functional>
+#include <map>
+
+namespace {
+
+const QString IdNumberName = QStringLiteral("NSRSBH");
+constexpr int IdNumberMinLength = 15;
+constexpr int IdNumberMaxLength = 20;
+
+// The editor widgets the parsers may name, by class name.
+QWidget* CreateWidget(const QString& className)
+{
+    static const std::map<QString, std::function<QWidget*()>> factories = {
+        {QStringLiteral("QLineEdit"), [] { return new QLineEdit; }},
+        {QStringLiteral("QSpinBox"), [] { return new QSpinBox; }},
+        {QStringLiteral("QDoubleSpinBox"), [] { return new QDoubleSpinBox; }},
+        {QStringLiteral("QComboBox"), [] { return new QComboBox; }},
+        {QStringLiteral("QDateEdit"), [] { return new QDateEdit; }},
+        {QStringLiteral("QDateTimeEdit"), [] { return new QDateTimeEdit; }},
+    };
+    const auto found = factories.find(className);
+    return found == factories.end() ? nullptr : found->second();
+}
+
+void MakeReadOnly(QWidget* editor)
+{
+    if (editor->metaObject()->indexOfProperty("readOnly") >= 0)
+        editor->setProperty("readOnly", true);
+    else
+        editor->setEnabled(false);
+}
+
+QString CaptionOf(const TParamItem& item) { return item.Caption.isEmpty() ? item.Name : item.Caption; }
+
+}  // namespace
+
+TParamsDialog::TParamsDialog(IQvParams* params, IQvParamParsers* parsers, QWidget* parent)
+    : QDialog(parent), m_params(params), m_parsers(parsers)
+{
+    setObjectName(QStringLiteral("ParamsDialog"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* header = new QHBoxLayout;
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setFixedSize(32, 32);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    m_titleLabel->setFont(titleFont);
+    header->addWidget(m_iconLabel);
+    header->addWidget(m_titleLabel, 1);
+    layout->addLayout(header);
+
+    m_pages = new QTabWidget(this);
+    layout->addWidget(m_pages, 1);
+    BuildPages();
+
+    auto* buttons = new QDialogButtonBox(this);
+    if (m_params->GetReadOnly()) {
+        buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    } else {
+        QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+        ok->setDefault(true);
+        ok->setObjectName(QStringLiteral("OkButton"));
+        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(600, 500);
+}
+
+void TParamsDialog::SetTitle(const QString& title, const QIcon& icon)
+{
+    m_titleLabel->setText(title);
+    m_iconLabel->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(32, 32));
+    m_iconLabel->setVisible(!icon.isNull());
+    if (!icon.isNull())
+        setWindowIcon(icon);
+}
+
+void TParamsDialog::BuildPages()
+{
+    const bool readOnly = m_params->GetReadOnly();
+    QList<QString> groups;
+    QList<QFormLayout*> forms;
+    for (int i = 0; i < m_params->GetCount(); ++i) {
+        TParamItem* item = m_params->GetItem(i);
+        const QString group = item->Group.isEmpty() ? QStringLiteral("其他") : item->Group;
+        int page = groups.indexOf(group);
+        if (page < 0) {
+            auto* content = new QWidget;
+            auto* form = new QFormLayout(content);
+            form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+            form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            auto* scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidget(content);
+            page = m_pages->addTab(scroll, group);
+            groups.append(group);
+            forms.append(form);
+        }
+        TRow row;
+        row.Item = item;
+        row.Page = page;
+        row.Parser = m_parsers ? m_parsers->FindParser(item) : nullptr;
+        QWidget* editor = NewEditor(row, readOnly);
+        editor->setObjectName(item->Name);
+        editor->setToolTip(item->Hint);
+        QString label = CaptionOf(*item).toHtmlEscaped();
+        if (item->Required && !readOnly)
+            label += QStringLiteral("<span style=\"color:#c00000\">*</span>");
+        auto* caption = new QLabel(label + QStringLiteral("："));
+        caption->setTextFormat(Qt::RichText);
+        caption->setBuddy(editor);
+        forms[page]->addRow(caption, editor);
+        row.Editor = editor;
+        m_rows.append(row);
+    }
+}
+
+QWidget* TParamsDialog::NewEditor(TRow& row, bool readOnly)
+{
+    QWidget* editor = row.Parser ? CreateWidget(row.Parser->GetEditorClassName()) : nullptr;
+    if (editor) {
+        row.Parser->InitEditor(editor);
+        row.Parser->LoadEditor(editor, row.Item);
+    } else {
+        // Without a parser that can edit it the parameter is shown, never changed.
+        auto* line = new QLineEdit(row.Parser ? row.Parser->FormatValue(row.Item)
+                                              : ParamValueText(ParamEffectiveValue(*row.Item),
+                                                               row.Item->DataType));
+        row.Parser = nullptr;
+        editor = line;
+        readOnly = true;
+    }
+    if (readOnly)
+        MakeReadOnly(editor);
+    return editor;
+}
+
+void TParamsDialog::ShowRow(const TRow& row)
+{
+    m_pages->setCurrentIndex(row.Page);
+    row.Editor->setFocus();
+}
+
+bool TParamsDialog::Validate(const TRow& row, const TParamItem& edited)
+{
+    const QString text = ParamValueText(ParamEffectiveValue(edited), edited.DataType);
+    if (edited.Required && text.trimmed().isEmpty()) {
+        ShowWarningMessage(this, QStringLiteral("请填写“%1”。").arg(CaptionOf(edited)));
+        ShowRow(row);
+        return false;
+    }
+    if (edited.Name == IdNumberName && !text.isEmpty()
+        && (text.size() < IdNumberMinLength || text.size() > IdNumberMaxLength)) {
+        ShowWarningMessage(this, QStringLiteral("“%1”应为 %2 至 %3 位，现在是 %4 位。")
+                                     .arg(CaptionOf(edited))
+                                     .arg(IdNumberMinLength)
+                                     .arg(IdNumberMaxLength)
+                                     .arg(text.size()));
+        ShowRow(row);
+        return false;
+    }
+    return true;
+}
+
+bool TParamsDialog::Apply()
+{
+    if (m_params->GetReadOnly())
+        return false;
+    // Everything is checked on copies first, so a refused dialog changes nothing.
+    QList<TParamItem> edited;
+    for (const TRow& row : std::as_const(m_rows)) {
+        TParamItem copy = *row.Item;
+        if (row.Parser)
+            row.Parser->SaveEditor(row.Editor, &copy);
+        if (!Validate(row, copy))
+            return false;
+        edited.append(copy);
+    }
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_rows[i].Item->Value = edited[i].Value;
+    return true;
+}
+
+void TParamsDialog::accept()
+{
+    if (Apply())
+        QDialog::accept();
+}

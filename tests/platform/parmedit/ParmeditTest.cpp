@@ -1,0 +1,205 @@
+#include "QvModules.h"
+#include "TestFramer.h"
+#include "TestUtil.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class F>
+F Export(const QString& folder, const char* module, const char* name)
+{
+    HMODULE handle = LoadModule(ModuleFileOf(folder, QLatin1String(module)));
+    return ResolveFunction<F>(handle, name);
+}
+
+// Runs `act` on the modal dialog once it is shown; a dialog still open after it is closed so a
+// failing test never hangs.
+void WhenModal(std::function<void(QDialog*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto shared = std::make_shared<std::function<void(QDialog*)>>(std::move(act));
+    QObject::connect(timer, &QTimer::timeout, [timer, shared] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        (*shared)(dialog);
+        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog)
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+    });
+    timer->start();
+}
+
+template <class W>
+W* EditorOf(QDialog* dialog, const char* name)
+{
+    W* editor = dialog->findChild<W*>(QLatin1String(name));
+    EXPECT_NE(editor, nullptr) << name;
+    return editor;
+}
+
+// The editor of a program folder with the parsers, a set of kind "10" and a framer.
+class ParmeditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.AddModule(QStringLiteral("parsehub"));
+        m_folder.AddModule(QStringLiteral("stdparams"));
+        auto getParsers = Export<TQvlGetParamParsers>(m_folder.Path(), "parsehub", "QvlGetParamParsers");
+        ASSERT_EQ(getParsers(&m_framer, &m_framer.ParamParsers), S_OK);
+        const QString bin = QStringLiteral(QV_BIN_DIR);
+        ASSERT_EQ(Export<TQvlGetTaxpayerKinds>(bin, "kindbook", "QvlGetTaxpayerKinds")(nullptr, &m_kinds), S_OK);
+        ASSERT_EQ(Export<TQvlNewParams>(bin, "params", "QvlNewParams")(&m_params), S_OK);
+        ASSERT_EQ(Export<TQvlGetParamsEditor>(bin, "parmedit", "QvlGetParamsEditor")(&m_editor), S_OK);
+        m_editor->SetFramer(&m_framer);
+        m_kind = m_kinds->FindKind(QStringLiteral("10"));
+        AutoAnswerMessages(QMessageBox::Ok);
+        ClearShownMessages();
+    }
+    void TearDown() override
+    {
+        m_editor->Free();
+        m_params->Free();
+        m_kinds->Free();
+        m_framer.ParamParsers->Free();
+    }
+    // Prepares the set and opens the editor as the host does.
+    bool EditAsHost()
+    {
+        m_kind->InitParams(m_params);
+        m_editor->SetCaptions(QStringLiteral("纳税人基本信息"), QStringLiteral("纳税人基本信息"));
+        if (m_params->GetReadOnly())
+            m_editor->SetCaption(QStringLiteral("纳税人基本信息 (只读)"));
+        m_editor->SetIcon(m_kind->GetIcon());
+        return m_editor->Edit(m_params);
+    }
+    void SetValue(const char* name, const QVariant& value)
+    {
+        TParamItem item;
+        item.Name = QLatin1String(name);
+        item.Value = value;
+        m_params->Define(item);
+    }
+
+    TTestProgramFolder m_folder;
+    TTestFramer m_framer;
+    IQvTaxpayerKinds* m_kinds = nullptr;
+    IQvTaxpayerKind* m_kind = nullptr;
+    IQvParams* m_params = nullptr;
+    IQvParamsEditor* m_editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ParmeditTest, OpensWithTheKindsFieldsInGroupsAndCancelChangesNothing)
+{
+    SetValue("NSRMC", QStringLiteral("北京某某科技有限公司"));
+    SetValue("NSRSBH", QStringLiteral("110108600012345"));
+    bool checked = false;
+    WhenModal([&](QDialog* dialog) {
+        checked = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("纳税人基本信息"));
+        auto* pages = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(pages, nullptr);
+        QStringList groups;
+        for (int i = 0; i < pages->count(); ++i)
+            groups << pages->tabText(i);
+        EXPECT_EQ(groups, QStringList({"基本信息", "地址电话", "人员", "银行与代理", "登记信息"}));
+        for (int i = 0; i < m_params->GetCount(); ++i)
+            EXPECT_NE(dialog->findChild<QWidget*>(m_params->GetItem(i)->Name), nullptr);
+        EXPECT_EQ(EditorOf<QLineEdit>(dialog, "NSRMC")->text(), QStringLiteral("北京某某科技有限公司"));
+        EXPECT_EQ(EditorOf<QLineEdit>(dialog, "NSRSBH")->maxLength(), 20);
+        EXPECT_NE(EditorOf<QSpinBox>(dialog, "CYRS"), nullptr);
+
+        dialog->show();
+        dialog->grab().save(TestOutputPath(QStringLiteral("parmedit.png")));
+        pages->setCurrentIndex(4);
+        dialog->grab().save(TestOutputPath(QStringLiteral("parmedit-registration.png")));
+
+        EditorOf<QLineEdit>(dialog, "NSRMC")->setText(QStringLiteral("改过的名称"));
+        dialog->reject();
+    });
+    EXPECT_FALSE(EditAsHost());
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("北京某某科技有限公司"));
+    EXPECT_FALSE(QImage(TestOutputPath(QStringLiteral("parmedit.png"))).isNull());
+}
+
+TEST_F(ParmeditTest, ConfirmingChecksRequiredFieldsAndTheIdentificationNumber)
+{
+    const struct {
+        const char* id;
+        const char* name;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"11010860001234", "甲公司", "“纳税人识别号”应为 15 至 20 位，现在是 14 位。"},
+        {"", "甲公司", "请填写“纳税人识别号”。"},
+        {"110108600012345", "", "请填写“纳税人名称”。"},
+        {"110108600012345", "甲公司", ""},
+        {"11010860001234567890", "乙公司", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.id);
+        ClearShownMessages();
+        QStringList afterOk;
+        bool stayedOpen = false;
+        WhenModal([&](QDialog* dialog) {
+            EditorOf<QLineEdit>(dialog, "NSRSBH")->setText(QString::fromUtf8(test.id));
+            EditorOf<QLineEdit>(dialog, "NSRMC")->setText(QString::fromUtf8(test.name));
+            EditorOf<QSpinBox>(dialog, "CYRS")->setValue(36);
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            afterOk = ShownMessages();
+            stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        });
+        const QVariant before = m_params->FindItem(QStringLiteral("NSRSBH"))
+                                    ? m_params->FindItem(QStringLiteral("NSRSBH"))->Value
+                                    : QVariant();
+        const bool confirmed = EditAsHost();
+        if (*test.message) {
+            EXPECT_FALSE(confirmed);
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(afterOk, QStringList(QString::fromUtf8(test.message)));
+            EXPECT_EQ(m_params->FindItem(QStringLiteral("NSRSBH"))->Value, before);
+        } else {
+            EXPECT_TRUE(confirmed);
+            EXPECT_TRUE(afterOk.isEmpty());
+            EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRSBH")), QString::fromUtf8(test.id));
+            EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRMC")), QString::fromUtf8(test.name));
+            EXPECT_EQ(m_params->GetValueText(QStringLiteral("CYRS")), QStringLiteral("36"));
+            // Untouched dates stay empty.
+            EXPECT_EQ(m_params->GetValueText(QStringLiteral("KYRQ")), QString());
+        }
+    }
+}
+
+TEST_F(ParmeditTest, ReadOnlySetIsShownButNeverChanged)
+{
+    SetValue("NSRMC", QStringLiteral("甲公司"));
+    m_params->SetReadOnly(true);
+    WhenModal([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("纳税人基本信息 (只读)"));
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text(),
+                  QStringLiteral("纳税人基本信息"));
+        EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("OkButton")), nullptr);
+        auto* name = EditorOf<QLineEdit>(dialog, "NSRMC");
+        EXPECT_TRUE(name->isReadOnly());
+        EXPECT_TRUE(EditorOf<QSpinBox>(dialog, "CYRS")->isReadOnly());
+        dialog->grab().save(TestOutputPath(QStringLiteral("parmedit-readonly.png")));
+        dialog->accept();  // even a forced accept stores nothing
+    });
+    EXPECT_FALSE(EditAsHost());
+    EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("甲公司"));
+}
