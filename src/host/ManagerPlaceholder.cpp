@@ -17,10 +17,10 @@ TTaxpayerManagerPlaceholder::TTaxpayerManagerPlaceholder(QWidget* parent) : TQvF
     font.setBold(true);
     title->setFont(font);
     auto* text = new QLabel(QStringLiteral("纳税人及其申报数据的列表将显示在这里。"), page);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(title);
+    layout->addWidget(text);
     layout->addStretch(1);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
     setCentralWidget(page);
     AfterConstruction();
 }

@@ -1,0 +1,232 @@
+// Stand-ins of the modules the framer binds: every factory of the program folder, each making
+// an object that records what it is asked. The test copies this one library under each module's
+// file name.
+#include "DeclareEditIntf.h"
+#include "HostStubCalls.h"
+#include "QvConst.h"
+#include "QvGbk.h"
+#include "QvModules.h"
+#include "QvlObj.h"
+
+namespace {
+
+template <class I>
+class TStub : public TQvInterfacedObject, public I {
+public:
+    explicit TStub(const char* name) : m_name(QLatin1String(name)) {}
+    ~TStub() override { RecordStubCall(QStringLiteral("Free ") + m_name); }
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        if (iid == I::IID)
+            return static_cast<I*>(this);
+        return TQvInterfacedObject::FindInterface(iid);
+    }
+
+private:
+    QString m_name;
+};
+
+class TStubDatabase : public TStub<IQvDatabase> {
+public:
+    TStubDatabase() : TStub("database") {}
+    QString GetConnection() override { return QStringLiteral("stub"); }
+};
+
+class TStubKind : public TStub<IQvTaxpayerKind> {
+public:
+    TStubKind(const QString& code, const QString& name) : TStub("kind"), m_code(code), m_name(name) {}
+    QString GetCode() override { return m_code; }
+    QString GetName() override { return m_name; }
+    QIcon GetIcon() override { return QIcon(); }
+    QIcon GetTaxpayerIcon() override { return QIcon(); }
+    void InitParams(IQvParams*) override {}
+
+private:
+    QString m_code, m_name;
+};
+
+class TStubKinds : public TStub<IQvTaxpayerKinds> {
+public:
+    TStubKinds() : TStub("kinds"), m_kind(QStringLiteral("10"), QStringLiteral("单位纳税人")) {}
+    IQvTaxpayerKind* GetItem(std::int32_t index) override { return index == 0 ? &m_kind : nullptr; }
+    std::int32_t GetCount() override { return 1; }
+    IQvTaxpayerKind* FindKind(const QString& code) override { return code == m_kind.GetCode() ? &m_kind : nullptr; }
+
+private:
+    TStubKind m_kind;
+};
+
+class TStubDeclare : public TStub<IQvDeclare> {
+public:
+    explicit TStubDeclare(IQvDeclares* declares) : TStub("declare"), m_declares(declares) {}
+    IQvDeclares* GetDeclares() override { return m_declares; }
+    IQvFramer* GetFramer() override { return m_declares->GetFramer(); }
+    std::int32_t GetCode() override { return 2008; }
+    QString GetName() override { return QStringLiteral("企业所得税年度纳税申报表"); }
+    std::uint8_t GetKind() override { return 0; }
+    QIcon GetIcon() override { return QIcon(); }
+    QIcon GetDeclareIcon(TDeclareRec*) override { return QIcon(); }
+    bool AcceptsTaxpayerKind(IQvTaxpayerKind*) override { return true; }
+    bool AcceptsTaxpayer(TTaxpayerRec*) override { return true; }
+    std::int32_t Reserved13() override { return 0; }
+    std::int32_t TaxpayerChanged(TDeclareRec*) override { return 0; }
+    bool NewDeclare(TDeclareRec*) override { return false; }
+    std::int32_t OpenDeclare(TDeclareRec*) override { return 0; }
+    std::int32_t CloseDeclare(TDeclareRec*) override { return 0; }
+    bool SaveDeclare(TDeclareRec*) override { return true; }
+    std::int32_t LoadFromStream(TDeclareRec*, QIODevice*) override { return 0; }
+    std::int32_t SaveToStream(TDeclareRec*, QIODevice*) override { return 0; }
+    std::int32_t Declare(TDeclareRec*) override { return 0; }
+    std::int32_t ConfirmDeclare(TDeclareRec*) override { return 0; }
+    HRESULT DoAction(std::int32_t, const QVariant&) override { return E_NOTIMPL; }
+
+private:
+    IQvDeclares* m_declares;
+};
+
+// The registry holds one kind, registered by this module itself.
+class TStubDeclares : public TStub<IQvDeclares> {
+public:
+    explicit TStubDeclares(IQvFramer* framer)
+        : TStub("declares"), m_framer(framer), m_declare(this), m_module(LoadModule(ModulePath()))
+    {
+    }
+    ~TStubDeclares() override { UnloadModule(m_module); }
+    std::int32_t Load() override { return 0; }
+    std::int32_t Unload() override { return 0; }
+    IQvFramer* GetFramer() override { return m_framer; }
+    std::int32_t GetCount() override { return 1; }
+    IQvDeclare* GetItem(std::int32_t index) override { return index == 0 ? &m_declare : nullptr; }
+    std::int32_t Register(IQvDeclare*) override { return 0; }
+    IQvDeclare* FindByName(const QString&) override { return nullptr; }
+    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
+    HMODULE GetModule(std::int32_t index) override { return index == 0 ? m_module : nullptr; }
+
+private:
+    IQvFramer* m_framer;
+    TStubDeclare m_declare;
+    HMODULE m_module;
+};
+
+class TStubTaxpayers : public TStub<IQvTaxpayers> {
+public:
+    explicit TStubTaxpayers(IQvFramer* framer) : TStub("taxpayers"), m_framer(framer) {}
+    IQvFramer* GetFramer() override { return m_framer; }
+    void SetFramer(IQvFramer* framer) override { m_framer = framer; }
+    std::int32_t Open() override { return 0; }
+    std::int32_t Clear() override { return 0; }
+    std::int32_t AddTaxpayer(TTaxpayerRec*) override { return 0; }
+    std::int32_t UpdateTaxpayer(TTaxpayerRec*) override { return 0; }
+    std::int32_t DeleteTaxpayer(TTaxpayerRec*) override { return 0; }
+    std::int32_t LoadDeclarations(TTaxpayerRec*, bool) override { return 0; }
+    std::int32_t UnloadDeclarations(TTaxpayerRec*) override { return 0; }
+    TDeclareRec* NewDeclaration(TTaxpayerRec*, IQvDeclare*) override { return nullptr; }
+    std::int32_t FreeDeclaration(TDeclareRec*) override { return 0; }
+    std::int32_t LoadDeclarationData(TDeclareRec*) override { return 0; }
+    std::int32_t SaveDeclaration(TDeclareRec*) override { return 0; }
+    std::int32_t DeleteDeclaration(TDeclareRec*) override { return 0; }
+    std::int32_t Restore(const QVariant&) override { return 0; }
+    std::int32_t Backup(const QVariant&) override { return 0; }
+    std::int32_t GetCount() override { return 0; }
+    TTaxpayerRec* GetItem(std::int32_t) override { return nullptr; }
+
+private:
+    IQvFramer* m_framer;
+};
+
+class TStubParsers : public TStub<IQvParamParsers> {
+public:
+    explicit TStubParsers(IQvFramer* framer) : TStub("parsers"), m_framer(framer) {}
+    IQvFramer* GetFramer() override { return m_framer; }
+    std::int32_t GetCount() override { return 0; }
+    IQvParamParser* GetItem(std::int32_t) override { return nullptr; }
+    std::int32_t Register(IQvParamParser*) override { return 0; }
+    IQvParamParser* FindParser(TParamItem*) override { return nullptr; }
+
+private:
+    IQvFramer* m_framer;
+};
+
+class TStubEditor : public TStub<IQvParamsEditor> {
+public:
+    TStubEditor() : TStub("editor") {}
+    void SetFramer(IQvFramer*) override { RecordStubCall(QStringLiteral("ParamsEditor.SetFramer")); }
+    void SetCaption(const QString&) override {}
+    void SetIcon(const QIcon&) override {}
+    bool Edit(IQvParams*) override { return false; }
+    void SetCaptions(const QString&, const QString&) override {}
+};
+
+}  // namespace
+
+QV_EXPORT HRESULT QvlGetDeclares(IQvFramer* framer, IQvDeclares** declares)
+{
+    RecordStubCall(QStringLiteral("QvlGetDeclares"));
+    *declares = new TStubDeclares(framer);
+    return S_OK;
+}
+
+QV_EXPORT HRESULT QvlGetDatabase(IQvDatabase** database)
+{
+    RecordStubCall(QStringLiteral("QvlGetDatabase"));
+    *database = new TStubDatabase;
+    return S_OK;
+}
+
+QV_EXPORT HRESULT QvlNewParams(IQvParams** params)
+{
+    RecordStubCall(QStringLiteral("QvlNewParams"));
+    *params = nullptr;
+    return S_OK;
+}
+
+QV_EXPORT HRESULT QvlGetParamsEditor(IQvParamsEditor** editor)
+{
+    RecordStubCall(QStringLiteral("QvlGetParamsEditor"));
+    *editor = new TStubEditor;
+    return S_OK;
+}
+
+QV_EXPORT HRESULT QvlGetParamParsers(IQvFramer* framer, IQvParamParsers** parsers)
+{
+    RecordStubCall(QStringLiteral("QvlGetParamParsers"));
+    *parsers = new TStubParsers(framer);
+    return S_OK;
+}
+
+QV_EXPORT HRESULT QvlGetTaxpayers(IQvFramer* framer, IQvTaxpayers** taxpayers)
+{
+    RecordStubCall(QStringLiteral("QvlGetTaxpayers"));
+    *taxpayers = new TStubTaxpayers(framer);
+    return S_OK;
+}
+
+QV_EXPORT HRESULT QvlGetTaxpayerKinds(QWidget* appHandle, IQvTaxpayerKinds** kinds)
+{
+    RecordStubCall(QStringLiteral("QvlGetTaxpayerKinds"));
+    *kinds = new TStubKinds;
+    return S_OK;
+}
+
+QV_EXPORT std::int32_t InitDeclareEdit(QWidget* appHandle)
+{
+    RecordStubCall(QStringLiteral("InitDeclareEdit"));
+    return 0;
+}
+
+QV_EXPORT std::int32_t FreeDeclareEdit()
+{
+    RecordStubCall(QStringLiteral("FreeDeclareEdit"));
+    return 0;
+}
+
+QV_EXPORT void NewDeclareEditWindow(TDeclareRec*, IDeclareEditWindow** window) { *window = nullptr; }
+
+QV_EXPORT void LogView(IQvFramer*) { RecordStubCall(QStringLiteral("LogView")); }
+
+QV_EXPORT void LogEvent(std::int32_t kind, const char* userName, const char* text)
+{
+    RecordStubCall(QStringLiteral("LogEvent %1 %2").arg(kind).arg(GbkDecode(QByteArray(text ? text : ""))));
+}

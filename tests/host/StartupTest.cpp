@@ -1,0 +1,165 @@
+#include "FramerImpl.h"
+#include "HostPages.h"
+#include "HostStartup.h"
+#include "HostTestUtil.h"
+#include "Main.h"
+#include "QvConst.h"
+#include "QvDialogs.h"
+#include "QvForms.h"
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearStubCalls();
+        ClearShownMessages();
+        AutoAnswerMessages(QMessageBox::Ok);
+    }
+    void TearDown() override
+    {
+        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        QApplication::setApplicationDisplayName(QStringLiteral("Pellago·企业版"));
+    }
+};
+
+// Runs the program of a folder in this process; `running` sees the main window, which is
+// closed afterwards.
+int RunInProcess(const QString& folder, const std::function<void(TQuivantMainForm*)>& running = {},
+                 int splashMs = 0)
+{
+    THostOptions options;
+    options.ProgramFolder = folder;
+    options.MinimumSplashMs = splashMs;
+    options.OnRunning = [running](TQuivantMainForm* window) {
+        QTimer::singleShot(0, window, [window, running] {
+            WaitFor([window] { return window->WinPages()->count() > 0; });
+            if (running)
+                running(window);
+            window->close();
+        });
+    };
+    return RunHost(options);
+}
+
+}  // namespace
+
+TEST_F(StartupTest, ComesUpWithEveryModuleAndShutsDownInOrder)
+{
+    TTestProgramFolder folder;
+    AddStubModules(folder, StubModuleNames());
+    WriteWholeFile(folder.Path() + QStringLiteral("update.xml"),
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><update Ver=\"2.5\" sp=\"测试版\"/>");
+    bool sawWindow = false;
+    QElapsedTimer started;
+    started.start();
+    qint64 shownAfter = 0;
+    const int code = RunInProcess(
+        folder.Path(),
+        [&](TQuivantMainForm* window) {
+            shownAfter = started.elapsed();
+            sawWindow = window->isVisible();
+            EXPECT_EQ(window->objectName(), QStringLiteral("QuivantFramer"));
+            EXPECT_EQ(ApplicationTitle(), QStringLiteral("Pellago·测试版"));
+            ASSERT_EQ(window->WinPages()->count(), 1);
+            EXPECT_EQ(window->WinPages()->tabText(0), QStringLiteral("纳税人管理"));
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Pellago·测试版 - 〔纳税人管理〕"));
+            EXPECT_TRUE(StubCalls().contains(QStringLiteral("LogEvent 0 成功登录")));
+        },
+        2000);
+    EXPECT_EQ(code, ExitNormal);
+    EXPECT_TRUE(sawWindow);
+    // The splash stays at least its time, even when the modules come up faster.
+    EXPECT_GE(shownAfter, 2000);
+    const QStringList calls = StubCalls();
+    ASSERT_TRUE(calls.contains(QStringLiteral("LogEvent 0 退出系统")));
+    EXPECT_EQ(calls.last(), QStringLiteral("FreeDeclareEdit"));
+    // The lock is released: the program can start again.
+    QLockFile lock(DataPath() + QStringLiteral("Qvdeclare.lock"));
+    EXPECT_TRUE(lock.tryLock(0));
+}
+
+TEST_F(StartupTest, AMissingModuleShowsTheMessageAndEndsWithAnError)
+{
+    TTestProgramFolder folder;
+    QStringList present = StubModuleNames();
+    present.removeOne(QStringLiteral("payerdesk"));
+    AddStubModules(folder, present);
+    EXPECT_EQ(RunInProcess(folder.Path()), ExitModuleMissing);
+    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("无法加载系统模块, 请检查软件的完整性。")});
+    EXPECT_TRUE(StubCalls().isEmpty());
+    EXPECT_EQ(TQvForm::FindFramerWindow(), nullptr);
+}
+
+TEST_F(StartupTest, TheProgramItselfEndsNonZeroWhenAModuleIsMissing)
+{
+    TTestProgramFolder folder;
+    AddProgram(folder);
+    QStringList present = StubModuleNames();
+    present.removeOne(QStringLiteral("qvdbc"));
+    AddStubModules(folder, present);
+    QTemporaryDir data;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QVDECLARE_DATA"), data.path());
+    environment.insert(QStringLiteral("QVDECLARE_AUTO_ANSWER"), QString::number(QMessageBox::Ok));
+    program.setProcessEnvironment(environment);
+    program.start(folder.Path() + QStringLiteral("qvdeclare"), {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), ExitModuleMissing);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("无法加载系统模块, 请检查软件的完整性。"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("libqvdbc.so"))) << errors.toStdString();
+}
+
+TEST_F(StartupTest, ASecondInstanceIsRefused)
+{
+    QLockFile running(DataPath() + QStringLiteral("Qvdeclare.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    TTestProgramFolder folder;
+    AddStubModules(folder, StubModuleNames());
+    EXPECT_EQ(RunInProcess(folder.Path()), ExitAlreadyRunning);
+    EXPECT_EQ(ShownMessages(), QStringList{AlreadyRunningText()});
+    EXPECT_TRUE(StubCalls().isEmpty());
+}
+
+TEST_F(StartupTest, AWaitingUpdateStartsTheUpdaterOrSaysThatThereIsNone)
+{
+    TTestProgramFolder folder;
+    AddStubModules(folder, StubModuleNames());
+    WriteWholeFile(folder.Path() + QStringLiteral("update!.xml"), "<update/>");
+    WriteWholeFile(folder.Path() + QStringLiteral("update.xml"), "<update sp=\"专业版\"/>");
+
+    // No updater: the user is told, and the program starts as usual.
+    bool ran = false;
+    EXPECT_EQ(RunInProcess(folder.Path(), [&](TQuivantMainForm*) { ran = true; }), ExitNormal);
+    EXPECT_TRUE(ran);
+    ASSERT_FALSE(ShownMessages().isEmpty());
+    EXPECT_EQ(ShownMessages().first(), UpdaterMissingText());
+
+    // With the updater: it gets the fixed parameter and the program ends without a window.
+    ClearShownMessages();
+    ClearStubCalls();
+    const QString argsFile = folder.Path() + QStringLiteral("args.txt");
+    WriteWholeFile(UpdaterFileName(folder.Path()),
+                   QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n").arg(argsFile).toUtf8());
+    QFile::setPermissions(UpdaterFileName(folder.Path()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ran = false;
+    EXPECT_EQ(RunInProcess(folder.Path(), [&](TQuivantMainForm*) { ran = true; }), ExitNormal);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(ShownMessages().isEmpty());
+    EXPECT_TRUE(StubCalls().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(argsFile); }));
+    EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(argsFile) == QByteArray("Pellago·企业版|"); }))
+        << ReadWholeFile(argsFile).toStdString();
+}
