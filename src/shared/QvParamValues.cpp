@@ -146,3 +146,39 @@ QVariant ParamValueFromText(const QString& text, int dataType, bool* ok)
         *ok = parsed;
     return parsed ? result : QVariant();
 }
+
+namespace {
+// The effective value of a named parameter read as a data type; invalid when it does not fit.
+QVariant TypedValue(IQvParams* params, const QString& name, int dataType)
+{
+    TParamItem* item = params ? params->FindItem(name) : nullptr;
+    if (!item)
+        return QVariant();
+    const QVariant value = ParamEffectiveValue(*item);
+    if (!value.isValid())
+        return QVariant();
+    if (ParamValueIsNumber(value) && dataType != QvParamInteger)
+        return value;
+    return ParamValueFromText(ParamValueText(value, item->DataType), dataType);
+}
+}  // namespace
+
+bool ParamsHasParam(IQvParams* params, const QString& name)
+{
+    return params && params->FindItem(name);
+}
+
+int ParamsValueInteger(IQvParams* params, const QString& name)
+{
+    return TypedValue(params, name, QvParamInteger).toInt();
+}
+
+double ParamsValueFloat(IQvParams* params, const QString& name)
+{
+    return TypedValue(params, name, QvParamFloat).toDouble();
+}
+
+double ParamsValueDate(IQvParams* params, const QString& name)
+{
+    return TypedValue(params, name, QvParamDatetime).toDouble();
+}

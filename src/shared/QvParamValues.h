@@ -30,3 +30,10 @@ QString ParamValueText(const QVariant& value, int dataType);
 // "true"/"false"/"是"/"否" for a Boolean. An empty text gives an empty (invalid) value for
 // every type but String. *ok is false (and the result invalid) when the text does not fit.
 QVariant ParamValueFromText(const QString& text, int dataType, bool* ok = nullptr);
+
+// Typed reads of a named parameter of a set (its effective value); 0 when the set has no such
+// parameter or its value does not fit. A date is answered as a day serial.
+bool ParamsHasParam(IQvParams* params, const QString& name);
+int ParamsValueInteger(IQvParams* params, const QString& name);
+double ParamsValueFloat(IQvParams* params, const QString& name);
+double ParamsValueDate(IQvParams* params, const QString& name);

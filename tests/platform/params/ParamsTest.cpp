@@ -1,5 +1,6 @@
 #include "QvGbk.h"
 #include "QvModules.h"
+#include "QvParamValues.h"
 #include "TestUtil.h"
 
 #include <QBuffer>
@@ -222,4 +223,40 @@ TEST_F(ParamsTest, ControlCharactersAreLeftOutOfTheDocument)
     IQvParams* copy = NewParams();
     ASSERT_TRUE(Load(copy, Save(params)));
     EXPECT_EQ(copy->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("甲乙丙"));
+}
+
+TEST_F(ParamsTest, TypedReadsOfNamedParameters)
+{
+    IQvParams* params = NewParams();
+    ASSERT_TRUE(Load(params, GbkEncode(QStringLiteral(
+                                 "<?xml version=\"1.0\" encoding=\"GBK\"?><Params>"
+                                 "<CYRS>25</CYRS><ZCZB Type=\"Float\">1000000.5</ZCZB>"
+                                 "<KYRQ Type=\"Datetime\">2005-01-01</KYRQ><SWDJRQ>2006-02-03</SWDJRQ>"
+                                 "<WJCYRS Type=\"Integer\" Default=\"1\">3</WJCYRS><NSRMC>甲</NSRMC>"
+                                 "<PCT>12.5</PCT></Params>"))));
+    const struct {
+        const char* name;
+        bool has;
+        int integer;
+        double number;
+        double date;
+    } cases[] = {
+        {"CYRS", true, 25, 25, 25},
+        {"ZCZB", true, 0, 1000000.5, 1000000.5},
+        {"KYRQ", true, 0, 38353, 38353},
+        {"SWDJRQ", true, 0, 0, 38751},
+        {"WJCYRS", true, 3, 3, 3},
+        {"NSRMC", true, 0, 0, 0},
+        {"PCT", true, 0, 12.5, 12.5},
+        {"NONE", false, 0, 0, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString name = QLatin1String(test.name);
+        EXPECT_EQ(ParamsHasParam(params, name), test.has);
+        EXPECT_EQ(ParamsValueInteger(params, name), test.integer);
+        EXPECT_DOUBLE_EQ(ParamsValueFloat(params, name), test.number);
+        EXPECT_DOUBLE_EQ(ParamsValueDate(params, name), test.date);
+    }
+    EXPECT_FALSE(ParamsHasParam(nullptr, QStringLiteral("CYRS")));
 }
