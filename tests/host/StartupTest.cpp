@@ -163,3 +163,43 @@ TEST_F(StartupTest, AWaitingUpdateStartsTheUpdaterOrSaysThatThereIsNone)
     EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(argsFile) == QByteArray("Pellago·企业版|"); }))
         << ReadWholeFile(argsFile).toStdString();
 }
+
+TEST_F(StartupTest, TheRealProgramFolderComesUp)
+{
+    TTestProgramFolder folder;
+    AddProgram(folder);
+    for (const QString& name : StubModuleNames() << QStringLiteral("stdparams"))
+        folder.AddModule(name);
+
+    // The program itself: it binds every module and logs the logon in the event log.
+    QTemporaryDir data;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QVDECLARE_DATA"), data.path());
+    environment.insert(QStringLiteral("QVDECLARE_AUTO_ANSWER"), QString::number(QMessageBox::Ok));
+    program.setProcessEnvironment(environment);
+    program.start(folder.Path() + QStringLiteral("qvdeclare"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString log = data.path() + QStringLiteral("/Qvdeclare.log");
+    EXPECT_TRUE(WaitFor([&] { return QString::fromUtf8(ReadWholeFile(log)).contains(QStringLiteral("成功登录")); },
+                        60000))
+        << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished();
+
+    // In this process: the main window comes up with its tab 0 and closes in order.
+    bool ran = false;
+    EXPECT_EQ(RunInProcess(folder.Path(), [&](TQuivantMainForm* window) {
+                  ran = true;
+                  ASSERT_NE(window->Framer(), nullptr);
+                  EXPECT_NE(window->Framer()->GetDatabase(), nullptr);
+                  EXPECT_NE(window->Framer()->GetTaxpayers(), nullptr);
+                  EXPECT_GE(window->Framer()->GetTaxpayerKinds()->GetCount(), 1);
+                  EXPECT_TRUE(window->Framer()->HasEventLog());
+              }),
+              ExitNormal);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+}
