@@ -31,6 +31,20 @@ void StoreValue(TParamItem* param, const QVariant& value)
     param->Value = ParamValuesEqual(value, param->Default) ? QVariant() : value;
 }
 
+// The day serial of a date-time value: a number, or a date text another program wrote.
+bool DateSerialOf(const QVariant& value, double* serial)
+{
+    if (ParamValueIsNumber(value)) {
+        *serial = value.toDouble();
+        return true;
+    }
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QVariant parsed = ParamValueFromText(value.toString(), QvParamDatetime);
+    *serial = parsed.toDouble();
+    return parsed.isValid();
+}
+
 // Digits with "," grouping and two decimals, whatever the user's locale.
 QString FormatAmount(double value)
 {
@@ -75,10 +89,12 @@ QString TStdParamParser::FormatValue(TParamItem* param)
         return QString::fromUtf16(BooleanTexts[value.toBool() ? 0 : 1]);
     case QvParamFloat:
         return ParamValueIsNumber(value) ? FormatAmount(value.toDouble()) : QString();
-    case QvParamDatetime:
-        if (ParamValueIsNumber(value))
-            return SerialToDate(value.toDouble()).toString(QStringLiteral("yyyy-MM-dd"));
+    case QvParamDatetime: {
+        double serial = 0;
+        if (DateSerialOf(value, &serial))
+            return SerialToDate(serial).toString(QStringLiteral("yyyy-MM-dd"));
         return QString();
+    }
     default:
         return QString();
     }
@@ -152,8 +168,9 @@ bool TStdParamParser::LoadEditor(QWidget* editor, TParamItem* param)
         return true;
     case QvParamDatetime:
         if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            if (ParamValueIsNumber(value))
-                date->setDateTime(SerialToDateTime(value.toDouble()));
+            double serial = 0;
+            if (DateSerialOf(value, &serial))
+                date->setDateTime(SerialToDateTime(serial));
             date->setProperty(QvDateChangedProperty, false);
         }
         return true;

@@ -118,6 +118,8 @@ TEST_F(StdparamsTest, FormatsTheEffectiveValueByTheParametersDataType)
         {QvParamString, QString(), QStringLiteral("默认"), ""},
         {QvParamDatetime, 45657.75, QVariant(), "2024-12-31"},
         {QvParamDatetime, QVariant(), QVariant(), ""},
+        {QvParamDatetime, QStringLiteral("2005-01-01"), QVariant(), "2005-01-01"},
+        {QvParamDatetime, QStringLiteral("明天"), QVariant(), ""},
         {9, 1, 1, ""},
     };
     for (const auto& test : cases) {
