@@ -1,0 +1,138 @@
+#include "FormulaLexer.h"
+
+#include "SheetTypes.h"
+#include "SheetValue.h"
+
+namespace {
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$';
+}
+
+// Reads a number at `i`: digits, an optional fraction and exponent.
+qsizetype NumberEnd(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    while (i < n && s[i].isDigit())
+        ++i;
+    if (i < n && s[i] == u'.') {
+        ++i;
+        while (i < n && s[i].isDigit())
+            ++i;
+    }
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == u'+' || s[j] == u'-'))
+            ++j;
+        if (j < n && s[j].isDigit()) {
+            while (j < n && s[j].isDigit())
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+TScanResult ScanFormula(const QString& s)
+{
+    TScanResult result;
+    auto& tokens = result.Tokens;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto fail = [&](const QString& message, qsizetype pos) {
+        result.Error = QStringLiteral("%1 (position %2)").arg(message).arg(pos + 1);
+        tokens.clear();
+        return result;
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        TToken t;
+        t.Pos = i;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            const qsizetype end = NumberEnd(s, i);
+            t.Kind = TTokenKind::Number;
+            t.Text = s.mid(i, end - i);
+            t.Number = t.Text.toDouble();
+            i = end;
+        } else if (c == u'"') {
+            qsizetype j = i + 1;
+            QString text;
+            for (;;) {
+                if (j >= n)
+                    return fail(QStringLiteral("unterminated text"), i);
+                if (s[j] == u'"') {
+                    if (j + 1 < n && s[j + 1] == u'"') {
+                        text += u'"';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += s[j++];
+            }
+            t.Kind = TTokenKind::Text;
+            t.Text = text;
+            i = j + 1;
+        } else if (c == u'#') {
+            qsizetype j = i + 1;
+            while (j < n && (s[j].isLetter() || s[j] == u'/' || s[j].isDigit()))
+                ++j;
+            if (j < n && (s[j] == u'!' || s[j] == u'?'))
+                ++j;
+            const auto error = ParseSheetError(s.mid(i, j - i));
+            if (!error)
+                return fail(QStringLiteral("unknown error value"), i);
+            t.Kind = TTokenKind::Error;
+            t.Text = SheetErrorText(*error);
+            i = j;
+        } else if (c.isLetter() || c == u'$' || c == u'_') {
+            qsizetype j = i;
+            while (j < n && IsNameChar(s[j]))
+                ++j;
+            t.Text = s.mid(i, j - i);
+            qsizetype k = j;
+            while (k < n && s[k].isSpace())
+                ++k;
+            const bool call = k < n && s[k] == u'(';
+            const QString upper = t.Text.toUpper();
+            if (!call && ParseCellName(t.Text))
+                t.Kind = TTokenKind::CellRef;
+            else if (!call && (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE")))
+                t.Kind = TTokenKind::Logical;
+            else
+                t.Kind = TTokenKind::Name;
+            i = j;
+        } else if (c == u'(' || c == u')' || c == u',' || c == u':') {
+            t.Kind = c == u'(' ? TTokenKind::LParen
+                     : c == u')' ? TTokenKind::RParen
+                     : c == u',' ? TTokenKind::Comma
+                                 : TTokenKind::Colon;
+            t.Text = c;
+            ++i;
+        } else if (QStringLiteral("+-*/^&=%").contains(c)) {
+            t.Kind = TTokenKind::Operator;
+            t.Text = c;
+            ++i;
+        } else if (c == u'<' || c == u'>') {
+            t.Kind = TTokenKind::Operator;
+            t.Text = c;
+            ++i;
+            if (i < n && (s[i] == u'=' || (c == u'<' && s[i] == u'>')))
+                t.Text += s[i++];
+        } else {
+            return fail(QStringLiteral("unexpected character '%1'").arg(c), i);
+        }
+        tokens.push_back(t);
+    }
+    TToken end;
+    end.Pos = n;
+    tokens.push_back(end);
+    return result;
+}

@@ -1,0 +1,34 @@
+// Scanning a formula text into tokens.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+enum class TTokenKind {
+    Number,
+    Text,      // a quoted string, quotes removed and doubled quotes made single
+    Logical,   // TRUE or FALSE
+    Error,     // #DIV/0! and the like
+    CellRef,   // A1, $A$1
+    Name,      // a function name (followed by '(') or an unknown name
+    Operator,  // + - * / ^ & = <> < > <= >= %
+    LParen,
+    RParen,
+    Comma,
+    Colon,
+    End,
+};
+
+struct TToken {
+    TTokenKind Kind = TTokenKind::End;
+    QString Text;
+    double Number = 0;
+    qsizetype Pos = 0; // offset in the formula text
+};
+
+struct TScanResult {
+    std::vector<TToken> Tokens; // ends with an End token
+    QString Error;              // empty when the text scanned cleanly
+};
+
+TScanResult ScanFormula(const QString& text);

@@ -1,0 +1,289 @@
+// The book's cell members, formats, selection, editing and modified state.
+#include "F1Book.h"
+#include "QvDate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BookCells, GetAndPutMeanings)
+{
+    TF1Book book;
+    book.SetSelection(1, 2, 1, 2);
+    TF1CellFormat money;
+    money.SetNumberFormat(QStringLiteral("#,##0.00"));
+    book.SetCellFormat(money);
+
+    book.SetNumberRC(1, 2, 1234.5);
+    EXPECT_EQ(book.NumberRC(1, 2), 1234.5);
+    EXPECT_EQ(book.TextRC(1, 2), QStringLiteral("1,234.50"));   // shown text
+    EXPECT_EQ(book.EntryRC(1, 2), QStringLiteral("1234.5"));    // as entered
+    EXPECT_EQ(book.TypeRC(1, 2), F1TypeNumber);
+
+    book.SetTextRC(2, 1, QStringLiteral("不适用"));
+    EXPECT_EQ(book.NumberRC(2, 1), 0);                          // a text reads 0
+    EXPECT_EQ(book.TypeRC(2, 1), F1TypeText);
+    book.SetTextRC(2, 2, QStringLiteral("123"));                 // a text stays a text
+    EXPECT_EQ(book.TypeRC(2, 2), F1TypeText);
+    EXPECT_EQ(book.NumberRC(2, 2), 0);
+    book.SetTextRC(2, 1, QString());                             // an empty text empties
+    EXPECT_EQ(book.TypeRC(2, 1), F1TypeEmpty);
+
+    ASSERT_TRUE(book.SetFormulaRC(3, 1, "B1*2"));
+    EXPECT_EQ(book.TypeRC(3, 1), -F1TypeNumber);
+    EXPECT_EQ(book.EntryRC(3, 1), QStringLiteral("=B1*2"));
+    EXPECT_EQ(book.NumberRC(3, 1), 2469);
+    ASSERT_TRUE(book.SetFormulaRC(3, 2, "IF(B1>0,\"-\",0)"));
+    EXPECT_EQ(book.TypeRC(3, 2), -F1TypeText);
+    EXPECT_EQ(book.NumberRC(3, 2), 0);
+    ASSERT_TRUE(book.SetFormulaRC(3, 3, "B1>0"));
+    EXPECT_EQ(book.TypeRC(3, 3), -F1TypeLogical);
+    ASSERT_TRUE(book.SetFormulaRC(3, 4, "1/0"));
+    EXPECT_EQ(book.TypeRC(3, 4), -F1TypeError);
+    EXPECT_EQ(book.NumberRC(3, 4), 0);
+    ASSERT_TRUE(book.SetFormulaRC(3, 4, QString()));             // an empty formula empties
+    EXPECT_EQ(book.TypeRC(3, 4), F1TypeEmpty);
+}
+
+TEST(BookCells, EntriesAsTyped)
+{
+    const struct {
+        const char* Entry;
+        int Type;
+        double Number;
+        const char* Text;
+    } cases[] = {
+        {"42", F1TypeNumber, 42, "42"},
+        {" -1,234.5 ", F1TypeNumber, -1234.5, "-1234.5"},
+        {"12.5%", F1TypeNumber, 0.125, "0.125"},
+        {"1E3", F1TypeNumber, 1000, "1000"},
+        {"2008-12-31", F1TypeNumber, 39813, "39813"},
+        {"true", F1TypeLogical, 1, "TRUE"},
+        {"#DIV/0!", F1TypeError, 0, "#DIV/0!"},
+        {"1,23", F1TypeText, 0, "1,23"},
+        {"是", F1TypeText, 0, "是"},
+        {"=1+1", -F1TypeNumber, 2, "2"},
+        {"", F1TypeEmpty, 0, ""},
+    };
+    for (const auto& c : cases) {
+        TF1Book book;
+        ASSERT_TRUE(book.SetEntryRC(1, 1, QString::fromUtf8(c.Entry)));
+        EXPECT_EQ(book.TypeRC(1, 1), c.Type) << c.Entry;
+        EXPECT_EQ(book.NumberRC(1, 1), c.Number) << c.Entry;
+        EXPECT_EQ(book.TextRC(1, 1), QString::fromUtf8(c.Text)) << c.Entry;
+    }
+    TF1Book book;
+    EXPECT_FALSE(book.SetEntryRC(1, 1, QStringLiteral("=1+")));
+    EXPECT_EQ(book.TypeRC(1, 1), F1TypeEmpty);
+}
+
+TEST(BookCells, ActiveCellMembers)
+{
+    TF1Book book;
+    book.SetRow(4);
+    book.SetCol(3);
+    EXPECT_EQ(book.FormatRCNr(book.Row(), book.Col()), QStringLiteral("C4"));
+    EXPECT_EQ(book.FormatRCNr(12, 28, true), QStringLiteral("$AB$12"));
+    book.SetNumber(DateToSerial(QDate(2009, 1, 15)));
+    EXPECT_EQ(book.NumberRC(4, 3), 39828);
+    book.SetText(QStringLiteral("否"));
+    EXPECT_EQ(book.TextRC(4, 3), QStringLiteral("否"));
+    EXPECT_EQ(book.Text(), QStringLiteral("否"));
+    int row = 0, col = 0;
+    book.GetActiveCell(row, col);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 3);
+}
+
+TEST(BookState, ModifiedBySheetChangesOnly)
+{
+    TF1Book book;
+    EXPECT_FALSE(book.Modified());
+    // View settings, scrolling and the selection never count as edits.
+    book.SetActiveCell(5, 5);
+    book.SetSelection(1, 1, 3, 3);
+    book.SetTopRow(10);
+    book.SetFixedRows(2);
+    book.SetViewScale(150);
+    book.SetShowZeroValues(false);
+    book.SetPaletteEntry(24, QColor(212, 208, 200));
+    EXPECT_FALSE(book.Modified());
+
+    const std::function<void(TF1Book&)> edits[] = {
+        [](TF1Book& b) { b.SetNumberRC(1, 1, 1); },
+        [](TF1Book& b) { b.SetTextRC(1, 1, QStringLiteral("x")); },
+        [](TF1Book& b) { b.SetFormulaRC(1, 1, QStringLiteral("1+1")); },
+        [](TF1Book& b) { b.SetRowHeight(3, 500); },
+        [](TF1Book& b) { b.SetColWidthTwips(3, 2000); },
+        [](TF1Book& b) { b.SetMaxRow(30); },
+        [](TF1Book& b) { b.InsertRange(2, -1, 2, 0, F1ShiftRows); },
+        [](TF1Book& b) { b.ClearRange(1, 1, 1, 1, F1ClearAll); },
+        [](TF1Book& b) { TF1CellFormat f; f.SetProtectionLocked(false); b.SetCellFormat(f); },
+        [](TF1Book& b) { b.SetPrintArea(QStringLiteral("$A1:$H22")); },
+    };
+    for (const auto& edit : edits) {
+        book.SetModified(false);
+        edit(book);
+        EXPECT_TRUE(book.Modified());
+    }
+}
+
+TEST(BookState, MaxRowAndMaxColGrowAndShrink)
+{
+    TF1Book book;
+    EXPECT_EQ(book.MaxRow(), 1);
+    book.SetNumberRC(20, 5, 1);                       // writing beyond the sheet grows it
+    EXPECT_EQ(book.MaxRow(), 20);
+    EXPECT_EQ(book.MaxCol(), 5);
+    book.ClearRange(1, 1, book.MaxRow(), book.MaxCol(), F1ClearAll);
+    book.SetMaxRow(1);
+    book.SetMaxCol(1);
+    EXPECT_EQ(book.MaxRow(), 1);
+    EXPECT_EQ(book.MaxCol(), 1);
+    EXPECT_EQ(book.TypeRC(20, 5), F1TypeEmpty);
+    book.SetMaxRow(0);                                 // kept at one row at least
+    EXPECT_EQ(book.MaxRow(), 1);
+}
+
+TEST(BookState, ClearRangeKinds)
+{
+    auto prepared = [](TF1Book& book) {
+        book.SetNumberRC(1, 1, 5);
+        book.SetFormulaRC(1, 2, QStringLiteral("A1*2"));
+        book.SetSelection(1, 1, 1, 2);
+        TF1CellFormat f;
+        f.SetPatternStyle(F1PatternSolid);
+        f.SetMergeCells(true);
+        book.SetCellFormat(f);
+    };
+    TF1Book values;
+    prepared(values);
+    values.ClearRange(1, 1, 1, 1, F1ClearValues);
+    EXPECT_EQ(values.TypeRC(1, 1), F1TypeEmpty);
+    EXPECT_EQ(values.NumberRC(1, 2), 0);               // the reader is recomputed
+    EXPECT_EQ(values.CellStyle(1, 1).PatternStyle, F1PatternSolid);
+    EXPECT_TRUE(values.MergedRangeAt(1, 1));
+
+    TF1Book formats;
+    prepared(formats);
+    formats.ClearRange(1, 1, 1, 2, F1ClearFormats);
+    EXPECT_EQ(formats.NumberRC(1, 2), 10);
+    EXPECT_EQ(formats.CellStyle(1, 1).PatternStyle, F1PatternNone);
+    EXPECT_FALSE(formats.MergedRangeAt(1, 1));
+
+    TF1Book all;
+    prepared(all);
+    all.ClearRange(1, 1, all.MaxRow(), all.MaxCol(), F1ClearAll);
+    EXPECT_EQ(all.TypeRC(1, 2), F1TypeEmpty);
+    EXPECT_EQ(all.CellStyle(1, 2), TCellStyle());
+    EXPECT_TRUE(all.MergedRanges().empty());
+}
+
+TEST(BookFormats, AFormatReadAndWrittenBackChangesOnlyWhatWasSet)
+{
+    TF1Book book;
+    book.SetSelection(2, 2, 2, 2);
+    TF1CellFormat bordered;
+    bordered.SetBorderStyle(F1BorderTop, F1BorderHair);
+    bordered.SetNumberFormat(QStringLiteral("0.00"));
+    book.SetCellFormat(bordered);
+
+    // The merge routine: select a range whose cells differ, read, merge on, write back.
+    book.SetSelection(2, 2, 3, 4);
+    TF1CellFormat format = book.GetCellFormat();
+    EXPECT_FALSE(format.IsDefined(TF1CellFormat::MNumberFormat));
+    EXPECT_TRUE(format.IsDefined(TF1CellFormat::MLocked));
+    EXPECT_TRUE(format.ProtectionLocked());
+    format.SetMergeCells(true);
+    book.SetCellFormat(format);
+    EXPECT_EQ(book.MergedRangeAt(3, 4), (TF1RangeRef{2, 2, 3, 4}));
+    EXPECT_EQ(book.CellStyle(2, 2).NumberFormat, QStringLiteral("0.00"));
+    EXPECT_EQ(book.CellStyle(3, 3).NumberFormat, QStringLiteral("General"));
+    EXPECT_TRUE(book.GetCellFormat().MergeCells());
+
+    // A format read from one cell and written to another copies it whole.
+    book.SetActiveCell(2, 2);
+    const TF1CellFormat copied = book.GetCellFormat();
+    book.SetActiveCell(8, 1);
+    book.SetCellFormat(copied);
+    EXPECT_EQ(book.CellStyle(8, 1).Border[F1BorderTop], F1BorderHair);
+    EXPECT_EQ(book.CellStyle(8, 1).NumberFormat, QStringLiteral("0.00"));
+
+    // Greying a blanked cell: locked, solid, palette colour.
+    book.SetPaletteEntry(24, QColor(212, 208, 200));
+    TF1CellFormat grey = book.GetCellFormat();
+    grey.SetProtectionLocked(true);
+    grey.SetPatternStyle(F1PatternSolid);
+    grey.SetPatternFG(book.PaletteEntry(24));
+    book.SetCellFormat(grey);
+    EXPECT_EQ(book.CellStyle(8, 1).PatternFG, QColor(212, 208, 200));
+
+    // Unmerging.
+    book.SetActiveCell(2, 2);
+    TF1CellFormat unmerge;
+    unmerge.SetMergeCells(false);
+    book.SetCellFormat(unmerge);
+    EXPECT_TRUE(book.MergedRanges().empty());
+    book.SetFontCharSet(F1CharSetGB2312);
+    EXPECT_EQ(book.FontCharSet(), F1CharSetGB2312);
+}
+
+TEST(BookSelection, SelectionMembersAndSignals)
+{
+    TF1Book book;
+    int selChanges = 0;
+    int topLeftChanges = 0;
+    QObject::connect(&book, &TF1Book::OnSelChange, [&selChanges] { ++selChanges; });
+    QObject::connect(&book, &TF1Book::OnTopLeftChanged, [&topLeftChanges] { ++topLeftChanges; });
+    book.SetSelection(5, 4, 2, 2);
+    EXPECT_EQ(book.SelectionCount(), 1);
+    EXPECT_EQ(book.SelectionEx(1), (TF1RangeRef{2, 2, 5, 4}));
+    int r1, c1, r2, c2;
+    book.GetSelection(1, r1, c1, r2, c2);
+    EXPECT_EQ(r1 * 1000 + c1 * 100 + r2 * 10 + c2, 2254);
+    EXPECT_EQ(book.Row(), 2);                           // the active cell moved into it
+    book.SetSelEndRow(7);
+    EXPECT_EQ(book.SelEndRow(), 7);
+    book.SetTopRow(3);
+    book.SetTopRow(3);
+    book.SetLeftCol(2);
+    EXPECT_EQ(selChanges, 2);
+    EXPECT_EQ(topLeftChanges, 2);
+}
+
+TEST(BookEditing, StartAndEndEditWithTheirEvents)
+{
+    TF1Book book;
+    book.SetNumberRC(2, 2, 7);
+    book.SetActiveCell(2, 2);
+    bool refuse = true;
+    QObject::connect(&book, &TF1Book::OnStartEdit, [&refuse](QString&, bool& cancel) { cancel = refuse; });
+    EXPECT_FALSE(book.StartEdit());
+    EXPECT_FALSE(book.IsEditing());
+    refuse = false;
+    ASSERT_TRUE(book.StartEdit());
+    EXPECT_EQ(book.EditText(), QStringLiteral("7"));
+    book.SetModified(false);
+    EXPECT_TRUE(book.EndEdit());                        // unchanged text: no edit
+    EXPECT_FALSE(book.Modified());
+
+    ASSERT_TRUE(book.StartEdit(true));
+    EXPECT_EQ(book.EditText(), QString());
+    book.SetEditText(QStringLiteral("=1+"));
+    EXPECT_FALSE(book.EndEdit());                       // a bad formula keeps editing
+    EXPECT_TRUE(book.IsEditing());
+    book.CancelEdit();
+    EXPECT_EQ(book.NumberRC(2, 2), 7);
+
+    QObject::connect(&book, &TF1Book::OnEndEdit, [](QString& text, bool&) { text = text.trimmed(); });
+    ASSERT_TRUE(book.StartEdit(true));
+    book.SetEditText(QStringLiteral(" 12 "));
+    int recalcs = 0;
+    QObject::connect(&book, &TF1Book::OnEndRecalc, [&recalcs] { ++recalcs; });
+    EXPECT_TRUE(book.EndEdit());
+    EXPECT_EQ(book.NumberRC(2, 2), 12);
+    EXPECT_TRUE(book.Modified());
+    EXPECT_EQ(recalcs, 1);
+}
+
+} // namespace
