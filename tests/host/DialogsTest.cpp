@@ -162,26 +162,6 @@ TEST(Settings, AFileThatCannotBeWrittenIsReportedAndTheDialogStays)
 
 namespace {
 
-class TKinds : public TQvInterfacedObject, public IQvTaxpayerKinds {
-public:
-    class TKind : public TQvInterfacedObject, public IQvTaxpayerKind {
-    public:
-        TKind(const QString& code, const QString& name) : m_code(code), m_name(name) {}
-        QString GetCode() override { return m_code; }
-        QString GetName() override { return m_name; }
-        QIcon GetIcon() override { return QIcon(); }
-        QIcon GetTaxpayerIcon() override { return QIcon(); }
-        void InitParams(IQvParams*) override {}
-
-    private:
-        QString m_code, m_name;
-    };
-    std::vector<std::unique_ptr<TKind>> Kinds;
-    IQvTaxpayerKind* GetItem(std::int32_t index) override { return Kinds.at(index).get(); }
-    std::int32_t GetCount() override { return std::int32_t(Kinds.size()); }
-    IQvTaxpayerKind* FindKind(const QString&) override { return nullptr; }
-};
-
 class TKindsFramer : public TQvInterfacedObject, public IQvFramer {
 public:
     IQvTaxpayerKinds* Kinds = nullptr;
@@ -224,16 +204,16 @@ void AnswerKindDialog(int index, bool accept, int* checkedOnArrival)
 
 TEST(KindChoice, OneKindNeedsNoQuestionAndTheDialogRemembersTheChoice)
 {
-    TKinds kinds;
+    TTestKinds kinds;
     TKindsFramer framer;
     EXPECT_EQ(ChooseTaxpayerKind(&framer, nullptr), nullptr);
     framer.Kinds = &kinds;
     EXPECT_EQ(ChooseTaxpayerKind(&framer, nullptr), nullptr);
-    kinds.Kinds.push_back(std::make_unique<TKinds::TKind>(QStringLiteral("10"), QStringLiteral("单位纳税人")));
+    kinds.Add(QStringLiteral("10"), QStringLiteral("单位纳税人"));
     EXPECT_EQ(ChooseTaxpayerKind(&framer, nullptr), kinds.Kinds[0].get());
 
-    kinds.Kinds.push_back(std::make_unique<TKinds::TKind>(QStringLiteral("20"), QStringLiteral("个体工商户")));
-    kinds.Kinds.push_back(std::make_unique<TKinds::TKind>(QStringLiteral("30"), QStringLiteral("非居民企业")));
+    kinds.Add(QStringLiteral("20"), QStringLiteral("个体工商户"));
+    kinds.Add(QStringLiteral("30"), QStringLiteral("非居民企业"));
     QWidget owner;
     int checked = -1;
     AnswerKindDialog(2, true, &checked);

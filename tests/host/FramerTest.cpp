@@ -49,7 +49,7 @@ TEST_F(FramerTest, BindsCreatesAndFreesInTheFixedOrders)
     ClearStubCalls();
     framer->Free();
     EXPECT_EQ(StubCalls(), (QStringList{"LogEvent 0 退出系统", "Free taxpayers", "Free declare", "Free declares",
-                                        "Free editor", "Free parsers", "Free kind", "Free kinds",
+                                        "Free editor", "Free parsers", "Free kinds",
                                         "Free user", "Free database", "FreeDeclareEdit"}));
     EXPECT_EQ(TQvFramer::Instance(), nullptr);
 }

@@ -3,6 +3,7 @@
 // file name.
 #include "DeclareEditIntf.h"
 #include "HostStubCalls.h"
+#include "HostTestObjects.h"
 #include "QvConst.h"
 #include "QvGbk.h"
 #include "QvModules.h"
@@ -34,56 +35,20 @@ public:
     QString GetConnection() override { return QStringLiteral("stub"); }
 };
 
-class TStubKind : public TStub<IQvTaxpayerKind> {
+class TStubKinds : public TTestKinds {
 public:
-    TStubKind(const QString& code, const QString& name) : TStub("kind"), m_code(code), m_name(name) {}
-    QString GetCode() override { return m_code; }
-    QString GetName() override { return m_name; }
-    QIcon GetIcon() override { return QIcon(); }
-    QIcon GetTaxpayerIcon() override { return QIcon(); }
-    void InitParams(IQvParams*) override {}
-
-private:
-    QString m_code, m_name;
+    TStubKinds() { Add(QStringLiteral("10"), QStringLiteral("单位纳税人")); }
+    ~TStubKinds() override { RecordStubCall(QStringLiteral("Free kinds")); }
 };
 
-class TStubKinds : public TStub<IQvTaxpayerKinds> {
+class TStubDeclare : public TTestDeclare {
 public:
-    TStubKinds() : TStub("kinds"), m_kind(QStringLiteral("10"), QStringLiteral("单位纳税人")) {}
-    IQvTaxpayerKind* GetItem(std::int32_t index) override { return index == 0 ? &m_kind : nullptr; }
-    std::int32_t GetCount() override { return 1; }
-    IQvTaxpayerKind* FindKind(const QString& code) override { return code == m_kind.GetCode() ? &m_kind : nullptr; }
-
-private:
-    TStubKind m_kind;
-};
-
-class TStubDeclare : public TStub<IQvDeclare> {
-public:
-    explicit TStubDeclare(IQvDeclares* declares) : TStub("declare"), m_declares(declares) {}
-    IQvDeclares* GetDeclares() override { return m_declares; }
-    IQvFramer* GetFramer() override { return m_declares->GetFramer(); }
-    std::int32_t GetCode() override { return 2008; }
-    QString GetName() override { return QStringLiteral("企业所得税年度纳税申报表"); }
-    std::uint8_t GetKind() override { return 0; }
-    QIcon GetIcon() override { return QIcon(); }
-    QIcon GetDeclareIcon(TDeclareRec*) override { return QIcon(); }
-    bool AcceptsTaxpayerKind(IQvTaxpayerKind*) override { return true; }
-    bool AcceptsTaxpayer(TTaxpayerRec*) override { return true; }
-    std::int32_t Reserved13() override { return 0; }
-    std::int32_t TaxpayerChanged(TDeclareRec*) override { return 0; }
-    bool NewDeclare(TDeclareRec*) override { return false; }
-    std::int32_t OpenDeclare(TDeclareRec*) override { return 0; }
-    std::int32_t CloseDeclare(TDeclareRec*) override { return 0; }
-    bool SaveDeclare(TDeclareRec*) override { return true; }
-    std::int32_t LoadFromStream(TDeclareRec*, QIODevice*) override { return 0; }
-    std::int32_t SaveToStream(TDeclareRec*, QIODevice*) override { return 0; }
-    std::int32_t Declare(TDeclareRec*) override { return 0; }
-    std::int32_t ConfirmDeclare(TDeclareRec*) override { return 0; }
-    HRESULT DoAction(std::int32_t, const QVariant&) override { return E_NOTIMPL; }
-
-private:
-    IQvDeclares* m_declares;
+    explicit TStubDeclare(IQvDeclares* declares)
+    {
+        Declares = declares;
+        Name = QStringLiteral("企业所得税年度纳税申报表");
+    }
+    ~TStubDeclare() override { RecordStubCall(QStringLiteral("Free declare")); }
 };
 
 // The registry holds one kind, registered by this module itself.

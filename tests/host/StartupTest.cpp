@@ -50,6 +50,17 @@ int RunInProcess(const QString& folder, const std::function<void(TQuivantMainFor
     return RunHost(options);
 }
 
+// Starts the program of a folder offscreen with its own data folder, answering message boxes.
+void StartProgram(QProcess& program, const TTestProgramFolder& folder, const QString& dataPath)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QVDECLARE_DATA"), dataPath);
+    environment.insert(QStringLiteral("QVDECLARE_AUTO_ANSWER"), QString::number(QMessageBox::Ok));
+    program.setProcessEnvironment(environment);
+    program.start(folder.Path() + QStringLiteral("qvdeclare"), {});
+}
+
 }  // namespace
 
 TEST_F(StartupTest, ComesUpWithEveryModuleAndShutsDownInOrder)
@@ -108,12 +119,7 @@ TEST_F(StartupTest, TheProgramItselfEndsNonZeroWhenAModuleIsMissing)
     AddStubModules(folder, present);
     QTemporaryDir data;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QVDECLARE_DATA"), data.path());
-    environment.insert(QStringLiteral("QVDECLARE_AUTO_ANSWER"), QString::number(QMessageBox::Ok));
-    program.setProcessEnvironment(environment);
-    program.start(folder.Path() + QStringLiteral("qvdeclare"), {});
+    StartProgram(program, folder, data.path());
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), ExitModuleMissing);
@@ -168,18 +174,14 @@ TEST_F(StartupTest, TheRealProgramFolderComesUp)
 {
     TTestProgramFolder folder;
     AddProgram(folder);
-    for (const QString& name : StubModuleNames() << QStringLiteral("stdparams"))
+    const QStringList modules = StubModuleNames() << QStringLiteral("stdparams");
+    for (const QString& name : modules)
         folder.AddModule(name);
 
     // The program itself: it binds every module and logs the logon in the event log.
     QTemporaryDir data;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QVDECLARE_DATA"), data.path());
-    environment.insert(QStringLiteral("QVDECLARE_AUTO_ANSWER"), QString::number(QMessageBox::Ok));
-    program.setProcessEnvironment(environment);
-    program.start(folder.Path() + QStringLiteral("qvdeclare"), {});
+    StartProgram(program, folder, data.path());
     ASSERT_TRUE(program.waitForStarted());
     const QString log = data.path() + QStringLiteral("/Qvdeclare.log");
     EXPECT_TRUE(WaitFor([&] { return QString::fromUtf8(ReadWholeFile(log)).contains(QStringLiteral("成功登录")); },

@@ -1,0 +1,102 @@
+// Small objects of the module contract shared by the host tests and the stand-in modules.
+#pragma once
+
+#include "QvlObj.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TTestKind : public TQvInterfacedObject, public IQvTaxpayerKind {
+public:
+    TTestKind(const QString& code, const QString& name) : m_code(code), m_name(name) {}
+    QString GetCode() override { return m_code; }
+    QString GetName() override { return m_name; }
+    QIcon GetIcon() override { return QIcon(); }
+    QIcon GetTaxpayerIcon() override { return QIcon(); }
+    void InitParams(IQvParams*) override {}
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        if (iid == IQvTaxpayerKind::IID)
+            return static_cast<IQvTaxpayerKind*>(this);
+        return TQvInterfacedObject::FindInterface(iid);
+    }
+
+private:
+    QString m_code, m_name;
+};
+
+class TTestKinds : public TQvInterfacedObject, public IQvTaxpayerKinds {
+public:
+    std::vector<std::unique_ptr<TTestKind>> Kinds;
+
+    void Add(const QString& code, const QString& name) { Kinds.push_back(std::make_unique<TTestKind>(code, name)); }
+    IQvTaxpayerKind* GetItem(std::int32_t index) override
+    {
+        return index >= 0 && index < GetCount() ? Kinds[std::size_t(index)].get() : nullptr;
+    }
+    std::int32_t GetCount() override { return std::int32_t(Kinds.size()); }
+    IQvTaxpayerKind* FindKind(const QString& code) override
+    {
+        for (const auto& kind : Kinds)
+            if (kind->GetCode() == code)
+                return kind.get();
+        return nullptr;
+    }
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        if (iid == IQvTaxpayerKinds::IID)
+            return static_cast<IQvTaxpayerKinds*>(this);
+        return TQvInterfacedObject::FindInterface(iid);
+    }
+};
+
+// A declaration kind that records saves; a save succeeds unless told otherwise.
+class TTestDeclare : public TQvInterfacedObject, public IQvDeclare {
+public:
+    QStringList Saved;
+    QStringList FailingSaves;
+    QIcon DeclareIcon;
+    IQvDeclares* Declares = nullptr;
+    QString Name = QStringLiteral("测试申报");
+
+    IQvDeclares* GetDeclares() override { return Declares; }
+    IQvFramer* GetFramer() override { return Declares ? Declares->GetFramer() : nullptr; }
+    std::int32_t GetCode() override { return 2008; }
+    QString GetName() override { return Name; }
+    std::uint8_t GetKind() override { return 0; }
+    QIcon GetIcon() override { return QIcon(); }
+    QIcon GetDeclareIcon(TDeclareRec*) override { return DeclareIcon; }
+    bool AcceptsTaxpayerKind(IQvTaxpayerKind*) override { return true; }
+    bool AcceptsTaxpayer(TTaxpayerRec*) override { return true; }
+    std::int32_t Reserved13() override { return 0; }
+    std::int32_t TaxpayerChanged(TDeclareRec*) override { return 0; }
+    bool NewDeclare(TDeclareRec*) override { return true; }
+    std::int32_t OpenDeclare(TDeclareRec*) override { return 0; }
+    std::int32_t CloseDeclare(TDeclareRec*) override { return 0; }
+    bool SaveDeclare(TDeclareRec* decl) override
+    {
+        if (FailingSaves.contains(decl->Caption))
+            return false;
+        Saved.append(decl->Caption);
+        decl->Modified = 0;
+        return true;
+    }
+    std::int32_t LoadFromStream(TDeclareRec*, QIODevice*) override { return 0; }
+    std::int32_t SaveToStream(TDeclareRec*, QIODevice*) override { return 0; }
+    std::int32_t Declare(TDeclareRec*) override { return 0; }
+    std::int32_t ConfirmDeclare(TDeclareRec*) override { return 0; }
+    HRESULT DoAction(std::int32_t, const QVariant&) override { return E_NOTIMPL; }
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        if (iid == IQvDeclare::IID)
+            return static_cast<IQvDeclare*>(this);
+        return TQvInterfacedObject::FindInterface(iid);
+    }
+};
