@@ -194,13 +194,26 @@ QString TF1Book::EntryRC(int row, int col) const
             return SerialToDate(cell->Value.AsNumber()).toString(QStringLiteral("yyyy-MM-dd"));
         return GeneralNumberText(cell->Value.AsNumber());
     }
-    return TextRC(row, col);
+    const QString text = TextRC(row, col);
+    // A text that would read as something else when typed keeps its leading apostrophe.
+    if (cell->Value.IsText()) {
+        const QString typed = text.trimmed();
+        if (text.startsWith(u'=') || text.startsWith(u'\'') || ParseTypedNumber(typed) || ParseTypedDate(typed) ||
+            ParseSheetError(typed) || typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+            typed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+            return u'\'' + text;
+    }
+    return text;
 }
 
 bool TF1Book::SetEntryRC(int row, int col, const QString& entry)
 {
     if (entry.startsWith(u'=') && entry.size() > 1)
         return SetFormulaRC(row, col, entry);
+    if (entry.startsWith(u'\'')) {
+        SetTextRC(row, col, entry.mid(1));
+        return true;
+    }
     const QString typed = entry.trimmed();
     if (typed.isEmpty())
         PutCell(row, col, TSheetValue(), nullptr);

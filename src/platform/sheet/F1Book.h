@@ -95,9 +95,11 @@ public:
     QString TextRC(int row, int col) const;
     // Puts a text; an empty text empties the cell.
     void SetTextRC(int row, int col, const QString& text);
-    // The text as entered: "=" and the formula, a number in full, a text as it is.
+    // The text as entered: "=" and the formula, a number in full, a text as it is (with a
+    // leading apostrophe when it would otherwise read as a number, date, logical or formula).
     QString EntryRC(int row, int col) const;
-    // Puts a value as if typed: "=..." a formula, a number, TRUE/FALSE, a date, else a text.
+    // Puts a value as if typed: "=..." a formula, "'..." a text, a number, TRUE/FALSE, a date
+    // (yyyy-mm-dd), an error value, else a text.
     bool SetEntryRC(int row, int col, const QString& entry);
     // The formula without "=", empty when the cell holds none.
     QString FormulaRC(int row, int col) const;

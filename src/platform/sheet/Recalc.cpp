@@ -29,13 +29,29 @@ private:
     const TCellStore& m_store;
 };
 
+constexpr int BlockRows = 64;
+
+std::uint64_t BlockKey(int row, int col)
+{
+    return TCellPos{row / BlockRows, col}.Key();
+}
+
+// Calls `visit` with the key of every block a range covers.
+template <typename TVisit>
+void ForEachBlock(const TF1RangeRef& range, const TVisit& visit)
+{
+    for (int col = range.StartCol; col <= range.EndCol; ++col)
+        for (int block = range.StartRow / BlockRows; block <= range.EndRow / BlockRows; ++block)
+            visit(TCellPos{block, col}.Key());
+}
+
 } // namespace
 
 void TRecalcEngine::Rebuild()
 {
     m_single.clear();
     m_ranges.clear();
-    m_byColumn.clear();
+    m_byBlock.clear();
     m_store.ForEach([this](std::uint64_t key, const TCell& cell) {
         if (cell.Formula)
             AddFormula(key, *cell.Formula);
@@ -53,8 +69,7 @@ void TRecalcEngine::AddFormula(std::uint64_t key, const TFormula& formula)
         }
         const TF1RangeRef range = node.Range();
         m_ranges[key].push_back(range);
-        for (int col = range.StartCol; col <= range.EndCol; ++col)
-            m_byColumn[col].insert(key);
+        ForEachBlock(range, [&](std::uint64_t block) { m_byBlock[block].insert(key); });
     });
 }
 
@@ -77,11 +92,11 @@ void TRecalcEngine::RemoveFormula(std::uint64_t key, const TFormula& formula)
     if (ranges == m_ranges.end())
         return;
     for (const TF1RangeRef& range : ranges->second)
-        for (int col = range.StartCol; col <= range.EndCol; ++col) {
-            const auto bucket = m_byColumn.find(col);
-            if (bucket != m_byColumn.end())
+        ForEachBlock(range, [&](std::uint64_t block) {
+            const auto bucket = m_byBlock.find(block);
+            if (bucket != m_byBlock.end())
                 bucket->second.erase(key);
-        }
+        });
     m_ranges.erase(ranges);
 }
 
@@ -91,7 +106,7 @@ std::vector<std::uint64_t> TRecalcEngine::DependentsOf(std::uint64_t key) const
     if (const auto it = m_single.find(key); it != m_single.end())
         result = it->second;
     const TCellPos pos = TCellPos::FromKey(key);
-    if (const auto bucket = m_byColumn.find(pos.Col); bucket != m_byColumn.end())
+    if (const auto bucket = m_byBlock.find(BlockKey(pos.Row, pos.Col)); bucket != m_byBlock.end())
         for (const std::uint64_t dependent : bucket->second) {
             const auto& ranges = m_ranges.at(dependent);
             if (std::any_of(ranges.begin(), ranges.end(), [&](const TF1RangeRef& r) { return r.Contains(pos.Row, pos.Col); }))

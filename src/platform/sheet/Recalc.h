@@ -37,5 +37,6 @@ private:
     bool m_precisionAsDisplayed = false;
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_single; // cell -> formulas
     std::unordered_map<std::uint64_t, std::vector<TF1RangeRef>> m_ranges;   // formula -> ranges
-    std::unordered_map<int, std::unordered_set<std::uint64_t>> m_byColumn; // column -> formulas
+    // Formulas reading a range, by the blocks of 64 rows of one column that the range covers.
+    std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> m_byBlock;
 };

@@ -62,6 +62,7 @@ TEST(BookCells, EntriesAsTyped)
         {"#DIV/0!", F1TypeError, 0, "#DIV/0!"},
         {"1,23", F1TypeText, 0, "1,23"},
         {"是", F1TypeText, 0, "是"},
+        {"'0012", F1TypeText, 0, "0012"},
         {"=1+1", -F1TypeNumber, 2, "2"},
         {"", F1TypeEmpty, 0, ""},
     };
@@ -75,6 +76,15 @@ TEST(BookCells, EntriesAsTyped)
     TF1Book book;
     EXPECT_FALSE(book.SetEntryRC(1, 1, QStringLiteral("=1+")));
     EXPECT_EQ(book.TypeRC(1, 1), F1TypeEmpty);
+    // Texts that would read otherwise come back with an apostrophe, so an unchanged edit keeps
+    // them texts.
+    for (const char* text : {"0012", "=A1", "TRUE", "2008-1-1", "是"}) {
+        book.SetTextRC(1, 1, QString::fromUtf8(text));
+        const QString entry = book.EntryRC(1, 1);
+        ASSERT_TRUE(book.SetEntryRC(1, 1, entry));
+        EXPECT_EQ(book.TypeRC(1, 1), F1TypeText) << text;
+        EXPECT_EQ(book.TextRC(1, 1), QString::fromUtf8(text));
+    }
 }
 
 TEST(BookCells, ActiveCellMembers)
