@@ -179,22 +179,30 @@ TSheetValue TEvaluator::Binary(const TFormulaNode& n)
     }
 }
 
+std::optional<TSheetError> TEvaluator::ForEachCell(const TFormulaNode& node,
+                                                   const std::function<void(const TSheetValue&)>& visit)
+{
+    if (node.Deleted)
+        return TSheetError::Ref;
+    std::optional<TSheetError> error;
+    m_context.ForEachValue(node.Range(), [&](const TSheetValue& v) {
+        if (error)
+            return;
+        if (v.IsError())
+            error = v.AsError();
+        else
+            visit(v);
+    });
+    return error;
+}
+
 std::optional<TSheetError> TEvaluator::ForEachNumber(const TFormulaNode& node, const std::function<void(double)>& visit)
 {
-    if ((node.Kind == TNodeKind::Range || node.Kind == TNodeKind::Ref)) {
-        if (node.Deleted)
-            return TSheetError::Ref;
-        std::optional<TSheetError> error;
-        m_context.ForEachValue(node.Range(), [&](const TSheetValue& v) {
-            if (error)
-                return;
-            if (v.IsError())
-                error = v.AsError();
-            else if (v.IsNumber())
+    if (node.Kind == TNodeKind::Range || node.Kind == TNodeKind::Ref)
+        return ForEachCell(node, [&visit](const TSheetValue& v) {
+            if (v.IsNumber())
                 visit(v.AsNumber());
         });
-        return error;
-    }
     const TSheetValue v = CoerceToNumber(Eval(node));
     if (v.IsError())
         return v.AsError();
@@ -204,20 +212,11 @@ std::optional<TSheetError> TEvaluator::ForEachNumber(const TFormulaNode& node, c
 
 std::optional<TSheetError> TEvaluator::ForEachLogical(const TFormulaNode& node, const std::function<void(bool)>& visit)
 {
-    if ((node.Kind == TNodeKind::Range || node.Kind == TNodeKind::Ref)) {
-        if (node.Deleted)
-            return TSheetError::Ref;
-        std::optional<TSheetError> error;
-        m_context.ForEachValue(node.Range(), [&](const TSheetValue& v) {
-            if (error)
-                return;
-            if (v.IsError())
-                error = v.AsError();
-            else if (v.IsNumber() || v.IsLogical())
+    if (node.Kind == TNodeKind::Range || node.Kind == TNodeKind::Ref)
+        return ForEachCell(node, [&visit](const TSheetValue& v) {
+            if (v.IsNumber() || v.IsLogical())
                 visit(v.NumberOrZero() != 0);
         });
-        return error;
-    }
     const TSheetValue v = CoerceToLogical(Eval(node));
     if (v.IsError())
         return v.AsError();

@@ -34,6 +34,9 @@ public:
 
 private:
     TSheetValue Binary(const TFormulaNode& node);
+    // The non-empty values of a reference or range; the first error ends the walk.
+    std::optional<TSheetError> ForEachCell(const TFormulaNode& node,
+                                           const std::function<void(const TSheetValue&)>& visit);
 
     const IEvalContext& m_context;
 };
