@@ -3,14 +3,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <initializer_list>
+#include <QStringList>
 
 namespace {
 
 constexpr char kDeclareColumns[] = "DID, BID, CT, LT, DT, AT, SB, SE, ST, FLAGS, CAPTION, HINT";
 
 // Prepares `sql`, binds `values` in order and runs it; false (logged) on any failure.
-bool Run(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values)
+bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!query.prepare(sql)) {
         qWarning("payerdesk: cannot prepare \"%s\": %s", qPrintable(sql),
@@ -205,4 +205,77 @@ bool TRegisterTables::DeleteDeclaration(const QString& did)
 {
     QSqlQuery query(m_db);
     return Run(query, QStringLiteral("DELETE FROM QVT_SBB WHERE DID = ?"), {did});
+}
+
+std::optional<TTaxpayerRow> TRegisterTables::ReadTaxpayer(const QString& nid)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!Run(query, QStringLiteral("SELECT NID, NSRSBH, NSRMC, NSRXZ, NSRXX FROM QVT_NSR WHERE NID = ?"), {nid})
+        || !query.next())
+        return std::nullopt;
+    return TTaxpayerRow{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString(), query.value(4).toByteArray()};
+}
+
+std::optional<TDeclareRow> TRegisterTables::ReadDeclaration(const QString& did)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    const QString sql =
+        QStringLiteral("SELECT %1, DS, TPID FROM QVT_SBB WHERE DID = ?").arg(QLatin1String(kDeclareColumns));
+    if (!Run(query, sql, {did}) || !query.next())
+        return std::nullopt;
+    TDeclareRow row = DeclareRowOf(query, true);
+    row.TPID = query.value(13).toString();
+    return row;
+}
+
+std::optional<QString> TRegisterTables::DeclarationOwner(const QString& did)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!Run(query, QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {did}) || !query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+bool TRegisterTables::WriteColumns(const char* table, const char* keyColumn, const QString& keyValue,
+                                   const QList<std::pair<const char*, QVariant>>& values)
+{
+    QSqlQuery query(m_db);
+    const QString tableName = QLatin1String(table);
+    const QString keyName = QLatin1String(keyColumn);
+    if (!Run(query, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(tableName, keyName), {keyValue}))
+        return false;
+    const bool exists = query.next();
+    query.finish();
+    QStringList names;
+    QVariantList bound;
+    for (const auto& [column, value] : values) {
+        if (!exists && keyName == QLatin1String(column))
+            continue;
+        names.append(QLatin1String(column));
+        bound.append(value.typeId() == QMetaType::QByteArray ? Blob(value.toByteArray()) : value);
+    }
+    QString sql;
+    if (exists) {
+        if (names.isEmpty())
+            return true;
+        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                  .arg(tableName, names.join(QStringLiteral(" = ?, ")), keyName);
+        bound.append(keyValue);
+    } else {
+        names.prepend(keyName);
+        bound.prepend(keyValue);
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                  .arg(tableName, names.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(names.size() - 1));
+    }
+    return Run(query, sql, bound);
+}
+
+bool TRegisterTables::InOneUnit(const std::function<bool()>& work)
+{
+    TSavepoint savepoint(m_db);
+    return savepoint.IsActive() && work() && savepoint.Commit();
 }

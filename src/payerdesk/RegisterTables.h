@@ -7,8 +7,11 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // One row of QVT_NSR.
 struct TTaxpayerRow {
@@ -66,6 +69,19 @@ public:
     // written only when withData is set; otherwise an existing row keeps its stored data.
     bool WriteDeclaration(const TDeclareRow& row, bool withData);
     bool DeleteDeclaration(const QString& did);
+
+    // One whole row with its blobs; nothing when no row has the key or reading fails.
+    std::optional<TTaxpayerRow> ReadTaxpayer(const QString& nid);
+    std::optional<TDeclareRow> ReadDeclaration(const QString& did);
+    // The TPID of the declaration row with the DID; nothing when there is no such row.
+    std::optional<QString> DeclarationOwner(const QString& did);
+    // Writes the given columns of the row whose key column holds keyValue, inserting the row when
+    // there is none (the key column then gets keyValue); other columns keep what they hold.
+    // Table and column names must be the program's own constants, never text from outside.
+    bool WriteColumns(const char* table, const char* keyColumn, const QString& keyValue,
+                      const QList<std::pair<const char*, QVariant>>& values);
+    // Runs work as one unit: its changes stay only when it answers true and the unit commits.
+    bool InOneUnit(const std::function<bool()>& work);
 
 private:
     QSqlDatabase m_db;

@@ -1,5 +1,6 @@
 #include "payerdeskImpl.h"
 
+#include "IEWizard.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "RegisterTables.h"
@@ -40,21 +41,6 @@ TDeclareRow RowOfRecord(const TDeclareRec& decl)
     return row;
 }
 
-void FillRecord(TDeclareRec& decl, const TDeclareRow& row, const QUuid& did)
-{
-    decl.DID = did;
-    decl.CT = row.CT;
-    decl.LT = row.LT;
-    decl.DT = row.DT;
-    decl.AT = row.AT;
-    decl.ST = row.ST;
-    decl.SB = row.SB;
-    decl.SE = row.SE;
-    decl.Flags = row.FLAGS;
-    decl.Caption = row.CAPTION;
-    decl.Hint = row.HINT;
-}
-
 // The parameter set's bytes; nothing when the set does not write itself.
 std::optional<QByteArray> ParamsBytes(IQvParams* params)
 {
@@ -84,6 +70,21 @@ void ReadDeclareData(TDeclareRec* decl, const QByteArray& bytes)
 }
 
 }  // namespace
+
+void FillDeclareRecord(TDeclareRec& decl, const TDeclareRow& row, const QUuid& did)
+{
+    decl.DID = did;
+    decl.CT = row.CT;
+    decl.LT = row.LT;
+    decl.DT = row.DT;
+    decl.AT = row.AT;
+    decl.ST = row.ST;
+    decl.SB = row.SB;
+    decl.SE = row.SE;
+    decl.Flags = row.FLAGS;
+    decl.Caption = row.CAPTION;
+    decl.Hint = row.HINT;
+}
 
 TQvTaxpayers::TQvTaxpayers(IQvFramer* framer) : m_framer(framer) { g_store = this; }
 
@@ -230,7 +231,7 @@ std::int32_t TQvTaxpayers::LoadDeclarations(TTaxpayerRec* taxpayer, bool withDat
         if (!declare || did.isNull())
             continue;
         TDeclareRec* decl = NewDeclareRecord(taxpayer, declare);
-        FillRecord(*decl, row, did);
+        FillDeclareRecord(*decl, row, did);
         taxpayer->Declarations->append(decl);
         if (withData)
             ReadDeclareData(decl, row.DS);
@@ -335,9 +336,25 @@ std::int32_t TQvTaxpayers::DeleteDeclaration(TDeclareRec* decl)
     return 0;
 }
 
-std::int32_t TQvTaxpayers::Restore(const QVariant&) { return 1; }
+std::int32_t TQvTaxpayers::Restore(const QVariant& source)
+{
+    return RunWizard(m_framer, source, TWizardMode::Restore) ? 0 : 1;
+}
 
-std::int32_t TQvTaxpayers::Backup(const QVariant&) { return 1; }
+std::int32_t TQvTaxpayers::Backup(const QVariant& selector)
+{
+    return RunWizard(m_framer, selector, TWizardMode::Backup) ? 0 : 1;
+}
+
+TTaxpayerRec* TQvTaxpayers::FindByNsrsbh(const QString& nsrsbh) const
+{
+    for (const auto& taxpayer : m_taxpayers)
+        if (taxpayer->NSRSBH == nsrsbh)
+            return taxpayer.get();
+    return nullptr;
+}
+
+void TQvTaxpayers::Adopt(TTaxpayerRec* taxpayer) { m_taxpayers.emplace_back(taxpayer); }
 
 std::int32_t TQvTaxpayers::GetCount() { return static_cast<std::int32_t>(m_taxpayers.size()); }
 

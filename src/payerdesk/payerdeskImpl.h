@@ -8,6 +8,10 @@
 #include <vector>
 
 class TRegisterTables;
+struct TDeclareRow;
+
+// Fills a declaration record's stored values (ids, times, period, flags, caption, hint) from its row.
+void FillDeclareRecord(TDeclareRec& decl, const TDeclareRow& row, const QUuid& did);
 
 // AddTaxpayer's answer for a record it did not take over (its NID is taken, or the row could
 // not be written): negative, as the host takes every non-negative answer for acceptance.
@@ -40,12 +44,17 @@ public:
     std::int32_t GetCount() override;
     TTaxpayerRec* GetItem(std::int32_t index) override;
 
+    // The tables on the framer's database connection (closed when there is none).
+    TRegisterTables Tables() const;
+    // The first loaded taxpayer with exactly this identification number; null when none.
+    TTaxpayerRec* FindByNsrsbh(const QString& nsrsbh) const;
+    // Takes over a record whose row the caller has written already.
+    void Adopt(TTaxpayerRec* taxpayer);
+
 protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
-    // The tables on the framer's database connection (closed when there is none).
-    TRegisterTables Tables() const;
     bool WriteDeclarationRow(TDeclareRec* decl);
     void FreeTaxpayer(TTaxpayerRec* taxpayer);
 

@@ -94,6 +94,28 @@ void* TTestDeclares::FindInterface(const QUuid& iid)
     return TQvInterfacedObject::FindInterface(iid);
 }
 
+void* TTestTaxpayerKind::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvTaxpayerKind::IID)
+        return static_cast<IQvTaxpayerKind*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+IQvTaxpayerKind* TTestTaxpayerKinds::FindKind(const QString& code)
+{
+    for (IQvTaxpayerKind* kind : std::as_const(Kinds))
+        if (kind->GetCode() == code)
+            return kind;
+    return nullptr;
+}
+
+void* TTestTaxpayerKinds::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvTaxpayerKinds::IID)
+        return static_cast<IQvTaxpayerKinds*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
 namespace {
 
 // Modules stay loaded for the life of the process, once per file.
@@ -115,6 +137,8 @@ TStoreSession::TStoreSession(const QString& programFolder, const QString& dataFo
     Declares.Register(&AnnualKind);
     Declares.Register(&QuarterlyKind);
     Framer.Declares = &Declares;
+    TaxpayerKinds.Kinds = {&CompanyKind, &PersonKind};
+    Framer.TaxpayerKinds = &TaxpayerKinds;
     Framer.ParamsFactory = [] { return new TTestParams; };
     auto getDatabase = ResolveFunction<TQvlGetDatabase>(ModuleOf(programFolder, "qvdbc"), "QvlGetDatabase");
     m_getTaxpayers = ResolveFunction<TQvlGetTaxpayers>(ModuleOf(programFolder, "payerdesk"), "QvlGetTaxpayers");

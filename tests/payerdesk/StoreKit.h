@@ -97,6 +97,36 @@ protected:
     void* FindInterface(const QUuid& iid) override;
 };
 
+// A taxpayer kind with a code and a name.
+class TTestTaxpayerKind : public TQvInterfacedObject, public IQvTaxpayerKind {
+public:
+    TTestTaxpayerKind(QString code, QString name) : m_code(std::move(code)), m_name(std::move(name)) {}
+    QString GetCode() override { return m_code; }
+    QString GetName() override { return m_name; }
+    QIcon GetIcon() override { return QIcon(); }
+    QIcon GetTaxpayerIcon() override { return QIcon(); }
+    void InitParams(IQvParams*) override {}
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+
+private:
+    QString m_code;
+    QString m_name;
+};
+
+// The registered taxpayer kinds handed out by the framer.
+class TTestTaxpayerKinds : public TQvInterfacedObject, public IQvTaxpayerKinds {
+public:
+    QList<IQvTaxpayerKind*> Kinds;
+    IQvTaxpayerKind* GetItem(std::int32_t index) override { return Kinds.value(index); }
+    std::int32_t GetCount() override { return static_cast<std::int32_t>(Kinds.size()); }
+    IQvTaxpayerKind* FindKind(const QString& code) override;
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+};
+
 // The database and store modules of a program folder on a data folder of their own: the
 // database module makes its tables there, and the store is the process's one store.
 class TStoreSession {
@@ -129,6 +159,10 @@ public:
     TTestDeclares Declares;
     TTestDeclare AnnualKind{Annual, QStringLiteral("测试年报")};
     TTestDeclare QuarterlyKind{Quarterly, QStringLiteral("测试季报")};
+    // Taxpayer kinds "QY" and "GT" are registered.
+    TTestTaxpayerKind CompanyKind{QStringLiteral("QY"), QStringLiteral("企业纳税人")};
+    TTestTaxpayerKind PersonKind{QStringLiteral("GT"), QStringLiteral("个体纳税人")};
+    TTestTaxpayerKinds TaxpayerKinds;
     IQvDatabase* Database = nullptr;
     IQvTaxpayers* Store = nullptr;
 

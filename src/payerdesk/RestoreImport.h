@@ -1,0 +1,56 @@
+// The import of a restore: taxpayers and declarations of the interchange pair go into the
+// register and into the store's loaded records, one taxpayer at a time and each as one unit.
+#pragma once
+
+#include "ExchangePair.h"
+
+#include <QSet>
+#include <functional>
+
+class TQvTaxpayers;
+struct TTaxpayerRec;
+
+// The colour of a log line.
+enum class TLogTone { Heading, Created, Overwritten, Skipped, Error };
+
+struct TRestoreOptions {
+    bool SkipExists = true;      // existing taxpayers and declarations are left as they are
+    bool OnlyTaxpayers = false;  // no declaration is imported
+};
+
+// What takes part: the taxpayers (checked or partly checked) and the declarations (checked).
+struct TRestoreSelection {
+    QList<const TExchangeTaxpayer*> Taxpayers;
+    QSet<const TExchangeRecord*> Declarations;
+};
+
+// The selection a pair asks for itself: every declaration unless its Skip is non-zero; a
+// taxpayer whose Skip is above 0 with none of its declarations; a taxpayer with no declaration
+// left is not taken.
+TRestoreSelection DefaultSelection(const TExchangeData& data);
+
+class TRestoreImport {
+public:
+    using TLog = std::function<void(TLogTone tone, const QString& text)>;
+    using TProgress = std::function<void(int done, int total)>;
+
+    TRestoreImport(TQvTaxpayers* store, QString datFile, TRestoreOptions options, TLog log,
+                   TProgress progress = {});
+    // False when the .dat cannot be opened (nothing is imported then).
+    bool Run(const TRestoreSelection& selection);
+
+private:
+    struct TPlannedDeclaration;
+    void ImportTaxpayer(const TExchangeTaxpayer& element, const TRestoreSelection& selection);
+    // The column values of an element; false with the reason in *error when a value is unusable.
+    bool ColumnValues(const TExchangeRecord& element, std::span<const TColumnSpec> columns,
+                      QList<std::pair<const char*, QVariant>>* values, QString* error);
+    void RefreshTaxpayer(TTaxpayerRec* taxpayer);
+    void RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPlannedDeclaration>& planned);
+
+    TQvTaxpayers* m_store;
+    QFile m_dat;
+    TRestoreOptions m_options;
+    TLog m_log;
+    TProgress m_progress;
+};
