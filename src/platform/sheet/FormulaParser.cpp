@@ -80,8 +80,20 @@ private:
     TNodePtr Multiplicative() { return Level({"*", "/"}, &TParser::Power); }
     TNodePtr Power() { return Level({"^"}, &TParser::Unary); }
 
+    // Nesting deeper than this is refused rather than risking the stack.
+    static constexpr int MaxDepth = 200;
+
+    struct TDepthGuard {
+        int& Depth;
+        explicit TDepthGuard(int& depth) : Depth(++depth) {}
+        ~TDepthGuard() { --Depth; }
+    };
+
     TNodePtr Unary()
     {
+        const TDepthGuard guard(m_depth);
+        if (m_depth > MaxDepth)
+            return Fail(QStringLiteral("the formula is nested too deeply"));
         if (IsOperator({"-", "+"})) {
             const bool minus = Next().Text == QLatin1String("-");
             TNodePtr operand = Unary();
@@ -213,6 +225,7 @@ private:
 
     std::vector<TToken> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
     QString m_error;
 };
 

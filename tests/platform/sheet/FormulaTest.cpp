@@ -73,6 +73,9 @@ TEST_F(FormulaEval, ArithmeticAndPrecedence)
         {"2^3^2", 64.0},          // left to right
         {"-2^2", 4.0},            // negation binds tighter than ^
         {"2*-3", -6.0},
+        {"1+-2", -1.0},
+        {"--3", 3.0},
+        {"IF((A1+A2)<=0,0,IF((A1+A2+-5.00)>=0,--5.00,A1+A2))", 3.0},
         {"10%", 0.1},
         {"50%*4", 2.0},
         {"7/2", 3.5},
@@ -172,10 +175,13 @@ TEST_F(FormulaEval, Functions)
 TEST_F(FormulaEval, BadFormulasAreRefusedAndChangeNothing)
 {
     book.SetNumberRC(10, 10, 42);
-    for (const char* text : {"1+", "SUM(1", "\"abc", "1 2", ")", "A1:", "ROUND(1)", "IF()", "#FOO!", "1+@"}) {
-        EXPECT_FALSE(book.SetFormulaRC(10, 10, QString::fromUtf8(text))) << text;
+    const QString deep = QString(300, u'(') + u'1' + QString(300, u')');
+    for (const QString& text : {QStringLiteral("1+"), QStringLiteral("SUM(1"), QStringLiteral("\"abc"), QStringLiteral("1 2"),
+                                QStringLiteral(")"), QStringLiteral("A1:"), QStringLiteral("ROUND(1)"), QStringLiteral("IF()"),
+                                QStringLiteral("#FOO!"), QStringLiteral("1+@"), QStringLiteral("XFD1+1"), deep}) {
+        EXPECT_FALSE(book.SetFormulaRC(10, 10, text)) << text.toStdString();
         EXPECT_FALSE(book.LastError().isEmpty());
-        EXPECT_EQ(book.NumberRC(10, 10), 42) << text;
+        EXPECT_EQ(book.NumberRC(10, 10), 42) << text.toStdString();
     }
 }
 
