@@ -3,6 +3,8 @@
 #include "exImageList.h"
 
 #include <QMenu>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +59,34 @@ void TQvTabBar::SetTabWidth(int width)
     m_tabWidth = width;
     // A new size hint takes effect when the tabs are laid out again.
     setIconSize(iconSize());
+}
+
+void TQvTabBar::paintEvent(QPaintEvent* event)
+{
+    QStylePainter painter(this);
+    const int current = currentIndex();
+    // The active tab is drawn last so that its shape lies over its neighbours.
+    QList<int> order;
+    for (int i = 0; i < count(); ++i)
+        if (isTabVisible(i) && i != current)
+            order << i;
+    if (current >= 0 && isTabVisible(current))
+        order << current;
+    for (int i : order) {
+        QStyleOptionTab option;
+        initStyleOption(&option, i);
+        painter.drawControl(QStyle::CE_TabBarTabShape, option);
+        const QRect tab = tabRect(i).adjusted(6, 0, -4, 0);
+        const int iconTop = tab.top() + (tab.height() - 16) / 2 + 1;
+        tabIcon(i).paint(&painter, QRect(tab.left(), iconTop, 16, 16), Qt::AlignCenter,
+                         isTabEnabled(i) ? QIcon::Normal : QIcon::Disabled);
+        QRect text = tab.adjusted(18 + 4, 0, 0, 0);
+        if (i == current && i > 0)
+            text.setRight(text.right() - 16);
+        painter.setPen(palette().color(isTabEnabled(i) ? QPalette::WindowText : QPalette::PlaceholderText));
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(tabText(i), Qt::ElideRight, text.width()));
+    }
 }
 
 QSize TQvTabBar::tabSizeHint(int index) const
@@ -116,6 +146,28 @@ TQvPageControl::TQvPageControl(QWidget* parent) : QTabWidget(parent), m_bar(new 
         }
     });
     setCornerWidget(menuButton, Qt::TopRightCorner);
+    connect(this, &QTabWidget::currentChanged, this, &TQvPageControl::FollowHiddenPage);
+}
+
+void TQvPageControl::FollowHiddenPage(int index)
+{
+    // When the active page's tab is hidden (its window hid itself), the nearest visible tab
+    // before it becomes active, continuing from the last page after the first.
+    const int hidden = m_lastPage ? indexOf(m_lastPage) : -1;
+    m_lastPage = widget(index);
+    if (m_following || hidden < 0 || hidden == index || isTabVisible(hidden))
+        return;
+    for (int step = 1; step < count(); ++step) {
+        const int candidate = (hidden - step + count()) % count();
+        if (isTabVisible(candidate)) {
+            if (candidate != index) {
+                m_following = true;
+                setCurrentIndex(candidate);
+                m_following = false;
+            }
+            return;
+        }
+    }
 }
 
 TQvTabSheet* TQvPageControl::Sheet(int index) const

@@ -39,6 +39,8 @@ signals:
     void CloseRequested();
 
 protected:
+    // Icon and caption left-aligned on one line, the caption cut with an ellipsis.
+    void paintEvent(QPaintEvent* event) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
 
@@ -66,5 +68,9 @@ signals:
     void CloseRequested();
 
 private:
+    void FollowHiddenPage(int index);
+
     TQvTabBar* m_bar;
+    QPointer<QWidget> m_lastPage;
+    bool m_following = false;
 };

@@ -135,3 +135,54 @@ TEST_F(FramerTest, ExecuteTakesOnlyTwoItemCommandsAndAlwaysAnswersNotImplemented
     EXPECT_EQ(framer->EditTaxpayer(nullptr), S_OK);
     framer->Free();
 }
+
+TEST_F(FramerTest, EditingATaxpayerFollowsTheEditorProtocolAndTellsItsDeclarations)
+{
+    TTestProgramFolder folder;
+    AddStubModules(folder, StubModuleNames());
+    auto* framer = new TQvFramer(folder.Path(), nullptr, nullptr, new TQvUser);
+    ASSERT_TRUE(framer->BindModules(nullptr));
+    framer->CreateServices();
+
+    TTestParams params;
+    params.Values = {{QStringLiteral("NSRMC"), QStringLiteral("北京星河商贸有限公司")},
+                     {QStringLiteral("NSRSBH"), QStringLiteral("110105123456789")}};
+    TTestDeclare declare;
+    TDeclareRec loaded, unloaded;
+    loaded.Caption = QStringLiteral("已载入");
+    loaded.Declare = &declare;
+    loaded.PluginData = &loaded;
+    unloaded.Caption = QStringLiteral("未载入");
+    unloaded.Declare = &declare;
+    TTaxpayerRec taxpayer;
+    taxpayer.NSRXZ = QStringLiteral("10");
+    taxpayer.Params = &params;
+    taxpayer.Rights = 1;
+    taxpayer.Declarations = std::make_unique<QList<TDeclareRec*>>(QList<TDeclareRec*>{&loaded, &unloaded});
+
+    // A reader may look, not change: the set is read-only before the editor opens.
+    ClearStubCalls();
+    qApp->setProperty(HostStubEditorConfirmsProperty, false);
+    EXPECT_EQ(framer->EditTaxpayer(&taxpayer), S_OK);
+    EXPECT_TRUE(params.ReadOnly);
+    EXPECT_EQ(StubCalls(), (QStringList{"ParamsEditor.SetCaptions 纳税人基本信息/纳税人基本信息",
+                                        "ParamsEditor.SetCaption 纳税人基本信息 (只读)",
+                                        "ParamsEditor.SetIcon", "ParamsEditor.Edit"}));
+    EXPECT_TRUE(taxpayer.NSRMC.isEmpty());
+    EXPECT_TRUE(declare.Changed.isEmpty());
+
+    // Confirmed: the record takes the name and number, the store is told, and so are the
+    // declarations whose data is loaded.
+    ClearStubCalls();
+    taxpayer.Rights = 2;
+    qApp->setProperty(HostStubEditorConfirmsProperty, true);
+    EXPECT_EQ(framer->EditTaxpayer(&taxpayer), S_OK);
+    EXPECT_FALSE(params.ReadOnly);
+    EXPECT_EQ(taxpayer.NSRMC, QStringLiteral("北京星河商贸有限公司"));
+    EXPECT_EQ(taxpayer.NSRSBH, QStringLiteral("110105123456789"));
+    EXPECT_EQ(StubCalls().mid(2), (QStringList{"ParamsEditor.Edit", "UpdateTaxpayer 北京星河商贸有限公司",
+                                               "LogEvent 0 修改纳税人基本信息: 北京星河商贸有限公司"}));
+    EXPECT_EQ(declare.Changed, QStringList{"已载入"});
+    qApp->setProperty(HostStubEditorConfirmsProperty, QVariant());
+    framer->Free();
+}

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 inline constexpr char HostStubCallsProperty[] = "hostStubCalls";
+// Whether the stand-in parameter editor confirms (a bool).
+inline constexpr char HostStubEditorConfirmsProperty[] = "hostStubEditorConfirms";
 
 inline void RecordStubCall(const QString& call)
 {

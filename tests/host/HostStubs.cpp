@@ -83,7 +83,11 @@ public:
     std::int32_t Open() override { return 0; }
     std::int32_t Clear() override { return 0; }
     std::int32_t AddTaxpayer(TTaxpayerRec*) override { return 0; }
-    std::int32_t UpdateTaxpayer(TTaxpayerRec*) override { return 0; }
+    std::int32_t UpdateTaxpayer(TTaxpayerRec* taxpayer) override
+    {
+        RecordStubCall(QStringLiteral("UpdateTaxpayer ") + taxpayer->NSRMC);
+        return 0;
+    }
     std::int32_t DeleteTaxpayer(TTaxpayerRec*) override { return 0; }
     std::int32_t LoadDeclarations(TTaxpayerRec*, bool) override { return 0; }
     std::int32_t UnloadDeclarations(TTaxpayerRec*) override { return 0; }
@@ -118,10 +122,18 @@ class TStubEditor : public TStub<IQvParamsEditor> {
 public:
     TStubEditor() : TStub("editor") {}
     void SetFramer(IQvFramer*) override { RecordStubCall(QStringLiteral("ParamsEditor.SetFramer")); }
-    void SetCaption(const QString&) override {}
-    void SetIcon(const QIcon&) override {}
-    bool Edit(IQvParams*) override { return false; }
-    void SetCaptions(const QString&, const QString&) override {}
+    void SetCaption(const QString& text) override { RecordStubCall(QStringLiteral("ParamsEditor.SetCaption ") + text); }
+    void SetIcon(const QIcon&) override { RecordStubCall(QStringLiteral("ParamsEditor.SetIcon")); }
+    // Confirms when the test says so.
+    bool Edit(IQvParams*) override
+    {
+        RecordStubCall(QStringLiteral("ParamsEditor.Edit"));
+        return qApp->property(HostStubEditorConfirmsProperty).toBool();
+    }
+    void SetCaptions(const QString& caption, const QString& title) override
+    {
+        RecordStubCall(QStringLiteral("ParamsEditor.SetCaptions %1/%2").arg(caption, title));
+    }
 };
 
 }  // namespace

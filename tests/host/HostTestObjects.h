@@ -3,6 +3,7 @@
 
 #include "QvlObj.h"
 
+#include <QMap>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -60,6 +61,7 @@ class TTestDeclare : public TQvInterfacedObject, public IQvDeclare {
 public:
     QStringList Saved;
     QStringList FailingSaves;
+    QStringList Changed;  // declarations told that their taxpayer changed
     QIcon DeclareIcon;
     IQvDeclares* Declares = nullptr;
     QString Name = QStringLiteral("测试申报");
@@ -74,7 +76,11 @@ public:
     bool AcceptsTaxpayerKind(IQvTaxpayerKind*) override { return true; }
     bool AcceptsTaxpayer(TTaxpayerRec*) override { return true; }
     std::int32_t Reserved13() override { return 0; }
-    std::int32_t TaxpayerChanged(TDeclareRec*) override { return 0; }
+    std::int32_t TaxpayerChanged(TDeclareRec* decl) override
+    {
+        Changed.append(decl->Caption);
+        return 0;
+    }
     bool NewDeclare(TDeclareRec*) override { return true; }
     std::int32_t OpenDeclare(TDeclareRec*) override { return 0; }
     std::int32_t CloseDeclare(TDeclareRec*) override { return 0; }
@@ -97,6 +103,38 @@ protected:
     {
         if (iid == IQvDeclare::IID)
             return static_cast<IQvDeclare*>(this);
+        return TQvInterfacedObject::FindInterface(iid);
+    }
+};
+
+// A parameter set with fixed values that tells when it is made read-only.
+class TTestParams : public TQvInterfacedObject, public IQvParams {
+public:
+    QMap<QString, QString> Values;
+    QStringList* Calls = nullptr;
+    bool ReadOnly = false;
+
+    bool LoadFromStream(QIODevice*) override { return true; }
+    bool SaveToStream(QIODevice*) override { return true; }
+    bool GetReadOnly() override { return ReadOnly; }
+    void SetReadOnly(bool value) override
+    {
+        ReadOnly = value;
+        if (Calls)
+            Calls->append(QStringLiteral("Params.SetReadOnly %1").arg(value));
+    }
+    void Reset() override {}
+    QString GetValueText(const QString& name) override { return Values.value(name); }
+    std::int32_t GetCount() override { return 0; }
+    TParamItem* GetItem(std::int32_t) override { return nullptr; }
+    TParamItem* FindItem(const QString&) override { return nullptr; }
+    TParamItem* Define(const TParamItem&) override { return nullptr; }
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        if (iid == IQvParams::IID)
+            return static_cast<IQvParams*>(this);
         return TQvInterfacedObject::FindInterface(iid);
     }
 };

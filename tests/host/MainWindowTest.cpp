@@ -99,6 +99,8 @@ TEST_F(MainWindowTest, RemovingATabActivatesTheOneThatTookItsPlaceOrTheNewLast)
     declare.DeclareIcon = QIcon(QStringLiteral(":/icons/XCOMPANY.svg"));
     Open(QStringLiteral("四"));
     EXPECT_EQ(TabTexts(), (QStringList{"纳税人管理", "一", "二", "三", "四"}));
+    WaitFor([] { return false; }, 200);
+    window->grab().save(TestOutputPath(QStringLiteral("host-tabs.png")));
 
     pages->setCurrentIndex(1);
     delete second;
@@ -117,6 +119,24 @@ TEST_F(MainWindowTest, RemovingATabActivatesTheOneThatTookItsPlaceOrTheNewLast)
     delete first;
     delete third;
     EXPECT_EQ(pages->count(), 1);
+}
+
+TEST_F(MainWindowTest, AWindowThatHidesItselfHandsTheTabToTheNearestVisibleBeforeIt)
+{
+    TQvPageControl* pages = window->WinPages();
+    QWidget* first = Open(QStringLiteral("一"));
+    QWidget* second = Open(QStringLiteral("二"));
+    Open(QStringLiteral("三"));
+    pages->setCurrentIndex(2);
+    second->hide();
+    EXPECT_FALSE(pages->isTabVisible(2));
+    EXPECT_EQ(pages->currentIndex(), 1);
+    first->hide();
+    EXPECT_EQ(pages->currentIndex(), 0);
+    // Shown again, a window brings its tab back and makes it active.
+    second->show();
+    EXPECT_TRUE(pages->isTabVisible(2));
+    EXPECT_EQ(pages->currentIndex(), 2);
 }
 
 TEST(TabWidth, FollowsTheNumberOfPagesWithinItsBounds)
@@ -269,18 +289,24 @@ TEST(Screenshot, MainWindowWithTheAboutDialog)
         QTimer::singleShot(0, window, [&, window] {
             window->resize(1024, 700);
             WaitFor([window] { return window->WinPages()->count() == 1; });
-            TfrmAbout about(window->Framer(), folder.Path(), window);
-            about.show();
-            // Let both windows lay themselves out before they are drawn.
-            WaitFor([] { return false; }, 300);
-            EXPECT_EQ(about.KindList()->topLevelItemCount(), 1);
-            QPixmap main = window->grab();
-            QPainter painter(&main);
-            const QPixmap dialog = about.grab();
-            painter.drawPixmap((main.width() - dialog.width()) / 2, (main.height() - dialog.height()) / 2, dialog);
-            painter.end();
-            shot = main.toImage();
-            about.close();
+            // The about dialog as the framer's command opens it; grabbed while it is up.
+            QTimer::singleShot(0, window, [&, window] {
+                auto* about = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+                ASSERT_NE(about, nullptr);
+                EXPECT_EQ(about->KindList()->topLevelItemCount(), 1);
+                // Let both windows lay themselves out before they are drawn.
+                WaitFor([] { return false; }, 300);
+                QPixmap main = window->grab();
+                QPainter painter(&main);
+                const QPixmap dialog = about->grab();
+                painter.drawPixmap((main.width() - dialog.width()) / 2,
+                                   (main.height() - dialog.height()) / 2, dialog);
+                painter.end();
+                shot = main.toImage();
+                about->close();
+            });
+            EXPECT_EQ(window->Framer()->Execute(QVariantList{QStringLiteral("DoAction"), QStringLiteral("About")}),
+                      E_NOTIMPL);
             window->close();
         });
     };
