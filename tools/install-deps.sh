@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
+  qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libzip-dev zipcmp zipmerge ziptool unzip zip libxml2-dev zlib1g-dev
   libxlsxwriter-dev libfreexl-dev liborcus-dev libboost-dev

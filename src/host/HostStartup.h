@@ -27,6 +27,10 @@ inline constexpr int ExitAlreadyRunning = 2;
 // event loop until the main window closes. Gives the exit code.
 int RunHost(const THostOptions& options);
 
+// Loads Qt's own Chinese texts (standard buttons, file and print dialogs); false when they are
+// not installed, and the English texts stay.
+bool InstallChineseTranslations();
+
 // The name of the updater program and the parameter it is started with.
 QString UpdaterFileName(const QString& programFolder);
 QString UpdaterParameter();

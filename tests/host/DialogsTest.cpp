@@ -263,3 +263,10 @@ TEST(ErrorReporter, AnErrorIsShownOnceAndLoggedEveryTime)
     EXPECT_EQ(ShownMessages(), (QStringList{"无法读取申报数据", "另一个错误"}));
     qApp->setProperty(QvAutoAnswerProperty, QVariant());
 }
+
+TEST(Translations, StandardButtonsSpeakChinese)
+{
+    ASSERT_TRUE(InstallChineseTranslations());
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
