@@ -62,8 +62,8 @@ void TCellStore::Shift(const TShift& shift)
     moved.reserve(m_cells.size());
     for (auto& [key, cell] : m_cells) {
         const auto pos = ShiftCell(TCellPos::FromKey(key), shift);
-        if (!pos)
-            continue;
+        if (!pos || pos->Row > SheetMaxRows || pos->Col > SheetMaxCols)
+            continue; // deleted, or formats pushed off the sheet
         if (cell.Formula)
             ShiftFormula(*cell.Formula, shift);
         moved.emplace(pos->Key(), std::move(cell));

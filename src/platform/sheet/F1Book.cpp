@@ -493,10 +493,28 @@ void TF1Book::ApplyShift(const TShift& s)
     Changed();
 }
 
-void TF1Book::InsertRange(int row1, int col1, int row2, int col2, int shiftType)
+bool TF1Book::InsertRange(int row1, int col1, int row2, int col2, int shiftType)
 {
-    if (const auto shift = MakeShift(row1, col1, row2, col2, shiftType, true))
-        ApplyShift(*shift);
+    const auto shift = MakeShift(row1, col1, row2, col2, shiftType, true);
+    if (!shift)
+        return false;
+    const bool rows = shift->Axis == TShiftAxis::Rows;
+    const int limit = rows ? SheetMaxRows : SheetMaxCols;
+    bool overflow = false;
+    d->Cells.ForEach([&](std::uint64_t key, const TCell& cell) {
+        const TCellPos p = TCellPos::FromKey(key);
+        const int along = rows ? p.Row : p.Col;
+        const int across = rows ? p.Col : p.Row;
+        if (cell.HasContent() && along >= shift->At && along + shift->Count > limit && across >= shift->BandFirst &&
+            across <= shift->BandLast)
+            overflow = true;
+    });
+    if (overflow) {
+        m_lastError = tr("插入后会有内容移出表格，未插入。");
+        return false;
+    }
+    ApplyShift(*shift);
+    return true;
 }
 
 void TF1Book::DeleteRange(int row1, int col1, int row2, int col2, int shiftType)

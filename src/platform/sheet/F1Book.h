@@ -145,7 +145,9 @@ public:
     void SetColWidth(int col, int width);
     int ColWidthTwips(int col) const;
     void SetColWidthTwips(int col, int twips);
-    void InsertRange(int row1, int col1, int row2, int col2, int shiftType);
+    // Inserting answers false, with LastError set and nothing changed, when it would push cells
+    // that hold something off the sheet.
+    bool InsertRange(int row1, int col1, int row2, int col2, int shiftType);
     void DeleteRange(int row1, int col1, int row2, int col2, int shiftType);
     void ClearRange(int row1, int col1, int row2, int col2, int clearType);
 
@@ -265,7 +267,6 @@ signals:
     QV_SHEET_SETTING(bool, AllowInCellEditing, true)
     QV_SHEET_SETTING(bool, ShowRowHeading, true)
     QV_SHEET_SETTING(bool, ShowColHeading, true)
-    QV_SHEET_SETTING(bool, ShowGridLines, true)
     QV_SHEET_SETTING(int, ViewScale, 100)
     QV_SHEET_SETTING(bool, Repaint, true)
     QV_SHEET_SETTING(QColor, BackColor, QColor(Qt::white))

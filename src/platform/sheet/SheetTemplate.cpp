@@ -468,17 +468,18 @@ private:
 
     void ReadSize(const QJsonValue& value)
     {
-        TCellPos content = d.Cells.Extent();
+        const TCellPos content = d.Cells.Extent();
         d.MaxRow = std::max({1, m_extent.Row, content.Row});
         d.MaxCol = std::max({1, m_extent.Col, content.Col});
         if (value.isUndefined())
             return;
         const QJsonObject size = ObjectAt(value, QStringLiteral("size"));
         CheckKeys(size, QStringLiteral("size"), {"rows", "cols"});
+        // A size smaller than what the template writes would hide cells: a mistake.
         if (size.contains(QLatin1String("rows")))
-            d.MaxRow = int(NumberAt(size.value(QLatin1String("rows")), QStringLiteral("size.rows"), 1, SheetMaxRows));
+            d.MaxRow = int(NumberAt(size.value(QLatin1String("rows")), QStringLiteral("size.rows"), std::max(1, content.Row), SheetMaxRows));
         if (size.contains(QLatin1String("cols")))
-            d.MaxCol = int(NumberAt(size.value(QLatin1String("cols")), QStringLiteral("size.cols"), 1, SheetMaxCols));
+            d.MaxCol = int(NumberAt(size.value(QLatin1String("cols")), QStringLiteral("size.cols"), std::max(1, content.Col), SheetMaxCols));
     }
 
     void ReadPrint(const QJsonValue& value)

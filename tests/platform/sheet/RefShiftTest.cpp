@@ -136,6 +136,18 @@ TEST_F(ShiftBook, MergesMoveAndGrowWithRows)
     EXPECT_TRUE(book.MergedRanges().empty());
 }
 
+TEST_F(ShiftBook, InsertingThatWouldPushCellsOffTheSheetIsRefused)
+{
+    book.SetNumberRC(SheetMaxRows - 1, 1, 7);
+    book.SetModified(false);
+    EXPECT_FALSE(book.InsertRange(2, -1, 3, 0, F1ShiftRows));
+    EXPECT_FALSE(book.LastError().isEmpty());
+    EXPECT_EQ(book.NumberRC(SheetMaxRows - 1, 1), 7);
+    EXPECT_FALSE(book.Modified());
+    EXPECT_TRUE(book.InsertRange(2, -1, 2, 0, F1ShiftRows));   // one row still fits
+    EXPECT_EQ(book.NumberRC(SheetMaxRows, 1), 7);
+}
+
 TEST_F(ShiftBook, InsertedRowsTakeTheFormatsOfTheRowAbove)
 {
     book.SetSelection(9, 1, 9, 3);

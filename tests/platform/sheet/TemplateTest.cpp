@@ -120,6 +120,7 @@ TEST(Template, BrokenFilesAreReportedWithNameAndFirstProblem)
         {"border.json", "styles.a.border: “wide”无效"},
         {"row.json", "rows[0].row: 应为 1 到 65536 之间的数"},
         {"notobject.json", "模板应为一个 JSON 对象"},
+        {"size.json", "size.rows: 应为 5 到 65536 之间的数"},
     };
     for (const auto& c : cases) {
         TF1Book book;
