@@ -21,6 +21,7 @@ struct THostOptions {
 inline constexpr int ExitNormal = 0;
 inline constexpr int ExitModuleMissing = 1;
 inline constexpr int ExitAlreadyRunning = 2;
+inline constexpr int ExitFailure = 3;
 
 // Runs the program in the application object that exists: refuses a second instance, hands
 // over to the updater, binds the modules, shows the splash and the main window, and runs the

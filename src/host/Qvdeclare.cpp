@@ -4,6 +4,8 @@
 #include "QvDialogs.h"
 #include "exImageList.h"
 
+#include <exception>
+
 int main(int argc, char** argv)
 {
     TQvApplication app(argc, argv);
@@ -19,7 +21,13 @@ int main(int argc, char** argv)
 
     THostOptions options;
     options.ProgramFolder = AppPath();
-    const int code = RunHost(options);
+    int code = ExitFailure;
+    try {
+        code = RunHost(options);
+    } catch (const std::exception& error) {
+        // Start-up and shut-down run outside the event loop's guard.
+        TQvErrorReporter::Instance().Report(QString::fromUtf8(error.what()));
+    }
     if (!answer.isEmpty())
         for (const QString& text : app.property(QvShownMessagesProperty).toStringList())
             qWarning("qvdeclare: %s", qPrintable(text));

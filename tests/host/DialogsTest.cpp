@@ -94,6 +94,7 @@ TEST(Splash, ShowsTheVersionAndTheEditionOrItsPicture)
     {
         TSplashForm splash(folder);
         EXPECT_EQ(splash.VersionLabel()->text(), QStringLiteral("版本：2.1\n北京版"));
+        splash.grab().save(TestOutputPath(QStringLiteral("host-splash.png")));
     }
     QPixmap own(40, 30);
     own.fill(Qt::red);
