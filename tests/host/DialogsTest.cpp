@@ -230,12 +230,9 @@ TEST(KindChoice, OneKindNeedsNoQuestionAndTheDialogRemembersTheChoice)
 TEST(About, ListsTheProgramAndTheLoadedDeclarationKinds)
 {
     TTestProgramFolder folder;
-    AddStubModules(folder, StubModuleNames());
     WriteWholeFile(folder.Path() + QStringLiteral("update.xml"),
                    "<update Ver=\"2.5\" sp=\"测试版\"><File Name=\"libdeclares.so\" Date=\"1520517888\"/></update>");
-    auto* framer = new TQvFramer(folder.Path(), nullptr, nullptr, new TQvUser);
-    ASSERT_TRUE(framer->BindModules(nullptr));
-    framer->CreateServices();
+    auto* framer = NewStubFramer(folder);
     {
         TfrmAbout about(framer, folder.Path());
         EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Pellago·企业版"));

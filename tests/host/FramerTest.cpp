@@ -103,10 +103,7 @@ TEST_F(FramerTest, AMissingModuleOrEntryPointStopsTheBindingAndCreatesNothing)
 TEST_F(FramerTest, ExecuteTakesOnlyTwoItemCommandsAndAlwaysAnswersNotImplemented)
 {
     TTestProgramFolder folder;
-    AddStubModules(folder, StubModuleNames());
-    auto* framer = new TQvFramer(folder.Path(), nullptr, nullptr, new TQvUser);
-    ASSERT_TRUE(framer->BindModules(nullptr));
-    framer->CreateServices();
+    auto* framer = NewStubFramer(folder);
     ClearStubCalls();
     const QList<QVariant> commands{
         QVariantList{QStringLiteral("Import"), QStringLiteral("/tmp/x/"), 3},
@@ -139,10 +136,7 @@ TEST_F(FramerTest, ExecuteTakesOnlyTwoItemCommandsAndAlwaysAnswersNotImplemented
 TEST_F(FramerTest, EditingATaxpayerFollowsTheEditorProtocolAndTellsItsDeclarations)
 {
     TTestProgramFolder folder;
-    AddStubModules(folder, StubModuleNames());
-    auto* framer = new TQvFramer(folder.Path(), nullptr, nullptr, new TQvUser);
-    ASSERT_TRUE(framer->BindModules(nullptr));
-    framer->CreateServices();
+    auto* framer = NewStubFramer(folder);
 
     TTestParams params;
     params.Values = {{QStringLiteral("NSRMC"), QStringLiteral("北京星河商贸有限公司")},

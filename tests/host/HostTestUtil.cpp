@@ -19,6 +19,16 @@ void AddStubModules(TTestProgramFolder& folder, const QStringList& names)
     }
 }
 
+TQvFramer* NewStubFramer(TTestProgramFolder& folder)
+{
+    AddStubModules(folder, StubModuleNames());
+    auto* framer = new TQvFramer(folder.Path(), nullptr, nullptr, new TQvUser);
+    QString failure;
+    EXPECT_TRUE(framer->BindModules(&failure)) << failure.toStdString();
+    framer->CreateServices();
+    return framer;
+}
+
 void AddProgram(TTestProgramFolder& folder)
 {
     const QString target = folder.Path() + QStringLiteral("qvdeclare");

@@ -13,6 +13,9 @@
 QStringList StubModuleNames();
 // Copies the stand-in library into the folder under each name (lib<name>.so).
 void AddStubModules(TTestProgramFolder& folder, const QStringList& names);
+// A framer bound to a folder of every stand-in module, its services created; free it with Free.
+class TQvFramer;
+TQvFramer* NewStubFramer(TTestProgramFolder& folder);
 // Copies the built program into the folder.
 void AddProgram(TTestProgramFolder& folder);
 
