@@ -133,6 +133,9 @@ public:
     void SetNumber(double value);
 
     // --- sheet size, rows and columns -------------------------------------------------------
+    // The last row and column of the sheet: what the view shows and the export writes. Writing
+    // a cell beyond them grows them; inserting rows or columns does not (the caller does).
+    // Shrinking keeps the cells beyond, which show again when the sheet grows.
     int MaxRow() const;
     void SetMaxRow(int rows);
     int MaxCol() const;

@@ -207,6 +207,14 @@ bool WriteWorkbook(const TF1Book& book, const QString& path, QString* error)
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, SheetName(book.Title()).toUtf8().constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(workbook, nullptr);
+    if (!sheet) {
+        workbook_close(workbook);
+        if (error)
+            *error = QStringLiteral("无法写入文件 %1").arg(path);
+        return false;
+    }
     TXlsxExport exporter(book, workbook);
     const int maxRow = book.MaxRow();
     const int maxCol = book.MaxCol();

@@ -132,6 +132,25 @@ TEST(XlsxExport, TheSampleReadsBackWithValuesFormulasAndLayout)
     const QByteArray workbook = ReadArchiveEntry(file, "xl/workbook.xml");
     EXPECT_TRUE(workbook.contains("_xlnm.Print_Area"));
     EXPECT_TRUE(workbook.contains("_xlnm.Print_Titles"));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("name=\"样表\"").toUtf8()));   // the title names the sheet
+}
+
+TEST(XlsxExport, TitlesThatCannotNameASheet)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"利润表[A]/附表.Report", "利润表A附表"},
+        {"[]:*?", "Sheet1"},
+        {"", "Sheet1"},
+    };
+    QTemporaryDir folder;
+    for (const auto& [title, name] : cases) {
+        TF1Book book;
+        book.SetTitle(QString::fromUtf8(title));
+        book.SetNumberRC(1, 1, 1);
+        const QString file = folder.filePath(QStringLiteral("t.xlsx"));
+        ASSERT_TRUE(book.WriteEx(file)) << title;
+        EXPECT_TRUE(ReadArchiveEntry(file, "xl/workbook.xml").contains(QStringLiteral("name=\"%1\"").arg(QString::fromUtf8(name)).toUtf8())) << title;
+    }
 }
 
 TEST(XlsxExport, AFailedWriteKeepsTheExistingFile)
