@@ -583,17 +583,10 @@ bool LoadTemplateFile(const QString& fileName, TF1Book& book, QString* error)
     return LoadTemplate(file.readAll(), fileName, book, error);
 }
 
-TTemplateLoad LoadReportTemplate(TF1Book& book, const QString& resourceFolder, const QString& overrideFolder,
-                                 const QString& code)
+TTemplateLoad LoadTemplateWithOverride(TF1Book& book, const QString& overrideFile, const QString& resourceFile)
 {
     TTemplateLoad result;
-    if (!IsPlainFileName(code)) {
-        result.Problem = QStringLiteral("报表代码“%1”不能作为模板文件名").arg(code);
-        return result;
-    }
-    const QString fileName = code + QStringLiteral(".json");
-    const QString overrideFile = QDir(overrideFolder).filePath(fileName);
-    if (!overrideFolder.isEmpty() && QFileInfo::exists(overrideFile)) {
+    if (!overrideFile.isEmpty() && QFileInfo::exists(overrideFile)) {
         QString problem;
         if (LoadTemplateFile(overrideFile, book, &problem)) {
             result.Loaded = true;
@@ -602,15 +595,27 @@ TTemplateLoad LoadReportTemplate(TF1Book& book, const QString& resourceFolder, c
         }
         result.Problem = problem;
     }
-    const QString resource = resourceFolder + u'/' + fileName;
-    if (!QFile::exists(resource))
+    if (!QFile::exists(resourceFile))
         return result;
     QString problem;
-    if (LoadTemplateFile(resource, book, &problem)) {
+    if (LoadTemplateFile(resourceFile, book, &problem)) {
         result.Loaded = true;
-        result.Source = resource;
+        result.Source = resourceFile;
     } else if (result.Problem.isEmpty()) {
         result.Problem = problem;
     }
     return result;
+}
+
+TTemplateLoad LoadReportTemplate(TF1Book& book, const QString& resourceFolder, const QString& overrideFolder,
+                                 const QString& code)
+{
+    if (!IsPlainFileName(code)) {
+        TTemplateLoad refused;
+        refused.Problem = QStringLiteral("报表代码“%1”不能作为模板文件名").arg(code);
+        return refused;
+    }
+    const QString fileName = code + QStringLiteral(".json");
+    return LoadTemplateWithOverride(book, overrideFolder.isEmpty() ? QString() : QDir(overrideFolder).filePath(fileName),
+                                    resourceFolder + u'/' + fileName);
 }

@@ -23,6 +23,12 @@ struct QV_SHEET_EXPORT TTemplateLoad {
     QString Problem; // a broken override file or resource: its name and the first problem
 };
 
+// Loads `overrideFile` when it exists and is sound, else `resourceFile`; a broken override
+// file is reported in Problem and the resource is loaded instead; without either the book stays
+// as it was. Callers build the names from plain file names only.
+QV_SHEET_EXPORT TTemplateLoad LoadTemplateWithOverride(TF1Book& book, const QString& overrideFile,
+                                                       const QString& resourceFile);
+
 // Loads the template of a report code: the file <overrideFolder>/<code>.json when it exists
 // and is sound, else the resource <resourceFolder>/<code>.json. A broken override file is
 // reported in Problem and the resource is loaded instead; without either the book stays as it
