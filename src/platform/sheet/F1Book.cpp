@@ -865,6 +865,17 @@ void TF1Book::SetPageSetup(const TF1PageSetup& setup)
     Changed();
 }
 
+int TF1Book::ViewScale() const { return m_viewScale; }
+
+void TF1Book::SetViewScale(int percent)
+{
+    percent = std::clamp(percent, 10, 400);
+    if (percent == m_viewScale)
+        return;
+    m_viewScale = percent;
+    emit ViewChanged();
+}
+
 bool TF1Book::PrecisionAsDisplayed() const { return d->PrecisionAsDisplayed; }
 
 void TF1Book::SetPrecisionAsDisplayed(bool on)

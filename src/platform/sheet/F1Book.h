@@ -231,6 +231,9 @@ public:
     void SetPageSetup(const TF1PageSetup& setup);
     // Values computed as displayed: formula results and numbers put into cells are rounded to
     // the decimals their number format shows.
+    // Zoom percent, 10 to 400.
+    int ViewScale() const;
+    void SetViewScale(int percent);
     bool PrecisionAsDisplayed() const;
     void SetPrecisionAsDisplayed(bool on);
 
@@ -270,7 +273,6 @@ signals:
     QV_SHEET_SETTING(bool, AllowInCellEditing, true)
     QV_SHEET_SETTING(bool, ShowRowHeading, true)
     QV_SHEET_SETTING(bool, ShowColHeading, true)
-    QV_SHEET_SETTING(int, ViewScale, 100)
     QV_SHEET_SETTING(bool, Repaint, true)
     QV_SHEET_SETTING(QColor, BackColor, QColor(Qt::white))
     QV_SHEET_SETTING(QColor, ExtraColor, QColor(Qt::white))
@@ -311,6 +313,7 @@ private:
     int m_activeRow = 1;
     int m_activeCol = 1;
     std::vector<TF1RangeRef> m_selection;
+    int m_viewScale = 100;
     int m_topRow = 1;
     int m_leftCol = 1;
     bool m_editing = false;

@@ -115,6 +115,8 @@ TEST(BookState, ModifiedBySheetChangesOnly)
     book.SetTopRow(10);
     book.SetFixedRows(2);
     book.SetViewScale(150);
+    book.SetViewScale(1000);
+    EXPECT_EQ(book.ViewScale(), 400);
     book.SetShowZeroValues(false);
     book.SetPaletteEntry(24, QColor(212, 208, 200));
     EXPECT_FALSE(book.Modified());
