@@ -757,6 +757,15 @@ void TF1Book::SetSelection(int row1, int col1, int row2, int col2)
     SelectionChanged();
 }
 
+void TF1Book::AddSelection(int row1, int col1, int row2, int col2)
+{
+    const TF1RangeRef range = ClampedRange(row1, col1, row2, col2);
+    m_selection.push_back(range);
+    m_activeRow = range.StartRow;
+    m_activeCol = range.StartCol;
+    SelectionChanged();
+}
+
 int TF1Book::SelectionCount() const { return int(m_selection.size()); }
 
 TF1RangeRef TF1Book::SelectionEx(int index) const

@@ -259,7 +259,19 @@ TEST(BookSelection, SelectionMembersAndSignals)
     book.SetTopRow(3);
     book.SetTopRow(3);
     book.SetLeftCol(2);
-    EXPECT_EQ(selChanges, 2);
+    book.AddSelection(9, 1, 9, 3);
+    EXPECT_EQ(book.SelectionCount(), 2);
+    EXPECT_EQ(book.SelectionEx(2), (TF1RangeRef{9, 1, 9, 3}));
+    EXPECT_EQ(book.Row(), 9);
+    TF1CellFormat unlock;                                 // formats reach every range
+    unlock.SetProtectionLocked(false);
+    book.SetCellFormat(unlock);
+    EXPECT_FALSE(book.CellStyle(7, 4).Locked);
+    EXPECT_FALSE(book.CellStyle(9, 3).Locked);
+    EXPECT_TRUE(book.CellStyle(8, 1).Locked);
+    book.SetActiveCell(1, 1);
+    EXPECT_EQ(book.SelectionCount(), 1);
+    EXPECT_EQ(selChanges, 4);
     EXPECT_EQ(topLeftChanges, 2);
 }
 
