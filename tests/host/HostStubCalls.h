@@ -8,6 +8,8 @@
 inline constexpr char HostStubCallsProperty[] = "hostStubCalls";
 // Whether the stand-in parameter editor confirms (a bool).
 inline constexpr char HostStubEditorConfirmsProperty[] = "hostStubEditorConfirms";
+// The answer of the stand-in user's Logon (an integer).
+inline constexpr char HostStubLogonProperty[] = "hostStubLogon";
 
 inline void RecordStubCall(const QString& call)
 {

@@ -136,7 +136,43 @@ public:
     }
 };
 
+// The user of the user module: a writer, whose logon answers what the test says.
+class TStubUser : public TStub<IQvUser> {
+public:
+    TStubUser() : TStub("user") {}
+    IQvFramer* GetFramer() override { return nullptr; }
+    void SetFramer(IQvFramer*) override { RecordStubCall(QStringLiteral("User.SetFramer")); }
+    QString GetUserName() override { return QStringLiteral("张会计"); }
+    QString GetUserCode() override { return QStringLiteral("WD"); }
+    std::int32_t Logon() override
+    {
+        RecordStubCall(QStringLiteral("User.Logon"));
+        return qApp->property(HostStubLogonProperty).toInt();
+    }
+    std::int32_t ShowUserManager() override { return 0; }
+    std::int32_t Reserved() override { return 0; }
+    HRESULT EditPermits(TTaxpayerRec*) override { return E_NOTIMPL; }
+    HRESULT ApplyPermits(TTaxpayerRec* taxpayer, const QVariant&) override
+    {
+        taxpayer->Rights = 2;
+        return S_OK;
+    }
+};
+
 }  // namespace
+
+QV_EXPORT HRESULT QvlAppInit(QWidget*)
+{
+    RecordStubCall(QStringLiteral("QvlAppInit"));
+    return S_OK;
+}
+
+QV_EXPORT HRESULT QvlGetUserObject(IQvUser** user)
+{
+    RecordStubCall(QStringLiteral("QvlGetUserObject"));
+    *user = new TStubUser;
+    return S_OK;
+}
 
 QV_EXPORT HRESULT QvlGetDeclares(IQvFramer* framer, IQvDeclares** declares)
 {

@@ -128,6 +128,29 @@ TEST_F(StartupTest, TheProgramItselfEndsNonZeroWhenAModuleIsMissing)
     EXPECT_TRUE(errors.contains(QStringLiteral("libqvdbc.so"))) << errors.toStdString();
 }
 
+TEST_F(StartupTest, TheUserModuleGivesTheUserAndARefusedLogonEndsSilently)
+{
+    TTestProgramFolder folder;
+    AddStubModules(folder, StubModuleNames() << QStringLiteral("userdesk"));
+    qApp->setProperty(HostStubLogonProperty, 1);
+    EXPECT_EQ(RunInProcess(folder.Path(), [](TQuivantMainForm*) { ADD_FAILURE() << "no window after a refused logon"; }),
+              ExitNormal);
+    EXPECT_EQ(StubCalls(), (QStringList{"QvlAppInit", "QvlGetUserObject", "User.Logon", "Free user"}));
+    EXPECT_TRUE(ShownMessages().isEmpty());
+
+    ClearStubCalls();
+    qApp->setProperty(HostStubLogonProperty, 0);
+    QString code;
+    EXPECT_EQ(RunInProcess(folder.Path(), [&](TQuivantMainForm* window) {
+                  code = window->Framer()->GetUser()->GetUserCode();
+              }),
+              ExitNormal);
+    EXPECT_EQ(code, QStringLiteral("WD"));
+    EXPECT_TRUE(StubCalls().contains(QStringLiteral("User.SetFramer")));
+    EXPECT_TRUE(StubCalls().contains(QStringLiteral("LogEvent 0 成功登录")));
+    qApp->setProperty(HostStubLogonProperty, QVariant());
+}
+
 TEST_F(StartupTest, ASecondInstanceIsRefused)
 {
     QLockFile running(DataPath() + QStringLiteral("Qvdeclare.lock"));
