@@ -1,0 +1,119 @@
+// The book's cell formats, fonts, merged areas and palette.
+#include "BookContent.h"
+#include "F1Book.h"
+
+#include <algorithm>
+
+// --- formats -----------------------------------------------------------------------------------
+
+const TCellStyle& TF1Book::CellStyle(int row, int col) const
+{
+    const TCell* cell = d->Cells.Find(row, col);
+    return cell ? cell->Style : DefaultCellStyle();
+}
+
+QFont TF1Book::CellFont(int row, int col) const
+{
+    const TCellStyle& style = CellStyle(row, col);
+    QFont font(style.FontName.isEmpty() ? d->FontName : style.FontName);
+    font.setPointSizeF(style.FontSize > 0 ? style.FontSize : d->FontSize);
+    font.setBold(style.FontBold);
+    font.setItalic(style.FontItalic);
+    font.setUnderline(style.FontUnderline);
+    return font;
+}
+
+TF1CellFormat TF1Book::GetCellFormat() const
+{
+    const TF1RangeRef range = SelectionEx(1);
+    const auto merge = MergedRangeAt(range.StartRow, range.StartCol);
+    const bool merged = merge && merge->Contains(range.EndRow, range.EndCol);
+    TF1CellFormat format(CellStyle(range.StartRow, range.StartCol), merged);
+    const std::vector<std::uint64_t> keys = d->Cells.KeysIn(range);
+    for (const std::uint64_t key : keys)
+        format.Intersect(d->Cells.Find(key)->Style, merged);
+    const double area = double(range.EndRow - range.StartRow + 1) * (range.EndCol - range.StartCol + 1);
+    if (double(keys.size()) < area)
+        format.Intersect(DefaultCellStyle(), merged);
+    return format;
+}
+
+void TF1Book::SetCellFormat(const TF1CellFormat& format)
+{
+    for (const TF1RangeRef& selected : m_selection) {
+        // Whole rows or columns are formatted as far as the sheet goes.
+        TF1RangeRef range = selected;
+        if (range.EndRow == SheetMaxRows)
+            range.EndRow = std::max(d->MaxRow, range.StartRow);
+        if (range.EndCol == SheetMaxCols)
+            range.EndCol = std::max(d->MaxCol, range.StartCol);
+        for (int row = range.StartRow; row <= range.EndRow; ++row)
+            for (int col = range.StartCol; col <= range.EndCol; ++col) {
+                format.ApplyTo(d->Cells.Touch(row, col).Style);
+                d->Cells.RemoveIfBlank(TCellPos{row, col}.Key());
+            }
+        if (format.IsDefined(TF1CellFormat::MMergeCells)) {
+            std::erase_if(d->Merges, [&range](const TF1RangeRef& m) { return m.Intersects(range); });
+            if (format.MergeCells() && !range.IsSingleCell())
+                d->Merges.push_back(range);
+        }
+    }
+    if (format.IsDefined(TF1CellFormat::MNumberFormat) && d->PrecisionAsDisplayed)
+        Recalc();
+    Changed();
+}
+
+int TF1Book::FontCharSet() const
+{
+    return CellStyle(m_activeRow, m_activeCol).FontCharSet;
+}
+
+void TF1Book::SetFontCharSet(int charSet)
+{
+    TF1CellFormat format;
+    format.SetFontCharSet(charSet);
+    SetCellFormat(format);
+}
+
+QString TF1Book::FontName() const { return d->FontName; }
+
+void TF1Book::SetFontName(const QString& name)
+{
+    if (name.isEmpty() || name == d->FontName)
+        return;
+    d->FontName = name;
+    Changed();
+}
+
+double TF1Book::FontSize() const { return d->FontSize; }
+
+void TF1Book::SetFontSize(double points)
+{
+    if (points <= 0 || points == d->FontSize)
+        return;
+    d->FontSize = points;
+    Changed();
+}
+
+std::vector<TF1RangeRef> TF1Book::MergedRanges() const { return d->Merges; }
+
+std::optional<TF1RangeRef> TF1Book::MergedRangeAt(int row, int col) const
+{
+    for (const TF1RangeRef& m : d->Merges)
+        if (m.Contains(row, col))
+            return m;
+    return std::nullopt;
+}
+
+QColor TF1Book::PaletteEntry(int index) const
+{
+    return index >= 0 && index < PaletteSize ? d->Palette[index] : QColor();
+}
+
+void TF1Book::SetPaletteEntry(int index, const QColor& color)
+{
+    if (index < 0 || index >= PaletteSize || d->Palette[index] == color)
+        return;
+    d->Palette[index] = color;
+    emit ViewChanged();
+}

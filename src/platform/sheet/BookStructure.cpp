@@ -1,0 +1,225 @@
+// The book's rows and columns: sizes, inserting, deleting and clearing.
+#include "BookContent.h"
+#include "F1Book.h"
+#include "RefShift.h"
+
+#include <algorithm>
+
+// --- sheet size, rows and columns -------------------------------------------------------------
+
+int TF1Book::MaxRow() const { return d->MaxRow; }
+int TF1Book::MaxCol() const { return d->MaxCol; }
+
+void TF1Book::SetMaxRow(int rows)
+{
+    rows = std::clamp(rows, 1, SheetMaxRows);
+    if (rows == d->MaxRow)
+        return;
+    d->MaxRow = rows;
+    Changed();
+}
+
+void TF1Book::SetMaxCol(int cols)
+{
+    cols = std::clamp(cols, 1, SheetMaxCols);
+    if (cols == d->MaxCol)
+        return;
+    d->MaxCol = cols;
+    Changed();
+}
+
+int TF1Book::RowHeight(int row) const
+{
+    return d->RowHeights.value(row, d->DefaultRowHeight);
+}
+
+void TF1Book::SetRowHeight(int row, int twips)
+{
+    if (row < 1 || row > SheetMaxRows || twips < 0 || RowHeight(row) == twips)
+        return;
+    d->RowHeights.insert(row, twips);
+    Changed();
+}
+
+int TF1Book::ColWidth(int col) const
+{
+    const int twips = ColWidthTwips(col);
+    return ColWidthUnits() == F1ColWidthUnitsTwips ? twips : int(ColumnTwipsToChars(twips) * 256 + 0.5);
+}
+
+void TF1Book::SetColWidth(int col, int width)
+{
+    SetColWidthTwips(col, ColWidthUnits() == F1ColWidthUnitsTwips ? width : ColumnCharsToTwips(width / 256.0));
+}
+
+int TF1Book::ColWidthTwips(int col) const
+{
+    return d->ColWidths.value(col, d->DefaultColWidth);
+}
+
+void TF1Book::SetColWidthTwips(int col, int twips)
+{
+    if (col < 1 || col > SheetMaxCols || twips < 0 || ColWidthTwips(col) == twips)
+        return;
+    d->ColWidths.insert(col, twips);
+    Changed();
+}
+
+namespace {
+
+std::optional<TShift> MakeShift(int row1, int col1, int row2, int col2, int shiftType, bool insert)
+{
+    TShift s;
+    s.Insert = insert;
+    const int r1 = std::min(row1, row2), r2 = std::max(row1, row2);
+    const int c1 = std::min(col1, col2), c2 = std::max(col1, col2);
+    switch (shiftType) {
+    case F1ShiftRows:
+        if (r1 < 1)
+            return std::nullopt;
+        s.Axis = TShiftAxis::Rows;
+        s.At = r1;
+        s.Count = r2 - r1 + 1;
+        return s;
+    case F1ShiftCols:
+        if (c1 < 1)
+            return std::nullopt;
+        s.Axis = TShiftAxis::Cols;
+        s.At = c1;
+        s.Count = c2 - c1 + 1;
+        return s;
+    case F1ShiftVertical:
+        if (r1 < 1 || c1 < 1)
+            return std::nullopt;
+        s.Axis = TShiftAxis::Rows;
+        s.At = r1;
+        s.Count = r2 - r1 + 1;
+        s.BandFirst = c1;
+        s.BandLast = c2;
+        return s;
+    case F1ShiftHorizontal:
+        if (r1 < 1 || c1 < 1)
+            return std::nullopt;
+        s.Axis = TShiftAxis::Cols;
+        s.At = c1;
+        s.Count = c2 - c1 + 1;
+        s.BandFirst = r1;
+        s.BandLast = r2;
+        return s;
+    default:
+        return std::nullopt;
+    }
+}
+
+QHash<int, int> ShiftSizes(const QHash<int, int>& sizes, const TShift& s)
+{
+    QHash<int, int> result;
+    for (auto it = sizes.begin(); it != sizes.end(); ++it)
+        if (const auto moved = ShiftCoord(it.key(), s.At, s.Count, s.Insert))
+            result.insert(*moved, it.value());
+    return result;
+}
+
+} // namespace
+
+void TF1Book::CopyNeighbourStyles(const TShift& s)
+{
+    // Inserted cells take the formats of the cells before them (after them at the sheet's edge),
+    // so a table's borders and entry cells continue into the new rows or columns.
+    const bool rows = s.Axis == TShiftAxis::Rows;
+    const int source = s.At > 1 ? s.At - 1 : s.At + s.Count;
+    const int bandLast = std::min(s.BandLast, rows ? SheetMaxCols : SheetMaxRows);
+    const TF1RangeRef sourceRange = rows ? TF1RangeRef{source, s.BandFirst, source, bandLast}
+                                         : TF1RangeRef{s.BandFirst, source, bandLast, source};
+    for (const std::uint64_t key : d->Cells.KeysIn(sourceRange)) {
+        const TCellStyle style = d->Cells.Find(key)->Style;
+        if (style == TCellStyle())
+            continue;
+        const TCellPos from = TCellPos::FromKey(key);
+        for (int i = 0; i < s.Count; ++i) {
+            TCell& cell = rows ? d->Cells.Touch(s.At + i, from.Col) : d->Cells.Touch(from.Row, s.At + i);
+            cell.Style = style;
+        }
+    }
+}
+
+void TF1Book::ApplyShift(const TShift& s)
+{
+    d->Cells.Shift(s);
+    std::vector<TF1RangeRef> merges;
+    for (const TF1RangeRef& m : d->Merges)
+        if (const auto moved = ShiftRange(m, s); moved && !moved->IsSingleCell())
+            merges.push_back(*moved);
+    d->Merges = std::move(merges);
+    const bool whole = s.BandFirst == 1 && s.BandLast == INT_MAX;
+    if (whole && s.Axis == TShiftAxis::Rows)
+        d->RowHeights = ShiftSizes(d->RowHeights, s);
+    if (whole && s.Axis == TShiftAxis::Cols)
+        d->ColWidths = ShiftSizes(d->ColWidths, s);
+    if (s.Insert)
+        CopyNeighbourStyles(s);
+    d->Engine.Rebuild();
+    if (m_updateDepth > 0) {
+        m_pendingRecalc = true;
+    } else {
+        d->Engine.RecalculateAll();
+        emit OnEndRecalc();
+    }
+    Changed();
+}
+
+bool TF1Book::InsertRange(int row1, int col1, int row2, int col2, int shiftType)
+{
+    const auto shift = MakeShift(row1, col1, row2, col2, shiftType, true);
+    if (!shift)
+        return false;
+    const bool rows = shift->Axis == TShiftAxis::Rows;
+    const int limit = rows ? SheetMaxRows : SheetMaxCols;
+    bool overflow = false;
+    d->Cells.ForEach([&](std::uint64_t key, const TCell& cell) {
+        const TCellPos p = TCellPos::FromKey(key);
+        const int along = rows ? p.Row : p.Col;
+        const int across = rows ? p.Col : p.Row;
+        if (cell.HasContent() && along >= shift->At && along + shift->Count > limit && across >= shift->BandFirst &&
+            across <= shift->BandLast)
+            overflow = true;
+    });
+    if (overflow) {
+        m_lastError = tr("插入后会有内容移出表格，未插入。");
+        return false;
+    }
+    ApplyShift(*shift);
+    return true;
+}
+
+void TF1Book::DeleteRange(int row1, int col1, int row2, int col2, int shiftType)
+{
+    if (const auto shift = MakeShift(row1, col1, row2, col2, shiftType, false))
+        ApplyShift(*shift);
+}
+
+void TF1Book::ClearRange(int row1, int col1, int row2, int col2, int clearType)
+{
+    if (clearType < F1ClearAll || clearType > F1ClearValues)
+        return;
+    const TF1RangeRef range = ClampedRange(row1, col1, row2, col2);
+    std::vector<std::uint64_t> keys = d->Cells.KeysIn(range);
+    for (const std::uint64_t key : keys) {
+        TCell* cell = d->Cells.FindMutable(key);
+        if (clearType != F1ClearFormats) {
+            if (cell->Formula)
+                d->Engine.RemoveFormula(key, *cell->Formula);
+            cell->Formula.reset();
+            cell->Value = TSheetValue();
+        }
+        if (clearType != F1ClearValues)
+            cell->Style = TCellStyle();
+        d->Cells.RemoveIfBlank(key);
+    }
+    if (clearType != F1ClearValues)
+        std::erase_if(d->Merges, [&range](const TF1RangeRef& m) {
+            return range.Contains(m.StartRow, m.StartCol) && range.Contains(m.EndRow, m.EndCol);
+        });
+    RecalcChanged(std::move(keys));
+    Changed();
+}
