@@ -1,0 +1,463 @@
+#include "UnitCustomDeclare.h"
+
+#include "EditWindowIntf.h"
+#include "F1Book.h"
+#include "QvConst.h"
+#include "QvGbk.h"
+#include "QvModules.h"
+#include "ReportActions.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <dlfcn.h>
+
+// --- cell texts ------------------------------------------------------------------------------
+
+bool SplitFirstWord(const QString& line, QString& first, QString& rest)
+{
+    const QString trimmed = line.trimmed();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        if (trimmed[i] == u' ' || trimmed[i] == u'\t') {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0)
+        return false;
+    first = trimmed.left(at).trimmed();
+    rest = trimmed.mid(at + 1).trimmed();
+    return true;
+}
+
+bool ParseCellTextLine(const QString& line, QString& code, std::int32_t& column, std::int32_t& row,
+                       QString& text)
+{
+    QString rest;
+    QString field;
+    if (!SplitFirstWord(line, code, rest))
+        return false;
+    if (!SplitFirstWord(rest, field, rest))
+        return false;
+    column = field.toInt();
+    if (!SplitFirstWord(rest, field, rest))
+        return false;
+    row = field.toInt();
+    if (rest.size() < 3) {
+        text.clear();
+    } else {
+        text = rest.mid(1, rest.size() - 2);
+        text.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+        text.replace(QStringLiteral("\\N"), QStringLiteral("\r\n"));
+    }
+    return true;
+}
+
+namespace {
+
+QList<TCellContent> g_cellContents;
+bool g_cellContentsLoaded = false;
+int g_cellContentHolders = 0;
+
+}  // namespace
+
+void LoadCellContents(const QString& resourcePath)
+{
+    ++g_cellContentHolders;
+    if (g_cellContentsLoaded || resourcePath.isEmpty())
+        return;
+    QFile resource(resourcePath);
+    if (!resource.open(QIODevice::ReadOnly))
+        return;
+    g_cellContentsLoaded = true;
+    const QString content = GbkDecode(resource.readAll());
+    for (const QString& line : content.split(u'\n')) {
+        QString code;
+        TCellContent cell;
+        if (!ParseCellTextLine(line, code, cell.Column, cell.Row, cell.Text))
+            continue;
+        const int index = ReportIndexOfCode(code);
+        if (index < 0 || cell.Column <= 0 || cell.Row <= 0)
+            continue;
+        cell.ReportIndex = static_cast<std::uint8_t>(index);
+        g_cellContents.append(cell);
+    }
+}
+
+void FreeCellContents()
+{
+    if (g_cellContentHolders > 0 && --g_cellContentHolders > 0)
+        return;
+    g_cellContents.clear();
+    g_cellContentsLoaded = false;
+}
+
+const QList<TCellContent>& CellContents() { return g_cellContents; }
+
+// --- declaration base ------------------------------------------------------------------------
+
+TCustomDeclare::TCustomDeclare(IQvDeclares* declares, const QString& contentResource)
+    : Declares(declares)
+{
+    LoadCellContents(contentResource);
+    m_holdsCellContents = true;
+}
+
+TCustomDeclare::~TCustomDeclare()
+{
+    if (m_holdsCellContents)
+        FreeCellContents();
+    if (Reports)
+        Reports->Free();
+}
+
+void* TCustomDeclare::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvDeclare2::IID)
+        return static_cast<IQvDeclare2*>(this);
+    if (iid == IQvDeclare::IID)
+        return static_cast<IQvDeclare*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+IQvFramer* TCustomDeclare::GetFramer() { return Declares ? Declares->GetFramer() : nullptr; }
+
+std::int32_t TCustomDeclare::CloseDeclare(TDeclareRec* decl)
+{
+    if (decl && decl->EditWindow) {
+        IDeclareEditWindow* window = decl->EditWindow;
+        decl->EditWindow = nullptr;
+        window->Free();
+    }
+    return 0;
+}
+
+IQvReport* TCustomDeclare::FindReport(std::int32_t code)
+{
+    if (!Reports || Reports->GetCount() == 0)
+        return nullptr;
+    const std::int32_t count = Reports->GetCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        IQvReport* report = Reports->GetItem(i);
+        if (report && report->GetCode() == code)
+            return report;
+    }
+    return Reports->GetItem(0);
+}
+
+TQvReportData* TCustomDeclare::FindReportData(TDeclareRec* decl, std::int32_t code)
+{
+    if (!decl || !decl->ReportDataList)
+        return nullptr;
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList)) {
+        if (data && data->Report && data->Report->GetCode() == code)
+            return data;
+    }
+    return nullptr;
+}
+
+std::int32_t TCustomDeclare::GetReportDataList(TDeclareRec* decl, std::int32_t code, TReportDataList* list)
+{
+    if (!list)
+        return 0;
+    list->clear();
+    if (!decl || !decl->ReportDataList)
+        return 0;
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList)) {
+        if (data && data->Report && data->Report->GetCode() == code)
+            list->append(data);
+    }
+    return static_cast<std::int32_t>(list->size());
+}
+
+TQvReportData* TCustomDeclare::GetActiveReportData(TDeclareRec* decl)
+{
+    if (!decl || !decl->ReportDataList)
+        return nullptr;
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList)) {
+        if (data && data->Active != 0)
+            return data;
+    }
+    return nullptr;
+}
+
+void TCustomDeclare::AddReportNode(TDeclareRec* decl, TReportGroupRec* node)
+{
+    if (decl && decl->EditWindow)
+        decl->EditWindow->UpdateReportGroup(node);
+}
+
+void TCustomDeclare::SelectionChanged(TDeclareRec* decl)
+{
+    if (TQvReportData* active = GetActiveReportData(decl))
+        active->Report->ShowCellHelp(active);
+}
+
+void TCustomDeclare::CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages)
+{
+    ClearReportExInfoList(messages);
+    if (!decl || !decl->ReportDataList)
+        return;
+    // A report may add or drop instances while it checks: work on a copy of the list.
+    const TReportDataList instances = *decl->ReportDataList;
+    for (TQvReportData* data : instances) {
+        data->ErrorCount = data->DoubtCount = data->HintCount = 0;
+        data->Errors.clear();
+        data->Doubts.clear();
+        data->Hints.clear();
+    }
+    for (TQvReportData* data : instances)
+        data->Report->CheckReport(data, messages);
+    const std::uint8_t status = GetDeclareStatus(decl);
+    for (TQvReportData* data : instances) {
+        TReportAction* show = data->Report->GetAction(data, 0);
+        if (!show)
+            continue;
+        int image = ImageReportPlain;
+        if (status == QvStatusConfirmed)
+            image = ImageDeclareConfirmed;
+        else if (status == QvStatusDeclared)
+            image = ImageDeclareDeclared;
+        else if (data->Active)
+            image = ImageReportActive;
+        else if (data->ErrorCount > 0)
+            image = ImageReportErrors;
+        else if (data->DoubtCount > 0)
+            image = ImageReportDoubts;
+        else if (data->HintCount > 0)
+            image = ImageReportHints;
+        show->SetImageIndex(image);
+    }
+}
+
+void TCustomDeclare::StartEdit(TDeclareRec* decl, QString& editString, bool& cancel)
+{
+    if (TQvReportData* active = GetActiveReportData(decl))
+        active->Report->StartEdit(active, editString, cancel);
+}
+
+void TCustomDeclare::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
+{
+    if (TQvReportData* active = GetActiveReportData(decl))
+        active->Report->EndEdit(active, editString, cancel);
+}
+
+void TCustomDeclare::PrintAll(TDeclareRec* decl)
+{
+    TPrintItemList list;
+    GetPrintItems(decl, &list);
+    if (!list.isEmpty())
+        CallShowPrintAllDialog(&list);
+    qDeleteAll(list);
+}
+
+bool CallShowPrintAllDialog(TPrintItemList* list)
+{
+    // Only a library the host has already loaded is used: RTLD_NOLOAD never loads it.
+    const QByteArray path = QFile::encodeName(ModuleFileOf(AppPath(), QStringLiteral("sheetdesk")));
+    void* module = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!module)
+        return false;
+    auto show = reinterpret_cast<TShowPrintAllDialog>(dlsym(module, "ShowPrintAllDialog"));
+    const bool result = show ? show(list) : false;
+    dlclose(module);
+    return result;
+}
+
+// --- report list -----------------------------------------------------------------------------
+
+TCustomReports::~TCustomReports() { FreeReports(); }
+
+void* TCustomReports::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvReports::IID)
+        return static_cast<IQvReports*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+std::int32_t TCustomReports::LoadReports()
+{
+    Items.append(new TUnknownReport(this));
+    return GetCount();
+}
+
+std::int32_t TCustomReports::FreeReports()
+{
+    while (!Items.isEmpty())
+        Items.takeLast()->Free();
+    return 0;
+}
+
+IQvFramer* TCustomReports::GetFramer() { return Owner ? Owner->GetFramer() : nullptr; }
+
+IQvReport* TCustomReports::GetItem(std::int32_t index)
+{
+    return index >= 0 && index < Items.size() ? Items[index] : nullptr;
+}
+
+// --- placeholder report ----------------------------------------------------------------------
+
+void AttachReportData(TQvReportData* data, TDeclareRec* decl)
+{
+    data->Declare = decl;
+    if (!decl)
+        return;
+    if (!decl->ReportDataList)
+        decl->ReportDataList = new TReportDataList;
+    decl->ReportDataList->append(data);
+}
+
+void DetachReportData(TQvReportData* data)
+{
+    if (data->Declare && data->Declare->ReportDataList)
+        data->Declare->ReportDataList->removeOne(data);
+    if (data->Actions) {
+        FreeObjects(*data->Actions);
+        delete data->Actions;
+        data->Actions = nullptr;
+    }
+}
+
+void* TUnknownReport::FindInterface(const QUuid& iid)
+{
+    if (iid == IQvReport::IID)
+        return static_cast<IQvReport*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+IQvFramer* TUnknownReport::GetFramer() { return Reports ? Reports->GetFramer() : nullptr; }
+
+TQvReportData* TUnknownReport::CreateReportData(TDeclareRec* decl)
+{
+    auto* data = new TQvReportData;
+    data->Report = this;
+    data->Name = QString::fromUtf16(UnknownReportName);
+    AttachReportData(data, decl);
+    AllocData(data);
+    return data;
+}
+
+void TUnknownReport::AllocData(TQvReportData* data)
+{
+    FreeData(data);
+    data->Block = new TUnknownReportBlock;
+}
+
+void TUnknownReport::FreeReportData(TQvReportData* data)
+{
+    if (!data)
+        return;
+    FreeData(data);
+    DetachReportData(data);
+    delete data;
+}
+
+void TUnknownReport::FreeData(TQvReportData* data)
+{
+    delete static_cast<TUnknownReportBlock*>(data->Block);
+    data->Block = nullptr;
+}
+
+void TUnknownReport::CopyData(TQvReportData* source, TQvReportData* dest)
+{
+    if (!source || !source->Block || !dest)
+        return;
+    if (!dest->Block)
+        AllocData(dest);
+    *static_cast<TUnknownReportBlock*>(dest->Block) = *static_cast<TUnknownReportBlock*>(source->Block);
+}
+
+std::int32_t TUnknownReport::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
+                                            std::int32_t version)
+{
+    if (!data->Block)
+        AllocData(data);
+    auto* block = static_cast<TUnknownReportBlock*>(data->Block);
+    const qint64 start = stream->pos();
+    qint64 wanted = std::max<std::int32_t>(size, 0);
+    if (!stream->isSequential())
+        wanted = std::min(wanted, stream->size() - start);  // never trust the announced size
+    block->Buffer = stream->read(std::max<qint64>(wanted, 0));
+    block->Size = std::max<std::int32_t>(size, 0);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+std::int32_t TUnknownReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)
+{
+    auto* block = static_cast<TUnknownReportBlock*>(data->Block);
+    if (!block)
+        return 0;
+    // A block cut short in the stream it came from keeps its announced size.
+    QByteArray bytes = block->Buffer.left(block->Size);
+    bytes.append(QByteArray(block->Size - bytes.size(), '\0'));
+    stream->write(bytes);
+    return block->Size;
+}
+
+void TUnknownReport::ShowReport(TQvReportData* data)
+{
+    if (!data)
+        return;
+    IQvDeclare2* owner = Reports ? Reports->GetDeclare() : nullptr;
+    if (owner && owner->GetActiveReportData(data->Declare)) {
+        owner->ActivateReport(data);
+        return;
+    }
+    IDeclareEditWindow* window = data->Declare ? data->Declare->EditWindow : nullptr;
+    if (!window)
+        return;
+    if (TF1Book* book = window->GetReportBook()) {
+        book->ClearRange(1, 1, book->MaxRow(), book->MaxCol(), F1ClearAll);
+        book->SetMaxCol(1);
+        book->SetMaxRow(1);
+    }
+    window->ShowCellInfo(QString::fromUtf16(UnknownReportNotes));
+    window->ShowReportNotes(QString::fromUtf16(UnknownReportNotes));
+}
+
+TReportAction* TUnknownReport::GetAction(TQvReportData* data, std::int32_t index)
+{
+    if (!data)
+        return nullptr;
+    if (!data->Actions)
+        CreateActions(data);
+    if (!data->Actions || index < 0 || index >= data->Actions->size())
+        return nullptr;
+    return static_cast<TReportAction*>(data->Actions->at(index));
+}
+
+std::int32_t TUnknownReport::GetDataCode(TQvReportData* data)
+{
+    auto* block = data ? static_cast<TUnknownReportBlock*>(data->Block) : nullptr;
+    return block ? block->BlockId : 0;
+}
+
+void TUnknownReport::CreateActions(TQvReportData* data)
+{
+    if (!data)
+        return;
+    if (data->Actions)
+        FreeObjects(*data->Actions);
+    else
+        data->Actions = new TReportActionList;
+    TReportAction* show = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
+                                             QKeySequence(), 0, ImageReportErrors, true, false, true, false,
+                                             QChar(), QString(), data->Name, data->Name);
+    show->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+}
+
+void TUnknownReport::ExecuteAction(TReportAction* sender)
+{
+    if (!sender || sender->ActionIndex != 0 || !sender->DeclareData || !sender->ReportData)
+        return;
+    if (IQvDeclare2* owner = Reports ? Reports->GetDeclare() : nullptr)
+        owner->ActivateReport(sender->ReportData);
+}
+
+void TUnknownReport::SetInteger(TQvReportData* data, std::int32_t col, std::int32_t row, std::int32_t value)
+{
+    if (auto* block = data ? static_cast<TUnknownReportBlock*>(data->Block) : nullptr)
+        block->BlockId = value;
+}

@@ -1,0 +1,199 @@
+// The bases of every declaration kind of the 2008 framework: the declaration (TCustomDeclare),
+// its report list (TCustomReports) and the placeholder report that holds the blocks of a data
+// stream that no report of the kind claims (TUnknownReport). Also the module-wide table of fixed
+// cell texts that the reports write into their books.
+#pragma once
+
+#include "DeclareIntf.h"
+#include "QvlObj.h"
+
+#include <QList>
+#include <QString>
+
+class TReportAction;
+
+// One fixed cell text of a report.
+struct TCellContent {
+    std::uint8_t ReportIndex = 0;  // index in the report code table
+    std::int32_t Column = 0;       // from 1
+    std::int32_t Row = 0;          // from 1
+    QString Text;                  // line breaks as CR LF
+};
+
+// Splits the first field off a line: the line trimmed and cut at its first blank or tab, both
+// parts trimmed. False when the line has no blank or tab (no further field).
+bool SplitFirstWord(const QString& line, QString& first, QString& rest);
+// A cell-text line "code column row 'text'" (blank or tab separated); false when a field is
+// missing. The code is not checked; column and row are 0 when they are not numbers.
+bool ParseCellTextLine(const QString& line, QString& code, std::int32_t& column, std::int32_t& row,
+                       QString& text);
+
+// The module-wide table of fixed cell texts, read from a GBK text resource of the plug-in
+// (e.g. ":/ent2008/F1BOOK/CONTENT"). Each declaration object holds it while it lives; a missing
+// resource leaves the table empty.
+void LoadCellContents(const QString& resourcePath);
+void FreeCellContents();
+const QList<TCellContent>& CellContents();
+
+class TCustomDeclare : public TQvInterfacedObject, public IQvDeclare2 {
+public:
+    // contentResource: the plug-in's cell-text resource; empty when the kind has none.
+    explicit TCustomDeclare(IQvDeclares* declares, const QString& contentResource = QString());
+    ~TCustomDeclare() override;
+
+    // IQvDeclare
+    IQvDeclares* GetDeclares() override { return Declares; }
+    IQvFramer* GetFramer() override;
+    std::int32_t GetCode() override { return Code; }
+    QString GetName() override { return Name; }
+    std::uint8_t GetKind() override { return PeriodKind; }
+    QIcon GetIcon() override { return QIcon(); }
+    QIcon GetDeclareIcon(TDeclareRec* decl) override { return QIcon(); }
+    std::int32_t CloseDeclare(TDeclareRec* decl) override;
+    HRESULT DoAction(std::int32_t reserved, const QVariant& command) override { return E_NOTIMPL; }
+
+    // IQvDeclare2
+    IQvReports* GetReports() override { return Reports; }
+    IQvReport* FindReport(std::int32_t code) override;
+    std::int32_t Reserved26(const QVariant& v) override { return 1; }
+    std::int32_t Reserved27(const QVariant& v) override { return 1; }
+    std::int32_t Reserved28(const QVariant& a, const QVariant& b) override { return 0; }
+    std::int32_t Reserved30(const QVariant& a, const QVariant& b) override { return 1; }
+    TQvReportData* FindReportData(TDeclareRec* decl, std::int32_t code) override;
+    std::int32_t GetReportDataList(TDeclareRec* decl, std::int32_t code, TReportDataList* list) override;
+    TQvReportData* GetActiveReportData(TDeclareRec* decl) override;
+    void AddReportNode(TDeclareRec* decl, TReportGroupRec* node) override;
+    void SelectionChanged(TDeclareRec* decl) override;
+    void CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages) override;
+    void StartEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
+    void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
+
+    // Prints every report through the edit-window library's print-all dialog.
+    virtual void PrintAll(TDeclareRec* decl);
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+
+    IQvReports* Reports = nullptr;  // made by the kind's constructor; freed with this object
+    IQvDeclares* Declares = nullptr;
+    std::int32_t Code = 0;
+    QString Name;
+    std::uint8_t PeriodKind = 0;
+
+private:
+    bool m_holdsCellContents = false;
+};
+
+// Shows the print-all dialog of the already loaded edit-window library (never loaded here);
+// false when the library or its export is missing.
+bool CallShowPrintAllDialog(TPrintItemList* list);
+
+// Image numbers of the report commands set by the check pass.
+inline constexpr int ImageReportPlain = 33;
+inline constexpr int ImageReportHints = 34;
+inline constexpr int ImageReportDoubts = 35;
+inline constexpr int ImageReportErrors = 36;
+inline constexpr int ImageReportActive = 39;
+inline constexpr int ImageDeclareDeclared = 38;
+inline constexpr int ImageDeclareConfirmed = 37;
+
+// The report list of a kind; item 0 is always the placeholder. Make it with Create<T>(owner),
+// which runs LoadReports once the object is complete; kinds override LoadReports, calling the
+// base first and then appending their reports in index order.
+class TCustomReports : public TQvInterfacedObject, public IQvReports {
+public:
+    template <class T = TCustomReports>
+    static T* Create(IQvDeclare2* owner)
+    {
+        T* list = new T(owner);
+        list->LoadReports();
+        return list;
+    }
+    ~TCustomReports() override;
+
+    std::int32_t LoadReports() override;
+    std::int32_t FreeReports() override;
+    IQvFramer* GetFramer() override;
+    std::int32_t GetCount() override { return static_cast<std::int32_t>(Items.size()); }
+    IQvDeclare2* GetDeclare() override { return Owner; }
+    // Null for an index outside the list.
+    IQvReport* GetItem(std::int32_t index) override;
+
+protected:
+    explicit TCustomReports(IQvDeclare2* owner) : Owner(owner) {}
+    void* FindInterface(const QUuid& iid) override;
+
+    QList<IQvReport*> Items;  // owned; freed last first
+    IQvDeclare2* Owner = nullptr;
+};
+
+// The block that the placeholder keeps: the bytes of an unclaimed stream block, unchanged.
+struct TUnknownReportBlock {
+    std::int32_t BlockId = 0;
+    std::int32_t Size = 0;  // the announced size; the buffer may be shorter for a cut stream
+    QByteArray Buffer;
+};
+
+inline constexpr char16_t UnknownReportNotes[] = u"不识别报表数据";
+inline constexpr char16_t UnknownReportName[] = u"不识别的报表数据";
+
+// Stands for any block whose id no report of the kind claims; shows a blank sheet. Its
+// instances join the declaration, so the blocks they hold are written back when it is saved
+// and released with it.
+class TUnknownReport : public TQvInterfacedObject, public IQvReport {
+public:
+    explicit TUnknownReport(IQvReports* reports) : Reports(reports) {}
+
+    IQvReports* GetReports() override { return Reports; }
+    IQvFramer* GetFramer() override;
+    std::int32_t GetCode() override { return 0; }
+    QString GetNotes() override { return QString::fromUtf16(UnknownReportNotes); }
+    std::uint16_t GetFrozenCols() override { return 0; }
+    std::uint16_t GetFrozenRows() override { return 0; }
+    TQvReportData* CreateReportData(TDeclareRec* decl) override;
+    void AllocData(TQvReportData* data) override;
+    void FreeReportData(TQvReportData* data) override;
+    void FreeData(TQvReportData* data) override;
+    void AssignData(TQvReportData* source, TQvReportData* dest) override {}
+    void CopyData(TQvReportData* source, TQvReportData* dest) override;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
+                                std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    std::int32_t LoadFromFile(TQvReportData* data, const QString& fileName) override { return 1; }
+    std::int32_t SaveToFile(TQvReportData* data, const QString& fileName, std::int32_t version) override { return 1; }
+    std::int32_t Reserved20() override { return 1; }
+    std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t reserved) override { return 1; }
+    std::int32_t Reserved22() override { return 1; }
+    std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved) override { return 1; }
+    void ShowReport(TQvReportData* data) override;
+    void HideReport(TQvReportData* data) override {}
+    TReportAction* GetAction(TQvReportData* data, std::int32_t index) override;
+    std::int32_t GetDataCode(TQvReportData* data) override;
+    void LoadBook(TQvReportData* data, TF1Book* book) override {}
+    void ReadBook(TQvReportData* data, TF1Book* book) override {}
+    void CreateActions(TQvReportData* data) override;
+    void StartEdit(TQvReportData* data, QString& editString, bool& cancel) override { cancel = true; }
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override { cancel = true; }
+    void ExecuteAction(TReportAction* sender) override;
+    void ShowCellHelp(TQvReportData* data) override {}
+    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override {}
+    std::int32_t GetInteger(TQvReportData* data, std::int32_t col, std::int32_t row) override { return 0; }
+    double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override { return 0.0; }
+    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override { return QString(); }
+    // Records the stream id of the held block.
+    void SetInteger(TQvReportData* data, std::int32_t col, std::int32_t row, std::int32_t value) override;
+    void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override {}
+    void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override {}
+    void Recalculate(TQvReportData* data) override {}
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+
+    IQvReports* Reports = nullptr;
+};
+
+// Joins an instance to its declaration (the list is made when the declaration has none yet).
+void AttachReportData(TQvReportData* data, TDeclareRec* decl);
+// Removes an instance from its declaration's list and releases its commands (helper of the
+// reports' FreeReportData).
+void DetachReportData(TQvReportData* data);

@@ -1,0 +1,95 @@
+// Small routines that the declaration kinds and the report schedules share: number formats,
+// amount rounding and comparison, cell helpers of the book, the declaration state and the
+// user's rights, check messages, small text parsers, and the folders and archives of the filing
+// and backup packages.
+#pragma once
+
+#include "DeclareIntf.h"
+#include "StreamOperation.h"
+
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+class TF1Book;
+class TQvWorkFolder;
+
+// --- numbers ---------------------------------------------------------------------------------
+
+// "yyyymmdd" of a day serial.
+QString DateToYYYYMMDD(double dateTime);
+// Four decimals, C locale.
+QString FloatToStr4(double value);
+// Two decimals of an amount, C locale; the cent is rounded half away from zero.
+QString CurrToStr2(TQvCurrency value);
+// An amount rounded to whole cents, halves away from zero.
+TQvCurrency RoundCurrency(TQvCurrency value);
+// A number taken from a cell or another report as an amount: times 10000, rounded to the
+// nearest integer with ties to even (in extended precision, as the stored amounts were made).
+TQvCurrency CurrencyOfFloat(double value);
+double FloatOfCurrency(TQvCurrency value);
+// -1 when A is below B by more than the tolerance, 1 when above by more, else 0.
+int CompareFloat(double a, double b, double tolerance = 0.005);
+
+// --- cells of a book (each keeps the book's current cell) -------------------------------------
+
+void MergeBookRange(TF1Book* book, int col1, int row1, int col2, int row2);
+void UnmergeBookCell(TF1Book* book, int col, int row);
+// A check-box cell: "R" when ticked, "o" when not.
+void SetBookCheckCell(TF1Book* book, int col, int row, bool checked);
+bool IsBookCellChecked(TF1Book* book, int col, int row);
+
+// --- declaration state -----------------------------------------------------------------------
+
+// The year of the day serial held in the low 16 bits of ST.
+std::uint16_t GetDeclareYear(const TDeclareRec* decl);
+std::uint8_t GetDeclareStatus(const TDeclareRec* decl);
+// Sets the status with the times it implies; nothing when the status is already that value.
+void SetDeclareStatus(TDeclareRec* decl, std::uint8_t status);
+// The stored rights level 1..4 of the declaration's taxpayer; 0 for anything else.
+std::uint8_t GetRightsLevel(const TDeclareRec* decl);
+bool IsReadOnlyUser(const TDeclareRec* decl);
+// False without a declaration; else true below read-write rights or once declared.
+bool IsReportReadOnly(const TQvReportData* data);
+bool IsDeclareConfirmed(const TQvReportData* data);
+// An area code of Guangdong outside Shenzhen: "44" followed by anything but "03".
+bool IsGuangdongOutsideShenzhen(const QString& areaCode);
+
+// --- check messages --------------------------------------------------------------------------
+
+// A new message; with an instance it carries the instance's command 0 and is counted there.
+TReportExInfo* NewReportExInfo(TQvReportData* data, std::uint8_t kind, const QString& msg);
+// Counts an error, doubt or hint on the instance and appends "n.msg" to its numbered text.
+void AddReportMessage(TQvReportData* data, std::uint8_t kind, const QString& msg);
+void DisposeReportExInfo(TReportExInfo* info);
+// Disposes every message, the last first; the list object stays.
+void ClearReportExInfoList(TReportExInfoList* list);
+
+// --- text parsers ----------------------------------------------------------------------------
+
+// A cell name of one column letter: "C12" gives (3, 12); a first character outside A..Z gives (0, 0); "AB3" gives (1, 0).
+QPoint ParseShortCellName(const QString& name);
+QChar StrFirstChar(const QString& s, QChar defaultChar);
+// The text up to the first delimiter (all of it without one); it and the delimiter leave `s`.
+QString FetchToken(QString& s, QChar delimiter, bool doTrim);
+// The folder trimmed, with a trailing '/' unless empty.
+QString FolderWithSlash(const QString& folder);
+
+// --- folders and archives --------------------------------------------------------------------
+
+// Deletes a folder with everything below it (links are removed, never followed); the number
+// of files that could not be deleted.
+int DeleteFolder(const QString& folder);
+bool ShellDeleteFolder(const QString& folder);
+// A new private work folder for one package; removed with everything in it when released.
+std::unique_ptr<TQvWorkFolder> PrepareWorkFolder();
+// Compresses every file below `folder` (paths relative to it, GBK names, deflate, the files'
+// own dates) into `fileName`, replacing it only once the archive is complete; then deletes the
+// folder. False with the reason in *error, leaving `fileName` as it was.
+bool ZipFolder(const QString& fileName, const QString& folder, QString* error = nullptr);
+// Copies the first entry whose base name matches `mask` (wildcards, case ignored) out of the
+// archive `fileName` into a new temporary file and sets `fileName` to it; false when the
+// archive holds no such entry or cannot be read. Entry paths are never used as paths here.
+bool ExtractZipFile(QString& fileName, const QString& mask);
+// The folder dialog; true with the chosen folder in `folder`.
+bool BrowseForFolder(const QString& title, QString& folder);

@@ -1,0 +1,145 @@
+// The base of every report (schedule): one object serves all instances of its code, binds a
+// shown instance to the edit window's book, writes the fixed cell texts, shows the report's
+// notes and the help of the current cell, and reads and writes the single-report file. Three
+// variants switch the row and ledger commands of the declaration.
+#pragma once
+
+#include "DeclareIntf.h"
+#include "QvlObj.h"
+
+#include <QPoint>
+#include <QString>
+
+class TF1Book;
+struct TTemplateLoad;
+
+// Magic and format value of the single-report file (and magic of the declaration data stream).
+inline constexpr std::uint32_t DataStreamMagic = 0xADADBCBC;
+inline constexpr std::uint32_t ReportFileFormat = 0x02000001;
+
+// Command numbers of the declaration that the reports act on.
+inline constexpr int CmdRefreshReport = 15;
+inline constexpr int CmdExportExcel = 16;
+inline constexpr int CmdImportExcel = 17;
+inline constexpr int CmdInsertRow = 18;
+inline constexpr int CmdDeleteRow = 19;
+inline constexpr int CmdDeleteLedger = 32;
+
+// The template folder of this plug-in's reports in its resources (e.g. ":/ent2008/F1BOOK").
+void SetReportTemplateFolder(const QString& resourceFolder);
+QString ReportTemplateFolder();
+// The folder of override templates: "F1BOOK" in the program folder.
+QString ReportOverrideFolder();
+
+// Loads the template of a report code into the book (an override file in the program folder's
+// template folder first, else the resource) and applies the settings every report book has. A
+// broken override file is reported and the built-in template used. False when neither exists;
+// the book is then left as it was and no settings are applied.
+bool LoadReportWorkbook(const QString& resourceFolder, const QString& code, TF1Book* book);
+
+class TCustomReport : public TQvInterfacedObject, public IQvReport {
+public:
+    explicit TCustomReport(IQvReports* reports) : Reports(reports) {}
+
+    // IQvReport: plain operations of the base.
+    IQvReports* GetReports() override { return Reports; }
+    IQvFramer* GetFramer() override { return Framer; }
+    std::int32_t GetCode() override { return Code; }
+    QString GetNotes() override;
+    std::uint16_t GetFrozenCols() override { return FrozenCols; }
+    std::uint16_t GetFrozenRows() override { return FrozenRows; }
+    TQvReportData* CreateReportData(TDeclareRec* decl) override;
+    void FreeReportData(TQvReportData* data) override;
+
+    // IQvReport: the virtual operations with their base behaviour.
+    void AllocData(TQvReportData* data) override;
+    void AssignData(TQvReportData* source, TQvReportData* dest) override {}
+    std::int32_t LoadFromFile(TQvReportData* data, const QString& fileName) override;
+    std::int32_t SaveToFile(TQvReportData* data, const QString& fileName, std::int32_t version) override;
+    std::int32_t Reserved20() override { return 1; }
+    std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t reserved) override { return 1; }
+    std::int32_t Reserved22() override { return 0; }
+    std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved) override { return 1; }
+    void ShowReport(TQvReportData* data) override;
+    void HideReport(TQvReportData* data) override;
+    TReportAction* GetAction(TQvReportData* data, std::int32_t index) override;
+    std::int32_t GetDataCode(TQvReportData* data) override { return Code; }
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ReadBook(TQvReportData* data, TF1Book* book) override {}
+    void CreateActions(TQvReportData* data) override;
+    void StartEdit(TQvReportData* data, QString& editString, bool& cancel) override;
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override { cancel = false; }
+    void ExecuteAction(TReportAction* sender) override;
+    void ShowCellHelp(TQvReportData* data) override;
+    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override {}
+    std::int32_t GetInteger(TQvReportData* data, std::int32_t col, std::int32_t row) override { return 0; }
+    double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override { return 0.0; }
+    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override { return QString(); }
+    void SetInteger(TQvReportData* data, std::int32_t col, std::int32_t row, std::int32_t value) override {}
+    void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override {}
+    void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override {}
+    void Recalculate(TQvReportData* data) override {}
+    // FreeData, CopyData, LoadFromStream and SaveToStream belong to each report.
+
+    // Commands that are not in the interface.
+    virtual void ExportExcel(TQvReportData* data);
+    virtual bool ImportExcel(TQvReportData* data);
+    virtual void InsertRow(TQvReportData* data, TF1Book* book) {}
+    virtual void DeleteRow(TQvReportData* data, TF1Book* book) {}
+    virtual bool ReadExcelFile(const QString& fileName, TQvReportData* data) { return false; }
+    // The cell whose help applies: (column, row); the book's current cell in the base.
+    virtual QPoint GetHintCell(TQvReportData* data, TF1Book* book);
+
+    // The report's code text and display name: from the 2008 code table by CodeIndex.
+    virtual QString ReportCodeText() const;
+    virtual QString ReportDisplayName() const;
+
+    // Support for the subclasses.
+    bool IsReadOnly(const TQvReportData* data) const;
+    bool IsConfirmed(const TQvReportData* data) const;
+    std::uint16_t GetYear(const TQvReportData* data) const;
+    TQvReportData* FindReportData(TQvReportData* data, std::int32_t code);
+    std::int32_t GetReportDataList(TQvReportData* data, std::int32_t code, TReportDataList* list);
+    void ApplyCellTexts(TF1Book* book);
+    // The owning declaration kind and one of its commands for the instance's declaration.
+    IQvDeclare2* OwnerDeclare() const;
+    TReportAction* DeclareAction(TQvReportData* data, int index) const;
+    // The edit window's book while the instance's declaration has a window, else null.
+    static TF1Book* WindowBook(const TQvReportData* data);
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+
+    IQvReports* Reports = nullptr;
+    IQvFramer* Framer = nullptr;
+    std::int32_t Code = 0;
+    std::uint16_t FrozenCols = 0;
+    std::uint16_t FrozenRows = 0;
+    std::uint8_t CodeIndex = 0;
+};
+
+// Reports whose rows the user adds and deletes.
+class TCustomRowResizeReport : public TCustomReport {
+public:
+    using TCustomReport::TCustomReport;
+    void ShowReport(TQvReportData* data) override;
+};
+
+// Ledger reports that the user adds and deletes as a whole.
+class TCustomSSReport : public TCustomReport {
+public:
+    using TCustomReport::TCustomReport;
+    void ShowReport(TQvReportData* data) override;
+    void HideReport(TQvReportData* data) override;
+    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+};
+
+// Ledger reports with rows.
+class TCustomSSRowReport : public TCustomSSReport {
+public:
+    using TCustomSSReport::TCustomSSReport;
+    void ShowReport(TQvReportData* data) override;
+};
+
+// Enables the row commands of the instance's declaration exactly when it may be edited.
+void EnableRowCommands(TCustomReport* report, TQvReportData* data);

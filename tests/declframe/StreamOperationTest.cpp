@@ -1,0 +1,128 @@
+#include "StreamOperation.h"
+#include "TestUtil.h"
+
+#include <QBuffer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Written(const std::function<void(QIODevice*)>& write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    write(&buffer);
+    return buffer.data();
+}
+
+}  // namespace
+
+TEST(StreamOperation, WritesEveryValueByteExact)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QIODevice*)> write;
+        const char* hex;
+    };
+    const QString chinese200 = QString(200, QChar(0x4F01));  // 企, two bytes each
+    const Case cases[] = {
+        {"integer", [](QIODevice* s) { WriteStreamInteger(s, -2); }, "feffffff"},
+        {"word", [](QIODevice* s) { WriteStreamWord(s, 0xBCAD); }, "adbc"},
+        {"byte", [](QIODevice* s) { WriteStreamByte(s, 0x7F); }, "7f"},
+        {"double", [](QIODevice* s) { WriteStreamDouble(s, 1.5); }, "000000000000f83f"},
+        {"amount 1.5", [](QIODevice* s) { WriteStreamCurrency(s, 15000); }, "983a000000000000"},
+        {"negative amount", [](QIODevice* s) { WriteStreamCurrency(s, -1); }, "ffffffffffffffff"},
+        {"trailing blanks dropped", [](QIODevice* s) { WriteStreamString(s, "abc  "); }, "03616263"},
+        {"trailing controls dropped", [](QIODevice* s) { WriteStreamString(s, "ab\t\r\n"); }, "026162"},
+        {"leading blank kept", [](QIODevice* s) { WriteStreamString(s, " a"); }, "022061"},
+        {"empty text", [](QIODevice* s) { WriteStreamString(s, ""); }, "00"},
+        {"all blanks", [](QIODevice* s) { WriteStreamString(s, "   "); }, "00"},
+        {"GBK text", [](QIODevice* s) { WriteStreamString(s, QStringLiteral("企业")); }, "04c6f3d2b5"},
+        {"long text", [](QIODevice* s) { WriteStreamLongString(s, "ab "); }, "02006162"},
+        {"fixed padded", [](QIODevice* s) { WriteStreamFixedString(s, "abc", 5); }, "6162630000"},
+        {"fixed cut", [](QIODevice* s) { WriteStreamFixedString(s, "abc", 2); }, "6162"},
+        {"fixed untrimmed", [](QIODevice* s) { WriteStreamFixedString(s, "a ", 3); }, "612000"},
+        {"fixed cut on a character", [](QIODevice* s) { WriteStreamFixedString(s, QStringLiteral("a企"), 2); }, "6100"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Written(c.write).toHex(), FromHex(c.hex).toHex()) << c.what;
+}
+
+TEST(StreamOperation, TextsTooLongForTheirPrefixAreCutOnACharacter)
+{
+    // 200 Chinese characters are 400 bytes: cut to 127 characters (254 bytes), never wrapped.
+    const QByteArray shortForm = Written([](QIODevice* s) { WriteStreamString(s, QString(200, QChar(0x4F01))); });
+    EXPECT_EQ(quint8(shortForm[0]), 254);
+    EXPECT_EQ(shortForm.size(), 255);
+    const QByteArray ascii = Written([](QIODevice* s) { WriteStreamString(s, QString(300, u'x')); });
+    EXPECT_EQ(quint8(ascii[0]), 255);
+    EXPECT_EQ(ascii.size(), 256);
+
+    const QByteArray longForm = Written([](QIODevice* s) { WriteStreamLongString(s, QString(40000, QChar(0x4F01))); });
+    EXPECT_EQ(quint8(longForm[0]) | quint8(longForm[1]) << 8, 65534);
+    EXPECT_EQ(longForm.size(), 65536);
+
+    QByteArray data = shortForm;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ReadStreamString(&buffer), QString(127, QChar(0x4F01)));
+}
+
+TEST(StreamOperation, ReadsBackWhatWasWritten)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    WriteStreamInteger(&buffer, -123456);
+    WriteStreamWord(&buffer, 65535);
+    WriteStreamByte(&buffer, 200);
+    WriteStreamDouble(&buffer, -0.1);
+    WriteStreamCurrency(&buffer, 123456789012345);
+    WriteStreamString(&buffer, QStringLiteral("纳税人 "));
+    WriteStreamLongString(&buffer, QStringLiteral("长文本"));
+    WriteStreamFixedString(&buffer, QStringLiteral("91440101"), 17);
+    buffer.seek(0);
+    EXPECT_EQ(ReadStreamInteger(&buffer), -123456);
+    EXPECT_EQ(ReadStreamWord(&buffer), 65535);
+    EXPECT_EQ(ReadStreamByte(&buffer), 200);
+    EXPECT_EQ(ReadStreamDouble(&buffer), -0.1);
+    EXPECT_EQ(ReadStreamCurrency(&buffer), 123456789012345);
+    EXPECT_EQ(ReadStreamString(&buffer), QStringLiteral("纳税人"));
+    EXPECT_EQ(ReadStreamLongString(&buffer), QStringLiteral("长文本"));
+    EXPECT_EQ(ReadStreamFixedString(&buffer, 17), QStringLiteral("91440101"));
+    EXPECT_TRUE(buffer.atEnd());
+}
+
+TEST(StreamOperation, ReadsStopAtZeroBytesAndAtTheEndOfTheData)
+{
+    struct Case {
+        const char* hex;
+        std::function<QString(QIODevice*)> read;
+        QString expected;
+        qint64 position;
+    };
+    const Case cases[] = {
+        {"03610062", ReadStreamString, "a", 4},
+        {"00", ReadStreamString, "", 1},
+        {"0500616263", ReadStreamLongString, "abc", 5},
+        {"6162", [](QIODevice* s) { return ReadStreamFixedString(s, 2); }, "ab", 2},
+        {"61620000", [](QIODevice* s) { return ReadStreamFixedString(s, 4); }, "ab", 4},
+        // Announced lengths beyond the data: what is there, and the position stops at the end.
+        {"ff6162", ReadStreamString, "ab", 3},
+        {"ffff61", ReadStreamLongString, "a", 3},
+        {"61", [](QIODevice* s) { return ReadStreamFixedString(s, 9); }, "a", 1},
+    };
+    for (const Case& c : cases) {
+        QByteArray data = FromHex(c.hex);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(c.read(&buffer), c.expected) << c.hex;
+        EXPECT_EQ(buffer.pos(), c.position) << c.hex;
+    }
+
+    QByteArray cut = FromHex("0102");
+    QBuffer buffer(&cut);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ReadStreamInteger(&buffer), 0x0201);  // the missing bytes read as zeros
+    EXPECT_EQ(ReadStreamCurrency(&buffer), 0);
+    EXPECT_EQ(buffer.pos(), 2);
+}
