@@ -320,6 +320,31 @@ void DetachReportData(TQvReportData* data)
     }
 }
 
+TReportAction* InstanceAction(IQvReport* report, TQvReportData* data, std::int32_t index)
+{
+    if (!data)
+        return nullptr;
+    if (!data->Actions)
+        report->CreateActions(data);
+    if (!data->Actions || index < 0 || index >= data->Actions->size())
+        return nullptr;
+    return static_cast<TReportAction*>(data->Actions->at(index));
+}
+
+TReportAction* ResetInstanceActions(TQvReportData* data, std::int32_t imageIndex, QChar menuChar,
+                                    const std::function<void(TReportAction*)>& handler)
+{
+    if (data->Actions)
+        FreeObjects(*data->Actions);
+    else
+        data->Actions = new TReportActionList;
+    TReportAction* show = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
+                                             QKeySequence(), 0, imageIndex, true, false, true, false, menuChar,
+                                             QString(), data->Name, data->Name);
+    show->OnExecute = handler;
+    return show;
+}
+
 void* TUnknownReport::FindInterface(const QUuid& iid)
 {
     if (iid == IQvReport::IID)
@@ -419,13 +444,7 @@ void TUnknownReport::ShowReport(TQvReportData* data)
 
 TReportAction* TUnknownReport::GetAction(TQvReportData* data, std::int32_t index)
 {
-    if (!data)
-        return nullptr;
-    if (!data->Actions)
-        CreateActions(data);
-    if (!data->Actions || index < 0 || index >= data->Actions->size())
-        return nullptr;
-    return static_cast<TReportAction*>(data->Actions->at(index));
+    return InstanceAction(this, data, index);
 }
 
 std::int32_t TUnknownReport::GetDataCode(TQvReportData* data)
@@ -436,16 +455,8 @@ std::int32_t TUnknownReport::GetDataCode(TQvReportData* data)
 
 void TUnknownReport::CreateActions(TQvReportData* data)
 {
-    if (!data)
-        return;
-    if (data->Actions)
-        FreeObjects(*data->Actions);
-    else
-        data->Actions = new TReportActionList;
-    TReportAction* show = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
-                                             QKeySequence(), 0, ImageReportErrors, true, false, true, false,
-                                             QChar(), QString(), data->Name, data->Name);
-    show->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+    if (data)
+        ResetInstanceActions(data, ImageReportErrors, QChar(), [this](TReportAction* sender) { ExecuteAction(sender); });
 }
 
 void TUnknownReport::ExecuteAction(TReportAction* sender)

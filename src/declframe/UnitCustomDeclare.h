@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class TReportAction;
 
@@ -197,3 +198,10 @@ void AttachReportData(TQvReportData* data, TDeclareRec* decl);
 // Removes an instance from its declaration's list and releases its commands (helper of the
 // reports' FreeReportData).
 void DetachReportData(TQvReportData* data);
+// The instance's command `index`, building the commands through the report on first use; null
+// outside the list.
+TReportAction* InstanceAction(IQvReport* report, TQvReportData* data, std::int32_t index);
+// Empties (or makes) the instance's command list and adds command 0, which shows the instance
+// and runs `handler`.
+TReportAction* ResetInstanceActions(TQvReportData* data, std::int32_t imageIndex, QChar menuChar,
+                                    const std::function<void(TReportAction*)>& handler);

@@ -205,27 +205,13 @@ void TCustomReport::HideReport(TQvReportData* data)
 
 TReportAction* TCustomReport::GetAction(TQvReportData* data, std::int32_t index)
 {
-    if (!data || !data->Declare)
-        return nullptr;
-    if (!data->Actions)
-        CreateActions(data);
-    if (!data->Actions || index < 0 || index >= data->Actions->size())
-        return nullptr;
-    return static_cast<TReportAction*>(data->Actions->at(index));
+    return data && data->Declare ? InstanceAction(this, data, index) : nullptr;
 }
 
 void TCustomReport::CreateActions(TQvReportData* data)
 {
-    if (!data)
-        return;
-    if (data->Actions)
-        FreeObjects(*data->Actions);
-    else
-        data->Actions = new TReportActionList;
-    TReportAction* show = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
-                                             QKeySequence(), 0, ImageReportPlain, true, false, true, false,
-                                             u'0', QString(), data->Name, data->Name);
-    show->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+    if (data)
+        ResetInstanceActions(data, ImageReportPlain, u'0', [this](TReportAction* sender) { ExecuteAction(sender); });
 }
 
 void TCustomReport::ExecuteAction(TReportAction* sender)
