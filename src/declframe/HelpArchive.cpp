@@ -112,6 +112,8 @@ bool THelpArchive::LoadFromData(const QByteArray& file, QString* error)
     }
     m_data = data;
     m_entries = entries;
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        m_lastByName.insert(m_entries[i].Name, i);
     m_loaded = true;
 
     // Each "index" entry replaces the list: the last one wins; within it the first line of a key.
@@ -139,6 +141,7 @@ void THelpArchive::Clear()
     m_loaded = false;
     m_data.clear();
     m_entries.clear();
+    m_lastByName.clear();
     m_index.clear();
 }
 
@@ -149,12 +152,11 @@ QString THelpArchive::ReadHelpEntry(const QString& name) const
     const QByteArray wanted = name.toUtf8();
     if (wanted.size() > MaxNameLength)
         return QString();
-    QString text;
-    for (const TEntry& entry : m_entries) {
-        if (entry.Name == wanted)
-            text = QString::fromUtf8(m_data.constData() + entry.Offset, entry.Size);
-    }
-    return text;
+    const auto found = m_lastByName.constFind(wanted);
+    if (found == m_lastByName.cend())
+        return QString();
+    const TEntry& entry = m_entries[*found];
+    return QString::fromUtf8(m_data.constData() + entry.Offset, entry.Size);
 }
 
 QString THelpArchive::GetHelpText(const QString& key) const

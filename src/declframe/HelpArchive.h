@@ -37,6 +37,7 @@ private:
     bool m_loaded = false;
     QByteArray m_data;  // the inflated body
     QList<TEntry> m_entries;
+    QHash<QByteArray, qsizetype> m_lastByName;  // the last entry of each name
     QHash<QString, QString> m_index;  // lower-case key -> entry name
 };
 
