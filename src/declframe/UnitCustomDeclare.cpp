@@ -401,11 +401,19 @@ std::int32_t TUnknownReport::LoadFromStream(TQvReportData* data, QIODevice* stre
         AllocData(data);
     auto* block = static_cast<TUnknownReportBlock*>(data->Block);
     const qint64 start = stream->pos();
-    qint64 wanted = std::max<std::int32_t>(size, 0);
-    if (!stream->isSequential())
-        wanted = std::min(wanted, stream->size() - start);  // never trust the announced size
-    block->Buffer = stream->read(std::max<qint64>(wanted, 0));
-    block->Size = std::max<std::int32_t>(size, 0);
+    // Read in pieces: the announced size comes from the data and is never trusted.
+    block->Buffer.clear();
+    qint64 remaining = std::max<std::int32_t>(size, 0);
+    while (remaining > 0) {
+        const QByteArray piece = stream->read(std::min<qint64>(remaining, 65536));
+        if (piece.isEmpty())
+            break;
+        block->Buffer.append(piece);
+        remaining -= piece.size();
+    }
+    // A block cut short in its stream keeps what was there: writing the missing part back as
+    // zeros could invent a block of any size from one damaged length.
+    block->Size = static_cast<std::int32_t>(block->Buffer.size());
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
@@ -414,11 +422,8 @@ std::int32_t TUnknownReport::SaveToStream(TQvReportData* data, QIODevice* stream
     auto* block = static_cast<TUnknownReportBlock*>(data->Block);
     if (!block)
         return 0;
-    // A block cut short in the stream it came from keeps its announced size.
-    QByteArray bytes = block->Buffer.left(block->Size);
-    bytes.append(QByteArray(block->Size - bytes.size(), '\0'));
-    stream->write(bytes);
-    return block->Size;
+    stream->write(block->Buffer);
+    return static_cast<std::int32_t>(block->Buffer.size());
 }
 
 void TUnknownReport::ShowReport(TQvReportData* data)

@@ -131,7 +131,7 @@ protected:
 // The block that the placeholder keeps: the bytes of an unclaimed stream block, unchanged.
 struct TUnknownReportBlock {
     std::int32_t BlockId = 0;
-    std::int32_t Size = 0;  // the announced size; the buffer may be shorter for a cut stream
+    std::int32_t Size = 0;  // bytes held (less than announced when the stream was cut short)
     QByteArray Buffer;
 };
 

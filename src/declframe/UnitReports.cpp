@@ -391,7 +391,7 @@ std::int32_t TCustomReport::LoadFromFile(TQvReportData* data, const QString& fil
     if (length < 0)
         return 0;
     // The report reads from its block alone, whatever it believes the block holds.
-    QByteArray block = file.read(length);
+    QByteArray block = file.read(std::min<qint64>(length, file.size() - file.pos()));
     QBuffer buffer(&block);
     buffer.open(QIODevice::ReadOnly);
     return LoadFromStream(data, &buffer, static_cast<std::int32_t>(block.size()), version);

@@ -138,7 +138,7 @@ TEST(DeclareBase, PlaceholderKeepsAnUnknownBlockByteForByte)
     EXPECT_EQ(placeholder->SaveToStream(held, &out, 0x02000009), 5);
     EXPECT_EQ(out.data(), FromHex("02 03ff 00fe"));
 
-    // A copy carries the bytes; a block cut short keeps its announced size.
+    // A copy carries the bytes; a block cut short in its stream keeps the bytes that were there.
     TQvReportData* copy = placeholder->CreateReportData(&declaration.Decl);
     placeholder->CopyData(held, copy);
     in.seek(5);
@@ -149,9 +149,9 @@ TEST(DeclareBase, PlaceholderKeepsAnUnknownBlockByteForByte)
     QBuffer again;
     again.open(QIODevice::WriteOnly);
     EXPECT_EQ(placeholder->SaveToStream(copy, &again, 0), 5);
-    EXPECT_EQ(placeholder->SaveToStream(cut, &again, 0), 6);
+    EXPECT_EQ(placeholder->SaveToStream(cut, &again, 0), 2);
     EXPECT_EQ(placeholder->SaveToStream(empty, &again, 0), 0);
-    EXPECT_EQ(again.data(), FromHex("02 03ff 00fe  fe99 00000000"));
+    EXPECT_EQ(again.data(), FromHex("02 03ff 00fe  fe99"));
     EXPECT_EQ(placeholder->GetDataCode(copy), 0x20095555);
 
     placeholder->CreateActions(held);
