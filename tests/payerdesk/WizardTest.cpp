@@ -1,0 +1,549 @@
+// The backup and restore wizard through the store's Backup and Restore, on real databases and
+// real archives; its dialogs are driven by the tests.
+#include "ArchiveZip.h"
+#include "ExchangePair.h"
+#include "QvConst.h"
+#include "QvDate.h"
+#include "QvModules.h"
+#include "StoreKit.h"
+#include "TestUtil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <optional>
+#include <zip.h>
+
+namespace {
+
+const TTestProgramFolder& ProgramFolder()
+{
+    static TTestProgramFolder* folder = [] {
+        auto* made = new TTestProgramFolder;
+        made->AddModule(QStringLiteral("qvdbc"));
+        made->AddModule(QStringLiteral("payerdesk"));
+        return made;
+    }();
+    return *folder;
+}
+
+// Works through the modal windows as they come up, one step each; a window no step expects is
+// rejected and reported, so no test waits forever.
+class TModalDriver {
+public:
+    using TStep = std::function<void(QWidget*)>;
+    explicit TModalDriver(QList<TStep> steps) : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(20);
+    }
+    ~TModalDriver() { EXPECT_TRUE(m_steps.isEmpty()) << m_steps.size() << " window(s) never came up"; }
+
+private:
+    void Tick()
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window == m_last)
+            return;
+        m_last = window;
+        if (m_steps.isEmpty()) {
+            ADD_FAILURE() << "unexpected window " << window->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+            return;
+        }
+        m_steps.takeFirst()(window);
+    }
+
+    QList<TStep> m_steps;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+TModalDriver::TStep ChooseFile(const QString& file)
+{
+    return [file](QWidget* window) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+        // The name typed by a user; the dialog's model loads its folder in the background.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(file);
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
+template <typename T>
+T* Child(QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+void Click(QWidget* window, const char* button) { Child<QPushButton>(window, button)->click(); }
+
+// Every row of both tables as text, ordered by key; blobs as hex.
+QStringList Snapshot(const QSqlDatabase& db)
+{
+    QStringList rows;
+    for (const char* sql : {"SELECT * FROM QVT_NSR ORDER BY NID", "SELECT * FROM QVT_SBB ORDER BY DID"}) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QLatin1String(sql)));
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i) {
+                const QVariant value = query.value(i);
+                values.append(value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex())
+                                                                       : value.toString());
+            }
+            rows.append(values.join(u'|'));
+        }
+    }
+    return rows;
+}
+
+QVariant Value(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << sql.toStdString();
+    return query.next() ? query.value(0) : QVariant();
+}
+
+TTaxpayerRow TaxpayerRow(const QString& nid, const QString& nsrsbh, const QString& name, const QByteArray& params = {})
+{
+    return {nid, nsrsbh, name, QStringLiteral("QY"), params};
+}
+
+TDeclareRow DeclareRow(const QString& did, const QString& caption, const QByteArray& data, int bid = TStoreSession::Annual)
+{
+    TDeclareRow row;
+    row.DID = did;
+    row.BID = bid;
+    row.TPID = QStringLiteral("WHATEVER");
+    row.CT = 46000.5;
+    row.LT = 46001.25;
+    row.SB = 45658;
+    row.SE = 46022;
+    row.ST = 46022;
+    row.FLAGS = 1;
+    row.CAPTION = caption;
+    row.DS = data;
+    return row;
+}
+
+QString Did(int n) { return QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0')); }
+
+// A pair in a folder: taxpayers of kind QY with their declarations.
+void WritePair(const QString& folder, const QList<std::pair<TTaxpayerRow, QList<TDeclareRow>>>& taxpayers)
+{
+    TExchangeWriter writer(folder);
+    ASSERT_TRUE(writer.Open(nullptr));
+    const TXmlNode kind = writer.AddKind(QStringLiteral("QY"), QStringLiteral("企业纳税人"));
+    for (const auto& [taxpayer, declarations] : taxpayers) {
+        TXmlNode node = nullptr;
+        ASSERT_TRUE(writer.AddTaxpayer(kind, taxpayer, &node));
+        for (const TDeclareRow& row : declarations)
+            ASSERT_TRUE(writer.AddDeclaration(node, row));
+    }
+    ASSERT_TRUE(writer.Finish(nullptr));
+}
+
+void EditXml(const QString& folder, const QByteArray& from, const QByteArray& to)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("Qvdata.xml"));
+    QByteArray xml = ReadWholeFile(file);
+    ASSERT_TRUE(xml.contains(from)) << from.constData();
+    WriteWholeFile(file, xml.replace(from, to));
+}
+
+QString ZipOf(const QString& folder, const QString& archive)
+{
+    QString error;
+    EXPECT_TRUE(WriteArchive(archive, folder, {QStringLiteral("Qvdata.xml"), QStringLiteral("Qvdata.dat")}, &error));
+    return archive;
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AutoAnswerMessages(QMessageBox::Ok);
+        ClearShownMessages();
+        Session.emplace(ProgramFolder().Path());
+        ASSERT_TRUE(Session->IsReady());
+        ASSERT_EQ(Session->Store->Open(), 0);
+    }
+    void TearDown() override { Session.reset(); }
+
+    TTaxpayerRec* AddTaxpayer(const QString& nid, const QString& nsrsbh, const QString& name,
+                              const QString& kind = QStringLiteral("QY"))
+    {
+        TTaxpayerRec* taxpayer = TStoreSession::NewTaxpayer(nid, kind, name, "params of " + nid.toLatin1());
+        taxpayer->NSRSBH = nsrsbh;
+        EXPECT_EQ(Session->Store->AddTaxpayer(taxpayer), 0);
+        return taxpayer;
+    }
+    TDeclareRec* AddDeclaration(TTaxpayerRec* taxpayer, TTestDeclare& kind, int st, const QByteArray& data)
+    {
+        if (!taxpayer->Declarations)
+            EXPECT_EQ(Session->Store->LoadDeclarations(taxpayer, false), 0);
+        TDeclareRec* decl = Session->Store->NewDeclaration(taxpayer, &kind);
+        EXPECT_NE(decl, nullptr);
+        decl->ST = st;
+        decl->Caption = QStringLiteral("%1 %2").arg(kind.GetName()).arg(st);
+        *TTestDeclare::Data(decl) = data;
+        EXPECT_EQ(Session->Store->SaveDeclaration(decl), 0);
+        return decl;
+    }
+    QSqlDatabase Db() const { return Session->Db(); }
+    QString Log(QWidget* window) const { return Child<QTextEdit>(window, "LogEdit")->toPlainText(); }
+
+    std::optional<TStoreSession> Session;
+    QTemporaryDir Files;
+};
+
+TEST_F(WizardTest, BackupThenRestoreIntoAnEmptyRegisterGivesIdenticalRows)
+{
+    TTaxpayerRec* a = AddTaxpayer(QStringLiteral("A0000000000000000000000000000001"), QStringLiteral("91110000A"),
+                                  QStringLiteral("甲公司 镕 😀 <&>"));
+    TTaxpayerRec* b = AddTaxpayer(QStringLiteral("B0000000000000000000000000000002"), QStringLiteral("91110000B"),
+                                  QStringLiteral("乙个体"), QStringLiteral("GT"));
+    AddTaxpayer(QStringLiteral("C0000000000000000000000000000003"), QStringLiteral("C"), QStringLiteral("未登记性质"),
+                QStringLiteral("ZZ"));
+    TDeclareRec* first = AddDeclaration(a, Session->AnnualKind, 46022, QByteArray("\x00\x01 data of a", 12));
+    first->DT = DateTimeToSerial(QDateTime(QDate(2025, 12, 9), QTime(10, 11, 12, 345)));
+    first->Hint = QStringLiteral("提示\n第二行");
+    first->Flags = 0x7F02;
+    ASSERT_EQ(Session->Store->SaveDeclaration(first), 0);
+    AddDeclaration(a, Session->QuarterlyKind, 45930, QByteArray(70000, 'q'));
+    AddDeclaration(b, Session->AnnualKind, 45657, QByteArray());
+    QSqlQuery(Db()).exec(QStringLiteral("INSERT INTO QVT_SBB (DID, BID, TPID, DS) VALUES ('{U}', 9999, '%1', x'01')").arg(a->NID));
+    QStringList expected = Snapshot(Db());
+    expected.removeIf([](const QString& row) { return row.contains(QStringLiteral("未登记性质")) || row.startsWith(u"{U}"); });
+    ASSERT_EQ(expected.size(), 5);
+
+    const QString archive = Files.filePath(QStringLiteral("备份.zip"));
+    QString status;
+    {
+        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 status = Child<QLabel>(form, "ExportStatic")->text();
+                                 Click(form, "OkBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Backup(QString()), 0);
+    }
+    EXPECT_EQ(status, QStringLiteral("已选中 2 个纳税人 ( 3 个申报)"));
+    EXPECT_EQ(ShownMessages(), QStringList(QStringLiteral("成功备份数据到文件：\r\n") + archive));
+    EXPECT_EQ(QDir(Files.path()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("备份.zip")))
+        << "nothing is left beside the archive";
+
+    Session.emplace(ProgramFolder().Path());
+    ASSERT_EQ(Session->Store->Open(), 0);
+    QString log;
+    {
+        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 Click(form, "OkBtn");
+                                 log = Log(form);
+                                 EXPECT_FALSE(Child<QPushButton>(form, "OkBtn")->isVisible());
+                                 EXPECT_EQ(Child<QPushButton>(form, "CancelBtn")->text(), QStringLiteral("关闭(&C)"));
+                                 Click(form, "CancelBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Restore(QString()), 0);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("导入: 该纳税人被创建并导入基本信息"))) << log.toStdString();
+    EXPECT_EQ(Snapshot(Db()), expected);
+    ASSERT_EQ(Session->Store->GetCount(), 2);
+    EXPECT_EQ(Session->Store->GetItem(0)->NSRMC, QStringLiteral("甲公司 镕 😀 <&>"));
+    EXPECT_EQ(static_cast<TTestParams*>(Session->Store->GetItem(0)->Params)->Bytes,
+              QByteArray("params of A0000000000000000000000000000001"));
+}
+
+TEST_F(WizardTest, SelectorsChooseTheCheckedNodes)
+{
+    TTaxpayerRec* a = AddTaxpayer(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("甲"));
+    TTaxpayerRec* b = AddTaxpayer(QStringLiteral("B1"), QStringLiteral("2"), QStringLiteral("乙"));
+    TTaxpayerRec* c = AddTaxpayer(QStringLiteral("C1"), QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("GT"));
+    AddDeclaration(a, Session->AnnualKind, 46022, "a2025");   // 2025-12-31
+    TDeclareRec* a2024 = AddDeclaration(a, Session->QuarterlyKind, 45657, "a2024");
+    AddDeclaration(b, Session->AnnualKind, 45800, "b2025");
+    AddDeclaration(c, Session->QuarterlyKind, 45000, "c2023");
+    struct Case {
+        QString selector;
+        QString status;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("已选中 3 个纳税人 ( 4 个申报)")},
+        {QStringLiteral(" , !2025 "), QStringLiteral("已选中 2 个纳税人 ( 2 个申报)")},
+        {QStringLiteral("*GT"), QStringLiteral("已选中 1 个纳税人 ( 1 个申报)")},
+        {QStringLiteral("A1,"), QStringLiteral("已选中 1 个纳税人 ( 2 个申报)")},
+        {QStringLiteral("A1,*3002"), QStringLiteral("已选中 1 个纳税人 ( 1 个申报)")},
+        {QStringLiteral("A1,") + GuidToRegistryString(a2024->DID), QStringLiteral("已选中 1 个纳税人 ( 1 个申报)")},
+        {QStringLiteral("nobody"), QStringLiteral("已选中 0 个纳税人 ( 0 个申报)")},
+    };
+    for (const Case& c : cases) {
+        QString status;
+        QString current;
+        TModalDriver driver({ChooseFile(Files.filePath(QStringLiteral("x.zip"))), [&](QWidget* form) {
+                                 status = Child<QLabel>(form, "ExportStatic")->text();
+                                 QTreeWidget* tree = Child<QTreeWidget>(form, "Tree");
+                                 current = tree->currentItem() ? tree->currentItem()->text(0) : QString();
+                                 Click(form, "CancelBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Backup(c.selector), 1) << "cancelled";
+        EXPECT_EQ(status, c.status) << c.selector.toStdString();
+        if (c.selector == QStringLiteral("*GT"))
+            EXPECT_EQ(current, QStringLiteral("个体纳税人"));
+        if (c.selector == QStringLiteral("A1,"))
+            EXPECT_EQ(current, QStringLiteral("1 - 甲"));
+    }
+    EXPECT_FALSE(QFile::exists(Files.filePath(QStringLiteral("x.zip"))));
+}
+
+TEST_F(WizardTest, AFailedBackupLeavesNoArchive)
+{
+    AddTaxpayer(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("甲"));
+    const QString archive = Files.filePath(QStringLiteral("missing/x.zip"));
+    TModalDriver driver({ChooseFile(Files.filePath(QStringLiteral("x.zip"))), [&](QWidget* form) {
+                             Child<QLineEdit>(form, "FileEdit")->setText(archive);
+                             Click(form, "OkBtn");
+                             EXPECT_TRUE(Child<QPushButton>(form, "OkBtn")->isEnabled()) << "may be tried again";
+                             Click(form, "CancelBtn");
+                         }});
+    EXPECT_EQ(Session->Store->Backup(QString()), 1);
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages()[0].startsWith(QStringLiteral("备份数据失败"))) << ShownMessages()[0].toStdString();
+    EXPECT_TRUE(QDir(Files.path()).isEmpty());
+}
+
+TEST_F(WizardTest, FolderRestoreRunsWithoutDialogSkippingWhatExists)
+{
+    TTaxpayerRec* local = AddTaxpayer(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"));
+    TDeclareRec* kept = AddDeclaration(local, Session->AnnualKind, 46022, "local data");
+    const QString keptDid = GuidToRegistryString(kept->DID);
+    QTemporaryDir folder;
+    WritePair(folder.path(),
+              {{TaxpayerRow(QStringLiteral("R"), QStringLiteral("X1"), QStringLiteral("远程"), "remote params"),
+                {DeclareRow(keptDid, QStringLiteral("同一申报"), "remote data"),
+                 DeclareRow(Did(2), QStringLiteral("新申报"), "new data")}},
+               {TaxpayerRow(QStringLiteral("N"), QStringLiteral("X2"), QStringLiteral("新纳税人")),
+                {DeclareRow(Did(3), QStringLiteral("不要"), "skipped"), DeclareRow(Did(4), QStringLiteral("要"), "taken")}},
+               {TaxpayerRow(QStringLiteral("S"), QStringLiteral("X3"), QStringLiteral("跳过的纳税人")),
+                {DeclareRow(Did(5), QStringLiteral("跳过"), "s")}},
+               {TaxpayerRow(QStringLiteral("E"), QStringLiteral("X4"), QStringLiteral("无申报")), {}}});
+    EditXml(folder.path(), "<SBB><DID>" + Did(3).toLatin1(), "<SBB Skip=\"1\"><DID>" + Did(3).toLatin1());
+    EditXml(folder.path(), "<NSR><NID>S</NID>", "<NSR Skip=\"1\"><NID>S</NID>");
+
+    TModalDriver driver({});
+    EXPECT_EQ(Session->Store->Restore(folder.path()), 0);
+    EXPECT_TRUE(ShownMessages().isEmpty());
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'L'")), QStringLiteral("本地"));
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT DS FROM QVT_SBB WHERE DID = ?"), {keptDid}), QByteArray("local data"));
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(2)}), QStringLiteral("L"));
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID || DS FROM QVT_SBB WHERE DID = ?"), {Did(4)}), QStringLiteral("Ntaken"));
+    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_SBB WHERE DID = ?"), {Did(3)}).isValid());
+    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_NSR WHERE NID IN ('S', 'E')")).isValid());
+    // The loaded declarations of the local taxpayer take the new one; the new taxpayer is loaded.
+    ASSERT_EQ(local->Declarations->size(), 2);
+    EXPECT_EQ(local->Declarations->at(1)->Caption, QStringLiteral("新申报"));
+    EXPECT_EQ(local->Declarations->at(1)->Declare, &Session->AnnualKind);
+    EXPECT_EQ(local->Declarations->at(1)->PluginData, nullptr);
+    ASSERT_EQ(Session->Store->GetCount(), 2);
+    EXPECT_EQ(Session->Store->GetItem(1)->NSRMC, QStringLiteral("新纳税人"));
+}
+
+TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarations)
+{
+    TTaxpayerRec* local = AddTaxpayer(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"));
+    TTaxpayerRec* other = AddTaxpayer(QStringLiteral("O"), QStringLiteral("X9"), QStringLiteral("他人"));
+    TDeclareRec* replaced = AddDeclaration(local, Session->AnnualKind, 46022, "local data");
+    TDeclareRec* open = AddDeclaration(local, Session->AnnualKind, 45657, "open data");
+    TDeclareRec* foreign = AddDeclaration(other, Session->AnnualKind, 46022, "foreign data");
+    open->EditWindow = reinterpret_cast<IDeclareEditWindow*>(&open);  // stands for an open window
+    const QString replacedDid = GuidToRegistryString(replaced->DID);
+    const QString openDid = GuidToRegistryString(open->DID);
+    const QString foreignDid = GuidToRegistryString(foreign->DID);
+    QTemporaryDir folder;
+    WritePair(folder.path(),
+              {{TaxpayerRow(QStringLiteral("R"), QStringLiteral("X1"), QStringLiteral("远程"), "remote params"),
+                {DeclareRow(replacedDid, QStringLiteral("覆盖"), "remote data"),
+                 DeclareRow(openDid, QStringLiteral("编辑中"), "remote open"),
+                 DeclareRow(foreignDid, QStringLiteral("他人的"), "remote foreign"),
+                 DeclareRow(Did(7), QStringLiteral("未知税种"), "x", 4242), DeclareRow(Did(8), QStringLiteral("新"), "new")}},
+               // Not found by number, while its id is another taxpayer's: refused as a whole.
+               {TaxpayerRow(QStringLiteral("O"), QStringLiteral("X5"), QStringLiteral("冒名")),
+                {DeclareRow(Did(9), QStringLiteral("冒名申报"), "n")}}});
+    const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("a.zip")));
+    QString log;
+    QTextCharFormat errorFormat;
+    {
+        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 Child<QCheckBox>(form, "cbSkipExists")->setChecked(false);
+                                 Click(form, "OkBtn");
+                                 log = Log(form);
+                                 const QTextDocument* document = Child<QTextEdit>(form, "LogEdit")->document();
+                                 for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                                     if (block.text().contains(QStringLiteral("正在编辑中")))
+                                         errorFormat = block.begin().fragment().charFormat();
+                                 Click(form, "CancelBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Restore(QString()), 0);
+    }
+    const QStringList expectedLog = {
+        QStringLiteral("X1 远程"),
+        QStringLiteral("导入: 该纳税人基本信息已经被覆盖"),
+        QStringLiteral("　　覆盖"),
+        QStringLiteral("　　导入: 该申报数据已存在并被覆盖"),
+        QStringLiteral("　　编辑中"),
+        QStringLiteral("　　错误: 该申报数据已存在且正在编辑中"),
+        QStringLiteral("　　他人的"),
+        QStringLiteral("　　错误: 该申报数据属于另一纳税人, 未导入"),
+        QStringLiteral("　　未知税种"),
+        QStringLiteral("　　错误: 未找到对应的税种"),
+        QStringLiteral("　　新"),
+        QStringLiteral("　　导入: 该申报数据被创建并导入"),
+        QStringLiteral("X5 冒名"),
+        QStringLiteral("错误: 纳税人编号已被另一纳税人(X9 他人)使用, 该纳税人的数据未导入"),
+    };
+    EXPECT_EQ(log.split(u'\n'), expectedLog) << log.toStdString();
+    EXPECT_EQ(errorFormat.foreground().color(), QColor(Qt::red));
+
+    // The local taxpayer keeps its id; name and parameters come from the archive.
+    EXPECT_EQ(local->NID, QStringLiteral("L"));
+    EXPECT_EQ(local->NSRMC, QStringLiteral("远程"));
+    EXPECT_EQ(static_cast<TTestParams*>(local->Params)->Bytes, QByteArray("remote params"));
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'L'")), QStringLiteral("远程"));
+    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_NSR WHERE NID = 'R'")).isValid());
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'O'")), QStringLiteral("他人"));
+    // The replaced declaration: new data under the local taxpayer, its loaded record closed and refilled.
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID || DS FROM QVT_SBB WHERE DID = ?"), {replacedDid}),
+              QStringLiteral("Lremote data"));
+    EXPECT_TRUE(Session->AnnualKind.Closed.contains(replaced));
+    EXPECT_EQ(replaced->Caption, QStringLiteral("覆盖"));
+    EXPECT_EQ(replaced->PluginData, nullptr);
+    EXPECT_EQ(replaced->Taxpayer, local);
+    // The open and the foreign declarations are untouched.
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT DS FROM QVT_SBB WHERE DID = ?"), {openDid}), QByteArray("open data"));
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID || DS FROM QVT_SBB WHERE DID = ?"), {foreignDid}),
+              QStringLiteral("Oforeign data"));
+    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_SBB WHERE DID IN (?, ?)"), {Did(7), Did(9)}).isValid());
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(8)}), QStringLiteral("L"));
+    open->EditWindow = nullptr;
+}
+
+TEST_F(WizardTest, ABadRecordFailsItsTaxpayerOnlyAndOptionsAreKept)
+{
+    QTemporaryDir folder;
+    TDeclareRow impossible = DeclareRow(Did(1), QStringLiteral("坏日期"), "bad");
+    TDeclareRow good = DeclareRow(Did(2), QStringLiteral("好"), "good");
+    WritePair(folder.path(),
+              {{TaxpayerRow(QStringLiteral("T1"), QStringLiteral("X1"), QStringLiteral("坏")), {good, impossible}},
+               {TaxpayerRow(QStringLiteral("T2"), QStringLiteral("X2"), QStringLiteral("好")), {DeclareRow(Did(3), QStringLiteral("好"), "g")}},
+               {TaxpayerRow(QStringLiteral("T3"), QStringLiteral("X3"), QStringLiteral("坏整数")), {DeclareRow(Did(4), QStringLiteral("x"), "g")}}});
+    EditXml(folder.path(), "<DID>" + Did(1).toLatin1() + "</DID><BID>3001</BID><TPID>WHATEVER</TPID><CT>2025-12-09 12:00:00</CT>",
+            "<DID>" + Did(1).toLatin1() + "</DID><BID>3001</BID><TPID>WHATEVER</TPID><CT>2009-2-30</CT>");
+    EditXml(folder.path(), "<ST>46022</ST><FLAGS>1</FLAGS><CAPTION>x</CAPTION>", "<ST>46022</ST><FLAGS>one</FLAGS><CAPTION>x</CAPTION>");
+    const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("b.zip")));
+    QString log;
+    {
+        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 Click(form, "OkBtn");
+                                 log = Log(form);
+                                 Click(form, "CancelBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Restore(QString()), 0);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("X1 坏\n错误: 申报数据“坏日期”中 CT 的日期 \"2009-2-30\" 不存在, 该纳税人的数据未导入")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("FLAGS 的值 \"one\" 不是整数"))) << log.toStdString();
+    EXPECT_EQ(Snapshot(Db()).size(), 2) << "only the good taxpayer and its declaration";
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB")), QStringLiteral("T2"));
+
+    // Only the taxpayers: no declaration row.
+    Session.emplace(ProgramFolder().Path());
+    ASSERT_EQ(Session->Store->Open(), 0);
+    {
+        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 Child<QCheckBox>(form, "cbOnlyTaxpayers")->setChecked(true);
+                                 Click(form, "OkBtn");
+                                 log = Log(form);
+                                 Click(form, "CancelBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Restore(QString()), 0);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("　　跳过申报数据(在导入选项中设置)")));
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT COUNT(*) FROM QVT_NSR")), 3);
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT COUNT(*) FROM QVT_SBB")), 0);
+}
+
+TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
+{
+    AddTaxpayer(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"));
+    const QStringList before = Snapshot(Db());
+    QTemporaryDir good;
+    WritePair(good.path(), {{TaxpayerRow(QStringLiteral("N"), QStringLiteral("X2"), QStringLiteral("新"), "0123456789"),
+                             {DeclareRow(Did(1), QStringLiteral("新"), "data")}}});
+    const QByteArray xml = ReadWholeFile(QDir(good.path()).filePath(QStringLiteral("Qvdata.xml")));
+    const QByteArray dat = ReadWholeFile(QDir(good.path()).filePath(QStringLiteral("Qvdata.dat")));
+    const QString noData = QStringLiteral("文件内容错误, 未找到任何可供恢复的数据。");
+    const QString badFile = QStringLiteral("打开文件时发生错误, 请检查文件格式是否正确。");
+    struct Case {
+        const char* what;
+        QList<std::pair<QByteArray, QByteArray>> entries;  // none: not a ZIP file at all
+        QString message;
+    };
+    const Case cases[] = {
+        {"entries outside the folder", {{"../x", "x"}, {"../Qvdata.xml", xml}, {"/tmp/Qvdata.dat", dat}}, noData},
+        {"pair in a sub-folder", {{"sub/Qvdata.xml", xml}, {"sub/Qvdata.dat", dat}}, noData},
+        {"a .dat shorter than the offsets", {{"Qvdata.xml", xml}, {"Qvdata.dat", dat.left(5)}}, badFile},
+        {"broken XML", {{"Qvdata.xml", xml.left(xml.size() / 2)}, {"Qvdata.dat", dat}}, badFile},
+        {"a wrong encoding",
+         {{"Qvdata.xml", QByteArray(xml).replace("encoding=\"GB2312\"", "encoding=\"UTF-8\"")}, {"Qvdata.dat", dat}},
+         badFile},
+        {"not an archive", {}, noData},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir place;
+        const QString archive = QDir(place.path()).filePath(QStringLiteral("hostile.zip"));
+        if (c.entries.isEmpty()) {
+            WriteWholeFile(archive, "PK but not really");
+        } else {
+            int code = 0;
+            zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+            for (const auto& [name, content] : c.entries)
+                zip_file_add(zip, name.constData(), zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0),
+                             ZIP_FL_ENC_RAW);
+            ASSERT_EQ(zip_close(zip), 0) << c.what;
+        }
+        ClearShownMessages();
+        {
+            TModalDriver driver({ChooseFile(archive)});
+            EXPECT_EQ(Session->Store->Restore(QString()), 1) << c.what;
+        }
+        ASSERT_EQ(ShownMessages().size(), 1) << c.what;
+        EXPECT_TRUE(ShownMessages()[0].startsWith(c.message)) << c.what << ": " << ShownMessages()[0].toStdString();
+        EXPECT_EQ(Snapshot(Db()), before) << c.what;
+        EXPECT_EQ(Session->Store->GetCount(), 1);
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList(QStringLiteral("hostile.zip")))
+            << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("x"))));
+}
+
+}  // namespace
