@@ -7,6 +7,7 @@
 #include "QvModules.h"
 #include "StoreKit.h"
 #include "TestUtil.h"
+#include "WizardDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,14 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <optional>
@@ -40,51 +39,16 @@ const TTestProgramFolder& ProgramFolder()
     return *folder;
 }
 
-// Works through the modal windows as they come up, one step each; a window no step expects is
-// rejected and reported, so no test waits forever.
-class TModalDriver {
+// A driver whose every step must have been used, with no other window seen.
+class TCheckedDriver : public TModalDriver {
 public:
-    using TStep = std::function<void(QWidget*)>;
-    explicit TModalDriver(QList<TStep> steps) : m_steps(std::move(steps))
+    using TModalDriver::TModalDriver;
+    ~TCheckedDriver()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
-        m_timer.start(20);
+        EXPECT_EQ(StepsLeft(), 0) << "windows that never came up";
+        EXPECT_EQ(UnexpectedWindows(), 0);
     }
-    ~TModalDriver() { EXPECT_TRUE(m_steps.isEmpty()) << m_steps.size() << " window(s) never came up"; }
-
-private:
-    void Tick()
-    {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || window == m_last)
-            return;
-        m_last = window;
-        if (m_steps.isEmpty()) {
-            ADD_FAILURE() << "unexpected window " << window->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(window))
-                dialog->reject();
-            return;
-        }
-        m_steps.takeFirst()(window);
-    }
-
-    QList<TStep> m_steps;
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
 };
-
-TModalDriver::TStep ChooseFile(const QString& file)
-{
-    return [file](QWidget* window) {
-        auto* dialog = qobject_cast<QFileDialog*>(window);
-        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
-        // The name typed by a user; the dialog's model loads its folder in the background.
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        edit->setText(file);
-        static_cast<QDialog*>(dialog)->accept();
-    };
-}
 
 template <typename T>
 T* Child(QWidget* window, const char* name)
@@ -192,6 +156,7 @@ protected:
     }
     void TearDown() override { Session.reset(); }
 
+
     TTaxpayerRec* AddTaxpayer(const QString& nid, const QString& nsrsbh, const QString& name,
                               const QString& kind = QStringLiteral("QY"))
     {
@@ -242,7 +207,7 @@ TEST_F(WizardTest, BackupThenRestoreIntoAnEmptyRegisterGivesIdenticalRows)
     const QString archive = Files.filePath(QStringLiteral("备份.zip"));
     QString status;
     {
-        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+        TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
                                  status = Child<QLabel>(form, "ExportStatic")->text();
                                  Click(form, "OkBtn");
                              }});
@@ -257,7 +222,7 @@ TEST_F(WizardTest, BackupThenRestoreIntoAnEmptyRegisterGivesIdenticalRows)
     ASSERT_EQ(Session->Store->Open(), 0);
     QString log;
     {
-        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+        TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
                                  Click(form, "OkBtn");
                                  log = Log(form);
                                  EXPECT_FALSE(Child<QPushButton>(form, "OkBtn")->isVisible());
@@ -299,7 +264,7 @@ TEST_F(WizardTest, SelectorsChooseTheCheckedNodes)
     for (const Case& c : cases) {
         QString status;
         QString current;
-        TModalDriver driver({ChooseFile(Files.filePath(QStringLiteral("x.zip"))), [&](QWidget* form) {
+        TCheckedDriver driver({ChooseFile(Files.filePath(QStringLiteral("x.zip"))), [&](QWidget* form) {
                                  status = Child<QLabel>(form, "ExportStatic")->text();
                                  QTreeWidget* tree = Child<QTreeWidget>(form, "Tree");
                                  current = tree->currentItem() ? tree->currentItem()->text(0) : QString();
@@ -319,7 +284,7 @@ TEST_F(WizardTest, AFailedBackupLeavesNoArchive)
 {
     AddTaxpayer(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("甲"));
     const QString archive = Files.filePath(QStringLiteral("missing/x.zip"));
-    TModalDriver driver({ChooseFile(Files.filePath(QStringLiteral("x.zip"))), [&](QWidget* form) {
+    TCheckedDriver driver({ChooseFile(Files.filePath(QStringLiteral("x.zip"))), [&](QWidget* form) {
                              Child<QLineEdit>(form, "FileEdit")->setText(archive);
                              Click(form, "OkBtn");
                              EXPECT_TRUE(Child<QPushButton>(form, "OkBtn")->isEnabled()) << "may be tried again";
@@ -349,7 +314,7 @@ TEST_F(WizardTest, FolderRestoreRunsWithoutDialogSkippingWhatExists)
     EditXml(folder.path(), "<SBB><DID>" + Did(3).toLatin1(), "<SBB Skip=\"1\"><DID>" + Did(3).toLatin1());
     EditXml(folder.path(), "<NSR><NID>S</NID>", "<NSR Skip=\"1\"><NID>S</NID>");
 
-    TModalDriver driver({});
+    TCheckedDriver driver(QList<TModalDriver::TStep>{});
     EXPECT_EQ(Session->Store->Restore(folder.path()), 0);
     EXPECT_TRUE(ShownMessages().isEmpty());
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'L'")), QStringLiteral("本地"));
@@ -392,7 +357,7 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarati
     QString log;
     QTextCharFormat errorFormat;
     {
-        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+        TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
                                  Child<QCheckBox>(form, "cbSkipExists")->setChecked(false);
                                  Click(form, "OkBtn");
                                  log = Log(form);
@@ -461,7 +426,7 @@ TEST_F(WizardTest, ABadRecordFailsItsTaxpayerOnlyAndOptionsAreKept)
     const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("b.zip")));
     QString log;
     {
-        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+        TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
                                  Click(form, "OkBtn");
                                  log = Log(form);
                                  Click(form, "CancelBtn");
@@ -478,7 +443,7 @@ TEST_F(WizardTest, ABadRecordFailsItsTaxpayerOnlyAndOptionsAreKept)
     Session.emplace(ProgramFolder().Path());
     ASSERT_EQ(Session->Store->Open(), 0);
     {
-        TModalDriver driver({ChooseFile(archive), [&](QWidget* form) {
+        TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
                                  Child<QCheckBox>(form, "cbOnlyTaxpayers")->setChecked(true);
                                  Click(form, "OkBtn");
                                  log = Log(form);
@@ -532,7 +497,7 @@ TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
         }
         ClearShownMessages();
         {
-            TModalDriver driver({ChooseFile(archive)});
+            TCheckedDriver driver({ChooseFile(archive)});
             EXPECT_EQ(Session->Store->Restore(QString()), 1) << c.what;
         }
         ASSERT_EQ(ShownMessages().size(), 1) << c.what;
