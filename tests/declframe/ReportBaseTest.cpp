@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QApplication>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +117,43 @@ TEST_F(ReportBase, CommandsOfTheDeclarationActOnTheShownReport)
     EXPECT_EQ(Report->GetAction(Data, 1), nullptr);
     TQvReportData loose;  // an instance without a declaration has no commands
     EXPECT_EQ(Report->GetAction(&loose, 0), nullptr);
+}
+
+TEST_F(ReportBase, ExportWritesTheShownSheetToTheChosenFile)
+{
+    QTemporaryDir temp;
+    const QString target = temp.filePath("附表⒈收入明细表.xlsx");  // the proposed name, in the chosen folder
+    QString title;
+    auto answer = [&](bool accept) {
+        QTimer::singleShot(50, [&, accept] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(target);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    TReportAction* export_ = Kind.GetAction(&Declaration.Decl, CmdExportExcel);
+    export_->DeclareData = &Declaration.Decl;
+    Report->ExecuteAction(export_);  // nothing is shown: no dialog, nothing to wait for
+
+    Report->ShowReport(Data);
+    answer(true);
+    Report->ExecuteAction(export_);
+    EXPECT_EQ(title, QStringLiteral("将附表⒈收入明细表保存为"));
+    EXPECT_TRUE(ReadWholeFile(target).startsWith("PK"));
+
+    TReportAction* import = Kind.GetAction(&Declaration.Decl, CmdImportExcel);
+    import->DeclareData = &Declaration.Decl;
+    answer(false);
+    Report->ExecuteAction(import);  // cancelled: nothing read, nothing modified
+    EXPECT_EQ(title, QStringLiteral("请选择需要读入的Excel文件"));
+    EXPECT_EQ(Declaration.Decl.Modified, 0);
 }
 
 TEST_F(ReportBase, CellHelpUsesTheReportCodeAndCellReference)
