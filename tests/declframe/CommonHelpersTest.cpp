@@ -1,3 +1,4 @@
+#include "F1Book.h"
 #include "QvDate.h"
 #include "QvFiles.h"
 #include "TestUtil.h"
@@ -283,4 +284,25 @@ TEST(Archives, DeleteFolderRemovesTreesWithoutFollowingLinks)
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(outside.filePath("keep.txt")));
     EXPECT_TRUE(ShellDeleteFolder(temp.filePath("never-there")));
+}
+
+TEST(BookCells, MergeAndCheckCellsKeepTheCurrentCell)
+{
+    TF1Book book;
+    book.SetActiveCell(7, 4);
+    MergeBookRange(&book, 2, 3, 4, 5);
+    ASSERT_TRUE(book.MergedRangeAt(4, 3).has_value());
+    EXPECT_EQ(book.MergedRangeAt(4, 3)->StartRow, 3);
+    EXPECT_EQ(book.MergedRangeAt(4, 3)->EndCol, 4);
+    UnmergeBookCell(&book, 2, 3);
+    EXPECT_FALSE(book.MergedRangeAt(4, 3).has_value());
+
+    SetBookCheckCell(&book, 1, 9, true);
+    EXPECT_TRUE(book.CellStyle(9, 1).CheckBox);
+    EXPECT_TRUE(IsBookCellChecked(&book, 1, 9));
+    SetBookCheckCell(&book, 1, 9, false);
+    EXPECT_EQ(book.TextRC(9, 1), "o");
+    EXPECT_FALSE(IsBookCellChecked(&book, 1, 9));
+    EXPECT_EQ(book.Row(), 7);
+    EXPECT_EQ(book.Col(), 4);
 }
