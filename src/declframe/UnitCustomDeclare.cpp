@@ -439,7 +439,8 @@ void TUnknownReport::ShowReport(TQvReportData* data)
     if (!window)
         return;
     if (TF1Book* book = window->GetReportBook()) {
-        book->ClearRange(1, 1, book->MaxRow(), book->MaxCol(), F1ClearAll);
+        if (book->MaxRow() > 0 && book->MaxCol() > 0)
+            book->ClearRange(1, 1, book->MaxRow(), book->MaxCol(), F1ClearAll);
         book->SetMaxCol(1);
         book->SetMaxRow(1);
     }
