@@ -25,7 +25,7 @@ QFont TF1Book::CellFont(int row, int col) const
 
 TF1CellFormat TF1Book::GetCellFormat() const
 {
-    const TF1RangeRef range = SelectionEx(1);
+    const TF1RangeRef range = SelectionEx(0);
     const auto merge = MergedRangeAt(range.StartRow, range.StartCol);
     const bool merged = merge && merge->Contains(range.EndRow, range.EndCol);
     TF1CellFormat format(CellStyle(range.StartRow, range.StartCol), merged);

@@ -111,9 +111,9 @@ int TF1Book::SelectionCount() const { return int(m_selection.size()); }
 
 TF1RangeRef TF1Book::SelectionEx(int index) const
 {
-    if (index < 1 || index > int(m_selection.size()))
+    if (index < 0 || index >= int(m_selection.size()))
         return m_selection.front();
-    return m_selection[index - 1];
+    return m_selection[index];
 }
 
 void TF1Book::GetSelection(int index, int& row1, int& col1, int& row2, int& col2) const

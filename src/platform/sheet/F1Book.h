@@ -202,7 +202,7 @@ public:
     // Adds a further selected range (as a click with Ctrl does); the active cell moves into it.
     void AddSelection(int row1, int col1, int row2, int col2);
     int SelectionCount() const;
-    // Ranges are counted from 1.
+    // Selected ranges are counted from 0 (the last is SelectionCount() - 1).
     TF1RangeRef SelectionEx(int index) const;
     void GetSelection(int index, int& row1, int& col1, int& row2, int& col2) const;
 

@@ -249,9 +249,9 @@ TEST(BookSelection, SelectionMembersAndSignals)
     QObject::connect(&book, &TF1Book::OnTopLeftChanged, [&topLeftChanges] { ++topLeftChanges; });
     book.SetSelection(5, 4, 2, 2);
     EXPECT_EQ(book.SelectionCount(), 1);
-    EXPECT_EQ(book.SelectionEx(1), (TF1RangeRef{2, 2, 5, 4}));
+    EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{2, 2, 5, 4}));
     int r1, c1, r2, c2;
-    book.GetSelection(1, r1, c1, r2, c2);
+    book.GetSelection(0, r1, c1, r2, c2);
     EXPECT_EQ(r1 * 1000 + c1 * 100 + r2 * 10 + c2, 2254);
     EXPECT_EQ(book.Row(), 2);                           // the active cell moved into it
     book.SetSelEndRow(7);
@@ -261,7 +261,7 @@ TEST(BookSelection, SelectionMembersAndSignals)
     book.SetLeftCol(2);
     book.AddSelection(9, 1, 9, 3);
     EXPECT_EQ(book.SelectionCount(), 2);
-    EXPECT_EQ(book.SelectionEx(2), (TF1RangeRef{9, 1, 9, 3}));
+    EXPECT_EQ(book.SelectionEx(book.SelectionCount() - 1), (TF1RangeRef{9, 1, 9, 3}));
     EXPECT_EQ(book.Row(), 9);
     TF1CellFormat unlock;                                 // formats reach every range
     unlock.SetProtectionLocked(false);
