@@ -320,6 +320,20 @@ void DetachReportData(TQvReportData* data)
     }
 }
 
+IDeclareEditWindow* EditWindowOf(const TQvReportData* data)
+{
+    return data && data->Declare ? data->Declare->EditWindow : nullptr;
+}
+
+bool ActivateThroughDeclaration(IQvReports* reports, TQvReportData* data)
+{
+    IQvDeclare2* owner = reports ? reports->GetDeclare() : nullptr;
+    if (!owner || !owner->GetActiveReportData(data->Declare))
+        return false;
+    owner->ActivateReport(data);
+    return true;
+}
+
 TReportAction* InstanceAction(IQvReport* report, TQvReportData* data, std::int32_t index)
 {
     if (!data)
@@ -428,14 +442,9 @@ std::int32_t TUnknownReport::SaveToStream(TQvReportData* data, QIODevice* stream
 
 void TUnknownReport::ShowReport(TQvReportData* data)
 {
-    if (!data)
+    if (!data || ActivateThroughDeclaration(Reports, data))
         return;
-    IQvDeclare2* owner = Reports ? Reports->GetDeclare() : nullptr;
-    if (owner && owner->GetActiveReportData(data->Declare)) {
-        owner->ActivateReport(data);
-        return;
-    }
-    IDeclareEditWindow* window = data->Declare ? data->Declare->EditWindow : nullptr;
+    IDeclareEditWindow* window = EditWindowOf(data);
     if (!window)
         return;
     if (TF1Book* book = window->GetReportBook()) {

@@ -193,6 +193,12 @@ protected:
     IQvReports* Reports = nullptr;
 };
 
+class IDeclareEditWindow;
+// The open edit window of the instance's declaration; null when there is none.
+IDeclareEditWindow* EditWindowOf(const TQvReportData* data);
+// When some instance of the declaration is shown, hands the showing of `data` to the declaration
+// (which hides that one first) and answers true.
+bool ActivateThroughDeclaration(IQvReports* reports, TQvReportData* data);
 // Joins an instance to its declaration (the list is made when the declaration has none yet).
 void AttachReportData(TQvReportData* data, TDeclareRec* decl);
 // Removes an instance from its declaration's list and releases its commands (helper of the

@@ -153,21 +153,15 @@ TReportAction* TCustomReport::DeclareAction(TQvReportData* data, int index) cons
 
 TF1Book* TCustomReport::WindowBook(const TQvReportData* data)
 {
-    if (!data || !data->Declare || !data->Declare->EditWindow)
-        return nullptr;
-    return data->Declare->EditWindow->GetReportBook();
+    IDeclareEditWindow* window = EditWindowOf(data);
+    return window ? window->GetReportBook() : nullptr;
 }
 
 void TCustomReport::ShowReport(TQvReportData* data)
 {
-    if (!data)
+    if (!data || ActivateThroughDeclaration(Reports, data))
         return;
-    IQvDeclare2* owner = OwnerDeclare();
-    if (owner && owner->GetActiveReportData(data->Declare)) {
-        owner->ActivateReport(data);
-        return;
-    }
-    IDeclareEditWindow* window = data->Declare ? data->Declare->EditWindow : nullptr;
+    IDeclareEditWindow* window = EditWindowOf(data);
     if (!window)
         return;
     TF1Book* book = window->GetReportBook();
@@ -187,7 +181,7 @@ void TCustomReport::HideReport(TQvReportData* data)
     data->Active = 0;
     if (TReportAction* show = GetAction(data, 0))
         show->SetChecked(false);
-    IDeclareEditWindow* window = data->Declare ? data->Declare->EditWindow : nullptr;
+    IDeclareEditWindow* window = EditWindowOf(data);
     if (!window)
         return;
     if (TF1Book* book = window->GetReportBook()) {
@@ -339,7 +333,7 @@ void TCustomReport::StartEdit(TQvReportData* data, QString& editString, bool& ca
 
 void TCustomReport::ShowCellHelp(TQvReportData* data)
 {
-    IDeclareEditWindow* window = data && data->Declare ? data->Declare->EditWindow : nullptr;
+    IDeclareEditWindow* window = EditWindowOf(data);
     if (!window)
         return;
     if (TActionItemRec* item = window->GetCellActionItem()) {
