@@ -443,27 +443,25 @@ void TIEForm::OnOk()
 
 void TIEForm::ShowProgress(int done, int total)
 {
-    static QElapsedTimer shown;
-    if (done != 0 && done != total && shown.isValid() && shown.elapsed() < 100)
+    // The window is brought up to date about ten times a second.
+    if (done != 0 && done != total && m_progressShown.isValid() && m_progressShown.elapsed() < 100)
         return;
-    shown.start();
+    m_progressShown.start();
     if (isVisible()) {
         m_progress->setVisible(done < total);
         m_progress->setRange(0, total);
         m_progress->setValue(done);
     } else if (m_folderRestore && total > 0) {
         // The folder restore runs without the wizard: a progress window shows only when it takes long.
-        static QProgressDialog* window = nullptr;
-        if (!window) {
-            window = new QProgressDialog(QStringLiteral("正在恢复数据..."), QString(), 0, total, parentWidget());
-            window->setWindowTitle(ApplicationTitle());
-            window->setMinimumDuration(800);
-            window->setAutoClose(true);
+        if (!m_progressWindow) {
+            m_progressWindow = new QProgressDialog(QStringLiteral("正在恢复数据..."), QString(), 0, total, parentWidget());
+            m_progressWindow->setWindowTitle(ApplicationTitle());
+            m_progressWindow->setMinimumDuration(800);
         }
-        window->setValue(done);
+        m_progressWindow->setValue(done);
         if (done >= total) {
-            window->deleteLater();
-            window = nullptr;
+            delete m_progressWindow;
+            m_progressWindow = nullptr;
         }
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -8,6 +8,7 @@
 #include "RestoreImport.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QVariant>
 #include <memory>
 
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -78,6 +80,8 @@ private:
     QTextEdit* m_logEdit = nullptr;
     QWidget* m_logPage = nullptr;
     QProgressBar* m_progress = nullptr;
+    QProgressDialog* m_progressWindow = nullptr;  // the folder restore's, while it runs
+    QElapsedTimer m_progressShown;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QList<QIcon> m_images;

@@ -19,18 +19,6 @@ namespace {
 // The host takes every non-negative answer of AddTaxpayer for acceptance.
 bool Accepted(std::int32_t result) { return result >= 0; }
 
-// The program folder shared by the tests of this program: the database and store modules.
-const TTestProgramFolder& ProgramFolder()
-{
-    static TTestProgramFolder* folder = [] {
-        auto* made = new TTestProgramFolder;
-        made->AddModule(QStringLiteral("qvdbc"));
-        made->AddModule(QStringLiteral("payerdesk"));
-        return made;
-    }();
-    return *folder;
-}
-
 QVariantList Row(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery query(db);
@@ -95,7 +83,7 @@ protected:
     }
     QString DidOf(const TDeclareRec* decl) const { return GuidToRegistryString(decl->DID); }
 
-    TStoreSession S{ProgramFolder().Path()};
+    TStoreSession S{StoreProgramFolder().Path()};
 };
 
 TEST_F(StoreTest, TaxpayersAreAddedUpdatedAndReloadedWithEveryCharacter)
@@ -438,7 +426,7 @@ TEST_F(StoreTest, WithoutAnOpenDatabaseEveryOperationFails)
 TEST_F(StoreTest, OneStorePerProcessUntilItIsFreed)
 {
     auto get = ResolveFunction<TQvlGetTaxpayers>(
-        LoadModule(ModuleFileOf(ProgramFolder().Path(), QStringLiteral("payerdesk"))), "QvlGetTaxpayers");
+        LoadModule(ModuleFileOf(StoreProgramFolder().Path(), QStringLiteral("payerdesk"))), "QvlGetTaxpayers");
     ASSERT_NE(get, nullptr);
     TTestFramer otherFramer;
     IQvTaxpayers* again = nullptr;
@@ -503,7 +491,7 @@ TEST_F(StoreTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewRecord)
         SCOPED_TRACE(round);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kCrashChildVariable), ProgramFolder().Path());
+        environment.insert(QLatin1String(kCrashChildVariable), StoreProgramFolder().Path());
         environment.insert(QStringLiteral("QVDECLARE_DATA"), S.DataFolder());
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
@@ -521,7 +509,7 @@ TEST_F(StoreTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewRecord)
         ASSERT_TRUE(child.waitForFinished(10000));
 
         // A new connection sees one whole generation: caption, period key and data agree.
-        TStoreSession reader(ProgramFolder().Path(), S.DataFolder(), false);
+        TStoreSession reader(StoreProgramFolder().Path(), S.DataFolder(), false);
         ASSERT_TRUE(reader.Database);
         const QSqlDatabase db = reader.Db();
         ASSERT_TRUE(db.isOpen());

@@ -5,6 +5,7 @@
 
 #include "QvlObj.h"
 #include "TestFramer.h"
+#include "TestUtil.h"
 
 #include <QByteArray>
 #include <QList>
@@ -172,3 +173,15 @@ private:
     QString m_dataFolder;
     QByteArray m_oldData;
 };
+
+// The program folder of the tests: the database and store modules.
+inline const TTestProgramFolder& StoreProgramFolder()
+{
+    static TTestProgramFolder* folder = [] {
+        auto* made = new TTestProgramFolder;
+        made->AddModule(QStringLiteral("qvdbc"));
+        made->AddModule(QStringLiteral("payerdesk"));
+        return made;
+    }();
+    return *folder;
+}

@@ -28,17 +28,6 @@
 
 namespace {
 
-const TTestProgramFolder& ProgramFolder()
-{
-    static TTestProgramFolder* folder = [] {
-        auto* made = new TTestProgramFolder;
-        made->AddModule(QStringLiteral("qvdbc"));
-        made->AddModule(QStringLiteral("payerdesk"));
-        return made;
-    }();
-    return *folder;
-}
-
 // A driver whose every step must have been used, with no other window seen.
 class TCheckedDriver : public TModalDriver {
 public:
@@ -150,7 +139,7 @@ protected:
     {
         AutoAnswerMessages(QMessageBox::Ok);
         ClearShownMessages();
-        Session.emplace(ProgramFolder().Path());
+        Session.emplace(StoreProgramFolder().Path());
         ASSERT_TRUE(Session->IsReady());
         ASSERT_EQ(Session->Store->Open(), 0);
     }
@@ -208,6 +197,7 @@ TEST_F(WizardTest, BackupThenRestoreIntoAnEmptyRegisterGivesIdenticalRows)
     QString status;
     {
         TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 form->grab().save(TestOutputPath(QStringLiteral("backup-wizard.png")));
                                  status = Child<QLabel>(form, "ExportStatic")->text();
                                  Click(form, "OkBtn");
                              }});
@@ -218,7 +208,7 @@ TEST_F(WizardTest, BackupThenRestoreIntoAnEmptyRegisterGivesIdenticalRows)
     EXPECT_EQ(QDir(Files.path()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("备份.zip")))
         << "nothing is left beside the archive";
 
-    Session.emplace(ProgramFolder().Path());
+    Session.emplace(StoreProgramFolder().Path());
     ASSERT_EQ(Session->Store->Open(), 0);
     QString log;
     {
@@ -359,7 +349,9 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarati
     {
         TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
                                  Child<QCheckBox>(form, "cbSkipExists")->setChecked(false);
+                                 form->grab().save(TestOutputPath(QStringLiteral("restore-wizard.png")));
                                  Click(form, "OkBtn");
+                                 form->grab().save(TestOutputPath(QStringLiteral("restore-wizard-log.png")));
                                  log = Log(form);
                                  const QTextDocument* document = Child<QTextEdit>(form, "LogEdit")->document();
                                  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -440,7 +432,7 @@ TEST_F(WizardTest, ABadRecordFailsItsTaxpayerOnlyAndOptionsAreKept)
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB")), QStringLiteral("T2"));
 
     // Only the taxpayers: no declaration row.
-    Session.emplace(ProgramFolder().Path());
+    Session.emplace(StoreProgramFolder().Path());
     ASSERT_EQ(Session->Store->Open(), 0);
     {
         TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
