@@ -1,6 +1,7 @@
 #include "XmlDoc.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
@@ -49,8 +50,32 @@ TXmlDocument TXmlDocument::Create(const char* rootName)
     return TXmlDocument(doc);
 }
 
+namespace {
+
+void IgnoreMessage(void*, const char*, ...) {}
+
+// Keeps the library's own error printing quiet while it lives: failures are reported by the
+// parser's result.
+class TQuietErrors {
+public:
+    TQuietErrors() : m_handler(xmlGenericError), m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+    }
+    ~TQuietErrors() { xmlSetGenericErrorFunc(m_context, m_handler); }
+    TQuietErrors(const TQuietErrors&) = delete;
+    TQuietErrors& operator=(const TQuietErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc m_handler;
+    void* m_context;
+};
+
+}  // namespace
+
 TXmlDocument TXmlDocument::Parse(const QByteArray& bytes, const char* encoding, QString* error)
 {
+    const TQuietErrors quiet;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
         if (error)
