@@ -243,15 +243,10 @@ private:
             }
         }
         PutContent(row, col, content, where);
-        for (int r = row; r < row + rowSpan; ++r)
-            for (int c = col; c < col + span; ++c) {
-                format.ApplyTo(d.Cells.Touch(r, c).Style);
-                d.Cells.RemoveIfBlank(TCellPos{r, c}.Key());
-            }
-        if (span > 1 || rowSpan > 1)
-            AddMerge({row, col, row + rowSpan - 1, col + span - 1}, where);
-        m_extent.Row = std::max(m_extent.Row, row + rowSpan - 1);
-        m_extent.Col = std::max(m_extent.Col, col + span - 1);
+        const TF1RangeRef area{row, col, row + rowSpan - 1, col + span - 1};
+        FormatRange(area, format);
+        if (!area.IsSingleCell())
+            AddMerge(area, where);
         return span;
     }
 
@@ -309,6 +304,23 @@ private:
             if (m.Intersects(range))
                 Fail(where, QStringLiteral("合并区域 %1 与 %2 重叠").arg(RangeName(range), RangeName(m)));
         d.Merges.push_back(range);
+        Extend(range);
+    }
+
+    // Gives every cell of the range the format's members.
+    void FormatRange(const TF1RangeRef& range, const TF1CellFormat& format)
+    {
+        for (int r = range.StartRow; r <= range.EndRow; ++r)
+            for (int c = range.StartCol; c <= range.EndCol; ++c) {
+                format.ApplyTo(d.Cells.Touch(r, c).Style);
+                d.Cells.RemoveIfBlank(TCellPos{r, c}.Key());
+            }
+        Extend(range);
+    }
+
+    // The sheet reaches at least to the range.
+    void Extend(const TF1RangeRef& range)
+    {
         m_extent.Row = std::max(m_extent.Row, range.EndRow);
         m_extent.Col = std::max(m_extent.Col, range.EndCol);
     }
@@ -323,14 +335,7 @@ private:
             const QJsonObject item = ObjectAt(formats[i], where);
             CheckKeys(item, where, {"range", "style"});
             const TF1RangeRef range = RangeAt(item.value(QLatin1String("range")), where + QStringLiteral(".range"));
-            const TF1CellFormat format = StyleList(item.value(QLatin1String("style")), where + QStringLiteral(".style"));
-            for (int r = range.StartRow; r <= range.EndRow; ++r)
-                for (int c = range.StartCol; c <= range.EndCol; ++c) {
-                    format.ApplyTo(d.Cells.Touch(r, c).Style);
-                    d.Cells.RemoveIfBlank(TCellPos{r, c}.Key());
-                }
-            m_extent.Row = std::max(m_extent.Row, range.EndRow);
-            m_extent.Col = std::max(m_extent.Col, range.EndCol);
+            FormatRange(range, StyleList(item.value(QLatin1String("style")), where + QStringLiteral(".style")));
         }
     }
 
