@@ -114,3 +114,24 @@ TEST(ReportActions, TreesReleaseNodesAndOnlyTheWindowItemsAskedFor)
     EXPECT_TRUE(freed.isNull());
     delete kept;
 }
+
+TEST(ReportActions, CheckingOneOfAGroupUnchecksItsPlainSiblings)
+{
+    TReportActionList list;
+    auto* a = new TCustomReportAction(nullptr, &list);
+    auto* b = new TCustomReportAction(nullptr, &list);
+    auto* other = new TCustomReportAction(nullptr, &list);
+    auto* report = new TReportAction(nullptr, &list);  // not of the plain class: left alone
+    for (TCustomReportAction* action : list)
+        action->SetGroupIndex(1);
+    other->SetGroupIndex(2);
+    b->SetChecked(true);
+    other->SetChecked(true);
+    report->SetChecked(true);
+    a->SetChecked(true);
+    EXPECT_FALSE(b->Checked());
+    EXPECT_TRUE(other->Checked());
+    EXPECT_TRUE(report->Checked());
+    EXPECT_TRUE(a->Checked());
+    FreeObjects(list);
+}

@@ -222,6 +222,18 @@ TEST_F(ReportBase, OverrideTemplatesAndFixedCellTexts)
     }
 }
 
+TEST_F(ReportBase, AMissingTemplateLeavesTheBookAsItWas)
+{
+    TF1Book book;
+    book.SetTextRC(2, 2, "kept");
+    EXPECT_FALSE(LoadReportWorkbook(FixturePath("declframe/fixtures/templates"), "A0102", &book));
+    EXPECT_EQ(book.TextRC(2, 2), "kept");
+    EXPECT_TRUE(book.ShowEditBar());  // no settings applied
+    EXPECT_TRUE(LoadReportWorkbook(FixturePath("declframe/fixtures/templates"), "A0101", &book));
+    EXPECT_EQ(book.TextRC(2, 2), QStringLiteral("☃ 需替换的文字"));
+    EXPECT_FALSE(book.ShowEditBar());
+}
+
 TEST_F(ReportBase, SingleReportFileIsByteExact)
 {
     QTemporaryDir temp;
