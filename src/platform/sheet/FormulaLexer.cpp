@@ -43,7 +43,7 @@ TScanResult ScanFormula(const QString& s)
     const qsizetype n = s.size();
     qsizetype i = 0;
     auto fail = [&](const QString& message, qsizetype pos) {
-        result.Error = QStringLiteral("%1 (position %2)").arg(message).arg(pos + 1);
+        result.Error = QStringLiteral("%1（第 %2 个字符）").arg(message).arg(pos + 1);
         tokens.clear();
         return result;
     };
@@ -66,7 +66,7 @@ TScanResult ScanFormula(const QString& s)
             QString text;
             for (;;) {
                 if (j >= n)
-                    return fail(QStringLiteral("unterminated text"), i);
+                    return fail(QStringLiteral("文本缺少结束的引号"), i);
                 if (s[j] == u'"') {
                     if (j + 1 < n && s[j + 1] == u'"') {
                         text += u'"';
@@ -88,7 +88,7 @@ TScanResult ScanFormula(const QString& s)
                 ++j;
             const auto error = ParseSheetError(s.mid(i, j - i));
             if (!error)
-                return fail(QStringLiteral("unknown error value"), i);
+                return fail(QStringLiteral("未知的错误值"), i);
             t.Kind = TTokenKind::Error;
             t.Text = SheetErrorText(*error);
             i = j;
@@ -127,7 +127,7 @@ TScanResult ScanFormula(const QString& s)
             if (i < n && (s[i] == u'=' || (c == u'<' && s[i] == u'>')))
                 t.Text += s[i++];
         } else {
-            return fail(QStringLiteral("unexpected character '%1'").arg(c), i);
+            return fail(QStringLiteral("无法识别的字符“%1”").arg(c), i);
         }
         tokens.push_back(t);
     }

@@ -13,7 +13,7 @@ public:
     {
         auto node = Comparison();
         if (node && Peek().Kind != TTokenKind::End)
-            Fail(QStringLiteral("unexpected '%1'").arg(Peek().Text));
+            Fail(QStringLiteral("多余的“%1”").arg(Peek().Text));
         return m_error.isEmpty() ? std::move(node) : nullptr;
     }
     const QString& Error() const { return m_error; }
@@ -35,7 +35,7 @@ private:
     TNodePtr Fail(const QString& message)
     {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("%1 (position %2)").arg(message).arg(Peek().Pos + 1);
+            m_error = QStringLiteral("%1（第 %2 个字符）").arg(message).arg(Peek().Pos + 1);
         return nullptr;
     }
     static TNodePtr Binary(TOp op, TNodePtr left, TNodePtr right)
@@ -93,7 +93,7 @@ private:
     {
         const TDepthGuard guard(m_depth);
         if (m_depth > MaxDepth)
-            return Fail(QStringLiteral("the formula is nested too deeply"));
+            return Fail(QStringLiteral("公式嵌套太深"));
         if (IsOperator({"-", "+"})) {
             const bool minus = Next().Text == QLatin1String("-");
             TNodePtr operand = Unary();
@@ -159,7 +159,7 @@ private:
             if (Peek().Kind == TTokenKind::Colon) {
                 Next();
                 if (Peek().Kind != TTokenKind::CellRef)
-                    return Fail(QStringLiteral("a cell reference must follow ':'"));
+                    return Fail(QStringLiteral("“:”后应为单元格"));
                 node->Kind = TNodeKind::Range;
                 node->Last = Corner(Next().Text);
                 if (node->Last.Row < node->First.Row)
@@ -177,16 +177,16 @@ private:
             if (!inner)
                 return nullptr;
             if (Peek().Kind != TTokenKind::RParen)
-                return Fail(QStringLiteral("missing ')'"));
+                return Fail(QStringLiteral("缺少“)”"));
             Next();
             node->Kind = TNodeKind::Paren;
             node->Args.push_back(std::move(inner));
             return node;
         }
         case TTokenKind::End:
-            return Fail(QStringLiteral("the formula ends too early"));
+            return Fail(QStringLiteral("公式不完整"));
         default:
-            return Fail(QStringLiteral("unexpected '%1'").arg(t.Text));
+            return Fail(QStringLiteral("多余的“%1”").arg(t.Text));
         }
     }
 
@@ -194,7 +194,7 @@ private:
     {
         const QString name = Next().Text;
         if (Peek().Kind != TTokenKind::LParen)
-            return Fail(QStringLiteral("unknown name '%1'").arg(name));
+            return Fail(QStringLiteral("未知的名称“%1”").arg(name));
         Next();
         auto node = std::make_unique<TFormulaNode>();
         node->Kind = TNodeKind::Call;
@@ -213,13 +213,13 @@ private:
                     continue;
                 }
                 if (Peek().Kind != TTokenKind::RParen)
-                    return Fail(QStringLiteral("missing ')' after the arguments of %1").arg(name));
+                    return Fail(QStringLiteral("%1 的参数后缺少“)”").arg(name));
                 Next();
                 break;
             }
         }
         if (node->Function && !node->Function->Accepts(int(node->Args.size())))
-            return Fail(QStringLiteral("wrong number of arguments for %1").arg(node->Text));
+            return Fail(QStringLiteral("%1 的参数个数不对").arg(node->Text));
         return node;
     }
 
@@ -238,7 +238,7 @@ TParseResult ParseFormula(const QString& text)
     if (body.startsWith(u'='))
         body = body.mid(1);
     if (body.trimmed().isEmpty()) {
-        result.Error = QStringLiteral("the formula is empty");
+        result.Error = QStringLiteral("公式为空");
         return result;
     }
     TScanResult scan = ScanFormula(body);
