@@ -3,13 +3,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+// Setting up a converter is far dearer than converting a short text, so each thread keeps one.
 QByteArray GbkEncode(const QString& text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
     if (!encoder.isValid())
         return text.toLatin1();
-    QByteArray bytes = encoder.encode(text);
-    return bytes;
+    encoder.resetState();
+    return encoder.encode(text);
 }
 
 QString GbkDecode(const QByteArray& bytes, bool zeroTerminated)
@@ -20,9 +21,10 @@ QString GbkDecode(const QByteArray& bytes, bool zeroTerminated)
         if (zero >= 0)
             input.truncate(zero);
     }
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
     if (!decoder.isValid())
         return QString::fromLatin1(input);
+    decoder.resetState();
     return decoder.decode(input);
 }
 
