@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -446,6 +447,60 @@ TEST_F(WizardTest, ABadRecordFailsItsTaxpayerOnlyAndOptionsAreKept)
     EXPECT_TRUE(log.contains(QStringLiteral("　　跳过申报数据(在导入选项中设置)")));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT COUNT(*) FROM QVT_NSR")), 3);
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT COUNT(*) FROM QVT_SBB")), 0);
+}
+
+// A declaration kind that converts old data files into the interchange pair.
+class TConvertingKind : public TTestDeclare {
+public:
+    TConvertingKind(std::int32_t code, bool converts) : TTestDeclare(code, QStringLiteral("转换")), m_converts(converts) {}
+    QList<QVariant> Commands;
+    HRESULT DoAction(std::int32_t, const QVariant& command) override
+    {
+        Commands.append(command);
+        const QVariantList items = command.toList();
+        if (!m_converts || items.size() != 3)
+            return E_NOTIMPL;
+        WritePair(items[2].toString(), {{TaxpayerRow(QStringLiteral("V"), QStringLiteral("X7"), QStringLiteral("老版本")),
+                                         {DeclareRow(Did(1), QStringLiteral("老申报"), "old")}}});
+        return S_OK;
+    }
+
+private:
+    bool m_converts;
+};
+
+TEST_F(WizardTest, OtherSourcesAreConvertedByTheLastKindThatCan)
+{
+    TConvertingKind first(2004, true);
+    TConvertingKind last(2005, true);
+    TConvertingKind refusing(2006, false);
+    Session->Declares.Kinds.append({&first, &last, &refusing});
+    const QString sources = QStringLiteral("/old/a.etf\n/old/b.etf");
+    {
+        TCheckedDriver driver({[&](QWidget* form) {
+            EXPECT_EQ(Child<QLineEdit>(form, "FileEdit")->text(), QStringLiteral("Unspecified"));
+            Click(form, "OkBtn");
+            Click(form, "CancelBtn");
+        }});
+        EXPECT_EQ(Session->Store->Restore(sources), 0);
+    }
+    EXPECT_TRUE(first.Commands.isEmpty());
+    ASSERT_EQ(last.Commands.size(), 1);
+    ASSERT_EQ(refusing.Commands.size(), 1);
+    const QVariantList command = last.Commands[0].toList();
+    ASSERT_EQ(command.size(), 3);
+    EXPECT_EQ(command[0], QStringLiteral("Import"));
+    EXPECT_EQ(command[1], sources);
+    EXPECT_TRUE(command[2].toString().endsWith(u'/'));
+    EXPECT_FALSE(QFileInfo::exists(command[2].toString())) << "the work folder is gone with the wizard";
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(1)}), QStringLiteral("V"));
+
+    // When no kind converts, nothing is restored.
+    Session->Declares.Kinds.removeAll(&last);
+    Session->Declares.Kinds.removeAll(&first);
+    EXPECT_EQ(Session->Store->Restore(QStringLiteral("/old/c.etf")), 1);
+    EXPECT_EQ(ShownMessages(), QStringList(QStringLiteral("文件内容错误, 未找到任何可供恢复的数据。")));
+    Session->Declares.Kinds.removeAll(&refusing);
 }
 
 TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
