@@ -157,8 +157,9 @@ protected:
     }
     TDeclareRec* AddDeclaration(TTaxpayerRec* taxpayer, TTestDeclare& kind, int st, const QByteArray& data)
     {
-        if (!taxpayer->Declarations)
+        if (!taxpayer->Declarations) {
             EXPECT_EQ(Session->Store->LoadDeclarations(taxpayer, false), 0);
+        }
         TDeclareRec* decl = Session->Store->NewDeclaration(taxpayer, &kind);
         EXPECT_NE(decl, nullptr);
         decl->ST = st;
@@ -263,10 +264,13 @@ TEST_F(WizardTest, SelectorsChooseTheCheckedNodes)
                              }});
         EXPECT_EQ(Session->Store->Backup(c.selector), 1) << "cancelled";
         EXPECT_EQ(status, c.status) << c.selector.toStdString();
-        if (c.selector == QStringLiteral("*GT"))
+        // The node the selector picked last is the current one.
+        if (c.selector == QStringLiteral("*GT")) {
             EXPECT_EQ(current, QStringLiteral("个体纳税人"));
-        if (c.selector == QStringLiteral("A1,"))
+        }
+        if (c.selector == QStringLiteral("A1,")) {
             EXPECT_EQ(current, QStringLiteral("1 - 甲"));
+        }
     }
     EXPECT_FALSE(QFile::exists(Files.filePath(QStringLiteral("x.zip"))));
 }
