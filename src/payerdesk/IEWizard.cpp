@@ -414,9 +414,7 @@ bool TIEForm::BuildRestore(const QVariant& source)
                         taxpayer.Text(ExchangeColumn::NSRMC), QString(), k >= 0 ? 2 * k + 3 : -1);
             taxpayerItem->setData(0, ElementRole, quintptr(&taxpayer));
             for (const TExchangeRecord& declaration : taxpayer.Declarations) {
-                bool codeOk = false;
-                const int code = declaration.Text(ExchangeColumn::BID).trimmed().toInt(&codeOk);
-                IQvDeclare* declare = codeOk && declares ? declares->FindByID(code) : nullptr;
+                IQvDeclare* declare = DeclarationKindOf(declares, declaration);
                 const QString info = declare
                     ? PeriodCaption(declaration.Text(ExchangeColumn::ST).trimmed().toDouble(), declare)
                     : QStringLiteral("未知申报");

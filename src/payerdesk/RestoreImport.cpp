@@ -26,6 +26,13 @@ struct TRestoreImport::TPlannedDeclaration {
     QList<std::pair<const char*, QVariant>> Values;
 };
 
+IQvDeclare* DeclarationKindOf(IQvDeclares* declares, const TExchangeRecord& declaration)
+{
+    bool ok = false;
+    const int code = declaration.Text(ExchangeColumn::BID).trimmed().toInt(&ok);
+    return ok && declares ? declares->FindByID(code) : nullptr;
+}
+
 TRestoreSelection DefaultSelection(const TExchangeData& data)
 {
     TRestoreSelection selection;
@@ -165,9 +172,7 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
                 continue;
             const QString caption = declaration.Text(C::CAPTION);
             lines.append({TLogTone::Heading, Indented(caption)});
-            bool codeOk = false;
-            const int code = declaration.Text(C::BID).trimmed().toInt(&codeOk);
-            IQvDeclare* kind = codeOk && declares ? declares->FindByID(code) : nullptr;
+            IQvDeclare* kind = DeclarationKindOf(declares, declaration);
             if (!kind) {
                 lines.append({TLogTone::Error, Indented(QStringLiteral("错误: 未找到对应的税种"))});
                 continue;

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <functional>
 
+class IQvDeclare;
+class IQvDeclares;
 class TQvTaxpayers;
 struct TTaxpayerRec;
 
@@ -23,6 +25,9 @@ struct TRestoreSelection {
     QList<const TExchangeTaxpayer*> Taxpayers;
     QSet<const TExchangeRecord*> Declarations;
 };
+
+// The registered declaration kind of an SBB element's BID; null when there is none.
+IQvDeclare* DeclarationKindOf(IQvDeclares* declares, const TExchangeRecord& declaration);
 
 // The selection a pair asks for itself: every declaration unless its Skip is non-zero; a
 // taxpayer whose Skip is above 0 with none of its declarations; a taxpayer with no declaration
