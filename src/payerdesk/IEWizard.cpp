@@ -465,9 +465,16 @@ void TIEForm::ShowProgress(int done, int total)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TIEForm::reject()
+{
+    if (!m_working)
+        QDialog::reject();
+}
+
 void TIEForm::RunBackup()
 {
     m_okButton->setEnabled(false);
+    m_working = true;
     const QString archive = QDir::fromNativeSeparators(m_fileEdit->text());
     TRegisterTables tables = TQvTaxpayers::Instance()->Tables();
     TQvWorkFolder work;
@@ -504,6 +511,7 @@ void TIEForm::RunBackup()
         ok = ok && writer.Finish(&error) && WriteArchive(archive, work.Path(), PairNames(), &error);
     }
     m_progress->hide();
+    m_working = false;
     if (!ok) {
         ShowErrorMessage(this, QStringLiteral("备份数据失败: %1").arg(error));
         UpdateStatus();
@@ -553,7 +561,9 @@ bool TIEForm::Import()
         TQvTaxpayers::Instance(), QDir(m_pairFolder).filePath(QLatin1String(ExchangeDatName)), options,
         [this](TLogTone tone, const QString& text) { Log(tone, text); },
         [this](int done, int total) { ShowProgress(done, total); });
+    m_working = true;
     const bool ran = import.Run(selection);
+    m_working = false;
     m_progress->hide();
     m_logEdit->moveCursor(QTextCursor::Start);
     m_logEdit->ensureCursorVisible();

@@ -49,6 +49,8 @@ public:
     // The import of the checked nodes; false when the pair is missing.
     bool Import();
     bool RestoreRan() const { return m_restoreRan; }
+    // Not while a backup or an import runs.
+    void reject() override;
 
 private:
     void CreateControls();
@@ -85,7 +87,8 @@ private:
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QList<QIcon> m_images;
-    bool m_busy = false;
+    bool m_busy = false;     // building the tree: no status updates
+    bool m_working = false;  // a backup or an import runs
     bool m_folderRestore = false;
     bool m_restoreRan = false;
     QString m_pairFolder;
