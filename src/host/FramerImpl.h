@@ -60,6 +60,8 @@ public:
     static TQvFramer* Instance();
 
     void SetNotes(IQvNotes* notes) { m_notes = notes; }
+    // The program folder the modules were bound from, with a trailing '/'.
+    const QString& ProgramFolder() const { return m_folder; }
     // The log viewer of the event-log module, or the message that there is none.
     void ShowLogView();
     bool HasEventLog() const { return m_logEvent != nullptr; }

@@ -4,9 +4,9 @@
 #include "DeclareEditIntf.h"
 #include "FramerImpl.h"
 #include "HostPages.h"
-#include "ManagerPlaceholder.h"
 #include "QvDialogs.h"
 #include "QvForms.h"
+#include "TaxpayerManagerFrm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,7 +29,7 @@ TQuivantMainForm::TQuivantMainForm(QWidget* parent)
     setWindowTitle(ApplicationTitle());
     setWindowIcon(LoadResourceIcon(QStringLiteral("MAINICON")));
     setCentralWidget(m_pages);
-    m_managerFactory = [] { return new TTaxpayerManagerPlaceholder; };
+    m_managerFactory = [] { return new TTaxpayerManager; };
 
     m_ilSmall.Initialize();
     m_ilSmall.AddResourceIcon(QStringLiteral("XCOMPANY"));

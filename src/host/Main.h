@@ -18,7 +18,7 @@ class TQvHostEvent;
 class TQuivantMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // Makes the window of tab 0; it attaches itself as a tab when created.
+    // Makes the window of tab 0 (the taxpayer manager); it attaches itself as a tab when created.
     using TManagerFactory = std::function<QWidget*()>;
 
     explicit TQuivantMainForm(QWidget* parent = nullptr);
