@@ -36,7 +36,8 @@ private:
     _xmlDoc* m_doc = nullptr;
 };
 
-// Element helpers. Names are ASCII; texts are Unicode.
+// Element helpers. Names are ASCII; texts are Unicode (control characters other than tab and
+// line breaks, which XML cannot carry, are written as U+FFFD).
 namespace QvXml {
 TXmlNode AddChild(TXmlNode parent, const char* name);
 TXmlNode AddTextChild(TXmlNode parent, const char* name, const QString& text);

@@ -146,6 +146,21 @@ TEST(ExchangePairTest, WrittenPairIsGb2312WithReferencesAndReadsBack)
     EXPECT_EQ(read.Declarations[1].Field(ExchangeColumn::DS)->Size, 0);
 }
 
+TEST(ExchangePairTest, LineBreaksSurviveAndControlCharactersKeepTheFileReadable)
+{
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("A\x01" "B\r\nC\tD\x1F");
+    TDeclareRow row = SampleDeclaration();
+    row.HINT = QStringLiteral("第一行\r\n第二行\r第三行");
+    WritePair(folder.path(), {QStringLiteral("N"), QStringLiteral("S"), name, QStringLiteral("QY"), {}}, {row});
+    TExchangeData data;
+    QString error;
+    ASSERT_TRUE(ReadExchangePair(folder.path(), &data, &error)) << error.toStdString();
+    // Control characters XML cannot carry become U+FFFD; the document stays readable.
+    EXPECT_EQ(data.Kinds[0].Taxpayers[0].Text(ExchangeColumn::NSRMC), QStringLiteral("A\uFFFDB\r\nC\tD\uFFFD"));
+    EXPECT_EQ(data.Kinds[0].Taxpayers[0].Declarations[0].Text(12), row.HINT);
+}
+
 TEST(ExchangePairTest, DamagedPairsAreRefusedWithTheirReason)
 {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
