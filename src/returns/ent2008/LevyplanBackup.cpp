@@ -1,0 +1,157 @@
+// Backup of one declaration to a data file (".etf") or a ZIP file holding it, and restore.
+#include "QvDialogs.h"
+#include "QvFiles.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+#include "LevyplanFiling.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <zip.h>
+
+namespace {
+
+bool IsZipName(const QString& fileName) { return QFileInfo(fileName).suffix().toUpper() == QStringLiteral("ZIP"); }
+
+QString EtfName(const TDeclareHeaderRec* header)
+{
+    return QStringLiteral("%1(%2).etf").arg(header->TaxpayerId).arg(header->Year);
+}
+
+// An entry name that would leave the folder it is extracted to.
+bool IsUnsafeEntryName(const QString& name)
+{
+    const QString n = QString(name).replace(u'\\', u'/');
+    return n.startsWith(u'/') || n.contains(u':') || n.split(u'/').contains(QStringLiteral(".."));
+}
+
+// Refuses an archive that cannot be read or names a path outside itself.
+bool CheckArchiveEntries(const QString& fileName, QString* error)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        *error = QStringLiteral("无法读取压缩文件%1。").arg(fileName);
+        return false;
+    }
+    bool safe = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && safe; ++i) {
+        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (raw && IsUnsafeEntryName(QString::fromLatin1(raw))) {
+            *error = QStringLiteral("压缩文件中含有指向其他位置的文件名“%1”，不能作为备份文件恢复。").arg(QString::fromLatin1(raw));
+            safe = false;
+        }
+    }
+    zip_discard(archive);
+    return safe;
+}
+
+}  // namespace
+
+QString TLevyplanDecalre::BackupFileName(const TDeclareHeaderRec* header, const QDateTime& now)
+{
+    return QStringLiteral("%1(%2)备份%3.ZIP").arg(header->TaxpayerId).arg(header->Year).arg(now.toString(QStringLiteral("yyMMddHHmm")));
+}
+
+bool TLevyplanDecalre::ExportTo(TDeclareRec* decl, const QString& fileName, QString* error)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(decl, &buffer);
+    if (!IsZipName(fileName))
+        return WriteFileAtomically(fileName, bytes, error);
+    if (!IsPlainTaxpayerId(header->TaxpayerId)) {
+        if (error)
+            *error = QStringLiteral("纳税人识别号“%1”含有不能用于文件名的字符。").arg(header->TaxpayerId);
+        return false;
+    }
+    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
+    if (!work || !work->IsValid() || !WriteFileAtomically(work->FilePath(EtfName(header)), bytes, error))
+        return false;
+    return ZipFolder(fileName, work->Path(), error);
+}
+
+bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error)
+{
+    QString dataFile = fileName;
+    bool temporary = false;
+    if (IsZipName(fileName)) {
+        if (!CheckArchiveEntries(fileName, error))
+            return false;
+        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"))) {
+            if (error)
+                *error = QStringLiteral("压缩文件%1中没有申报备份数据文件(*.etf)。").arg(fileName);
+            return false;
+        }
+        temporary = true;
+    }
+    QFile file(dataFile);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    QByteArray bytes = opened ? file.readAll() : QByteArray();
+    file.close();
+    if (temporary)
+        QFile::remove(dataFile);
+    if (!opened) {
+        if (error)
+            *error = QStringLiteral("无法打开文件%1。").arg(fileName);
+        return false;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString problem;
+    if (!CheckStreamFraming(&buffer, &problem)) {
+        if (error)
+            *error = QStringLiteral("文件%1不是完好的申报备份数据：").arg(fileName) + problem;
+        return false;
+    }
+    LoadFromStream(decl, &buffer);
+    // The restored data replaces the stored one only when saved, so it counts as a change.
+    decl->Modified = 1;
+    RefreshDeclareCaption(decl);
+    return true;
+}
+
+std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
+{
+    if (!decl || GetRightsLevel(decl) < 2 || !EnsureDeclareData(decl, true))
+        return 1;
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    QFileDialog dialog(nullptr, QStringLiteral("将备份数据文件保存为"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
+    dialog.selectFile(BackupFileName(header, QDateTime::currentDateTime()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return 0;
+    const QString fileName = dialog.selectedFiles().first();
+    QString problem;
+    if (!ExportTo(decl, fileName, &problem)) {
+        ShowErrorMessage(nullptr, QStringLiteral("备份数据未能写入：\r\n") + problem);
+        return 0;
+    }
+    ShowInfoMessage(nullptr, IsZipName(fileName) ? QStringLiteral("备份数据到压缩文件〔") + fileName + QStringLiteral("〕成功！")
+                                                 : QStringLiteral("备份数据到数据文件〔") + fileName + QStringLiteral("〕成功！"));
+    return 0;
+}
+
+std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
+{
+    if (!decl || GetRightsLevel(decl) < 2)
+        return 1;
+    const QString fileName = QFileDialog::getOpenFileName(nullptr, QStringLiteral("请选择需要恢复的备份文件"), QString(),
+                                                          QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"));
+    if (fileName.isEmpty())
+        return 1;
+    QString problem;
+    if (!ImportFrom(decl, fileName, &problem))
+        ShowErrorMessage(nullptr, QStringLiteral("备份数据未能恢复，当前申报数据没有改变：\r\n") + problem);
+    return 1;
+}

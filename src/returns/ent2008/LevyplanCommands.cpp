@@ -1,0 +1,566 @@
+// The declaration's 35 commands, their dispatcher and state rules, the window's menus and
+// toolbars, the report panel with its five groups and the print-all list.
+#include "EditWindowIntf.h"
+#include "LevyplanDialogs.h"
+#include "QvDialogs.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+
+#include <QApplication>
+#include <QPrinterInfo>
+#include <algorithm>
+
+namespace {
+
+struct TCommandDef {
+    const char16_t* Caption;
+    const char16_t* Short;  // null: the caption
+    const char* ShortCut;
+    int Image;
+    char MenuChar;
+    const char16_t* Hint;  // null: the caption
+};
+
+const TCommandDef Commands[LevyplanActionCount] = {
+    {u"打开申报报表", u"打开", "", -1, 'O', u"打开申报报表进行查看或者编辑"},
+    {u"当前申报数据属性...", u"属性", "Ctrl+U", 30023, 'R', u"打开当前申报基本信息进行查看或者编辑"},
+    {u"企业税务登记信息...", u"企业", "Ctrl+I", 77, 'I', u"打开当前申报所属企业税务登记信息进行查看或者编辑"},
+    {u"", u"", "", -1, 0, u""},
+    {u"保存当前编辑结果", u"保存", "Ctrl+S", 1, 'S', u"保存当前编辑结果"},
+    {u"放弃当前数据修改", u"", "", 68, 'C', u"放弃当前已经进行的所有编辑"},
+    {u"申报当前报表数据...", u"申报", "Ctrl+M", 73, 'D', u"将当前申报数据通过磁盘文件或是网络提交给税务机关"},
+    {u"撤销数据申报状态", u"撤销申报", "", 124, 'C', u"撤销当前数据已经申报的状态，报表数据恢复可编辑状态。"},
+    {u"确认申报结果...", u"确认", "", 74, 'A', u"确认当前申报数据申报成功并生效"},
+    {u"撤销数据申报确认状态", u"撤销确认", "", 124, 'C', u"撤销当前数据确认申报状态，将数据恢复为申报后待确认的状态。"},
+    {u"页面设置...", u"设置", "Ctrl+Alt+T", 24, 'G', u"设置当前报表的打印选项"},
+    {u"打印预览...", u"", "Ctrl+Alt+P", 25, 'V', u"预览当前报表的打印效果"},
+    {u"打印", u"打印", "", 26, 'P', u"直接在默认打印机上打印当前申报报表"},
+    {u"打印当前申报报表...", u"", "Ctrl+P", 26, 'P', u"在指定的打印机上按照指定的设置打印当前申报报表"},
+    {u"批量打印多张申报报表...", u"批量", "Ctrl+Shift+P", 27, 'M', u"将当前申报中包含的申报报表全部或部分进行打印"},
+    {u"刷新当前报表", u"刷新", "F5", 43, 'R', u"刷新当前报表，系统将会针对报表数据进行整理"},
+    {u"输出Excel文件...", u"Excel", "Ctrl+E", 46, 'E', u"将当前报表输出成为一个Excel电子表格文件"},
+    {u"读入Excel数据...", u"读入", "Ctrl+T", 47, 'I', u"从Excel中读取数据"},
+    {u"增加报表行次", u"增加行次", "Ctrl+Shift+Ins", 64, 'A', u"在表格当前行位置添加一个空白行"},
+    {u"删除当前报表行", u"", "Ctrl+Shift+Del", 65, 'D', u"将表格当前行删除"},
+    {u"变换财务报表样式...", u"变换样式", "", 30026, 'H', u"重新选择财务报表样式"},
+    {u"历史盈亏情况", u"盈亏", "", 30003, 'H', u"打开企业历史盈亏情况数据进行查看或者编辑"},
+    {u"历史投资损失情况", u"投资损失", "", 30012, 'P', u"打开企业历年投资损益情况数据进行查看或者编辑"},
+    {u"新建对外投资情况表", u"新建", "", 41, 'N', u"新建一张关联业务往来的表八——对外投资情况表"},
+    {u"删除当前对外投资情况表", u"删除当前报表", "", 42, 'D', u"删除当前显示的对外投资情况表"},
+    {u"企业历史盈亏数据情况", nullptr, "", 30003, 'E', nullptr},
+    {u"附表四、弥补亏损明细表", nullptr, "", 33, 'V', u"查看附表四、弥补亏损明细表"},
+    {u"添加企业年度关联业务往来报告表", nullptr, "", 121, 'N', nullptr},
+    {u"清除企业年度关联业务往来报告表", nullptr, "", 123, 'C', nullptr},
+    {u"添加附送财务报表", nullptr, "", 121, 'N', nullptr},
+    {u"清除附送财务报表", nullptr, "", 123, 'C', nullptr},
+    {u"新建附送台账报表", nullptr, "", 41, 'N', nullptr},
+    {u"删除当前台账报表", nullptr, "", 42, 'C', nullptr},
+    {u"", u"", "", -1, 0, u""},
+    {u"", u"", "", -1, 0, u""},
+};
+
+struct TGroupDef {
+    const char16_t* Short;
+    const char16_t* Caption;
+    const char16_t* Hint;
+    char MenuChar;
+    int Image;
+    std::int32_t First;
+    std::int32_t Last;
+};
+
+const TGroupDef Groups[5] = {
+    {u"企业", u"企业基本情况", u"纳税人各项基本信息", 'T', 77, 0, -1},
+    {u"年报", u"年度申报报表", u"年度所得税申报报表列表", 'Y', 31, IdEINFO, IdAnnualLast},
+    {u"关联", u"关联业务往来报告表", u"年度申报附送关联业务往来报告表列表", 'A', 31, IdACC00, IdRelatedLast},
+    {u"财务", u"附送财务报表", u"年度申报附送财务报表列表", 'F', 31, IdStatementFirst, IdStatementLast},
+    {u"台账", u"附送台账报表", u"年度申报附送台账报表列表", 'L', 31, IdLedgerFirst, IdLedgerLast},
+};
+
+QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+
+int ImageOf(IDeclareEditWindow* window, int image)
+{
+    if (image >= 30000)
+        return (window ? window->GetImageBase() : 0) + image - 30000;
+    return image;
+}
+
+bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+}  // namespace
+
+// Menu character of a position in a group: 1..9, 0, then A..Z.
+QChar GroupMenuChar(int position)
+{
+    const int p = position % 36;
+    if (p < 9)
+        return QChar(u'1' + p);
+    if (p == 9)
+        return u'0';
+    return QChar(u'A' + (p - 10));
+}
+
+TReportAction* TLevyplanDecalre::GetAction(TDeclareRec* decl, std::int32_t index)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || !header->Actions || index < 0 || index >= header->Actions->size())
+        return nullptr;
+    return static_cast<TReportAction*>(header->Actions->at(index));
+}
+
+void TLevyplanDecalre::CreateDeclareActions(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || header->Actions)
+        return;
+    header->Actions = new TReportActionList;
+    for (int i = 0; i < LevyplanActionCount; ++i) {
+        const TCommandDef& c = Commands[i];
+        const QString caption = Text(c.Caption);
+        TReportAction* action = CreateReportAction(
+            qApp, header->Actions, decl, nullptr, QKeySequence(QString::fromLatin1(c.ShortCut)), i,
+            ImageOf(decl->EditWindow, c.Image), true, false, true, false, c.MenuChar ? QChar(c.MenuChar) : QChar(),
+            c.Short ? Text(c.Short) : caption, caption, c.Hint ? Text(c.Hint) : caption);
+        action->OnExecute = [this](TReportAction* sender) { ExecuteReportAction(sender); };
+    }
+}
+
+void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
+{
+    if (!action)
+        return;
+    if (action->ReportData) {
+        action->ReportData->Report->ExecuteAction(action);
+        return;
+    }
+    TDeclareRec* decl = action->DeclareData;
+    if (!decl)
+        return;
+    IDeclareEditWindow* window = decl->EditWindow;
+    TQvReportData* active = GetActiveReportData(decl);
+    auto runShow = [&](std::int32_t id) {
+        TQvReportData* data = FindReportData(decl, id);
+        TReportAction* show = data ? data->Report->GetAction(data, 0) : nullptr;
+        if (show && show->Enabled() && show->Visible())
+            show->Execute();
+    };
+    auto allowed = [&] { return GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2; };
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    switch (action->ActionIndex) {
+    case 0: OpenDeclare(decl); break;
+    case 1: EditProperties(decl); break;
+    case 2:
+        if (IQvFramer* framer = GetFramer())
+            framer->EditTaxpayer(decl->Taxpayer);
+        break;
+    case 4: SaveDeclare(decl); break;
+    case 5: DiscardChanges(decl); break;
+    case 6: Declare(decl); break;
+    case 7: UndoDeclaredState(decl); break;
+    case 8: ConfirmDeclare(decl); break;
+    case 9: UndoConfirmedState(decl); break;
+    case 10: if (window) window->BookCommand(); break;
+    case 11: if (window) window->PrintPreview(); break;
+    case 12: if (window) window->BookCommandFlag(false); break;
+    case 13: if (window) window->BookCommandFlag(true); break;
+    case 14: PrintAll(decl); break;
+    case 15: case 16: case 17: case 18: case 19:
+        if (active)
+            active->Report->ExecuteAction(action);
+        break;
+    case 21: case 25: runShow(HisIReportId); break;
+    case 26: runShow(IdA0400); break;
+    case 23: NewForeignInvestment(decl); break;
+    case 24: case 32:
+        if (active)
+            DeleteActiveInstance(decl, active);
+        break;
+    case 27:
+        if (header && allowed()) {
+            header->RelatedParty = 1;
+            ApplyReportSet(decl);
+            TReportDataList list;
+            for (std::int32_t id = IdACC00; id <= IdRelatedLast && list.isEmpty(); ++id)
+                GetReportDataList(decl, id, &list);
+            if (!list.isEmpty())
+                ActivateReport(list.first());
+            decl->Modified = 1;
+        }
+        break;
+    case 28:
+        if (header && allowed() && AskYesNo(nullptr, QStringLiteral("你确认要清除现有的企业年度关联业务往来报告表么？"))) {
+            header->RelatedParty = 0;
+            ApplyReportSet(decl);
+            decl->Modified = 1;
+        }
+        break;
+    case 29:
+        if (header && allowed()) {
+            header->StatementsKind = header->NewStandard + 1;
+            ApplyReportSet(decl);
+            TReportDataList list;
+            for (std::int32_t id = IdStatementFirst; id <= IdStatementLast && list.isEmpty(); ++id)
+                GetReportDataList(decl, id, &list);
+            if (!list.isEmpty())
+                ActivateReport(list.first());
+            decl->Modified = 1;
+        }
+        break;
+    case 30:
+        if (header && allowed() && AskYesNo(nullptr, QStringLiteral("你确认要清除现有的企业年度会计报表么？"))) {
+            header->StatementsKind = 0;
+            ApplyReportSet(decl);
+            decl->Modified = 1;
+        }
+        break;
+    case 31: AddLedgerSchedules(decl); break;
+    default: break;
+    }
+    RefreshDeclareCaption(decl);
+}
+
+void TLevyplanDecalre::NewForeignInvestment(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2)
+        return;
+    IQvReport* report = FindReport(IdACC08);
+    TQvReportData* data = report ? report->CreateReportData(decl) : nullptr;
+    decl->Modified = 1;
+    if (decl->EditWindow && data) {
+        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {2});
+        ActivateReport(data);
+    }
+}
+
+void TLevyplanDecalre::DeleteActiveInstance(TDeclareRec* decl, TQvReportData* active)
+{
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2 || !decl->ReportDataList)
+        return;
+    const std::int32_t id = active->Report->GetDataCode(active);
+    const bool foreign = id == IdACC08;
+    if (!foreign && (id < IdLedgerFirst || id > IdLedgerLast))
+        return;
+    const auto answer = AskQuestion(nullptr,
+                                    QStringLiteral("你确认要删除报表：\r\n") + active->Name + QStringLiteral("\r\n\r\n") +
+                                        QStringLiteral("选择〔确定〕将删除该报表；") + QStringLiteral("\r\n") +
+                                        QStringLiteral("选择〔取消〕将放弃删除操作。"),
+                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return;
+    qsizetype position = decl->ReportDataList->indexOf(active);
+    if (active->Active)
+        active->Report->HideReport(active);
+    active->Report->FreeReportData(active);
+    TReportDataList& list = *decl->ReportDataList;
+    TQvReportData* next = nullptr;
+    if (!list.isEmpty()) {
+        position = std::min<qsizetype>(position, list.size() - 1);
+        while (position > 0 && list.at(position)->Report->GetDataCode(list.at(position)) > IdLedgerLast)
+            --position;
+        next = list.at(position);
+    }
+    if (foreign) {
+        TQvReportData* firstForeign = FindReportData(decl, IdACC08);
+        if (!firstForeign) {
+            if (IQvReport* report = FindReport(IdACC08))
+                next = report->CreateReportData(decl);
+        } else if (!next || next->Report->GetDataCode(next) != IdACC08) {
+            next = firstForeign;
+        }
+        if (decl->EditWindow)
+            RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {2});
+    } else if (decl->EditWindow) {
+        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {4});
+    }
+    decl->Modified = 1;
+    if (next)
+        ActivateReport(next);
+}
+
+void TLevyplanDecalre::AddLedgerSchedules(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2)
+        return;
+    TQvReportData* cover = FindReportData(decl, IdEINFO);
+    if (!cover)
+        return;
+    TQvReportData* last = ShowNewBA(cover);
+    if (!last)
+        return;
+    decl->Modified = 1;
+    if (decl->EditWindow) {
+        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {4});
+        ActivateReport(last);
+    }
+}
+
+void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    CreateDeclareActions(decl);
+    const int r = GetRightsLevel(decl);
+    const bool w = r >= 2;
+    const int s = GetDeclareStatus(decl);
+    const bool p = HasPrinter();
+    const bool t = header->CollectionType != u"B";
+    const bool f = s == 1;
+    auto set = [&](int index, bool visible, bool enabled) {
+        if (TReportAction* a = GetAction(decl, index)) {
+            a->SetVisible(visible);
+            a->SetEnabled(enabled);
+        }
+    };
+    set(0, false, false);
+    set(1, true, true);
+    set(2, true, true);
+    for (int i : {3, 22, 33, 34})
+        set(i, false, false);
+    set(4, true, w);
+    set(5, true, w);
+    set(6, s < 2, w && s < 2 && r > 2);
+    set(7, s == 2, w && r > 2 && s == 2);
+    set(8, s == 2, w && r > 2 && s == 2);
+    set(9, s == 3, w && r > 2 && s == 3);
+    for (int i = 10; i <= 14; ++i)
+        set(i, true, w && p);
+    GetAction(decl, 12)->SetImageIndex(p ? 26 : 28);
+    GetAction(decl, 13)->SetImageIndex(p ? 26 : 28);
+    GetAction(decl, 14)->SetImageIndex(p ? 27 : 28);
+    set(15, true, w);
+    set(16, true, w);
+    for (int i : {17, 18, 19})
+        set(i, true, false);
+    set(20, t && f, w && t && f);
+    // The loss-history commands follow the loss schedule's entry mode, which its own report
+    // class decides; without that class no history entry is offered.
+    for (int i : {21, 25, 26})
+        set(i, false, false);
+    const bool related = header->RelatedParty == 1;
+    set(23, t && f && related, t && f && related);
+    set(24, t && f && related, false);
+    set(27, t && f && !related, w && t && f && !related);
+    set(28, t && f && related, w && t && f && related);
+    set(29, t && f && header->StatementsKind == 0, w && t && f && header->StatementsKind == 0);
+    set(30, t && f && header->StatementsKind != 0, w && t && f && header->StatementsKind != 0);
+    set(31, t && f, t && f);
+    set(32, t && f, false);
+
+    if (!header->Groups)
+        return;
+    auto hasIn = [&](std::int32_t first, std::int32_t last) {
+        if (decl->ReportDataList)
+            for (TQvReportData* data : *decl->ReportDataList) {
+                const std::int32_t id = data->Report->GetDataCode(data);
+                if (id >= first && id <= last)
+                    return true;
+            }
+        return false;
+    };
+    const QString area = header->AreaCode;
+    const bool ledgerArea = area.startsWith(QStringLiteral("44")) && area.mid(2, 2) != QStringLiteral("03") &&
+                            header->TaxOfficeKind == 0;
+    const bool groupVisible[5] = {true, true, t && (f || hasIn(IdACC00, IdRelatedLast)),
+                                  t && (s < 2 || header->StatementsKind > 0),
+                                  ledgerArea && t && (f || hasIn(IdLedgerFirst, IdLedgerLast))};
+    for (int g = 0; g < header->Groups->size() && g < 5; ++g) {
+        header->Groups->at(g)->SetVisible(groupVisible[g]);
+        header->Groups->at(g)->SetEnabled(groupVisible[g]);
+    }
+}
+
+void TLevyplanDecalre::BuildWindowCommands(TDeclareRec* decl)
+{
+    IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
+    if (!window || !HeaderOf(decl))
+        return;
+    CreateDeclareActions(decl);
+    if (decl->ReportDataList)
+        for (TQvReportData* data : *decl->ReportDataList) {
+            data->Active = 0;
+            data->Report->CreateActions(data);
+        }
+    window->SetReportListHidden(false);
+    BuildReportTree(decl, window->GetReportGroups());
+    auto fill = [&](TActionItemList* list, std::initializer_list<int> items) {
+        if (!list)
+            return;
+        ClearActionItems(*list, true);
+        for (int index : items)
+            list->append(NewActionItem(index < 0 ? nullptr : GetAction(decl, index), 0));
+    };
+    fill(window->GetSystemMenuItems(), {3, -1, 33, -1, 1, -1, 6, 7, -1, 8, 9, -1, 10, 11, 13, -1, 14, -1});
+    fill(window->GetEditMenuItems(), {4, 5, -1, 15, -1, 18, 19, -1, 16, -1});
+    fill(window->GetViewMenuItems(), {});
+    fill(window->GetHelpMenuItems(), {3, -1, 33, 34, -1});
+    fill(window->GetMainToolbarItems(),
+         {3, -1, 33, -1, 6, 7, 8, 9, -1, 1, -1, 4, 5, -1, 12, 11, -1, 14, -1, 2, 21, -1, 18, 19, -1, 16});
+    fill(window->GetReportToolbarItems(), {15, -1});
+    if (decl->ReportDataList && !decl->ReportDataList->isEmpty())
+        ActivateReport(decl->ReportDataList->first());
+    window->RebuildEditMenu();
+    window->RebuildReportToolbar();
+    window->RebuildHelpMenu();
+    window->RebuildMainToolbar();
+    window->RebuildViewMenu();
+    window->RebuildSystemMenu();
+}
+
+void TLevyplanDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!list || !header)
+        return;
+    auto arrange = [](TReportGroupList* target, const QList<TReportGroupRec*>& groups) {
+        target->append(groups[0]);
+        target->append(nullptr);
+        target->append(groups[1]);
+        target->append(nullptr);
+        for (int g = 2; g < groups.size(); ++g)
+            target->append(groups[g]);
+    };
+    QList<TReportGroupRec*> records;
+    if (!header->Groups) {
+        header->Groups = new TReportActionList;
+        for (int g = 0; g < 5; ++g) {
+            const TGroupDef& d = Groups[g];
+            records.append(NewReportGroup(qApp, header->Groups, g, d.Image, QChar(d.MenuChar), Text(d.Short),
+                                          Text(d.Caption), Text(d.Hint), true, true));
+            if (TCustomReportAction* action = header->Groups->last())
+                static_cast<TReportAction*>(action)->DeclareData = decl;
+        }
+    } else {
+        ClearReportGroups(*list);
+        for (TCustomReportAction* action : *header->Groups) {
+            auto* record = new TReportGroupRec;
+            record->Index = action->ActionIndex;
+            record->Action = static_cast<TReportAction*>(action);
+            record->Items = new TActionItemList;
+            records.append(record);
+        }
+    }
+    arrange(list, records);
+    RebuildReportGroups(decl, list, {0, 1, 2, 3, 4});
+}
+
+void TLevyplanDecalre::RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& indexes)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
+    if (!window || !groups || !header)
+        return;
+    auto findGroup = [&](int index) -> TReportGroupRec* {
+        for (TReportGroupRec* g : *groups)
+            if (g && g->Index == index)
+                return g;
+        return nullptr;
+    };
+    for (int index : indexes)
+        if (TReportGroupRec* g = findGroup(index); g && g->Items)
+            ClearActionItems(*g->Items, false);
+    if (decl->ReportDataList)
+        std::stable_sort(decl->ReportDataList->begin(), decl->ReportDataList->end(), [](TQvReportData* a, TQvReportData* b) {
+            return a->Report->GetDataCode(a) < b->Report->GetDataCode(b);
+        });
+    QList<TQvReportData*> members[5];
+    if (decl->ReportDataList)
+        for (TQvReportData* data : *decl->ReportDataList) {
+            const std::int32_t id = data->Report->GetDataCode(data);
+            for (int g = 1; g < 5; ++g)
+                if (id >= Groups[g].First && id <= Groups[g].Last)
+                    members[g].append(data);
+        }
+    const bool t = header->CollectionType != u"B";
+    const int s = GetDeclareStatus(decl);
+    for (int index : indexes) {
+        TReportGroupRec* g = findGroup(index);
+        if (!g || !g->Items)
+            continue;
+        auto add = [&](int command, int level = 0) { g->Items->append(NewActionItem(command < 0 ? nullptr : GetAction(decl, command), level)); };
+        auto addInstances = [&](bool separatorsBeforeSubAndB) {
+            int position = 0;
+            for (TQvReportData* data : members[index]) {
+                TReportAction* show = data->Report->GetAction(data, 0);
+                if (!show)
+                    continue;
+                const std::int32_t id = data->Report->GetDataCode(data);
+                if (separatorsBeforeSubAndB && (id == IdA0SUB || id == IdB0000))
+                    add(-1);
+                show->SetMenuChar(GroupMenuChar(position++));
+                g->Items->append(NewActionItem(show, 0));
+            }
+        };
+        switch (index) {
+        case 0:
+            add(2, 0);
+            add(21, 1);
+            break;
+        case 1:
+            addInstances(true);
+            break;
+        case 2:
+        case 3: {
+            const bool has = !members[index].isEmpty();
+            if (has) {
+                if (index == 2) {
+                    add(28); add(-1); add(23); add(24); add(-1);
+                } else {
+                    add(30); add(-1);
+                }
+            } else if (t) {
+                add(index == 2 ? 27 : 29);
+            }
+            addInstances(false);
+            if (g->Action)
+                g->Action->SetVisible(t && (s < 2 || has));
+            break;
+        }
+        case 4:
+            add(31); add(32); add(-1);
+            addInstances(false);
+            if (g->Action)
+                g->Action->SetVisible(t && (s < 2 || !members[4].isEmpty()));
+            break;
+        default:
+            break;
+        }
+        window->UpdateReportGroup(g);
+    }
+}
+
+void TLevyplanDecalre::GetPrintItems(TDeclareRec* decl, TPrintItemList* list)
+{
+    if (!list || !EnsureDeclareData(decl, true))
+        return;
+    auto line = [&](int level, const QString& caption, TQvReportData* data) {
+        auto* item = new TPrintItems;
+        item->Level = level;
+        item->Caption = caption;
+        item->ReportData = data;
+        item->Copies = 1;
+        list->append(item);
+    };
+    bool first = true;
+    int headedRange = -1;
+    for (int index = 0; index < HisIReportIndex; ++index) {
+        TReportDataList instances;
+        GetReportDataList(decl, ReportIdOfIndex(index), &instances);
+        if (instances.isEmpty())
+            continue;
+        if (first) {
+            line(0, QStringLiteral("企业所得税年度申报报表集"), nullptr);
+            first = false;
+        }
+        const int range = index >= 37 ? 3 : index >= 30 ? 2 : index >= 20 ? 1 : 0;
+        if (range > 0 && range != headedRange) {
+            static const char16_t* headings[] = {u"", u"附送年度关联业务往来报告表", u"附送财务报表", u"附送台账报表"};
+            line(1, Text(headings[range]), nullptr);
+            headedRange = range;
+        }
+        for (TQvReportData* data : instances)
+            line(range > 0 ? 2 : 1, data->Name, data);
+    }
+}

@@ -1,0 +1,452 @@
+// The dialogs of the 2008 declaration.
+#include "LevyplanDialogs.h"
+
+#include "QvDate.h"
+#include "QvDialogs.h"
+#include "StandCodeItem.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QDialogButtonBox* OkCancel(QDialog* dialog, const QString& cancelText = QStringLiteral("放弃(&C)"))
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    buttons->addButton(cancelText, QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QStringList& items, QButtonGroup*& group,
+                      const QString& name)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    auto* layout = new QVBoxLayout(box);
+    group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], box);
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+QString DateTimeText(double serial)
+{
+    return QLocale::system().toString(SerialToDateTime(serial), QLocale::ShortFormat);
+}
+
+}  // namespace
+
+bool ShowEntAreaConfigure(const QString& taxpayerId, const QString& districtName, bool& stateTax)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("TfrmEntAreaConfigure"));
+    dialog.setWindowTitle(QStringLiteral("请确认纳税人及其相关信息"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("\u3000\u3000由于不同地区和性质的主管税务机关在进行相同税种的征收管理\n"
+                                                "工作时的具体要求有所差异，本系统的各项功能也将随之调整。\n"
+                                                "\u3000\u3000请仔细确认如下信息的准确性，当申报数据初始化完成后，将不\n"
+                                                "能修改或编辑申报数据中的如下信息项目。"), &dialog));
+    auto* warning = new QLabel(QStringLiteral("当申报数据中包含的如下信息与实际情况存在差异时将\n导致在主管税务机关进行电子数据申报时申报失败！\n"
+                                              "★如下信息一经确认将不能在报表数据中进行修改！"), &dialog);
+    warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    layout->addWidget(warning);
+    auto* box = new QGroupBox(QStringLiteral("纳税人及本税种所属主管税务机关信息"), &dialog);
+    auto* grid = new QGridLayout(box);
+    auto* taxId = new QLabel(taxpayerId, box);
+    taxId->setObjectName(QStringLiteral("lblTaxID"));
+    taxId->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    auto* area = new QLabel(districtName, box);
+    area->setObjectName(QStringLiteral("lblArea"));
+    area->setStyleSheet(taxId->styleSheet());
+    auto* nations = new QRadioButton(QStringLiteral("国家税务局"), box);
+    nations->setObjectName(QStringLiteral("rbNations"));
+    nations->setChecked(true);
+    auto* locals = new QRadioButton(QStringLiteral("地方税务局"), box);
+    locals->setObjectName(QStringLiteral("rbLocals"));
+    grid->addWidget(new QLabel(QStringLiteral("⒈你的纳税人识别号是："), box), 0, 0);
+    grid->addWidget(taxId, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("⒉你所申报本税种的主管税务机关所在区域是："), box), 1, 0);
+    grid->addWidget(area, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("⒊你所申报本税种的主管税务机关性质是："), box), 2, 0);
+    grid->addWidget(nations, 2, 1);
+    grid->addWidget(locals, 2, 2);
+    layout->addWidget(box);
+    layout->addWidget(new QLabel(QStringLiteral("\u3000\u3000纳税人识别号和主管税务机关所在区域可在“纳税人管理”界面\n"
+                                                "中的纳税人基本信息的“编辑”功能中进行调整。"), &dialog));
+    layout->addWidget(new QLabel(QStringLiteral("请确认上述信息均已经设置正确？\n选择〔确定〕将开始进行申报数据初始化；\n"
+                                                "选择〔取消〕可放弃本操作并返回。"), &dialog));
+    layout->addWidget(OkCancel(&dialog));
+    dialog.setWindowIcon(qApp->style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    stateTax = nations->isChecked();
+    return true;
+}
+
+// --- declaration properties ------------------------------------------------------------------
+
+TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
+{
+    setObjectName(QStringLiteral("TfrmDeclareDetail"));
+    setWindowTitle(QStringLiteral("申报报表属性"));
+    auto* layout = new QGridLayout(this);
+    auto* form = new QFormLayout;
+    edtReportYear = new QSpinBox(this);
+    edtReportYear->setRange(1990, 9999);
+    edtBegindate = new QDateEdit(this);
+    edtEndDate = new QDateEdit(this);
+    for (QDateEdit* edit : {edtBegindate, edtEndDate})
+        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    auto readOnly = [this] {
+        auto* edit = new QLineEdit(this);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    QLineEdit* created = readOnly();
+    QLineEdit* modified = readOnly();
+    edtDeclareDate = readOnly();
+    edtAllowDate = readOnly();
+    created->setText(DateTimeText(decl->CT));
+    modified->setText(DateTimeText(decl->LT));
+    form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
+    form->addRow(QStringLiteral("创建时间:"), created);
+    form->addRow(QStringLiteral("修改时间:"), modified);
+    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
+    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
+    form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
+    edtAreaCode = new QLineEdit(this);
+    edtAreaCode->setObjectName(QStringLiteral("edtAreaCode"));
+    auto* pick = new QPushButton(QStringLiteral("..."), this);
+    auto* areaRow = new QHBoxLayout;
+    areaRow->addWidget(edtAreaCode);
+    areaRow->addWidget(pick);
+    edtGat = new QComboBox(this);
+    edtGat->addItem(QStringLiteral("中国香港"), QStringLiteral("344"));
+    edtGat->addItem(QStringLiteral("中国澳门"), QStringLiteral("446"));
+    edtGat->addItem(QStringLiteral("中国台湾"), QStringLiteral("158"));
+    areaRow->addWidget(edtGat);
+    form->addRow(QStringLiteral("外资区域(&R):*"), areaRow);
+    rdRepDateSet = new QCheckBox(this);
+    rdRepDate = new QDateEdit(this);
+    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(rdRepDateSet);
+    dateRow->addWidget(rdRepDate);
+    form->addRow(QStringLiteral("报表填报时间:"), dateRow);
+    layout->addLayout(form, 0, 0, 3, 1);
+
+    layout->addWidget(RadioGroup(this, QStringLiteral("企业所得税申报征收类型"),
+                                 {QStringLiteral("&A.\u3000A类企业，按查账征收"), QStringLiteral("&B.\u3000B类企业，按核定方式"),
+                                  QStringLiteral("&C.\u3000同时包含A类和B类申报")},
+                                 rgiEnterpriseType, QStringLiteral("rgiEnterpriseType")),
+                      0, 1);
+    layout->addWidget(RadioGroup(this, QStringLiteral("查账征收申报类型"),
+                                 {QStringLiteral("&1.一般企业申报"), QStringLiteral("&2.金融企业申报报表"),
+                                  QStringLiteral("&3.事业单位、社会团体、民办非企业单位")},
+                                 rgiACollectType, QStringLiteral("rgiACollectType")),
+                      1, 1);
+    layout->addWidget(RadioGroup(this, QStringLiteral("核定征收的核定方式"),
+                                 {QStringLiteral("&I.按收入总额核定应纳税所得额"), QStringLiteral("&J.按成本费用核定应纳税所得额"),
+                                  QStringLiteral("&K.按经费支出换算应纳税所得额")},
+                                 rgiBCollectType, QStringLiteral("rgiBCollectType")),
+                      2, 1);
+    layout->addWidget(RadioGroup(this, QStringLiteral("汇总（合并）纳税"),
+                                 {QStringLiteral("1.非汇总（合并）纳税企业"), QStringLiteral("2.属于汇总纳税企业（需填报分配表）"),
+                                  QStringLiteral("3.属于合并纳税（集团企业）"), QStringLiteral("4.属于合并纳税（成员企业）")},
+                                 rgiSummarize, QStringLiteral("rgiSummarize")),
+                      0, 2);
+    auto* extra = new QGroupBox(QStringLiteral("附送报表选项"), this);
+    extra->setObjectName(QStringLiteral("rzExReports"));
+    auto* extraLayout = new QVBoxLayout(extra);
+    ckAccRep = new QCheckBox(QStringLiteral("&G.企业年度关联业务往来报告表"), extra);
+    ckFinRep = new QCheckBox(QStringLiteral("&F.企业年度会计报表"), extra);
+    extraLayout->addWidget(ckAccRep);
+    extraLayout->addWidget(ckFinRep);
+    layout->addWidget(extra, 1, 2);
+    layout->addWidget(RadioGroup(this, QStringLiteral("报表数据状态"),
+                                 {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
+                                  QStringLiteral("&Z.已完成申报结果确认")},
+                                 rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
+                      2, 2);
+    lblInfo = new QLabel(this);
+    lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    lbl14 = new QLabel(this);
+    lbl14->setStyleSheet(QStringLiteral("color: red"));
+    auto* notes = new QLabel(QStringLiteral("*申报同时包含A类和B类年度申报表的情况\n仅适用于一些较为特殊的企业，具体情况请\n咨询主管税务机关。\n"
+                                            "*是否属于汇总 （合并）申报企业，请咨询主管税务机关进行确认。\n*报表年度确认后无法再修改。"),
+                             this);
+    notes->setStyleSheet(QStringLiteral("color: red"));
+    layout->addWidget(lblInfo, 3, 0);
+    layout->addWidget(lbl14, 3, 1);
+    layout->addWidget(notes, 3, 2);
+    QDialogButtonBox* buttons = OkCancel(this);
+    btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    layout->addWidget(buttons, 4, 0, 1, 3);
+
+    const int status = GetDeclareStatus(decl);
+    rgiDeclareStatus->button(status == 3 ? 2 : status == 2 ? 1 : 0)->setChecked(true);
+    FillFromDeclare();
+    UpdateControls();
+    connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+    connect(pick, &QPushButton::clicked, this, [this] { PickCountry(); });
+    connect(edtGat, &QComboBox::activated, this, [this] {
+        const QString code = edtGat->currentData().toString();
+        edtAreaCode->setText(code + u'\t' + GetAreaCodeName(code));
+    });
+}
+
+void TfrmDeclareDetail::FillFromDeclare()
+{
+    TDeclareHeaderRec* h = HeaderOf(m_decl);
+    QSignalBlocker block(edtReportYear);
+    edtReportYear->setValue(GetDeclareYear(m_decl) ? GetDeclareYear(m_decl) : QDate::currentDate().year() - 1);
+    edtBegindate->setDate(SerialToDate(m_decl->SB));
+    edtEndDate->setDate(SerialToDate(m_decl->SE));
+    lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(h->AreaCode) + QStringLiteral("\n") +
+                     (h->TaxOfficeKind == 1 ? QStringLiteral("地税") : QStringLiteral("国税")) +
+                     QStringLiteral("纳税人识别号：") + h->TaxpayerId);
+    const QChar type = h->CollectionType.isEmpty() ? u'A' : h->CollectionType.at(0);
+    if (QAbstractButton* b = rgiEnterpriseType->button(type.unicode() - u'A'))
+        b->setChecked(true);
+    if (QAbstractButton* b = rgiACollectType->button(int(h->ACollectKind) - 1))
+        b->setChecked(true);
+    if (QAbstractButton* b = rgiBCollectType->button(int(h->BCollectKind) - 1))
+        b->setChecked(true);
+    if (QAbstractButton* b = rgiSummarize->button(h->Consolidation))
+        b->setChecked(true);
+    ckAccRep->setChecked(h->RelatedParty == 1 || GetDeclareStatus(m_decl) == 0);
+    ckFinRep->setChecked(h->StatementsKind != 0);
+    if (h->RegisterType.startsWith(u'2'))
+        edtGat->setCurrentIndex(std::max(0, edtGat->findData(h->InvestorArea)));
+    edtAreaCode->setText(h->InvestorArea + u'\t' + GetAreaCodeName(h->InvestorArea));
+    rdRepDate->setDate(QDate::currentDate());
+    rdRepDateSet->setChecked(false);
+    if (h->ReportDate > 1) {
+        rdRepDate->setDate(SerialToDate(h->ReportDate));
+        rdRepDateSet->setChecked(true);
+    }
+}
+
+void TfrmDeclareDetail::UpdateControls()
+{
+    TDeclareHeaderRec* h = HeaderOf(m_decl);
+    const int statusIndex = rgiDeclareStatus->checkedId();
+    if (statusIndex == 0) {
+        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
+        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
+    } else {
+        edtDeclareDate->setText(DateTimeText(m_decl->DT > 0 ? m_decl->DT : NowSerial()));
+        edtAllowDate->setText(statusIndex == 1 ? QStringLiteral("没有进行申报确认")
+                                               : DateTimeText(m_decl->AT > 0 ? m_decl->AT : NowSerial()));
+    }
+    const int rights = GetRightsLevel(m_decl);
+    const bool locked = rights < 2 || statusIndex != 0;
+    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet})
+        w->setEnabled(!locked);
+    for (QAbstractButton* b : rgiEnterpriseType->buttons())
+        b->setEnabled(!locked);
+    const QChar d = h->RegisterType.isEmpty() ? QChar() : h->RegisterType.at(0);
+    const bool foreign = d == u'2' || d == u'3';
+    edtAreaCode->setEnabled(!locked && foreign);
+    edtGat->setEnabled(!locked && foreign);
+    edtGat->setVisible(d == u'2');
+    edtAreaCode->setVisible(d != u'2');
+    lbl14->setText(d == u'2'   ? QStringLiteral("*港澳台性质外资企业\n如本企业非港澳台性质外资企业\n请首先修改基本信息的经济类型")
+                   : d == u'3' ? QStringLiteral("*非港澳台性质外资企业\n如本企业系港澳台性质外资企业\n请首先修改基本信息的经济类型")
+                               : QStringLiteral("*本项目仅外资企业适用\n如本企业系外商投资和外国企业\n请首先修改基本信息的经济类型"));
+    const bool typeB = rgiEnterpriseType->checkedId() == 1;
+    for (QAbstractButton* b : rgiSummarize->buttons() + rgiACollectType->buttons())
+        b->setEnabled(!locked && !typeB);
+    ckAccRep->setEnabled(!locked && !typeB);
+    ckFinRep->setEnabled(!locked && !typeB);
+    for (QAbstractButton* b : rgiBCollectType->buttons())
+        b->setEnabled(!locked && typeB);
+    for (QAbstractButton* b : rgiDeclareStatus->buttons())
+        b->setEnabled(rights == 4 && GetDeclareStatus(m_decl) != 0);
+    btnOK->setEnabled(rights >= 2);
+}
+
+void TfrmDeclareDetail::YearChanged()
+{
+    UpdateControls();
+    const int year = edtReportYear->value();
+    edtBegindate->setDate(QDate(year, 1, 1));
+    edtEndDate->setDate(QDate(year, 12, 31));
+}
+
+void TfrmDeclareDetail::PickCountry()
+{
+    const QString code = SelectAreaCode(this, edtAreaCode->text().trimmed().left(3), false);
+    if (!code.isEmpty())
+        edtAreaCode->setText(code + u'\t' + GetAreaCodeName(code));
+}
+
+QString TfrmDeclareDetail::CheckBeforeClose() const
+{
+    if (GetDeclareStatus(m_decl) > 1 || !edtAreaCode->isEnabled())
+        return {};
+    const QString code = edtAreaCode->text().trimmed().left(3);
+    if (code.isEmpty())
+        return QStringLiteral("企业基本信息中的企业类型是外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择或者填录主要外资方的区域代码。");
+    if (!edtAreaCode->isVisible() && edtGat->isVisible())
+        return {};
+    if (HeaderOf(m_decl)->RegisterType.startsWith(u'2'))
+        return {};
+    if (code == u"156" || code == u"158" || code == u"344" || code == u"446")
+        return QStringLiteral("企业基本信息中的企业类型是非港澳台的外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择一个非港澳台的区域代码。");
+    return {};
+}
+
+void TfrmDeclareDetail::accept()
+{
+    const QString problem = CheckBeforeClose();
+    if (!problem.isEmpty()) {
+        ShowErrorMessage(this, problem);
+        return;
+    }
+    Apply();
+    QDialog::accept();
+}
+
+void TfrmDeclareDetail::Apply()
+{
+    TDeclareHeaderRec* h = HeaderOf(m_decl);
+    const int rights = GetRightsLevel(m_decl);
+    const int status = GetDeclareStatus(m_decl);
+    switch (rgiDeclareStatus->checkedId()) {
+    case 0: {
+        if (status >= 2) {
+            if (rights != 4)
+                return;
+            SetDeclareStatus(m_decl, QvStatusUndeclared);
+        } else if (rights < 2) {
+            return;
+        }
+        m_decl->SB = DateToSerial(edtBegindate->date());
+        m_decl->SE = DateToSerial(edtEndDate->date());
+        if (status == 0) {
+            const QDate yearEnd(edtReportYear->value(), 12, 31);
+            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+            h->Year = static_cast<std::uint16_t>(edtReportYear->value());
+        }
+        m_decl->DT = 0;
+        m_decl->AT = 0;
+        h->LockFlag = 0;
+        const int type = std::max(0, rgiEnterpriseType->checkedId());
+        h->CollectionType = QString(QChar(u'A' + type));
+        const bool a = type != 1;
+        h->ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
+        h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+        h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
+        h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
+        h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
+        const QChar d = h->RegisterType.isEmpty() ? QChar() : h->RegisterType.at(0);
+        h->InvestorArea = d == u'2' || d == u'3' ? edtAreaCode->text().trimmed().left(3) : QStringLiteral("156");
+        h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
+        break;
+    }
+    case 1:
+        if (rights != 4)
+            return;
+        SetDeclareStatus(m_decl, QvStatusDeclared);
+        if (m_decl->DT <= 0)
+            m_decl->DT = NowSerial();
+        m_decl->AT = 0;
+        h->LockFlag = 0;
+        break;
+    case 2:
+        if (rights != 4)
+            return;
+        SetDeclareStatus(m_decl, QvStatusConfirmed);
+        h->LockFlag = 0xFF;
+        if (m_decl->DT <= 0)
+            m_decl->DT = NowSerial();
+        if (m_decl->AT <= 0)
+            m_decl->AT = NowSerial();
+        break;
+    default:
+        break;
+    }
+}
+
+bool ShowDeclareDetail(TDeclareRec* decl)
+{
+    if (!decl || !HeaderOf(decl))
+        return false;
+    TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    decl->Modified = 1;
+    return true;
+}
+
+// --- ledger schedules ------------------------------------------------------------------------
+
+TQvReportData* ShowNewBA(TQvReportData* data)
+{
+    if (!data || !data->Declare)
+        return nullptr;
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("TfrmNewBA"));
+    dialog.setWindowTitle(QStringLiteral("添加台账数据表"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QGroupBox(QStringLiteral("请选择需要添加的台账报表类型："), &dialog);
+    auto* boxLayout = new QVBoxLayout(box);
+    QList<QCheckBox*> items;
+    for (int index = 37; index <= 48; ++index) {
+        auto* item = new QCheckBox(ReportName(index), box);
+        boxLayout->addWidget(item);
+        items.append(item);
+    }
+    layout->addWidget(box);
+    QDialogButtonBox* buttons = OkCancel(&dialog, QStringLiteral("放弃(C)"));
+    QPushButton* ok = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    ok->setEnabled(false);
+    for (QCheckBox* item : items)
+        QObject::connect(item, &QCheckBox::toggled, ok, [ok, items] {
+            ok->setEnabled(std::any_of(items.begin(), items.end(), [](QCheckBox* c) { return c->isChecked(); }));
+        });
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    auto* kind = TLevyplanDecalre::Instance(data->Declare);
+    TQvReportData* last = nullptr;
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items[i]->isChecked() || !kind)
+            continue;
+        if (IQvReport* report = kind->FindReport(ReportIdOfIndex(37 + i))) {
+            last = report->CreateReportData(data->Declare);
+            data->Declare->Modified = 1;
+        }
+    }
+    return last;
+}

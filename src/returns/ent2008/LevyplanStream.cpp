@@ -1,0 +1,143 @@
+// The declaration data stream: a 128-byte header, one framed block per report instance and a
+// terminator. A stream whose framing does not hold is refused before the declaration changes.
+#include "UnitLevyplan.h"
+
+#include "QvDialogs.h"
+#include "StreamOperation.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitReports.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+namespace {
+constexpr qint64 HeaderSize = 128;
+constexpr std::int32_t Terminator = -1;
+}  // namespace
+
+std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    WriteStreamInteger(stream, static_cast<std::int32_t>(DataStreamMagic));
+    WriteStreamInteger(stream, header->DataVersion);
+    WriteStreamInteger(stream, header->State);
+    WriteStreamWord(stream, header->Year);
+    WriteStreamByte(stream, header->Reserved);
+    WriteStreamByte(stream, header->LockFlag);
+    WriteStreamFixedString(stream, header->TaxpayerId.left(15), 17);
+    WriteStreamFixedString(stream, header->CollectionType, 1);
+    WriteStreamFixedString(stream, header->TaxpayerName, 48);
+    WriteStreamFixedString(stream, QString(), 26);
+    while (stream->pos() < start + HeaderSize)
+        WriteStreamByte(stream, 0xFF);
+    stream->seek(start + HeaderSize);
+
+    if (decl->ReportDataList) {
+        for (TQvReportData* data : *decl->ReportDataList) {
+            WriteStreamInteger(stream, data->Report->GetDataCode(data));
+            const qint64 lengthAt = stream->pos();
+            WriteStreamInteger(stream, 0);
+            data->Report->SaveToStream(data, stream, header->DataVersion);
+            const qint64 end = stream->pos();
+            stream->seek(lengthAt);
+            WriteStreamInteger(stream, static_cast<std::int32_t>(end - lengthAt - 4));
+            stream->seek(end);
+        }
+    }
+    WriteStreamInteger(stream, Terminator);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+bool TLevyplanDecalre::CheckStreamFraming(QIODevice* stream, QString* error)
+{
+    const qint64 start = stream->pos();
+    const qint64 end = stream->size();
+    auto fail = [&](const QString& reason) {
+        stream->seek(start);
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (end - start < HeaderSize)
+        return fail(QStringLiteral("数据长度不足%1字节，不是有效的申报数据。").arg(HeaderSize));
+    qint64 pos = start + HeaderSize;
+    int blocks = 0;
+    while (pos + 4 <= end) {
+        stream->seek(pos);
+        const std::int32_t id = ReadStreamInteger(stream);
+        pos += 4;
+        if (id == Terminator)
+            break;
+        if (pos + 4 > end)
+            return fail(QStringLiteral("第%1个报表数据块的长度不完整。").arg(blocks + 1));
+        const std::int32_t length = ReadStreamInteger(stream);
+        pos += 4;
+        if (length < 0 || length > end - pos)
+            return fail(QStringLiteral("第%1个报表数据块（%2）声明的长度%3超出了数据的结尾。")
+                            .arg(blocks + 1)
+                            .arg(QString::number(static_cast<std::uint32_t>(id), 16).toUpper())
+                            .arg(length));
+        pos += length;
+        ++blocks;
+    }
+    stream->seek(start);
+    return true;
+}
+
+std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
+{
+    if (!decl || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    // The framing is checked first, so that a damaged stream leaves the data in memory as it is.
+    QString problem;
+    if (!CheckStreamFraming(stream, &problem)) {
+        ShowErrorMessage(nullptr, QStringLiteral("申报数据已损坏，未能读入：\r\n") + problem);
+        return 0;
+    }
+
+    AllocDeclareData(decl);
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    ReadStreamInteger(stream);
+    header->DataVersion = ReadStreamInteger(stream);
+    header->State = static_cast<std::uint8_t>(ReadStreamInteger(stream));
+    ReadStreamWord(stream);
+    header->Year = GetDeclareYear(decl);
+    ReadStreamByte(stream);
+    header->Reserved = 0;
+    ReadStreamByte(stream);
+    header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+    header->TaxpayerId = ReadStreamFixedString(stream, 17).left(15);
+    header->CollectionType = ReadStreamFixedString(stream, 1);
+    header->TaxpayerName = ReadStreamFixedString(stream, 48);
+    ReadStreamFixedString(stream, 26);
+
+    const qint64 end = stream->size();
+    stream->seek(start + HeaderSize);
+    std::int32_t id = stream->pos() + 4 <= end ? ReadStreamInteger(stream) : Terminator;
+    while (id != Terminator) {
+        const std::int32_t length = ReadStreamInteger(stream);
+        const qint64 next = stream->pos() + length;
+        IQvReport* report = FindReport(id);
+        if (report) {
+            TQvReportData* data = report->CreateReportData(decl);
+            if (report->GetCode() == 0)
+                report->SetInteger(data, 0, 0, id);
+            // Each report reads a copy of its block alone, so that no reader can pass its end.
+            QByteArray bytes = stream->read(length);
+            QBuffer block(&bytes);
+            block.open(QIODevice::ReadOnly);
+            report->LoadFromStream(data, &block, length, header->DataVersion);
+        }
+        stream->seek(next);
+        id = stream->pos() + 4 <= end ? ReadStreamInteger(stream) : Terminator;
+    }
+    header->DataVersion = LevyplanDataVersion;
+    header->State = 0;
+    RefreshDeclareCaption(decl);
+    TaxpayerChanged(decl);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}

@@ -1,0 +1,562 @@
+// The declaration kind of the 2008 annual return: identity, the declaration's life (new, open,
+// save, close), the report set rules, activation, caption and the status commands.
+#include "UnitLevyplan.h"
+
+#include "EditWindowIntf.h"
+#include "F1Book.h"
+#include "HelpArchive.h"
+#include "LevyplanDialogs.h"
+#include "QvDate.h"
+#include "QvDialogs.h"
+#include "QvParamValues.h"
+#include "StandCodeItem.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+#include "UnitReports.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+#include <dlfcn.h>
+
+namespace {
+
+QWidget* g_appHandle = nullptr;
+
+QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
+
+QString ParamText(IQvParams* params, const QString& name)
+{
+    return params ? params->GetValueText(name) : QString();
+}
+
+QString ParamTextOr(IQvParams* params, const QString& name, const QString& fallback)
+{
+    const QString text = ParamText(params, name);
+    return text.isEmpty() ? ParamText(params, fallback) : text;
+}
+
+// The edit-window library's window factory, looked up once in the already loaded library.
+TNewDeclareEditWindow NewDeclareEditWindowEntry()
+{
+    static bool looked = false;
+    static TNewDeclareEditWindow entry = nullptr;
+    if (!looked) {
+        looked = true;
+        if (void* library = dlopen("libsheetdesk.so", RTLD_LAZY | RTLD_NOLOAD)) {
+            entry = reinterpret_cast<TNewDeclareEditWindow>(dlsym(library, "NewDeclareEditWindow"));
+            dlclose(library);
+        }
+    }
+    return entry;
+}
+
+}  // namespace
+
+TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
+{
+    return decl ? static_cast<TDeclareHeaderRec*>(decl->PluginData) : nullptr;
+}
+
+QString LevyplanTexts::SameYearQuestion(int count, const QString& taxpayer, int year)
+{
+    return QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，单一纳税人只需要进行一份年度报表数据申报工作。\r\n"
+                          "为同一纳税人建立多份相同年度的申报数据将容易造成多套报表不容易分辨和混淆！\r\n\r\n"
+                          "你确实需要进行多份年度申报么？\r\n选择〔是〕系统将为你建立申报报表；\r\n选择〔否〕将放弃当前申报的建立。")
+        .arg(count)
+        .arg(taxpayer)
+        .arg(year);
+}
+
+TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
+    : TCustomDeclare(declares, QStringLiteral(":/ent2008/F1BOOK/CONTENT"))
+{
+    Reports = TCustomReports::Create<TLevyplanReports>(this);
+    Code = LevyplanDeclareCode;
+    Name = QStringLiteral("企业所得税年度申报表");
+    PeriodKind = 0;
+    if (IQvFramer* framer = GetFramer())
+        g_appHandle = framer->GetAppHandle();
+    m_kindIcon = PluginIcon(QStringLiteral("X20000"));
+    for (int i = 0; i < 4; ++i)
+        m_declareIcons[i] = PluginIcon(QStringLiteral("X2000%1").arg(i + 1));
+}
+
+TLevyplanDecalre::~TLevyplanDecalre() { g_appHandle = nullptr; }
+
+void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TCustomDeclare::FindInterface(iid); }
+
+TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
+{
+    // Every declaration record of this kind names this kind's object.
+    return decl ? static_cast<TLevyplanDecalre*>(QvQuery<IQvDeclare2>(decl->Declare)) : nullptr;
+}
+
+QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl)
+{
+    if (!decl)
+        return m_declareIcons[0];
+    if (decl->Modified)
+        return m_declareIcons[1];
+    switch (GetDeclareStatus(decl)) {
+    case QvStatusDeclared:
+        return m_declareIcons[2];
+    case QvStatusConfirmed:
+        return m_declareIcons[3];
+    default:
+        return m_declareIcons[0];
+    }
+}
+
+bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
+{
+    return kind && kind->GetCode() == QStringLiteral("10");
+}
+
+// --- the declaration's data ------------------------------------------------------------------
+
+bool TLevyplanDecalre::EnsureDeclareData(TDeclareRec* decl, bool load)
+{
+    if (!decl)
+        return false;
+    if (HeaderOf(decl))
+        return true;
+    if (!load)
+        return false;
+    IQvFramer* framer = GetFramer();
+    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
+    if (!store)
+        return false;
+    const bool loaded = store->LoadDeclarationData(decl) == 0;
+    decl->Modified = 0;
+    RefreshDeclareCaption(decl);
+    return loaded && HeaderOf(decl);
+}
+
+void TLevyplanDecalre::AllocDeclareData(TDeclareRec* decl)
+{
+    ReleaseDeclareData(decl);
+    auto* header = new TDeclareHeaderRec;
+    decl->PluginData = header;
+    decl->ReportDataList = new TReportDataList;
+    header->Year = GetDeclareYear(decl);
+    header->CollectionType = QStringLiteral("A");
+    header->State = 0;
+    header->DataVersion = LevyplanDataVersion;
+    RefreshDeclareCaption(decl);
+}
+
+void TLevyplanDecalre::ReleaseDeclareData(TDeclareRec* decl)
+{
+    if (!decl)
+        return;
+    if (decl->ReportDataList) {
+        while (!decl->ReportDataList->isEmpty()) {
+            TQvReportData* data = decl->ReportDataList->last();
+            if (data && data->Report)
+                data->Report->FreeReportData(data);
+            else
+                decl->ReportDataList->removeLast();
+            // A report that did not detach its instance must not make this loop endless.
+            if (!decl->ReportDataList->isEmpty() && decl->ReportDataList->last() == data)
+                decl->ReportDataList->removeLast();
+        }
+        delete decl->ReportDataList;
+        decl->ReportDataList = nullptr;
+    }
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    if (IDeclareEditWindow* window = decl->EditWindow) {
+        for (TActionItemList* list : {window->GetEditMenuItems(), window->GetReportToolbarItems(),
+                                      window->GetHelpMenuItems(), window->GetSystemMenuItems(),
+                                      window->GetMainToolbarItems(), window->GetViewMenuItems()})
+            if (list)
+                ClearActionItems(*list, true);
+        if (TReportGroupList* groups = window->GetReportGroups())
+            ClearReportGroups(*groups);
+    }
+    if (header->Actions) {
+        FreeObjects(*header->Actions);
+        delete header->Actions;
+    }
+    if (header->Groups) {
+        FreeObjects(*header->Groups);
+        delete header->Groups;
+    }
+    delete header;
+    decl->PluginData = nullptr;
+}
+
+std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!decl || !decl->Taxpayer || !header)
+        return 0;
+    if (GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2) {
+        IQvParams* p = decl->Taxpayer->Params;
+        header->TaxpayerName = ParamText(p, QStringLiteral("NSRMC"));
+        header->Address = ParamText(p, QStringLiteral("ZCDZ"));
+        header->PostCode = ParamText(p, QStringLiteral("ZCDZYB"));
+        header->AddressPhone = ParamText(p, QStringLiteral("ZCDZDH"));
+        header->LegalRep = ParamText(p, QStringLiteral("FDDBR"));
+        header->LegalRepPhone = ParamTextOr(p, QStringLiteral("FDDBR_GDDH"), QStringLiteral("FDDBR_YDDH"));
+        header->FinanceHead = ParamText(p, QStringLiteral("CWFZR"));
+        header->FinanceHeadPhone = ParamTextOr(p, QStringLiteral("CWFZR_GDDH"), QStringLiteral("CWFZR_YDDH"));
+        header->NewStandard = ParamText(p, QStringLiteral("SYKJZD")) == QStringLiteral("新企业会计准则") ? 1 : 0;
+        header->RegisterType = ParamText(p, QStringLiteral("ZCLX"));
+        header->IndustryCode = ChangeShorTradeCodeToLong(ParamText(p, QStringLiteral("GBHY")));
+        header->BankAccount = ParamText(p, QStringLiteral("KHYH")) + u' ' + ParamText(p, QStringLiteral("YHZH"));
+        header->ForeignEmployees = p ? ParamsValueInteger(p, QStringLiteral("WJCYRS")) : 0;
+        header->Preparer = ParamText(p, QStringLiteral("BSR"));
+        header->PreparerPhone = ParamTextOr(p, QStringLiteral("BSR_GDDH"), QStringLiteral("BSR_YDDH"));
+        header->TaxAgent = ParamText(p, QStringLiteral("SWDLR"));
+        header->AgentClerk = ParamText(p, QStringLiteral("JBR"));
+        header->AgentCertNo = ParamText(p, QStringLiteral("SWDLR_SBH"));
+        header->OpeningDate = p ? ParamsValueDate(p, QStringLiteral("KYRQ")) : 0;
+        header->TaxRegDate = p ? ParamsValueDate(p, QStringLiteral("SWDJRQ")) : 0;
+        header->ProductionDate = p ? ParamsValueDate(p, QStringLiteral("SCJYRQ")) : 0;
+        header->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
+    }
+    ApplyReportSet(decl);
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+    return 0;
+}
+
+bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
+{
+    if (!decl || !decl->Taxpayer)
+        return false;
+    IQvParams* params = decl->Taxpayer->Params;
+    const QString area = ParamText(params, QStringLiteral("SZDQ"));
+    bool stateTax = true;
+    if (!ShowEntAreaConfigure(decl->Taxpayer->NSRSBH, GetDistrictCodeName(area), stateTax))
+        return false;
+
+    const QDate today = QDate::currentDate();
+    const QDate yearEnd(today.year() - 1, 12, 31);
+    decl->CT = NowSerial();
+    decl->LT = decl->CT;
+    decl->SB = DateToSerial(QDate(today.year() - 1, 1, 1));
+    decl->SE = DateToSerial(yearEnd);
+    decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+
+    AllocDeclareData(decl);
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    header->TaxOfficeKind = stateTax ? 0 : 1;
+    header->TaxpayerId = decl->Taxpayer->NSRSBH.left(15);
+    header->AreaCode = area;
+    header->CollectionType = QStringLiteral("A");
+    header->ACollectKind = 1;
+    header->BCollectKind = 1;
+    header->Employees = params ? ParamsValueInteger(params, QStringLiteral("CYRS")) : 0;
+    TaxpayerChanged(decl);
+
+    if (!ShowDeclareDetail(decl)) {
+        CloseDeclare(decl);
+        return false;
+    }
+    SetDeclareStatus(decl, QvStatusUndeclared);
+
+    int sameYear = 0;
+    if (decl->Taxpayer->Declarations)
+        for (TDeclareRec* other : *decl->Taxpayer->Declarations)
+            if (other && other != decl && other->Declare && other->Declare->GetCode() == LevyplanDeclareCode &&
+                GetDeclareYear(other) == header->Year)
+                ++sameYear;
+    if (sameYear > 0 &&
+        !AskYesNo(g_appHandle, LevyplanTexts::SameYearQuestion(sameYear, header->TaxpayerId + u'-' + header->TaxpayerName,
+                                                               header->Year))) {
+        CloseDeclare(decl);
+        return false;
+    }
+    ApplyReportSet(decl);
+    if (decl->ReportDataList)
+        for (TQvReportData* data : *decl->ReportDataList)
+            data->Report->Recalculate(data);
+    decl->Modified = 0;
+    return true;
+}
+
+void TLevyplanDecalre::EnsureIndex(TDeclareRec* decl, int index)
+{
+    const std::int32_t id = ReportIdOfIndex(index);
+    if (FindReportData(decl, id))
+        return;
+    if (IQvReport* report = FindReport(id)) {
+        report->CreateReportData(decl);
+        decl->Modified = 1;
+    }
+}
+
+void TLevyplanDecalre::RemoveIndex(TDeclareRec* decl, int index)
+{
+    const std::int32_t id = ReportIdOfIndex(index);
+    while (TQvReportData* data = FindReportData(decl, id)) {
+        data->Report->FreeReportData(data);
+        decl->Modified = 1;
+    }
+}
+
+void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    if (GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2) {
+        EnsureIndex(decl, 0);
+        const QString type = header->CollectionType;
+        const bool a = type == u"A" || type == u"C";
+        const bool b = type == u"B" || type == u"C";
+        if (a) {
+            EnsureIndex(decl, 1);
+            for (int i = 8; i <= 16; ++i)
+                EnsureIndex(decl, i);
+            for (int i = 2; i <= 7; ++i) {
+                const int kind = (i - 2) % 3 + 1;  // 2,5 general; 3,6 financial; 4,7 public bodies
+                if (kind == header->ACollectKind)
+                    EnsureIndex(decl, i);
+                else
+                    RemoveIndex(decl, i);
+            }
+            EnsureIndex(decl, HisIReportIndex);
+            for (int i = 20; i <= 29; ++i)
+                header->RelatedParty == 1 ? EnsureIndex(decl, i) : RemoveIndex(decl, i);
+            if (header->StatementsKind != 0)
+                ApplyStatementsKind(decl, header->StatementsKind);
+            else
+                for (int i = 30; i <= 36; ++i)
+                    RemoveIndex(decl, i);
+        } else {
+            for (int i = 1; i <= 16; ++i)
+                RemoveIndex(decl, i);
+            RemoveIndex(decl, HisIReportIndex);
+            for (int i = 20; i <= 48; ++i)
+                RemoveIndex(decl, i);
+        }
+        a && header->Consolidation == 1 ? EnsureIndex(decl, 17) : RemoveIndex(decl, 17);
+        for (int i : {18, 19})
+            b ? EnsureIndex(decl, i) : RemoveIndex(decl, i);
+        if (decl->ReportDataList)
+            for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
+                data->Report->Recalculate(data);
+    }
+    if (decl->EditWindow)
+        BuildWindowCommands(decl);
+}
+
+void TLevyplanDecalre::ApplyStatementsKind(TDeclareRec* decl, int kind)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2)
+        return;
+    header->StatementsKind = static_cast<std::uint8_t>(kind);
+    if (kind != 0)
+        kind = header->NewStandard + 1;
+    for (int i = 30; i <= 36; ++i) {
+        const bool keep = (kind == 1 && i <= 32) || (kind == 2 && i >= 33);
+        keep ? EnsureIndex(decl, i) : RemoveIndex(decl, i);
+    }
+}
+
+// --- window ----------------------------------------------------------------------------------
+
+void TLevyplanDecalre::OpenEditWindow(TDeclareRec* decl)
+{
+    if (!EnsureDeclareData(decl, true))
+        return;
+    IDeclareEditWindow* window = nullptr;
+    if (TNewDeclareEditWindow entry = NewDeclareEditWindowEntry())
+        entry(decl, &window);
+    decl->EditWindow = window;
+    if (!window)
+        return;
+    Dl_info info{};
+    HMODULE self = nullptr;
+    if (dladdr(reinterpret_cast<void*>(&NewDeclareEditWindowEntry), &info))
+        self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    for (int i = 0; i < 30; ++i)
+        window->AddImage(self, QStringLiteral(":/ent2008/icons/X3%1.svg").arg(i, 4, 10, QLatin1Char('0')));
+    if (self)
+        dlclose(self);
+    BuildWindowCommands(decl);
+}
+
+std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
+{
+    if (!decl)
+        return 0;
+    if (!decl->EditWindow)
+        OpenEditWindow(decl);
+    RefreshDeclareCaption(decl);
+    if (auto* component = QvQuery<IQvComponentReference>(decl->EditWindow))
+        if (QWidget* form = component->GetComponent())
+            form->show();
+    return 0;
+}
+
+std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
+{
+    if (HeaderOf(decl) || (decl && decl->ReportDataList))
+        ReleaseDeclareData(decl);
+    return TCustomDeclare::CloseDeclare(decl);
+}
+
+bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
+{
+    if (!decl || GetRightsLevel(decl) < 2)
+        return false;
+    TQvReportData* active = GetActiveReportData(decl);
+    if (GetDeclareStatus(decl) < 2 && active && decl->EditWindow) {
+        if (TF1Book* book = decl->EditWindow->GetReportBook()) {
+            if (!book->EndEdit())
+                book->CancelEdit();
+            active->Report->ReadBook(active, book);
+            book->SetModified(false);
+        }
+    }
+    IQvFramer* framer = GetFramer();
+    if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr) {
+        store->SaveDeclaration(decl);
+        decl->Modified = 0;
+        RefreshDeclareCaption(decl);
+    }
+    return true;
+}
+
+void TLevyplanDecalre::ActivateReport(TQvReportData* data)
+{
+    if (!data || !data->Declare || !data->Declare->EditWindow)
+        return;
+    TDeclareRec* decl = data->Declare;
+    IDeclareEditWindow* window = decl->EditWindow;
+    if (TQvReportData* active = GetActiveReportData(decl))
+        active->Report->HideReport(active);
+    UpdateActionStates(decl);
+    window->SetFreezePoint((std::int32_t(data->Report->GetFrozenCols()) << 16) | data->Report->GetFrozenRows());
+    data->Report->ShowReport(data);
+    window->SetCurrentReport(data);
+    window->ClearCheckMessages();
+    CheckDeclare(decl, window->GetCheckMessages());
+    window->RefreshCheckMessages();
+    window->RebuildReportToolbar();
+    window->RebuildEditMenu();
+    RefreshDeclareCaption(decl);
+}
+
+void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    decl->Caption = QStringLiteral("%1年度企业所得税申报表").arg(header->Year);
+    IDeclareEditWindow* window = decl->EditWindow;
+    auto* component = QvQuery<IQvComponentReference>(window);
+    if (QWidget* form = component ? component->GetComponent() : nullptr) {
+        form->setWindowTitle(decl->Caption + u'-' + header->TaxpayerName);
+        form->setWindowIcon(GetDeclareIcon(decl));
+    }
+}
+
+void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
+{
+    TCustomDeclare::EndEdit(decl, editString, cancel);
+    if (!cancel && decl && !decl->Modified) {
+        decl->Modified = 1;
+        RefreshDeclareCaption(decl);
+    }
+}
+
+// --- status commands -------------------------------------------------------------------------
+
+void TLevyplanDecalre::ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus)
+{
+    TQvReportData* active = GetActiveReportData(decl);
+    if (active)
+        active->Report->HideReport(active);
+    SetDeclareStatus(decl, newStatus);
+    if (TDeclareHeaderRec* header = HeaderOf(decl))
+        header->LockFlag = newStatus == QvStatusConfirmed ? 0xFF : 0;
+    RefreshDeclareCaption(decl);
+    if (active)
+        ActivateReport(active);
+    IQvFramer* framer = GetFramer();
+    if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr)
+        store->SaveDeclaration(decl);
+    decl->Modified = 0;
+    RefreshDeclareCaption(decl);
+}
+
+std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
+                                             const QString& question)
+{
+    if (!decl || GetRightsLevel(decl) <= 2 || GetDeclareStatus(decl) != required || !EnsureDeclareData(decl, true))
+        return 1;
+    if (!AskYesNo(g_appHandle, question))
+        return 1;
+    ChangeStatus(decl, next);
+    return 0;
+}
+
+std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
+{
+    return StatusCommand(decl, QvStatusDeclared, QvStatusConfirmed,
+                         QStringLiteral("你确定要进行企业所得税申报数据确认？\r\n\r\n选择〔是〕将当前申报数据变更为确认申报的状态；\r\n"
+                                        "选择〔否〕将放弃当前申报数据确认。"));
+}
+
+std::int32_t TLevyplanDecalre::UndoDeclaredState(TDeclareRec* decl)
+{
+    return StatusCommand(decl, QvStatusDeclared, QvStatusUndeclared,
+                         QStringLiteral("你确定要撤销企业所得税的已申报状态？\r\n\r\n选择〔是〕将当前申报数据变更为未申报状态并可进行重新编辑；\r\n"
+                                        "选择〔否〕将放弃当前撤销工作。"));
+}
+
+std::int32_t TLevyplanDecalre::UndoConfirmedState(TDeclareRec* decl)
+{
+    return StatusCommand(decl, QvStatusConfirmed, QvStatusDeclared,
+                         QStringLiteral("你确定要撤销企业所得税申报数据确认？\r\n\r\n选择〔是〕将当前申报数据变更为已申报后待确认状态；\r\n"
+                                        "选择〔否〕将放弃当前撤销确认。"));
+}
+
+void TLevyplanDecalre::DiscardChanges(TDeclareRec* decl)
+{
+    if (!decl)
+        return;
+    const auto answer = AskQuestion(g_appHandle,
+                                    QStringLiteral("你确认要放弃自上次执行〔保存〕功能后所有的修改结果么？\r\n\r\n"
+                                                   "选择〔确定〕将放弃当前的所有修改并将重新读入数据；\r\n选择〔取消〕将返回编辑界面继续操作。"),
+                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return;
+    IQvFramer* framer = GetFramer();
+    if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr) {
+        store->LoadDeclarationData(decl);
+        decl->Modified = 0;
+        RefreshDeclareCaption(decl);
+    }
+}
+
+void TLevyplanDecalre::EditProperties(TDeclareRec* decl)
+{
+    if (!ShowDeclareDetail(decl))
+        return;
+    ApplyReportSet(decl);
+    decl->Modified = 1;
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+}
+
+// --- report list -----------------------------------------------------------------------------
+
+std::int32_t TLevyplanReports::LoadReports()
+{
+    TCustomReports::LoadReports();
+    for (int index = 0; index < ReportCodeCount; ++index)
+        Items.append(new TLevyplanReport(this, index));
+    return GetCount();
+}

@@ -1,0 +1,192 @@
+// The enterprise annual return of the 2008 forms: the declaration kind (TLevyplanDecalre), its
+// report list (TLevyplanReports) and the kind's own data of one declaration (TDeclareHeaderRec).
+#pragma once
+
+#include "ReportActions.h"
+#include "UnitCustomDeclare.h"
+#include "UnitReports.h"
+
+#include <QDateTime>
+
+#include <QIcon>
+#include <QString>
+#include <cstdint>
+
+inline constexpr std::int32_t LevyplanDeclareCode = 20090001;
+inline constexpr std::int32_t LevyplanDataVersion = 0x02000009;
+inline constexpr int LevyplanActionCount = 35;
+
+// Report ids of the ranges the kind works with.
+inline constexpr std::int32_t IdEINFO = 0x20090000;
+inline constexpr std::int32_t IdA0400 = 0x20090009;
+inline constexpr std::int32_t IdA0SUB = 0x20090011;
+inline constexpr std::int32_t IdB0000 = 0x20090012;
+inline constexpr std::int32_t IdAnnualLast = 0x20090013;
+inline constexpr std::int32_t IdACC00 = 0x20090014;
+inline constexpr std::int32_t IdACC08 = 0x2009001C;
+inline constexpr std::int32_t IdRelatedLast = 0x2009001D;
+inline constexpr std::int32_t IdStatementFirst = 0x2009001E;
+inline constexpr std::int32_t IdStatementLast = 0x20090024;
+inline constexpr std::int32_t IdLedgerFirst = 0x20090025;
+inline constexpr std::int32_t IdLedgerLast = 0x20090030;
+
+// The 2008 kind's data of one declaration (PluginData of its record).
+struct TDeclareHeaderRec {
+    std::int32_t DataVersion = LevyplanDataVersion;
+    std::uint16_t Year = 0;
+    std::uint8_t Reserved = 0;
+    std::uint8_t LockFlag = 0;
+    std::uint8_t State = 0;
+    QString TaxpayerName;
+    QString TaxpayerId;  // at most 15 characters
+    QString CollectionType = QStringLiteral("A");
+    QString RegisterType;
+    QString IndustryCode;
+    QString InvestorArea;
+    QString Address;
+    QString PostCode;
+    QString AddressPhone;
+    QString LegalRep;
+    QString LegalRepPhone;
+    QString FinanceHead;
+    QString FinanceHeadPhone;
+    QString Preparer;
+    QString PreparerPhone;
+    QString TaxAgent;
+    QString AgentClerk;
+    QString AgentCertNo;
+    QString BankAccount;
+    std::int32_t Employees = 0;
+    std::int32_t ForeignEmployees = 0;
+    std::uint8_t ACollectKind = 0;
+    std::uint8_t BCollectKind = 0;
+    std::uint8_t Consolidation = 0;
+    std::uint8_t NewStandard = 0;
+    std::uint8_t RelatedParty = 0;
+    std::uint8_t StatementsKind = 0;
+    std::uint8_t TaxOfficeKind = 0;
+    QString AreaCode;
+    double RegCapital = 0;
+    double OpeningDate = 0;
+    double TaxRegDate = 0;
+    double ProductionDate = 0;
+    double ReportDate = 0;  // 0: not set
+    QString Reserved26;
+    TReportActionList* Groups = nullptr;   // the report panel's group commands
+    TReportActionList* Actions = nullptr;  // the declaration's 35 commands
+};
+
+// The header record of a declaration; null while its data is not loaded.
+TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
+
+class TLevyplanDecalre : public TCustomDeclare {
+public:
+    explicit TLevyplanDecalre(IQvDeclares* declares);
+    ~TLevyplanDecalre() override;
+
+    // IQvDeclare
+    QIcon GetIcon() override { return m_kindIcon; }
+    QIcon GetDeclareIcon(TDeclareRec* decl) override;
+    bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
+    bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override { return true; }
+    std::int32_t Reserved13() override { return 0; }
+    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
+    bool NewDeclare(TDeclareRec* decl) override;
+    std::int32_t OpenDeclare(TDeclareRec* decl) override;
+    std::int32_t CloseDeclare(TDeclareRec* decl) override;
+    bool SaveDeclare(TDeclareRec* decl) override;
+    std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
+    std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
+    std::int32_t Declare(TDeclareRec* decl) override;
+    std::int32_t ConfirmDeclare(TDeclareRec* decl) override;
+
+    // IQvDeclare2
+    std::int32_t ImportData(TDeclareRec* decl) override;
+    std::int32_t ExportData(TDeclareRec* decl) override;
+    TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
+    void ActivateReport(TQvReportData* data) override;
+    void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
+    void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
+    void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
+
+    // Internal operations shared by the units of the plug-in.
+    bool EnsureDeclareData(TDeclareRec* decl, bool load);
+    void AllocDeclareData(TDeclareRec* decl);
+    void ReleaseDeclareData(TDeclareRec* decl);
+    void ApplyReportSet(TDeclareRec* decl);
+    void ApplyStatementsKind(TDeclareRec* decl, int kind);
+    void RefreshDeclareCaption(TDeclareRec* decl);
+    void OpenEditWindow(TDeclareRec* decl);
+    std::int32_t UndoDeclaredState(TDeclareRec* decl);
+    std::int32_t UndoConfirmedState(TDeclareRec* decl);
+    void DiscardChanges(TDeclareRec* decl);
+    void EditProperties(TDeclareRec* decl);
+
+    // Commands and report panel.
+    void ExecuteReportAction(TReportAction* action);
+    void CreateDeclareActions(TDeclareRec* decl);
+    void UpdateActionStates(TDeclareRec* decl);
+    void BuildWindowCommands(TDeclareRec* decl);
+    void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& indexes);
+
+    // The data stream: a stream whose framing does not hold is refused before anything changes.
+    // The reason in *error; an empty text when the framing is sound.
+    static bool CheckStreamFraming(QIODevice* stream, QString* error);
+
+    // Filing without its dialogs: writes the package to `target` (a ZIP file, or the folder in
+    // folder filing). False with the reason in *error, leaving nothing at the target.
+    bool WritePackage(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
+    // Filing after the dialogs: the package, then the declared status.
+    bool DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
+    // Backup and restore without their dialogs.
+    bool ExportTo(TDeclareRec* decl, const QString& fileName, QString* error);
+    bool ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error);
+
+    // The proposed names of the dialogs.
+    static QString BackupFileName(const TDeclareHeaderRec* header, const QDateTime& now);
+    static QString FilingFolderName(const TDeclareHeaderRec* header);
+
+    static TLevyplanDecalre* Instance(TDeclareRec* decl);
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+
+private:
+    void ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus);
+    std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
+                               const QString& question);
+    void EnsureIndex(TDeclareRec* decl, int index);
+    void RemoveIndex(TDeclareRec* decl, int index);
+    void NewForeignInvestment(TDeclareRec* decl);
+    void DeleteActiveInstance(TDeclareRec* decl, TQvReportData* active);
+    void AddLedgerSchedules(TDeclareRec* decl);
+
+    QIcon m_kindIcon;
+    QIcon m_declareIcons[4];  // normal, modified, declared, confirmed
+};
+
+class TLevyplanReports : public TCustomReports {
+public:
+    std::int32_t LoadReports() override;
+
+protected:
+    friend class TCustomReports;
+    using TCustomReports::TCustomReports;
+};
+
+// The minimal report of a code of the table: shows its template and keeps its block unchanged.
+class TLevyplanReport : public TCustomReport {
+public:
+    TLevyplanReport(IQvReports* reports, int index);
+    void AllocData(TQvReportData* data) override;
+    void FreeData(TQvReportData* data) override;
+    void CopyData(TQvReportData* source, TQvReportData* dest) override;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
+                                std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+};
+
+// Message texts of the status commands and the declaration questions.
+namespace LevyplanTexts {
+QString SameYearQuestion(int count, const QString& taxpayer, int year);
+}

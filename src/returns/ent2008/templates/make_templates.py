@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Writes the plug-in's sheet templates (F1BOOK/<code>.json) and taxML message templates (XML/).
+
+Run from this folder; the output is committed. The sheets are compact: a title row, the
+period and taxpayer rows, and for the main form its line list.
+"""
+import json
+import os
+
+REPORTS = [
+    ("EINFO", "企业所得税年度申报封面"), ("A0000", "企业所得税年度纳税申报表（A类）"),
+    ("A0101", "附表⒈收入明细表"), ("A0102", "附表⒈金融企业收入明细表"),
+    ("A0103", "附表⒈事业单位、社会团体、民办非企业单位收入明细表"),
+    ("A0201", "附表⒉成本费用明细表"), ("A0202", "附表⒉金融企业成本费用明细表"),
+    ("A0203", "附表⒉事业单位、社会团体、民办非企业单位支出明细表"),
+    ("A0300", "附表⒊纳税调整项目明细表"), ("A0400", "附表⒋企业所得税弥补亏损明细表"),
+    ("A0500", "附表⒌税收优惠明细表"), ("A0600", "附表⒍境外所得税抵免计算明细表"),
+    ("A0700", "附表⒎以公允价值计量资产纳税调整表"), ("A0800", "附表⒏广告费和业务宣传费跨年度纳税调整表"),
+    ("A0900", "附表⒐资产折旧、摊销纳税调整明细表"), ("A1000", "附表⒑资产减值准备项目调整明细表"),
+    ("A1100", "附表⒒长期股权投资所得（损失）明细表"), ("A0SUB", "企业所得税汇总纳税分支机构分配表"),
+    ("B0000", "企业所得税年度纳税申报表（B类）"), ("B0100", "附表⒈税收优惠明细表"),
+    ("ACC00", "企业年度关联业务往来报告表封面"), ("ACC01", "表⒈关联关系表"), ("ACC02", "表⒉关联交易汇总表"),
+    ("ACC03", "表⒊购销表"), ("ACC04", "表⒋劳务表"), ("ACC05", "表⒌无形资产表"), ("ACC06", "表⒍固定资产表"),
+    ("ACC07", "表⒎融通资金表"), ("ACC08", "表⒏对外投资情况表"), ("ACC09", "表⒐对外支付款项情况表"),
+    ("F0501", "表⒈资产负债表"), ("F0502", "表⒉利润表"), ("F0503", "表⒊现金流量表"),
+    ("F0701", "表⒈资产负债表"), ("F0702", "表⒉利润表"), ("F0703", "表⒊现金流量表"), ("F0704", "表⒋所有者权益变动表"),
+] + [("S%04d" % i, "台账表⒈" if False else "") for i in range(1, 13)] + [("HIS_I", "相关资料：历史盈亏情况数据")]
+
+LEDGER = ["表⒈收入税法与会计时间性差异明细表", "表⒉资产转让、债务重组或受赠非货币性资产所得分期计入应税所得明细表",
+          "表⒊金额较大支出分期税前扣除明细表", "表⒋工效挂钩工资税前扣除明细表", "表⒌技术开发费税前抵扣明细表",
+          "表⒍广告费分期税前扣除明细表", "表⒎开办费分期税前扣除明细表", "表⒏存货税法与会计差异明细表",
+          "表⒐投资税法与会计差异明细表", "表⒑固定资产、无形资产税法与会计差异明细表",
+          "表⒒跌价或减值准备税法与会计差异明细表", "表⒓预提费用、预计负债税法与会计差异台账"]
+REPORTS = [(c, LEDGER[int(c[1:]) - 1] if c.startswith("S0") else n) for c, n in REPORTS]
+
+# Main form A0000: line, caption, element, group.
+A0000_LINES = [
+    (1, "一、营业收入（填附表一）", "yysrTfby"), (2, "减：营业成本（填附表二）", "jYecbTfbe"),
+    (3, "　　营业税金及附加", "yysjJfj"), (4, "　　销售费用（填附表二）", "xsfyTfbe"),
+    (5, "　　管理费用（填附表二）", "glfyTfbe"), (6, "　　财务费用（填附表二）", "cwfyTfbe"),
+    (7, "　　资产减值损失", "zcjzSs"), (8, "加：公允价值变动收益", "jGyjzBdsy"), (9, "　　投资收益", "tzSy"),
+    (10, "二、营业利润", "yylr"), (11, "加：营业外收入（填附表一）", "jYywsrTfby"),
+    (12, "减：营业外支出（填附表二）", "jYywzcTfbe"), (13, "三、利润总额（10+11-12）", "lrze"),
+    (14, "加：纳税调整增加额（填附表三）", "jNstzZjeTfbs"), (15, "减：纳税调整减少额（填附表三）", "jNstzJseTfbs"),
+    (16, "其中：不征税收入", "qzBzssr"), (17, "　　　免税收入", "mssr"), (18, "　　　减计收入", "jjsr"),
+    (19, "　　　减、免税项目所得", "jmsXmsd"), (20, "　　　加计扣除", "jjkc"), (21, "　　　抵扣应纳税所得额", "dkYnssde"),
+    (22, "加：境外应税所得弥补境内亏损", "jJwYssdMbJnks"), (23, "纳税调整后所得（13+14-15+22）", "nstzhsd"),
+    (24, "减：弥补以前年度亏损（填附表四）", "jMbYqndksTfbs"), (25, "应纳税所得额（23-24）", "ynsSde"),
+    (26, "税率（25%）", "sl"), (27, "应纳所得税额（25×26）", "ynsdse"), (28, "减：减免所得税额（填附表五）", "jJmsdseTfbw"),
+    (29, "减：抵免所得税额（填附表五）", "jDmsdseTfbw"), (30, "应纳税额（27-28-29）", "ynse"),
+    (31, "加：境外所得应纳所得税额（填附表六）", "jJwsdYnsdseTfbl"), (32, "减：境外所得抵免所得税额（填附表六）", "jJwsdDmsdseTfbl"),
+    (33, "实际应纳所得税额（30+31-32）", "sjynSdse"), (34, "减：本年累计实际已预缴的所得税额", "jBnljSjyyjdSdse"),
+    (35, "其中：汇总纳税的总机构分摊预缴的税额", "qzHznsZjgFtYjse"), (36, "　　　汇总纳税的总机构财政调库预缴的税额", "hznsZjgCztkYjse"),
+    (37, "　　　汇总纳税的总机构所属分支机构分摊的预缴税额", "hznsZjgSsfzjgFtYjse"),
+    (38, "　　　合并纳税（母子体制）成员企业就地预缴比例", "hbnsMztzCyqyJdYjbl"),
+    (39, "　　　合并纳税企业就地预缴的所得税额", "hbnsqyJdyjSdse"), (40, "本年应补（退）的所得税额（33-34）", "bnybtSdse"),
+    (41, "以前年度多缴的所得税额在本年抵减额", "yqndDjsdseBnDje"), (42, "以前年度应缴未缴在本年入库所得税额", "yqndYjwjBnRksdse"),
+]
+A0000_GROUPS = [("zbLrzejs", 1, 13), ("zbYnssdejs", 14, 25), ("zbYnsejs", 26, 40), ("zbFlzl", 41, 42)]
+A0000_SECTIONS = {6: "利润总额计算", 19: "应纳税所得额计算", 31: "应纳税额计算", 46: "附列资料"}
+
+B0000_LEAVES = [("ynssdeAsrze/srze", 7), ("ynssdeAsrze/swjghdYssdl", 8), ("ynssdeAsrze/ynssde", 9),
+                ("ynssdeAcbfy/cbfyze", 10), ("ynssdeAcbfy/swjghdYssdl", 11), ("ynssdeAcbfy/ynssde", 12),
+                ("ynssdeAjfzc/jfzcze", 13), ("ynssdeAjfzc/swjghdYssdl", 14), ("ynssdeAjfzc/hssre", 15),
+                ("ynssdeAjfzc/ynssde", 16), ("ynsdseSysl", 17), ("ynsdse", 18), ("ynsdseJmsdse", 19),
+                ("ybtsdseYyjsdse", 20), ("ybtsdse", 21)]
+
+
+def sheet(code, name):
+    rows = [{"row": 1, "height": 30, "style": "title", "cells": [{"v": name, "span": 8}]},
+            {"row": 2, "cells": [None, None, None, "税款所属期间：", None, None, None, None]},
+            {"row": 3, "cells": [None, None, None, None]},
+            {"row": 4, "cells": [None, None, None, None]}]
+    t = {"format": 1, "code": code, "title": name + ".Report",
+         "columns": {"A": 10, "B": 6, "C": 44, "D:G": 14, "H": 18},
+         "styles": {"title": {"align": "center", "font": {"bold": True, "size": 14}},
+                    "grid": {"border": "thin"},
+                    "head": {"base": "grid", "fill": "#C0C0C0", "align": "center", "font": {"bold": True}},
+                    "money": {"base": "grid", "format": "#,##0.00"}},
+         "rows": rows, "freeze": {"rows": 5, "cols": 0}}
+    if code == "A0000":
+        rows.append({"row": 5, "style": "head", "cells": ["类别", "行次", "项目", None, None, None, None, "金额"]})
+        for line, caption, _ in A0000_LINES:
+            row = line + 5
+            rows.append({"row": row, "style": "grid", "cells": [A0000_SECTIONS.get(row), line, caption,
+                                                                None, None, None, None,
+                                                                {"v": 0.25 if line == 26 else 0, "style": "money"}]})
+    return t
+
+
+def head(jbr):
+    priv = ["fddbr", "fddbrQzrq", jbr, "dlsbZjjg", "dlsbZjjgJbr", "dlsbZjjgJbrZyzjhm", "dlSbrq",
+            "slSwjgDm", "slSwjgMc", "slSwjgSlrDm", "slSwjgSlrMc", "slrq"]
+    out = ["\t<head>", "\t\t<publicHead>", "\t\t\t<nsrsbh></nsrsbh>", "\t\t\t<nsrmc></nsrmc>",
+           "\t\t\t<tbrq></tbrq>", "\t\t\t<sssq>", "\t\t\t\t<rqQ></rqQ>", "\t\t\t\t<rqZ></rqZ>",
+           "\t\t\t</sssq>", "\t\t</publicHead>", "\t\t<privateHead>"]
+    out += ["\t\t\t<%s></%s>" % (p, p) for p in priv]
+    out += ["\t\t</privateHead>", "\t</head>"]
+    return out
+
+
+def affix(tag, pzzl, indent="\t"):
+    return [indent + "<%s>" % tag, indent + "\t<sbfsDm>32</sbfsDm>", indent + "\t<zsxmDm>04</zsxmDm>",
+            indent + "\t<pzzlDm>%s</pzzlDm>" % pzzl, indent + "\t<lsbBz></lsbBz>",
+            indent + "\t<sbrq></sbrq>", indent + "</%s>" % tag]
+
+
+def message(name, encoding, jbr, body, extra):
+    out = ['<?xml version="1.0" encoding="%s"?>' % encoding,
+           '<taxML name="%s" version="1.0">' % name]
+    out += head(jbr) + extra + ["\t<body>"] + body + ["\t</body>", "\t<bodyAffix></bodyAffix>", "</taxML>"]
+    return "\n".join(out) + "\n"
+
+
+def a0000_body():
+    out = ['\t\t<sbbQysds2008NdAZb id="A0000" cell="H6">']
+    for group, first, last in A0000_GROUPS:
+        out.append("\t\t\t<%s>" % group)
+        for line, _, element in A0000_LINES[first - 1:last]:
+            out.append("\t\t\t\t<%s>H%d</%s>" % (element, line + 5, element))
+        out.append("\t\t\t</%s>" % group)
+    out.append("\t\t</sbbQysds2008NdAZb>")
+    schedules = [("A0101", "sbbQysds2008NdAFb01", "C5"), ("A0102", "sbbQysds2008NdAFb01", "C5"),
+                 ("A0103", "sbbQysds2008NdAFb01", "C5"), ("A0201", "sbbQysds2008NdAFb02", "C5"),
+                 ("A0202", "sbbQysds2008NdAFb02", "C5"), ("A0203", "sbbQysds2008NdAFb02", "C5"),
+                 ("A0300", "sbbQysds2008NdAFb03", "D6"), ("A0400", "sbbQysds2008NdAFb04", ""),
+                 ("A0500", "sbbQysds2008NdAFb05", "C5"), ("A0600", "sbbQysds2008NdAFb06", ""),
+                 ("A0700", "sbbQysds2008NdAFb07", "C5"), ("A0800", "sbbQysds2008NdAFb08", "C5"),
+                 ("A0900", "sbbQysds2008NdAFb09", "C5"), ("A1000", "sbbQysds2008NdAFb10", "C5"),
+                 ("A1100", "sbbQysds2008NdAFb11", "")]
+    for code, element, cell in schedules:
+        out.append('\t\t<%s id="%s" cell="%s"></%s>' % (element, code, cell, element))
+    return out
+
+
+def b0000_body():
+    out = ['\t\t<zb id="B0000" cell="G7">']
+    open_group = None
+    for path, row in B0000_LEAVES:
+        parts = path.split("/")
+        group = parts[0] if len(parts) == 2 else None
+        if group != open_group:
+            if open_group:
+                out.append("\t\t\t</%s>" % open_group)
+            if group:
+                out.append("\t\t\t<%s>" % group)
+            open_group = group
+        leaf = parts[-1]
+        out.append("%s<%s>G%d</%s>" % ("\t\t\t\t" if group else "\t\t\t", leaf, row, leaf))
+    if open_group:
+        out.append("\t\t\t</%s>" % open_group)
+    out.append("\t\t</zb>")
+    out.append('\t\t<fb1 id="B0100" cell="C5"></fb1>')
+    return out
+
+
+def acc_body():
+    return ['\t\t<%s id="%s"></%s>' % ("glyw" + c[3:], c, "glyw" + c[3:]) for c, _ in REPORTS[20:30]]
+
+
+def main():
+    for code, name in REPORTS:
+        with open("F1BOOK/%s.json" % code, "w", encoding="utf-8") as f:
+            json.dump(sheet(code, name), f, ensure_ascii=False, separators=(",", ":"))
+            f.write("\n")
+    msgs = {
+        "A0000": message("slSbbtjQysds2008NdARequest", "GB2312", "jbr", a0000_body(),
+                         affix("headAffix", "303") + ["\t<sbbQysds2008NdATjSzxxx>", "\t\t<hzsbms></hzsbms>",
+                                                      "\t\t<qylx></qylx>", "\t</sbbQysds2008NdATjSzxxx>"]),
+        "B0000": message("slSbbtjQysds2008NdBRequest", "GBK", "kjzg", b0000_body(), affix("headAffix", "305")),
+        "ACC00": message("slSbbtjQysds2008NdGlywwlbgbRequest", "GB2312", "jbr", acc_body(),
+                         ["\t<tjfsxx>"] + affix("sbbHeadAffix", "307", "\t\t") + ["\t\t<czdwtz>Y</czdwtz>", "\t</tjfsxx>"]),
+    }
+    for code, text in msgs.items():
+        with open("XML/%s.xml" % code, "w", encoding="ascii") as f:
+            f.write(text)
+    with open("../ent2008.qrc", "w", encoding="utf-8") as f:
+        f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/ent2008">\n')
+        for code, _ in REPORTS:
+            f.write("  <file alias=\"F1BOOK/%s.json\">templates/F1BOOK/%s.json</file>\n" % (code, code))
+        for code in msgs:
+            f.write("  <file alias=\"XML/%s\">templates/XML/%s.xml</file>\n" % (code, code))
+        for icon in sorted(os.listdir("../icons")):
+            f.write("  <file alias=\"icons/%s\">icons/%s</file>\n" % (icon, icon))
+        f.write("</qresource>\n</RCC>\n")
+
+
+main()
