@@ -38,6 +38,18 @@ QString ChangedText(double serial)
     return serial == 0 ? QString() : SerialToDateTime(serial).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
+// The text of a declaration in a column after the first.
+QString DeclareColumnText(const TDeclareRec* decl, int column)
+{
+    switch (column) {
+    case DeclareColumnPeriod: return PeriodCaption(decl->ST, decl->Declare);
+    case DeclareColumnChanged: return ChangedText(decl->LT);
+    case DeclareColumnType: return decl->Declare ? PeriodKindName(decl->Declare->GetKind() & 0x7F) : QString();
+    case DeclareColumnStatus: return DeclareStatusText(decl->Flags);
+    default: return QString();
+    }
+}
+
 class TDeclareDelegate : public QStyledItemDelegate {
 public:
     explicit TDeclareDelegate(TDeclareTree* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
@@ -95,10 +107,11 @@ public:
             painter->setFont(font);
             painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                               QFontMetrics(font).elidedText(node->Caption, Qt::ElideRight, rect.width()));
-        } else {
+        } else if (node->Decl) {
+            // Read from the record each time: an edit window may declare it meanwhile.
             const int alignment = column <= DeclareColumnChanged ? Qt::AlignRight : Qt::AlignHCenter;
             painter->drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
-                              metrics.elidedText(index.data().toString(), Qt::ElideRight, rect.width()));
+                              metrics.elidedText(DeclareColumnText(node->Decl, column), Qt::ElideRight, rect.width()));
         }
         painter->restore();
     }
@@ -234,10 +247,8 @@ void TDeclareTree::RefreshNode(TDeclareNode* node)
         return;
     node->Caption = decl->Caption;
     node->setText(0, decl->Caption);
-    node->setText(DeclareColumnPeriod, PeriodCaption(decl->ST, decl->Declare));
-    node->setText(DeclareColumnChanged, ChangedText(decl->LT));
-    node->setText(DeclareColumnType, decl->Declare ? PeriodKindName(decl->Declare->GetKind() & 0x7F) : QString());
-    node->setText(DeclareColumnStatus, DeclareStatusText(decl->Flags));
+    for (int column = DeclareColumnPeriod; column < DeclareColumnCount; ++column)
+        node->setText(column, DeclareColumnText(decl, column));
     node->setToolTip(0, decl->Caption);
 }
 

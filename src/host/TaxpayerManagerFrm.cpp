@@ -331,6 +331,9 @@ QWidget* TTaxpayerManager::CreateDeclarePane()
     m_notesTree->setFrameShape(QFrame::NoFrame);
     m_notesTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_notesTree->setMinimumSize(1, 1);
+    QPalette notesColors = m_notesTree->palette();
+    notesColors.setColor(QPalette::Base, QColor(247, 249, 252));
+    m_notesTree->setPalette(notesColors);
     infoLayout->addWidget(m_notesTree);
     m_rightSplitter->addWidget(m_infoPanel);
     m_rightSplitter->setStretchFactor(0, 1);
@@ -385,6 +388,10 @@ void TTaxpayerManager::WriteLayout()
 void TTaxpayerManager::showEvent(QShowEvent* event)
 {
     TQvForm::showEvent(event);
+    // Back from an edit window, which may have declared or saved a declaration.
+    for (TDeclareNode* node : m_declares->Nodes())
+        m_declares->RefreshNode(node);
+    UpdateDeclareActions();
     if (m_layoutApplied)
         return;
     m_layoutApplied = true;

@@ -146,6 +146,11 @@ TTaxpayerTree::TTaxpayerTree(QWidget* parent) : QTreeWidget(parent)
     setExpandsOnDoubleClick(false);
     setItemsExpandable(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The rows paint their own selection; the indentation beside them takes the same colour.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Highlight, SelectedFill);
+    colors.setColor(QPalette::HighlightedText, colors.color(QPalette::Text));
+    setPalette(colors);
     setItemDelegate(new TTaxpayerDelegate(this));
 }
 

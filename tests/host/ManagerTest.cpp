@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -108,8 +109,9 @@ protected:
         framer->CreateServices();
         for (const TTaxpayerSeed& seed : std::exchange(seeds, {}))
             AddToStore(seed);
-        window->resize(1100, 720);
         window->show();
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1180, 760);
         ASSERT_TRUE(WaitFor([this] { return window->TaxpayerManager() != nullptr; }));
         manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager());
         ASSERT_NE(manager, nullptr);
@@ -293,10 +295,12 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     manager->actEditTaxpayer->trigger();
     EXPECT_EQ(TTaxpayerTree::TaxpayerOf(tree->SelectedItem())->NSRMC, QStringLiteral("上海远帆国际物流有限公司"));
 
-    // Delete: asked first; Cancel keeps the taxpayer, OK removes it from the tree and the store.
+    // Delete (the Delete key of the tree): asked first; Cancel keeps the taxpayer, OK removes
+    // it from the tree and the store.
     ClearShownMessages();
     AutoAnswerMessages(QMessageBox::Cancel);
-    manager->actDeleteTaxpayer->trigger();
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(tree, &deleteKey);
     EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("确实要删除纳税人 “上海远帆国际物流有限公司” 吗?\n"
                                                           "纳税人的所有信息及申报资料将被删除, 而且不可恢复。")});
     EXPECT_EQ(Store()->GetCount(), 3);
@@ -310,6 +314,23 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     Close();
     Open();
     EXPECT_EQ(TaxpayerNames(), (QStringList{"北京星河商贸有限公司", "广州南岭电子有限公司"}));
+}
+
+TEST_F(ManagerTest, EveryShortcutBelongsToOneCommand)
+{
+    Open();
+    QMap<QString, QString> owners;
+    for (QAction* action : manager->actions()) {
+        const QString keys = action->shortcut().toString();
+        if (keys.isEmpty())
+            continue;
+        EXPECT_FALSE(owners.contains(keys)) << keys.toStdString() << ": " << owners.value(keys).toStdString() << " and "
+                                            << action->objectName().toStdString();
+        owners.insert(keys, action->objectName());
+    }
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+D")), QStringLiteral("actDeleteTaxpayer"));
+    EXPECT_EQ(owners.value(QKeySequence(QStringLiteral("Shift+Ctrl+D")).toString()), QStringLiteral("actDeleteDeclare"));
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+N")), QStringLiteral("actNewDeclare"));
 }
 
 TEST_F(ManagerTest, AReaderGetsTheRightsMessageAndTheReadOnlyEditor)
