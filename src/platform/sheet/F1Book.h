@@ -300,6 +300,8 @@ signals:
     QV_SHEET_SETTING(int, HdrHeight, 250)
     QV_SHEET_SETTING(int, HdrWidth, 300)
     QV_SHEET_SETTING(int, ColWidthUnits, F1ColWidthUnitsCharacters)
+    // The printer FilePrint prints on; empty for the system's default printer.
+    QV_SHEET_SETTING(QString, PrintDevNames, QString())
 
 private:
     void Changed();

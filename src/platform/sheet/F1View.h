@@ -1,0 +1,109 @@
+// The view of a book: draws its cells with their formats, the headings and the frozen panes,
+// lets the user select with mouse and keyboard and edit in the cell. Every change the user makes
+// goes through the book's StartEdit and EndEdit, so the owner of the book can refuse or correct
+// it. The book is not owned; several views may show one book.
+#pragma once
+
+#include "F1Book.h"
+#include "SheetPaint.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QRect>
+
+class QLineEdit;
+
+class QImage;
+
+class QV_SHEETVIEW_EXPORT TF1View : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TF1View(TF1Book* book, QWidget* parent = nullptr);
+    ~TF1View() override;
+
+    TF1Book* Book() const { return m_book; }
+
+    // True when the whole range lies in the visible part of the sheet.
+    bool RangeShown(int row1, int col1, int row2, int col2) const;
+    // The range's rectangle in the view's client pixels (clipped to nothing when it lies wholly
+    // outside the shown part; then the rectangle is empty).
+    QRect RangeToPixelsEx(int row1, int col1, int row2, int col2) const;
+    // The cell under a point of the client area; nullopt over the headings or beyond the sheet.
+    std::optional<TCellPos> CellAt(QPoint point) const;
+    // Scrolls so that the cell is visible (frozen cells always are).
+    void ShowCell(int row, int col);
+
+    // Puts `text` into every cell of the selection, each through StartEdit/EndEdit (an empty text
+    // clears them); cells the owner refuses keep their contents.
+    void ReplaceSelection(const QString& text);
+    // Copies the selection as tab-separated lines; pastes such lines from the active cell on.
+    void Copy() const;
+    void Paste();
+
+    // The in-cell editor while editing (for tests and the owner's own keys).
+    QLineEdit* CellEditor() const { return m_editor; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    // Tab and Shift+Tab move between cells, not out of the view.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    struct TLayout;
+    TLayout Layout() const;
+    double Scale() const;
+    int HeadingWidth() const;
+    int HeadingHeight() const;
+    int FirstScrollRow() const;
+    int FirstScrollCol() const;
+    void SyncScrollBars();
+    void ApplySettings();
+    void PaintHeadings(QPainter& painter, const TLayout& layout);
+    void PaintSelection(QPainter& painter, const TLayout& layout);
+
+    // Selection and navigation.
+    bool CommitEdit();
+    void MoveActive(int row, int col, bool extend);
+    void SelectTo(int row, int col);
+    bool Navigate(QKeyEvent* event);
+    TF1RangeRef ActiveArea() const;
+
+    // Editing.
+    bool BeginEdit(bool clear, const QString& typed = QString(), bool arrowsExit = true);
+    bool EditCell(int row, int col, const QString& text);
+    bool CellProtected(int row, int col) const;
+    void EditStateChanged();
+    void PlaceEditor();
+
+    // Resizing rows and columns from the headings.
+    struct TResize {
+        bool Columns = false;
+        int Index = 0;
+        int Start = 0;
+        int StartTwips = 0;
+    };
+    std::optional<TResize> ResizeHandleAt(QPoint point) const;
+
+    QPointer<TF1Book> m_book;
+    QLineEdit* m_editor = nullptr;
+    bool m_selecting = false;
+    TCellPos m_anchor{1, 1};
+    std::optional<TResize> m_resize;
+    bool m_updatingScrollBars = false;
+};
+
+// The whole sheet (every row and column up to MaxRow and MaxCol, with the headings the book
+// shows) as the view draws it, at the book's zoom, for review images.
+QV_SHEETVIEW_EXPORT QImage RenderBookImage(TF1Book& book);

@@ -1,0 +1,317 @@
+#include "SheetPrint.h"
+
+#include "QvDialogs.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int TwipsPerInch = 1440;
+constexpr int PaperCodeCount = 41;
+
+int InchTwips(double inches) { return int(std::lround(inches * TwipsPerInch)); }
+
+int SumTwips(const TF1Book& book, bool columns, int first, int last)
+{
+    int sum = 0;
+    for (int i = first; i <= last; ++i)
+        sum += LineTwips(book, columns, i);
+    return sum;
+}
+
+// Cuts first..last into runs whose size fits `room` (every run holds at least one line).
+std::vector<std::pair<int, int>> Bands(const TF1Book& book, bool columns, int first, int last, double room,
+                                       double laterRoom)
+{
+    std::vector<std::pair<int, int>> bands;
+    int start = first;
+    double used = 0;
+    for (int i = first; i <= last; ++i) {
+        const double size = LineTwips(book, columns, i);
+        const double limit = bands.empty() ? room : laterRoom;
+        if (i > start && used + size > limit) {
+            bands.emplace_back(start, i - 1);
+            start = i;
+            used = 0;
+        }
+        used += size;
+    }
+    if (start <= last)
+        bands.emplace_back(start, last);
+    return bands;
+}
+
+// "&L", "&C" and "&R" open the left, centre and right parts; "&P" is the page, "&N" the number
+// of pages, "&D" the date, "&T" the time, "&F" the book's title and "&&" an ampersand.
+std::array<QString, 3> HeaderParts(const QString& text, int page, int pages, const QString& title)
+{
+    std::array<QString, 3> parts;
+    int part = 1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&' || i + 1 >= text.size()) {
+            parts[part] += text[i];
+            continue;
+        }
+        const QChar code = text[++i].toUpper();
+        if (code == u'L')
+            part = 0;
+        else if (code == u'C')
+            part = 1;
+        else if (code == u'R')
+            part = 2;
+        else if (code == u'P')
+            parts[part] += QString::number(page);
+        else if (code == u'N')
+            parts[part] += QString::number(pages);
+        else if (code == u'D')
+            parts[part] += QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        else if (code == u'T')
+            parts[part] += QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+        else if (code == u'F')
+            parts[part] += title;
+        else if (code == u'&')
+            parts[part] += u'&';
+    }
+    return parts;
+}
+
+}  // namespace
+
+QPageSize PaperSizeOfCode(int code)
+{
+    if (code >= 1 && code <= PaperCodeCount) {
+        const QPageSize::PageSizeId id = QPageSize::id(code);
+        if (id != QPageSize::Custom)
+            return QPageSize(id);
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+int PaperCodeOfSize(const QPageSize& size)
+{
+    const int code = size.windowsId();
+    return code >= 1 && code <= PaperCodeCount ? code : 0;
+}
+
+QPageLayout PageLayoutOf(const TF1PageSetup& setup)
+{
+    return QPageLayout(PaperSizeOfCode(setup.PaperSize),
+                       setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(setup.MarginLeft, setup.MarginTop, setup.MarginRight, setup.MarginBottom) * 72.0,
+                       QPageLayout::Point);
+}
+
+TSheetPages::TSheetPages(const TF1Book& book)
+    : m_book(book), m_setup(book.GetPageSetup()), m_layout(PageLayoutOf(m_setup))
+{
+    const TF1RangeRef area = book.PrintRange().Normalized();
+    const QSizeF paper = m_layout.fullRect(QPageLayout::Inch).size();
+    const double roomW = InchTwips(paper.width()) - InchTwips(m_setup.MarginLeft) - InchTwips(m_setup.MarginRight);
+    const double roomH = InchTwips(paper.height()) - InchTwips(m_setup.MarginTop) - InchTwips(m_setup.MarginBottom);
+    if (roomW <= 0 || roomH <= 0 || area.StartRow < 1 || area.StartCol < 1)
+        return;
+
+    if (m_setup.TitleRowFirst > 0 && m_setup.TitleRowLast >= m_setup.TitleRowFirst)
+        m_titles = {m_setup.TitleRowFirst, area.StartCol, m_setup.TitleRowLast, area.EndCol};
+
+    const double totalW = SumTwips(book, true, area.StartCol, area.EndCol);
+    const double totalH = SumTwips(book, false, area.StartRow, area.EndRow);
+    if (m_setup.FitWidth > 0 || m_setup.FitHeight > 0) {
+        double k = 1;
+        if (m_setup.FitWidth > 0 && totalW > 0)
+            k = std::min(k, m_setup.FitWidth * roomW / totalW);
+        if (m_setup.FitHeight > 0 && totalH > 0)
+            k = std::min(k, m_setup.FitHeight * roomH / totalH);
+        m_cellScale = std::max(0.1, k);
+    } else {
+        m_cellScale = std::clamp(m_setup.Scale, 10, 400) / 100.0;
+    }
+
+    const double titleH = m_titles.StartRow > 0 ? SumTwips(book, false, m_titles.StartRow, m_titles.EndRow) : 0;
+    const auto colBands = Bands(book, true, area.StartCol, area.EndCol, roomW / m_cellScale, roomW / m_cellScale);
+    // Rows after the title rows print below a copy of them.
+    const bool titlesRepeat = titleH > 0 && titleH * m_cellScale < roomH / 2;
+    const double laterRoom = (roomH - (titlesRepeat ? titleH * m_cellScale : 0)) / m_cellScale;
+    const auto rowBands = Bands(book, false, area.StartRow, area.EndRow, roomH / m_cellScale, laterRoom);
+    if (!titlesRepeat)
+        m_titles = {};
+    for (const auto& [c1, c2] : colBands)
+        for (const auto& [r1, r2] : rowBands)
+            m_pages.push_back({r1, c1, r2, c2});
+}
+
+TF1RangeRef TSheetPages::PageRange(int page) const
+{
+    return page >= 1 && page <= Count() ? m_pages[page - 1] : TF1RangeRef{};
+}
+
+TF1RangeRef TSheetPages::TitleRange(int page) const
+{
+    const TF1RangeRef r = PageRange(page);
+    if (m_titles.StartRow == 0 || r.StartRow <= m_titles.EndRow)
+        return {};
+    return {m_titles.StartRow, r.StartCol, m_titles.EndRow, r.EndCol};
+}
+
+void TSheetPages::Draw(QPainter& painter, int page, const QRectF& target) const
+{
+    const TF1RangeRef range = PageRange(page);
+    if (range.StartRow == 0)
+        return;
+    const QSizeF paperInches = m_layout.fullRect(QPageLayout::Inch).size();
+    const double paperW = paperInches.width() * TwipsPerInch, paperH = paperInches.height() * TwipsPerInch;
+    const double scale = std::min(target.width() / paperW, target.height() / paperH);
+    const QRectF paper(target.topLeft(), QSizeF(paperW * scale, paperH * scale));
+    const double cellScale = scale * m_cellScale;
+
+    const TF1RangeRef titles = TitleRange(page);
+    const double titleH = titles.StartRow ? SumTwips(m_book, false, titles.StartRow, titles.EndRow) * cellScale : 0;
+    const double contentW = SumTwips(m_book, true, range.StartCol, range.EndCol) * cellScale;
+    const double contentH = titleH + SumTwips(m_book, false, range.StartRow, range.EndRow) * cellScale;
+    const double roomW = paperW * scale - (InchTwips(m_setup.MarginLeft) + InchTwips(m_setup.MarginRight)) * scale;
+    const double roomH = paperH * scale - (InchTwips(m_setup.MarginTop) + InchTwips(m_setup.MarginBottom)) * scale;
+    double x = paper.left() + InchTwips(m_setup.MarginLeft) * scale;
+    double y = paper.top() + InchTwips(m_setup.MarginTop) * scale;
+    if (m_setup.CenterHoriz)
+        x += std::max(0.0, (roomW - contentW) / 2);
+    if (m_setup.CenterVert)
+        y += std::max(0.0, (roomH - contentH) / 2);
+
+    TSheetPaintOptions options;
+    options.GridLines = m_setup.PrintGridLines;
+    options.GridColor = Qt::black;
+    const TSheetAxis cols(m_book, true, range.StartCol, range.EndCol, x, cellScale);
+    painter.save();
+    if (titles.StartRow) {
+        const TSheetAxis titleRows(m_book, false, titles.StartRow, titles.EndRow, y, cellScale);
+        PaintCells(painter, m_book, titles, titleRows, cols, cellScale, options);
+    }
+    const TSheetAxis rows(m_book, false, range.StartRow, range.EndRow, y + titleH, cellScale);
+    PaintCells(painter, m_book, range, rows, cols, cellScale, options);
+    PaintHeaderFooter(painter, page, paper, scale);
+    painter.restore();
+}
+
+void TSheetPages::PaintHeaderFooter(QPainter& painter, int page, const QRectF& paper, double scale) const
+{
+    QFont font(m_book.FontName());
+    font.setPixelSize(std::max(1, int(std::lround(m_book.FontSize() * 20 * scale))));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const double left = paper.left() + InchTwips(m_setup.MarginLeft) * scale;
+    const double right = paper.right() - InchTwips(m_setup.MarginRight) * scale;
+    const double lineH = QFontMetricsF(font).height();
+    auto paint = [&](const QString& text, double top) {
+        const auto parts = HeaderParts(text, page, Count(), m_book.Title());
+        const QRectF line(left, top, right - left, lineH);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, parts[0]);
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, parts[1]);
+        painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, parts[2]);
+    };
+    if (!m_setup.Header.isEmpty())
+        paint(m_setup.Header, paper.top() + InchTwips(m_setup.MarginHeader) * scale);
+    if (!m_setup.Footer.isEmpty())
+        paint(m_setup.Footer, paper.bottom() - InchTwips(m_setup.MarginFooter) * scale - lineH);
+}
+
+int PrintPreviewDCEx(const TF1Book& book, QPainter& painter, int page)
+{
+    const TSheetPages pages(book);
+    if (page < 1 || page > pages.Count())
+        return 0;
+    const QPaintDevice* device = painter.device();
+    pages.Draw(painter, page, QRectF(0, 0, device->width(), device->height()));
+    return page == 1 ? pages.Count() : 1;
+}
+
+void PrintPreviewEx(const TF1Book& book, QPainter& painter, int x, int y, int width, int height, int page)
+{
+    TSheetPages(book).Draw(painter, page, QRectF(x, y, width, height));
+}
+
+bool PrintBook(const TF1Book& book, QPrinter& printer)
+{
+    const TSheetPages pages(book);
+    QPageLayout layout = pages.Layout();
+    layout.setMargins(QMarginsF());
+    printer.setFullPage(true);
+    printer.setPageLayout(layout);
+    if (printer.docName().isEmpty())
+        printer.setDocName(book.Title());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRectF paper(QPointF(0, 0), QSizeF(printer.width(), printer.height()));
+    for (int page = 1; page <= pages.Count(); ++page) {
+        if (page > 1)
+            printer.newPage();
+        pages.Draw(painter, page, paper);
+    }
+    return painter.end();
+}
+
+bool PrintToPdf(const TF1Book& book, const QString& fileName, QString* error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    printer.setCreator(QStringLiteral("qvsheetview"));
+    if (PrintBook(book, printer))
+        return true;
+    if (error)
+        *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
+    return false;
+}
+
+bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!book.PrintDevNames().isEmpty())
+        printer.setPrinterName(book.PrintDevNames());
+    printer.setPageLayout(PageLayoutOf(book.GetPageSetup()));
+    if (showDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        book.SetPrintDevNames(printer.printerName());
+    }
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+        ShowWarningMessage(parent, QStringLiteral("没有可以使用的打印机，请先安装打印机。"));
+        return false;
+    }
+    if (PrintBook(book, printer))
+        return true;
+    ShowWarningMessage(parent, QStringLiteral("打印机“%1”不能开始打印。").arg(printer.printerName()));
+    return false;
+}
+
+bool FilePageSetupDlg(TF1Book& book, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!book.PrintDevNames().isEmpty())
+        printer.setPrinterName(book.PrintDevNames());
+    TF1PageSetup setup = book.GetPageSetup();
+    printer.setPageLayout(PageLayoutOf(setup));
+    QPageSetupDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QPageLayout layout = printer.pageLayout();
+    setup.Landscape = layout.orientation() == QPageLayout::Landscape;
+    if (const int code = PaperCodeOfSize(layout.pageSize()))
+        setup.PaperSize = code;
+    const QMarginsF m = layout.margins(QPageLayout::Inch);
+    setup.MarginLeft = m.left();
+    setup.MarginTop = m.top();
+    setup.MarginRight = m.right();
+    setup.MarginBottom = m.bottom();
+    book.SetPageSetup(setup);
+    return true;
+}
