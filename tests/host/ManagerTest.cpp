@@ -197,6 +197,7 @@ protected:
         ASSERT_TRUE(manager->actNewDeclare->isEnabled());
         manager->actNewDeclare->trigger();
     }
+    QString DataFolder() const { return m_data.path(); }
     QString LogText() const { return QString::fromUtf8(ReadWholeFile(m_data.filePath(QStringLiteral("Qvdeclare.log")))); }
     void Shot(const QString& name)
     {
@@ -344,6 +345,10 @@ TEST_F(ManagerTest, AReaderGetsTheRightsMessageAndTheReadOnlyEditor)
         action->trigger();
         EXPECT_EQ(ShownMessages(), QStringList{rights}) << action->objectName().toStdString();
     }
+    // The framer's import command asks for the same right.
+    ClearShownMessages();
+    EXPECT_EQ(Framer()->Execute(QVariantList{QStringLiteral("Import"), DataFolder()}), E_NOTIMPL);
+    EXPECT_EQ(ShownMessages(), QStringList{rights});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     Select(QStringLiteral("北京星河商贸有限公司"));
@@ -382,6 +387,7 @@ TEST_F(ManagerTest, DeclarationsAreGroupedByKindAndByYearInTheGivenOrder)
              {QStringLiteral("上海远帆物流有限公司"), QStringLiteral("310115987654321"), QStringLiteral("021-58765432"),
               QStringLiteral("上海市浦东新区张杨路 500 号")},
              {QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), {}, {}}};
+    folder.AddTestPlugin(QStringLiteral("managernotes"));
     // A user who may write but not declare.
     Open(new TManagerUser(QStringLiteral("RW"), QvRightsReadWrite));
     Select(QStringLiteral("北京星河商贸有限公司"));
