@@ -154,23 +154,21 @@ TEST(DeclareSort, OrdersOfTheColumns)
     }
 
     // Root groups: years newest first and kinds by the list order, whatever the direction.
-    for (const bool descending : {false, true}) {
-        QList<QPair<QString, TDeclareSortNode>> years;
-        for (int year : {2023, 2025, 2024}) {
+    const auto groups = [](TDeclareNodeType type, std::initializer_list<int> values) {
+        QList<QPair<QString, TDeclareSortNode>> nodes;
+        for (int value : values) {
             TDeclareSortNode group;
-            group.Type = TDeclareNodeType::YearGroup;
-            group.Year = year;
-            years.append({QString::number(year), group});
+            group.Type = type;
+            (type == TDeclareNodeType::YearGroup ? group.Year : group.KindId) = value;
+            nodes.append({QString::number(value), group});
         }
+        return nodes;
+    };
+    for (const bool descending : {false, true}) {
+        auto years = groups(TDeclareNodeType::YearGroup, {2023, 2025, 2024});
         SortNodes(years, TDeclareSortRules{1, 1, descending}, catalog, true);
         EXPECT_EQ(Names(years), (QStringList{"2025", "2024", "2023"}));
-        QList<QPair<QString, TDeclareSortNode>> kinds;
-        for (int id : {2008, 3001, 3002}) {
-            TDeclareSortNode group;
-            group.Type = TDeclareNodeType::KindGroup;
-            group.KindId = id;
-            kinds.append({QString::number(id), group});
-        }
+        auto kinds = groups(TDeclareNodeType::KindGroup, {2008, 3001, 3002});
         SortNodes(kinds, TDeclareSortRules{0, 0, descending}, catalog, true);
         EXPECT_EQ(Names(kinds), (QStringList{"3002", "2008", "3001"}));
     }
