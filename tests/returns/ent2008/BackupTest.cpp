@@ -1,0 +1,80 @@
+// Backup of one declaration and its restore, with hostile archives refused.
+#include "Ent2008Fixture.h"
+#include "TestUtil.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+void WriteZip(const QString& fileName, const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    for (const auto& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.second.constData(), entry.second.size(), 0);
+        zip_file_add(archive, entry.first.constData(), source, ZIP_FL_OVERWRITE);
+    }
+    zip_close(archive);
+}
+
+}  // namespace
+
+TEST(Ent2008Backup, ProposedNameCarriesIdYearAndTime)
+{
+    TEnt2008Declaration d;
+    EXPECT_EQ(TLevyplanDecalre::BackupFileName(d.Header(), QDateTime(QDate(2009, 4, 3), QTime(9, 5))),
+              QStringLiteral("110101234567890(2008)备份0904030905.ZIP"));
+}
+
+TEST(Ent2008Backup, ZipAndPlainFilesRestoreAndMarkModified)
+{
+    QTemporaryDir dir;
+    for (const QString& name : {QStringLiteral("b.zip"), QStringLiteral("b.etf")}) {
+        TEnt2008Declaration d;
+        BlockBytes(d.Add(0)) = QByteArray("cover data");
+        QString error;
+        const QString file = dir.filePath(name);
+        ASSERT_TRUE(d.Kind->ExportTo(&d.Decl, file, &error)) << error.toStdString();
+        const QByteArray saved = d.Stream();
+
+        TEnt2008Declaration e(2008, QvStatusConfirmed);
+        ASSERT_TRUE(e.Kind->ImportFrom(&e.Decl, file, &error)) << error.toStdString();
+        EXPECT_EQ(e.Decl.Modified, 1) << "a restore must be saved";
+        EXPECT_EQ(e.Header()->LockFlag, 0xFF);
+        EXPECT_EQ(BlockBytes(e.Decl.ReportDataList->at(0)), QByteArray("cover data"));
+        e.Header()->LockFlag = 0;
+        EXPECT_EQ(e.Stream(), saved);
+    }
+}
+
+TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
+{
+    QTemporaryDir dir;
+    TEnt2008Declaration good;
+    const QByteArray stream = good.Stream();
+    QByteArray pastEnd = stream;
+    pastEnd.chop(4);
+    pastEnd += FromHex("00 00 09 20 FF FF 00 00");
+    const QString traversal = dir.filePath(QStringLiteral("t.zip"));
+    WriteZip(traversal, {{"../../x.etf", stream}});
+    const QString noEtf = dir.filePath(QStringLiteral("n.zip"));
+    WriteZip(noEtf, {{"a.txt", "x"}});
+    const QString damaged = dir.filePath(QStringLiteral("d.zip"));
+    WriteZip(damaged, {{"a.etf", pastEnd}});
+    const QString notZip = dir.filePath(QStringLiteral("z.zip"));
+    WriteWholeFile(notZip, stream);
+    const QString missing = dir.filePath(QStringLiteral("missing.etf"));
+
+    for (const QString& file : {traversal, noEtf, damaged, notZip, missing}) {
+        TEnt2008Declaration d;
+        BlockBytes(d.Add(8)) = QByteArray("keep");
+        QString error;
+        EXPECT_FALSE(d.Kind->ImportFrom(&d.Decl, file, &error)) << file.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(d.Codes(), QStringList{QStringLiteral("A0300")});
+        EXPECT_EQ(d.Decl.Modified, 0);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../x.etf"))));
+}

@@ -1,0 +1,182 @@
+// The kind's report set rules, status commands, command states, report panel and print list.
+#include "DeclframeFixture.h"
+#include "Ent2008Fixture.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+
+
+// The edit window of a declaration for the duration of a test.
+struct TWindowScope {
+    TEnt2008Declaration& D;
+    TTestEditWindow* Window;
+    explicit TWindowScope(TEnt2008Declaration& d) : D(d), Window(new TTestEditWindow(&d.Decl))
+    {
+        d.Decl.EditWindow = Window;
+    }
+};
+
+}  // namespace
+
+TEST(Ent2008Kind, IdentityAndTaxpayerKinds)
+{
+    TEnt2008Declaration d;
+    EXPECT_EQ(d.Kind->GetCode(), 20090001);
+    EXPECT_EQ(d.Kind->GetName(), QStringLiteral("企业所得税年度申报表"));
+    EXPECT_EQ(d.Kind->GetReports()->GetCount(), 51);
+    EXPECT_EQ(d.Decl.Caption, QStringLiteral("2008年度企业所得税申报表"));
+    EXPECT_FALSE(d.Kind->GetIcon().isNull());
+}
+
+TEST(Ent2008Kind, ReportSetFollowsCollectionTypeAndOptions)
+{
+    TEnt2008Declaration d;
+    d.Header()->CollectionType = QStringLiteral("B");
+    d.ApplyReportSet();
+    EXPECT_EQ(d.Codes(), (QStringList{QStringLiteral("EINFO"), QStringLiteral("B0000"), QStringLiteral("B0100")}));
+
+    d.Header()->CollectionType = QStringLiteral("C");
+    d.Header()->ACollectKind = 2;
+    d.ApplyReportSet();
+    QStringList codes = d.Codes();
+    codes.sort();
+    QStringList expected = {QStringLiteral("EINFO"), QStringLiteral("A0000"), QStringLiteral("A0102"), QStringLiteral("A0202"),
+                            QStringLiteral("A0300"), QStringLiteral("A0400"), QStringLiteral("A0500"), QStringLiteral("A0600"),
+                            QStringLiteral("A0700"), QStringLiteral("A0800"), QStringLiteral("A0900"), QStringLiteral("A1000"),
+                            QStringLiteral("A1100"), QStringLiteral("HIS_I"), QStringLiteral("B0000"), QStringLiteral("B0100")};
+    expected.sort();
+    EXPECT_EQ(codes, expected);
+
+    d.Header()->StatementsKind = 1;
+    d.ApplyReportSet();
+    EXPECT_TRUE(d.Codes().contains(QStringLiteral("F0501")));
+    d.Header()->NewStandard = 1;
+    d.ApplyReportSet();
+    EXPECT_FALSE(d.Codes().contains(QStringLiteral("F0501")));
+    EXPECT_TRUE(d.Codes().contains(QStringLiteral("F0704")));
+
+    // A declared return keeps its set.
+    const QStringList before = d.Codes();
+    d.Decl.Flags = QvStatusDeclared;
+    d.Header()->CollectionType = QStringLiteral("B");
+    d.Kind->ApplyReportSet(&d.Decl);
+    EXPECT_EQ(d.Codes(), before);
+}
+
+TEST(Ent2008Kind, StatusCommandsNeedStatusRightsAndYes)
+{
+    AutoAnswerMessages(QMessageBox::Yes);
+    TEnt2008Declaration d(2008, QvStatusUndeclared, 4);
+    EXPECT_EQ(d.Kind->ConfirmDeclare(&d.Decl), 1);
+    d.Decl.Flags = QvStatusDeclared;
+    EXPECT_EQ(d.Kind->ConfirmDeclare(&d.Decl), 0);
+    EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusConfirmed);
+    EXPECT_EQ(d.Header()->LockFlag, 0xFF);
+    EXPECT_EQ(d.Kind->UndoConfirmedState(&d.Decl), 0);
+    EXPECT_EQ(d.Kind->UndoDeclaredState(&d.Decl), 0);
+    EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusUndeclared);
+
+    AutoAnswerMessages(QMessageBox::No);
+    d.Decl.Flags = QvStatusDeclared;
+    EXPECT_EQ(d.Kind->ConfirmDeclare(&d.Decl), 1);
+    TEnt2008Declaration low(2008, QvStatusDeclared, 2);
+    AutoAnswerMessages(QMessageBox::Yes);
+    EXPECT_EQ(low.Kind->ConfirmDeclare(&low.Decl), 1);
+}
+
+TEST(Ent2008Kind, OpeningWithoutTheWindowLibraryShowsNothing)
+{
+    TEnt2008Declaration d;
+    d.ApplyReportSet();
+    EXPECT_EQ(d.Kind->OpenDeclare(&d.Decl), 0);
+    EXPECT_EQ(d.Decl.EditWindow, nullptr);
+}
+
+TEST(Ent2008Commands, StatesFollowStatusTypeAndRights)
+{
+    TEnt2008Declaration d(2008, QvStatusUndeclared, 4);
+    d.Header()->CollectionType = QStringLiteral("B");
+    d.Kind->UpdateActionStates(&d.Decl);
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 27)->Visible());
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 29)->Visible());
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 6)->Enabled());
+
+    d.Decl.Flags = QvStatusDeclared;
+    d.Kind->UpdateActionStates(&d.Decl);
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 6)->Visible());
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 7)->Visible());
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 8)->Enabled());
+    EXPECT_EQ(d.Kind->GetAction(&d.Decl, 8)->Caption(), QStringLiteral("确认申报结果..."));
+    d.Taxpayer.Rights = 2;
+    d.Kind->UpdateActionStates(&d.Decl);
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 7)->Visible());
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 7)->Enabled());
+    EXPECT_EQ(d.Kind->GetAction(&d.Decl, 35), nullptr);
+}
+
+TEST(Ent2008Commands, ReportPanelGroupsAndMenuChars)
+{
+    TEnt2008Declaration d;
+    d.Header()->RelatedParty = 1;
+    d.ApplyReportSet();
+    for (int i = 0; i < 10; ++i)
+        d.Add(28);  // further foreign-investment tables: the group holds 20 instances
+    TWindowScope scope(d);
+    d.Kind->BuildWindowCommands(&d.Decl);
+    TReportGroupList& groups = scope.Window->Groups;
+    ASSERT_EQ(groups.size(), 7);
+    EXPECT_EQ(groups[1], nullptr);
+    EXPECT_EQ(groups[3], nullptr);
+    TReportGroupRec* related = groups[4];
+    ASSERT_EQ(related->Index, 2);
+    // 28, -, 23, 24, -, then the instances.
+    ASSERT_EQ(related->Items->size(), 5 + 20);
+    EXPECT_EQ(related->Items->at(0)->Action, d.Kind->GetAction(&d.Decl, 28));
+    EXPECT_EQ(related->Items->at(5 + 10)->Action->MenuChar(), QChar(u'A'));
+    EXPECT_EQ(related->Items->at(5 + 9)->Action->MenuChar(), QChar(u'0'));
+    EXPECT_TRUE(d.Decl.ReportDataList->at(0)->Active) << "the first instance is shown";
+    d.Kind->CloseDeclare(&d.Decl);
+}
+
+TEST(Ent2008Commands, PrintListGroupsTheAttachedReports)
+{
+    TEnt2008Declaration d;
+    d.Add(0);
+    d.Add(1);
+    d.Add(20);
+    d.Add(30);
+    d.Add(49);
+    TPrintItemList list;
+    d.Kind->GetPrintItems(&d.Decl, &list);
+    QStringList lines;
+    for (TPrintItems* item : list)
+        lines.append(QStringLiteral("%1 %2").arg(item->Level).arg(item->ReportData ? item->ReportData->Name : item->Caption));
+    qDeleteAll(list);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("0 企业所得税年度申报报表集"), QStringLiteral("1 ") + ReportName(0),
+                                  QStringLiteral("1 ") + ReportName(1), QStringLiteral("1 附送年度关联业务往来报告表"),
+                                  QStringLiteral("2 ") + ReportName(20), QStringLiteral("1 附送财务报表"),
+                                  QStringLiteral("2 ") + ReportName(30)}));
+}
+
+TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    TEnt2008Declaration d;
+    d.Header()->RelatedParty = 1;
+    d.ApplyReportSet();
+    TWindowScope scope(d);
+    d.Kind->BuildWindowCommands(&d.Decl);
+    TQvReportData* table = d.Kind->FindReportData(&d.Decl, IdACC08);
+    BlockBytes(table) = QByteArray("old");
+    d.Kind->ActivateReport(table);
+    d.Kind->ExecuteReportAction(d.Kind->GetAction(&d.Decl, 24));
+    TReportDataList tables;
+    d.Kind->GetReportDataList(&d.Decl, IdACC08, &tables);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_TRUE(BlockBytes(tables.first()).isEmpty());
+    EXPECT_EQ(d.Decl.Modified, 1);
+    d.Kind->CloseDeclare(&d.Decl);
+}

@@ -1,0 +1,61 @@
+// Opening a declaration that holds all fifty reports and writing its filing package.
+#include "Ent2008Fixture.h"
+#include "LevyplanFiling.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray FullStream()
+{
+    TEnt2008Declaration d;
+    d.Header()->CollectionType = QStringLiteral("C");
+    d.Header()->RelatedParty = 1;
+    d.Header()->StatementsKind = 1;
+    d.Header()->Consolidation = 1;
+    d.ApplyReportSet();
+    for (int index = 0; index < ReportCodeCount; ++index) {
+        if (!d.Kind->FindReportData(&d.Decl, ReportIdOfIndex(index)))
+            d.Add(index);
+    }
+    for (TQvReportData* data : *d.Decl.ReportDataList)
+        BlockBytes(data) = QByteArray(2000, char(data->Report->GetDataCode(data) & 0x7F));
+    return d.Stream();
+}
+
+void BM_OpenFullDeclaration(benchmark::State& state)
+{
+    const QByteArray stream = FullStream();
+    TEnt2008Declaration d;
+    for (auto _ : state)
+        d.Load(stream);
+    state.counters["reports"] = d.Decl.ReportDataList->size();
+}
+BENCHMARK(BM_OpenFullDeclaration)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFullPackage(benchmark::State& state)
+{
+    const QByteArray stream = FullStream();
+    TEnt2008Declaration d;
+    d.Load(stream);
+    QTemporaryDir dir;
+    QString error;
+    for (auto _ : state)
+        if (!d.Kind->WritePackage(&d.Decl, dir.filePath(QStringLiteral("p.zip")), false, &error))
+            state.SkipWithError(error.toStdString().c_str());
+}
+BENCHMARK(BM_WriteFullPackage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,90 @@
+// A 2008 annual return declaration of a taxpayer held in memory, for the plug-in's tests.
+#pragma once
+
+#include "QvDate.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QMessageBox>
+#include <memory>
+
+struct TEnt2008Declaration {
+    TTaxpayerRec Taxpayer;
+    TDeclareRec Decl;
+    TLevyplanDecalre* Kind = nullptr;
+
+    explicit TEnt2008Declaration(int year = 2008, int status = QvStatusUndeclared, int rights = 4)
+    {
+        Kind = new TLevyplanDecalre(nullptr);
+        Taxpayer.NSRSBH = QStringLiteral("110101234567890");
+        Taxpayer.NSRMC = QStringLiteral("测试公司");
+        Taxpayer.Rights = rights;
+        Decl.Declare = Kind;
+        Decl.Taxpayer = &Taxpayer;
+        SetPeriod(year);
+        Decl.Flags = status;
+        Kind->AllocDeclareData(&Decl);
+        Header()->TaxpayerId = Taxpayer.NSRSBH;
+        Header()->TaxpayerName = Taxpayer.NSRMC;
+        Header()->ACollectKind = 1;
+        Header()->BCollectKind = 1;
+        Header()->AreaCode = QStringLiteral("110000");
+    }
+    ~TEnt2008Declaration()
+    {
+        Kind->CloseDeclare(&Decl);
+        Kind->Free();
+    }
+
+    void SetPeriod(int year)
+    {
+        Decl.SB = DateToSerial(QDate(year, 1, 1));
+        Decl.SE = DateToSerial(QDate(year, 12, 31));
+        Decl.ST = static_cast<std::int32_t>(Decl.SE) & 0xFFFF;
+    }
+    TDeclareHeaderRec* Header() const { return HeaderOf(&Decl); }
+
+    // Applies the report set with a temporarily editable status.
+    void ApplyReportSet()
+    {
+        const int flags = Decl.Flags;
+        Decl.Flags = QvStatusUndeclared;
+        Kind->ApplyReportSet(&Decl);
+        Decl.Flags = flags;
+    }
+    // The codes of the declaration's instances in list order.
+    QStringList Codes() const
+    {
+        QStringList codes;
+        if (Decl.ReportDataList)
+            for (TQvReportData* data : *Decl.ReportDataList) {
+                const std::int32_t id = data->Report->GetDataCode(data);
+                codes.append(id == HisIReportId ? QStringLiteral("HIS_I") : ReportCode(id - ReportIdBase));
+            }
+        return codes;
+    }
+    TQvReportData* Add(int index)
+    {
+        return Kind->FindReport(ReportIdOfIndex(index))->CreateReportData(&Decl);
+    }
+    QByteArray Stream()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Kind->SaveToStream(&Decl, &buffer);
+        return bytes;
+    }
+    void Load(QByteArray bytes)
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Kind->LoadFromStream(&Decl, &buffer);
+    }
+};
+
+// The block bytes held by a minimal report instance.
+inline QByteArray& BlockBytes(TQvReportData* data) { return *static_cast<QByteArray*>(data->Block); }

@@ -1,0 +1,179 @@
+// The filing package: CRC lists, the control manifest, taxML messages, ZIP and folder filing.
+#include "Ent2008Fixture.h"
+#include "LevyplanFiling.h"
+#include "TestUtil.h"
+#include "XmlUtils.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+#include <zip.h>
+
+namespace {
+
+QString Golden(const QString& name) { return FixturePath(QStringLiteral("returns/ent2008/fixtures/") + name); }
+
+// Compares a produced file with its golden copy; ENT2008_WRITE_GOLDEN=1 writes the copy anew.
+void ExpectGolden(const QString& produced, const QString& name)
+{
+    const QByteArray bytes = ReadWholeFile(produced);
+    ASSERT_FALSE(bytes.isEmpty()) << produced.toStdString();
+    if (qEnvironmentVariableIntValue("ENT2008_WRITE_GOLDEN") == 1)
+        WriteWholeFile(Golden(name), bytes);
+    EXPECT_EQ(bytes, ReadWholeFile(Golden(name))) << name.toStdString();
+}
+
+QStringList ZipEntries(const QString& fileName)
+{
+    QStringList names;
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names.append(QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)));
+    zip_discard(archive);
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+TEST(Ent2008Xml, Crc32AndCrcListNames)
+{
+    QTemporaryDir dir;
+    const QString nine = dir.filePath(QStringLiteral("taxML_x_V10.xml"));
+    WriteWholeFile(nine, "123456789");
+    const QString empty = dir.filePath(QStringLiteral("empty.xml"));
+    WriteWholeFile(empty, "");
+    EXPECT_EQ(FileCrc32(nine), 0xCBF43926u);
+    EXPECT_EQ(FileCrc32(empty), 0u);
+    EXPECT_EQ(FileCrc32(dir.filePath(QStringLiteral("missing"))), 0u);
+    EXPECT_EQ(CrcFileName(QStringLiteral("a_v10_B_V10.xml")), QStringLiteral("a_CRC_B_V10.xml"));
+
+    QString error;
+    ASSERT_TRUE(WriteCrcFile(nine, &error)) << error.toStdString();
+    ExpectGolden(dir.filePath(QStringLiteral("taxML_x_CRC.xml")), QStringLiteral("taxML_x_CRC.xml"));
+}
+
+TEST(Ent2008Xml, Base64LinesBreakAfterEvery76Characters)
+{
+    EXPECT_EQ(Base64Lines(QByteArray(57, 'a')).size(), 76 + 2);  // exactly one full line ends with CR LF
+    const QString longer = Base64Lines(QByteArray(58, 'a'));
+    EXPECT_EQ(longer.indexOf(QStringLiteral("\r\n")), 76);
+    EXPECT_FALSE(longer.endsWith(QStringLiteral("\r\n")));
+    EXPECT_TRUE(CompressToBase64(QByteArray()).isEmpty());
+}
+
+TEST(Ent2008Xml, ManifestListsDataFilesInFixedOrderAndNeverACrcList)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"taxML_b_V10.xml", "TAXML_a_v10.XML", "taxML_c_CRC.xml", "notes.xml", "readme.txt"})
+        WriteWholeFile(dir.filePath(QString::fromLatin1(name)), name);
+    const QDateTime now(QDate(2009, 4, 3), QTime(9, 5, 7));
+    QString error;
+    ASSERT_TRUE(WriteControlManifest(dir.path(), QStringLiteral("110101234567890"), now, &error));
+    const QString manifest = dir.filePath(QStringLiteral("Control_110101234567890_20090403090507_V10.XML"));
+    ExpectGolden(manifest, QStringLiteral("manifest.xml"));
+    // The earlier CRC list and the other file kept their content.
+    EXPECT_EQ(ReadWholeFile(dir.filePath(QStringLiteral("taxML_c_CRC.xml"))), QByteArray("taxML_c_CRC.xml"));
+    EXPECT_EQ(ReadWholeFile(dir.filePath(QStringLiteral("notes.xml"))), QByteArray("notes.xml"));
+
+    QTemporaryDir none;
+    ASSERT_TRUE(WriteControlManifest(none.path(), QStringLiteral("1"), now, &error));
+    EXPECT_TRUE(ReadWholeFile(none.filePath(QStringLiteral("Control_1_20090403090507_V10.XML"))).contains("COUNT=\"0\""));
+}
+
+TEST(Ent2008TaxML, EmptyBClassMessageIsTheGolden)
+{
+    TEnt2008Declaration d;
+    d.Header()->CollectionType = QStringLiteral("B");
+    d.Header()->LegalRep = QStringLiteral("张三");
+    d.Header()->ReportDate = DateToSerial(QDate(2009, 3, 1));
+    d.ApplyReportSet();
+    ASSERT_EQ(d.Codes(), (QStringList{QStringLiteral("EINFO"), QStringLiteral("B0000"), QStringLiteral("B0100")}));
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(WriteTaxMLFiles(&d.Decl, dir.path(), false, &error)) << error.toStdString();
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files, QStringList{QStringLiteral("taxML_sbbQysds2008NdB_20080101_20081231_110101234567890_V10.xml")});
+    ExpectGolden(dir.filePath(files.first()), QStringLiteral("taxML_B_empty.xml"));
+}
+
+TEST(Ent2008TaxML, AClassBodyHoldsPresentSchedulesAndAttachesTheRest)
+{
+    TEnt2008Declaration d;
+    d.Header()->CollectionType = QStringLiteral("C");
+    d.Header()->ACollectKind = 2;
+    d.ApplyReportSet();
+    TXmlDocument doc = BuildTaxMLDocument(&d.Decl, QStringLiteral("A0000"), true, QDateTime(QDate(2009, 1, 2), QTime(3, 4, 5)), nullptr);
+    ASSERT_FALSE(doc.IsNull());
+    const QByteArray text = XmlDocumentBytes(doc.Root()->doc, "GB2312");
+    EXPECT_TRUE(text.contains("<yysrTfby>0.00</yysrTfby>"));
+    EXPECT_TRUE(text.contains("<sbbQysds2008NdAFb01")) << "A0102 is present";
+    EXPECT_FALSE(text.contains("id=")) << "placed elements lose their attributes";
+    EXPECT_EQ(text.count("<sbbQysds2008NdAFb01"), 1);
+    EXPECT_TRUE(text.contains("<tbrq>20090102</tbrq>"));
+    EXPECT_TRUE(text.contains("<sbrq>20090102030405</sbrq>"));
+    EXPECT_TRUE(text.contains("<!--")) << "cover and B-class blocks are attached";
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
+    EXPECT_TRUE(BuildTaxMLDocument(&d.Decl, QStringLiteral("NONE"), true, QDateTime::currentDateTime(), nullptr).IsNull());
+}
+
+TEST(Ent2008Package, ZipHoldsMessagesCrcListsAndManifestAndSetsDeclared)
+{
+    TEnt2008Declaration d;
+    d.Header()->RelatedParty = 1;
+    d.ApplyReportSet();
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("110101234567890(2008).ZIP"));
+    QString error;
+    ASSERT_TRUE(d.Kind->DeclareTo(&d.Decl, zip, false, &error)) << error.toStdString();
+    const QStringList entries = ZipEntries(zip);
+    ASSERT_EQ(entries.size(), 5) << entries.join(u',').toStdString();
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral("Control_110101234567890_")));
+    EXPECT_EQ(entries[1], QStringLiteral("taxML_Qysds2008Nd_20080101_20081231_110101234567890_CRC.xml"));
+    EXPECT_EQ(entries[2], QStringLiteral("taxML_Qysds2008Nd_20080101_20081231_110101234567890_V10.xml"));
+    EXPECT_EQ(entries[3], QStringLiteral("taxML_QysdsGlqyNd_20080101_20081231_110101234567890_CRC.xml"));
+    EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusDeclared);
+}
+
+TEST(Ent2008Package, GuangdongFolderFilingUsesSubfolders)
+{
+    TEnt2008Declaration d;
+    d.Header()->AreaCode = QStringLiteral("440100");
+    d.ApplyReportSet();
+    EXPECT_EQ(TLevyplanDecalre::FilingFolderName(d.Header()), QStringLiteral("110101234567890(2008年度)所得税申报"));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(TLevyplanDecalre::FilingFolderName(d.Header()));
+    QString error;
+    ASSERT_TRUE(d.Kind->WritePackage(&d.Decl, target, true, &error)) << error.toStdString();
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(target + QStringLiteral("/年度申报数据")).entryList(QDir::Files),
+              QStringList{QStringLiteral("taxML_Qysds2008Nd_20080101_20081231_110101234567890_V10.xml")});
+    // Filing again into the same folder replaces the files and leaves no work folder behind.
+    ASSERT_TRUE(d.Kind->WritePackage(&d.Decl, target, true, &error));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST(Ent2008Package, UnsafeTaxpayerIdOrUnwritableTargetLeavesNothing)
+{
+    QTemporaryDir dir;
+    QString error;
+    for (const QString& id : {QStringLiteral("../evil"), QStringLiteral("a/b"), QString()}) {
+        TEnt2008Declaration d;
+        d.Header()->TaxpayerId = id;
+        d.ApplyReportSet();
+        const QString zip = dir.filePath(QStringLiteral("out.zip"));
+        EXPECT_FALSE(d.Kind->DeclareTo(&d.Decl, zip, false, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFile::exists(zip));
+        EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusUndeclared);
+    }
+    TEnt2008Declaration d;
+    d.ApplyReportSet();
+    EXPECT_FALSE(d.Kind->DeclareTo(&d.Decl, dir.filePath(QStringLiteral("no/such/folder/out.zip")), false, &error));
+    EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusUndeclared);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+}

@@ -1,0 +1,101 @@
+// The declaration data stream: the header vector, framing of blocks, refusal of damaged streams.
+#include "Ent2008Fixture.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+TEST(Ent2008Stream, EmptyConfirmedDeclarationIsTheGoldenVector)
+{
+    TEnt2008Declaration d(2008, QvStatusConfirmed);
+    d.Header()->LockFlag = 0xFF;
+    const QByteArray bytes = d.Stream();
+    EXPECT_EQ(bytes.size(), 132);
+    EXPECT_EQ(bytes, ReadWholeFile(FixturePath(QStringLiteral("returns/ent2008/fixtures/empty_2008.etf"))));
+}
+
+TEST(Ent2008Stream, LoadTakesYearFromPeriodAndLockFromStatus)
+{
+    QByteArray bytes = ReadWholeFile(FixturePath(QStringLiteral("returns/ent2008/fixtures/empty_2008.etf")));
+    // An older stream: another year, no lock, a 17-character taxpayer id.
+    bytes[12] = char(0xD9);
+    bytes[15] = 0;
+    bytes.replace(16, 17, QByteArray("11010123456789012"));
+    TEnt2008Declaration d(2009, QvStatusConfirmed);
+    d.Load(bytes);
+    EXPECT_EQ(d.Header()->Year, 2009);
+    EXPECT_EQ(d.Header()->LockFlag, 0xFF);
+    EXPECT_EQ(d.Header()->TaxpayerId, QStringLiteral("110101234567890"));
+    EXPECT_EQ(d.Header()->TaxpayerName, QStringLiteral("测试公司"));
+    EXPECT_EQ(d.Header()->CollectionType, QStringLiteral("A"));
+    EXPECT_EQ(d.Header()->DataVersion, LevyplanDataVersion);
+}
+
+TEST(Ent2008Stream, BlocksRoundTripInOrderWithUnknownIdsKept)
+{
+    TEnt2008Declaration d;
+    BlockBytes(d.Add(0)) = QByteArray("cover");
+    BlockBytes(d.Add(37)) = QByteArray("ledger one");
+    BlockBytes(d.Add(37)) = QByteArray("ledger two");
+    QByteArray bytes = d.Stream();
+    // Append a block of an id no report claims before the terminator.
+    bytes.chop(4);
+    const QByteArray foreign = FromHex("44 33 22 11 03 00 00 00 AA BB CC FF FF FF FF");
+    bytes += foreign;
+
+    // A declared return takes the stream as it is (no report set is applied to it).
+    TEnt2008Declaration e(2008, QvStatusDeclared);
+    e.Load(bytes);
+    ASSERT_EQ(e.Decl.ReportDataList->size(), 4);
+    EXPECT_EQ(BlockBytes(e.Decl.ReportDataList->at(1)), QByteArray("ledger one"));
+    EXPECT_EQ(BlockBytes(e.Decl.ReportDataList->at(2)), QByteArray("ledger two"));
+    EXPECT_EQ(e.Decl.ReportDataList->at(3)->Report->GetDataCode(e.Decl.ReportDataList->at(3)), 0x11223344);
+    // Written back byte for byte.
+    EXPECT_EQ(e.Stream(), bytes);
+}
+
+TEST(Ent2008Stream, LoadingAnEditableReturnAppliesTheReportSet)
+{
+    TEnt2008Declaration d;
+    QByteArray bytes = d.Stream();
+    TEnt2008Declaration e;
+    e.Load(bytes);
+    EXPECT_TRUE(e.Codes().contains(QStringLiteral("A0000")));
+    EXPECT_TRUE(e.Codes().contains(QStringLiteral("HIS_I")));
+}
+
+TEST(Ent2008Stream, StreamWithoutTerminatorIsReadToItsEnd)
+{
+    TEnt2008Declaration d;
+    BlockBytes(d.Add(0)) = QByteArray("x");
+    QByteArray bytes = d.Stream();
+    bytes.chop(4);
+    TEnt2008Declaration e(2008, QvStatusDeclared);
+    e.Load(bytes);
+    EXPECT_EQ(e.Codes(), QStringList{QStringLiteral("EINFO")});
+}
+
+TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    TEnt2008Declaration good;
+    BlockBytes(good.Add(0)) = QByteArray("abc");
+    const QByteArray sound = good.Stream();
+
+    QByteArray pastEnd = sound;
+    pastEnd[132] = char(0x7F);  // block length 0x7F.. past the end
+    QByteArray negative = sound;
+    negative.replace(132, 4, FromHex("FF FF FF 80"));
+    const QList<QByteArray> hostile = {pastEnd, negative, sound.left(100), sound.left(134)};
+    for (const QByteArray& bytes : hostile) {
+        TEnt2008Declaration d;
+        BlockBytes(d.Add(8)) = QByteArray("keep");
+        d.Decl.Modified = 1;
+        ClearShownMessages();
+        d.Load(bytes);
+        EXPECT_EQ(d.Codes(), QStringList{QStringLiteral("A0300")}) << bytes.size();
+        EXPECT_EQ(BlockBytes(d.Decl.ReportDataList->at(0)), QByteArray("keep"));
+        EXPECT_EQ(d.Decl.Modified, 1);
+        ASSERT_EQ(ShownMessages().size(), 1);
+        EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("申报数据已损坏")));
+    }
+}
