@@ -148,6 +148,16 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     };
     auto allowed = [&] { return GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2; };
     TDeclareHeaderRec* header = HeaderOf(decl);
+    // Applies the report set after an option was switched on and shows the set's first report.
+    auto addSet = [&](std::int32_t first, std::int32_t last) {
+        ApplyReportSet(decl);
+        TReportDataList list;
+        for (std::int32_t id = first; id <= last && list.isEmpty(); ++id)
+            GetReportDataList(decl, id, &list);
+        if (!list.isEmpty())
+            ActivateReport(list.first());
+        decl->Modified = 1;
+    };
     switch (action->ActionIndex) {
     case 0: OpenDeclare(decl); break;
     case 1: EditProperties(decl); break;
@@ -180,13 +190,7 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     case 27:
         if (header && allowed()) {
             header->RelatedParty = 1;
-            ApplyReportSet(decl);
-            TReportDataList list;
-            for (std::int32_t id = IdACC00; id <= IdRelatedLast && list.isEmpty(); ++id)
-                GetReportDataList(decl, id, &list);
-            if (!list.isEmpty())
-                ActivateReport(list.first());
-            decl->Modified = 1;
+            addSet(IdACC00, IdRelatedLast);
         }
         break;
     case 28:
@@ -199,13 +203,7 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     case 29:
         if (header && allowed()) {
             header->StatementsKind = header->NewStandard + 1;
-            ApplyReportSet(decl);
-            TReportDataList list;
-            for (std::int32_t id = IdStatementFirst; id <= IdStatementLast && list.isEmpty(); ++id)
-                GetReportDataList(decl, id, &list);
-            if (!list.isEmpty())
-                ActivateReport(list.first());
-            decl->Modified = 1;
+            addSet(IdStatementFirst, IdStatementLast);
         }
         break;
     case 30:

@@ -106,14 +106,7 @@ QByteArray AttachedBlocks(TDeclareRec* decl, const QSet<TQvReportData*>& placed,
         const std::int32_t id = data->Report->GetDataCode(data);
         if (placed.contains(data) || id > IdLedgerLast || id < 0 || (coverOnly && id != IdEINFO))
             continue;
-        WriteStreamInteger(&stream, id);
-        const qint64 lengthAt = stream.pos();
-        WriteStreamInteger(&stream, 0);
-        data->Report->SaveToStream(data, &stream, version);
-        const qint64 end = stream.pos();
-        stream.seek(lengthAt);
-        WriteStreamInteger(&stream, static_cast<std::int32_t>(end - lengthAt - 4));
-        stream.seek(end);
+        WriteFramedBlock(&stream, data, version);
     }
     if (!bytes.isEmpty())
         WriteStreamInteger(&stream, -1);

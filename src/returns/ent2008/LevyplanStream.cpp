@@ -5,6 +5,7 @@
 #include "QvDialogs.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
 #include "UnitReports.h"
 
 #include <QBuffer>
@@ -13,7 +14,56 @@
 namespace {
 constexpr qint64 HeaderSize = 128;
 constexpr std::int32_t Terminator = -1;
+
+// The report options are kept in the cover's block. Options its reader left unset are taken
+// from the instances the stream holds, so that the report set applied after loading never
+// drops a schedule the stream brought.
+void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclareHeaderRec* header)
+{
+    auto holds = [&](int first, int last) {
+        for (int index = first; index <= last; ++index)
+            if (kind->FindReportData(decl, ReportIdOfIndex(index)))
+                return true;
+        return false;
+    };
+    if (header->ACollectKind == 0)
+        for (std::uint8_t k = 1; k <= 3; ++k)
+            if (holds(1 + k, 1 + k) || holds(4 + k, 4 + k))
+                header->ACollectKind = k;
+    if (header->RelatedParty == 0 && holds(20, 29))
+        header->RelatedParty = 1;
+    if (header->StatementsKind == 0)
+        header->StatementsKind = holds(33, 36) ? 2 : holds(30, 32) ? 1 : 0;
+    if (header->Consolidation == 0 && holds(17, 17))
+        header->Consolidation = 1;
+    const bool a = holds(1, 16) || holds(49, 49);
+    const bool b = holds(18, 19);
+    if (a && b)
+        header->CollectionType = QStringLiteral("C");
+    else if (b && !a)
+        header->CollectionType = QStringLiteral("B");
+}
 }  // namespace
+
+void WriteFramedBlock(QIODevice* stream, TQvReportData* data, std::int32_t version)
+{
+    WriteStreamInteger(stream, data->Report->GetDataCode(data));
+    const qint64 lengthAt = stream->pos();
+    WriteStreamInteger(stream, 0);
+    // The length is patched for what was written even when the report fails.
+    struct TPatch {
+        QIODevice* Stream;
+        qint64 At;
+        ~TPatch()
+        {
+            const qint64 end = Stream->pos();
+            Stream->seek(At);
+            WriteStreamInteger(Stream, static_cast<std::int32_t>(end - At - 4));
+            Stream->seek(end);
+        }
+    } patch{stream, lengthAt};
+    data->Report->SaveToStream(data, stream, version);
+}
 
 std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream)
 {
@@ -36,16 +86,8 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     stream->seek(start + HeaderSize);
 
     if (decl->ReportDataList) {
-        for (TQvReportData* data : *decl->ReportDataList) {
-            WriteStreamInteger(stream, data->Report->GetDataCode(data));
-            const qint64 lengthAt = stream->pos();
-            WriteStreamInteger(stream, 0);
-            data->Report->SaveToStream(data, stream, header->DataVersion);
-            const qint64 end = stream->pos();
-            stream->seek(lengthAt);
-            WriteStreamInteger(stream, static_cast<std::int32_t>(end - lengthAt - 4));
-            stream->seek(end);
-        }
+        for (TQvReportData* data : *decl->ReportDataList)
+            WriteFramedBlock(stream, data, header->DataVersion);
     }
     WriteStreamInteger(stream, Terminator);
     return static_cast<std::int32_t>(stream->pos() - start);
@@ -137,6 +179,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     }
     header->DataVersion = LevyplanDataVersion;
     header->State = 0;
+    TakeOptionsFromInstances(this, decl, header);
     RefreshDeclareCaption(decl);
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);

@@ -76,6 +76,9 @@ struct TDeclareHeaderRec {
     TReportActionList* Actions = nullptr;  // the declaration's 35 commands
 };
 
+// One block of the data stream: the instance's id, the length and the report's data.
+void WriteFramedBlock(QIODevice* stream, TQvReportData* data, std::int32_t version);
+
 // The header record of a declaration; null while its data is not loaded.
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
 

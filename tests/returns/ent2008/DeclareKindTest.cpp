@@ -1,7 +1,15 @@
 // The kind's report set rules, status commands, command states, report panel and print list.
 #include "DeclframeFixture.h"
 #include "Ent2008Fixture.h"
+#include "LevyplanDialogs.h"
 #include "TestUtil.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +187,36 @@ TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
     EXPECT_TRUE(BlockBytes(tables.first()).isEmpty());
     EXPECT_EQ(d.Decl.Modified, 1);
     d.Kind->CloseDeclare(&d.Decl);
+}
+
+TEST(Ent2008Dialogs, PropertiesApplyTypeOptionsAndInvestorArea)
+{
+    TEnt2008Declaration d;
+    d.Header()->RegisterType = QStringLiteral("110");
+    {
+        TfrmDeclareDetail dialog(&d.Decl);
+        EXPECT_FALSE(dialog.edtAreaCode->isEnabled()) << "a domestic enterprise has no investor area";
+        dialog.rgiEnterpriseType->button(1)->click();
+        dialog.ckAccRep->setChecked(true);
+        dialog.ckFinRep->setChecked(true);
+        EXPECT_FALSE(dialog.ckAccRep->isEnabled());
+        EXPECT_TRUE(dialog.CheckBeforeClose().isEmpty());
+        dialog.Apply();
+    }
+    EXPECT_EQ(d.Header()->CollectionType, QStringLiteral("B"));
+    EXPECT_EQ(d.Header()->RelatedParty, 0);
+    EXPECT_EQ(d.Header()->StatementsKind, 0);
+    EXPECT_EQ(d.Header()->InvestorArea, QStringLiteral("156"));
+
+    d.Header()->RegisterType = QStringLiteral("310");
+    TfrmDeclareDetail foreign(&d.Decl);
+    foreign.show();
+    foreign.edtAreaCode->setText(QStringLiteral("344\t中国香港"));
+    EXPECT_TRUE(foreign.CheckBeforeClose().contains(QStringLiteral("非港澳台")));
+    foreign.edtAreaCode->setText(QString());
+    EXPECT_TRUE(foreign.CheckBeforeClose().contains(QStringLiteral("〔外资区域〕")));
+    foreign.edtAreaCode->setText(QStringLiteral("840\t美国"));
+    EXPECT_TRUE(foreign.CheckBeforeClose().isEmpty());
+    foreign.edtReportYear->setValue(2009);
+    EXPECT_EQ(foreign.edtEndDate->date(), QDate(2009, 12, 31));
 }

@@ -28,7 +28,8 @@ QByteArray FullStream()
 void BM_OpenFullDeclaration(benchmark::State& state)
 {
     const QByteArray stream = FullStream();
-    TEnt2008Declaration d;
+    // A declared return keeps every report of its stream.
+    TEnt2008Declaration d(2008, QvStatusDeclared);
     for (auto _ : state)
         d.Load(stream);
     state.counters["reports"] = d.Decl.ReportDataList->size();
@@ -38,8 +39,9 @@ BENCHMARK(BM_OpenFullDeclaration)->Unit(benchmark::kMillisecond);
 void BM_WriteFullPackage(benchmark::State& state)
 {
     const QByteArray stream = FullStream();
-    TEnt2008Declaration d;
+    TEnt2008Declaration d(2008, QvStatusDeclared);
     d.Load(stream);
+    d.Decl.Flags = QvStatusUndeclared;
     QTemporaryDir dir;
     QString error;
     for (auto _ : state)

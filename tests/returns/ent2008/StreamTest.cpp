@@ -63,6 +63,25 @@ TEST(Ent2008Stream, LoadingAnEditableReturnAppliesTheReportSet)
     EXPECT_TRUE(e.Codes().contains(QStringLiteral("HIS_I")));
 }
 
+TEST(Ent2008Stream, LoadingKeepsEverySchedulesTheStreamBrought)
+{
+    TEnt2008Declaration d;
+    d.Header()->ACollectKind = 3;
+    d.Header()->RelatedParty = 1;
+    d.Header()->StatementsKind = 1;
+    d.Header()->Consolidation = 1;
+    d.ApplyReportSet();
+    d.Add(40);
+    QStringList saved = d.Codes();
+    const QByteArray bytes = d.Stream();
+    TEnt2008Declaration e;
+    e.Load(bytes);
+    QStringList loaded = e.Codes();
+    saved.sort();
+    loaded.sort();
+    EXPECT_EQ(loaded, saved);
+}
+
 TEST(Ent2008Stream, StreamWithoutTerminatorIsReadToItsEnd)
 {
     TEnt2008Declaration d;
