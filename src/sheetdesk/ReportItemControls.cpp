@@ -1,0 +1,304 @@
+#include "ReportItemControls.h"
+
+#include "exImageList.h"
+
+#include <QMenu>
+#include <cstring>
+
+QString MenuCaption(QChar menuChar, const QString& shortCaption, const QString& caption)
+{
+    QString result;
+    if (!menuChar.isNull() && menuChar != QChar(u'\0'))
+        result = QStringLiteral("&") + menuChar + u'.';
+    return result + (shortCaption.isEmpty() ? caption : shortCaption);
+}
+
+TCustomReportAction* AsReportAction(QAction* action)
+{
+    if (!action || std::strcmp(action->metaObject()->className(), "TReportAction") != 0)
+        return nullptr;
+    return static_cast<TCustomReportAction*>(action);
+}
+
+namespace {
+
+QString HintWithShortcut(const QString& hint, const QKeySequence& shortcut)
+{
+    if (shortcut.isEmpty())
+        return hint;
+    return hint + u'(' + shortcut.toString(QKeySequence::NativeText) + u')';
+}
+
+QIcon IconOf(TexImageList* images, int index)
+{
+    return images && index >= 0 && index < images->Count() ? images->Icon(index) : QIcon();
+}
+
+}  // namespace
+
+// --- binding -----------------------------------------------------------------------------------
+
+TReportLinkBase::~TReportLinkBase()
+{
+    // Derived destructors unbind; this only drops the connection.
+    QObject::disconnect(m_changed);
+}
+
+void TReportLinkBase::BindTo(QAction* action)
+{
+    if (m_action == action && action) {
+        ActionChanged();
+        return;
+    }
+    QObject::disconnect(m_changed);
+    if (TCustomReportAction* old = BoundReportAction())
+        old->RemoveLink(this);
+    m_action = action;
+    if (!action)
+        return;
+    if (TCustomReportAction* report = AsReportAction(action))
+        report->AddLink(this);
+    else
+        m_changed = QObject::connect(action, &QAction::changed, action, [this] { ActionChanged(); });
+    ActionChanged();
+}
+
+void TReportLinkBase::RunAction()
+{
+    if (TCustomReportAction* report = BoundReportAction())
+        report->Execute();
+    else if (m_action)
+        m_action->trigger();
+}
+
+// --- menu and toolbar items ------------------------------------------------------------------
+
+TReportActionItem::TReportActionItem(TReportItemKind kind, TexImageList* images, QObject* parent)
+    : QAction(parent), m_kind(kind), m_images(images)
+{
+    connect(this, &QAction::triggered, this, [this] {
+        RunAction();
+        // The action decides the check mark, not the click.
+        if (QAction* action = BoundAction()) {
+            if (TCustomReportAction* report = BoundReportAction())
+                QAction::setChecked(report->Checked());
+            else
+                QAction::setChecked(action->isChecked());
+        }
+    });
+}
+
+TReportActionItem::~TReportActionItem()
+{
+    BindTo(nullptr);
+    delete m_menu;
+}
+
+QMenu* TReportActionItem::ChildMenu(QWidget* parent)
+{
+    if (!m_menu) {
+        m_menu = new QMenu(parent);
+        setMenu(m_menu);
+    }
+    return m_menu;
+}
+
+bool TReportActionItem::IsMenu() const
+{
+    return m_kind == TReportItemKind::MainMenu || m_kind == TReportItemKind::Menu || m_kind == TReportItemKind::SubMenu;
+}
+
+void TReportActionItem::SetIndent(int blanks)
+{
+    const QString caption = text().mid(m_indent);
+    m_indent = blanks;
+    ShowCaption(caption);
+}
+
+void TReportActionItem::ShowCaption(const QString& caption)
+{
+    setText(QString(m_indent, QChar(0x3000)) + caption);
+    setIconText(caption);
+}
+
+void TReportActionItem::ActionChanged()
+{
+    QAction* action = BoundAction();
+    if (!action)
+        return;
+    TCustomReportAction* report = BoundReportAction();
+    if (!report) {
+        ShowCaption(action->text());
+        setIcon(action->icon());
+        setToolTip(action->toolTip());
+        setStatusTip(action->statusTip());
+        QAction::setEnabled(action->isEnabled());
+        QAction::setVisible(action->isVisible());
+        setCheckable(action->isCheckable());
+        QAction::setChecked(action->isChecked());
+        if (m_kind == TReportItemKind::Menu)
+            setShortcut(action->shortcut());
+        return;
+    }
+    switch (m_kind) {
+    case TReportItemKind::MainMenu:
+        ShowCaption(MenuCaption(report->MenuChar(), report->ShortCaption(), QString()));
+        break;
+    case TReportItemKind::Menu:
+        ShowCaption(MenuCaption(report->MenuChar(), QString(), report->Caption()));
+        break;
+    case TReportItemKind::SubMenu:
+        ShowCaption(MenuCaption(report->MenuChar(), report->Caption(), QString()));
+        break;
+    case TReportItemKind::Button:
+    case TReportItemKind::BtnSub:
+        ShowCaption(report->ShortCaption());
+        break;
+    }
+    const QString hint = HintWithShortcut(report->Hint(), report->ShortCut());
+    setToolTip(hint);
+    setStatusTip(hint);
+    setIcon(IconOf(m_images, report->ImageIndex()));
+    QAction::setEnabled(report->Enabled());
+    QAction::setVisible(report->Visible());
+    if (m_kind == TReportItemKind::Menu)
+        setShortcut(report->ShortCut());
+    SetChecked(report->Checked());
+}
+
+void TReportActionItem::SetAutoCheck(bool value) { setCheckable(value || isChecked()); }
+
+void TReportActionItem::SetChecked(bool value)
+{
+    if (value)
+        setCheckable(true);
+    QAction::setChecked(value);
+    QFont f = font();
+    f.setBold(value);
+    setFont(f);
+}
+
+void TReportActionItem::SetDefault(bool value)
+{
+    QFont f = font();
+    f.setBold(value);
+    if (m_kind != TReportItemKind::Button && m_kind != TReportItemKind::BtnSub)
+        f.setUnderline(value);
+    setFont(f);
+}
+
+void TReportActionItem::SetEnabled(bool value) { QAction::setEnabled(value); }
+
+void TReportActionItem::SetHint(const QString& value)
+{
+    setToolTip(value);
+    setStatusTip(value);
+}
+
+void TReportActionItem::SetImageIndex(std::int32_t value) { setIcon(IconOf(m_images, value)); }
+
+void TReportActionItem::SetShortCut(const QKeySequence& value) { setShortcut(value); }
+
+void TReportActionItem::SetVisible(bool value) { QAction::setVisible(value); }
+
+void TReportActionItem::SetReportCaption(QChar menuChar, const QString& shortCaption, const QString& caption)
+{
+    switch (m_kind) {
+    case TReportItemKind::Button:
+    case TReportItemKind::BtnSub:
+        ShowCaption(shortCaption);
+        break;
+    case TReportItemKind::Menu:
+    case TReportItemKind::SubMenu:
+        ShowCaption(MenuCaption(menuChar, QString(), caption));
+        break;
+    case TReportItemKind::MainMenu:
+        ShowCaption(MenuCaption(menuChar, shortCaption, QString()));
+        break;
+    }
+}
+
+// --- group-bar entries -----------------------------------------------------------------------
+
+TGroupBarItem::TGroupBarItem(TexImageList* images, QWidget* parent) : QToolButton(parent), m_images(images)
+{
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QToolButton::clicked, this, [this] { RunAction(); });
+    QToolButton::setVisible(false);
+}
+
+TGroupBarItem::~TGroupBarItem() { BindTo(nullptr); }
+
+void TGroupBarItem::SetIndentation(int level)
+{
+    m_indentation = level;
+    setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: %1px; }").arg(4 + 16 * level));
+}
+
+void TGroupBarItem::MakeSeparator()
+{
+    BindTo(nullptr);
+    setIcon(QIcon());
+    setText(QStringLiteral("-"));
+    setToolTip(QString());
+    QToolButton::setEnabled(false);
+    m_actionVisible = true;
+    QToolButton::setVisible(m_used);
+}
+
+void TGroupBarItem::SetUsed(bool used)
+{
+    m_used = used;
+    if (!used)
+        BindTo(nullptr);
+    QToolButton::setVisible(m_used && m_actionVisible);
+}
+
+void TGroupBarItem::ActionChanged()
+{
+    QAction* action = BoundAction();
+    if (!action)
+        return;
+    QToolButton::setEnabled(true);
+    if (TCustomReportAction* report = BoundReportAction()) {
+        setText(report->Caption());
+        setToolTip(report->Hint());
+        setIcon(IconOf(m_images, report->ImageIndex()));
+        QToolButton::setEnabled(report->Enabled());
+        SetVisible(report->Visible());
+        SetChecked(report->Checked());
+    } else {
+        setText(action->text());
+        setToolTip(action->toolTip());
+        setIcon(action->icon());
+        QToolButton::setEnabled(action->isEnabled());
+        SetVisible(action->isVisible());
+    }
+}
+
+void TGroupBarItem::SetCaption(const QString& value) { setText(value); }
+
+void TGroupBarItem::SetChecked(bool value)
+{
+    QFont f = font();
+    f.setBold(value);
+    f.setUnderline(value);
+    setFont(f);
+}
+
+void TGroupBarItem::SetEnabled(bool value) { QToolButton::setEnabled(value); }
+
+void TGroupBarItem::SetHint(const QString& value) { setToolTip(value); }
+
+void TGroupBarItem::SetImageIndex(std::int32_t value) { setIcon(IconOf(m_images, value)); }
+
+void TGroupBarItem::SetVisible(bool value)
+{
+    m_actionVisible = value;
+    QToolButton::setVisible(m_used && value);
+}
+
+void TGroupBarItem::SetReportCaption(QChar, const QString&, const QString& caption) { setText(caption); }

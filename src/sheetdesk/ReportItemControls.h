@@ -1,0 +1,143 @@
+// The menu, toolbar and group-bar items of the edit window that show a declaration's report
+// actions, and the links that keep each item in step with its action. A report action tells its
+// linked items every change through IReportActionLink; each kind of item shows it its own way
+// (a menu the menu letter and the full caption, a button the short caption, a group-bar entry
+// the full caption). An item bound to an ordinary QAction simply mirrors it.
+//
+// Items hold their action through a guarded pointer: an action freed by its plug-in leaves the
+// item unbound, never dangling.
+#pragma once
+
+#include "ReportActions.h"
+#include "exImageList.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+class QMenu;
+class QVBoxLayout;
+
+// "&" + menu letter + "." (when there is one) followed by shortCaption, or by caption when
+// shortCaption is empty.
+QString MenuCaption(QChar menuChar, const QString& shortCaption, const QString& caption);
+
+// The report action behind an action, or null when it is an ordinary action. Every module has
+// its own copy of the action classes, so the class is recognised by its name.
+TCustomReportAction* AsReportAction(QAction* action);
+
+// Binding to an action, shared by the menu and toolbar items and the group-bar entries.
+class TReportLinkBase : public IReportActionLink {
+public:
+    QAction* BoundAction() const { return m_action; }
+    TCustomReportAction* BoundReportAction() const { return AsReportAction(m_action); }
+
+    void SetAutoCheck(bool) override {}
+    void SetCaption(const QString&) override {}
+    void SetChecked(bool) override {}
+    void SetDefault(bool) override {}
+    void SetEnabled(bool) override {}
+    void SetGroupIndex(std::int32_t) override {}
+    void SetHelpContext(std::int32_t) override {}
+    void SetHelpKeyword(const QString&) override {}
+    void SetHelpType(TReportHelpType) override {}
+    void SetHint(const QString&) override {}
+    void SetImageIndex(std::int32_t) override {}
+    void SetShortCut(const QKeySequence&) override {}
+    void SetVisible(bool) override {}
+    void SetReportCaption(QChar, const QString&, const QString&) override {}
+
+protected:
+    ~TReportLinkBase();
+    // Binds to action (null unbinds) and refreshes the item from it.
+    void BindTo(QAction* action);
+    // Refreshes the item from its action (binding, and every change of an ordinary action).
+    virtual void ActionChanged() = 0;
+    // Runs the bound action: a report action's own execute, an ordinary action's trigger.
+    void RunAction();
+
+private:
+    QPointer<QAction> m_action;
+    QMetaObject::Connection m_changed;
+};
+
+enum class TReportItemKind {
+    MainMenu,  // a report group's submenu in the menu bar: text only, menu letter + short caption
+    Menu,      // menu item: menu letter + caption, takes the shortcut
+    SubMenu,   // menu item with children: menu letter + caption
+    Button,    // toolbar button: image and short caption
+    BtnSub,    // toolbar button with children: short caption
+};
+
+class TReportActionItem : public QAction, public TReportLinkBase {
+    Q_OBJECT
+public:
+    TReportActionItem(TReportItemKind kind, TexImageList* images, QObject* parent);
+    ~TReportActionItem() override;
+
+    TReportItemKind Kind() const { return m_kind; }
+    void Bind(QAction* action) { BindTo(action); }
+    // Full-width blanks in front of the caption (indentation in menus).
+    void SetIndent(int blanks);
+    // The item's own submenu for its children, made on first use; freed with the item.
+    QMenu* ChildMenu(QWidget* parent);
+
+    void SetAutoCheck(bool value) override;
+    void SetChecked(bool value) override;
+    void SetDefault(bool value) override;
+    void SetEnabled(bool value) override;
+    void SetGroupIndex(std::int32_t) override {}
+    void SetHelpContext(std::int32_t) override {}
+    void SetHint(const QString& value) override;
+    void SetImageIndex(std::int32_t value) override;
+    void SetShortCut(const QKeySequence& value) override;
+    void SetVisible(bool value) override;
+    void SetReportCaption(QChar menuChar, const QString& shortCaption, const QString& caption) override;
+
+protected:
+    void ActionChanged() override;
+
+private:
+    void ShowCaption(const QString& caption);
+    bool IsMenu() const;
+
+    TReportItemKind m_kind;
+    QPointer<TexImageList> m_images;
+    QPointer<QMenu> m_menu;
+    int m_indent = 0;
+};
+
+// One entry of a group of the report group bar.
+class TGroupBarItem : public QToolButton, public TReportLinkBase {
+    Q_OBJECT
+public:
+    TGroupBarItem(TexImageList* images, QWidget* parent);
+    ~TGroupBarItem() override;
+
+    void Bind(QAction* action) { BindTo(action); }
+    void SetIndentation(int level);
+    int Indentation() const { return m_indentation; }
+    // A separator line: no image, caption "-", no click.
+    void MakeSeparator();
+    // Whether the entry belongs to the group's filled part (a hidden entry waits for reuse).
+    void SetUsed(bool used);
+    bool IsUsed() const { return m_used; }
+
+    void SetCaption(const QString& value) override;
+    void SetChecked(bool value) override;
+    void SetEnabled(bool value) override;
+    void SetHint(const QString& value) override;
+    void SetImageIndex(std::int32_t value) override;
+    void SetVisible(bool value) override;
+    void SetReportCaption(QChar, const QString&, const QString& caption) override;
+
+protected:
+    void ActionChanged() override;
+
+private:
+    QPointer<TexImageList> m_images;
+    int m_indentation = 0;
+    bool m_used = false;
+    bool m_actionVisible = true;
+};

@@ -1,0 +1,1337 @@
+#include "SingleDeclare.h"
+
+#include "BookViewHost.h"
+#include "DateCells.h"
+#include "F1Book.h"
+#include "PageTemplates.h"
+#include "PrintDialogs.h"
+#include "QvConst.h"
+#include "QvDate.h"
+#include "QvDialogs.h"
+#include "ReportGroupBar.h"
+#include "ReportItemControls.h"
+#include "SheetdeskWindows.h"
+#include "exImageList.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// Report toolbar: stiAllReport, separator, stiReportCaption, separator, spacer, separator,
+// separator; the plug-in's buttons go between the last two separators.
+constexpr int MainToolbarFirstIndex = 2;
+constexpr int ReportToolbarFirstIndex = 6;
+
+const QString SupportHomePage = QStringLiteral("https://www.korvansoft.cn/");
+const QString SupportMail = QStringLiteral("support@korvansoft.cn");
+
+// Node data of the message tree.
+constexpr int NodeActionRole = Qt::UserRole + 1;  // QPointer<QAction> held in a QVariant
+constexpr int NodeExpandedRole = Qt::UserRole + 2;
+
+QString ShowWord(bool shown) { return shown ? QStringLiteral("关闭") : QStringLiteral("显示"); }
+
+QAction* NewAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
+                   const QKeySequence& shortcut = QKeySequence())
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(hint.isEmpty() ? QString(caption).remove(u'&') : hint);
+    action->setStatusTip(hint);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QWidget* NewSpacer(QWidget* parent)
+{
+    auto* spacer = new QWidget(parent);
+    spacer->setObjectName(QStringLiteral("RightAlignSpacer"));
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return spacer;
+}
+
+// The last right-aligned spacer of a toolbar; -1 when it has none.
+int LastSpacerIndex(QToolBar* bar)
+{
+    const QList<QAction*> actions = bar->actions();
+    for (int i = int(actions.size()) - 1; i >= 0; --i) {
+        QWidget* w = bar->widgetForAction(actions[i]);
+        if (w && w->objectName() == QLatin1String("RightAlignSpacer"))
+            return i;
+    }
+    return -1;
+}
+
+void InsertAt(QWidget* container, int index, QAction* action)
+{
+    const QList<QAction*> actions = container->actions();
+    container->insertAction(index >= 0 && index < actions.size() ? actions[index] : nullptr, action);
+}
+
+int RoundHalfEven(double value)
+{
+    const double floor = std::floor(value);
+    const double diff = value - floor;
+    if (diff > 0.5)
+        return int(floor) + 1;
+    if (diff < 0.5)
+        return int(floor);
+    return int(floor) % 2 == 0 ? int(floor) : int(floor) + 1;
+}
+
+TCustomReportAction* ShowAction(TQvReportData* report)
+{
+    if (!report || !report->Actions)
+        return nullptr;
+    for (TCustomReportAction* action : *report->Actions) {
+        if (action && action->ActionIndex == 0)
+            return action;
+    }
+    return nullptr;
+}
+
+void FreeItemsOf(TActionItemList& list)
+{
+    for (TActionItemRec* rec : list) {
+        if (!rec)
+            continue;
+        if (rec->Children)
+            FreeItemsOf(*rec->Children);
+        delete rec->Item;
+        rec->Item = nullptr;
+    }
+}
+
+}  // namespace
+
+// --- help pane browser -------------------------------------------------------------------------
+
+TFlatWebBrowser::TFlatWebBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setOpenLinks(false);
+    setAcceptDrops(false);
+}
+
+void TFlatWebBrowser::LoadPage(const QString& html)
+{
+    if (html.isNull())
+        return;
+    setHtml(html);
+}
+
+QVariant TFlatWebBrowser::loadResource(int type, const QUrl& name)
+{
+    if (type == QTextDocument::ImageResource) {
+        const QString local = name.isLocalFile() ? name.toLocalFile() : name.toString();
+        if (!QFile::exists(local)) {
+            QFile own(BannerImageResource(local));
+            if (own.open(QIODevice::ReadOnly))
+                return own.readAll();
+        }
+    }
+    return QTextBrowser::loadResource(type, name);
+}
+
+// --- construction ------------------------------------------------------------------------------
+
+TfrmSingleDeclare::TfrmSingleDeclare(TDeclareRec* decl, QWidget* parent) : TQvForm(parent), m_decl(decl)
+{
+    setObjectName(QStringLiteral("frmSingleDeclare"));
+    setWindowTitle(QStringLiteral("申报报表"));
+    resize(785, 581);
+    SetFramedChild(this, static_cast<IDeclareEditWindow*>(this));
+
+    // Images: the icon pack's X10000..X10126 in order; a missing icon keeps its place empty so
+    // that the images after it keep their numbers.
+    m_images = new TexImageList(QStringLiteral("ilSmall"), QSize(16, 16), this);
+    m_images->Initialize();
+    for (int n = 10000; n <= 10126; ++n) {
+        if (m_images->AddResourceIcon(QStringLiteral("X%1").arg(n)) < 0)
+            m_images->AddIcon(QIcon());
+    }
+    m_imageBase = m_images->Count();
+
+    m_book = new TF1Book(this);
+    m_book->setObjectName(QStringLiteral("ReportBook"));
+
+    CreateActions();
+    CreateMenus();
+    CreateToolbars();
+    CreateLayout();
+
+    if (m_decl && !m_decl->Caption.isEmpty())
+        setWindowTitle(m_decl->Caption);
+    ApplyRememberedValues();
+    actAbout->setText(actAbout->text() + u' ' + ApplicationTitle());
+    tbiFormat->setVisible(false);
+
+    connect(m_book, &TF1Book::OnStartEdit, this, &TfrmSingleDeclare::BookStartEdit);
+    connect(m_book, &TF1Book::OnEndEdit, this, &TfrmSingleDeclare::BookEndEdit);
+    connect(m_book, &TF1Book::OnEndRecalc, this, [this] { m_book->SetRepaint(true); });
+    connect(m_book, &TF1Book::OnDblClick, this, &TfrmSingleDeclare::BookDblClick);
+    connect(m_book, &TF1Book::OnSelChange, this, &TfrmSingleDeclare::BookSelChange);
+    connect(m_book, &TF1Book::OnTopLeftChanged, this, &TfrmSingleDeclare::PlaceCellHint);
+
+    AfterConstruction();
+}
+
+TfrmSingleDeclare::~TfrmSingleDeclare()
+{
+    ForgetLibraryWindow(this);
+    ShowTimer->stop();
+    if (m_decl && m_decl->EditWindow == static_cast<IDeclareEditWindow*>(this))
+        m_decl->EditWindow = nullptr;
+    ClearCellActionItem();
+    ClearReportGroups(m_groups);
+    for (TActionItemList* list : {&m_systemItems, &m_editItems, &m_viewItems, &m_helpItems, &m_mainToolbarItems,
+                                  &m_reportToolbarItems})
+        ClearActionItems(*list, true);
+    m_checkMessages.clear();  // the records are the plug-in's
+    if (m_discard && m_decl) {
+        IQvFramer* framer = GetFramer();
+        if (IQvTaxpayers* taxpayers = framer ? framer->GetTaxpayers() : nullptr)
+            taxpayers->LoadDeclarationData(m_decl);
+    }
+}
+
+void TfrmSingleDeclare::FreeWithoutPrompt()
+{
+    m_closingWithoutPrompt = true;
+    delete this;
+}
+
+void* TfrmSingleDeclare::FindInterface(const QUuid& iid)
+{
+    if (iid == IDeclareEditWindow::IID)
+        return static_cast<IDeclareEditWindow*>(this);
+    if (iid == IFramedChildWindow::IID)
+        return static_cast<IFramedChildWindow*>(this);
+    if (iid == IQvComponentReference::IID)
+        return static_cast<IQvComponentReference*>(this);
+    return TQvInterfacedObject::FindInterface(iid);
+}
+
+QIcon TfrmSingleDeclare::Image(int index) const
+{
+    return index >= 0 && index < m_images->Count() ? m_images->Icon(index) : QIcon();
+}
+
+IQvDeclare2* TfrmSingleDeclare::Declaration() const
+{
+    return m_decl && m_decl->Declare ? QvQuery<IQvDeclare2>(m_decl->Declare) : nullptr;
+}
+
+void TfrmSingleDeclare::CreateActions()
+{
+    actClose = NewAction(this, "actClose", QStringLiteral("&C.关闭报表"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    actClose->setIcon(Image(8));
+    connect(actClose, &QAction::triggered, this, &QWidget::close);
+    actExitApplication =
+        NewAction(this, "actExitApplication", QStringLiteral("&X.退出系统"), QString(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    actExitApplication->setIcon(Image(9));
+    connect(actExitApplication, &QAction::triggered, this, [this] {
+        if (IQvFramer* framer = GetFramer())
+            framer->CloseMainForm();
+    });
+    actAbout = NewAction(this, "actAbout", QStringLiteral("&A.关于"), QStringLiteral("有关本软件的相关信息"));
+    actAbout->setIcon(Image(0));
+    connect(actAbout, &QAction::triggered, this, [this] {
+        if (IQvFramer* framer = GetFramer())
+            framer->Execute(QVariantList{QStringLiteral("DoAction"), QStringLiteral("About")});
+    });
+    actHelp = NewAction(this, "actHelp", QStringLiteral("&H.帮助"), QString());
+    actHelp->setIcon(Image(13));
+    connect(actHelp, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppPath() + QStringLiteral("help.chm"))); });
+    actWeb = NewAction(this, "actWeb", SupportHomePage, QStringLiteral("浏览本软件的技术支持站点"));
+    actWeb->setIcon(Image(15));
+    connect(actWeb, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(SupportHomePage)); });
+    actEmail = NewAction(this, "actEmail", SupportMail, QStringLiteral("给本软件的技术支持信箱发送电子邮件"));
+    actEmail->setIcon(Image(16));
+    connect(actEmail, &QAction::triggered, this, [] {
+        QUrl url(QStringLiteral("mailto:") + SupportMail);
+        url.setQuery(QStringLiteral("Subject=") + ApplicationTitle());
+        QDesktopServices::openUrl(url);
+    });
+    actShowMenuBar = NewAction(this, "actShowMenuBar", QString(), QString());
+    actShowMenuBar->setIcon(Image(54));
+    connect(actShowMenuBar, &QAction::triggered, this, [this] { SetMenuBar(!m_menuBarVisible); });
+    actShowLeft = NewAction(this, "actShowLeft", QString(), QString());
+    actShowLeft->setIcon(Image(55));
+    connect(actShowLeft, &QAction::triggered, this, [this] { SetLeftPane(!m_reportListWanted); });
+    actShowExInfo = NewAction(this, "actShowExInfo", QString(), QString());
+    actShowExInfo->setIcon(Image(56));
+    connect(actShowExInfo, &QAction::triggered, this, [this] { SetInfoBar(!m_infoBarVisible); });
+
+    actViewCellHdr = NewAction(this, "actViewCellHdr", QStringLiteral("&T.报表标题头"),
+                               QStringLiteral("显示或者隐藏报表电子表格的行号、列标区域"));
+    actViewCellHdr->setIcon(Image(57));
+    actViewCellHdr->setCheckable(true);
+    actViewCellHdr->setChecked(true);
+    connect(actViewCellHdr, &QAction::triggered, this, [this](bool checked) {
+        KeepModified([&] {
+            m_book->SetShowColHeading(checked);
+            m_book->SetShowRowHeading(checked);
+        });
+    });
+    actFixSize = NewAction(this, "actFixSize", QStringLiteral("&S.表格尺寸锁定"),
+                           QStringLiteral("设置或取消锁定表格尺寸不允许进行调整"));
+    actFixSize->setIcon(Image(59));
+    actFixSize->setCheckable(true);
+    connect(actFixSize, &QAction::triggered, this,
+            [this](bool checked) { KeepModified([&] { m_book->SetAllowResize(!checked); }); });
+    actFreeze = NewAction(this, "actFreeze", QStringLiteral("&F.固定表格标题行列"),
+                          QStringLiteral("设置或取消将报表的固定行列区域设置为不可滚动"));
+    actFreeze->setIcon(Image(58));
+    actFreeze->setCheckable(true);
+    connect(actFreeze, &QAction::triggered, this, [this] { KeepModified([&] { ApplyFreeze(); }); });
+    actZoomIn = NewAction(this, "actZoomIn", QStringLiteral("&I.缩小电子表格显示比例"), QString(),
+                          QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    actZoomIn->setIcon(Image(49));
+    connect(actZoomIn, &QAction::triggered, this, [this] { ZoomStep(false); });
+    actZoomOut = NewAction(this, "actZoomOut", QStringLiteral("&O.放大电子表格显示比例"), QString(),
+                           QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    actZoomOut->setIcon(Image(50));
+    connect(actZoomOut, &QAction::triggered, this, [this] { ZoomStep(true); });
+    for (QAction* a : {actClose, actExitApplication, actZoomIn, actZoomOut})
+        addAction(a);
+}
+
+void TfrmSingleDeclare::CreateMenus()
+{
+    stbMainMenu = new QMenuBar(this);
+    stbMainMenu->setObjectName(QStringLiteral("stbMainMenu"));
+    setMenuBar(stbMainMenu);
+    auto menu = [this](const char* name, const QString& caption) {
+        QMenu* m = stbMainMenu->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Item"));
+        return m;
+    };
+    tbiSystem = menu("tbiSystem", QStringLiteral("&S.系统"));
+    tbiSystem->addSeparator();
+    tbiSystem->addAction(actClose);
+    tbiSystem->addAction(actExitApplication);
+    tbiEdit = menu("tbiEdit", QStringLiteral("&E.编辑"));
+    tbiView = menu("tbiView", QStringLiteral("&V.查看"));
+    tbiView->addActions({actShowMenuBar, actShowLeft, actShowExInfo});
+    tbiView->addSeparator();
+    tbiView->addActions({actViewCellHdr, actFixSize, actFreeze});
+    tbiView->addSeparator();
+    tbiView->addActions({actZoomIn, actZoomOut});
+    tbiHelp = menu("tbiHelp", QStringLiteral("&H.帮助"));
+    tbiHelp->addSeparator();
+    tbiHelp->addActions({actHelp, actEmail, actWeb});
+    tbiHelp->addSeparator();
+    tbiHelp->addAction(actAbout);
+}
+
+void TfrmSingleDeclare::CreateToolbars()
+{
+    stbMain = new QToolBar(QStringLiteral("stbMain"), this);
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    stbMain->setMovable(false);
+    stbMain->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, stbMain);
+    m_mainMenuDrop = new QMenu(this);
+    m_mainMenuDrop->setObjectName(QStringLiteral("tbiMainMenuDrop"));
+    connect(m_mainMenuDrop, &QMenu::aboutToShow, this, &TfrmSingleDeclare::BuildMainMenuDropDown);
+    tbiMainMenu = NewAction(this, "tbiMainMenu", QStringLiteral("菜单"), QStringLiteral("主菜单"));
+    tbiMainMenu->setIcon(Image(0));
+    tbiMainMenu->setMenu(m_mainMenuDrop);
+    stbMain->addAction(tbiMainMenu);
+    if (auto* b = qobject_cast<QToolButton*>(stbMain->widgetForAction(tbiMainMenu))) {
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    stbMain->addSeparator();
+    stbMain->addWidget(NewSpacer(stbMain));
+    stbMain->addActions({actViewCellHdr, actFixSize, actFreeze, actZoomIn});
+    auto* zoomMenu = new QMenu(this);
+    zoomMenu->setObjectName(QStringLiteral("tbiZoomMenu"));
+    for (int percent : {10, 25, 50, 75, 90, 100, 110, 125, 150, 200, 400}) {
+        QAction* item = zoomMenu->addAction(QStringLiteral("%1%").arg(percent));
+        item->setData(percent);
+        connect(item, &QAction::triggered, this, [this, percent] {
+            if (percent >= 10 && percent <= 400)
+                SetZoom(percent);
+        });
+    }
+    tbiZoom = NewAction(this, "tbiZoom", QStringLiteral("100%"), QString());
+    tbiZoom->setMenu(zoomMenu);
+    stbMain->addAction(tbiZoom);
+    if (auto* b = qobject_cast<QToolButton*>(stbMain->widgetForAction(tbiZoom)))
+        b->setPopupMode(QToolButton::InstantPopup);
+    stbMain->addAction(actZoomOut);
+    stiShowInfo = actShowExInfo;
+    stbMain->addAction(stiShowInfo);
+
+    stbReport = new QToolBar(QStringLiteral("stbReport"), this);
+    stbReport->setObjectName(QStringLiteral("stbReport"));
+    stbReport->setIconSize(QSize(16, 16));
+    m_allReportsDrop = new QMenu(this);
+    m_allReportsDrop->setObjectName(QStringLiteral("stiAllReportDrop"));
+    connect(m_allReportsDrop, &QMenu::aboutToShow, this, &TfrmSingleDeclare::BuildAllReportsMenu);
+    stiAllReport = NewAction(this, "stiAllReport", QStringLiteral("所有报表列表"), QString());
+    stiAllReport->setIcon(Image(31));
+    stiAllReport->setMenu(m_allReportsDrop);
+    stbReport->addAction(stiAllReport);
+    if (auto* b = qobject_cast<QToolButton*>(stbReport->widgetForAction(stiAllReport))) {
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    stbReport->addSeparator();
+    stiReportCaption = NewAction(this, "stiReportCaption", QString(), QString());
+    stiReportCaption->setIcon(Image(39));
+    stbReport->addAction(stiReportCaption);
+    if (auto* b = qobject_cast<QToolButton*>(stbReport->widgetForAction(stiReportCaption))) {
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setStyleSheet(QStringLiteral("QToolButton { font-weight: bold; color: palette(highlight); }"));
+    }
+    stbReport->addSeparator();
+    stbReport->addWidget(NewSpacer(stbReport));
+    stbReport->addSeparator();
+    stbReport->addSeparator();
+    tbiFormat = NewAction(this, "tbiFormat", QString(), QString());
+    stbReport->addAction(tbiFormat);
+}
+
+void TfrmSingleDeclare::CreateLayout()
+{
+    m_hSplit = new QSplitter(Qt::Horizontal, this);
+    m_hSplit->setObjectName(QStringLiteral("mainSplitter"));
+    m_hSplit->setChildrenCollapsible(false);
+    setCentralWidget(m_hSplit);
+
+    rspLeft = new QWidget(m_hSplit);
+    rspLeft->setObjectName(QStringLiteral("rspLeft"));
+    rspLeft->setMinimumWidth(150);
+    auto* leftLayout = new QVBoxLayout(rspLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    stbRepList = new QToolBar(rspLeft);
+    stbRepList->setObjectName(QStringLiteral("stbRepList"));
+    stbRepList->setIconSize(QSize(16, 16));
+    QAction* label = stbRepList->addAction(Image(30), QStringLiteral("报表列表"));
+    label->setEnabled(false);
+    if (auto* b = qobject_cast<QToolButton*>(stbRepList->widgetForAction(label)))
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    stbRepList->addWidget(NewSpacer(stbRepList));
+    stbRepList->addAction(actShowLeft);
+    leftLayout->addWidget(stbRepList);
+    rgbReplist = new TReportGroupBar(m_images, rspLeft);
+    rgbReplist->setObjectName(QStringLiteral("rgbReplist"));
+    leftLayout->addWidget(rgbReplist);
+
+    m_vSplit = new QSplitter(Qt::Vertical, m_hSplit);
+    m_vSplit->setChildrenCollapsible(false);
+    auto* centre = new QWidget(m_vSplit);
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    centreLayout->addWidget(stbReport);
+    rzHintPanel = new QLabel(centre);
+    rzHintPanel->setObjectName(QStringLiteral("rzHintPanel"));
+    rzHintPanel->setAutoFillBackground(true);
+    QFont hintFont = rzHintPanel->font();
+    hintFont.setBold(true);
+    hintFont.setPointSizeF(hintFont.pointSizeF() + 1);
+    rzHintPanel->setFont(hintFont);
+    rzHintPanel->setStyleSheet(QStringLiteral("QLabel { color: maroon; background: palette(tooltip-base); padding: 3px; }"));
+    rzHintPanel->setVisible(false);
+    centreLayout->addWidget(rzHintPanel);
+    m_bookView = CreateBookView(m_book, centre);
+    m_bookView->setObjectName(QStringLiteral("ReportBookView"));
+    centreLayout->addWidget(m_bookView, 1);
+    tbxExpanel = new QToolButton(centre);
+    tbxExpanel->setObjectName(QStringLiteral("tbxExpanel"));
+    tbxExpanel->setIcon(Image(11));
+    tbxExpanel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbxExpanel->setAutoRaise(true);
+    tbxExpanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(tbxExpanel, &QToolButton::clicked, this, [this] { SetInfoBar(!m_infoBarVisible); });
+    centreLayout->addWidget(tbxExpanel);
+
+    // The floating cell toolbar over the book: the date picker, a separator, the cell's items.
+    rpCellHint = new QToolBar(m_bookView);
+    rpCellHint->setObjectName(QStringLiteral("rpCellHint"));
+    rpCellHint->setIconSize(QSize(16, 16));
+    rzdtmpckrDate = new QDateEdit(rpCellHint);
+    rzdtmpckrDate->setObjectName(QStringLiteral("rzdtmpckrDate"));
+    rzdtmpckrDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    rzdtmpckrDate->setCalendarPopup(true);
+    m_dateAction = rpCellHint->addWidget(rzdtmpckrDate);
+    m_dateAction->setVisible(false);
+    rpCellHint->addSeparator();
+    rpCellHint->setVisible(false);
+    connect(rzdtmpckrDate, &QDateEdit::dateChanged, this, [this] {
+        if (rzdtmpckrDate->hasFocus() || rzdtmpckrDate->calendarWidget()->isVisible())
+            DatePicked();
+    });
+    connect(rzdtmpckrDate, &QDateEdit::editingFinished, this, [this] {
+        DatePicked();
+        m_bookView->setFocus();
+    });
+
+    ShowTimer = new QTimer(this);
+    ShowTimer->setObjectName(QStringLiteral("ShowTimer"));
+    ShowTimer->setInterval(1000);
+    connect(ShowTimer, &QTimer::timeout, this, &TfrmSingleDeclare::HintTick);
+    m_blinkTimer = new QTimer(this);
+    connect(m_blinkTimer, &QTimer::timeout, this, [this] {
+        m_blinkOn = !m_blinkOn;
+        m_blinkTimer->setInterval(m_blinkOn ? 200 : 300);
+        rzHintPanel->setStyleSheet(
+            QStringLiteral("QLabel { color: maroon; background: %1; padding: 3px; }")
+                .arg(m_blinkOn ? QStringLiteral("fuchsia") : QStringLiteral("palette(tooltip-base)")));
+    });
+    CreateInfoBar();
+    m_hSplit->setStretchFactor(0, 0);
+    m_hSplit->setStretchFactor(1, 1);
+    m_vSplit->setStretchFactor(0, 1);
+    m_vSplit->setStretchFactor(1, 0);
+
+}
+
+void TfrmSingleDeclare::CreateInfoBar()
+{
+    rspInfobar = new QWidget(m_vSplit);
+    rspInfobar->setObjectName(QStringLiteral("rspInfobar"));
+    rspInfobar->setMinimumHeight(150);
+    auto* layout = new QVBoxLayout(rspInfobar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    InfoPages = new QTabWidget(rspInfobar);
+    InfoPages->setObjectName(QStringLiteral("InfoPages"));
+    InfoPages->setTabPosition(QTabWidget::South);
+    layout->addWidget(InfoPages);
+
+    auto page = [this](const char* name, QWidget* content) {
+        auto* sheet = new QWidget(InfoPages);
+        sheet->setObjectName(QLatin1String(name));
+        auto* l = new QVBoxLayout(sheet);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        auto* bar = new QToolBar(sheet);
+        bar->setIconSize(QSize(16, 16));
+        QAction* note = bar->addAction(Image(126), QStringLiteral("以下信息仅供参考，详细事宜以主管税务机关解释为准"));
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(note))) {
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setStyleSheet(QStringLiteral("QToolButton { color: maroon; }"));
+        }
+        bar->addWidget(NewSpacer(bar));
+        bar->addAction(actShowExInfo);
+        l->addWidget(bar);
+        content->setParent(sheet);
+        l->addWidget(content, 1);
+        return sheet;
+    };
+    wbCellInfo = new TFlatWebBrowser(nullptr);
+    wbCellInfo->setObjectName(QStringLiteral("wbCellInfo"));
+    WBReportDoc = new TFlatWebBrowser(nullptr);
+    WBReportDoc->setObjectName(QStringLiteral("WBReportDoc"));
+    vstReportInfo = new QTreeWidget(nullptr);
+    vstReportInfo->setObjectName(QStringLiteral("vstReportInfo"));
+    vstReportInfo->setHeaderHidden(true);
+    vstReportInfo->setIconSize(QSize(16, 16));
+    vstReportInfo->setStyleSheet(QStringLiteral("QTreeWidget { background: palette(button); }"));
+    TabSheet1 = page("TabSheet1", wbCellInfo);
+    TabSheet2 = page("TabSheet2", WBReportDoc);
+    TabSheet3 = page("TabSheet3", vstReportInfo);
+    InfoPages->addTab(TabSheet1, Image(11), QStringLiteral("参考信息"));
+    InfoPages->addTab(TabSheet2, Image(80), QStringLiteral("填表说明"));
+    InfoPages->addTab(TabSheet3, Image(81), QString());
+
+    const QString rootTexts[4] = {QStringLiteral("当前申报数据中出现%1个错误"), QStringLiteral("当前申报数据中出现%1个疑点"),
+                                  QStringLiteral("申报提示"), QString()};
+    const int rootImages[4] = {36, 35, 34, 34};
+    for (int i = 0; i < 4; ++i) {
+        auto* root = new QTreeWidgetItem(vstReportInfo);
+        root->setData(0, Qt::UserRole, rootTexts[i]);
+        root->setData(0, NodeExpandedRole, true);
+        root->setIcon(0, Image(rootImages[i]));
+        QFont f = root->font(0);
+        f.setBold(true);
+        root->setFont(0, f);
+        root->setForeground(0, QColor(0x80, 0x80, 0x80));
+        root->setText(0, rootTexts[i].contains(QStringLiteral("%1")) ? rootTexts[i].arg(0) : rootTexts[i]);
+        m_roots[i] = root;
+    }
+    m_roots[3]->setHidden(true);
+    connect(vstReportInfo, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { MessageNodeClicked(node); });
+    connect(vstReportInfo, &QTreeWidget::itemExpanded, this,
+            [](QTreeWidgetItem* node) { node->setData(0, NodeExpandedRole, true); });
+    connect(vstReportInfo, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
+        if (node->parent()) {
+            node->setExpanded(true);  // only the roots collapse
+            return;
+        }
+        node->setData(0, NodeExpandedRole, false);
+    });
+    for (QTreeWidgetItem* root : m_roots)
+        root->setExpanded(true);
+    UpdateExpanelCaption();
+    RefreshCheckMessages();
+    wbCellInfo->setHtml(QString());
+    WBReportDoc->setHtml(QString());
+}
+
+// --- remembered layout ------------------------------------------------------------------------
+
+void TfrmSingleDeclare::ApplyRememberedValues()
+{
+    m_leftWidth = ReadRegInteger(QStringLiteral("Edt_LeftWidth"), 195);
+    m_infoHeight = ReadRegInteger(QStringLiteral("Edt_BottomInfoHeight"), 211);
+    SetLeftPane(ReadRegInteger(QStringLiteral("Edt_LeftVisible"), 1) != 0);
+    SetMenuBar(ReadRegInteger(QStringLiteral("Edt_MenuVisible"), 1) != 0);
+    SetInfoBar(ReadRegInteger(QStringLiteral("Edt_BottomInfoVisible"), 1) != 0);
+    actViewCellHdr->setChecked(ReadRegInteger(QStringLiteral("Edt_RepHdrVisible"), 1) != 0);
+    actFixSize->setChecked(ReadRegInteger(QStringLiteral("Edt_RepSizeLocked"), 0) != 0);
+    actFreeze->setChecked(ReadRegInteger(QStringLiteral("Edt_RepFreeze"), 0) != 0);
+    SetZoom(ReadRegInteger(QStringLiteral("Edt_ReportZoom"), 100));
+}
+
+void TfrmSingleDeclare::showEvent(QShowEvent* event)
+{
+    TQvForm::showEvent(event);
+    if (m_sizesApplied)
+        return;
+    // The splitters take their sizes once they have room.
+    m_sizesApplied = true;
+    m_hSplit->setSizes({m_leftWidth, std::max(1, m_hSplit->width() - m_leftWidth)});
+    m_vSplit->setSizes({std::max(1, m_vSplit->height() - m_infoHeight), m_infoHeight});
+}
+
+void TfrmSingleDeclare::WriteRememberedValues()
+{
+    if (m_sizesApplied && !rspLeft->isHidden())
+        m_leftWidth = m_hSplit->sizes().value(0);
+    if (m_sizesApplied && !rspInfobar->isHidden())
+        m_infoHeight = m_vSplit->sizes().value(1);
+    if (!rspLeft->isHidden())
+        WriteRegInteger(QStringLiteral("Edt_LeftWidth"), m_leftWidth);
+    if (!rspInfobar->isHidden())
+        WriteRegInteger(QStringLiteral("Edt_BottomInfoHeight"), m_infoHeight);
+    if (!m_reportListHidden)
+        WriteRegInteger(QStringLiteral("Edt_LeftVisible"), m_reportListWanted ? 1 : 0);
+    WriteRegInteger(QStringLiteral("Edt_MenuVisible"), m_menuBarVisible ? 1 : 0);
+    WriteRegInteger(QStringLiteral("Edt_BottomInfoVisible"), m_infoBarVisible ? 1 : 0);
+    WriteRegInteger(QStringLiteral("Edt_RepHdrVisible"), actViewCellHdr->isChecked() ? 1 : 0);
+    WriteRegInteger(QStringLiteral("Edt_RepSizeLocked"), actFixSize->isChecked() ? 1 : 0);
+    WriteRegInteger(QStringLiteral("Edt_RepFreeze"), actFreeze->isChecked() ? 1 : 0);
+    WriteRegInteger(QStringLiteral("Edt_ReportZoom"), m_zoom);
+}
+
+// --- panes and view options ----------------------------------------------------------------------
+
+void TfrmSingleDeclare::SetLeftPane(bool wanted)
+{
+    m_reportListWanted = wanted;
+    actShowLeft->setVisible(!m_reportListHidden);
+    rspLeft->setVisible(wanted && !m_reportListHidden);
+    stiAllReport->setVisible(!wanted && !m_reportListHidden);
+    actShowLeft->setText(QStringLiteral("&L.") + ShowWord(wanted) + QStringLiteral("报表列表栏"));
+    actShowLeft->setToolTip(ShowWord(wanted) + QStringLiteral("界面左边的报表列表选择栏"));
+}
+
+void TfrmSingleDeclare::SetReportListHidden(bool value)
+{
+    m_reportListHidden = value;
+    SetLeftPane(m_reportListWanted);
+}
+
+void TfrmSingleDeclare::SetInfoBar(bool visible)
+{
+    m_infoBarVisible = visible;
+    rspInfobar->setVisible(visible);
+    actShowExInfo->setText(QStringLiteral("&I.") + ShowWord(visible) + QStringLiteral("辅助信息栏"));
+    actShowExInfo->setToolTip(ShowWord(visible) + QStringLiteral("界面下部的报表填表辅助信息栏"));
+    tbxExpanel->setVisible(!visible);
+    if (QWidget* button = stbMain->widgetForAction(stiShowInfo))
+        button->setVisible(!visible);
+}
+
+void TfrmSingleDeclare::SetMenuBar(bool visible)
+{
+    m_menuBarVisible = visible;
+    stbMainMenu->setVisible(visible);
+    actShowMenuBar->setText(QStringLiteral("&I.") + ShowWord(visible) + QStringLiteral("主菜单栏"));
+    actShowMenuBar->setToolTip(ShowWord(visible) + QStringLiteral("应用程序主菜单栏"));
+    tbiMainMenu->setVisible(!visible);
+}
+
+template <class F>
+void TfrmSingleDeclare::KeepModified(F&& change)
+{
+    const bool modified = m_book->Modified();
+    change();
+    m_book->SetModified(modified);
+}
+
+void TfrmSingleDeclare::ApplyFreeze()
+{
+    if (actFreeze->isChecked()) {
+        m_book->SetFixedCols(int(m_freezePoint >> 16));
+        m_book->SetFixedRows(int(m_freezePoint & 0xFFFF));
+    } else {
+        m_book->SetFixedCols(0);
+        m_book->SetFixedRows(0);
+    }
+}
+
+void TfrmSingleDeclare::SetZoom(int percent)
+{
+    m_zoom = std::clamp(percent, 10, 400);
+    KeepModified([&] { m_book->SetViewScale(m_zoom); });
+    tbiZoom->setText(QStringLiteral("%1%").arg(m_zoom));
+    actZoomIn->setEnabled(m_zoom > 10);
+    actZoomOut->setEnabled(m_zoom < 400);
+}
+
+void TfrmSingleDeclare::ZoomStep(bool larger)
+{
+    const int step = std::max(2, 5 * (RoundHalfEven(m_zoom / 20.0) / 5));
+    int zoom = larger ? m_zoom + step : m_zoom - step;
+    if (!larger && m_zoom > 100 && zoom < 100)
+        zoom = 100;
+    if (larger && m_zoom < 100 && zoom > 100)
+        zoom = 100;
+    SetZoom(zoom);
+}
+
+void TfrmSingleDeclare::ApplyReportView()
+{
+    UpdateGroupVisibility();
+    KeepModified([&] {
+        m_book->SetShowColHeading(actViewCellHdr->isChecked());
+        m_book->SetShowRowHeading(actViewCellHdr->isChecked());
+        m_book->SetAllowResize(!actFixSize->isChecked());
+        m_book->SetViewScale(m_zoom);
+        m_book->SetPrecisionAsDisplayed(true);
+        ApplyFreeze();
+    });
+}
+
+TQvReportData* TfrmSingleDeclare::GetCurrentReport()
+{
+    // A report released by its declaration is no longer current.
+    if (m_currentReport && m_decl && (!m_decl->ReportDataList || !m_decl->ReportDataList->contains(m_currentReport)))
+        m_currentReport = nullptr;
+    return m_currentReport;
+}
+
+void TfrmSingleDeclare::SetCurrentReport(TQvReportData* report)
+{
+    m_currentReport = report;
+    if (GetCurrentReport()) {
+        stiReportCaption->setText(report->Name);
+        BookSelChange();
+        if (TCustomReportAction* show = ShowAction(report)) {
+            stiReportCaption->setIcon(Image(show->ImageIndex()));
+            for (TGroupBarGroup* group : rgbReplist->Groups()) {
+                for (int i = 0; i < group->ItemCount(); ++i) {
+                    if (group->ItemAt(i)->IsUsed() && group->ItemAt(i)->BoundAction() == show) {
+                        rgbReplist->OpenGroup(group);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    ApplyReportView();
+}
+
+std::int32_t TfrmSingleDeclare::AddImage(HMODULE, const QString& name)
+{
+    return m_images->AddResourceIcon(name);
+}
+
+// --- closing -------------------------------------------------------------------------------------
+
+IQvFramer* TfrmSingleDeclare::GetFramer()
+{
+    return m_decl && m_decl->Declare ? m_decl->Declare->GetFramer() : nullptr;
+}
+
+bool TfrmSingleDeclare::ConfirmClose()
+{
+    if (!m_decl || !m_decl->Modified)
+        return true;
+    const QString text = QStringLiteral("申报数据已修改，是否保存这些修改？\n\n选择〔是〕保存修改并关闭窗口；\n"
+                                        "选择〔否〕放弃修改并关闭窗口；\n选择〔取消〕不关闭窗口。");
+    switch (AskQuestion(this, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        if (!m_decl->Declare || !m_decl->Declare->SaveDeclare(m_decl)) {
+            ShowErrorMessage(this, QStringLiteral("申报数据“%1”没有保存成功, 窗口将不会关闭。\n"
+                                                  "请检查后重新保存, 或在关闭时选择不保存。")
+                                       .arg(m_decl->Caption));
+            return false;
+        }
+        m_decl->Modified = 0;
+        return true;
+    case QMessageBox::No:
+        m_discard = true;
+        m_decl->Modified = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmSingleDeclare::closeEvent(QCloseEvent* event)
+{
+    m_discard = false;
+    if (!m_closingWithoutPrompt && !ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    WriteRememberedValues();
+    event->accept();
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+// --- menus, toolbars and groups ----------------------------------------------------------------
+
+void TfrmSingleDeclare::BuildItems(QWidget* container, TActionItemList* list, bool toolbar, bool store, int baseLevel,
+                                   int index)
+{
+    if (!list)
+        return;
+    auto* bar = toolbar ? static_cast<QToolBar*>(container) : nullptr;
+    for (TActionItemRec* rec : *list) {
+        if (!rec) {
+            if (bar) {
+                const int after = LastSpacerIndex(bar) + 1;
+                if (after > 0 && after > index)
+                    index = after;
+            }
+            continue;
+        }
+        if (!rec->Action) {
+            auto* separator = new QAction(container);
+            separator->setSeparator(true);
+            separator->setData(QVariant::fromValue(static_cast<void*>(rec)));
+            InsertAt(container, index++, separator);
+            if (store)
+                rec->Item = separator;
+            continue;
+        }
+        const bool hasChildren = rec->Children && !rec->Children->isEmpty();
+        const TReportItemKind kind = toolbar ? (hasChildren ? TReportItemKind::BtnSub : TReportItemKind::Button)
+                                             : (hasChildren ? TReportItemKind::SubMenu : TReportItemKind::Menu);
+        auto* item = new TReportActionItem(kind, m_images, container);
+        item->Bind(rec->Action);
+        if (hasChildren) {
+            QMenu* children = item->ChildMenu(this);
+            BuildItems(children, rec->Children, false, store, 0, 0);
+            if (!rec->DropDown || !toolbar)
+                item->Bind(nullptr);  // it only opens its children
+        }
+        InsertAt(container, index++, item);
+        if (bar) {
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item))) {
+                if (kind == TReportItemKind::Button)
+                    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                if (hasChildren)
+                    button->setPopupMode(rec->DropDown ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+            }
+        }
+        if (!toolbar && baseLevel + rec->Level > 0)
+            item->SetIndent(baseLevel + rec->Level + 1);
+        if (store)
+            rec->Item = item;
+    }
+}
+
+void TfrmSingleDeclare::Rebuild(QWidget* container, TActionItemList& list, bool toolbar, int firstIndex)
+{
+    FreeItemsOf(list);
+    BuildItems(container, &list, toolbar, true, 0, firstIndex);
+}
+
+void TfrmSingleDeclare::RebuildMainToolbar() { Rebuild(stbMain, m_mainToolbarItems, true, MainToolbarFirstIndex); }
+void TfrmSingleDeclare::RebuildReportToolbar() { Rebuild(stbReport, m_reportToolbarItems, true, ReportToolbarFirstIndex); }
+void TfrmSingleDeclare::RebuildSystemMenu() { Rebuild(tbiSystem, m_systemItems, false, 0); }
+void TfrmSingleDeclare::RebuildEditMenu() { Rebuild(tbiEdit, m_editItems, false, 0); }
+void TfrmSingleDeclare::RebuildViewMenu() { Rebuild(tbiView, m_viewItems, false, 0); }
+void TfrmSingleDeclare::RebuildHelpMenu() { Rebuild(tbiHelp, m_helpItems, false, 0); }
+
+void TfrmSingleDeclare::UpdateReportGroup(TReportGroupRec* group)
+{
+    if (group) {
+        UpdateOneGroup(group);
+    } else {
+        for (TReportGroupRec* g : m_groups) {
+            if (g)
+                UpdateOneGroup(g);
+        }
+    }
+    UpdateGroupVisibility();
+}
+
+void TfrmSingleDeclare::UpdateOneGroup(TReportGroupRec* group)
+{
+    auto* submenuItem = static_cast<TReportActionItem*>(group->MenuItem);
+    if (!submenuItem) {
+        submenuItem = new TReportActionItem(TReportItemKind::MainMenu, m_images, stbMainMenu);
+        submenuItem->ChildMenu(this);
+        stbMainMenu->insertAction(tbiView->menuAction(), submenuItem);
+        submenuItem->Bind(group->Action);
+        group->MenuItem = submenuItem;
+    }
+    auto* barGroup = static_cast<TGroupBarGroup*>(group->Group);
+    if (!barGroup) {
+        while (rgbReplist->GroupCount() <= group->Index)
+            rgbReplist->AddGroup();
+        barGroup = rgbReplist->Group(group->Index);
+        group->Group = barGroup;
+    }
+    QMenu* submenu = submenuItem->ChildMenu(this);
+    submenu->clear();
+    BuildItems(submenu, group->Items, false, false, 0, 0);
+
+    TCustomReportAction* action = group->Action;
+    if (action)
+        barGroup->SetCaption(action->Caption(), action->Hint(), Image(action->ImageIndex()));
+
+    int position = 0;
+    std::function<void(TActionItemList*, int)> fill = [&](TActionItemList* items, int indentation) {
+        if (!items)
+            return;
+        for (TActionItemRec* rec : *items) {
+            if (!rec)
+                continue;
+            TGroupBarItem* item = barGroup->ItemAt(position++);
+            item->SetUsed(true);
+            item->SetIndentation((indentation + rec->Level) % 256);
+            if (rec->Action)
+                item->Bind(rec->Action);
+            else
+                item->MakeSeparator();
+            rec->Item = item;
+            fill(rec->Children, indentation + rec->Level + 1);
+        }
+    };
+    fill(group->Items, 0);
+    for (int i = position; i < barGroup->ItemCount(); ++i)
+        barGroup->ItemAt(i)->SetUsed(false);
+}
+
+void TfrmSingleDeclare::UpdateGroupVisibility()
+{
+    for (TGroupBarGroup* barGroup : rgbReplist->Groups()) {
+        TReportGroupRec* owner = nullptr;
+        for (TReportGroupRec* g : m_groups) {
+            if (g && g->Group == barGroup)
+                owner = g;
+        }
+        const bool visible = owner && owner->Action && owner->Action->Visible();
+        const bool enabled = owner && owner->Action && owner->Action->Enabled();
+        barGroup->setVisible(visible);
+        barGroup->setEnabled(enabled);
+    }
+}
+
+TReportGroupRec* TfrmSingleDeclare::ActiveGroup()
+{
+    IQvDeclare2* declaration = Declaration();
+    TQvReportData* active = declaration ? declaration->GetActiveReportData(m_decl) : nullptr;
+    if (!active)
+        return nullptr;
+    TReportGroupRec* found = nullptr;
+    for (TReportGroupRec* g : m_groups) {
+        if (!g || !g->Items)
+            continue;
+        for (TActionItemRec* rec : *g->Items) {
+            if (rec && rec->Action && rec->Action->ActionIndex == 0 && rec->Action->ReportData == active)
+                found = g;
+        }
+    }
+    return found;
+}
+
+void TfrmSingleDeclare::BuildAllReportsMenu()
+{
+    m_allReportsDrop->clear();
+    if (m_reportListHidden)
+        return;
+    m_allReportsDrop->addAction(actShowLeft);
+    m_allReportsDrop->addSeparator();
+    TReportGroupRec* active = ActiveGroup();
+    for (TReportGroupRec* g : m_groups) {
+        if (!g) {
+            m_allReportsDrop->addSeparator();
+        } else if (g == active) {
+            m_allReportsDrop->addSeparator();
+            auto* heading = new TReportActionItem(TReportItemKind::Menu, m_images, m_allReportsDrop);
+            heading->Bind(g->Action);
+            heading->setEnabled(false);
+            m_allReportsDrop->addAction(heading);
+            BuildItems(m_allReportsDrop, g->Items, false, false, 1, int(m_allReportsDrop->actions().size()));
+            m_allReportsDrop->addSeparator();
+        } else if (g->Action) {
+            auto* sub = new TReportActionItem(TReportItemKind::SubMenu, m_images, m_allReportsDrop);
+            sub->Bind(g->Action);
+            BuildItems(sub->ChildMenu(m_allReportsDrop), g->Items, false, false, 0, 0);
+            m_allReportsDrop->addAction(sub);
+        }
+    }
+}
+
+void TfrmSingleDeclare::BuildMainMenuDropDown()
+{
+    m_mainMenuDrop->clear();
+    m_mainMenuDrop->addAction(actShowMenuBar);
+    m_mainMenuDrop->addSeparator();
+    auto link = [this](QMenu* menu, const QString& caption, int image) {
+        auto* item = new QAction(Image(image), caption, m_mainMenuDrop);
+        item->setMenu(menu);
+        m_mainMenuDrop->addAction(item);
+        return item;
+    };
+    link(tbiSystem, QStringLiteral("&S.系统功能项目"), 0);
+    link(tbiEdit, QStringLiteral("&E.编辑功能项目"), 125);
+    QAction* view = link(tbiView, QStringLiteral("&V.查看选项"), 81);
+    link(tbiHelp, QStringLiteral("&H.帮助"), 13);
+    m_mainMenuDrop->addSeparator();
+    m_mainMenuDrop->addAction(actClose);
+    m_mainMenuDrop->addSeparator();
+    m_mainMenuDrop->addAction(actExitApplication);
+    if (m_reportListHidden)
+        return;
+    bool any = false;
+    for (TReportGroupRec* g : m_groups)
+        any = any || (g && g->Action);
+    if (!any)
+        return;
+    QAction* before = view;
+    auto* closing = new QAction(m_mainMenuDrop);
+    closing->setSeparator(true);
+    m_mainMenuDrop->insertAction(before, closing);
+    before = closing;
+    for (qsizetype i = m_groups.size() - 1; i >= 0; --i) {
+        TReportGroupRec* g = m_groups[i];
+        QAction* entry;
+        if (g && g->Action) {
+            auto* sub = new TReportActionItem(TReportItemKind::SubMenu, m_images, m_mainMenuDrop);
+            sub->Bind(g->Action);
+            BuildItems(sub->ChildMenu(m_mainMenuDrop), g->Items, false, false, 0, 0);
+            entry = sub;
+        } else {
+            entry = new QAction(m_mainMenuDrop);
+            entry->setSeparator(true);
+        }
+        m_mainMenuDrop->insertAction(before, entry);
+        before = entry;
+    }
+    auto* opening = new QAction(m_mainMenuDrop);
+    opening->setSeparator(true);
+    m_mainMenuDrop->insertAction(before, opening);
+}
+
+// --- book events -------------------------------------------------------------------------------
+
+void TfrmSingleDeclare::BookStartEdit(QString& text, bool& cancel)
+{
+    if (IQvDeclare2* declaration = Declaration()) {
+        declaration->StartEdit(m_decl, text, cancel);
+        if (!cancel)
+            rpCellHint->setVisible(false);
+    }
+}
+
+void TfrmSingleDeclare::BookEndEdit(QString& text, bool& cancel)
+{
+    const TF1CellFormat format = m_book->GetCellFormat();
+    const QString numberFormat = format.NumberFormat().toUpper();
+    if (!format.ProtectionLocked() && numberFormat.contains(u'Y') && !text.trimmed().isEmpty()) {
+        const std::optional<QDate> date = ParseDateEntry(text.trimmed());
+        if (date) {
+            text = NormalisedDateText(*date);
+        } else {
+            ShowInfoMessage(this, DateEntryErrorText());
+            cancel = true;
+        }
+    }
+    if (IQvDeclare2* declaration = Declaration())
+        declaration->EndEdit(m_decl, text, cancel);
+}
+
+void TfrmSingleDeclare::BookDblClick(int, int)
+{
+    int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
+    m_book->GetSelection(0, row1, col1, row2, col2);
+    if (row1 <= m_book->FixedRows())
+        row1 = m_book->FixedRows() + 1;
+    if (col1 <= m_book->FixedCols())
+        col1 = m_book->FixedCols() + 1;
+    m_book->SetActiveCell(row1, col1);
+    m_book->StartEdit(false, true, false);
+}
+
+void TfrmSingleDeclare::ClearCellActionItem()
+{
+    if (m_cellItem.Children) {
+        ClearActionItems(*m_cellItem.Children, true);
+        delete m_cellItem.Children;
+    }
+    m_cellItem = TActionItemRec();
+}
+
+void TfrmSingleDeclare::BookSelChange()
+{
+    const TF1CellFormat format = m_book->GetCellFormat();
+    const QString numberFormat = format.NumberFormat().toUpper();
+    rpCellHint->setVisible(false);
+    const bool datePicker = numberFormat.contains(QStringLiteral("YY")) && !format.ProtectionLocked() &&
+                            m_book->AllowInCellEditing();
+    m_dateAction->setVisible(datePicker);
+    if (datePicker) {
+        const QSignalBlocker block(rzdtmpckrDate);
+        const double serial = m_book->Number();
+        rzdtmpckrDate->setDate(serial > 1 ? SerialToDate(serial) : QDate::currentDate());
+    }
+    if (Declaration()) {
+        ClearCellActionItem();
+        const QList<QAction*> items = rpCellHint->actions();
+        for (int i = 2; i < items.size(); ++i)
+            delete items[i];
+        Declaration()->SelectionChanged(m_decl);
+        if (m_cellItem.Children && !m_cellItem.Children->isEmpty() && m_cellItem.Action) {
+            auto* sub = new TReportActionItem(TReportItemKind::SubMenu, m_images, rpCellHint);
+            sub->setText(m_cellItem.Action->Caption());
+            sub->setIcon(Image(m_cellItem.Action->ImageIndex()));
+            BuildItems(sub->ChildMenu(this), m_cellItem.Children, false, false, 0, 0);
+            rpCellHint->addAction(sub);
+            if (auto* b = qobject_cast<QToolButton*>(rpCellHint->widgetForAction(sub))) {
+                b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                b->setPopupMode(QToolButton::InstantPopup);
+            }
+        } else if (m_cellItem.Action) {
+            auto* button = new TReportActionItem(TReportItemKind::Button, m_images, rpCellHint);
+            button->Bind(m_cellItem.Action);
+            rpCellHint->addAction(button);
+        }
+    }
+    PlaceCellHint();
+}
+
+void TfrmSingleDeclare::PlaceCellHint()
+{
+    const int last = m_book->SelectionCount() - 1;
+    if (last < 0) {
+        rpCellHint->setVisible(false);
+        return;
+    }
+    const TF1RangeRef range = m_book->SelectionEx(last);
+    const QRect cell = BookRangeRect(m_bookView, range.StartRow, range.StartCol, range.EndRow, range.EndCol);
+    const bool shown = cell.isValid();
+    rpCellHint->adjustSize();
+    const QSize size = rpCellHint->sizeHint();
+    int left = cell.left() + 1;
+    const int top = m_dateAction->isVisible() ? cell.top() + cell.height() : cell.top() + (cell.height() - size.height()) / 2;
+    if (left < 0)
+        left = 0;
+    if (left + size.width() > m_bookView->width())
+        left = m_bookView->width() - size.width() - 2;
+    rpCellHint->setGeometry(left, top, size.width(), size.height());
+    const bool hasContent = m_dateAction->isVisible() || rpCellHint->actions().size() > 2;
+    rpCellHint->setVisible(shown && top + size.height() < m_bookView->height() && hasContent);
+    if (rpCellHint->isVisible())
+        rpCellHint->raise();
+}
+
+void TfrmSingleDeclare::DatePicked()
+{
+    if (!m_dateAction->isVisible())
+        return;
+    m_book->CancelEdit();
+    m_book->SetNumber(DateToSerial(rzdtmpckrDate->date()));
+    m_book->SetModified(true);
+}
+
+// --- messages and help panes ---------------------------------------------------------------------
+
+void TfrmSingleDeclare::ClearCheckMessages()
+{
+    for (QTreeWidgetItem* root : m_roots)
+        qDeleteAll(root->takeChildren());
+    m_operationHints.clear();
+}
+
+void TfrmSingleDeclare::RefreshCheckMessages()
+{
+    int counts[4] = {0, 0, 0, 0};
+    const QColor colours[3] = {QColor(0x80, 0, 0), QColor(0, 0, 0x80), QColor(Qt::black)};
+    QString hintLines;
+    bool anyMessage = false;
+    for (TReportExInfo* info : m_checkMessages) {
+        if (!info)
+            continue;
+        const int kind = std::min<int>(info->Kind, 3);
+        QTreeWidgetItem* root = m_roots[kind];
+        ++counts[kind];
+        auto* node = new QTreeWidgetItem(root);
+        node->setText(0, QStringLiteral("%1. %2").arg(root->childCount()).arg(info->Text));
+        if (kind < 3)
+            node->setForeground(0, colours[kind]);
+        for (TCustomReportAction* action : info->Actions) {
+            if (!action)
+                continue;
+            auto* child = new QTreeWidgetItem(node);
+            child->setText(0, action->Caption());
+            child->setIcon(0, Image(action->ImageIndex()));
+            child->setForeground(0, QColor(Qt::blue));
+            child->setData(0, NodeActionRole, QVariant::fromValue(QPointer<QAction>(action)));
+        }
+        node->setExpanded(true);
+        if (kind == QvMsgOperationHint) {
+            m_operationHints.append(info->Text);
+            hintLines += QStringLiteral("\n%1.%2").arg(m_operationHints.size()).arg(info->Text);
+        } else {
+            anyMessage = true;
+        }
+    }
+    const int page = InfoPages->indexOf(TabSheet3);
+    const bool wasActive = InfoPages->currentIndex() == page;
+    InfoPages->setTabVisible(page, anyMessage);
+    if (!anyMessage && wasActive)
+        InfoPages->setCurrentIndex(0);
+
+    int errors = 0, doubts = 0, hints = 0;
+    if (TQvReportData* report = GetCurrentReport()) {
+        errors = report->ErrorCount;
+        doubts = report->DoubtCount;
+        hints = report->HintCount;
+        if (m_decl && m_decl->ReportDataList) {
+            for (TQvReportData* data : *m_decl->ReportDataList) {
+                TCustomReportAction* show = ShowAction(data);
+                if (!show)
+                    continue;
+                QString parts;
+                if (data->ErrorCount)
+                    parts += QStringLiteral("错误%1个；").arg(data->ErrorCount);
+                if (data->DoubtCount)
+                    parts += QStringLiteral("疑点%1个；").arg(data->DoubtCount);
+                if (data->HintCount)
+                    parts += QStringLiteral("提示%1个；").arg(data->HintCount);
+                show->SetHint(parts.isEmpty() ? data->Name : data->Name + QStringLiteral("〔") + parts + QStringLiteral("〕"));
+            }
+        }
+    }
+    for (int i = 3; i >= 0; --i) {
+        QTreeWidgetItem* root = m_roots[i];
+        const QString text = root->data(0, Qt::UserRole).toString();
+        root->setText(0, text.contains(QStringLiteral("%1")) ? text.arg(root->childCount()) : text);
+        root->setExpanded(root->data(0, NodeExpandedRole).toBool());
+    }
+    InfoPages->setTabText(page, QStringLiteral("检测结果（本表/全部）：错误（%1/%2）┆疑点（%3/%4）┆提示（%5/%6）")
+                                    .arg(errors)
+                                    .arg(counts[0])
+                                    .arg(doubts)
+                                    .arg(counts[1])
+                                    .arg(hints)
+                                    .arg(counts[2]));
+
+    if (!m_operationHints.isEmpty()) {
+        ShowTimer->stop();
+        ShowTimer->start();
+        m_hintCounter = 0;
+    }
+    m_blinkTimer->stop();
+    m_blinkOn = false;
+    rzHintPanel->setStyleSheet(QStringLiteral("QLabel { color: maroon; background: palette(tooltip-base); padding: 3px; }"));
+    rzHintPanel->setVisible(!m_operationHints.isEmpty());
+    if (!m_operationHints.isEmpty()) {
+        rzHintPanel->setToolTip(QStringLiteral("共有%1条操作提示信息：").arg(m_operationHints.size()) + hintLines);
+        rzHintPanel->setText(QStringLiteral("操作提示（%1/%2）：").arg(1).arg(m_operationHints.size()) + m_operationHints[0]);
+    }
+    UpdateExpanelCaption();
+}
+
+void TfrmSingleDeclare::HintTick()
+{
+    if (m_operationHints.isEmpty())
+        return;
+    ++m_hintCounter;
+    if (m_hintCounter % 15 == 2)
+        m_blinkTimer->stop();
+    if (m_hintCounter % 15 == 0) {
+        const int count = int(m_operationHints.size());
+        const int n = (m_hintCounter / 15) % count;
+        rzHintPanel->setText(QStringLiteral("操作提示（%1/%2）：").arg(n + 1).arg(count) + m_operationHints[n]);
+        if (count > 1)
+            m_blinkTimer->start(300);
+    }
+}
+
+void TfrmSingleDeclare::MessageNodeClicked(QTreeWidgetItem* node)
+{
+    const QPointer<QAction> action = node->data(0, NodeActionRole).value<QPointer<QAction>>();
+    if (TCustomReportAction* report = AsReportAction(action))
+        report->Execute();
+    else if (action)
+        action->trigger();
+}
+
+void TfrmSingleDeclare::ShowCellInfo(const QString& html)
+{
+    const int page = InfoPages->indexOf(TabSheet1);
+    if (!html.isEmpty()) {
+        InfoPages->setTabVisible(page, true);
+        wbCellInfo->LoadPage(ComposeHelpPage(html, html.contains(QStringLiteral("辅助信息"))));
+    } else {
+        InfoPages->setTabVisible(page, false);
+        if (InfoPages->currentIndex() < 0 || InfoPages->currentIndex() == page)
+            InfoPages->setCurrentIndex(InfoPages->indexOf(TabSheet2));
+    }
+    UpdateExpanelCaption();
+}
+
+void TfrmSingleDeclare::ShowReportNotes(const QString& html) { WBReportDoc->LoadPage(ComposeHelpPage(html, true)); }
+
+void TfrmSingleDeclare::UpdateExpanelCaption()
+{
+    QStringList captions;
+    for (int i = 0; i < InfoPages->count(); ++i) {
+        if (InfoPages->isTabVisible(i))
+            captions.append(InfoPages->tabText(i));
+    }
+    tbxExpanel->setText(QStringLiteral("▼　") + captions.join(QStringLiteral("　┃　")) + QStringLiteral("　▼"));
+}
+
+// --- book commands -----------------------------------------------------------------------------
+
+void TfrmSingleDeclare::BookCommand()
+{
+    KeepModified([&] { ShowPageSetupDialog(m_book, this); });
+}
+
+void TfrmSingleDeclare::PrintPreview()
+{
+    KeepModified([&] { ShowPrintPreview(m_book, m_images, this); });
+}
+
+void TfrmSingleDeclare::BookCommandFlag(bool showDialog)
+{
+    KeepModified([&] { PrintBook(m_book, showDialog, this); });
+}

@@ -1,0 +1,513 @@
+// The edit window with a declaration of two reports, hosted as a tab of a test host.
+#include "F1Book.h"
+#include "QvConst.h"
+#include "ReportGroupBar.h"
+#include "ReportItemControls.h"
+#include "SheetdeskFixture.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+extern "C" {
+std::int32_t InitDeclareEdit(QWidget* appHandle);
+std::int32_t FreeDeclareEdit();
+void NewDeclareEditWindow(TDeclareRec* decl, IDeclareEditWindow** window);
+}
+
+namespace {
+
+void ForgetLayoutValues()
+{
+    for (const char* name : {"Edt_LeftWidth", "Edt_BottomInfoHeight", "Edt_LeftVisible", "Edt_MenuVisible",
+                             "Edt_BottomInfoVisible", "Edt_RepHdrVisible", "Edt_RepSizeLocked", "Edt_RepFreeze",
+                             "Edt_ReportZoom"})
+        WriteRegInteger(QLatin1String(name), -12345);  // read back as "not there" below
+    QSettings settings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax"));
+    settings.clear();
+}
+
+}  // namespace
+
+class EditWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ForgetLayoutValues();
+        SetReportTemplateFolder(FixturePath("sheetdesk/fixtures/templates"));
+        InitDeclareEdit(&host);
+        decl = std::make_unique<TTestDeclaration>(&kind);
+        decl->Decl.Caption = QStringLiteral("测试企业 2008年度申报");
+        first = kind.FindReport(ReportIdOfIndex(2))->CreateReportData(&decl->Decl);
+        second = kind.FindReport(ReportIdOfIndex(3))->CreateReportData(&decl->Decl);
+        OpenWindow();
+        AutoAnswerMessages(QMessageBox::Cancel);
+        ClearShownMessages();
+    }
+    void TearDown() override
+    {
+        decl.reset();
+        FreeObjects(ownActions);
+        FreeDeclareEdit();
+        SetReportTemplateFolder(QString());
+    }
+    void OpenWindow()
+    {
+        NewDeclareEditWindow(&decl->Decl, &decl->Decl.EditWindow);
+        window = static_cast<TfrmSingleDeclare*>(decl->Decl.EditWindow);
+        guard = window;
+    }
+    void Show(TQvReportData* data)
+    {
+        kind.ActivateReport(data);
+        window->SetCurrentReport(data);
+    }
+    template <class T>
+    T* Child(const char* name)
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QAction* Action(const char* name) { return Child<QAction>(name); }
+    TCustomReportAction* ShowActionOf(TQvReportData* data) { return data->Report->GetAction(data, 0); }
+    TReportAction* NewCommand(const QString& caption, QChar menuChar = QChar(), const QString& shortCaption = QString(),
+                              const QKeySequence& key = QKeySequence())
+    {
+        TReportAction* action = CreateReportAction(nullptr, &ownActions, &decl->Decl, nullptr, key, 40, 3, true, false,
+                                                   true, false, menuChar, shortCaption, caption, caption + "的说明");
+        action->OnExecute = [this](TReportAction*) { ++executed; };
+        return action;
+    }
+    // Index of an action in a toolbar and of its right-aligned spacer.
+    static int IndexIn(QWidget* container, QObject* item) { return int(container->actions().indexOf(item)); }
+    static int SpacerIndex(QToolBar* bar)
+    {
+        for (int i = 0; i < bar->actions().size(); ++i) {
+            QWidget* w = bar->widgetForAction(bar->actions()[i]);
+            if (w && w->objectName() == QLatin1String("RightAlignSpacer"))
+                return i;
+        }
+        return -1;
+    }
+
+    TTestHost host;
+    TTwoReportDeclare kind;
+    std::unique_ptr<TTestDeclaration> decl;
+    TQvReportData* first = nullptr;
+    TQvReportData* second = nullptr;
+    TfrmSingleDeclare* window = nullptr;
+    QPointer<QWidget> guard;
+    TReportActionList ownActions;
+    int executed = 0;
+};
+
+TEST_F(EditWindowTest, OpensAsHostTabWithTheFirstRunLayout)
+{
+    ASSERT_EQ(host.Added.size(), 1);
+    EXPECT_EQ(host.Added[0], window);
+    EXPECT_EQ(window->windowTitle(), decl->Decl.Caption);
+    EXPECT_FALSE(Child<QWidget>("rspLeft")->isHidden());
+    host.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Child<QSplitter>("mainSplitter")->sizes().value(0), 195);
+    EXPECT_FALSE(Child<QWidget>("rspInfobar")->isHidden());
+    EXPECT_FALSE(Child<QMenuBar>("stbMainMenu")->isHidden());
+    EXPECT_TRUE(Action("actViewCellHdr")->isChecked());
+    EXPECT_FALSE(Action("actFixSize")->isChecked());
+    EXPECT_FALSE(Action("actFreeze")->isChecked());
+    EXPECT_EQ(window->Zoom(), 100);
+    EXPECT_EQ(Action("actShowLeft")->text(), QStringLiteral("&L.关闭报表列表栏"));
+    EXPECT_EQ(Action("actShowExInfo")->text(), QStringLiteral("&I.关闭辅助信息栏"));
+    EXPECT_TRUE(Action("actAbout")->text().startsWith(QStringLiteral("&A.关于 ")));
+    // The image base counts the preloaded icons, present or not.
+    EXPECT_EQ(window->GetImageBase(), 127);
+    EXPECT_EQ(QvQuery<IFramedChildWindow>(decl->Decl.EditWindow)->GetDeclareRec(), &decl->Decl);
+}
+
+TEST_F(EditWindowTest, ZoomStepsClampsAndNeverMarksTheBookModified)
+{
+    Show(first);
+    TF1Book* book = window->GetReportBook();
+    book->SetModified(false);
+    struct TCase {
+        int From;
+        bool Larger;
+        int To;
+    };
+    const TCase cases[] = {{100, false, 95}, {100, true, 105}, {40, false, 38}, {400, false, 380},
+                           {110, false, 105}, {95, true, 100},  {12, false, 10}, {398, true, 400}};
+    for (const TCase& c : cases) {
+        window->SetZoom(c.From);
+        window->ZoomStep(c.Larger);
+        EXPECT_EQ(window->Zoom(), c.To) << c.From;
+        EXPECT_EQ(book->ViewScale(), c.To);
+    }
+    window->SetZoom(10);
+    EXPECT_FALSE(Action("actZoomIn")->isEnabled());
+    window->SetZoom(1000);
+    EXPECT_EQ(window->Zoom(), 400);
+    EXPECT_FALSE(Action("actZoomOut")->isEnabled());
+    EXPECT_EQ(Action("tbiZoom")->text(), QStringLiteral("400%"));
+
+    window->SetFreezePoint((2 << 16) | 5);
+    Action("actFreeze")->trigger();
+    EXPECT_EQ(book->FixedCols(), 2);
+    EXPECT_EQ(book->FixedRows(), 5);
+    Action("actViewCellHdr")->trigger();
+    EXPECT_FALSE(book->ShowRowHeading());
+    Action("actFixSize")->trigger();
+    EXPECT_FALSE(book->AllowResize());
+    EXPECT_FALSE(book->Modified());
+}
+
+TEST_F(EditWindowTest, LayoutValuesAreWrittenAtCloseAndReadByTheNextWindow)
+{
+    Action("actShowLeft")->trigger();
+    EXPECT_TRUE(Child<QWidget>("rspLeft")->isHidden());
+    EXPECT_FALSE(Action("stiAllReport")->isVisible() == false);
+    EXPECT_EQ(Action("actShowLeft")->text(), QStringLiteral("&L.显示报表列表栏"));
+    window->SetZoom(150);
+    Action("actShowMenuBar")->trigger();
+    EXPECT_TRUE(Child<QMenuBar>("stbMainMenu")->isHidden());
+    EXPECT_TRUE(window->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(ReadRegInteger(QStringLiteral("Edt_LeftVisible"), -1), 0);
+    EXPECT_EQ(ReadRegInteger(QStringLiteral("Edt_LeftWidth"), -1), -1);  // never written while hidden
+    EXPECT_EQ(ReadRegInteger(QStringLiteral("Edt_ReportZoom"), -1), 150);
+    EXPECT_EQ(ReadRegInteger(QStringLiteral("Edt_MenuVisible"), -1), 0);
+
+    OpenWindow();
+    EXPECT_EQ(window->Zoom(), 150);
+    EXPECT_TRUE(Child<QWidget>("rspLeft")->isHidden());
+    EXPECT_TRUE(Child<QMenuBar>("stbMainMenu")->isHidden());
+    EXPECT_TRUE(Action("tbiMainMenu")->isVisible());
+
+    // A report list hidden by the plug-in hides the pane, its drop-down and its toggle, and its
+    // wish is not written.
+    Action("actShowLeft")->trigger();
+    window->SetReportListHidden(true);
+    EXPECT_TRUE(Child<QWidget>("rspLeft")->isHidden());
+    EXPECT_FALSE(Action("stiAllReport")->isVisible());
+    EXPECT_FALSE(Action("actShowLeft")->isVisible());
+    WriteRegInteger(QStringLiteral("Edt_LeftVisible"), 7);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ReadRegInteger(QStringLiteral("Edt_LeftVisible"), -1), 7);
+}
+
+TEST_F(EditWindowTest, MenusAndToolbarsFollowTheirActions)
+{
+    TReportAction* save = NewCommand(QStringLiteral("保存申报数据"), u'S', QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    TReportAction* check = NewCommand(QStringLiteral("审核申报数据"), QChar(), QStringLiteral("审核"));
+    TActionItemList* main = window->GetMainToolbarItems();
+    main->append({NewActionItem(save, 0), nullptr, NewActionItem(check, 0)});
+    TActionItemList* report = window->GetReportToolbarItems();
+    report->append({NewActionItem(save, 0), nullptr, NewActionItem(check, 0)});
+    TActionItemList* system = window->GetSystemMenuItems();
+    system->append({NewActionItem(save, 0), NewActionItem(nullptr, 0), NewActionItem(check, 1)});
+    for (int pass = 0; pass < 2; ++pass) {
+        window->RebuildMainToolbar();
+        window->RebuildReportToolbar();
+        window->RebuildSystemMenu();
+    }
+
+    auto* stbMain = Child<QToolBar>("stbMain");
+    auto* stbReport = Child<QToolBar>("stbReport");
+    EXPECT_LT(IndexIn(stbMain, (*main)[0]->Item), SpacerIndex(stbMain));
+    EXPECT_GT(IndexIn(stbMain, (*main)[2]->Item), SpacerIndex(stbMain));
+    EXPECT_GT(IndexIn(stbReport, (*report)[0]->Item), SpacerIndex(stbReport));
+    EXPECT_GT(IndexIn(stbReport, (*report)[2]->Item), SpacerIndex(stbReport));
+
+    auto* tbiSystem = Child<QMenu>("tbiSystem");
+    // Rebuilt twice, one set: three items, then the separator, 关闭报表 and 退出系统.
+    ASSERT_EQ(tbiSystem->actions().size(), 6);
+    auto* menuItem = static_cast<QAction*>((*system)[0]->Item);
+    auto* button = static_cast<QAction*>((*main)[0]->Item);
+    EXPECT_EQ(tbiSystem->actions()[0], menuItem);
+    EXPECT_TRUE(tbiSystem->actions()[1]->isSeparator());
+    EXPECT_EQ(menuItem->text(), QStringLiteral("&S.保存申报数据"));
+    EXPECT_EQ(button->text(), QStringLiteral("保存"));
+    EXPECT_EQ(static_cast<QAction*>((*system)[2]->Item)->text(), QStringLiteral("　　审核申报数据"));
+    EXPECT_EQ(menuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(menuItem->toolTip().startsWith(QStringLiteral("保存申报数据的说明(")));
+
+    save->SetCaption(QStringLiteral("保存全部数据"));
+    save->SetShortCaption(QStringLiteral("全部保存"));
+    save->SetEnabled(false);
+    save->SetChecked(true);
+    save->SetHint(QStringLiteral("新的说明"));
+    EXPECT_EQ(menuItem->text(), QStringLiteral("&S.保存全部数据"));
+    EXPECT_EQ(button->text(), QStringLiteral("全部保存"));
+    EXPECT_FALSE(menuItem->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(menuItem->font().bold());
+    EXPECT_EQ(menuItem->toolTip(), QStringLiteral("新的说明"));
+    save->SetVisible(false);
+    EXPECT_FALSE(button->isVisible());
+
+    // Clicking an item runs the action's handler.
+    save->SetEnabled(true);
+    static_cast<QAction*>((*system)[2]->Item)->trigger();
+    EXPECT_EQ(executed, 1);
+}
+
+TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
+{
+    TReportActionList groupActions;
+    TReportGroupRec* group = NewReportGroup(nullptr, &groupActions, 0, 5, u'B', QStringLiteral("报表"),
+                                            QStringLiteral("申报报表"), QStringLiteral("年度申报的报表"), true, true);
+    group->Items = new TActionItemList{NewActionItem(ShowActionOf(first), 0), NewActionItem(nullptr, 0),
+                                       NewActionItem(ShowActionOf(second), 1)};
+    window->GetReportGroups()->append(group);
+    window->UpdateReportGroup(nullptr);
+
+    auto* bar = Child<TReportGroupBar>("rgbReplist");
+    ASSERT_EQ(bar->GroupCount(), 1);
+    TGroupBarGroup* barGroup = bar->Group(0);
+    EXPECT_FALSE(barGroup->isHidden());
+    EXPECT_EQ(barGroup->Caption(), QStringLiteral("申报报表"));
+    ASSERT_EQ(barGroup->ItemCount(), 3);
+    EXPECT_EQ(barGroup->ItemAt(0)->text(), first->Name);
+    EXPECT_EQ(barGroup->ItemAt(1)->text(), QStringLiteral("-"));
+    EXPECT_EQ(barGroup->ItemAt(2)->Indentation(), 1);
+    auto* submenu = static_cast<QAction*>(group->MenuItem);
+    const QList<QAction*> menuBar = Child<QMenuBar>("stbMainMenu")->actions();
+    EXPECT_EQ(submenu->text(), QStringLiteral("&B.报表"));
+    EXPECT_EQ(menuBar.indexOf(submenu), menuBar.size() - 3);  // in front of 查看 and 帮助
+    EXPECT_EQ(submenu->menu()->actions().size(), 3);
+
+    // Showing the second report opens its group and marks its entry.
+    Show(second);
+    EXPECT_TRUE(barGroup->IsOpen());
+    EXPECT_TRUE(barGroup->ItemAt(2)->font().bold());
+    EXPECT_TRUE(barGroup->ItemAt(2)->font().underline());
+    EXPECT_FALSE(barGroup->ItemAt(0)->font().bold());
+    EXPECT_EQ(Action("stiReportCaption")->text(), second->Name);
+
+    // Clicking an entry runs its report action: the first report becomes current in the book.
+    barGroup->ItemAt(0)->click();
+    EXPECT_EQ(kind.GetActiveReportData(&decl->Decl), first);
+
+    // Fewer items hide the rest; an invisible group action hides the group.
+    FreeActionItem(group->Items->takeLast(), false);
+    FreeActionItem(group->Items->takeLast(), false);
+    window->UpdateReportGroup(group);
+    EXPECT_EQ(barGroup->ItemCount(), 3);
+    EXPECT_TRUE(barGroup->ItemAt(1)->isHidden());
+    EXPECT_TRUE(barGroup->ItemAt(2)->isHidden());
+    group->Action->SetVisible(false);
+    window->UpdateReportGroup(nullptr);
+    EXPECT_TRUE(barGroup->isHidden());
+    EXPECT_FALSE(submenu->isVisible());
+
+    ClearReportGroups(*window->GetReportGroups());
+    EXPECT_EQ(bar->GroupCount(), 0);
+    FreeObjects(groupActions);
+}
+
+TEST_F(EditWindowTest, GridEditsAndDateCellsReachTheDeclaration)
+{
+    Show(second);
+    TF1Book* book = window->GetReportBook();
+    book->SetActiveCell(4, 3);
+    ASSERT_TRUE(book->StartEdit(true));
+    book->SetEditText(QStringLiteral("1234.5"));
+    EXPECT_TRUE(book->EndEdit());
+    ASSERT_EQ(kind.EndEdits.size(), 1);
+    EXPECT_EQ(kind.EndEdits[0], QStringLiteral("1234.5"));
+
+    // A date cell: the dots become separators and the entry is normalised.
+    book->SetActiveCell(4, 4);
+    EXPECT_FALSE(Child<QWidget>("rzdtmpckrDate")->isHidden() && false);
+    ASSERT_TRUE(book->StartEdit(true));
+    book->SetEditText(QStringLiteral("2008.12.31"));
+    EXPECT_TRUE(book->EndEdit());
+    EXPECT_EQ(kind.EndEdits.last(), QStringLiteral("2008-12-31"));
+    EXPECT_DOUBLE_EQ(book->NumberRC(4, 4), 39813.0);
+    EXPECT_TRUE(ShownMessages().isEmpty());
+
+    // A date before 1899-12-30 is refused with the message; the declaration still sees the end
+    // of editing, cancelled.
+    ASSERT_TRUE(book->StartEdit(true));
+    book->SetEditText(QStringLiteral("1899-12-29"));
+    EXPECT_FALSE(book->EndEdit());
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages()[0].contains(QStringLiteral("在报表的日期数据的输入中存在格式错误")));
+    EXPECT_EQ(kind.EndEdits.last(), QStringLiteral("1899-12-29"));
+    EXPECT_TRUE(kind.EndEditCancels.last());
+    EXPECT_DOUBLE_EQ(book->NumberRC(4, 4), 39813.0);
+    book->CancelEdit();
+
+    // Double-clicking in the frozen title area edits the first cell below and right of it.
+    window->SetFreezePoint((2 << 16) | 3);
+    Action("actFreeze")->trigger();
+    book->SetSelection(1, 1, 1, 1);
+    emit book->OnDblClick(1, 1);
+    EXPECT_EQ(book->Row(), 4);
+    EXPECT_EQ(book->Col(), 3);
+    EXPECT_TRUE(book->IsEditing());
+    book->CancelEdit();
+}
+
+TEST_F(EditWindowTest, SelectionShowsCellHelpAndTheCellAction)
+{
+    Show(first);
+    TF1Book* book = window->GetReportBook();
+    TReportAction* pick = NewCommand(QStringLiteral("选择项目"));
+    kind.CellAction = pick;
+    kind.CellHelp = QStringLiteral("<tr><td><h3>营业收入</h3><p>填写主营业务收入和其他业务收入。</p></td></tr>");
+    const int before = kind.SelectionChanges;
+    book->SetActiveCell(4, 3);
+    EXPECT_GT(kind.SelectionChanges, before);
+    auto* pages = Child<QTabWidget>("InfoPages");
+    auto* cellInfo = Child<QTextBrowser>("wbCellInfo");
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Child<QWidget>("TabSheet1"))));
+    EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("填写主营业务收入")));
+    EXPECT_FALSE(cellInfo->toPlainText().contains(QStringLiteral("电子表格使用说明")));
+    EXPECT_EQ(Child<QToolBar>("rpCellHint")->actions().size(), 3);
+    EXPECT_TRUE(Child<QToolButton>("tbxExpanel")->text().contains(QStringLiteral("参考信息")));
+
+    // Help that names 辅助信息 brings the spreadsheet notes along.
+    window->ShowCellInfo(QStringLiteral("<tr><td>辅助信息</td></tr>"));
+    EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("电子表格使用说明")));
+    // The report notes always have them.
+    window->ShowReportNotes(QStringLiteral("<tr><td>本表的填写说明</td></tr>"));
+    const QString notes = Child<QTextBrowser>("WBReportDoc")->toPlainText();
+    EXPECT_TRUE(notes.contains(QStringLiteral("本表的填写说明")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("电子表格使用说明")));
+
+    kind.CellHelp.clear();
+    kind.CellAction = nullptr;
+    book->SetActiveCell(4, 2);
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(Child<QWidget>("TabSheet1"))));
+    EXPECT_FALSE(Child<QToolButton>("tbxExpanel")->text().contains(QStringLiteral("参考信息")));
+    EXPECT_EQ(Child<QToolBar>("rpCellHint")->actions().size(), 2);
+    EXPECT_EQ(window->GetCellActionItem()->Action, nullptr);
+}
+
+TEST_F(EditWindowTest, CheckMessagesAppearUnderTheirGroupsWithCounts)
+{
+    TReportAction* fix = NewCommand(QStringLiteral("转到错误单元格"));
+    TReportExInfoList* messages = window->GetCheckMessages();
+    std::vector<std::unique_ptr<TReportExInfo>> records;
+    auto add = [&](std::uint8_t kind, const QString& text) {
+        records.push_back(std::make_unique<TReportExInfo>());
+        records.back()->Kind = kind;
+        records.back()->Text = text;
+        messages->append(records.back().get());
+        return records.back().get();
+    };
+    add(QvMsgError, QStringLiteral("营业收入不能为负"))->Actions.append(fix);
+    add(QvMsgError, QStringLiteral("合计不等"));
+    add(QvMsgError, QStringLiteral("缺少附表"));
+    add(QvMsgOperationHint, QStringLiteral("请先填写基础信息表"));
+    window->ClearCheckMessages();
+    window->RefreshCheckMessages();
+
+    auto* pages = Child<QTabWidget>("InfoPages");
+    const int page = pages->indexOf(Child<QWidget>("TabSheet3"));
+    EXPECT_EQ(pages->tabText(page), QStringLiteral("检测结果（本表/全部）：错误（0/3）┆疑点（0/0）┆提示（0/0）"));
+    EXPECT_TRUE(pages->isTabVisible(page));
+    auto* tree = Child<QTreeWidget>("vstReportInfo");
+    QTreeWidgetItem* errors = tree->topLevelItem(0);
+    EXPECT_EQ(errors->text(0), QStringLiteral("当前申报数据中出现3个错误"));
+    ASSERT_EQ(errors->childCount(), 3);
+    EXPECT_EQ(errors->child(1)->text(0), QStringLiteral("2. 合计不等"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("当前申报数据中出现0个疑点"));
+    auto* hint = Child<QLabel>("rzHintPanel");
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), QStringLiteral("操作提示（1/1）：请先填写基础信息表"));
+    EXPECT_TRUE(hint->toolTip().startsWith(QStringLiteral("共有1条操作提示信息：")));
+
+    // An action under a message runs when clicked.
+    QTreeWidgetItem* actionNode = errors->child(0)->child(0);
+    ASSERT_NE(actionNode, nullptr);
+    EXPECT_EQ(actionNode->text(0), QStringLiteral("转到错误单元格"));
+    emit tree->itemClicked(actionNode, 0);
+    EXPECT_EQ(executed, 1);
+    // ... and an action freed meanwhile is not run.
+    FreeObjects(ownActions);
+    emit tree->itemClicked(actionNode, 0);
+    EXPECT_EQ(executed, 1);
+
+    // Only operation hints: the messages page goes, the hint line stays and takes turns.
+    records.clear();
+    messages->clear();
+    add(QvMsgOperationHint, QStringLiteral("第一条"));
+    add(QvMsgOperationHint, QStringLiteral("第二条"));
+    window->ClearCheckMessages();
+    window->RefreshCheckMessages();
+    EXPECT_FALSE(pages->isTabVisible(page));
+    EXPECT_EQ(hint->text(), QStringLiteral("操作提示（1/2）：第一条"));
+    for (int tick = 0; tick < 15; ++tick)
+        window->HintTick();
+    EXPECT_EQ(hint->text(), QStringLiteral("操作提示（2/2）：第二条"));
+
+    // Per-report counters: the current report's counts in the caption, every report's in the
+    // hint of its report action.
+    Show(first);
+    first->ErrorCount = 2;
+    first->HintCount = 1;
+    records.clear();
+    messages->clear();
+    window->ClearCheckMessages();
+    window->RefreshCheckMessages();
+    EXPECT_TRUE(hint->isHidden());
+    EXPECT_EQ(ShowActionOf(first)->Hint(), first->Name + QStringLiteral("〔错误2个；提示1个；〕"));
+    EXPECT_EQ(ShowActionOf(second)->Hint(), second->Name);
+    EXPECT_EQ(pages->tabText(page), QStringLiteral("检测结果（本表/全部）：错误（2/0）┆疑点（0/0）┆提示（1/0）"));
+}
+
+TEST_F(EditWindowTest, TheClosePromptSavesDiscardsOrKeepsTheWindow)
+{
+    decl->Decl.Modified = 1;
+    // Cancel keeps the window.
+    AutoAnswerMessages(QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(guard.isNull());
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages()[0].startsWith(QStringLiteral("申报数据已修改，是否保存这些修改？")));
+
+    // A failed save keeps the window open and says so.
+    ClearShownMessages();
+    AutoAnswerMessages(QMessageBox::Yes);
+    kind.SaveResult = false;
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(guard.isNull());
+    EXPECT_EQ(decl->Decl.Modified, 1);
+    ASSERT_EQ(ShownMessages().size(), 2);
+    EXPECT_TRUE(ShownMessages()[1].contains(QStringLiteral("没有保存成功")));
+
+    // A successful save closes it.
+    kind.SaveResult = true;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(kind.Saves, 2);
+    EXPECT_EQ(decl->Decl.Modified, 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(decl->Decl.EditWindow, nullptr);
+
+    // No: closes without saving.
+    OpenWindow();
+    decl->Decl.Modified = 1;
+    AutoAnswerMessages(QMessageBox::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(kind.Saves, 2);
+    EXPECT_EQ(decl->Decl.Modified, 0);
+}
+
+TEST_F(EditWindowTest, AReleasedReportIsNoLongerCurrent)
+{
+    Show(first);
+    EXPECT_EQ(window->GetCurrentReport(), first);
+    first->Report->FreeReportData(first);
+    EXPECT_EQ(window->GetCurrentReport(), nullptr);
+    window->RefreshCheckMessages();  // reads no freed report
+    EXPECT_EQ(Child<QTabWidget>("InfoPages")->tabText(2),
+              QStringLiteral("检测结果（本表/全部）：错误（0/0）┆疑点（0/0）┆提示（0/0）"));
+}

@@ -1,0 +1,121 @@
+// A declaration kind of two reports for the edit window's tests, on the framework's test kind:
+// it records what the window hands to it and offers a cell action and cell help.
+#pragma once
+
+#include "DeclframeFixture.h"
+#include "SingleDeclare.h"
+#include "TestUtil.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// The second report: code A0102, with a date cell at D4.
+class TSecondReport : public TTestReport<> {
+public:
+    explicit TSecondReport(IQvReports* reports) : TTestReport<>(reports)
+    {
+        CodeIndex = 3;
+        Code = ReportIdOfIndex(3);
+    }
+};
+
+class TTwoReports : public TCustomReports {
+public:
+    explicit TTwoReports(IQvDeclare2* owner) : TCustomReports(owner) {}
+    std::int32_t LoadReports() override
+    {
+        TCustomReports::LoadReports();
+        Items.append(new TTestReport<>(this));
+        Items.append(new TSecondReport(this));
+        return GetCount();
+    }
+};
+
+class TTwoReportDeclare : public TTestDeclare {
+public:
+    TTwoReportDeclare()
+    {
+        Reports->Free();
+        Reports = TCustomReports::Create<TTwoReports>(this);
+    }
+
+    // What reached the declaration.
+    QStringList EndEdits;
+    QList<bool> EndEditCancels;
+    int SelectionChanges = 0;
+    bool SaveResult = true;
+    int Saves = 0;
+    QString CellHelp;                            // shown at every selection change
+    TCustomReportAction* CellAction = nullptr;   // offered for every cell
+
+    bool SaveDeclare(TDeclareRec*) override
+    {
+        ++Saves;
+        return SaveResult;
+    }
+    void EndEdit(TDeclareRec* decl, QString& text, bool& cancel) override
+    {
+        EndEdits.append(text);
+        EndEditCancels.append(cancel);
+        if (!cancel)
+            TTestDeclare::EndEdit(decl, text, cancel);
+    }
+    void SelectionChanged(TDeclareRec* decl) override
+    {
+        ++SelectionChanges;
+        if (decl->EditWindow) {
+            decl->EditWindow->GetCellActionItem()->Action = CellAction;
+            decl->EditWindow->ShowCellInfo(CellHelp);
+        }
+    }
+};
+
+// The main window of the host as far as the hosted forms see it: it takes every form as a tab.
+class TTestHost : public QMainWindow {
+public:
+    TTestHost()
+    {
+        setObjectName(QStringLiteral("QuivantFramer"));
+        Tabs = new QTabWidget(this);
+        setCentralWidget(Tabs);
+        resize(1100, 760);
+    }
+    QTabWidget* Tabs;
+    QList<QWidget*> Added;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QM_ADDSHEET) {
+            auto* he = static_cast<TQvHostEvent*>(e);
+            auto* sheet = new QWidget;
+            auto* layout = new QVBoxLayout(sheet);
+            layout->setContentsMargins(0, 0, 0, 0);
+            he->Form->setParent(sheet);
+            he->Form->setWindowFlags(Qt::Widget);
+            layout->addWidget(he->Form);
+            Tabs->addTab(sheet, he->Form->windowTitle());
+            Added.append(he->Form);
+            he->Sheet = sheet;
+            return true;
+        }
+        if (e->type() == QM_REMOVESHEET) {
+            auto* he = static_cast<TQvHostEvent*>(e);
+            for (int i = 0; i < Tabs->count(); ++i) {
+                if (Tabs->widget(i)->isAncestorOf(he->Form)) {
+                    QWidget* sheet = Tabs->widget(i);
+                    Tabs->removeTab(i);
+                    he->Form->setParent(nullptr);
+                    sheet->deleteLater();
+                    break;
+                }
+            }
+            return true;
+        }
+        return QMainWindow::event(e);
+    }
+};
