@@ -1,0 +1,137 @@
+// The built plug-in: its export registers the kind, and a new declaration is made through the
+// two dialogs of its creation.
+#include "DeclframeFixture.h"
+#include "Ent2008Fixture.h"
+#include "QvModules.h"
+#include "TestUtil.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A registry that keeps what the plug-in registers.
+class TRecordingDeclares : public TQvInterfacedObject, public IQvDeclares {
+public:
+    QList<IQvDeclare*> Registered;
+    std::int32_t Load() override { return 0; }
+    std::int32_t Unload() override { return 0; }
+    IQvFramer* GetFramer() override { return nullptr; }
+    std::int32_t GetCount() override { return static_cast<std::int32_t>(Registered.size()); }
+    IQvDeclare* GetItem(std::int32_t index) override { return Registered.value(index); }
+    std::int32_t Register(IQvDeclare* declare) override
+    {
+        Registered.append(declare);
+        return 0;
+    }
+    IQvDeclare* FindByName(const QString&) override { return nullptr; }
+    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
+    HMODULE GetModule(std::int32_t) override { return nullptr; }
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        return iid == IQvDeclares::IID ? static_cast<IQvDeclares*>(this) : TQvInterfacedObject::FindInterface(iid);
+    }
+};
+
+// Answers every modal dialog that opens while it lives: accepted, or rejected from the
+// dialog numbered `rejectAt` (counted from 1) on.
+class TDialogAnswerer {
+public:
+    explicit TDialogAnswerer(int rejectAt = 0) : m_rejectAt(rejectAt)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == m_last)
+                return;
+            m_last = dialog;
+            Names.append(dialog->objectName());
+            if (m_rejectAt > 0 && Names.size() >= m_rejectAt)
+                dialog->reject();
+            else
+                dialog->accept();
+        });
+        m_timer.start(10);
+    }
+    QStringList Names;
+
+private:
+    QTimer m_timer;
+    QPointer<QDialog> m_last;
+    int m_rejectAt;
+};
+
+}  // namespace
+
+TEST(Ent2008Module, ExportRegistersTheKind)
+{
+    TTestProgramFolder folder;
+    folder.AddModule(QStringLiteral("Ent_Levyplan_2008"));
+    QString error;
+    HMODULE module = LoadModule(folder.Path() + QStringLiteral("libEnt_Levyplan_2008.so"), &error);
+    ASSERT_NE(module, nullptr) << error.toStdString();
+    auto entry = ResolveFunction<TQvlGetDeclare>(module, "QvlGetDeclare");
+    ASSERT_NE(entry, nullptr);
+    TRecordingDeclares declares;
+    EXPECT_EQ(entry(&declares), 0);
+    ASSERT_EQ(declares.Registered.size(), 1);
+    IQvDeclare* kind = declares.Registered.first();
+    EXPECT_EQ(kind->GetCode(), 20090001);
+    EXPECT_EQ(kind->GetName(), QStringLiteral("企业所得税年度申报表"));
+    EXPECT_FALSE(kind->GetIcon().isNull()) << "the icons are resources of the plug-in";
+    kind->Free();
+    UnloadModule(module);
+}
+
+TEST(Ent2008Module, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
+{
+    TEnt2008Declaration existing(QDate::currentDate().year() - 1);
+    TDeclareRec decl;
+    decl.Declare = existing.Kind;
+    decl.Taxpayer = &existing.Taxpayer;
+    existing.Taxpayer.Declarations = std::make_unique<QList<TDeclareRec*>>();
+    {
+        TDialogAnswerer answerer;
+        AutoAnswerMessages(QMessageBox::Yes);
+        ClearShownMessages();
+        ASSERT_TRUE(existing.Kind->NewDeclare(&decl));
+        EXPECT_EQ(answerer.Names, (QStringList{QStringLiteral("TfrmEntAreaConfigure"), QStringLiteral("TfrmDeclareDetail")}));
+    }
+    const int year = QDate::currentDate().year() - 1;
+    EXPECT_EQ(decl.Caption, QStringLiteral("%1年度企业所得税申报表").arg(year));
+    EXPECT_EQ(SerialToDate(decl.SB), QDate(year, 1, 1));
+    EXPECT_EQ(SerialToDate(decl.SE), QDate(year, 12, 31));
+    EXPECT_EQ(GetDeclareStatus(&decl), QvStatusUndeclared);
+    EXPECT_EQ(decl.Modified, 0);
+    EXPECT_TRUE(HeaderOf(&decl)->TaxpayerId == existing.Taxpayer.NSRSBH);
+    EXPECT_TRUE(ShownMessages().isEmpty());
+
+    // A second one of the same year: the question names the count, No drops it.
+    existing.Taxpayer.Declarations->append(&decl);
+    TDeclareRec second;
+    second.Declare = existing.Kind;
+    second.Taxpayer = &existing.Taxpayer;
+    {
+        TDialogAnswerer answerer;
+        AutoAnswerMessages(QMessageBox::No);
+        ClearShownMessages();
+        EXPECT_FALSE(existing.Kind->NewDeclare(&second));
+    }
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().startsWith(QStringLiteral("当前系统中已经存在1份纳税人")));
+    EXPECT_EQ(second.PluginData, nullptr);
+    EXPECT_EQ(second.ReportDataList, nullptr);
+
+    // Cancelling the first dialog makes nothing.
+    {
+        TDialogAnswerer answerer(1);
+        EXPECT_FALSE(existing.Kind->NewDeclare(&second));
+    }
+    EXPECT_EQ(second.PluginData, nullptr);
+    existing.Taxpayer.Declarations->clear();
+    existing.Kind->CloseDeclare(&decl);
+}
