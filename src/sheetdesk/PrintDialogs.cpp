@@ -1,6 +1,6 @@
 #include "PrintDialogs.h"
 
-#include "BookViewHost.h"
+#include "SheetPrint.h"
 #include "F1Book.h"
 #include "SheetdeskWindows.h"
 #include "exImageList.h"
@@ -31,98 +31,12 @@ struct TBusyCursor {
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Paints every page of the book on a printer already begun, after `firstPage` pages.
-void PaintAllPages(TF1Book* book, QPrinter& printer, QPainter& painter, bool& firstPage)
-{
-    const int pages = BookPageCount(book, printer);
-    for (int page = 1; page <= pages; ++page) {
-        if (!firstPage)
-            printer.newPage();
-        firstPage = false;
-        PaintBookPage(book, painter, printer, page);
-    }
-}
-
 }  // namespace
 
 QPrinter& LibraryPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
-}
-
-std::optional<QPageSize::PageSizeId> PageSizeOfPaperCode(int code)
-{
-    using P = QPageSize;
-    static const P::PageSizeId sizes[41] = {
-        P::Letter,        P::LetterSmall,   P::Tabloid,       P::Ledger,         P::Legal,
-        P::Statement,     P::Executive,     P::A3,            P::A4,             P::A4Small,
-        P::A5,            P::B4,            P::B5,            P::Folio,          P::Quarto,
-        P::Imperial10x14, P::Ledger,        P::Note,          P::Envelope9,      P::Envelope10,
-        P::Envelope11,    P::Envelope12,    P::Envelope14,    P::AnsiC,          P::AnsiD,
-        P::AnsiE,         P::EnvelopeDL,    P::EnvelopeC5,    P::EnvelopeC3,     P::EnvelopeC4,
-        P::EnvelopeC6,    P::EnvelopeC65,   P::EnvelopeB4,    P::EnvelopeB5,     P::EnvelopeB6,
-        P::EnvelopeItalian, P::EnvelopeMonarch, P::EnvelopePersonal, P::FanFoldUS, P::FanFoldGerman,
-        P::FanFoldGermanLegal};
-    if (code < 1 || code > 41)
-        return std::nullopt;
-    return sizes[code - 1];
-}
-
-void ApplyBookPageSetup(const TF1Book* book, QPrinter& printer)
-{
-    const TF1PageSetup setup = book->GetPageSetup();
-    printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (const auto size = PageSizeOfPaperCode(setup.PaperSize))
-        printer.setPageSize(QPageSize(*size));
-    printer.setPageMargins(QMarginsF(setup.MarginLeft, setup.MarginTop, setup.MarginRight, setup.MarginBottom),
-                           QPageLayout::Inch);
-}
-
-void ShowPageSetupDialog(TF1Book* book, QWidget* parent)
-{
-    if (!book)
-        return;
-    QPrinter& printer = LibraryPrinter();
-    ApplyBookPageSetup(book, printer);
-    QPageSetupDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    TF1PageSetup setup = book->GetPageSetup();
-    const QPageLayout layout = printer.pageLayout();
-    setup.Landscape = layout.orientation() == QPageLayout::Landscape;
-    for (int code = 1; code <= 41; ++code) {
-        if (PageSizeOfPaperCode(code) == layout.pageSize().id()) {
-            setup.PaperSize = code;
-            break;
-        }
-    }
-    const QMarginsF margins = layout.margins(QPageLayout::Inch);
-    setup.MarginLeft = margins.left();
-    setup.MarginTop = margins.top();
-    setup.MarginRight = margins.right();
-    setup.MarginBottom = margins.bottom();
-    book->SetPageSetup(setup);
-}
-
-bool PrintBook(TF1Book* book, bool showDialog, QWidget* parent)
-{
-    if (!book)
-        return false;
-    QPrinter& printer = LibraryPrinter();
-    ApplyBookPageSetup(book, printer);
-    if (showDialog) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
-    TBusyCursor busy;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    bool firstPage = true;
-    PaintAllPages(book, printer, painter, firstPage);
-    return painter.end();
 }
 
 // --- print preview -----------------------------------------------------------------------------
@@ -226,14 +140,23 @@ TfrmPrintPreview::TfrmPrintPreview(TF1Book* book, TexImageList* images, QWidget*
     tbbMain->addAction(actClose);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    if (m_book)
-        ApplyBookPageSetup(m_book, *m_printer);
+    if (m_book) {
+        QPageLayout layout = TSheetPages(*m_book).Layout();
+        layout.setMargins(QMarginsF());
+        m_printer->setFullPage(true);
+        m_printer->setPageLayout(layout);
+    }
     connect(PrintPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         if (!m_book)
             return;
+        const TSheetPages pages(*m_book);
         QPainter painter(printer);
-        bool firstPage = true;
-        PaintAllPages(m_book, *printer, painter, firstPage);
+        const QRectF paper(QPointF(0, 0), QSizeF(printer->width(), printer->height()));
+        for (int page = 1; page <= pages.Count(); ++page) {
+            if (page > 1)
+                printer->newPage();
+            pages.Draw(painter, page, paper);
+        }
     });
     connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, [this] {
         // Scrolling the shown preview changes the page; a hidden one keeps the page we went to.
@@ -245,7 +168,8 @@ TfrmPrintPreview::TfrmPrintPreview(TF1Book* book, TexImageList* images, QWidget*
     connect(actNextPage, &QAction::triggered, this, [this] { GoToPage(m_page + 1); });
     connect(actClose, &QAction::triggered, this, &QDialog::reject);
     connect(actPrint, &QAction::triggered, this, [this] {
-        if (PrintBook(m_book, false, this))
+        TBusyCursor busy;
+        if (m_book && FilePrint(*m_book, false, this))
             accept();
     });
     PrintPreview->updatePreview();
@@ -261,7 +185,7 @@ TfrmPrintPreview::~TfrmPrintPreview()
     delete m_printer;
 }
 
-int TfrmPrintPreview::PageCount() const { return m_book ? BookPageCount(m_book, *m_printer) : 0; }
+int TfrmPrintPreview::PageCount() const { return m_book ? TSheetPages(*m_book).Count() : 0; }
 int TfrmPrintPreview::CurrentPage() const { return m_page; }
 
 void TfrmPrintPreview::GoToPage(int page)
@@ -493,6 +417,25 @@ int TfrmPrintAll::PrintRun()
     return printed;
 }
 
+void TfrmPrintAll::PrintPages(TF1Book& book, QPainter& painter, bool& firstPage)
+{
+    // One job for the whole run: each report's paper and orientation from its page set-up.
+    const TSheetPages pages(book);
+    QPageLayout layout = pages.Layout();
+    layout.setMargins(QMarginsF());
+    QPrinter& printer = LibraryPrinter();
+    printer.setFullPage(true);
+    printer.setPageLayout(layout);
+    if (!painter.isActive() && !painter.begin(&printer))
+        throw std::runtime_error("the printer cannot start");
+    for (int page = 1; page <= pages.Count(); ++page) {
+        if (!firstPage)
+            printer.newPage();
+        firstPage = false;
+        pages.Draw(painter, page, QRectF(QPointF(0, 0), QSizeF(printer.width(), printer.height())));
+    }
+}
+
 int TfrmPrintAll::PrintLine(QTreeWidgetItem* node, TF1Book& book, QPainter& painter, bool& firstPage)
 {
     vtReports->scrollToItem(node);
@@ -503,16 +446,8 @@ int TfrmPrintAll::PrintLine(QTreeWidgetItem* node, TF1Book& book, QPainter& pain
     if (record->ReportData && record->ReportData->Report && record->Copies > 0 && node->checkState(0) == Qt::Checked) {
         record->ReportData->Report->LoadBook(record->ReportData, &book);
         book.SetPrecisionAsDisplayed(true);
-        QPrinter& printer = LibraryPrinter();
         for (int copy = 0; copy < record->Copies; ++copy) {
-            if (!painter.isActive()) {
-                ApplyBookPageSetup(&book, printer);
-                if (!painter.begin(&printer))
-                    throw std::runtime_error("printer");
-            } else {
-                ApplyBookPageSetup(&book, printer);
-            }
-            PaintAllPages(&book, printer, painter, firstPage);
+            PrintPages(book, painter, firstPage);
             ++printed;
         }
     }

@@ -1,12 +1,10 @@
-// Printing from the edit window: the page set-up, the print preview and the print-all dialog.
-// Every print run goes to the library's printer, the current printer of the process (the first
-// one the system offers, or a PDF file when the system offers none and a file was named).
+// Printing from the edit window: the print preview and the print-all dialog. A print-all run
+// goes to the library's printer, the current printer of the process, as one job.
 #pragma once
 
 #include "DeclareIntf.h"
 
 #include <QDialog>
-#include <QPageSize>
 
 class TF1Book;
 class TexImageList;
@@ -17,15 +15,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 QPrinter& LibraryPrinter();
-// The page size of a printer paper code (1 to 41); nothing for another code.
-std::optional<QPageSize::PageSizeId> PageSizeOfPaperCode(int code);
-// Sets the printer's paper and orientation from the book's page set-up.
-void ApplyBookPageSetup(const TF1Book* book, QPrinter& printer);
 
-void ShowPageSetupDialog(TF1Book* book, QWidget* parent);
-// Prints the book on the library's printer; with showDialog the printer dialog comes first.
-// False when nothing was printed.
-bool PrintBook(TF1Book* book, bool showDialog, QWidget* parent);
 void ShowPrintPreview(TF1Book* book, TexImageList* images, QWidget* parent);
 bool RunPrintAllDialog(TPrintItemList* items, QWidget* parent);
 
@@ -72,6 +62,7 @@ private:
     void UpdateNode(QTreeWidgetItem* node);
     void PlaceCopyEdit();
     int PrintLine(QTreeWidgetItem* node, TF1Book& book, class QPainter& painter, bool& firstPage);
+    void PrintPages(TF1Book& book, class QPainter& painter, bool& firstPage);
 
     QTreeWidget* vtReports;
     QSpinBox* CopyEdit;

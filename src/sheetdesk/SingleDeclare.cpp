@@ -10,6 +10,7 @@
 #include "QvDialogs.h"
 #include "ReportGroupBar.h"
 #include "ReportItemControls.h"
+#include "SheetPrint.h"
 #include "SheetdeskWindows.h"
 #include "exImageList.h"
 
@@ -488,7 +489,7 @@ void TfrmSingleDeclare::CreateLayout()
         if (rzdtmpckrDate->hasFocus() || rzdtmpckrDate->calendarWidget()->isVisible())
             DatePicked();
     });
-    connect(rzdtmpckrDate, &QDateEdit::editingFinished, this, [this] {
+    connect(rzdtmpckrDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
         DatePicked();
         m_bookView->setFocus();
     });
@@ -1323,7 +1324,7 @@ void TfrmSingleDeclare::UpdateExpanelCaption()
 
 void TfrmSingleDeclare::BookCommand()
 {
-    KeepModified([&] { ShowPageSetupDialog(m_book, this); });
+    KeepModified([&] { FilePageSetupDlg(*m_book, this); });
 }
 
 void TfrmSingleDeclare::PrintPreview()
@@ -1333,5 +1334,5 @@ void TfrmSingleDeclare::PrintPreview()
 
 void TfrmSingleDeclare::BookCommandFlag(bool showDialog)
 {
-    KeepModified([&] { PrintBook(m_book, showDialog, this); });
+    KeepModified([&] { FilePrint(*m_book, showDialog, this); });
 }

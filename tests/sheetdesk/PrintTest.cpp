@@ -1,5 +1,4 @@
 // The print preview, the print-all dialog printing to PDF, and pictures of the edit window.
-#include "BookViewHost.h"
 #include "F1Book.h"
 #include "PrintDialogs.h"
 #include "SheetdeskFixture.h"
@@ -87,18 +86,6 @@ TEST_F(PrintTest, PreviewShowsEveryPageOfTheBook)
 
     TfrmPrintPreview nothing(nullptr, nullptr, nullptr);
     EXPECT_EQ(nothing.PageInfo(), QStringLiteral("没有可显示的页面"));
-
-    // The book's page set-up reaches the printer: landscape, and the paper codes.
-    TF1PageSetup setup = book.GetPageSetup();
-    setup.Landscape = true;
-    setup.PaperSize = 37;
-    book.SetPageSetup(setup);
-    QPrinter printer;
-    ApplyBookPageSetup(&book, printer);
-    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::EnvelopeMonarch);
-    EXPECT_FALSE(PageSizeOfPaperCode(42).has_value());
-    EXPECT_EQ(PageSizeOfPaperCode(9), QPageSize::A4);
 }
 
 TEST_F(PrintTest, PrintAllPrintsTheCheckedReportsTheChosenNumberOfTimes)
