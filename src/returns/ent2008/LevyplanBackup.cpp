@@ -71,7 +71,7 @@ bool TLevyplanDecalre::ExportTo(TDeclareRec* decl, const QString& fileName, QStr
         return WriteFileAtomically(fileName, bytes, error);
     if (!IsPlainTaxpayerId(header->TaxpayerId)) {
         if (error)
-            *error = QStringLiteral("纳税人识别号“%1”含有不能用于文件名的字符。").arg(header->TaxpayerId);
+            *error = UnsafeTaxpayerIdMessage(header->TaxpayerId);
         return false;
     }
     std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();

@@ -89,8 +89,6 @@ int ImageOf(IDeclareEditWindow* window, int image)
 
 bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
-}  // namespace
-
 // Menu character of a position in a group: 1..9, 0, then A..Z.
 QChar GroupMenuChar(int position)
 {
@@ -101,6 +99,8 @@ QChar GroupMenuChar(int position)
         return u'0';
     return QChar(u'A' + (p - 10));
 }
+
+}  // namespace
 
 TReportAction* TLevyplanDecalre::GetAction(TDeclareRec* decl, std::int32_t index)
 {

@@ -56,7 +56,7 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QStringList& 
 
 QString DateTimeText(double serial)
 {
-    return QLocale::system().toString(SerialToDateTime(serial), QLocale::ShortFormat);
+    return serial > 0 ? QLocale::system().toString(SerialToDateTime(serial), QLocale::ShortFormat) : QString();
 }
 
 }  // namespace
@@ -151,7 +151,9 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     edtGat->addItem(QStringLiteral("中国澳门"), QStringLiteral("446"));
     edtGat->addItem(QStringLiteral("中国台湾"), QStringLiteral("158"));
     areaRow->addWidget(edtGat);
-    form->addRow(QStringLiteral("外资区域(&R):*"), areaRow);
+    auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
+    areaLabel->setBuddy(edtAreaCode);
+    form->addRow(areaLabel, areaRow);
     rdRepDateSet = new QCheckBox(this);
     rdRepDate = new QDateEdit(this);
     rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));

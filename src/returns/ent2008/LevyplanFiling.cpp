@@ -126,6 +126,11 @@ bool IsPlainTaxpayerId(const QString& id)
     return pattern.match(id).hasMatch();
 }
 
+QString UnsafeTaxpayerIdMessage(const QString& id)
+{
+    return QStringLiteral("纳税人识别号“%1”含有不能用于文件名的字符（只能是字母和数字），请在纳税人信息中修正后再进行操作。").arg(id);
+}
+
 void FillXmlCells(TQvReportData* data, _xmlNode* element)
 {
     if (!data || !element)
@@ -298,7 +303,7 @@ bool TLevyplanDecalre::WritePackage(TDeclareRec* decl, const QString& target, bo
         return false;
     if (!IsPlainTaxpayerId(header->TaxpayerId)) {
         if (error)
-            *error = QStringLiteral("纳税人识别号“%1”含有不能用于文件名的字符，请在纳税人信息中修正后再申报。").arg(header->TaxpayerId);
+            *error = UnsafeTaxpayerIdMessage(header->TaxpayerId);
         return false;
     }
     if (!folderMode) {
@@ -392,9 +397,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
             return 1;
     }
     if (!IsPlainTaxpayerId(header->TaxpayerId)) {
-        QString problem;
-        WritePackage(decl, QString(), false, &problem);
-        ShowErrorMessage(nullptr, problem);
+        ShowErrorMessage(nullptr, UnsafeTaxpayerIdMessage(header->TaxpayerId));
         return 1;
     }
     const bool folderMode = IsGuangdongOutsideShenzhen(header->AreaCode);

@@ -24,3 +24,4 @@ QString TaxMLFileName(TDeclareRec* decl, const QString& formId);
 bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QString* error);
 // True when the text can name a file or folder of the package: letters and digits only.
 bool IsPlainTaxpayerId(const QString& id);
+QString UnsafeTaxpayerIdMessage(const QString& id);

@@ -135,6 +135,12 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         return 0;
     const qint64 start = stream->pos();
     // The framing is checked first, so that a damaged stream leaves the data in memory as it is.
+    // A record stored without data stands for a declaration without reports.
+    if (stream->size() == start) {
+        AllocDeclareData(decl);
+        TaxpayerChanged(decl);
+        return 0;
+    }
     QString problem;
     if (!CheckStreamFraming(stream, &problem)) {
         ShowErrorMessage(nullptr, QStringLiteral("申报数据已损坏，未能读入：\r\n") + problem);

@@ -82,6 +82,17 @@ TEST(Ent2008Stream, LoadingKeepsEverySchedulesTheStreamBrought)
     EXPECT_EQ(loaded, saved);
 }
 
+TEST(Ent2008Stream, EmptyStoredDataGivesAnEmptyDeclaration)
+{
+    TEnt2008Declaration d(2008, QvStatusDeclared);
+    d.Header()->TaxpayerName = QStringLiteral("旧名称");
+    d.Add(0);
+    d.Load(QByteArray());
+    ASSERT_NE(d.Header(), nullptr);
+    EXPECT_TRUE(d.Codes().isEmpty());
+    EXPECT_EQ(d.Header()->Year, 2008);
+}
+
 TEST(Ent2008Stream, StreamWithoutTerminatorIsReadToItsEnd)
 {
     TEnt2008Declaration d;
