@@ -220,3 +220,12 @@ TEST(Ent2008Dialogs, PropertiesApplyTypeOptionsAndInvestorArea)
     foreign.edtReportYear->setValue(2009);
     EXPECT_EQ(foreign.edtEndDate->date(), QDate(2009, 12, 31));
 }
+
+TEST(Ent2008Kind, EveryReportHasASoundTemplate)
+{
+    for (int index = 0; index < ReportCodeCount; ++index) {
+        TF1Book book;
+        EXPECT_TRUE(LoadReportWorkbook(QStringLiteral(":/ent2008/F1BOOK"), ReportCode(index), &book)) << index;
+        EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
+    }
+}

@@ -59,6 +59,59 @@ A0000_LINES = [
 A0000_GROUPS = [("zbLrzejs", 1, 13), ("zbYnssdejs", 14, 25), ("zbYnsejs", 26, 40), ("zbFlzl", 41, 42)]
 A0000_SECTIONS = {6: "利润总额计算", 19: "应纳税所得额计算", 31: "应纳税额计算", 46: "附列资料"}
 
+# Tax incentive schedules A0500 and B0100: line, caption, element; line n in row n + 4, column C.
+INCENTIVE_LINES = [
+    (1, '一、免税收入（2+3+4+5）', 'mssr'),
+    (2, '1、国债利息收入', 'gzlxsr'),
+    (3, '2、符合条件的居民企业之间的股息、红利等权益性投资收益', 'qyxtzsy'),
+    (4, '3、符合条件的非营利组织的收入', 'fylzzsr'),
+    (5, '4、其他', 'qtMssr'),
+    (6, '二、减计收入（7+8）', 'jjsr'),
+    (7, '1、企业综合利用资源,生产符合国家产业政策规定的产品所取得的收入', 'fhcyzcsr'),
+    (8, '2、其他', 'qtJjsr'),
+    (9, '三、加计扣除额合计（10+11+12+13）', 'jjkcehj'),
+    (10, '1、开发新技术、新产品、新工艺发生的研究开发费用', 'yjkffy'),
+    (11, '2、安置残疾人员所支付的工资', 'azcjgz'),
+    (12, '3、国家鼓励安置的其他就业人员支付的工资', 'azqtgz'),
+    (13, '4、其他', 'qtJjkc'),
+    (14, '四、减免所得额合计（15+25+29+30+31+32）', 'jmsdehj'),
+    (15, '（一）免税所得（16+17+…24）', 'mssd'),
+    (16, '1、蔬菜、谷物、薯类、油料、豆类、棉花、麻类、糖料、水果、坚果的种植', 'scddzz'),
+    (17, '2、农作物新品种的选育', 'nzwxpzxy'),
+    (18, '3、中药材的种植', 'zyczz'),
+    (19, '4、林木的培育和种植', 'lmpyzz'),
+    (20, '5、牲畜、家禽的饲养', 'scjqsy'),
+    (21, '6、林产品的采集', 'lcpcj'),
+    (22, '7、灌溉、农产品初加工、兽医、农技推广、农机作业和维修等农、林、牧、渔服务业项目', 'ggdNlmyxm'),
+    (23, '8、远洋捕捞', 'yybl'),
+    (24, '9、其他', 'qtMssd'),
+    (25, '（二）减税所得（26+27+28）', 'jssd'),
+    (26, '1、花卉、茶以及其他饮料作物和香料作物的种植', 'ylxlzwzz'),
+    (27, '2、海水养殖、内陆养殖', 'hsnlyz'),
+    (28, '3、其他', 'qtJssd'),
+    (29, '（三）从事国家重点扶持的公共基础设施项目投资经营的所得', 'zdfcJcssSd'),
+    (30, '（四）从事符合条件的环境保护、节能节水项目的所得', 'hbjnjssd'),
+    (31, '（五）符合条件的技术转让所得', 'jszrsd'),
+    (32, '（六）其他', 'qtJmsde'),
+    (33, '五、减免税合计（34+35+36+37+38）', 'jmshj'),
+    (34, '（一）符合条件的小型微利企业', 'xxwlqy'),
+    (35, '（二）国家需要重点扶持的高新技术企业', 'gxjsqy'),
+    (36, '（三）民族自治地方的企业应缴纳的企业所得税中属于地方分享的部分', 'mzzzSydffx'),
+    (37, '（四）过渡期税收优惠', 'gdqssyh'),
+    (38, '（五）其他', 'qtJmsds'),
+    (39, '六、创业投资企业抵扣的应纳税所得额', 'cytzdkYnssde'),
+    (40, '七、抵免所得税额合计（41+42+43+44）', 'dmsdsehj'),
+    (41, '（一）企业购置用于环境保护专用设备的投资额抵免的税额', 'hjbhTzedmse'),
+    (42, '（二）企业购置用于节能节水专用设备的投资额抵免的税额', 'jnjsTzedmse'),
+    (43, '（三）企业购置用于安全生产专用设备的投资额抵免的税额', 'aqscTzedmse'),
+    (44, '（四）其他', 'qtDmsds'),
+    (45, '企业从业人数（全年平均人数）', 'qycyrsQnpj'),
+    (46, '资产总额（全年平均数）', 'zczeQnpj'),
+    (47, '所属行业（\u3000工业企业\u3000\u3000其他企业\u3000）', 'sshyGyQt'),
+]
+INCENTIVE_TEXT_LINES = (45, 47)
+INCENTIVE_SUMS = (1, 6, 9, 14, 15, 25, 33, 40)
+
 B0000_LEAVES = [("ynssdeAsrze/srze", 7), ("ynssdeAsrze/swjghdYssdl", 8), ("ynssdeAsrze/ynssde", 9),
                 ("ynssdeAcbfy/cbfyze", 10), ("ynssdeAcbfy/swjghdYssdl", 11), ("ynssdeAcbfy/ynssde", 12),
                 ("ynssdeAjfzc/jfzcze", 13), ("ynssdeAjfzc/swjghdYssdl", 14), ("ynssdeAjfzc/hssre", 15),
@@ -85,7 +138,24 @@ def sheet(code, name):
             rows.append({"row": row, "style": "grid", "cells": [A0000_SECTIONS.get(row), line, caption,
                                                                 None, None, None, None,
                                                                 {"v": 0.25 if line == 26 else 0, "style": "money"}]})
+    if code in ("A0500", "B0100"):
+        rows.append({"row": 4, "style": "head", "cells": ["行次", "项　　　　目", "金额"]})
+        t["columns"] = {"A": 6, "B": 60, "C": 18}
+        t["freeze"] = {"rows": 4, "cols": 2}
+        for line, caption, _ in INCENTIVE_LINES:
+            value = "" if line in INCENTIVE_TEXT_LINES else 0
+            rows.append({"row": line + 4, "style": "grid",
+                         "cells": [line, caption, {"v": value, "style": "money"}]})
     return t
+
+
+def incentive_body(element, code):
+    out = ['\t\t<%s id="%s" cell="C5">' % (element, code)]
+    for line, _, leaf in INCENTIVE_LINES:
+        kind = ' type="string"' if line in INCENTIVE_TEXT_LINES else ""
+        out.append("\t\t\t<%s%s>C%d</%s>" % (leaf, kind, line + 4, leaf))
+    out.append("\t\t</%s>" % element)
+    return out
 
 
 def head(jbr):
@@ -124,12 +194,14 @@ def a0000_body():
                  ("A0103", "sbbQysds2008NdAFb01", "C5"), ("A0201", "sbbQysds2008NdAFb02", "C5"),
                  ("A0202", "sbbQysds2008NdAFb02", "C5"), ("A0203", "sbbQysds2008NdAFb02", "C5"),
                  ("A0300", "sbbQysds2008NdAFb03", "D6"), ("A0400", "sbbQysds2008NdAFb04", ""),
-                 ("A0500", "sbbQysds2008NdAFb05", "C5"), ("A0600", "sbbQysds2008NdAFb06", ""),
+                 ("A0600", "sbbQysds2008NdAFb06", ""),
                  ("A0700", "sbbQysds2008NdAFb07", "C5"), ("A0800", "sbbQysds2008NdAFb08", "C5"),
                  ("A0900", "sbbQysds2008NdAFb09", "C5"), ("A1000", "sbbQysds2008NdAFb10", "C5"),
                  ("A1100", "sbbQysds2008NdAFb11", "")]
     for code, element, cell in schedules:
         out.append('\t\t<%s id="%s" cell="%s"></%s>' % (element, code, cell, element))
+        if code == "A0400":
+            out += incentive_body("sbbQysds2008NdAFb05", "A0500")
     return out
 
 
@@ -150,7 +222,7 @@ def b0000_body():
     if open_group:
         out.append("\t\t\t</%s>" % open_group)
     out.append("\t\t</zb>")
-    out.append('\t\t<fb1 id="B0100" cell="C5"></fb1>')
+    out += incentive_body("fb1", "B0100")
     return out
 
 
