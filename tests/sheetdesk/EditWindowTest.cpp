@@ -5,6 +5,7 @@
 #include "ReportItemControls.h"
 #include "SheetdeskFixture.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -293,6 +294,36 @@ TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
     barGroup->ItemAt(0)->click();
     EXPECT_EQ(kind.GetActiveReportData(&decl->Decl), first);
 
+    // The list of all reports shows the active group inline, its reports indented.
+    auto* allReports = Child<QMenu>("stiAllReportDrop");
+    emit allReports->aboutToShow();
+    QStringList texts;
+    for (QAction* a : allReports->actions()) {
+        if (!a->isSeparator())
+            texts.append(a->text());
+    }
+    EXPECT_EQ(texts, QStringList({Action("actShowLeft")->text(), QStringLiteral("&B.申报报表"),
+                                  QStringLiteral("　　&0.") + first->Name,
+                                  QStringLiteral("　　　&0.") + second->Name}));
+    // The main menu drop-down lists the group between 编辑 and 查看.
+    auto* mainDrop = Child<QMenu>("tbiMainMenuDrop");
+    emit mainDrop->aboutToShow();
+    texts.clear();
+    for (QAction* a : mainDrop->actions()) {
+        if (!a->isSeparator())
+            texts.append(a->text());
+    }
+    EXPECT_EQ(texts.mid(1, 4), QStringList({QStringLiteral("&S.系统功能项目"), QStringLiteral("&E.编辑功能项目"),
+                                            QStringLiteral("&B.申报报表"), QStringLiteral("&V.查看选项")}));
+    window->SetReportListHidden(true);
+    emit allReports->aboutToShow();
+    EXPECT_TRUE(allReports->actions().isEmpty());
+    emit mainDrop->aboutToShow();
+    EXPECT_FALSE(mainDrop->actions().contains(static_cast<QAction*>(nullptr)));
+    for (QAction* a : mainDrop->actions())
+        EXPECT_NE(a->text(), QStringLiteral("&B.申报报表"));
+    window->SetReportListHidden(false);
+
     // Fewer items hide the rest; an invisible group action hides the group.
     FreeActionItem(group->Items->takeLast(), false);
     FreeActionItem(group->Items->takeLast(), false);
@@ -356,9 +387,11 @@ TEST_F(EditWindowTest, GridEditsAndDateCellsReachTheDeclaration)
 
 TEST_F(EditWindowTest, SelectionShowsCellHelpAndTheCellAction)
 {
+    host.show();
     Show(first);
+    QApplication::processEvents();
     TF1Book* book = window->GetReportBook();
-    TReportAction* pick = NewCommand(QStringLiteral("选择项目"));
+    TReportAction* pick = NewCommand(QStringLiteral("选择项目"), QChar(), QStringLiteral("选择"));
     kind.CellAction = pick;
     kind.CellHelp = QStringLiteral("<tr><td><h3>营业收入</h3><p>填写主营业务收入和其他业务收入。</p></td></tr>");
     const int before = kind.SelectionChanges;
@@ -369,7 +402,10 @@ TEST_F(EditWindowTest, SelectionShowsCellHelpAndTheCellAction)
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Child<QWidget>("TabSheet1"))));
     EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("填写主营业务收入")));
     EXPECT_FALSE(cellInfo->toPlainText().contains(QStringLiteral("电子表格使用说明")));
-    EXPECT_EQ(Child<QToolBar>("rpCellHint")->actions().size(), 3);
+    auto* cellBar = Child<QToolBar>("rpCellHint");
+    EXPECT_EQ(cellBar->actions().size(), 3);
+    EXPECT_TRUE(cellBar->isVisible());
+    EXPECT_EQ(cellBar->actions()[2]->text(), QStringLiteral("选择"));
     EXPECT_TRUE(Child<QToolButton>("tbxExpanel")->text().contains(QStringLiteral("参考信息")));
 
     // Help that names 辅助信息 brings the spreadsheet notes along.
@@ -386,8 +422,22 @@ TEST_F(EditWindowTest, SelectionShowsCellHelpAndTheCellAction)
     book->SetActiveCell(4, 2);
     EXPECT_FALSE(pages->isTabVisible(pages->indexOf(Child<QWidget>("TabSheet1"))));
     EXPECT_FALSE(Child<QToolButton>("tbxExpanel")->text().contains(QStringLiteral("参考信息")));
-    EXPECT_EQ(Child<QToolBar>("rpCellHint")->actions().size(), 2);
+    EXPECT_EQ(cellBar->actions().size(), 2);
+    EXPECT_FALSE(cellBar->isVisible());
     EXPECT_EQ(window->GetCellActionItem()->Action, nullptr);
+
+    // A date cell offers the date picker under the cell; a picked date goes into the cell.
+    Show(second);
+    book->SetActiveCell(4, 4);
+    QApplication::processEvents();
+    EXPECT_TRUE(cellBar->isVisible());
+    auto* picker = Child<QDateEdit>("rzdtmpckrDate");
+    EXPECT_TRUE(picker->isVisible());
+    book->SetModified(false);
+    picker->setFocus();
+    picker->setDate(QDate(2008, 12, 31));
+    EXPECT_DOUBLE_EQ(book->NumberRC(4, 4), 39813.0);
+    EXPECT_TRUE(book->Modified());
 }
 
 TEST_F(EditWindowTest, CheckMessagesAppearUnderTheirGroupsWithCounts)
