@@ -7,6 +7,8 @@
 #include "UnitLevyplanConst.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QTemporaryDir>
 #include <QDate>
 #include <QMessageBox>
 #include <memory>

@@ -1,0 +1,180 @@
+// Saving, discarding, closing and reopening through a store that keeps the data stream in memory.
+#include "Ent2008Fixture.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The store's part that a declaration kind uses: the data stream of each declaration.
+class TMemoryStore : public TQvInterfacedObject, public IQvTaxpayers, public IQvFramer {
+public:
+    QHash<TDeclareRec*, QByteArray> Stored;
+    int Saves = 0;
+
+    // IQvTaxpayers
+    IQvFramer* GetFramer() override { return this; }
+    void SetFramer(IQvFramer*) override {}
+    std::int32_t Open() override { return 0; }
+    std::int32_t Clear() override { return 0; }
+    std::int32_t AddTaxpayer(TTaxpayerRec*) override { return 0; }
+    std::int32_t UpdateTaxpayer(TTaxpayerRec*) override { return 0; }
+    std::int32_t DeleteTaxpayer(TTaxpayerRec*) override { return 0; }
+    std::int32_t LoadDeclarations(TTaxpayerRec*, bool) override { return 0; }
+    std::int32_t UnloadDeclarations(TTaxpayerRec*) override { return 0; }
+    TDeclareRec* NewDeclaration(TTaxpayerRec*, IQvDeclare*) override { return nullptr; }
+    std::int32_t FreeDeclaration(TDeclareRec*) override { return 0; }
+    std::int32_t LoadDeclarationData(TDeclareRec* decl) override
+    {
+        QByteArray bytes = Stored.value(decl);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        decl->Declare->LoadFromStream(decl, &buffer);
+        return 0;
+    }
+    std::int32_t SaveDeclaration(TDeclareRec* decl) override
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        decl->Declare->SaveToStream(decl, &buffer);
+        Stored[decl] = bytes;
+        ++Saves;
+        return 0;
+    }
+    std::int32_t DeleteDeclaration(TDeclareRec*) override { return 0; }
+    std::int32_t Restore(const QVariant&) override { return 0; }
+    std::int32_t Backup(const QVariant&) override { return 0; }
+    std::int32_t GetCount() override { return 0; }
+    TTaxpayerRec* GetItem(std::int32_t) override { return nullptr; }
+
+    // IQvFramer
+    std::int32_t GetVersion() override { return 0x00010000; }
+    QWidget* GetAppHandle() override { return nullptr; }
+    QWidget* GetMainHandle() override { return nullptr; }
+    IQvParams* NewParams() override { return nullptr; }
+    void CloseMainForm() override {}
+    IQvUnknown* GetReserved() override { return nullptr; }
+    IQvParamsEditor* GetParamsEditor() override { return nullptr; }
+    IQvParamParsers* GetParamParsers() override { return nullptr; }
+    IQvUser* GetUser() override { return nullptr; }
+    IQvTaxpayerKinds* GetTaxpayerKinds() override { return nullptr; }
+    IQvTaxpayers* GetTaxpayers() override { return this; }
+    IQvDeclares* GetDeclares() override { return nullptr; }
+    IQvDatabase* GetDatabase() override { return nullptr; }
+    IQvNotes* GetNotes() override { return nullptr; }
+    HRESULT Execute(const QVariant&) override { return E_NOTIMPL; }
+    HRESULT EditTaxpayer(TTaxpayerRec*) override { return E_NOTIMPL; }
+    void LogEvent(const QString&, std::int32_t) override {}
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        if (iid == IQvTaxpayers::IID)
+            return static_cast<IQvTaxpayers*>(this);
+        if (iid == IQvFramer::IID)
+            return static_cast<IQvFramer*>(this);
+        return TQvInterfacedObject::FindInterface(iid);
+    }
+};
+
+// A registry that only answers its framer.
+class TFramerDeclares : public TQvInterfacedObject, public IQvDeclares {
+public:
+    explicit TFramerDeclares(IQvFramer* framer) : m_framer(framer) {}
+    std::int32_t Load() override { return 0; }
+    std::int32_t Unload() override { return 0; }
+    IQvFramer* GetFramer() override { return m_framer; }
+    std::int32_t GetCount() override { return 0; }
+    IQvDeclare* GetItem(std::int32_t) override { return nullptr; }
+    std::int32_t Register(IQvDeclare*) override { return 0; }
+    IQvDeclare* FindByName(const QString&) override { return nullptr; }
+    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
+    HMODULE GetModule(std::int32_t) override { return nullptr; }
+
+private:
+    IQvFramer* m_framer;
+};
+
+struct TStoredDeclaration {
+    TMemoryStore Store;
+    TFramerDeclares Declares{&Store};
+    TTaxpayerRec Taxpayer;
+    TDeclareRec Decl;
+    TLevyplanDecalre* Kind = new TLevyplanDecalre(&Declares);
+
+    TStoredDeclaration()
+    {
+        Taxpayer.NSRSBH = QStringLiteral("110101234567890");
+        Taxpayer.Rights = 4;
+        Decl.Declare = Kind;
+        Decl.Taxpayer = &Taxpayer;
+        Decl.SB = DateToSerial(QDate(2008, 1, 1));
+        Decl.SE = DateToSerial(QDate(2008, 12, 31));
+        Decl.ST = static_cast<std::int32_t>(Decl.SE) & 0xFFFF;
+        Decl.Flags = QvStatusUndeclared;
+        Kind->AllocDeclareData(&Decl);
+        HeaderOf(&Decl)->TaxpayerId = Taxpayer.NSRSBH;
+        HeaderOf(&Decl)->ACollectKind = 1;
+        Kind->ApplyReportSet(&Decl);
+    }
+    ~TStoredDeclaration()
+    {
+        Kind->CloseDeclare(&Decl);
+        Kind->Free();
+    }
+};
+
+}  // namespace
+
+TEST(Ent2008Store, SaveCloseReopenAndDiscard)
+{
+    TStoredDeclaration s;
+    BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)) = QByteArray("saved");
+    s.Decl.Modified = 1;
+    ASSERT_TRUE(s.Kind->SaveDeclare(&s.Decl));
+    EXPECT_EQ(s.Decl.Modified, 0);
+    const QStringList codes = [&] {
+        QStringList list;
+        for (TQvReportData* data : *s.Decl.ReportDataList)
+            list.append(data->Name);
+        return list;
+    }();
+
+    s.Kind->CloseDeclare(&s.Decl);
+    EXPECT_EQ(s.Decl.PluginData, nullptr);
+    ASSERT_TRUE(s.Kind->EnsureDeclareData(&s.Decl, true));
+    EXPECT_EQ(BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)), QByteArray("saved"));
+    EXPECT_EQ(s.Decl.ReportDataList->size(), codes.size());
+
+    BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)) = QByteArray("edited");
+    AutoAnswerMessages(QMessageBox::Cancel);
+    s.Kind->DiscardChanges(&s.Decl);
+    EXPECT_EQ(BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)), QByteArray("edited"));
+    AutoAnswerMessages(QMessageBox::Ok);
+    s.Kind->DiscardChanges(&s.Decl);
+    EXPECT_EQ(BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)), QByteArray("saved"));
+
+    // A reader without write rights saves nothing.
+    s.Taxpayer.Rights = 1;
+    const int saves = s.Store.Saves;
+    EXPECT_FALSE(s.Kind->SaveDeclare(&s.Decl));
+    EXPECT_EQ(s.Store.Saves, saves);
+}
+
+TEST(Ent2008Store, StatusFollowsDeclareAndConfirmAndIsStored)
+{
+    TStoredDeclaration s;
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(s.Kind->DeclareTo(&s.Decl, dir.filePath(QStringLiteral("p.zip")), false, &error)) << error.toStdString();
+    EXPECT_EQ(GetDeclareStatus(&s.Decl), QvStatusDeclared);
+    EXPECT_EQ(s.Store.Saves, 1);
+    AutoAnswerMessages(QMessageBox::Yes);
+    EXPECT_EQ(s.Kind->ConfirmDeclare(&s.Decl), 0);
+    EXPECT_EQ(GetDeclareStatus(&s.Decl), QvStatusConfirmed);
+    EXPECT_EQ(s.Store.Saves, 2);
+    // The stored stream carries the lock of a confirmed return.
+    EXPECT_EQ(static_cast<std::uint8_t>(s.Store.Stored.value(&s.Decl).at(15)), 0xFF);
+    EXPECT_EQ(s.Kind->Declare(&s.Decl), 1) << "a confirmed return is not filed again";
+}
