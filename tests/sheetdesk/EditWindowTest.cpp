@@ -16,47 +16,21 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-extern "C" {
-std::int32_t InitDeclareEdit(QWidget* appHandle);
-std::int32_t FreeDeclareEdit();
-void NewDeclareEditWindow(TDeclareRec* decl, IDeclareEditWindow** window);
-}
-
-namespace {
-
-void ForgetLayoutValues()
-{
-    for (const char* name : {"Edt_LeftWidth", "Edt_BottomInfoHeight", "Edt_LeftVisible", "Edt_MenuVisible",
-                             "Edt_BottomInfoVisible", "Edt_RepHdrVisible", "Edt_RepSizeLocked", "Edt_RepFreeze",
-                             "Edt_ReportZoom"})
-        WriteRegInteger(QLatin1String(name), -12345);  // read back as "not there" below
-    QSettings settings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax"));
-    settings.clear();
-}
-
-}  // namespace
-
-class EditWindowTest : public ::testing::Test {
+class EditWindowTest : public TSheetdeskTest {
 protected:
     void SetUp() override
     {
-        ForgetLayoutValues();
-        SetReportTemplateFolder(FixturePath("sheetdesk/fixtures/templates"));
-        InitDeclareEdit(&host);
-        decl = std::make_unique<TTestDeclaration>(&kind);
-        decl->Decl.Caption = QStringLiteral("测试企业 2008年度申报");
-        first = kind.FindReport(ReportIdOfIndex(2))->CreateReportData(&decl->Decl);
-        second = kind.FindReport(ReportIdOfIndex(3))->CreateReportData(&decl->Decl);
+        // The user's remembered values start empty: a first run.
+        QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).clear();
+        TSheetdeskTest::SetUp();
         OpenWindow();
         AutoAnswerMessages(QMessageBox::Cancel);
         ClearShownMessages();
     }
     void TearDown() override
     {
-        decl.reset();
         FreeObjects(ownActions);
-        FreeDeclareEdit();
-        SetReportTemplateFolder(QString());
+        TSheetdeskTest::TearDown();
     }
     void OpenWindow()
     {
@@ -96,11 +70,6 @@ protected:
         return -1;
     }
 
-    TTestHost host;
-    TTwoReportDeclare kind;
-    std::unique_ptr<TTestDeclaration> decl;
-    TQvReportData* first = nullptr;
-    TQvReportData* second = nullptr;
     TfrmSingleDeclare* window = nullptr;
     QPointer<QWidget> guard;
     TReportActionList ownActions;
@@ -170,7 +139,7 @@ TEST_F(EditWindowTest, LayoutValuesAreWrittenAtCloseAndReadByTheNextWindow)
 {
     Action("actShowLeft")->trigger();
     EXPECT_TRUE(Child<QWidget>("rspLeft")->isHidden());
-    EXPECT_FALSE(Action("stiAllReport")->isVisible() == false);
+    EXPECT_TRUE(Action("stiAllReport")->isVisible());
     EXPECT_EQ(Action("actShowLeft")->text(), QStringLiteral("&L.显示报表列表栏"));
     window->SetZoom(150);
     Action("actShowMenuBar")->trigger();
@@ -354,7 +323,6 @@ TEST_F(EditWindowTest, GridEditsAndDateCellsReachTheDeclaration)
 
     // A date cell: the dots become separators and the entry is normalised.
     book->SetActiveCell(4, 4);
-    EXPECT_FALSE(Child<QWidget>("rzdtmpckrDate")->isHidden() && false);
     ASSERT_TRUE(book->StartEdit(true));
     book->SetEditText(QStringLiteral("2008.12.31"));
     EXPECT_TRUE(book->EndEdit());

@@ -14,13 +14,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-extern "C" {
-std::int32_t InitDeclareEdit(QWidget* appHandle);
-std::int32_t FreeDeclareEdit();
-void NewDeclareEditWindow(TDeclareRec* decl, IDeclareEditWindow** window);
-bool ShowPrintAllDialog(QList<TPrintItems*>* items);
-}
-
 namespace {
 
 int PdfPages(const QString& fileName)
@@ -38,16 +31,11 @@ int PdfPages(const QString& fileName)
 
 }  // namespace
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public TSheetdeskTest {
 protected:
     void SetUp() override
     {
-        SetReportTemplateFolder(FixturePath("sheetdesk/fixtures/templates"));
-        InitDeclareEdit(&host);
-        decl = std::make_unique<TTestDeclaration>(&kind);
-        decl->Decl.Caption = QStringLiteral("测试企业 2008年度申报");
-        first = kind.FindReport(ReportIdOfIndex(2))->CreateReportData(&decl->Decl);
-        second = kind.FindReport(ReportIdOfIndex(3))->CreateReportData(&decl->Decl);
+        TSheetdeskTest::SetUp();
         pdf = TestOutputPath(QStringLiteral("sheetdesk-print-all.pdf"));
         QFile::remove(pdf);
         LibraryPrinter().setOutputFileName(pdf);
@@ -55,16 +43,9 @@ protected:
     void TearDown() override
     {
         LibraryPrinter().setOutputFileName(QString());
-        decl.reset();
-        FreeDeclareEdit();
-        SetReportTemplateFolder(QString());
+        TSheetdeskTest::TearDown();
     }
 
-    TTestHost host;
-    TTwoReportDeclare kind;
-    std::unique_ptr<TTestDeclaration> decl;
-    TQvReportData* first = nullptr;
-    TQvReportData* second = nullptr;
     QString pdf;
 };
 

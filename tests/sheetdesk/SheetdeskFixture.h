@@ -12,6 +12,14 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+extern "C" {
+std::int32_t InitDeclareEdit(QWidget* appHandle);
+std::int32_t FreeDeclareEdit();
+void NewDeclareEditWindow(TDeclareRec* decl, IDeclareEditWindow** window);
+bool ShowPrintAllDialog(QList<TPrintItems*>* items);
+}
 
 // The second report: code A0102, with a date cell at D4.
 class TSecondReport : public TTestReport<> {
@@ -118,4 +126,31 @@ protected:
         }
         return QMainWindow::event(e);
     }
+};
+
+// A declaration of the two-report kind with one instance of each report, under a test host with
+// the library initialised.
+class TSheetdeskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetReportTemplateFolder(FixturePath("sheetdesk/fixtures/templates"));
+        InitDeclareEdit(&host);
+        decl = std::make_unique<TTestDeclaration>(&kind);
+        decl->Decl.Caption = QStringLiteral("测试企业 2008年度申报");
+        first = kind.FindReport(ReportIdOfIndex(2))->CreateReportData(&decl->Decl);
+        second = kind.FindReport(ReportIdOfIndex(3))->CreateReportData(&decl->Decl);
+    }
+    void TearDown() override
+    {
+        decl.reset();
+        FreeDeclareEdit();
+        SetReportTemplateFolder(QString());
+    }
+
+    TTestHost host;
+    TTwoReportDeclare kind;
+    std::unique_ptr<TTestDeclaration> decl;
+    TQvReportData* first = nullptr;
+    TQvReportData* second = nullptr;
 };

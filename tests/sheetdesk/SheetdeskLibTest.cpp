@@ -7,12 +7,6 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-std::int32_t InitDeclareEdit(QWidget* appHandle);
-std::int32_t FreeDeclareEdit();
-void NewDeclareEditWindow(TDeclareRec* decl, IDeclareEditWindow** window);
-}
-
 TEST(PageTemplates, PlaceholdersAreReplacedAndPagesComposedInOrder)
 {
     LoadPageTemplates(QStringLiteral("/opt/app/"), QColor(212, 208, 200));
