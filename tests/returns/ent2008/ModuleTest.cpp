@@ -13,31 +13,6 @@
 
 namespace {
 
-// A registry that keeps what the plug-in registers.
-class TRecordingDeclares : public TQvInterfacedObject, public IQvDeclares {
-public:
-    QList<IQvDeclare*> Registered;
-    std::int32_t Load() override { return 0; }
-    std::int32_t Unload() override { return 0; }
-    IQvFramer* GetFramer() override { return nullptr; }
-    std::int32_t GetCount() override { return static_cast<std::int32_t>(Registered.size()); }
-    IQvDeclare* GetItem(std::int32_t index) override { return Registered.value(index); }
-    std::int32_t Register(IQvDeclare* declare) override
-    {
-        Registered.append(declare);
-        return 0;
-    }
-    IQvDeclare* FindByName(const QString&) override { return nullptr; }
-    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
-    HMODULE GetModule(std::int32_t) override { return nullptr; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override
-    {
-        return iid == IQvDeclares::IID ? static_cast<IQvDeclares*>(this) : TQvInterfacedObject::FindInterface(iid);
-    }
-};
-
 // Answers every modal dialog that opens while it lives: accepted, or rejected from the
 // dialog numbered `rejectAt` (counted from 1) on.
 class TDialogAnswerer {
@@ -76,7 +51,7 @@ TEST(Ent2008Module, ExportRegistersTheKind)
     ASSERT_NE(module, nullptr) << error.toStdString();
     auto entry = ResolveFunction<TQvlGetDeclare>(module, "QvlGetDeclare");
     ASSERT_NE(entry, nullptr);
-    TRecordingDeclares declares;
+    TTestDeclares declares;
     EXPECT_EQ(entry(&declares), 0);
     ASSERT_EQ(declares.Registered.size(), 1);
     IQvDeclare* kind = declares.Registered.first();

@@ -1,5 +1,6 @@
 // Saving, discarding, closing and reopening through a store that keeps the data stream in memory.
 #include "Ent2008Fixture.h"
+#include "TestFramer.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,13 @@
 namespace {
 
 // The store's part that a declaration kind uses: the data stream of each declaration.
-class TMemoryStore : public TQvInterfacedObject, public IQvTaxpayers, public IQvFramer {
+class TMemoryStore : public TQvInterfacedObject, public IQvTaxpayers {
 public:
     QHash<TDeclareRec*, QByteArray> Stored;
     int Saves = 0;
 
     // IQvTaxpayers
-    IQvFramer* GetFramer() override { return this; }
+    IQvFramer* GetFramer() override { return nullptr; }
     void SetFramer(IQvFramer*) override {}
     std::int32_t Open() override { return 0; }
     std::int32_t Clear() override { return 0; }
@@ -48,63 +49,24 @@ public:
     std::int32_t GetCount() override { return 0; }
     TTaxpayerRec* GetItem(std::int32_t) override { return nullptr; }
 
-    // IQvFramer
-    std::int32_t GetVersion() override { return 0x00010000; }
-    QWidget* GetAppHandle() override { return nullptr; }
-    QWidget* GetMainHandle() override { return nullptr; }
-    IQvParams* NewParams() override { return nullptr; }
-    void CloseMainForm() override {}
-    IQvUnknown* GetReserved() override { return nullptr; }
-    IQvParamsEditor* GetParamsEditor() override { return nullptr; }
-    IQvParamParsers* GetParamParsers() override { return nullptr; }
-    IQvUser* GetUser() override { return nullptr; }
-    IQvTaxpayerKinds* GetTaxpayerKinds() override { return nullptr; }
-    IQvTaxpayers* GetTaxpayers() override { return this; }
-    IQvDeclares* GetDeclares() override { return nullptr; }
-    IQvDatabase* GetDatabase() override { return nullptr; }
-    IQvNotes* GetNotes() override { return nullptr; }
-    HRESULT Execute(const QVariant&) override { return E_NOTIMPL; }
-    HRESULT EditTaxpayer(TTaxpayerRec*) override { return E_NOTIMPL; }
-    void LogEvent(const QString&, std::int32_t) override {}
-
 protected:
     void* FindInterface(const QUuid& iid) override
     {
-        if (iid == IQvTaxpayers::IID)
-            return static_cast<IQvTaxpayers*>(this);
-        if (iid == IQvFramer::IID)
-            return static_cast<IQvFramer*>(this);
-        return TQvInterfacedObject::FindInterface(iid);
+        return iid == IQvTaxpayers::IID ? static_cast<IQvTaxpayers*>(this) : TQvInterfacedObject::FindInterface(iid);
     }
-};
-
-// A registry that only answers its framer.
-class TFramerDeclares : public TQvInterfacedObject, public IQvDeclares {
-public:
-    explicit TFramerDeclares(IQvFramer* framer) : m_framer(framer) {}
-    std::int32_t Load() override { return 0; }
-    std::int32_t Unload() override { return 0; }
-    IQvFramer* GetFramer() override { return m_framer; }
-    std::int32_t GetCount() override { return 0; }
-    IQvDeclare* GetItem(std::int32_t) override { return nullptr; }
-    std::int32_t Register(IQvDeclare*) override { return 0; }
-    IQvDeclare* FindByName(const QString&) override { return nullptr; }
-    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
-    HMODULE GetModule(std::int32_t) override { return nullptr; }
-
-private:
-    IQvFramer* m_framer;
 };
 
 struct TStoredDeclaration {
     TMemoryStore Store;
-    TFramerDeclares Declares{&Store};
+    TTestFramer Framer;
+    TTestDeclares Declares{&Framer};
     TTaxpayerRec Taxpayer;
     TDeclareRec Decl;
     TLevyplanDecalre* Kind = new TLevyplanDecalre(&Declares);
 
     TStoredDeclaration()
     {
+        Framer.Taxpayers = &Store;
         Taxpayer.NSRSBH = QStringLiteral("110101234567890");
         Taxpayer.Rights = 4;
         Decl.Declare = Kind;
