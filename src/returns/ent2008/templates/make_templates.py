@@ -227,7 +227,8 @@ def b0000_body():
 
 
 def acc_body():
-    return ['\t\t<%s id="%s"></%s>' % ("glyw" + c[3:], c, "glyw" + c[3:]) for c, _ in REPORTS[20:30]]
+    names = ["fm"] + ["fb%d" % i for i in range(1, 10)]
+    return ['\t\t<%s id="%s"></%s>' % (n, c, n) for n, (c, _) in zip(names, REPORTS[20:30])]
 
 
 def main():
