@@ -376,6 +376,10 @@ void TLevyplanDecalre::BuildWindowCommands(TDeclareRec* decl)
     if (!window || !HeaderOf(decl))
         return;
     CreateDeclareActions(decl);
+    // The plug-in's own images are numbered from the window's image base.
+    for (int i = 0; i < LevyplanActionCount; ++i)
+        if (Commands[i].Image >= 30000)
+            GetAction(decl, i)->SetImageIndex(ImageOf(window, Commands[i].Image));
     if (decl->ReportDataList)
         for (TQvReportData* data : *decl->ReportDataList) {
             data->Active = 0;
