@@ -510,13 +510,28 @@ TEST_F(EditWindowTest, TheClosePromptSavesDiscardsOrKeepsTheWindow)
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(decl->Decl.EditWindow, nullptr);
 
-    // No: closes without saving.
+    EXPECT_TRUE(kind.Taxpayers.Reloaded.isEmpty());
+
+    // No: closes without saving, and the stored data is loaded again when the window goes.
     OpenWindow();
     decl->Decl.Modified = 1;
     AutoAnswerMessages(QMessageBox::No);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(kind.Saves, 2);
     EXPECT_EQ(decl->Decl.Modified, 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kind.Taxpayers.Reloaded, QList<TDeclareRec*>{&decl->Decl});
+}
+
+TEST_F(EditWindowTest, TheWindowsOwnCommandsGoToTheFramer)
+{
+    Action("actExitApplication")->trigger();
+    EXPECT_EQ(kind.Framer.CloseMainFormCalls, 1);
+    Action("actAbout")->trigger();
+    ASSERT_EQ(kind.Framer.ExecutedCommands.size(), 1);
+    EXPECT_EQ(kind.Framer.ExecutedCommands[0].toList(),
+              QVariantList({QStringLiteral("DoAction"), QStringLiteral("About")}));
+    EXPECT_EQ(window->GetFramer(), &kind.Framer);
 }
 
 TEST_F(EditWindowTest, AReleasedReportIsNoLongerCurrent)
