@@ -177,3 +177,38 @@ TEST(Ent2008Package, UnsafeTaxpayerIdOrUnwritableTargetLeavesNothing)
     EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusUndeclared);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
 }
+
+namespace {
+// A report whose values name their place: column x 1000 + row, and -1234.5 at (2, 3).
+class TPlaceReport : public TLevyplanReport {
+public:
+    TPlaceReport() : TLevyplanReport(nullptr, 8) {}
+    double GetFloat(TQvReportData*, std::int32_t col, std::int32_t row) override
+    {
+        return col == 2 && row == 3 ? -1234.5 : col * 1000 + row;
+    }
+    QString GetText(TQvReportData*, std::int32_t col, std::int32_t row) override
+    {
+        return QStringLiteral("文%1-%2").arg(col).arg(row);
+    }
+};
+}  // namespace
+
+TEST(Ent2008TaxML, CellFillerReadsOffsetsFromTheBaseCell)
+{
+    TPlaceReport report;
+    TQvReportData data;
+    data.Report = &report;
+    TXmlDocument doc = TXmlDocument::Parse(
+        "<b id=\"A0300\" cell=\"D6\"><g><x>D6</x><y>E8</y><e></e></g><z>G60</z><s type=\"String\">F7</s><n>1</n></b>",
+        "UTF-8", nullptr);
+    ASSERT_FALSE(doc.IsNull());
+    FillXmlCells(&data, doc.Root());
+    const QByteArray text = XmlDocumentBytes(doc.Root()->doc, "GBK");
+    EXPECT_TRUE(text.contains("<x>1001.00</x>"));
+    EXPECT_TRUE(text.contains("<y>-1234.50</y>"));
+    EXPECT_TRUE(text.contains("<e/>"));
+    EXPECT_TRUE(text.contains("<z>4055.00</z>"));
+    EXPECT_TRUE(QString::fromUtf8(XmlDocumentBytes(doc.Root()->doc, "UTF-8")).contains(QStringLiteral("<s>文3-2</s>")));
+    EXPECT_TRUE(text.contains("<n>1</n>")) << "a text that names no cell stays";
+}
