@@ -1,16 +1,11 @@
 // The plug-in's only export: registers the 2008 annual return with the declaration registry.
 #include "HelpArchive.h"
 #include "UnitLevyplan.h"
-#include "UnitReports.h"
 
 namespace {
-// The template folder and the cell help archive live as long as the plug-in is loaded.
+// The cell help archive lives as long as the plug-in is loaded.
 struct TPluginResources {
-    TPluginResources()
-    {
-        SetReportTemplateFolder(QStringLiteral(":/ent2008/F1BOOK"));
-        LoadHelpArchive();
-    }
+    TPluginResources() { LoadHelpArchive(); }
     ~TPluginResources() { FreeHelpArchive(); }
 };
 }  // namespace

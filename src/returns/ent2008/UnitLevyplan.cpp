@@ -72,6 +72,7 @@ QString LevyplanTexts::SameYearQuestion(int count, const QString& taxpayer, int 
 TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
     : TCustomDeclare(declares, QStringLiteral(":/ent2008/F1BOOK/CONTENT"))
 {
+    SetReportTemplateFolder(QStringLiteral(":/ent2008/F1BOOK"));
     Reports = TCustomReports::Create<TLevyplanReports>(this);
     Code = LevyplanDeclareCode;
     Name = QStringLiteral("企业所得税年度申报表");

@@ -146,6 +146,7 @@ TEST(Ent2008Commands, ReportPanelGroupsAndMenuChars)
     EXPECT_EQ(related->Items->at(5 + 10)->Action->MenuChar(), QChar(u'A'));
     EXPECT_EQ(related->Items->at(5 + 9)->Action->MenuChar(), QChar(u'0'));
     EXPECT_TRUE(d.Decl.ReportDataList->at(0)->Active) << "the first instance is shown";
+    EXPECT_EQ(scope.Window->Book.TextRC(1, 1), ReportName(0)) << "with its template";
     d.Kind->CloseDeclare(&d.Decl);
 }
 
