@@ -118,6 +118,7 @@ TfrmPrintPreview::TfrmPrintPreview(TF1Book* book, TexImageList* images, QWidget*
     }
 
     tbbMain->addAction(actPrint);
+    AddPrinterEntries(qobject_cast<QToolButton*>(tbbMain->widgetForAction(actPrint)));
     tbbMain->addSeparator();
     auto* zoomMenu = new QMenu(this);
     zoomMenu->addActions(m_zoomActions.mid(0, 7));
@@ -183,6 +184,38 @@ TfrmPrintPreview::~TfrmPrintPreview()
     ForgetLibraryWindow(this);
     delete PrintPreview;
     delete m_printer;
+}
+
+void TfrmPrintPreview::AddPrinterEntries(QToolButton* button)
+{
+    // With several printers the print button lists them; choosing one prints there.
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.size() <= 1 || !button)
+        return;
+    QString current = m_book ? m_book->PrintDevNames() : QString();
+    if (current.isEmpty())
+        current = QPrinterInfo::defaultPrinterName();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("tbiPrintAllMenu"));
+    for (const QPrinterInfo& printer : printers) {
+        const QString name = printer.printerName();
+        QAction* entry = menu->addAction(actPrint->icon(), name);
+        entry->setToolTip(QStringLiteral("在") + name + QStringLiteral("上打印当前内容"));
+        if (name == current) {
+            QFont font = entry->font();
+            font.setBold(true);
+            font.setUnderline(true);
+            entry->setFont(font);
+            actPrint->setToolTip(entry->toolTip());
+        }
+        connect(entry, &QAction::triggered, this, [this, name] {
+            if (m_book)
+                m_book->SetPrintDevNames(name);
+            actPrint->trigger();
+        });
+    }
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 int TfrmPrintPreview::PageCount() const { return m_book ? TSheetPages(*m_book).Count() : 0; }

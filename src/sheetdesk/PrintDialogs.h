@@ -11,6 +11,7 @@ class TexImageList;
 class QPrinter;
 class QPrintPreviewWidget;
 class QSpinBox;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,6 +32,7 @@ public:
 
 private:
     void UpdatePageInfo();
+    void AddPrinterEntries(QToolButton* button);
     void GoToPage(int page);
     void Zoom(int tag);
 
