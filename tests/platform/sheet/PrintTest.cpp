@@ -1,0 +1,262 @@
+// Printing from the book alone: paper codes, pagination, page drawing, PDF output, and the review
+// images of the template viewer.
+#include "F1Book.h"
+#include "F1View.h"
+#include "SheetPrint.h"
+#include "TestUtil.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text of a PDF, one string per page (pdftotext; compatibility forms of CJK characters that
+// the extraction yields are folded back).
+QStringList PdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput())
+                            .normalized(QString::NormalizationForm_KC)
+                            .split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// `rows` rows of three columns: "R001", the row number and a text.
+void FillRows(TF1Book& book, int rows)
+{
+    book.BeginUpdate();
+    for (int r = 1; r <= rows; ++r) {
+        book.SetTextRC(r, 1, QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0')));
+        book.SetNumberRC(r, 2, r);
+        book.SetTextRC(r, 3, QStringLiteral("第%1行").arg(r));
+    }
+    book.EndUpdate();
+}
+
+TEST(SheetPrint, PaperCodesMapToTheirPaperAndBack)
+{
+    const std::vector<std::pair<int, QPageSize::PageSizeId>> cases = {
+        {1, QPageSize::Letter},   {5, QPageSize::Legal},      {8, QPageSize::A3},
+        {9, QPageSize::A4},       {11, QPageSize::A5},        {13, QPageSize::JisB5},
+        {20, QPageSize::Comm10E}, {27, QPageSize::DLE},       {37, QPageSize::EnvelopeMonarch},
+        {39, QPageSize::FanFoldUS}, {0, QPageSize::A4},       {42, QPageSize::A4},
+        {-3, QPageSize::A4},
+    };
+    for (const auto& [code, id] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(PaperSizeOfCode(code).id(), id);
+    }
+    for (int code = 1; code <= 41; ++code) {
+        SCOPED_TRACE(code);
+        const int back = PaperCodeOfSize(PaperSizeOfCode(code));
+        EXPECT_TRUE(back == code || PaperSizeOfCode(back).id() == PaperSizeOfCode(code).id());
+    }
+    EXPECT_EQ(PaperCodeOfSize(QPageSize(QSizeF(10, 10), QPageSize::Millimeter)), 0);
+}
+
+TEST(SheetPrint, ThreePageSheetPrintsToAThreePagePdfWithTheCellsInOrder)
+{
+    TF1Book book;
+    FillRows(book, 120);
+    TF1PageSetup setup;
+    setup.Footer = QStringLiteral("&CPage &P of &N");
+    book.SetPageSetup(setup);
+    const TSheetPages pages(book);
+    ASSERT_EQ(pages.Count(), 3);
+    EXPECT_EQ(pages.PageRange(1).StartRow, 1);
+    EXPECT_EQ(pages.PageRange(3).EndRow, 120);
+    EXPECT_EQ(pages.PageRange(2).StartRow, pages.PageRange(1).EndRow + 1);
+
+    const QString pdf = TestOutputPath(QStringLiteral("sheet-three-pages.pdf"));
+    QFile::remove(pdf);
+    QString error;
+    ASSERT_TRUE(PrintToPdf(book, pdf, &error)) << error.toStdString();
+    const QStringList texts = PdfPages(pdf);
+    ASSERT_EQ(texts.size(), 3);
+    int expected = 1;
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QString& text = texts[page - 1];
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of 3").arg(page)));
+        int at = 0;
+        for (int r = pages.PageRange(page).StartRow; r <= pages.PageRange(page).EndRow; ++r, ++expected) {
+            EXPECT_EQ(r, expected);
+            const int found = text.indexOf(QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0')), at);
+            ASSERT_GE(found, 0) << r;
+            at = found;
+            EXPECT_TRUE(text.contains(QStringLiteral("第%1行").arg(r)));
+        }
+    }
+    EXPECT_EQ(expected, 121);
+}
+
+TEST(SheetPrint, PrintAreaScaleFitAndTitleRowsShapeThePages)
+{
+    TF1Book book;
+    FillRows(book, 200);
+    for (int c = 4; c <= 30; ++c)
+        book.SetTextRC(1, c, QStringLiteral("C%1").arg(c));
+    TF1PageSetup setup;
+    const int plain = TSheetPages(book).Count();
+    EXPECT_GT(plain, 4); // several pages down and across
+
+    setup.FitWidth = 1;
+    book.SetPageSetup(setup);
+    TSheetPages fit(book);
+    EXPECT_LT(fit.CellScale(), 1.0);
+    for (int p = 1; p <= fit.Count(); ++p)
+        EXPECT_EQ(fit.PageRange(p).StartCol, 1);
+    EXPECT_EQ(fit.PageRange(1).EndCol, 30);
+
+    setup = {};
+    setup.Scale = 50;
+    setup.TitleRowFirst = 1;
+    setup.TitleRowLast = 2;
+    setup.Landscape = true;
+    book.SetPrintArea(QStringLiteral("$A$1:$C$200"));
+    book.SetPageSetup(setup);
+    TSheetPages titled(book);
+    EXPECT_EQ(titled.Layout().orientation(), QPageLayout::Landscape);
+    EXPECT_DOUBLE_EQ(titled.CellScale(), 0.5);
+    ASSERT_GE(titled.Count(), 2);
+    EXPECT_EQ(titled.TitleRange(1), TF1RangeRef{});
+    EXPECT_EQ(titled.TitleRange(2), (TF1RangeRef{1, 1, 2, 3}));
+    EXPECT_EQ(titled.PageRange(titled.Count()).EndRow, 200);
+    EXPECT_EQ(titled.PageRange(1).EndCol, 3);
+
+    book.SetPrintArea(QStringLiteral("$B$5:$C$6"));
+    const QString pdf = TestOutputPath(QStringLiteral("sheet-print-area.pdf"));
+    ASSERT_TRUE(PrintToPdf(book, pdf));
+    const QStringList texts = PdfPages(pdf);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("第5行")));
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("R005")));
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("第7行")));
+}
+
+TEST(SheetPrint, PagesDrawIntoAnyPainterOnePageAtATime)
+{
+    TF1Book book;
+    FillRows(book, 120);
+    TF1CellFormat fill;
+    fill.SetPatternStyle(F1PatternSolid);
+    fill.SetPatternFG(QColor(Qt::blue));
+    book.SetMaxCol(4);
+    book.SetSelection(1, 4, 120, 4); // an empty column, filled
+    book.SetCellFormat(fill);
+    const double columnD = (book.ColWidthTwips(1) + book.ColWidthTwips(2) + book.ColWidthTwips(3)) / 1440.0;
+
+    // A4 at 100 dots an inch; the page set-up's margins are 0.75 inch left and 1 inch top.
+    const QSizeF a4 = PaperSizeOfCode(9).size(QPageSize::Inch);
+    QImage page(int(a4.width() * 100), int(a4.height() * 100), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    EXPECT_EQ(PrintPreviewDCEx(book, painter, 1), 3);
+    EXPECT_EQ(PrintPreviewDCEx(book, painter, 3), 1);
+    EXPECT_EQ(PrintPreviewDCEx(book, painter, 4), 0);
+    painter.end();
+    const int left = int((0.75 + columnD) * 100);
+    EXPECT_EQ(page.pixelColor(left + 3, 103), QColor(Qt::blue));
+    EXPECT_EQ(page.pixelColor(left + 3, 97), QColor(Qt::white)); // above the top margin
+    EXPECT_EQ(page.pixelColor(left - 3, 103), QColor(Qt::white));
+
+    QImage small(400, 600, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QPainter smallPainter(&small);
+    PrintPreviewEx(book, smallPainter, 10, 20, 200, 300, 2);
+    smallPainter.end();
+    const double k = 200 / a4.width(); // dots an inch in the rectangle
+    EXPECT_EQ(small.pixelColor(10 + int((0.75 + columnD) * k) + 2, 20 + int(1.2 * k)), QColor(Qt::blue));
+    EXPECT_EQ(small.pixelColor(300, 500), QColor(Qt::white)); // outside the rectangle
+}
+
+TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
+{
+    TF1Book book;
+    FillRows(book, 3);
+    QString error;
+    EXPECT_FALSE(PrintToPdf(book, QStringLiteral("/nonexistent-folder/out.pdf"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent-folder/out.pdf")));
+
+    const TF1PageSetup before = book.GetPageSetup();
+    auto rejectDialog = [] {
+        QTimer::singleShot(200, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+    };
+    rejectDialog();
+    EXPECT_FALSE(FilePageSetupDlg(book));
+    EXPECT_EQ(book.GetPageSetup(), before);
+    rejectDialog();
+    EXPECT_FALSE(FilePrint(book, true));
+}
+
+TEST(SheetViewer, RendersTheSampleTemplateToPngAndPdf)
+{
+    const QString templ = FixturePath(QStringLiteral("platform/sheet/fixtures/SAMPLE.json"));
+    const QString png = TestOutputPath(QStringLiteral("sample-template.png"));
+    const QString pdf = TestOutputPath(QStringLiteral("sample-template.pdf"));
+    QFile::remove(png);
+    QFile::remove(pdf);
+    QProcess viewer;
+    viewer.start(QStringLiteral(QV_SHEET_VIEWER), {templ, png, pdf});
+    ASSERT_TRUE(viewer.waitForFinished(60000));
+    ASSERT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+
+    // The same geometry as a view of the template: locked cells of the grid are shaded with the
+    // button face, entry cells keep their fill, the heading row its grey.
+    TF1Book book;
+    ASSERT_TRUE(book.ReadEx(templ));
+    book.SetShowSelections(F1Off);
+    TF1View view(&book);
+    view.resize(2000, 2000);
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    const QRect sheet = view.RangeToPixelsEx(1, 1, book.MaxRow(), book.MaxCol());
+    EXPECT_EQ(image.size(), QSize(sheet.right() + 2, sheet.bottom() + 2));
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    auto colorAt = [&](int row, int col) {
+        return image.pixelColor(view.RangeToPixelsEx(row, col, row, col).topLeft() + QPoint(3, 3));
+    };
+    EXPECT_EQ(colorAt(4, 1), face);                 // line number, locked
+    EXPECT_EQ(colorAt(6, 3), face);                 // formula, locked
+    EXPECT_EQ(colorAt(4, 3), QColor(0xFF, 0xFF, 0xCC)); // entry cell
+    EXPECT_EQ(colorAt(3, 2), QColor(0xC0, 0xC0, 0xC0)); // heading row
+    EXPECT_EQ(colorAt(1, 3), QColor(Qt::white));    // the title has no grid
+
+    const QStringList texts = PdfPages(pdf);
+    ASSERT_EQ(texts.size(), 1);
+    const QString& text = texts[0];
+    for (const char16_t* caption : {u"企业所得税样表", u"本年金额", u"一、营业收入", u"1,000.00", u"第1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf16(caption))) << QString::fromUtf16(caption).toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("企业所得税样表")), text.indexOf(QStringLiteral("一、营业收入")));
+}
+
+TEST(SheetViewer, BrokenTemplateIsReportedAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("BAD.json"));
+    WriteWholeFile(templ, "{\"format\": 1, \"rows\": [");
+    const QString png = dir.filePath(QStringLiteral("bad.png"));
+    QProcess viewer;
+    viewer.start(QStringLiteral(QV_SHEET_VIEWER), {templ, png});
+    ASSERT_TRUE(viewer.waitForFinished(60000));
+    EXPECT_EQ(viewer.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(viewer.readAllStandardError()).contains(QStringLiteral("BAD.json")));
+    EXPECT_FALSE(QFile::exists(png));
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// The view of a book, offscreen: editing through StartEdit/EndEdit, frozen panes, zoom, the
+// pixel geometry and navigation.
+#include "F1Book.h"
+#include "F1View.h"
+#include "TestUtil.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Key(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+}
+
+// Types text the way a user does: the first key reaches the view, the rest the cell editor.
+void Type(TF1View& view, const QString& text)
+{
+    for (const QChar ch : text) {
+        QWidget* target = view.CellEditor()->isVisible() ? static_cast<QWidget*>(view.CellEditor()) : &view;
+        if (target == view.CellEditor()) {
+            view.CellEditor()->insert(QString(ch));
+            emit view.CellEditor()->textEdited(view.CellEditor()->text());
+        } else {
+            Key(target, 0, Qt::NoModifier, QString(ch));
+        }
+    }
+}
+
+void Enter(TF1View& view)
+{
+    QWidget* target = view.CellEditor()->isVisible() ? static_cast<QWidget*>(view.CellEditor()) : &view;
+    Key(target, Qt::Key_Return);
+}
+
+void Click(QWidget* viewport, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier, bool twice = false)
+{
+    const QPointF global = viewport->mapToGlobal(QPointF(at));
+    QMouseEvent press(twice ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, QPointF(at), global,
+                      Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(viewport, &release);
+}
+
+// A book as a report has it: B2 locked with a text, C2 and C3 open for entry; the book's own
+// protection is off and the handlers refuse editing of locked cells, as the reports do.
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AutoAnswerMessages(QMessageBox::Ok);
+        book.SetEnableProtection(false); // the reports enforce protection themselves
+        book.SetMaxRow(40);
+        book.SetMaxCol(8);
+        book.SetTextRC(2, 2, QStringLiteral("项目"));
+        TF1CellFormat open;
+        open.SetProtectionLocked(false);
+        book.SetSelection(2, 3, 3, 3);
+        book.SetCellFormat(open);
+        book.SetActiveCell(1, 1);
+        book.SetModified(false);
+        QObject::connect(&book, &TF1Book::OnStartEdit, &book, [this](QString&, bool& cancel) {
+            ++startEdits;
+            cancel = book.CellStyle(book.Row(), book.Col()).Locked;
+        });
+        view.resize(640, 400);
+        view.show();
+    }
+
+    TF1Book book;
+    TF1View view{&book};
+    int startEdits = 0;
+};
+
+TEST_F(ViewTest, LockedCellRefusesEveryKindOfChangeWhenStartEditCancels)
+{
+    QApplication::clipboard()->setText(QStringLiteral("粘贴"));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"typing", [&] { Type(view, QStringLiteral("5")); }},
+        {"F2", [&] { Key(&view, Qt::Key_F2); }},
+        {"Delete", [&] { Key(&view, Qt::Key_Delete); }},
+        {"Backspace", [&] { Key(&view, Qt::Key_Backspace); }},
+        {"paste", [&] { Key(&view, Qt::Key_V, Qt::ControlModifier); }},
+        {"double click", [&] {
+             const QRect cell = view.RangeToPixelsEx(2, 2, 2, 2);
+             Click(view.viewport(), cell.center(), Qt::NoModifier, true);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        book.SetActiveCell(2, 2);
+        startEdits = 0;
+        change();
+        EXPECT_GE(startEdits, 1);
+        EXPECT_FALSE(book.IsEditing());
+        EXPECT_FALSE(view.CellEditor()->isVisible());
+        EXPECT_EQ(book.TextRC(2, 2), QStringLiteral("项目"));
+        EXPECT_FALSE(book.Modified());
+    }
+}
+
+TEST_F(ViewTest, OpenCellTakesTypingDeleteAndPaste)
+{
+    book.SetActiveCell(2, 3);
+    Type(view, QStringLiteral("12.5"));
+    EXPECT_TRUE(view.CellEditor()->isVisible());
+    Enter(view);
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_DOUBLE_EQ(book.NumberRC(2, 3), 12.5);
+    EXPECT_EQ(book.Row(), 3); // Enter moves down
+
+    book.SetActiveCell(2, 3);
+    Key(&view, Qt::Key_Delete);
+    EXPECT_EQ(book.TypeRC(2, 3), F1TypeEmpty);
+
+    // A block pasted over open and locked cells fills the open ones only.
+    QApplication::clipboard()->setText(QStringLiteral("7\t8\n9\t10\n"));
+    book.SetActiveCell(2, 3);
+    Key(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(book.NumberRC(2, 3), 7);
+    EXPECT_DOUBLE_EQ(book.NumberRC(3, 3), 9);
+    EXPECT_EQ(book.TypeRC(2, 4), F1TypeEmpty);
+    EXPECT_EQ(book.TypeRC(3, 4), F1TypeEmpty);
+    EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{2, 3, 3, 4}));
+
+    // Delete over a selection that mixes locked and open cells clears the open ones only.
+    book.SetSelection(2, 2, 3, 3);
+    Key(&view, Qt::Key_Delete);
+    EXPECT_EQ(book.TextRC(2, 2), QStringLiteral("项目"));
+    EXPECT_EQ(book.TypeRC(2, 3), F1TypeEmpty);
+    EXPECT_EQ(book.TypeRC(3, 3), F1TypeEmpty);
+    EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{2, 2, 3, 3}));
+}
+
+TEST_F(ViewTest, EndEditHandlerCorrectsTheStoredValue)
+{
+    QObject::connect(&book, &TF1Book::OnEndEdit, &book, [](QString& text, bool&) {
+        text = text.trimmed().replace(u'.', u'-');
+    });
+    book.SetActiveCell(2, 3);
+    Type(view, QStringLiteral(" 2008.12.31 "));
+    Enter(view);
+    EXPECT_DOUBLE_EQ(book.NumberRC(2, 3), 39813); // read as the date 2008-12-31
+}
+
+TEST_F(ViewTest, CancelledEndEditKeepsTheCellInEditMode)
+{
+    QObject::connect(&book, &TF1Book::OnEndEdit, &book, [](QString& text, bool& cancel) {
+        cancel = text == QLatin1String("bad");
+    });
+    book.SetActiveCell(2, 3);
+    Type(view, QStringLiteral("bad"));
+    Enter(view);
+    EXPECT_TRUE(book.IsEditing());
+    EXPECT_TRUE(view.CellEditor()->isVisible());
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("bad"));
+    EXPECT_EQ(book.Row(), 2);
+    // A click elsewhere does not leave the refused cell either.
+    Click(view.viewport(), view.RangeToPixelsEx(5, 5, 5, 5).center());
+    EXPECT_EQ(book.Row(), 2);
+    EXPECT_TRUE(book.IsEditing());
+
+    view.CellEditor()->setText(QStringLiteral("3"));
+    Enter(view);
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_DOUBLE_EQ(book.NumberRC(2, 3), 3);
+    EXPECT_EQ(book.Row(), 3);
+}
+
+TEST_F(ViewTest, EditingStartsOnF2AndDoubleClickWithTheCellsEntryAndEscapeCancels)
+{
+    book.SetNumberRC(3, 3, 42);
+    book.SetActiveCell(3, 3);
+    Key(&view, Qt::Key_F2);
+    ASSERT_TRUE(book.IsEditing());
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("42"));
+    EXPECT_EQ(view.CellEditor()->geometry(), view.RangeToPixelsEx(3, 3, 3, 3).adjusted(1, 1, -1, -1));
+    view.CellEditor()->setText(QStringLiteral("1"));
+    Key(view.CellEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_DOUBLE_EQ(book.NumberRC(3, 3), 42);
+
+    int dblRow = 0, dblCol = 0;
+    QObject::connect(&book, &TF1Book::OnDblClick, &book, [&](int row, int col) {
+        dblRow = row;
+        dblCol = col;
+    });
+    Click(view.viewport(), view.RangeToPixelsEx(3, 3, 3, 3).center());
+    Click(view.viewport(), view.RangeToPixelsEx(3, 3, 3, 3).center(), Qt::NoModifier, true);
+    EXPECT_EQ(dblRow, 3);
+    EXPECT_EQ(dblCol, 3);
+    EXPECT_TRUE(book.IsEditing());
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("42"));
+}
+
+TEST_F(ViewTest, ProtectionOfTheBookRefusesLockedCellsWithoutAHandler)
+{
+    TF1Book dialogBook;
+    dialogBook.SetMaxRow(5);
+    dialogBook.SetMaxCol(5);
+    dialogBook.SetEnableProtection(true);
+    dialogBook.SetShowLockedCellsError(true);
+    TF1View dialogView(&dialogBook);
+    dialogView.resize(300, 200);
+    ClearShownMessages();
+    Type(dialogView, QStringLiteral("1"));
+    EXPECT_FALSE(dialogBook.IsEditing());
+    EXPECT_EQ(ShownMessages().size(), 1);
+    dialogBook.SetShowLockedCellsError(false);
+    Key(&dialogView, Qt::Key_F2);
+    EXPECT_FALSE(dialogBook.IsEditing());
+    EXPECT_EQ(ShownMessages().size(), 1);
+}
+
+TEST_F(ViewTest, FrozenPanesStayWhileScrolling)
+{
+    book.SetMaxCol(30);
+    book.SetModified(false);
+    book.SetFixedRow(1);
+    book.SetFixedRows(3);
+    book.SetFixedCol(1);
+    book.SetFixedCols(1);
+    const QRect title = view.RangeToPixelsEx(1, 1, 3, 1);
+    const QRect frozenBottom = view.RangeToPixelsEx(3, 2, 3, 2);
+    view.verticalScrollBar()->setValue(20);
+    view.horizontalScrollBar()->setValue(4);
+    EXPECT_EQ(book.TopRow(), 20);
+    EXPECT_EQ(book.LeftCol(), 4);
+    EXPECT_EQ(view.RangeToPixelsEx(1, 1, 3, 1), title);
+    EXPECT_TRUE(view.RangeShown(1, 1, 3, 1));
+    EXPECT_TRUE(view.RangeShown(20, 4, 20, 4));
+    EXPECT_FALSE(view.RangeShown(10, 2, 10, 2));
+    // The first scrolled row sits right under the frozen rows, the first scrolled column right of
+    // the frozen column.
+    EXPECT_EQ(view.RangeToPixelsEx(20, 4, 20, 4).top(), frozenBottom.bottom() + 1);
+    EXPECT_EQ(view.RangeToPixelsEx(20, 4, 20, 4).left(), title.right() + 1);
+    // The wheel scrolls the rows below the frozen ones only.
+    QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_EQ(book.TopRow(), 17);
+    EXPECT_EQ(view.RangeToPixelsEx(1, 1, 3, 1), title);
+    // Moving into a scrolled-out cell brings it back.
+    book.SetActiveCell(5, 2);
+    Key(&view, Qt::Key_Up);
+    EXPECT_EQ(book.Row(), 4);
+    EXPECT_TRUE(view.RangeShown(4, 2, 4, 2));
+    EXPECT_FALSE(book.Modified());
+}
+
+TEST_F(ViewTest, ZoomScalesTheCellsButLeavesTheBookUnmodified)
+{
+    const QRect at100 = view.RangeToPixelsEx(2, 2, 4, 3);
+    book.SetViewScale(200);
+    const QRect at200 = view.RangeToPixelsEx(2, 2, 4, 3);
+    EXPECT_NEAR(at200.width(), 2 * at100.width(), 2);
+    EXPECT_NEAR(at200.height(), 2 * at100.height(), 2);
+    book.SetShowRowHeading(false);
+    book.SetShowColHeading(false);
+    EXPECT_EQ(view.RangeToPixelsEx(1, 1, 1, 1).topLeft(), QPoint(0, 0));
+    EXPECT_FALSE(book.Modified());
+}
+
+TEST_F(ViewTest, RangeToPixelsExAgreesWithWhatIsDrawn)
+{
+    book.SetShowSelections(F1Off);
+    TF1CellFormat red;
+    red.SetPatternStyle(F1PatternSolid);
+    red.SetPatternFG(QColor(Qt::red));
+    book.SetSelection(3, 2, 4, 3);
+    red.SetMergeCells(true);
+    book.SetCellFormat(red);
+    book.SetActiveCell(1, 1);
+    for (int zoom : {100, 75, 150}) {
+        SCOPED_TRACE(zoom);
+        book.SetViewScale(zoom);
+        const QRect rect = view.RangeToPixelsEx(3, 2, 4, 3);
+        const QImage image = view.viewport()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(rect.topLeft() + QPoint(1, 1)), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(rect.bottomRight() - QPoint(1, 1)), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(rect.center()), QColor(Qt::red));
+        EXPECT_NE(image.pixelColor(rect.topLeft() - QPoint(2, 2)), QColor(Qt::red));
+        EXPECT_NE(image.pixelColor(rect.bottomRight() + QPoint(2, 2)), QColor(Qt::red));
+        // The cell under the rectangle's centre is the merged area's.
+        const auto cell = view.CellAt(rect.center());
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE((TF1RangeRef{3, 2, 4, 3}).Contains(cell->Row, cell->Col));
+    }
+}
+
+TEST_F(ViewTest, KeysAndMouseMoveAndExtendTheSelection)
+{
+    struct TStep {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        TF1RangeRef Selection;
+    };
+    book.SetActiveCell(2, 2);
+    const std::vector<TStep> steps = {
+        {Qt::Key_Right, Qt::NoModifier, {2, 3, 2, 3}},
+        {Qt::Key_Down, Qt::ShiftModifier, {2, 3, 3, 3}},
+        {Qt::Key_Right, Qt::ShiftModifier, {2, 3, 3, 4}},
+        {Qt::Key_Tab, Qt::NoModifier, {2, 4, 2, 4}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, {2, 3, 2, 3}},
+        {Qt::Key_Return, Qt::NoModifier, {3, 3, 3, 3}},
+        {Qt::Key_Home, Qt::ControlModifier, {1, 1, 1, 1}},
+        {Qt::Key_Left, Qt::NoModifier, {1, 1, 1, 1}},
+        {Qt::Key_End, Qt::ControlModifier, {40, 8, 40, 8}},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Key);
+        Key(&view, step.Key, step.Mods);
+        EXPECT_EQ(book.SelectionEx(0), step.Selection);
+        EXPECT_TRUE(view.RangeShown(book.Row(), book.Col(), book.Row(), book.Col()));
+    }
+    book.SetActiveCell(1, 1);
+    book.SetTopRow(1);
+    book.SetLeftCol(1);
+    int selChanges = 0;
+    QObject::connect(&book, &TF1Book::OnSelChange, &book, [&] { ++selChanges; });
+    Click(view.viewport(), view.RangeToPixelsEx(2, 2, 2, 2).center());
+    Click(view.viewport(), view.RangeToPixelsEx(4, 3, 4, 3).center(), Qt::ShiftModifier);
+    EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{2, 2, 4, 3}));
+    EXPECT_EQ(book.Row(), 2);
+    EXPECT_GE(selChanges, 2);
+    // A click on a column heading selects the column.
+    Click(view.viewport(), QPoint(view.RangeToPixelsEx(1, 5, 1, 5).center().x(), 2));
+    EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{1, 5, 40, 5}));
+    EXPECT_FALSE(book.Modified());
+}
+
+TEST_F(ViewTest, HeadingsDragResizesOnlyWhenTheSizeIsNotLocked)
+{
+    const int width = book.ColWidthTwips(2);
+    const QRect b = view.RangeToPixelsEx(1, 2, 1, 2);
+    auto drag = [&] {
+        const QPoint from(b.right() + 1, 3), to(b.right() + 21, 3);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), view.viewport()->mapToGlobal(QPointF(from)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &release);
+    };
+    book.SetAllowResize(false);
+    drag();
+    EXPECT_EQ(book.ColWidthTwips(2), width);
+    book.SetAllowResize(true);
+    drag();
+    EXPECT_EQ(book.ColWidthTwips(2), width + 20 * 15);
+}
+
+}  // namespace
