@@ -1,11 +1,11 @@
 #include "SheetPrint.h"
 
 #include "QvDialogs.h"
+#include "SheetPageSetup.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -295,23 +295,9 @@ bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent)
 
 bool FilePageSetupDlg(TF1Book& book, QWidget* parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!book.PrintDevNames().isEmpty())
-        printer.setPrinterName(book.PrintDevNames());
-    TF1PageSetup setup = book.GetPageSetup();
-    printer.setPageLayout(PageLayoutOf(setup));
-    QPageSetupDialog dialog(&printer, parent);
+    TSheetPageSetupDialog dialog(book.GetPageSetup(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QPageLayout layout = printer.pageLayout();
-    setup.Landscape = layout.orientation() == QPageLayout::Landscape;
-    if (const int code = PaperCodeOfSize(layout.pageSize()))
-        setup.PaperSize = code;
-    const QMarginsF m = layout.margins(QPageLayout::Inch);
-    setup.MarginLeft = m.left();
-    setup.MarginTop = m.top();
-    setup.MarginRight = m.right();
-    setup.MarginBottom = m.bottom();
-    book.SetPageSetup(setup);
+    book.SetPageSetup(dialog.Setup());
     return true;
 }

@@ -2,12 +2,19 @@
 // images of the template viewer.
 #include "F1Book.h"
 #include "F1View.h"
+#include "SheetPageSetup.h"
 #include "SheetPrint.h"
 #include "TestUtil.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QPageSetupDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QProcess>
@@ -186,6 +193,7 @@ TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
 {
     TF1Book book;
     FillRows(book, 3);
+    book.SetModified(false);
     QString error;
     EXPECT_FALSE(PrintToPdf(book, QStringLiteral("/nonexistent-folder/out.pdf"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent-folder/out.pdf")));
@@ -200,8 +208,59 @@ TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
     rejectDialog();
     EXPECT_FALSE(FilePageSetupDlg(book));
     EXPECT_EQ(book.GetPageSetup(), before);
+    EXPECT_FALSE(book.Modified());
     rejectDialog();
     EXPECT_FALSE(FilePrint(book, true));
+}
+
+TEST(SheetPrint, PageSetupDialogWritesWhatTheUserChoseAndKeepsTheRest)
+{
+    TF1Book book;
+    TF1PageSetup setup;
+    setup.MarginLeft = 0.75; // 1.905 cm, shown rounded
+    setup.Header = QStringLiteral("&C样表");
+    book.SetPageSetup(setup);
+    book.SetModified(false);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TSheetPageSetupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Landscape->setChecked(true);
+        dialog->Paper->setCurrentIndex(dialog->Paper->findData(8));
+        dialog->ByFit->setChecked(true);
+        dialog->FitWidth->setValue(1);
+        dialog->FitHeight->setValue(0);
+        dialog->Margins[0]->setValue(2.54); // top
+        dialog->TitleRows->setText(QStringLiteral("$1:$3"));
+        dialog->accept();
+    });
+    ASSERT_TRUE(FilePageSetupDlg(book));
+    const TF1PageSetup after = book.GetPageSetup();
+    EXPECT_TRUE(after.Landscape);
+    EXPECT_EQ(after.PaperSize, 8);
+    EXPECT_EQ(after.FitWidth, 1);
+    EXPECT_EQ(after.FitHeight, 0);
+    EXPECT_DOUBLE_EQ(after.MarginTop, 1.0);
+    EXPECT_DOUBLE_EQ(after.MarginLeft, 0.75); // untouched, not rounded through centimetres
+    EXPECT_EQ(after.Header, setup.Header);
+    EXPECT_EQ(after.TitleRowFirst, 1);
+    EXPECT_EQ(after.TitleRowLast, 3);
+
+    // Title rows that are not a row range and margins that leave no paper are refused with a
+    // message; the dialog stays open.
+    AutoAnswerMessages(QMessageBox::Ok);
+    TSheetPageSetupDialog dialog(after);
+    for (const auto& [rows, top] : std::vector<std::pair<QString, double>>{{QStringLiteral("A1:B2"), 2.54},
+                                                                           {QStringLiteral("3:1"), 2.54},
+                                                                           {QString(), 20.0}}) {
+        SCOPED_TRACE(rows.toStdString());
+        ClearShownMessages();
+        dialog.TitleRows->setText(rows);
+        dialog.Margins[0]->setValue(top);
+        dialog.Margins[1]->setValue(top);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(ShownMessages().size(), 1);
+    }
 }
 
 TEST(SheetViewer, RendersTheSampleTemplateToPngAndPdf)
