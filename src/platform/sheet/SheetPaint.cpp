@@ -204,7 +204,9 @@ public:
     {
         p.save();
         const QRect whole = AreaRect(rows, cols, range);
-        p.setClipRect(whole.adjusted(0, 0, 1, 1), Qt::IntersectClip);
+        // Borders on the outer edges are centred on them: leave room for the widest.
+        const int spill = 1 + int(std::ceil(40 * scale));
+        p.setClipRect(whole.adjusted(-spill, -spill, spill, spill), Qt::IntersectClip);
         p.fillRect(whole, options.Background);
         if (options.GridLines)
             PaintGrid();

@@ -16,6 +16,10 @@ namespace {
 
 constexpr int TwipsPerInch = 1440;
 constexpr int PaperCodeCount = 41;
+constexpr int HeadingHeightTwips = 250;
+
+// Room for the row numbers down to `lastRow`.
+int HeadingWidthTwips(int lastRow) { return 150 + 110 * int(QString::number(lastRow).size()); }
 
 int InchTwips(double inches) { return int(std::lround(inches * TwipsPerInch)); }
 
@@ -135,12 +139,18 @@ TSheetPages::TSheetPages(const TF1Book& book)
         m_cellScale = std::clamp(m_setup.Scale, 10, 400) / 100.0;
     }
 
+    if (m_setup.PrintHeadings) {
+        m_headW = HeadingWidthTwips(area.EndRow);
+        m_headH = HeadingHeightTwips;
+    }
     const double titleH = m_titles.StartRow > 0 ? SumTwips(book, false, m_titles.StartRow, m_titles.EndRow) : 0;
-    const auto colBands = Bands(book, true, area.StartCol, area.EndCol, roomW / m_cellScale, roomW / m_cellScale);
+    const double cellRoomW = roomW / m_cellScale - m_headW;
+    const auto colBands = Bands(book, true, area.StartCol, area.EndCol, cellRoomW, cellRoomW);
     // Rows after the title rows print below a copy of them.
-    const bool titlesRepeat = titleH > 0 && titleH * m_cellScale < roomH / 2;
-    const double laterRoom = (roomH - (titlesRepeat ? titleH * m_cellScale : 0)) / m_cellScale;
-    const auto rowBands = Bands(book, false, area.StartRow, area.EndRow, roomH / m_cellScale, laterRoom);
+    const double cellRoomH = roomH / m_cellScale - m_headH;
+    const bool titlesRepeat = titleH > 0 && titleH < cellRoomH / 2;
+    const double laterRoom = cellRoomH - (titlesRepeat ? titleH : 0);
+    const auto rowBands = Bands(book, false, area.StartRow, area.EndRow, cellRoomH, laterRoom);
     if (!titlesRepeat)
         m_titles = {};
     for (const auto& [c1, c2] : colBands)
@@ -174,8 +184,9 @@ void TSheetPages::Draw(QPainter& painter, int page, const QRectF& target) const
 
     const TF1RangeRef titles = TitleRange(page);
     const double titleH = titles.StartRow ? SumTwips(m_book, false, titles.StartRow, titles.EndRow) * cellScale : 0;
-    const double contentW = SumTwips(m_book, true, range.StartCol, range.EndCol) * cellScale;
-    const double contentH = titleH + SumTwips(m_book, false, range.StartRow, range.EndRow) * cellScale;
+    const double headW = m_headW * cellScale, headH = m_headH * cellScale;
+    const double contentW = headW + SumTwips(m_book, true, range.StartCol, range.EndCol) * cellScale;
+    const double contentH = headH + titleH + SumTwips(m_book, false, range.StartRow, range.EndRow) * cellScale;
     const double roomW = paperW * scale - (InchTwips(m_setup.MarginLeft) + InchTwips(m_setup.MarginRight)) * scale;
     const double roomH = paperH * scale - (InchTwips(m_setup.MarginTop) + InchTwips(m_setup.MarginBottom)) * scale;
     double x = paper.left() + InchTwips(m_setup.MarginLeft) * scale;
@@ -188,16 +199,41 @@ void TSheetPages::Draw(QPainter& painter, int page, const QRectF& target) const
     TSheetPaintOptions options;
     options.GridLines = m_setup.PrintGridLines;
     options.GridColor = Qt::black;
-    const TSheetAxis cols(m_book, true, range.StartCol, range.EndCol, x, cellScale);
+    const TSheetAxis cols(m_book, true, range.StartCol, range.EndCol, x + headW, cellScale);
     painter.save();
+    y += headH;
     if (titles.StartRow) {
         const TSheetAxis titleRows(m_book, false, titles.StartRow, titles.EndRow, y, cellScale);
         PaintCells(painter, m_book, titles, titleRows, cols, cellScale, options);
+        if (m_setup.PrintHeadings)
+            PaintHeadings(painter, titleRows, false, x, headW, cellScale);
     }
     const TSheetAxis rows(m_book, false, range.StartRow, range.EndRow, y + titleH, cellScale);
     PaintCells(painter, m_book, range, rows, cols, cellScale, options);
+    if (m_setup.PrintHeadings) {
+        PaintHeadings(painter, rows, false, x, headW, cellScale);
+        PaintHeadings(painter, cols, true, y - headH, headH, cellScale);
+    }
     PaintHeaderFooter(painter, page, paper, scale);
     painter.restore();
+}
+
+void TSheetPages::PaintHeadings(QPainter& painter, const TSheetAxis& axis, bool columns, double at, double size,
+                                double scale) const
+{
+    QFont font(m_book.FontName());
+    font.setPixelSize(std::max(1, int(std::lround(m_book.FontSize() * 20 * scale))));
+    painter.setFont(font);
+    painter.setPen(QPen(Qt::black, std::max(1, int(std::lround(15 * scale)))));
+    for (int i = axis.First(); i <= axis.Last(); ++i) {
+        const int a = axis.Edge(i), b = axis.Edge(i + 1);
+        if (b <= a)
+            continue;
+        const QRectF rect = columns ? QRectF(a, at, b - a, size) : QRectF(at, a, size, b - a);
+        painter.fillRect(rect, QColor(0xE0, 0xE0, 0xE0));
+        painter.drawRect(rect);
+        painter.drawText(rect, Qt::AlignCenter, columns ? ColumnName(i) : QString::number(i));
+    }
 }
 
 void TSheetPages::PaintHeaderFooter(QPainter& painter, int page, const QRectF& paper, double scale) const

@@ -41,6 +41,9 @@ public:
 
 private:
     void PaintHeaderFooter(QPainter& painter, int page, const QRectF& paper, double scale) const;
+    // Row numbers (or column letters) beside the cells when the set-up prints headings.
+    void PaintHeadings(QPainter& painter, const TSheetAxis& axis, bool columns, double at, double size,
+                       double scale) const;
 
     const TF1Book& m_book;
     TF1PageSetup m_setup;
@@ -48,6 +51,8 @@ private:
     double m_cellScale = 1;
     std::vector<TF1RangeRef> m_pages;
     TF1RangeRef m_titles{};
+    int m_headW = 0; // twips of the printed headings, 0 when none
+    int m_headH = 0;
 };
 
 // Draws page `page` over the whole device of the painter; for page 1 the result is the number of

@@ -151,6 +151,22 @@ TEST(SheetPrint, PrintAreaScaleFitAndTitleRowsShapeThePages)
     EXPECT_TRUE(texts[0].contains(QStringLiteral("第5行")));
     EXPECT_FALSE(texts[0].contains(QStringLiteral("R005")));
     EXPECT_FALSE(texts[0].contains(QStringLiteral("第7行")));
+
+    // Printed headings: the column letters above, the row numbers before the cells.
+    setup.PrintHeadings = true;
+    book.SetPageSetup(setup);
+    ASSERT_TRUE(PrintToPdf(book, pdf));
+    const QStringList lines = PdfPages(pdf).value(0).split(u'\n', Qt::SkipEmptyParts);
+    const auto lineWith = [&](const QString& part) {
+        for (const QString& line : lines)
+            if (line.contains(part))
+                return line.simplified();
+        return QString();
+    };
+    EXPECT_TRUE(lineWith(QStringLiteral("第5行")).startsWith(QStringLiteral("5 5 第5行"))) << lineWith(QStringLiteral("第5行")).toStdString();
+    EXPECT_EQ(lineWith(QStringLiteral("B ")), QStringLiteral("B C"));
+    // The title rows come first, under the column letters.
+    EXPECT_TRUE(lineWith(QStringLiteral("第1行")).startsWith(QStringLiteral("1 1 第1行")));
 }
 
 TEST(SheetPrint, PagesDrawIntoAnyPainterOnePageAtATime)
