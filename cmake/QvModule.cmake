@@ -3,29 +3,27 @@
 set(QV_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/testplugins)
 set(QV_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests-bin)
 
-# qv_add_module(<name> SOURCES ... [LIBS ...])
-# A shared library in the program folder (lib<name>.so) with the shared units linked in and
-# its version exported as QvlModuleVersion.
-function(qv_add_module name)
+# A shared library with the shared units linked in and its version exported as QvlModuleVersion.
+function(_qv_add_library name output_dir)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(version_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.cpp)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ModuleVersion.cpp.in ${version_src} @ONLY)
   add_library(${name} SHARED ${ARG_SOURCES} ${version_src})
   target_link_libraries(${name} PRIVATE qvshared ${ARG_LIBS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
-  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QV_BIN_DIR})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${output_dir})
+endfunction()
+
+# qv_add_module(<name> SOURCES ... [LIBS ...])
+# A module in the program folder (lib<name>.so).
+function(qv_add_module name)
+  _qv_add_library(${name} ${QV_BIN_DIR} ${ARGN})
 endfunction()
 
 # qv_add_test_plugin(<name> SOURCES ... [LIBS ...])
 # A library built only for tests, kept out of the program folder so the program never loads it.
 function(qv_add_test_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  set(version_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.cpp)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/ModuleVersion.cpp.in ${version_src} @ONLY)
-  add_library(${name} SHARED ${ARG_SOURCES} ${version_src})
-  target_link_libraries(${name} PRIVATE qvshared ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
-  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QV_TEST_PLUGIN_DIR})
+  _qv_add_library(${name} ${QV_TEST_PLUGIN_DIR} ${ARGN})
 endfunction()
 
 # qv_add_test(<name> SOURCES ... [LIBS ...] [DEPENDS targets...])
