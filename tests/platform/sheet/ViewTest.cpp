@@ -256,6 +256,8 @@ TEST_F(ViewTest, FrozenPanesStayWhileScrolling)
     EXPECT_EQ(book.Row(), 4);
     EXPECT_TRUE(view.RangeShown(4, 2, 4, 2));
     EXPECT_FALSE(book.Modified());
+    book.SetSelection(4, 2, 6, 4);
+    view.grab().save(TestOutputPath(QStringLiteral("sheet-view-frozen.png")));
 }
 
 TEST_F(ViewTest, ZoomScalesTheCellsButLeavesTheBookUnmodified)
