@@ -231,8 +231,8 @@ TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
     TReportActionList groupActions;
     TReportGroupRec* group = NewReportGroup(nullptr, &groupActions, 0, 5, u'B', QStringLiteral("报表"),
                                             QStringLiteral("申报报表"), QStringLiteral("年度申报的报表"), true, true);
-    group->Items = new TActionItemList{NewActionItem(ShowActionOf(first), 0), NewActionItem(nullptr, 0),
-                                       NewActionItem(ShowActionOf(second), 1)};
+    group->Items->append({NewActionItem(ShowActionOf(first), 0), NewActionItem(nullptr, 0),
+                          NewActionItem(ShowActionOf(second), 1)});
     window->GetReportGroups()->append(group);
     window->UpdateReportGroup(nullptr);
 

@@ -133,8 +133,8 @@ TEST_F(PrintTest, PicturesOfTheEditWindow)
     TReportActionList actions;
     TReportGroupRec* group = NewReportGroup(nullptr, &actions, 0, 5, u'B', QStringLiteral("报表"),
                                             QStringLiteral("年度申报报表"), QString(), true, true);
-    group->Items = new TActionItemList{NewActionItem(first->Report->GetAction(first, 0), 0),
-                                       NewActionItem(second->Report->GetAction(second, 0), 0)};
+    group->Items->append({NewActionItem(first->Report->GetAction(first, 0), 0),
+                          NewActionItem(second->Report->GetAction(second, 0), 0)});
     window->GetReportGroups()->append(group);
     window->UpdateReportGroup(nullptr);
     kind.ActivateReport(first);
