@@ -286,7 +286,8 @@ void TF1View::PaintHeadings(QPainter& painter, const TLayout& l)
     const QColor marked = face.darker(115);
     const TF1RangeRef sel = m_book->SelectionEx(m_book->SelectionCount() - 1);
     QFont font = this->font();
-    font.setPixelSize(std::max(6, int(std::lround(9 * 20 * Scale()))));
+    font.setPointSizeF(9);
+    font = ScaledFont(font, Scale());
     painter.setFont(font);
     auto heading = [&](const QRect& rect, const QString& text, bool isMarked) {
         painter.fillRect(rect, isMarked ? marked : face);
@@ -372,34 +373,24 @@ void TF1View::ShowCell(int row, int col)
     const TLayout l = Layout();
     const bool frozenRow = l.HasFrozenRows && row >= l.FrozenRows.First() && row <= l.FrozenRows.Last();
     const bool frozenCol = l.HasFrozenCols && col >= l.FrozenCols.First() && col <= l.FrozenCols.Last();
+    // The first scrolled line that leaves `target` inside the viewport: `target` itself when it
+    // lies before the scrolled part, else the current first line moved on until the target's far
+    // edge fits.
     const double scale = Scale();
-    if (!frozenRow) {
-        if (row < l.Rows.First()) {
-            m_book->SetTopRow(row);
-        } else {
-            // Scroll down until the row's bottom edge is inside the viewport.
-            int top = FirstScrollRow();
-            double bottom = l.Rows.Edge(top);
-            for (int r = top; r <= row; ++r)
-                bottom += LineTwips(*m_book, false, r) * scale;
-            while (bottom > viewport()->height() && top < row)
-                bottom -= LineTwips(*m_book, false, top++) * scale;
-            m_book->SetTopRow(top);
-        }
-    }
-    if (!frozenCol) {
-        if (col < l.Cols.First()) {
-            m_book->SetLeftCol(col);
-        } else {
-            int left = FirstScrollCol();
-            double right = l.Cols.Edge(left);
-            for (int c = left; c <= col; ++c)
-                right += LineTwips(*m_book, true, c) * scale;
-            while (right > viewport()->width() && left < col)
-                right -= LineTwips(*m_book, true, left++) * scale;
-            m_book->SetLeftCol(left);
-        }
-    }
+    auto firstToShow = [&](bool columns, const TSheetAxis& axis, int first, int target, int limit) {
+        if (target < axis.First())
+            return target;
+        double end = axis.Edge(first);
+        for (int i = first; i <= target; ++i)
+            end += LineTwips(*m_book, columns, i) * scale;
+        while (end > limit && first < target)
+            end -= LineTwips(*m_book, columns, first++) * scale;
+        return first;
+    };
+    if (!frozenRow)
+        m_book->SetTopRow(firstToShow(false, l.Rows, FirstScrollRow(), row, viewport()->height()));
+    if (!frozenCol)
+        m_book->SetLeftCol(firstToShow(true, l.Cols, FirstScrollCol(), col, viewport()->width()));
 }
 
 TF1RangeRef TF1View::ActiveArea() const

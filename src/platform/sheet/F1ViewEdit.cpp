@@ -80,9 +80,7 @@ void TF1View::PlaceEditor()
     const TF1RangeRef area = ActiveArea();
     QRect rect = RangeToPixelsEx(area.StartRow, area.StartCol, area.EndRow, area.EndCol);
     rect.setWidth(std::max(rect.width(), 40));
-    QFont font = m_book->CellFont(area.StartRow, area.StartCol);
-    font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 20 * Scale()))));
-    m_editor->setFont(font);
+    m_editor->setFont(ScaledFont(m_book->CellFont(area.StartRow, area.StartCol), Scale()));
     m_editor->setGeometry(rect.adjusted(1, 1, -1, -1));
 }
 

@@ -9,6 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+QFont ScaledFont(QFont font, double scale)
+{
+    font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 20 * scale))));
+    return font;
+}
+
 int LineTwips(const TF1Book& book, bool columns, int index)
 {
     return columns ? book.ColWidthTwips(index) : book.RowHeight(index);
@@ -300,8 +306,7 @@ private:
                 QString text = book.DisplayTextRC(ar, ac);
                 if (text.isEmpty())
                     continue;
-                QFont font = book.CellFont(ar, ac);
-                font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 20 * scale))));
+                const QFont font = ScaledFont(book.CellFont(ar, ac), scale);
                 p.setFont(font);
                 const QFontMetricsF fm(font);
                 const TSheetValue value = book.ValueRC(ar, ac);

@@ -5,6 +5,7 @@
 #include "SheetTypes.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <vector>
 
@@ -44,6 +45,9 @@ private:
     int m_first = 1;
     std::vector<int> m_edges{0};
 };
+
+// A font given in points, sized in device units of `scale` (a point is 20 twips).
+QV_SHEETVIEW_EXPORT QFont ScaledFont(QFont font, double scale);
 
 // Size of a row or column in twips.
 QV_SHEETVIEW_EXPORT int LineTwips(const TF1Book& book, bool columns, int index);

@@ -19,6 +19,13 @@ constexpr int PaperCodeCount = 41;
 constexpr int HeadingHeightTwips = 250;
 
 // Room for the row numbers down to `lastRow`.
+QFont BookFont(const TF1Book& book, double scale)
+{
+    QFont font(book.FontName());
+    font.setPointSizeF(book.FontSize());
+    return ScaledFont(font, scale);
+}
+
 int HeadingWidthTwips(int lastRow) { return 150 + 110 * int(QString::number(lastRow).size()); }
 
 int InchTwips(double inches) { return int(std::lround(inches * TwipsPerInch)); }
@@ -221,9 +228,7 @@ void TSheetPages::Draw(QPainter& painter, int page, const QRectF& target) const
 void TSheetPages::PaintHeadings(QPainter& painter, const TSheetAxis& axis, bool columns, double at, double size,
                                 double scale) const
 {
-    QFont font(m_book.FontName());
-    font.setPixelSize(std::max(1, int(std::lround(m_book.FontSize() * 20 * scale))));
-    painter.setFont(font);
+    painter.setFont(BookFont(m_book, scale));
     painter.setPen(QPen(Qt::black, std::max(1, int(std::lround(15 * scale)))));
     for (int i = axis.First(); i <= axis.Last(); ++i) {
         const int a = axis.Edge(i), b = axis.Edge(i + 1);
@@ -238,13 +243,11 @@ void TSheetPages::PaintHeadings(QPainter& painter, const TSheetAxis& axis, bool 
 
 void TSheetPages::PaintHeaderFooter(QPainter& painter, int page, const QRectF& paper, double scale) const
 {
-    QFont font(m_book.FontName());
-    font.setPixelSize(std::max(1, int(std::lround(m_book.FontSize() * 20 * scale))));
-    painter.setFont(font);
+    painter.setFont(BookFont(m_book, scale));
     painter.setPen(Qt::black);
     const double left = paper.left() + InchTwips(m_setup.MarginLeft) * scale;
     const double right = paper.right() - InchTwips(m_setup.MarginRight) * scale;
-    const double lineH = QFontMetricsF(font).height();
+    const double lineH = QFontMetricsF(painter.font()).height();
     auto paint = [&](const QString& text, double top) {
         const auto parts = HeaderParts(text, page, Count(), m_book.Title());
         const QRectF line(left, top, right - left, lineH);
