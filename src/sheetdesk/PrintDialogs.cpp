@@ -315,6 +315,8 @@ TfrmPrintAll::TfrmPrintAll(TPrintItemList* items, QWidget* parent) : QDialog(par
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("放弃(&C)"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOk->setIcon(LoadResourceIcon(QStringLiteral("X10027")));
+    btnCancel->setIcon(LoadResourceIcon(QStringLiteral("X10100")));
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -371,7 +373,10 @@ void TfrmPrintAll::UpdateNode(QTreeWidgetItem* node)
 {
     TPrintItems* record = RecordOf(node);
     const int state = node->data(0, StateRole).toInt();
-    node->setIcon(0, QIcon());
+    // The icon pack's pictures: group and report lines; queued, printing and done.
+    node->setIcon(0, LoadResourceIcon(record->ReportData ? QStringLiteral("X10033") : QStringLiteral("X10031")));
+    static const char* const stateIcons[4] = {nullptr, "X10089", "X10024", "X10122"};
+    node->setIcon(1, stateIcons[state] ? LoadResourceIcon(QLatin1String(stateIcons[state])) : QIcon());
     QString text;
     if (state == NotStarted) {
         text = QString::number(record->Copies);
