@@ -714,7 +714,13 @@ void TfrmSingleDeclare::SetCurrentReport(TQvReportData* report)
 
 std::int32_t TfrmSingleDeclare::AddImage(HMODULE, const QString& name)
 {
-    return m_images->AddResourceIcon(name);
+    // A plug-in names an icon of the shared icon folder, or a resource path of its own.
+    if (!name.startsWith(QStringLiteral(":/")))
+        return m_images->AddResourceIcon(name);
+    const QIcon icon(name);
+    if (!QFile::exists(name) || icon.pixmap(m_images->ImageSize()).isNull())
+        return -1;
+    return m_images->AddIcon(icon);
 }
 
 // --- closing -------------------------------------------------------------------------------------

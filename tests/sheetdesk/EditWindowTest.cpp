@@ -94,8 +94,11 @@ TEST_F(EditWindowTest, OpensAsHostTabWithTheFirstRunLayout)
     EXPECT_EQ(Action("actShowLeft")->text(), QStringLiteral("&L.关闭报表列表栏"));
     EXPECT_EQ(Action("actShowExInfo")->text(), QStringLiteral("&I.关闭辅助信息栏"));
     EXPECT_TRUE(Action("actAbout")->text().startsWith(QStringLiteral("&A.关于 ")));
-    // The image base counts the preloaded icons, present or not.
+    // The image base counts the preloaded icons, present or not; a plug-in's images follow.
     EXPECT_EQ(window->GetImageBase(), 127);
+    EXPECT_EQ(window->AddImage(nullptr, QStringLiteral(":/sheetdesk/pages/PLG.png")), 127);
+    EXPECT_EQ(window->AddImage(nullptr, QStringLiteral(":/sheetdesk/pages/none.png")), -1);
+    EXPECT_EQ(window->AddImage(nullptr, QStringLiteral("X39999")), -1);
     EXPECT_EQ(QvQuery<IFramedChildWindow>(decl->Decl.EditWindow)->GetDeclareRec(), &decl->Decl);
 }
 
