@@ -406,8 +406,11 @@ void TfrmPrintAll::PlaceCopyEdit()
     QTreeWidgetItem* node = vtReports->currentItem();
     if (!node)
         return;
-    CopyEdit->setGeometry(vtReports->visualItemRect(node).adjusted(0, 0, 0, 0).intersected(
-        QRect(vtReports->header()->sectionViewportPosition(1), 0, vtReports->header()->sectionSize(1), 100000)));
+    // Over the line's "打印份数" cell.
+    QRect cell = vtReports->visualItemRect(node);
+    cell.setLeft(vtReports->header()->sectionViewportPosition(1));
+    cell.setWidth(vtReports->header()->sectionSize(1));
+    CopyEdit->setGeometry(cell);
 }
 
 void TfrmPrintAll::SetCopies(QTreeWidgetItem* node, int copies)
