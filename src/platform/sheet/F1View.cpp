@@ -633,6 +633,11 @@ void TF1View::keyPressEvent(QKeyEvent* event)
         Paste();
         return;
     }
+    if (event->matches(QKeySequence::Cut)) {
+        Copy();
+        ReplaceSelection(QString());
+        return;
+    }
     if (event->matches(QKeySequence::SelectAll)) {
         m_book->SetSelection(1, 1, m_book->MaxRow(), m_book->MaxCol());
         return;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cmath>
@@ -160,6 +161,16 @@ void TF1View::Paste()
     }
     m_book->SetActiveCell(top, left);
     m_book->SetSelection(top, left, std::min<int>(top + lines.size() - 1, m_book->MaxRow()), lastCol);
+}
+
+void TF1View::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!m_book || (event->commitString().isEmpty() && event->preeditString().isEmpty()))
+        return;
+    if (m_book->IsEditing() || BeginEdit(true)) {
+        QApplication::sendEvent(m_editor, event);
+        m_book->SetEditText(m_editor->text());
+    }
 }
 
 bool TF1View::eventFilter(QObject* watched, QEvent* event)

@@ -109,6 +109,56 @@ TEST(SheetPrint, ThreePageSheetPrintsToAThreePagePdfWithTheCellsInOrder)
     EXPECT_EQ(expected, 121);
 }
 
+TEST(SheetPrint, CellsPrintWithTheirFormats)
+{
+    TF1Book book;
+    book.SetMaxCol(2);
+    struct TCase {
+        int Row;
+        const char* Format;
+        double Value;
+        const char16_t* Shown; // nullptr: nothing shows
+    };
+    const TCase cases[] = {
+        {1, "yyyy年mm月dd日", 39813, u"2008年12月31日"},
+        {2, "0.00%", 0.1234, u"12.34%"},
+        {3, "#,##0.00", 12345.678, u"12,345.68"},
+        {4, "#,##0.00", 0, nullptr},               // zero values hidden
+        {5, "0.00", 1e30, u"###"},                  // too wide for its column: all #
+    };
+    book.SetShowZeroValues(false);
+    book.SetColWidthTwips(1, 2400); // room for 2008年12月31日, not for the long number
+    for (const TCase& c : cases) {
+        TF1CellFormat format;
+        format.SetNumberFormat(QString::fromUtf8(c.Format));
+        book.SetSelection(c.Row, 1, c.Row, 1);
+        book.SetCellFormat(format);
+        book.SetNumberRC(c.Row, 1, c.Value);
+        book.SetTextRC(c.Row, 2, QStringLiteral("L%1").arg(c.Row));
+    }
+    const QString pdf = TestOutputPath(QStringLiteral("sheet-formats.pdf"));
+    ASSERT_TRUE(PrintToPdf(book, pdf));
+    const QStringList lines = PdfPages(pdf).value(0).split(u'\n', Qt::SkipEmptyParts);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        const QString label = QStringLiteral("L%1").arg(c.Row);
+        QString line;
+        for (const QString& l : lines)
+            if (l.contains(label))
+                line = l.simplified();
+        ASSERT_FALSE(line.isEmpty());
+        if (!c.Shown) {
+            EXPECT_EQ(line, label);
+            continue;
+        }
+        const QString shown = line.chopped(label.size()).trimmed();
+        if (shown.startsWith(u'#')) {
+            EXPECT_EQ(shown, QString(shown.size(), u'#'));
+        }
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf16(c.Shown))) << line.toStdString();
+    }
+}
+
 TEST(SheetPrint, PrintAreaScaleFitAndTitleRowsShapeThePages)
 {
     TF1Book book;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -140,6 +141,20 @@ TEST_F(ViewTest, OpenCellTakesTypingDeleteAndPaste)
     EXPECT_EQ(book.TypeRC(2, 3), F1TypeEmpty);
     EXPECT_EQ(book.TypeRC(3, 3), F1TypeEmpty);
     EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{2, 2, 3, 3}));
+
+    // Text composed with an input method starts editing the same way.
+    book.SetActiveCell(3, 3);
+    QInputMethodEvent composed(QString(), {});
+    composed.setCommitString(QStringLiteral("收入"));
+    QApplication::sendEvent(&view, &composed);
+    ASSERT_TRUE(book.IsEditing());
+    Enter(view);
+    EXPECT_EQ(book.TextRC(3, 3), QStringLiteral("收入"));
+    // Cut copies and clears through the same path.
+    book.SetActiveCell(3, 3);
+    Key(&view, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("收入\n"));
+    EXPECT_EQ(book.TypeRC(3, 3), F1TypeEmpty);
 }
 
 TEST_F(ViewTest, EndEditHandlerCorrectsTheStoredValue)
@@ -276,6 +291,8 @@ TEST_F(ViewTest, ZoomScalesTheCellsButLeavesTheBookUnmodified)
 TEST_F(ViewTest, RangeToPixelsExAgreesWithWhatIsDrawn)
 {
     book.SetShowSelections(F1Off);
+    book.SetBackColor(QColor(0xD4, 0xD0, 0xC8)); // a read-only report
+    book.SetExtraColor(QColor(0x80, 0x80, 0x80));
     TF1CellFormat red;
     red.SetPatternStyle(F1PatternSolid);
     red.SetPatternFG(QColor(Qt::red));
@@ -293,7 +310,13 @@ TEST_F(ViewTest, RangeToPixelsExAgreesWithWhatIsDrawn)
         EXPECT_EQ(image.pixelColor(rect.center()), QColor(Qt::red));
         EXPECT_NE(image.pixelColor(rect.topLeft() - QPoint(2, 2)), QColor(Qt::red));
         EXPECT_NE(image.pixelColor(rect.bottomRight() + QPoint(2, 2)), QColor(Qt::red));
+        // An empty cell shows the book's background; beyond the last column the extra colour.
+        EXPECT_EQ(image.pixelColor(view.RangeToPixelsEx(6, 2, 6, 2).center()), book.BackColor());
         // The cell under the rectangle's centre is the merged area's.
+        const QRect last = view.RangeToPixelsEx(1, 8, 1, 8);
+        if (last.right() + 3 < image.width()) {
+            EXPECT_EQ(image.pixelColor(last.right() + 3, last.center().y()), book.ExtraColor());
+        }
         const auto cell = view.CellAt(rect.center());
         ASSERT_TRUE(cell);
         EXPECT_TRUE((TF1RangeRef{3, 2, 4, 3}).Contains(cell->Row, cell->Col));
