@@ -464,10 +464,9 @@ void TF1View::mousePressEvent(QMouseEvent* event)
         SelectTo(cell->Row, cell->Col);
     } else if (event->modifiers() & Qt::ControlModifier) {
         m_book->AddSelection(cell->Row, cell->Col, cell->Row, cell->Col);
-        m_anchor = *cell;
+        m_addedAnchor = *cell;
     } else {
         m_book->SetActiveCell(cell->Row, cell->Col);
-        m_anchor = *cell;
     }
     m_selecting = true;
 }
@@ -536,7 +535,11 @@ void TF1View::focusInEvent(QFocusEvent* event)
 void TF1View::SelectTo(int row, int col)
 {
     const int activeRow = m_book->Row(), activeCol = m_book->Col();
-    TF1RangeRef range = TF1RangeRef{m_anchor.Row, m_anchor.Col, row, col}.Normalized();
+    // The active cell is the fixed corner of the selection; of a range added with Ctrl, the
+    // cell clicked first.
+    const bool added = m_book->SelectionCount() > 1;
+    const TCellPos anchor = added ? m_addedAnchor : TCellPos{activeRow, activeCol};
+    TF1RangeRef range = TF1RangeRef{anchor.Row, anchor.Col, row, col}.Normalized();
     // A selection that touches a merged area takes the whole area.
     for (bool grown = true; grown;) {
         grown = false;
@@ -551,7 +554,7 @@ void TF1View::SelectTo(int row, int col)
             }
         }
     }
-    if (m_book->SelectionCount() > 1) {
+    if (added) {
         // Ctrl+click then drag: the last range grows.
         std::vector<TF1RangeRef> ranges;
         for (int i = 0; i < m_book->SelectionCount() - 1; ++i)
@@ -577,7 +580,6 @@ void TF1View::MoveActive(int row, int col, bool extend)
         return;
     }
     m_book->SetActiveCell(row, col);
-    m_anchor = {row, col};
     ShowCell(row, col);
 }
 
@@ -588,8 +590,8 @@ bool TF1View::Navigate(QKeyEvent* event)
     const TF1RangeRef area = ActiveArea();
     // With Shift the far corner of the selection moves; otherwise the active cell does.
     const TF1RangeRef sel = m_book->SelectionEx(0);
-    int row = shift ? (sel.StartRow == m_anchor.Row ? sel.EndRow : sel.StartRow) : m_book->Row();
-    int col = shift ? (sel.StartCol == m_anchor.Col ? sel.EndCol : sel.StartCol) : m_book->Col();
+    int row = shift ? (sel.StartRow == m_book->Row() ? sel.EndRow : sel.StartRow) : m_book->Row();
+    int col = shift ? (sel.StartCol == m_book->Col() ? sel.EndCol : sel.StartCol) : m_book->Col();
     const int pageRows = std::max(1, verticalScrollBar()->pageStep());
     switch (event->key()) {
     case Qt::Key_Up: row = ctrl ? 1 : (shift ? row : area.StartRow) - 1; break;

@@ -101,7 +101,7 @@ private:
     QPointer<TF1Book> m_book;
     QLineEdit* m_editor = nullptr;
     bool m_selecting = false;
-    TCellPos m_anchor{1, 1};
+    TCellPos m_addedAnchor{1, 1};
     std::optional<TResize> m_resize;
     bool m_updatingScrollBars = false;
 };

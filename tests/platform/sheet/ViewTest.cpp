@@ -358,6 +358,20 @@ TEST_F(ViewTest, KeysAndMouseMoveAndExtendTheSelection)
     EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{2, 2, 4, 3}));
     EXPECT_EQ(book.Row(), 2);
     EXPECT_GE(selChanges, 2);
+    // Ctrl+click adds a range; dragging up and left from there grows it from the clicked cell.
+    auto mouse = [&](QEvent::Type type, int row, int col, Qt::MouseButton button, Qt::MouseButtons held,
+                     Qt::KeyboardModifiers mods) {
+        const QPointF at = view.RangeToPixelsEx(row, col, row, col).center();
+        QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, held, mods);
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, 8, 6, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseMove, 7, 5, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseMove, 6, 4, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, 6, 4, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    ASSERT_EQ(book.SelectionCount(), 2);
+    EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{2, 2, 4, 3}));
+    EXPECT_EQ(book.SelectionEx(1), (TF1RangeRef{6, 4, 8, 6}));
     // A click on a column heading selects the column.
     Click(view.viewport(), QPoint(view.RangeToPixelsEx(1, 5, 1, 5).center().x(), 2));
     EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{1, 5, 40, 5}));
