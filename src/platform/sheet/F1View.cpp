@@ -77,7 +77,10 @@ TF1View::TF1View(TF1Book* book, QWidget* parent) : QAbstractScrollArea(parent), 
             m_book->SetLeftCol(value);
     });
     if (m_book) {
+        // While the owner has Repaint off (a bulk fill), changes wait for it to come back on.
         auto refresh = [this] {
+            if (!m_book->Repaint())
+                return;
             SyncScrollBars();
             PlaceEditor();
             viewport()->update();

@@ -322,7 +322,10 @@ bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent)
             return false;
         book.SetPrintDevNames(printer.printerName());
     }
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+    // Without any printer installed the printer falls back to PDF, which needs a file name.
+    const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
+                                                                            : printer.outputFileName().isEmpty();
+    if (noPrinter) {
         ShowWarningMessage(parent, QStringLiteral("没有可以使用的打印机，请先安装打印机。"));
         return false;
     }

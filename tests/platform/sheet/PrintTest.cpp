@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -277,6 +278,14 @@ TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
     EXPECT_FALSE(book.Modified());
     rejectDialog();
     EXPECT_FALSE(FilePrint(book, true));
+
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed; printing without a printer is not tried";
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    EXPECT_FALSE(FilePrint(book, false));
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("没有可以使用的打印机")));
 }
 
 TEST(SheetPrint, PageSetupDialogWritesWhatTheUserChoseAndKeepsTheRest)

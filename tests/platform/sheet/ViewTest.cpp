@@ -275,6 +275,16 @@ TEST_F(ViewTest, FrozenPanesStayWhileScrolling)
     view.grab().save(TestOutputPath(QStringLiteral("sheet-view-frozen.png")));
 }
 
+TEST_F(ViewTest, RepaintOffHoldsTheViewUntilItComesBackOn)
+{
+    const int rows = view.verticalScrollBar()->maximum();
+    book.SetRepaint(false);
+    book.SetMaxRow(500);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), rows);
+    book.SetRepaint(true);
+    EXPECT_GT(view.verticalScrollBar()->maximum(), rows);
+}
+
 TEST_F(ViewTest, ZoomScalesTheCellsButLeavesTheBookUnmodified)
 {
     const QRect at100 = view.RangeToPixelsEx(2, 2, 4, 3);
