@@ -1,0 +1,370 @@
+// The real program in-process over the real modules: a taxpayer gets a 2008 annual return, which
+// is opened in its tab, saved, closed, reopened in the next run, backed up, deleted, restored,
+// filed as a ZIP package (or a folder for Guangdong outside Shenzhen) and confirmed.
+#include "DeclareEditIntf.h"
+#include "DeclareIntf.h"
+#include "ReportActions.h"
+#include "DeclareTree.h"
+#include "FramerImpl.h"
+#include "HostPages.h"
+#include "HostStartup.h"
+#include "HostTestUtil.h"
+#include "Main.h"
+#include "QvDialogs.h"
+#include "TaxpayerManagerFrm.h"
+#include "TaxpayerTree.h"
+#include "WizardDriver.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+// Texts in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace {
+
+const QString KindName = QStringLiteral("企业所得税年度申报表");
+const QString NewEntry = QStringLiteral("新建〔%1〕").arg(KindName);
+const int LastYear = QDate::currentDate().year() - 1;
+const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(LastYear);
+
+// The modules of a complete program folder.
+QStringList ProgramModules()
+{
+    return RequiredModuleNames() << QStringLiteral("actlog") << QStringLiteral("stdparams")
+                                 << QStringLiteral("codebook") << QStringLiteral("qvsheet")
+                                 << QStringLiteral("qvsheetview") << QStringLiteral("Ent_Levyplan_2008");
+}
+
+QStringList ZipEntries(const QString& fileName)
+{
+    QStringList names;
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names.append(QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)));
+    zip_discard(archive);
+    names.sort();
+    return names;
+}
+
+// A step of the modal driver: fills the taxpayer editor and confirms it.
+TModalDriver::TStep FillTaxpayer(const QString& name, const QString& number, const QString& area)
+{
+    return [=](QWidget* window) {
+        for (const auto& [field, value] : {std::pair{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", area}}) {
+            auto* edit = window->findChild<QLineEdit*>(QLatin1String(field));
+            ASSERT_NE(edit, nullptr) << field;
+            edit->setText(value);
+        }
+        window->findChild<QAbstractButton*>(QStringLiteral("OkButton"))->click();
+    };
+}
+
+// A step that accepts a dialog, after `prepare` set it up.
+TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
+{
+    return [prepare](QWidget* window) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+        if (prepare)
+            prepare(dialog);
+        dialog->accept();
+    };
+}
+
+// One run of the program and the user's work in it.
+class TProgramRun {
+public:
+    TQuivantMainForm* window = nullptr;
+    TTaxpayerManager* manager = nullptr;
+
+    TQvFramer* Framer() const { return window->Framer(); }
+    IQvTaxpayers* Store() const { return Framer()->GetTaxpayers(); }
+
+    void Select(const QString& taxpayerName)
+    {
+        for (QTreeWidgetItem* item : manager->vtTaxpayers()->Nodes())
+            if (TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item); taxpayer && taxpayer->NSRMC == taxpayerName) {
+                manager->vtTaxpayers()->setCurrentItem(item);
+                return;
+            }
+        ADD_FAILURE() << "no taxpayer " << taxpayerName.toStdString();
+    }
+    TDeclareNode* Node(const QString& caption) const
+    {
+        for (TDeclareNode* node : manager->vtDeclares()->Nodes())
+            if (node->Caption == caption)
+                return node;
+        return nullptr;
+    }
+    bool SelectNode(const QString& caption)
+    {
+        TDeclareNode* node = Node(caption);
+        if (node)
+            manager->vtDeclares()->setCurrentItem(node);
+        return node != nullptr;
+    }
+    QString Status(const QString& caption) const
+    {
+        TDeclareNode* node = Node(caption);
+        return node ? node->text(DeclareColumnStatus) : QStringLiteral("(none)");
+    }
+    // The hosted window of tab 1 and its declaration.
+    QWidget* EditForm() const
+    {
+        TQvTabSheet* sheet = window->WinPages()->count() > 1 ? window->WinPages()->Sheet(1) : nullptr;
+        return sheet ? sheet->HostedForm() : nullptr;
+    }
+    TDeclareRec* OpenDecl() const
+    {
+        IFramedChildWindow* child = EditForm() ? FramedChildOf(EditForm()) : nullptr;
+        return child ? child->GetDeclareRec() : nullptr;
+    }
+    // The captions of the report panel's visible group headings.
+    QStringList GroupCaptions() const
+    {
+        QStringList captions;
+        QWidget* bar = EditForm() ? EditForm()->findChild<QWidget*>(QStringLiteral("rgbReplist")) : nullptr;
+        if (!bar)
+            return captions;
+        for (QObject* group : bar->findChildren<QObject*>())
+            if (qstrcmp(group->metaObject()->className(), "TGroupBarGroup") == 0 &&
+                static_cast<QWidget*>(group)->isVisibleTo(bar))
+                if (auto* heading = group->findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+                    captions << heading->text();
+        return captions;
+    }
+    // Runs a command of the open declaration as its menu item does.
+    void RunCommand(int index)
+    {
+        TDeclareRec* decl = OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
+        ASSERT_NE(kind, nullptr);
+        QAction* action = kind->GetAction(decl, index);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << index;
+        action->trigger();
+    }
+    void CloseTab()
+    {
+        auto* close = EditForm() ? EditForm()->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
+        ASSERT_NE(close, nullptr);
+        close->trigger();
+        EXPECT_TRUE(WaitFor([this] { return window->WinPages()->count() == 1; }));
+    }
+};
+
+// Runs the program of `folder` and `work` in it once the main window is up; closes it after.
+int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& work)
+{
+    THostOptions options;
+    options.ProgramFolder = folder;
+    options.MinimumSplashMs = 0;
+    options.OnRunning = [work](TQuivantMainForm* window) {
+        QTimer::singleShot(0, window, [window, work] {
+            window->resize(1180, 780);
+            TProgramRun run;
+            run.window = window;
+            if (WaitFor([window] { return window->TaxpayerManager() != nullptr; })) {
+                run.manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager());
+                if (run.manager)
+                    work(run);
+                else
+                    ADD_FAILURE() << "tab 0 is not the taxpayer manager";
+            } else {
+                ADD_FAILURE() << "the taxpayer manager never came up";
+            }
+            window->close();
+        });
+    };
+    return RunHost(options);
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const QString& name : ProgramModules())
+            folder.AddModule(name);
+        AutoAnswerMessages(QMessageBox::Yes);
+        ClearShownMessages();
+    }
+    void TearDown() override { qApp->setProperty(QvAutoAnswerProperty, QVariant()); }
+
+    QString FilePath(const QString& name) const { return files.filePath(name); }
+
+    TTestProgramFolder folder;
+    QTemporaryDir files;
+};
+
+}  // namespace
+
+TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
+{
+    const QString company = QStringLiteral("北京星河商贸有限公司");
+    const QString number = QStringLiteral("110105123456789");
+
+    // First run: the taxpayer, the declaration with its related-party reports, saved, closed and
+    // reopened.
+    QStringList reportNames, groups;
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        {
+            TModalDriver driver({FillTaxpayer(company, number, QStringLiteral("110105"))});
+            run.manager->actNewTaxpayer->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        run.Select(company);
+        ASSERT_TRUE(run.SelectNode(NewEntry));
+        {
+            // The area dialog and the details as proposed: a new return carries the related-party
+            // report.
+            TModalDriver driver({Accept(), Accept()});
+            run.manager->actNewDeclare->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+            EXPECT_EQ(driver.UnexpectedWindows(), 0);
+        }
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; })) << "the declaration's tab";
+        TDeclareRec* decl = run.OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        EXPECT_EQ(decl->Caption, Caption);
+        EXPECT_EQ(run.window->WinPages()->currentIndex(), 1);
+        EXPECT_TRUE(run.window->WinPages()->tabText(1).contains(Caption)) << run.window->WinPages()->tabText(1).toStdString();
+        groups = run.GroupCaptions();
+        EXPECT_TRUE(groups.contains(QStringLiteral("年度申报报表"))) << groups.join(u',').toStdString();
+        EXPECT_TRUE(groups.contains(QStringLiteral("关联业务往来报告表"))) << groups.join(u',').toStdString();
+        ASSERT_NE(decl->ReportDataList, nullptr);
+        for (TQvReportData* data : *decl->ReportDataList)
+            reportNames << data->Name;
+        EXPECT_TRUE(reportNames.contains(QStringLiteral("企业年度关联业务往来报告表封面"))) << reportNames.join(u',').toStdString();
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
+        WaitFor([] { return false; }, 300);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-declaration.png"))));
+
+        // Saved through the window's command, closed, and opened again from the list.
+        decl->Modified = 1;
+        run.RunCommand(4);
+        EXPECT_EQ(decl->Modified, 0);
+        run.CloseTab();
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actOpenDeclare->trigger();
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        EXPECT_EQ(run.OpenDecl(), decl);
+        run.CloseTab();
+    }), ExitNormal);
+    ASSERT_FALSE(reportNames.isEmpty());
+
+    // Second run: the stored declaration comes back whole; it is backed up, deleted and restored,
+    // then filed and confirmed.
+    const QString backup = FilePath(QStringLiteral("备份.zip"));
+    const QString package = FilePath(QStringLiteral("package.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actOpenDeclare->trigger();
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        TDeclareRec* decl = run.OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        QStringList names;
+        for (TQvReportData* data : *decl->ReportDataList)
+            names << data->Name;
+        EXPECT_EQ(names, reportNames) << "the report set survives a new run";
+        EXPECT_EQ(run.GroupCaptions(), groups);
+        run.CloseTab();
+
+        {
+            TModalDriver driver({ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
+            run.manager->actExport->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        ASSERT_TRUE(QFile::exists(backup));
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actDeleteDeclare->trigger();
+        EXPECT_EQ(run.Node(Caption), nullptr);
+        {
+            TModalDriver driver({ChooseFile(backup), [](QWidget* form) {
+                                     form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
+                                     form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
+                                 }});
+            run.manager->actImport->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        run.Select(company);
+        ASSERT_NE(run.Node(Caption), nullptr) << "restored from the backup";
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
+
+        ASSERT_TRUE(run.SelectNode(Caption));
+        {
+            TModalDriver driver({ChooseFile(package)});
+            run.manager->actDeclare->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actAllowDeclare->trigger();
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
+    }), ExitNormal);
+
+    const QStringList entries = ZipEntries(package);
+    ASSERT_FALSE(entries.isEmpty()) << "no package";
+    EXPECT_TRUE(entries.first().startsWith(QStringLiteral("Control_") + number)) << entries.join(u',').toStdString();
+    EXPECT_EQ(entries.filter(QStringLiteral("_CRC.xml")).size(), entries.filter(QStringLiteral("_V10.xml")).size());
+    EXPECT_EQ(entries.filter(QStringLiteral("_V10.xml")).size(), 2) << entries.join(u',').toStdString();
+
+    // Third run: the confirmed status was stored.
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
+    }), ExitNormal);
+}
+
+TEST_F(EndToEndTest, GuangdongOutsideShenzhenFilesAFolder)
+{
+    const QString company = QStringLiteral("广州南岭电子有限公司");
+    const QString number = QStringLiteral("440106555666777");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        {
+            TModalDriver driver({FillTaxpayer(company, number, QStringLiteral("440106"))});
+            run.manager->actNewTaxpayer->trigger();
+        }
+        run.Select(company);
+        ASSERT_TRUE(run.SelectNode(NewEntry));
+        {
+            TModalDriver driver({Accept(), Accept()});
+            run.manager->actNewDeclare->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        run.CloseTab();
+        ASSERT_TRUE(run.SelectNode(Caption));
+        {
+            TModalDriver driver({ChooseFile(files.path())});
+            run.manager->actDeclare->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("请把该文件夹完整复制到税务机关进行申报。")))
+            << ShownMessages().join(u'\n').toStdString();
+    }), ExitNormal);
+    const QStringList folders = QDir(files.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(folders.first(), QStringLiteral("%1(%2年度)所得税申报").arg(number).arg(LastYear));
+    const QDir filed(files.filePath(folders.first()));
+    EXPECT_EQ(filed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"关联业务往来报告表", "年度申报数据"}));
+    const QStringList annual = QDir(filed.filePath(QStringLiteral("年度申报数据"))).entryList(QDir::Files);
+    ASSERT_EQ(annual.size(), 1) << "no manifest and no CRC list in folder filing";
+    EXPECT_TRUE(annual.first().endsWith(QStringLiteral("_V10.xml"))) << annual.first().toStdString();
+}
