@@ -24,6 +24,7 @@ endfunction()
 # A library built only for tests, kept out of the program folder so the program never loads it.
 function(qv_add_test_plugin name)
   _qv_add_library(${name} ${QV_TEST_PLUGIN_DIR} ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
 # qv_add_test(<name> SOURCES ... [LIBS ...] [DEPENDS targets...])

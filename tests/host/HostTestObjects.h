@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QvlObj.h"
+#include "TestDeclare.h"
 
 #include <QMap>
 #include <QStringList>
@@ -57,33 +58,21 @@ protected:
 };
 
 // A declaration kind that records saves; a save succeeds unless told otherwise.
-class TTestDeclare : public TQvInterfacedObject, public IQvDeclare {
+class TTestDeclare : public TTestDeclareBase {
 public:
+    TTestDeclare() : TTestDeclareBase(2008, QStringLiteral("测试申报")) {}
+
     QStringList Saved;
     QStringList FailingSaves;
     QStringList Changed;  // declarations told that their taxpayer changed
     QIcon DeclareIcon;
-    IQvDeclares* Declares = nullptr;
-    QString Name = QStringLiteral("测试申报");
 
-    IQvDeclares* GetDeclares() override { return Declares; }
-    IQvFramer* GetFramer() override { return Declares ? Declares->GetFramer() : nullptr; }
-    std::int32_t GetCode() override { return 2008; }
-    QString GetName() override { return Name; }
-    std::uint8_t GetKind() override { return 0; }
-    QIcon GetIcon() override { return QIcon(); }
     QIcon GetDeclareIcon(TDeclareRec*) override { return DeclareIcon; }
-    bool AcceptsTaxpayerKind(IQvTaxpayerKind*) override { return true; }
-    bool AcceptsTaxpayer(TTaxpayerRec*) override { return true; }
-    std::int32_t Reserved13() override { return 0; }
     std::int32_t TaxpayerChanged(TDeclareRec* decl) override
     {
         Changed.append(decl->Caption);
         return 0;
     }
-    bool NewDeclare(TDeclareRec*) override { return true; }
-    std::int32_t OpenDeclare(TDeclareRec*) override { return 0; }
-    std::int32_t CloseDeclare(TDeclareRec*) override { return 0; }
     bool SaveDeclare(TDeclareRec* decl) override
     {
         if (FailingSaves.contains(decl->Caption))
@@ -91,19 +80,6 @@ public:
         Saved.append(decl->Caption);
         decl->Modified = 0;
         return true;
-    }
-    std::int32_t LoadFromStream(TDeclareRec*, QIODevice*) override { return 0; }
-    std::int32_t SaveToStream(TDeclareRec*, QIODevice*) override { return 0; }
-    std::int32_t Declare(TDeclareRec*) override { return 0; }
-    std::int32_t ConfirmDeclare(TDeclareRec*) override { return 0; }
-    HRESULT DoAction(std::int32_t, const QVariant&) override { return E_NOTIMPL; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override
-    {
-        if (iid == IQvDeclare::IID)
-            return static_cast<IQvDeclare*>(this);
-        return TQvInterfacedObject::FindInterface(iid);
     }
 };
 

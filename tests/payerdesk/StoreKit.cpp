@@ -32,7 +32,7 @@ bool TTestDeclare::NewDeclare(TDeclareRec* decl)
     decl->SB = 45658;
     decl->SE = 46022;
     decl->Flags = QvStatusUndeclared;
-    decl->Caption = QStringLiteral("2025年度 ") + m_name;
+    decl->Caption = QStringLiteral("2025年度 ") + Name;
     decl->PluginData = new QByteArray(NewData);
     return true;
 }
@@ -56,13 +56,6 @@ std::int32_t TTestDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
 std::int32_t TTestDeclare::SaveToStream(TDeclareRec* decl, QIODevice* stream)
 {
     return static_cast<std::int32_t>(stream->write(*Data(decl)));
-}
-
-void* TTestDeclare::FindInterface(const QUuid& iid)
-{
-    if (iid == IQvDeclare::IID)
-        return static_cast<IQvDeclare*>(this);
-    return TQvInterfacedObject::FindInterface(iid);
 }
 
 std::int32_t TTestDeclares::Register(IQvDeclare* declare)

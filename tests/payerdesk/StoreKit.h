@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QvlObj.h"
+#include "TestDeclare.h"
 #include "TestFramer.h"
 #include "TestUtil.h"
 
@@ -38,9 +39,9 @@ private:
 };
 
 // A declaration kind whose data is a byte array held in PluginData.
-class TTestDeclare : public TQvInterfacedObject, public IQvDeclare {
+class TTestDeclare : public TTestDeclareBase {
 public:
-    TTestDeclare(std::int32_t code, QString name) : m_code(code), m_name(std::move(name)) {}
+    TTestDeclare(std::int32_t code, QString name) : TTestDeclareBase(code, std::move(name)) {}
 
     bool AcceptNew = true;             // NewDeclare's answer
     QByteArray NewData = "fresh data";  // the data of a new declaration
@@ -50,33 +51,10 @@ public:
     // The data of a record; null while it is not loaded.
     static QByteArray* Data(const TDeclareRec* decl) { return static_cast<QByteArray*>(decl->PluginData); }
 
-    IQvDeclares* GetDeclares() override { return nullptr; }
-    IQvFramer* GetFramer() override { return nullptr; }
-    std::int32_t GetCode() override { return m_code; }
-    QString GetName() override { return m_name; }
-    std::uint8_t GetKind() override { return 0; }
-    QIcon GetIcon() override { return QIcon(); }
-    QIcon GetDeclareIcon(TDeclareRec*) override { return QIcon(); }
-    bool AcceptsTaxpayerKind(IQvTaxpayerKind*) override { return true; }
-    bool AcceptsTaxpayer(TTaxpayerRec*) override { return true; }
-    std::int32_t Reserved13() override { return 0; }
-    std::int32_t TaxpayerChanged(TDeclareRec*) override { return 0; }
     bool NewDeclare(TDeclareRec* decl) override;
-    std::int32_t OpenDeclare(TDeclareRec*) override { return 0; }
     std::int32_t CloseDeclare(TDeclareRec* decl) override;
-    bool SaveDeclare(TDeclareRec*) override { return true; }
     std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
     std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
-    std::int32_t Declare(TDeclareRec*) override { return 0; }
-    std::int32_t ConfirmDeclare(TDeclareRec*) override { return 0; }
-    HRESULT DoAction(std::int32_t, const QVariant&) override { return E_NOTIMPL; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override;
-
-private:
-    std::int32_t m_code;
-    QString m_name;
 };
 
 // The registry of declaration kinds handed out by the framer.
