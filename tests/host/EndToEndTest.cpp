@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -330,10 +331,12 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
     }), ExitNormal);
 }
 
-TEST_F(EndToEndTest, GuangdongOutsideShenzhenFilesAFolder)
+TEST_F(EndToEndTest, AReturnClosedUnchangedComesBackWholeAndGuangdongOutsideShenzhenFilesAFolder)
 {
     const QString company = QStringLiteral("广州南岭电子有限公司");
     const QString number = QStringLiteral("440106555666777");
+    // Created and closed at once, without a save of the user's own.
+    QStringList reportNames;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         {
             TModalDriver driver({FillTaxpayer(company, number, QStringLiteral("440106"))});
@@ -347,10 +350,35 @@ TEST_F(EndToEndTest, GuangdongOutsideShenzhenFilesAFolder)
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
         ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
+            reportNames << data->Name;
+        run.CloseTab();
+    }), ExitNormal);
+
+    // Filed in a later run: the report set and the area chosen at creation still hold.
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actOpenDeclare->trigger();
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        QStringList names;
+        for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
+            names << data->Name;
+        EXPECT_EQ(names, reportNames);
         run.CloseTab();
         ASSERT_TRUE(run.SelectNode(Caption));
         {
-            TModalDriver driver({ChooseFile(files.path())});
+            // A folder is asked for; a file dialog for a ZIP package would be the wrong mode.
+            TModalDriver driver({[&](QWidget* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                if (dialog && dialog->fileMode() == QFileDialog::Directory) {
+                    ChooseFile(files.path())(window);
+                    return;
+                }
+                ADD_FAILURE() << "not a folder chooser: " << window->windowTitle().toStdString();
+                if (auto* other = qobject_cast<QDialog*>(window))
+                    other->reject();
+            }});
             run.manager->actDeclare->trigger();
             EXPECT_EQ(driver.StepsLeft(), 0);
         }

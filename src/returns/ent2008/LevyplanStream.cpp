@@ -43,6 +43,14 @@ void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclar
     else if (b && !a)
         header->CollectionType = QStringLiteral("B");
 }
+
+// The area code belongs to the cover's block too; a block that ends before it (an older one, or
+// none yet) leaves the taxpayer's registered area, as at creation. The filing mode depends on it.
+void TakeAreaFromTaxpayer(TDeclareRec* decl, TDeclareHeaderRec* header)
+{
+    if (header && header->AreaCode.isEmpty() && decl->Taxpayer && decl->Taxpayer->Params)
+        header->AreaCode = decl->Taxpayer->Params->GetValueText(QStringLiteral("SZDQ"));
+}
 }  // namespace
 
 void WriteFramedBlock(QIODevice* stream, TQvReportData* data, std::int32_t version)
@@ -138,6 +146,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     // A record stored without data stands for a declaration without reports.
     if (stream->size() == start) {
         AllocDeclareData(decl);
+        TakeAreaFromTaxpayer(decl, HeaderOf(decl));
         TaxpayerChanged(decl);
         return 0;
     }
@@ -186,6 +195,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     header->DataVersion = LevyplanDataVersion;
     header->State = 0;
     TakeOptionsFromInstances(this, decl, header);
+    TakeAreaFromTaxpayer(decl, header);
     RefreshDeclareCaption(decl);
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);
