@@ -331,7 +331,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
     }), ExitNormal);
 }
 
-TEST_F(EndToEndTest, AReturnClosedUnchangedComesBackWholeAndGuangdongOutsideShenzhenFilesAFolder)
+TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzhenFilesAFolder)
 {
     const QString company = QStringLiteral("广州南岭电子有限公司");
     const QString number = QStringLiteral("440106555666777");
@@ -355,7 +355,28 @@ TEST_F(EndToEndTest, AReturnClosedUnchangedComesBackWholeAndGuangdongOutsideShen
         run.CloseTab();
     }), ExitNormal);
 
-    // Filed in a later run: the report set and the area chosen at creation still hold.
+    // Opened in a later run: the report set chosen at creation still holds.
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actOpenDeclare->trigger();
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        QStringList names;
+        for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
+            names << data->Name;
+        EXPECT_EQ(names, reportNames);
+
+        // The related-party report is cleared and the program closed with the tab open: the
+        // close query saves it.
+        run.RunCommand(28);
+        EXPECT_EQ(run.OpenDecl()->Modified, 1);
+        ClearShownMessages();
+    }), ExitNormal);
+    EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("是否保存已修改的申报数据？")))
+        << ShownMessages().join(u'\n').toStdString();
+    reportNames.removeIf([](const QString& name) { return name.startsWith(u'表') || name.contains(QStringLiteral("关联")); });
+
+    // Filed in a third run: the saved report set and the area chosen at creation still hold.
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.Select(company);
         ASSERT_TRUE(run.SelectNode(Caption));
@@ -390,8 +411,7 @@ TEST_F(EndToEndTest, AReturnClosedUnchangedComesBackWholeAndGuangdongOutsideShen
     ASSERT_EQ(folders.size(), 1);
     EXPECT_EQ(folders.first(), QStringLiteral("%1(%2年度)所得税申报").arg(number).arg(LastYear));
     const QDir filed(files.filePath(folders.first()));
-    EXPECT_EQ(filed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              (QStringList{"关联业务往来报告表", "年度申报数据"}));
+    EXPECT_EQ(filed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"年度申报数据"});
     const QStringList annual = QDir(filed.filePath(QStringLiteral("年度申报数据"))).entryList(QDir::Files);
     ASSERT_EQ(annual.size(), 1) << "no manifest and no CRC list in folder filing";
     EXPECT_TRUE(annual.first().endsWith(QStringLiteral("_V10.xml"))) << annual.first().toStdString();
