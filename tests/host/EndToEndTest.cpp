@@ -331,6 +331,37 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
     }), ExitNormal);
 }
 
+TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
+{
+    const QString company = QStringLiteral("上海远帆物流有限公司");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        {
+            TModalDriver driver({FillTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"))});
+            run.manager->actNewTaxpayer->trigger();
+        }
+        run.Select(company);
+        ASSERT_TRUE(run.SelectNode(NewEntry));
+        {
+            TModalDriver driver({Accept(), Accept()});
+            run.manager->actNewDeclare->trigger();
+        }
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        {
+            TModalDriver driver({ChooseFile(FilePath(QStringLiteral("p.zip")))});
+            run.RunCommand(6);
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+        // The list shows the new status once the user is back on it.
+        run.window->WinPages()->setCurrentIndex(0);
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
+        run.window->WinPages()->setCurrentIndex(1);
+        run.RunCommand(8);
+        run.window->WinPages()->setCurrentIndex(0);
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
+    }), ExitNormal);
+}
+
 TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzhenFilesAFolder)
 {
     const QString company = QStringLiteral("广州南岭电子有限公司");
