@@ -362,6 +362,56 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
     }), ExitNormal);
 }
 
+TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
+{
+    const QString company = QStringLiteral("上海远帆物流有限公司");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        {
+            TModalDriver driver({FillTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"))});
+            run.manager->actNewTaxpayer->trigger();
+        }
+        run.Select(company);
+        ASSERT_TRUE(run.SelectNode(NewEntry));
+        {
+            TModalDriver driver({Accept(), Accept()});
+            run.manager->actNewDeclare->trigger();
+        }
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+
+        // Opening it again shows its tab.
+        run.window->WinPages()->setCurrentIndex(0);
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actOpenDeclare->trigger();
+        WaitFor([] { return false; }, 100);
+        EXPECT_EQ(run.window->WinPages()->count(), 2);
+        EXPECT_EQ(run.window->WinPages()->currentIndex(), 1);
+
+        // Deleted while open: its tab goes with it.
+        run.window->WinPages()->setCurrentIndex(0);
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.manager->actDeleteDeclare->trigger();
+        WaitFor([] { return false; }, 100);
+        EXPECT_EQ(run.Node(Caption), nullptr);
+        EXPECT_EQ(run.window->WinPages()->count(), 1);
+
+        // A taxpayer deleted while one of its returns is open.
+        ASSERT_TRUE(run.SelectNode(NewEntry));
+        {
+            TModalDriver driver({Accept(), Accept()});
+            run.manager->actNewDeclare->trigger();
+        }
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        run.window->WinPages()->setCurrentIndex(0);
+        run.Select(company);
+        AutoAnswerMessages(QMessageBox::Ok);
+        ClearShownMessages();
+        run.manager->actDeleteTaxpayer->trigger();
+        WaitFor([] { return false; }, 100);
+        EXPECT_EQ(run.Store()->GetCount(), 0) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.window->WinPages()->count(), 1);
+    }), ExitNormal);
+}
+
 TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzhenFilesAFolder)
 {
     const QString company = QStringLiteral("广州南岭电子有限公司");
