@@ -44,7 +44,8 @@ TGroupBarItem* TGroupBarGroup::ItemAt(int index)
 {
     while (m_items.size() <= index) {
         auto* item = new TGroupBarItem(m_images, m_body);
-        m_bodyLayout->addWidget(item);
+        // Report names read from the left like a list; a tool button would centre them.
+        m_bodyLayout->addWidget(item, 0, Qt::AlignLeft);
         m_items.append(item);
     }
     return m_items[index];
