@@ -196,19 +196,30 @@ int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& w
 
 class EndToEndTest : public ::testing::Test {
 protected:
+    // Each test starts from an empty register of its own.
     void SetUp() override
     {
+        m_savedData = qgetenv("QVDECLARE_DATA");
+        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
         for (const QString& name : ProgramModules())
             folder.AddModule(name);
         AutoAnswerMessages(QMessageBox::Yes);
         ClearShownMessages();
     }
-    void TearDown() override { qApp->setProperty(QvAutoAnswerProperty, QVariant()); }
+    void TearDown() override
+    {
+        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        qputenv("QVDECLARE_DATA", m_savedData);
+    }
 
     QString FilePath(const QString& name) const { return files.filePath(name); }
 
     TTestProgramFolder folder;
     QTemporaryDir files;
+
+private:
+    QTemporaryDir m_data;
+    QByteArray m_savedData;
 };
 
 }  // namespace
