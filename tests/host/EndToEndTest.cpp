@@ -14,6 +14,7 @@
 #include "TaxpayerManagerFrm.h"
 #include "TaxpayerTree.h"
 #include "WizardDriver.h"
+#include "ZipEntries.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 // Texts in failure messages.
 void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -44,20 +44,6 @@ QStringList ProgramModules()
     return RequiredModuleNames() << QStringLiteral("actlog") << QStringLiteral("stdparams")
                                  << QStringLiteral("codebook") << QStringLiteral("qvsheet")
                                  << QStringLiteral("qvsheetview") << QStringLiteral("Ent_Levyplan_2008");
-}
-
-QStringList ZipEntries(const QString& fileName)
-{
-    QStringList names;
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-    if (!archive)
-        return names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names.append(QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)));
-    zip_discard(archive);
-    names.sort();
-    return names;
 }
 
 // A step of the modal driver: fills the taxpayer editor and confirms it.
@@ -159,6 +145,47 @@ public:
         ASSERT_TRUE(action->isEnabled()) << index;
         action->trigger();
     }
+    // A taxpayer entered through the editor, then selected.
+    void NewTaxpayer(const QString& name, const QString& number, const QString& area)
+    {
+        {
+            TModalDriver driver({FillTaxpayer(name, number, area)});
+            manager->actNewTaxpayer->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        Select(name);
+    }
+    // A new return of the selected taxpayer with the area dialog and the details as proposed
+    // (a new return carries the related-party report); true once its tab is up.
+    bool NewReturn()
+    {
+        if (!SelectNode(NewEntry))
+            return false;
+        {
+            TModalDriver driver({Accept(), Accept()});
+            manager->actNewDeclare->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+            EXPECT_EQ(driver.UnexpectedWindows(), 0);
+        }
+        return WaitFor([this] { return window->WinPages()->count() == 2; });
+    }
+    // Opens the listed return of the selected taxpayer; true once its tab is up.
+    bool OpenReturn(const QString& caption)
+    {
+        if (!SelectNode(caption))
+            return false;
+        manager->actOpenDeclare->trigger();
+        return WaitFor([this] { return window->WinPages()->count() == 2; });
+    }
+    // The names of the open return's reports, in list order.
+    QStringList ReportNames() const
+    {
+        QStringList names;
+        if (TDeclareRec* decl = OpenDecl(); decl && decl->ReportDataList)
+            for (TQvReportData* data : *decl->ReportDataList)
+                names << data->Name;
+        return names;
+    }
     void CloseTab()
     {
         auto* close = EditForm() ? EditForm()->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
@@ -233,22 +260,8 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
     // reopened.
     QStringList reportNames, groups;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        {
-            TModalDriver driver({FillTaxpayer(company, number, QStringLiteral("110105"))});
-            run.manager->actNewTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
-        run.Select(company);
-        ASSERT_TRUE(run.SelectNode(NewEntry));
-        {
-            // The area dialog and the details as proposed: a new return carries the related-party
-            // report.
-            TModalDriver driver({Accept(), Accept()});
-            run.manager->actNewDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-            EXPECT_EQ(driver.UnexpectedWindows(), 0);
-        }
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; })) << "the declaration's tab";
+        run.NewTaxpayer(company, number, QStringLiteral("110105"));
+        ASSERT_TRUE(run.NewReturn()) << "the declaration's tab";
         TDeclareRec* decl = run.OpenDecl();
         ASSERT_NE(decl, nullptr);
         EXPECT_EQ(decl->Caption, Caption);
@@ -257,9 +270,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
         groups = run.GroupCaptions();
         EXPECT_TRUE(groups.contains(QStringLiteral("年度申报报表"))) << groups.join(u',').toStdString();
         EXPECT_TRUE(groups.contains(QStringLiteral("关联业务往来报告表"))) << groups.join(u',').toStdString();
-        ASSERT_NE(decl->ReportDataList, nullptr);
-        for (TQvReportData* data : *decl->ReportDataList)
-            reportNames << data->Name;
+        reportNames = run.ReportNames();
         EXPECT_TRUE(reportNames.contains(QStringLiteral("企业年度关联业务往来报告表封面"))) << reportNames.join(u',').toStdString();
         EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
         WaitFor([] { return false; }, 300);
@@ -270,9 +281,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
         run.RunCommand(4);
         EXPECT_EQ(decl->Modified, 0);
         run.CloseTab();
-        ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actOpenDeclare->trigger();
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        ASSERT_TRUE(run.OpenReturn(Caption));
         EXPECT_EQ(run.OpenDecl(), decl);
         run.CloseTab();
     }), ExitNormal);
@@ -284,15 +293,10 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
     const QString package = FilePath(QStringLiteral("package.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.Select(company);
-        ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actOpenDeclare->trigger();
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        ASSERT_TRUE(run.OpenReturn(Caption));
         TDeclareRec* decl = run.OpenDecl();
         ASSERT_NE(decl, nullptr);
-        QStringList names;
-        for (TQvReportData* data : *decl->ReportDataList)
-            names << data->Name;
-        EXPECT_EQ(names, reportNames) << "the report set survives a new run";
+        EXPECT_EQ(run.ReportNames(), reportNames) << "the report set survives a new run";
         EXPECT_EQ(run.GroupCaptions(), groups);
         run.CloseTab();
 
@@ -346,17 +350,8 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
 {
     const QString company = QStringLiteral("上海远帆物流有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        {
-            TModalDriver driver({FillTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"))});
-            run.manager->actNewTaxpayer->trigger();
-        }
-        run.Select(company);
-        ASSERT_TRUE(run.SelectNode(NewEntry));
-        {
-            TModalDriver driver({Accept(), Accept()});
-            run.manager->actNewDeclare->trigger();
-        }
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
+        ASSERT_TRUE(run.NewReturn());
         {
             TModalDriver driver({ChooseFile(FilePath(QStringLiteral("p.zip")))});
             run.RunCommand(6);
@@ -377,17 +372,8 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
 {
     const QString company = QStringLiteral("上海远帆物流有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        {
-            TModalDriver driver({FillTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"))});
-            run.manager->actNewTaxpayer->trigger();
-        }
-        run.Select(company);
-        ASSERT_TRUE(run.SelectNode(NewEntry));
-        {
-            TModalDriver driver({Accept(), Accept()});
-            run.manager->actNewDeclare->trigger();
-        }
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
+        ASSERT_TRUE(run.NewReturn());
 
         // Opening it again shows its tab.
         run.window->WinPages()->setCurrentIndex(0);
@@ -406,12 +392,7 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
         EXPECT_EQ(run.window->WinPages()->count(), 1);
 
         // A taxpayer deleted while one of its returns is open.
-        ASSERT_TRUE(run.SelectNode(NewEntry));
-        {
-            TModalDriver driver({Accept(), Accept()});
-            run.manager->actNewDeclare->trigger();
-        }
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        ASSERT_TRUE(run.NewReturn());
         run.window->WinPages()->setCurrentIndex(0);
         run.Select(company);
         AutoAnswerMessages(QMessageBox::Ok);
@@ -430,33 +411,17 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
     // Created and closed at once, without a save of the user's own.
     QStringList reportNames;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        {
-            TModalDriver driver({FillTaxpayer(company, number, QStringLiteral("440106"))});
-            run.manager->actNewTaxpayer->trigger();
-        }
-        run.Select(company);
-        ASSERT_TRUE(run.SelectNode(NewEntry));
-        {
-            TModalDriver driver({Accept(), Accept()});
-            run.manager->actNewDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
-        for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
-            reportNames << data->Name;
+        run.NewTaxpayer(company, number, QStringLiteral("440106"));
+        ASSERT_TRUE(run.NewReturn());
+        reportNames = run.ReportNames();
         run.CloseTab();
     }), ExitNormal);
 
     // Opened in a later run: the report set chosen at creation still holds.
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.Select(company);
-        ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actOpenDeclare->trigger();
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
-        QStringList names;
-        for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
-            names << data->Name;
-        EXPECT_EQ(names, reportNames);
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        EXPECT_EQ(run.ReportNames(), reportNames);
 
         // The related-party report is cleared and the program closed with the tab open: the
         // close query saves it.
@@ -471,13 +436,8 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
     // Filed in a third run: the saved report set and the area chosen at creation still hold.
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.Select(company);
-        ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actOpenDeclare->trigger();
-        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
-        QStringList names;
-        for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
-            names << data->Name;
-        EXPECT_EQ(names, reportNames);
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        EXPECT_EQ(run.ReportNames(), reportNames);
         run.CloseTab();
         ASSERT_TRUE(run.SelectNode(Caption));
         {

@@ -3,6 +3,7 @@
 #include "LevyplanFiling.h"
 #include "TestUtil.h"
 #include "XmlUtils.h"
+#include "ZipEntries.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,20 +23,6 @@ void ExpectGolden(const QString& produced, const QString& name)
     if (qEnvironmentVariableIntValue("ENT2008_WRITE_GOLDEN") == 1)
         WriteWholeFile(Golden(name), bytes);
     EXPECT_EQ(bytes, ReadWholeFile(Golden(name))) << name.toStdString();
-}
-
-QStringList ZipEntries(const QString& fileName)
-{
-    QStringList names;
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-    if (!archive)
-        return names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names.append(QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)));
-    zip_discard(archive);
-    names.sort();
-    return names;
 }
 
 }  // namespace
