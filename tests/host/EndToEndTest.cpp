@@ -368,6 +368,36 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
     }), ExitNormal);
 }
 
+TEST_F(EndToEndTest, TheTabsCloseButtonAsksToSaveAChangedReturn)
+{
+    const QString company = QStringLiteral("上海远帆物流有限公司");
+    QStringList reportNames;
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
+        ASSERT_TRUE(run.NewReturn());
+        run.RunCommand(28);  // the related-party report cleared
+        reportNames = run.ReportNames();
+        QToolButton* close = run.window->WinPages()->Bar()->CloseButton();
+        ASSERT_NE(close, nullptr);
+
+        // Cancel keeps the tab; Yes saves and closes it.
+        AutoAnswerMessages(QMessageBox::Cancel);
+        ClearShownMessages();
+        close->click();
+        WaitFor([] { return false; }, 100);
+        EXPECT_EQ(ShownMessages().size(), 1);
+        EXPECT_EQ(run.window->WinPages()->count(), 2);
+        AutoAnswerMessages(QMessageBox::Yes);
+        close->click();
+        EXPECT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 1; }));
+    }), ExitNormal);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        EXPECT_EQ(run.ReportNames(), reportNames);
+    }), ExitNormal);
+}
+
 TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
 {
     const QString company = QStringLiteral("上海远帆物流有限公司");
