@@ -2,6 +2,7 @@
 // period key of a declaration and the comparison of two nodes of the list.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QVariant>
 
 inline constexpr char HostStubCallsProperty[] = "hostStubCalls";
 // Whether the stand-in parameter editor confirms (a bool).

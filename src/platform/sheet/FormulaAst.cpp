@@ -1,4 +1,5 @@
 #include "FormulaAst.h"
+#include <QStringList>
 
 namespace {
 
