@@ -9,13 +9,13 @@ TGroupBarGroup::TGroupBarGroup(TexImageList* images, QWidget* parent) : QWidget(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(0);
-    m_heading = new QToolButton(this);
-    m_heading->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_heading = new TElidedButton<QPushButton>(this);
+    m_heading->setFocusPolicy(Qt::TabFocus);
     m_heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_heading->setStyleSheet(QStringLiteral(
-        "QToolButton { text-align: left; font-weight: bold; padding: 4px; border: 1px solid palette(mid);"
+        "QPushButton { text-align: left; font-weight: bold; padding: 4px; border: 1px solid palette(mid);"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(button), stop:1 palette(dark)); }"));
-    connect(m_heading, &QToolButton::clicked, this, [this] { emit HeadingClicked(this); });
+    connect(m_heading, &QPushButton::clicked, this, [this] { emit HeadingClicked(this); });
     layout->addWidget(m_heading);
     m_body = new QWidget(this);
     m_bodyLayout = new QVBoxLayout(m_body);
@@ -27,8 +27,8 @@ TGroupBarGroup::TGroupBarGroup(TexImageList* images, QWidget* parent) : QWidget(
 
 void TGroupBarGroup::SetCaption(const QString& caption, const QString& hint, const QIcon& icon)
 {
-    m_heading->setText(caption);
-    m_heading->setToolTip(hint);
+    m_heading->SetCaptionText(caption);
+    m_heading->SetHintText(hint);
     m_heading->setIcon(icon);
 }
 
@@ -54,6 +54,7 @@ TGroupBarItem* TGroupBarGroup::ItemAt(int index)
 TReportGroupBar::TReportGroupBar(TexImageList* images, QWidget* parent) : QScrollArea(parent), m_images(images)
 {
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     m_content = new QWidget(this);
     m_layout = new QVBoxLayout(m_content);

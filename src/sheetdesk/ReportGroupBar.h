@@ -3,11 +3,11 @@
 // Only one group is open at a time.
 #pragma once
 
+#include "ElidedButton.h"
 #include "exImageList.h"
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QToolButton>
 
 class TGroupBarItem;
 class QVBoxLayout;
@@ -17,7 +17,8 @@ class TGroupBarGroup : public QWidget {
 public:
     TGroupBarGroup(TexImageList* images, QWidget* parent);
 
-    QToolButton* Heading() const { return m_heading; }
+    // A push button, as a tool button would centre its caption.
+    TElidedButton<QPushButton>* Heading() const { return m_heading; }
     void SetCaption(const QString& caption, const QString& hint, const QIcon& icon);
     QString Caption() const;
     bool IsOpen() const { return m_open; }
@@ -31,13 +32,14 @@ signals:
 
 private:
     QPointer<TexImageList> m_images;
-    QToolButton* m_heading;
+    TElidedButton<QPushButton>* m_heading;
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;
     QList<TGroupBarItem*> m_items;
     bool m_open = false;
 };
 
+// Never scrolls sideways: entries and headings too long for the bar are elided.
 class TReportGroupBar : public QScrollArea {
     Q_OBJECT
 public:

@@ -220,7 +220,7 @@ void TReportActionItem::SetReportCaption(QChar menuChar, const QString& shortCap
 
 // --- group-bar entries -----------------------------------------------------------------------
 
-TGroupBarItem::TGroupBarItem(TexImageList* images, QWidget* parent) : QToolButton(parent), m_images(images)
+TGroupBarItem::TGroupBarItem(TexImageList* images, QWidget* parent) : TElidedButton<QToolButton>(parent), m_images(images)
 {
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -235,15 +235,15 @@ TGroupBarItem::~TGroupBarItem() { BindTo(nullptr); }
 void TGroupBarItem::SetIndentation(int level)
 {
     m_indentation = level;
-    setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: %1px; }").arg(4 + 16 * level));
+    setStyleSheet(QStringLiteral("QToolButton { padding-left: %1px; }").arg(4 + 16 * level));
 }
 
 void TGroupBarItem::MakeSeparator()
 {
     BindTo(nullptr);
     setIcon(QIcon());
-    setText(QStringLiteral("-"));
-    setToolTip(QString());
+    SetCaptionText(QStringLiteral("-"));
+    SetHintText(QString());
     QToolButton::setEnabled(false);
     m_actionVisible = true;
     QToolButton::setVisible(m_used);
@@ -264,22 +264,22 @@ void TGroupBarItem::ActionChanged()
         return;
     QToolButton::setEnabled(true);
     if (TCustomReportAction* report = BoundReportAction()) {
-        setText(report->Caption());
-        setToolTip(report->Hint());
+        SetCaptionText(report->Caption());
+        SetHintText(report->Hint());
         setIcon(IconOf(m_images, report->ImageIndex()));
         QToolButton::setEnabled(report->Enabled());
         SetVisible(report->Visible());
         SetChecked(report->Checked());
     } else {
-        setText(action->text());
-        setToolTip(action->toolTip());
+        SetCaptionText(action->text());
+        SetHintText(action->toolTip());
         setIcon(action->icon());
         QToolButton::setEnabled(action->isEnabled());
         SetVisible(action->isVisible());
     }
 }
 
-void TGroupBarItem::SetCaption(const QString& value) { setText(value); }
+void TGroupBarItem::SetCaption(const QString& value) { SetCaptionText(value); }
 
 void TGroupBarItem::SetChecked(bool value)
 {
@@ -291,7 +291,7 @@ void TGroupBarItem::SetChecked(bool value)
 
 void TGroupBarItem::SetEnabled(bool value) { QToolButton::setEnabled(value); }
 
-void TGroupBarItem::SetHint(const QString& value) { setToolTip(value); }
+void TGroupBarItem::SetHint(const QString& value) { SetHintText(value); }
 
 void TGroupBarItem::SetImageIndex(std::int32_t value) { setIcon(IconOf(m_images, value)); }
 
@@ -301,4 +301,4 @@ void TGroupBarItem::SetVisible(bool value)
     QToolButton::setVisible(m_used && value);
 }
 
-void TGroupBarItem::SetReportCaption(QChar, const QString&, const QString& caption) { setText(caption); }
+void TGroupBarItem::SetReportCaption(QChar, const QString&, const QString& caption) { SetCaptionText(caption); }

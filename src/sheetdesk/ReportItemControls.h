@@ -8,6 +8,7 @@
 // item unbound, never dangling.
 #pragma once
 
+#include "ElidedButton.h"
 #include "ReportActions.h"
 #include "exImageList.h"
 
@@ -108,8 +109,8 @@ private:
     int m_indent = 0;
 };
 
-// One entry of a group of the report group bar.
-class TGroupBarItem : public QToolButton, public TReportLinkBase {
+// One entry of a group of the report group bar; a long caption is elided to the bar's width.
+class TGroupBarItem : public TElidedButton<QToolButton>, public TReportLinkBase {
     Q_OBJECT
 public:
     TGroupBarItem(TexImageList* images, QWidget* parent);

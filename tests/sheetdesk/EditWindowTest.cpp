@@ -6,6 +6,8 @@
 #include "SheetdeskFixture.h"
 
 #include <QDateEdit>
+#include <QImage>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -310,6 +312,74 @@ TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
 
     ClearReportGroups(*window->GetReportGroups());
     EXPECT_EQ(bar->GroupCount(), 0);
+    FreeObjects(groupActions);
+}
+
+// The leftmost column of an image that holds a dark (text) pixel, or -1.
+static int FirstDarkColumn(const QImage& image)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 80)
+                return x;
+        }
+    }
+    return -1;
+}
+
+TEST_F(EditWindowTest, GroupBarElidesLongNamesAndKeepsHeadingsLeft)
+{
+    const QString longName =
+        QStringLiteral("纳税调整项目明细表（含以前年度结转的各项调整金额、资产折旧摊销及广告费和业务宣传费跨年度纳税调整）");
+    TReportActionList groupActions;
+    TReportGroupRec* group = NewReportGroup(nullptr, &groupActions, 0, 5, u'B', QStringLiteral("报表"),
+                                            QStringLiteral("申报报表"), QStringLiteral("年度申报的报表"), true, true);
+    group->Items->append({NewActionItem(ShowActionOf(first), 0), NewActionItem(NewCommand(longName), 0)});
+    window->GetReportGroups()->append(group);
+    window->UpdateReportGroup(nullptr);
+    host.show();
+    Show(first);
+    QApplication::processEvents();
+
+    auto* bar = Child<TReportGroupBar>("rgbReplist");
+    TGroupBarGroup* barGroup = bar->Group(0);
+    ASSERT_TRUE(barGroup->IsOpen());
+    TGroupBarItem* shortEntry = barGroup->ItemAt(0);
+    TGroupBarItem* longEntry = barGroup->ItemAt(1);
+    QWidget* panel = Child<QWidget>("rspLeft");
+    ASSERT_TRUE(panel->grab().save(TestOutputPath("sheetdesk-group-bar-long-names.png")));
+
+    // The long name ends in "…" inside the panel; its whole text is kept and is the tooltip.
+    EXPECT_TRUE(longEntry->IsElided());
+    EXPECT_TRUE(longEntry->ShownText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(longEntry->text(), longName);
+    EXPECT_EQ(longEntry->toolTip(), longName + u'\n' + longName + QStringLiteral("的说明"));
+    EXPECT_LE(longEntry->mapTo(bar, QPoint(longEntry->width(), 0)).x(), bar->viewport()->width());
+    EXPECT_FALSE(shortEntry->IsElided());
+    EXPECT_EQ(shortEntry->ShownText(), first->Name);
+    EXPECT_FALSE(shortEntry->toolTip().startsWith(first->Name + u'\n'));
+    // The panel never scrolls sideways: its content is no wider than what it shows.
+    EXPECT_FALSE(bar->horizontalScrollBar()->isVisible());
+    EXPECT_LE(bar->widget()->width(), bar->viewport()->width());
+    EXPECT_LE(bar->widget()->minimumSizeHint().width(), panel->minimumWidth());
+
+    // A wider panel shows the whole name and the tooltip goes back to the hint.
+    const QList<int> sizes = Child<QSplitter>("mainSplitter")->sizes();
+    Child<QSplitter>("mainSplitter")->setSizes({1000, sizes.value(1)});
+    QApplication::processEvents();
+    ASSERT_GE(longEntry->width(), longEntry->sizeHint().width());
+    EXPECT_FALSE(longEntry->IsElided());
+    EXPECT_EQ(longEntry->toolTip(), longName + QStringLiteral("的说明"));
+    Child<QSplitter>("mainSplitter")->setSizes(sizes);
+    QApplication::processEvents();
+
+    // The heading reads from the left like the entries under it.
+    const QImage heading = barGroup->Heading()->grab().toImage();
+    const int textLeft = FirstDarkColumn(heading.copy(2, 2, heading.width() - 4, heading.height() - 4));
+    EXPECT_GE(textLeft, 0);
+    EXPECT_LT(textLeft, 16);
+
+    ClearReportGroups(*window->GetReportGroups());
     FreeObjects(groupActions);
 }
 
