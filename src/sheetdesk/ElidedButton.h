@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -69,6 +70,13 @@ protected:
     {
         Button::resizeEvent(event);
         UpdateTip();
+    }
+    // A bold (current) entry may no longer fit at the same width.
+    void changeEvent(QEvent* event) override
+    {
+        Button::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            UpdateTip();
     }
 
 private:
