@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ public:
         for (QObject* group : bar->findChildren<QObject*>())
             if (qstrcmp(group->metaObject()->className(), "TGroupBarGroup") == 0 &&
                 static_cast<QWidget*>(group)->isVisibleTo(bar))
-                if (auto* heading = group->findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+                if (auto* heading = group->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
                     captions << heading->text();
         return captions;
     }
