@@ -44,10 +44,11 @@ function(qv_add_test name)
 endfunction()
 
 # qv_add_benchmark(<name> SOURCES ... [LIBS ...])
-# A Google Benchmark program; built with the tests, run by hand (never a timed test).
+# A Google Benchmark program (main in tests/BenchMain.cpp); built with the tests, run by hand
+# (never a timed test).
 function(qv_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE qvshared benchmark::benchmark ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE qvbenchmain qvshared benchmark::benchmark ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
 endfunction()

@@ -35,4 +35,3 @@ static void BM_TradeCodeName2011(benchmark::State& state)
 }
 BENCHMARK(BM_TradeCodeName2011);
 
-BENCHMARK_MAIN();

@@ -70,4 +70,3 @@ BENCHMARK(BM_StreamBlockRoundTrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -103,15 +103,3 @@ void RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister(benchmark::Stat
 BENCHMARK(RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setProperty(QvAutoAnswerProperty, int(QMessageBox::Ok));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

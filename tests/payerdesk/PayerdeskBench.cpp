@@ -87,12 +87,3 @@ void LoadDeclarationsOfOneTaxpayerWith200(benchmark::State& state)
 BENCHMARK(LoadDeclarationsOfOneTaxpayerWith200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

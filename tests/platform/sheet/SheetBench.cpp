@@ -96,4 +96,3 @@ BENCHMARK(Insert100Rows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

@@ -61,13 +61,3 @@ void PaginateAndPrintToPdf300x20(benchmark::State& state)
 BENCHMARK(PaginateAndPrintToPdf300x20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
