@@ -1,6 +1,7 @@
 // Saving, discarding, closing and reopening through a store that keeps the data stream in memory.
 #include "Ent2008Fixture.h"
 #include "TestFramer.h"
+#include "TestTaxpayers.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,11 @@
 namespace {
 
 // The store's part that a declaration kind uses: the data stream of each declaration.
-class TMemoryStore : public TQvInterfacedObject, public IQvTaxpayers {
+class TMemoryStore : public TTestTaxpayersBase {
 public:
     QHash<TDeclareRec*, QByteArray> Stored;
     int Saves = 0;
 
-    // IQvTaxpayers
-    IQvFramer* GetFramer() override { return nullptr; }
-    void SetFramer(IQvFramer*) override {}
-    std::int32_t Open() override { return 0; }
-    std::int32_t Clear() override { return 0; }
-    std::int32_t AddTaxpayer(TTaxpayerRec*) override { return 0; }
-    std::int32_t UpdateTaxpayer(TTaxpayerRec*) override { return 0; }
-    std::int32_t DeleteTaxpayer(TTaxpayerRec*) override { return 0; }
-    std::int32_t LoadDeclarations(TTaxpayerRec*, bool) override { return 0; }
-    std::int32_t UnloadDeclarations(TTaxpayerRec*) override { return 0; }
-    TDeclareRec* NewDeclaration(TTaxpayerRec*, IQvDeclare*) override { return nullptr; }
-    std::int32_t FreeDeclaration(TDeclareRec*) override { return 0; }
     std::int32_t LoadDeclarationData(TDeclareRec* decl) override
     {
         QByteArray bytes = Stored.value(decl);
@@ -42,17 +31,6 @@ public:
         Stored[decl] = bytes;
         ++Saves;
         return 0;
-    }
-    std::int32_t DeleteDeclaration(TDeclareRec*) override { return 0; }
-    std::int32_t Restore(const QVariant&) override { return 0; }
-    std::int32_t Backup(const QVariant&) override { return 0; }
-    std::int32_t GetCount() override { return 0; }
-    TTaxpayerRec* GetItem(std::int32_t) override { return nullptr; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override
-    {
-        return iid == IQvTaxpayers::IID ? static_cast<IQvTaxpayers*>(this) : TQvInterfacedObject::FindInterface(iid);
     }
 };
 
