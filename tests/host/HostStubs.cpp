@@ -8,6 +8,7 @@
 #include "QvGbk.h"
 #include "QvModules.h"
 #include "QvlObj.h"
+#include "TestTaxpayers.h"
 
 namespace {
 
@@ -75,31 +76,18 @@ private:
     HMODULE m_module;
 };
 
-class TStubTaxpayers : public TStub<IQvTaxpayers> {
+class TStubTaxpayers : public TTestTaxpayersBase {
 public:
-    explicit TStubTaxpayers(IQvFramer* framer) : TStub("taxpayers"), m_framer(framer) {}
+    explicit TStubTaxpayers(IQvFramer* framer) : m_framer(framer) {}
+    ~TStubTaxpayers() override { RecordStubCall(QStringLiteral("Free taxpayers")); }
     IQvFramer* GetFramer() override { return m_framer; }
     void SetFramer(IQvFramer* framer) override { m_framer = framer; }
-    std::int32_t Open() override { return 0; }
-    std::int32_t Clear() override { return 0; }
     std::int32_t AddTaxpayer(TTaxpayerRec*) override { return 0; }
     std::int32_t UpdateTaxpayer(TTaxpayerRec* taxpayer) override
     {
         RecordStubCall(QStringLiteral("UpdateTaxpayer ") + taxpayer->NSRMC);
         return 0;
     }
-    std::int32_t DeleteTaxpayer(TTaxpayerRec*) override { return 0; }
-    std::int32_t LoadDeclarations(TTaxpayerRec*, bool) override { return 0; }
-    std::int32_t UnloadDeclarations(TTaxpayerRec*) override { return 0; }
-    TDeclareRec* NewDeclaration(TTaxpayerRec*, IQvDeclare*) override { return nullptr; }
-    std::int32_t FreeDeclaration(TDeclareRec*) override { return 0; }
-    std::int32_t LoadDeclarationData(TDeclareRec*) override { return 0; }
-    std::int32_t SaveDeclaration(TDeclareRec*) override { return 0; }
-    std::int32_t DeleteDeclaration(TDeclareRec*) override { return 0; }
-    std::int32_t Restore(const QVariant&) override { return 0; }
-    std::int32_t Backup(const QVariant&) override { return 0; }
-    std::int32_t GetCount() override { return 0; }
-    TTaxpayerRec* GetItem(std::int32_t) override { return nullptr; }
 
 private:
     IQvFramer* m_framer;
