@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the tests and runs the whole test suite.
+# Installs what is missing, builds everything with the tests under AddressSanitizer and UBSan
+# and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake --preset debug
-cmake --build --preset debug
+cmake --preset asan
+cmake --build --preset asan
 export QT_QPA_PLATFORM=offscreen
-ctest --preset debug --output-on-failure -j "$(nproc)"
+ctest --preset asan --output-on-failure -j "$(nproc)"

@@ -12,18 +12,16 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <dlfcn.h>
-#include <mutex>
+#include <atomic>
 
 namespace {
 
-struct TModuleValues;
-void ReadSettings(TModuleValues& values);
-
-struct TModuleValues {
+// Where this module lives. Worked out once from the loader alone: nothing here may ask for a
+// setting, since the settings file is found through these very paths.
+struct TModulePaths {
     QString modulePath;
     QString appPath;
     bool isHost = false;
-    bool mdiForms = true;
 };
 
 QString ResolveModulePath()
@@ -35,26 +33,43 @@ QString ResolveModulePath()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-TModuleValues& Values()
+TModulePaths MakeModulePaths()
 {
-    static TModuleValues values;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        values.modulePath = ResolveModulePath();
-        QString folder = QFileInfo(values.modulePath).absolutePath();
-        values.appPath = folder.endsWith(u'/') ? folder : folder + u'/';
-        values.isHost = values.modulePath
-            == QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        ReadSettings(values);
-    });
-    return values;
+    TModulePaths paths;
+    paths.modulePath = ResolveModulePath();
+    const QString folder = QFileInfo(paths.modulePath).absolutePath();
+    paths.appPath = folder.endsWith(u'/') ? folder : folder + u'/';
+    paths.isHost =
+        paths.modulePath == QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return paths;
+}
+
+const TModulePaths& Paths()
+{
+    static const TModulePaths paths = MakeModulePaths();
+    return paths;
+}
+
+bool ReadMdiForms()
+{
+    if (Paths().isHost)
+        return true;
+    TQvIniFile ini(SettingsFileName());
+    return ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 1) == 1;
+}
+
+// The module's settings, read on first use (after the paths are known).
+std::atomic<int>& MdiFormsValue()
+{
+    static std::atomic<int> value{-1};
+    return value;
 }
 
 }  // namespace
 
-QString AppPath() { return Values().appPath; }
-QString ModulePath() { return Values().modulePath; }
-bool IsHostProgram() { return Values().isHost; }
+QString AppPath() { return Paths().appPath; }
+QString ModulePath() { return Paths().modulePath; }
+bool IsHostProgram() { return Paths().isHost; }
 
 QString DataPath()
 {
@@ -72,21 +87,17 @@ QString DataPath()
 
 QString SettingsFileName() { return DataPath() + QStringLiteral("Qvdeclare.ini"); }
 
-bool MdiForms() { return Values().mdiForms; }
-
-void ReloadModuleSettings() { ReadSettings(Values()); }
-
-namespace {
-void ReadSettings(TModuleValues& values)
+bool MdiForms()
 {
-    if (values.isHost) {
-        values.mdiForms = true;
-        return;
+    int value = MdiFormsValue().load();
+    if (value < 0) {
+        value = ReadMdiForms() ? 1 : 0;
+        MdiFormsValue().store(value);
     }
-    TQvIniFile ini(SettingsFileName());
-    values.mdiForms = ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 1) == 1;
+    return value == 1;
 }
-}  // namespace
+
+void ReloadModuleSettings() { MdiFormsValue().store(ReadMdiForms() ? 1 : 0); }
 
 QString DeclareStatusText(std::int32_t flags)
 {
