@@ -4,6 +4,8 @@
 #include "Main.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
+#include "QvForms.h"
+#include "QvIniFile.h"
 #include "Splash.h"
 #include "UpdateInfo.h"
 
@@ -16,7 +18,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <QSocketNotifier>
 #include <QTranslator>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <exception>
 
 bool InstallChineseTranslations()
@@ -65,6 +71,17 @@ bool HandOverToUpdater(const QString& folder)
     return false;
 }
 
+// A first start leaves the settings file with its defaults, where the user finds and edits it.
+void WriteDefaultSettings()
+{
+    const QString file = SettingsFileName();
+    if (QFile::exists(file))
+        return;
+    TQvIniFile ini(file);
+    ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 1);
+    ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogDays"), 20);
+}
+
 // Restores the application's quit rule when the run ends.
 class TQuitRule {
 public:
@@ -83,6 +100,9 @@ private:
 int RunHost(const THostOptions& options)
 {
     const QString folder = options.ProgramFolder;
+    // Every message box from here on, the second-instance one too, carries the product title.
+    QApplication::setApplicationDisplayName(QStringLiteral("Pellago·")
+                                            + TUpdateInfo::Load(folder).Edition());
 
     // One program at a time: two would edit the same database and the same declarations.
     QLockFile lock(DataPath() + QStringLiteral("Qvdeclare.lock"));
@@ -93,9 +113,8 @@ int RunHost(const THostOptions& options)
     }
     if (HandOverToUpdater(folder))
         return ExitNormal;
+    WriteDefaultSettings();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Pellago·")
-                                            + TUpdateInfo::Load(folder).Edition());
     TQuitRule quitRule;
 
     IQvUser* user = CreateUserObject(folder, nullptr);
@@ -143,6 +162,50 @@ int RunHost(const THostOptions& options)
     // The main window frees the framer first, then itself.
     mainForm.reset();
     return code;
+}
+
+namespace {
+
+int g_terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop reads the byte.
+    [[maybe_unused]] const ssize_t written = ::write(g_terminationPipe[1], &byte, 1);
+}
+
+// The same road as the user closing the window: modified declarations are asked about. During
+// the splash there is no window yet: it is closed as soon as it shows.
+void CloseMainWindowSoon()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(QvFramerObjectName) && widget->isVisible()) {
+            widget->close();
+            return;
+        }
+    QTimer::singleShot(100, qApp, &CloseMainWindowSoon);
+}
+
+}  // namespace
+
+void InstallTerminationHandler()
+{
+    if (g_terminationPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_terminationPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_terminationPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(g_terminationPipe[0], &byte, 1);
+        CloseMainWindowSoon();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 TQvErrorReporter& TQvErrorReporter::Instance()

@@ -28,6 +28,10 @@ inline constexpr int ExitFailure = 3;
 // event loop until the main window closes. Gives the exit code.
 int RunHost(const THostOptions& options);
 
+// The end of a session (SIGTERM, SIGHUP) and Ctrl+C close the main window the way the user
+// would: modified declarations are asked about, then the program shuts down in order.
+void InstallTerminationHandler();
+
 // Loads Qt's own Chinese texts (standard buttons, file and print dialogs); false when they are
 // not installed, and the English texts stay.
 bool InstallChineseTranslations();

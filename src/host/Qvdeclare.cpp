@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ovatax"));
     QApplication::setWindowIcon(LoadResourceIcon(QStringLiteral("MAINICON")));
     InstallChineseTranslations();
+    InstallTerminationHandler();
     // Unattended runs (scripted checks, tests) answer every message box at once with the given
     // button; the texts still go to the error output.
     const QByteArray answer = qgetenv("QVDECLARE_AUTO_ANSWER");

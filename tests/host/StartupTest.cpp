@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,4 +229,92 @@ TEST_F(StartupTest, TheRealProgramFolderComesUp)
               ExitNormal);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The program as a user starts it from the README: no data folder named, a home of its own.
+struct TBareRun {
+    QTemporaryDir home;
+    QProcess program;
+
+    void Start(const TTestProgramFolder& folder, const QStringList& wrapper = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QVDECLARE_DATA"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("QVDECLARE_AUTO_ANSWER"), QString::number(QMessageBox::Ok));
+        program.setProcessEnvironment(environment);
+        const QString binary = folder.Path() + QStringLiteral("qvdeclare");
+        if (wrapper.isEmpty())
+            program.start(binary, {});
+        else
+            program.start(wrapper.first(), wrapper.mid(1) << binary);
+    }
+
+    // Waits for the logon in the event log of `dataFolder`, then ends the program as the
+    // desktop does at the end of a session.
+    void LogOnAndEnd(const QString& dataFolder)
+    {
+        const QString log = dataFolder + QStringLiteral("/Qvdeclare.log");
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(WaitFor([&] { return QString::fromUtf8(ReadWholeFile(log)).contains(QStringLiteral("成功登录")); },
+                            60000))
+            << program.readAllStandardError().toStdString();
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), ExitNormal) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(ReadWholeFile(log)).contains(QStringLiteral("退出系统")));
+    }
+};
+
+void AddRealProgram(TTestProgramFolder& folder)
+{
+    AddProgram(folder);
+    const QStringList modules = StubModuleNames() << QStringLiteral("stdparams");
+    for (const QString& name : modules)
+        folder.AddModule(name);
+}
+
+}  // namespace
+
+TEST_F(StartupTest, WithoutADataFolderTheDataStaysInTheProgramFolder)
+{
+    TTestProgramFolder folder;
+    AddRealProgram(folder);
+    TBareRun run;
+    run.Start(folder);
+    run.LogOnAndEnd(folder.Path());
+    EXPECT_TRUE(QFile::exists(folder.Path() + QStringLiteral("Qvdata.db")));
+    EXPECT_TRUE(QFile::exists(folder.Path() + QStringLiteral("Qvdeclare.ini")));
+}
+
+TEST_F(StartupTest, AProgramFolderThatIsNotWritableKeepsTheDataWithTheUser)
+{
+    TTestProgramFolder folder;
+    AddRealProgram(folder);
+    TBareRun run;
+    // The super-user may write anywhere: run as an ordinary user then, as a real installation would.
+    QStringList wrapper;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "setpriv is needed to run the program as an ordinary user";
+        wrapper = {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                   QStringLiteral("--clear-groups")};
+        ASSERT_EQ(::chown(QFile::encodeName(run.home.path()).constData(), 65534, 65534), 0);
+    }
+    QFile::setPermissions(folder.Path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    run.Start(folder, wrapper);
+    const QString userData = run.home.path() + QStringLiteral("/.local/share/Korvansoft/Ovatax");
+    run.LogOnAndEnd(userData);
+    QFile::setPermissions(folder.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QFile::exists(userData + QStringLiteral("/Qvdata.db")));
+    EXPECT_TRUE(QFile::exists(userData + QStringLiteral("/Qvdeclare.ini")));
+    EXPECT_FALSE(QFile::exists(folder.Path() + QStringLiteral("Qvdata.db")));
 }
