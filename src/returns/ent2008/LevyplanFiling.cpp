@@ -360,18 +360,25 @@ bool TLevyplanDecalre::WritePackage(TDeclareRec* decl, const QString& target, bo
 
 bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)
 {
-    if (!WritePackage(decl, target, folderMode, error))
+    QString problem;
+    if (!WritePackage(decl, target, folderMode, &problem)) {
+        if (error)
+            *error = QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem;
         return false;
-    SetDeclareStatus(decl, QvStatusDeclared);
-    IQvFramer* framer = GetFramer();
-    if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr) {
-        store->SaveDeclaration(decl);
-        decl->Modified = 0;
-        RefreshDeclareCaption(decl);
-        if (TQvReportData* active = GetActiveReportData(decl))
-            ActivateReport(active);
     }
-    return true;
+    SetDeclareStatus(decl, QvStatusDeclared);
+    QString why;
+    const bool stored = StoreDeclaration(decl, &why);
+    if (stored)
+        decl->Modified = 0;
+    else
+        SetDeclareStatus(decl, QvStatusUndeclared);
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+    if (!stored && error)
+        *error = QStringLiteral("申报文件已经写入%1，但申报状态未能记录，申报数据仍为未申报状态。\r\n\r\n").arg(target) + why;
+    return stored;
 }
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
@@ -422,7 +429,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
     }
     QString problem;
     if (!DeclareTo(decl, target, folderMode, &problem)) {
-        ShowErrorMessage(nullptr, QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem);
+        ShowErrorMessage(nullptr, problem);
         return 1;
     }
     ShowInfoMessage(nullptr, folderMode ? QStringLiteral("保存申报文件成功：\r\n") + target + QStringLiteral("\r\n\r\n") +

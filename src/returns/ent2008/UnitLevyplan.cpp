@@ -419,13 +419,27 @@ bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
             book->SetModified(false);
         }
     }
-    IQvFramer* framer = GetFramer();
-    if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr) {
-        store->SaveDeclaration(decl);
-        decl->Modified = 0;
-        RefreshDeclareCaption(decl);
+    QString why;
+    if (!StoreDeclaration(decl, &why)) {
+        // Nothing is lost: the changes stay in the window, marked as not saved.
+        ShowErrorMessage(g_appHandle, why);
+        return false;
     }
+    decl->Modified = 0;
+    RefreshDeclareCaption(decl);
     return true;
+}
+
+bool TLevyplanDecalre::StoreDeclaration(TDeclareRec* decl, QString* why)
+{
+    IQvFramer* framer = GetFramer();
+    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
+    if (store && store->SaveDeclaration(decl) == 0)
+        return true;
+    if (why)
+        *why = QStringLiteral("申报数据没有保存：纳税人数据库 (Qvdata.db) 拒绝写入。\r\n\r\n"
+                              "所做的修改仍然保留在窗口中。请检查磁盘空间以及数据文件是否可写，然后再次保存。");
+    return false;
 }
 
 void TLevyplanDecalre::ActivateReport(TQvReportData* data)
@@ -473,22 +487,32 @@ void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& can
 
 // --- status commands -------------------------------------------------------------------------
 
-void TLevyplanDecalre::ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus)
+bool TLevyplanDecalre::ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus)
 {
     TQvReportData* active = GetActiveReportData(decl);
     if (active)
         active->Report->HideReport(active);
-    SetDeclareStatus(decl, newStatus);
-    if (TDeclareHeaderRec* header = HeaderOf(decl))
-        header->LockFlag = newStatus == QvStatusConfirmed ? 0xFF : 0;
+    const std::uint8_t oldStatus = GetDeclareStatus(decl);
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    const std::uint8_t oldLock = header ? header->LockFlag : 0;
+    const auto apply = [&](std::uint8_t status, std::uint8_t lock) {
+        SetDeclareStatus(decl, status);
+        if (header)
+            header->LockFlag = lock;
+    };
+    apply(newStatus, newStatus == QvStatusConfirmed ? 0xFF : 0);
+    QString why;
+    const bool stored = StoreDeclaration(decl, &why);
+    if (stored)
+        decl->Modified = 0;
+    else
+        apply(oldStatus, oldLock);  // what the window shows is what is stored
     RefreshDeclareCaption(decl);
     if (active)
         ActivateReport(active);
-    IQvFramer* framer = GetFramer();
-    if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr)
-        store->SaveDeclaration(decl);
-    decl->Modified = 0;
-    RefreshDeclareCaption(decl);
+    if (!stored)
+        ShowErrorMessage(g_appHandle, QStringLiteral("申报状态没有改变。\r\n\r\n") + why);
+    return stored;
 }
 
 std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
@@ -498,8 +522,7 @@ std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t req
         return 1;
     if (!AskYesNo(g_appHandle, question))
         return 1;
-    ChangeStatus(decl, next);
-    return 0;
+    return ChangeStatus(decl, next) ? 0 : 1;
 }
 
 std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)

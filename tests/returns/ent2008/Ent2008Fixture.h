@@ -2,6 +2,8 @@
 #pragma once
 
 #include "QvDate.h"
+#include "TestFramer.h"
+#include "TestTaxpayers.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
@@ -13,14 +15,47 @@
 #include <QMessageBox>
 #include <memory>
 
+// A declaration registry for tests: answers a framer and keeps what is registered.
+class TTestDeclares : public TQvInterfacedObject, public IQvDeclares {
+public:
+    explicit TTestDeclares(IQvFramer* framer = nullptr) : Framer(framer) {}
+    IQvFramer* Framer = nullptr;
+    QList<IQvDeclare*> Registered;
+    std::int32_t Load() override { return 0; }
+    std::int32_t Unload() override { return 0; }
+    IQvFramer* GetFramer() override { return Framer; }
+    std::int32_t GetCount() override { return static_cast<std::int32_t>(Registered.size()); }
+    IQvDeclare* GetItem(std::int32_t index) override { return Registered.value(index); }
+    std::int32_t Register(IQvDeclare* declare) override
+    {
+        Registered.append(declare);
+        return 0;
+    }
+    IQvDeclare* FindByName(const QString&) override { return nullptr; }
+    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
+    HMODULE GetModule(std::int32_t) override { return nullptr; }
+
+protected:
+    void* FindInterface(const QUuid& iid) override
+    {
+        return iid == IQvDeclares::IID ? static_cast<IQvDeclares*>(this) : TQvInterfacedObject::FindInterface(iid);
+    }
+};
+
+// A 2008 annual return declaration in memory, with a program around it whose store accepts
+// every save.
 struct TEnt2008Declaration {
+    TTestTaxpayersBase Store;
+    TTestFramer Framer;
+    TTestDeclares Declares{&Framer};
     TTaxpayerRec Taxpayer;
     TDeclareRec Decl;
     TLevyplanDecalre* Kind = nullptr;
 
     explicit TEnt2008Declaration(int year = 2008, int status = QvStatusUndeclared, int rights = 4)
     {
-        Kind = new TLevyplanDecalre(nullptr);
+        Framer.Taxpayers = &Store;
+        Kind = new TLevyplanDecalre(&Declares);
         Taxpayer.NSRSBH = QStringLiteral("110101234567890");
         Taxpayer.NSRMC = QStringLiteral("测试公司");
         Taxpayer.Rights = rights;
@@ -85,33 +120,6 @@ struct TEnt2008Declaration {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         Kind->LoadFromStream(&Decl, &buffer);
-    }
-};
-
-// A declaration registry for tests: answers a framer and keeps what is registered.
-class TTestDeclares : public TQvInterfacedObject, public IQvDeclares {
-public:
-    explicit TTestDeclares(IQvFramer* framer = nullptr) : Framer(framer) {}
-    IQvFramer* Framer = nullptr;
-    QList<IQvDeclare*> Registered;
-    std::int32_t Load() override { return 0; }
-    std::int32_t Unload() override { return 0; }
-    IQvFramer* GetFramer() override { return Framer; }
-    std::int32_t GetCount() override { return static_cast<std::int32_t>(Registered.size()); }
-    IQvDeclare* GetItem(std::int32_t index) override { return Registered.value(index); }
-    std::int32_t Register(IQvDeclare* declare) override
-    {
-        Registered.append(declare);
-        return 0;
-    }
-    IQvDeclare* FindByName(const QString&) override { return nullptr; }
-    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
-    HMODULE GetModule(std::int32_t) override { return nullptr; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override
-    {
-        return iid == IQvDeclares::IID ? static_cast<IQvDeclares*>(this) : TQvInterfacedObject::FindInterface(iid);
     }
 };
 

@@ -13,6 +13,7 @@ class TMemoryStore : public TTestTaxpayersBase {
 public:
     QHash<TDeclareRec*, QByteArray> Stored;
     int Saves = 0;
+    bool Refuse = false;  // a database that cannot be written (full disk, read-only file)
 
     std::int32_t LoadDeclarationData(TDeclareRec* decl) override
     {
@@ -24,6 +25,8 @@ public:
     }
     std::int32_t SaveDeclaration(TDeclareRec* decl) override
     {
+        if (Refuse)
+            return 1;
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -117,4 +120,37 @@ TEST(Ent2008Store, StatusFollowsDeclareAndConfirmAndIsStored)
     // The stored stream carries the lock of a confirmed return.
     EXPECT_EQ(static_cast<std::uint8_t>(s.Store.Stored.value(&s.Decl).at(15)), 0xFF);
     EXPECT_EQ(s.Kind->Declare(&s.Decl), 1) << "a confirmed return is not filed again";
+}
+
+TEST(Ent2008Store, ARefusedSaveKeepsTheChangesAndSaysSo)
+{
+    TStoredDeclaration s;
+    ClearShownMessages();
+    AutoAnswerMessages(QMessageBox::Yes);
+    s.Store.Refuse = true;
+
+    // Save: the changes stay marked, the answer is no, and the user reads why.
+    s.Decl.Modified = 1;
+    EXPECT_FALSE(s.Kind->SaveDeclare(&s.Decl));
+    EXPECT_EQ(s.Decl.Modified, 1);
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("申报数据没有保存")));
+
+    // Filing: the package is written, but the status the store refused stays as it was.
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(s.Kind->DeclareTo(&s.Decl, dir.filePath(QStringLiteral("p.zip")), false, &error));
+    EXPECT_EQ(GetDeclareStatus(&s.Decl), QvStatusUndeclared);
+    EXPECT_TRUE(error.contains(QStringLiteral("申报状态未能记录"))) << error.toStdString();
+
+    // Status commands: confirming a declared return that cannot be stored leaves it declared.
+    s.Store.Refuse = false;
+    ASSERT_TRUE(s.Kind->DeclareTo(&s.Decl, dir.filePath(QStringLiteral("p.zip")), false, &error));
+    s.Store.Refuse = true;
+    ClearShownMessages();
+    EXPECT_EQ(s.Kind->ConfirmDeclare(&s.Decl), 1);
+    EXPECT_EQ(GetDeclareStatus(&s.Decl), QvStatusDeclared);
+    EXPECT_EQ(HeaderOf(&s.Decl)->LockFlag, 0);
+    ASSERT_EQ(ShownMessages().size(), 2);  // the question, then why nothing changed
+    EXPECT_TRUE(ShownMessages().last().contains(QStringLiteral("申报状态没有改变")));
 }
