@@ -37,7 +37,8 @@ private:
     // search text; false when none does.
     bool FindFrom(int start);
     void FindNext();
-    void ShowRow(QTreeWidgetItem* item);
+    // Selects and shows a row; the list takes the keyboard only when `takeFocus`.
+    void ShowRow(QTreeWidgetItem* item, bool takeFocus);
     void UpdateOk();
 
     QTreeWidget* rlCounty;
@@ -118,7 +119,7 @@ void TfrmSelectArea::Preselect(const QString& current)
     for (int i = 0; i < rlCounty->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = rlCounty->topLevelItem(i);
         if (item->text(ColCode) == current) {
-            ShowRow(item);
+            ShowRow(item, true);
             return;
         }
     }
@@ -141,7 +142,8 @@ bool TfrmSelectArea::FindFrom(int start)
                                            item->text(ColEnglish)}
                                    .join(u'\n');
         if (item->text(ColLetter).toUpper().contains(wanted) || others.toUpper().contains(wanted)) {
-            ShowRow(item);
+            // The search box keeps the keyboard while the user types on.
+            ShowRow(item, false);
             return true;
         }
     }
@@ -156,11 +158,12 @@ void TfrmSelectArea::FindNext()
         FindFrom(0);
 }
 
-void TfrmSelectArea::ShowRow(QTreeWidgetItem* item)
+void TfrmSelectArea::ShowRow(QTreeWidgetItem* item, bool takeFocus)
 {
     rlCounty->setCurrentItem(item);
     rlCounty->scrollToItem(item, QAbstractItemView::PositionAtCenter);
-    rlCounty->setFocus();
+    if (takeFocus)
+        rlCounty->setFocus();
 }
 
 void TfrmSelectArea::ShowCurrentItem()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -289,6 +290,20 @@ TEST(AreaPicker, SearchFindsRowsInTheListOrder)
                   CountryCodes(dialog).indexOf(first));
         EXPECT_NE(first, QStringLiteral("156")) << "中国 sorts before its longer names in descending order";
     });
+}
+
+TEST(AreaPicker, TypingKeyByKeyKeepsTheSearchBoxAndEnterTakesTheRowFound)
+{
+    const QString code = RunPicker([] { return SelectAreaCode(nullptr, QString(), false); }, [](QDialog& dialog) {
+        auto* find = dialog.findChild<QLineEdit*>(QStringLiteral("rzeFind"));
+        find->setFocus();
+        QTest::keyClicks(find, QStringLiteral("usa"));
+        EXPECT_EQ(find->text(), QStringLiteral("usa"));
+        EXPECT_EQ(dialog.focusWidget(), find);
+        EXPECT_EQ(SelectedCountry(dialog), QStringLiteral("840"));
+        QTest::keyClick(find, Qt::Key_Return);
+    });
+    EXPECT_EQ(code, QStringLiteral("840"));
 }
 
 // --- currency picker ---------------------------------------------------------------------

@@ -142,11 +142,14 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
     edtAreaCode = new QLineEdit(this);
     edtAreaCode->setObjectName(QStringLiteral("edtAreaCode"));
-    auto* pick = new QPushButton(QStringLiteral("..."), this);
+    edtAreaCode->installEventFilter(this);
+    btnAreaCode = new QPushButton(QStringLiteral("..."), this);
+    btnAreaCode->setObjectName(QStringLiteral("btnAreaCode"));
     auto* areaRow = new QHBoxLayout;
     areaRow->addWidget(edtAreaCode);
-    areaRow->addWidget(pick);
+    areaRow->addWidget(btnAreaCode);
     edtGat = new QComboBox(this);
+    edtGat->setObjectName(QStringLiteral("edtGat"));
     edtGat->addItem(QStringLiteral("中国香港"), QStringLiteral("344"));
     edtGat->addItem(QStringLiteral("中国澳门"), QStringLiteral("446"));
     edtGat->addItem(QStringLiteral("中国台湾"), QStringLiteral("158"));
@@ -218,7 +221,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
-    connect(pick, &QPushButton::clicked, this, [this] { PickCountry(); });
+    connect(btnAreaCode, &QPushButton::clicked, this, [this] { PickCountry(); });
     connect(edtGat, &QComboBox::activated, this, [this] {
         const QString code = edtGat->currentData().toString();
         edtAreaCode->setText(code + u'\t' + GetAreaCodeName(code));
@@ -246,9 +249,12 @@ void TfrmDeclareDetail::FillFromDeclare()
         b->setChecked(true);
     ckAccRep->setChecked(h->RelatedParty == 1 || GetDeclareStatus(m_decl) == 0);
     ckFinRep->setChecked(h->StatementsKind != 0);
-    if (h->RegisterType.startsWith(u'2'))
-        edtGat->setCurrentIndex(std::max(0, edtGat->findData(h->InvestorArea)));
     edtAreaCode->setText(h->InvestorArea + u'\t' + GetAreaCodeName(h->InvestorArea));
+    // Hong Kong, Macao or Taiwan investment takes its area from the list alone: with none of the
+    // three yet, nothing shows as chosen and OK asks for one.
+    edtGat->setCurrentIndex(h->RegisterType.startsWith(u'2') ? edtGat->findData(h->InvestorArea) : -1);
+    if (h->RegisterType.startsWith(u'2') && edtGat->currentIndex() < 0)
+        edtAreaCode->clear();
     rdRepDate->setDate(QDate::currentDate());
     rdRepDateSet->setChecked(false);
     if (h->ReportDate > 1) {
@@ -279,9 +285,11 @@ void TfrmDeclareDetail::UpdateControls()
     const QChar d = h->RegisterType.isEmpty() ? QChar() : h->RegisterType.at(0);
     const bool foreign = d == u'2' || d == u'3';
     edtAreaCode->setEnabled(!locked && foreign);
+    btnAreaCode->setEnabled(edtAreaCode->isEnabled());
     edtGat->setEnabled(!locked && foreign);
     edtGat->setVisible(d == u'2');
     edtAreaCode->setVisible(d != u'2');
+    btnAreaCode->setVisible(d != u'2');
     lbl14->setText(d == u'2'   ? QStringLiteral("*港澳台性质外资企业\n如本企业非港澳台性质外资企业\n请首先修改基本信息的经济类型")
                    : d == u'3' ? QStringLiteral("*非港澳台性质外资企业\n如本企业系港澳台性质外资企业\n请首先修改基本信息的经济类型")
                                : QStringLiteral("*本项目仅外资企业适用\n如本企业系外商投资和外国企业\n请首先修改基本信息的经济类型"));
@@ -314,18 +322,29 @@ void TfrmDeclareDetail::PickCountry()
 
 QString TfrmDeclareDetail::CheckBeforeClose() const
 {
+    if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled()
+        && edtBegindate->date() > edtEndDate->date())
+        return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
     if (GetDeclareStatus(m_decl) > 1 || !edtAreaCode->isEnabled())
         return {};
     const QString code = edtAreaCode->text().trimmed().left(3);
     if (code.isEmpty())
         return QStringLiteral("企业基本信息中的企业类型是外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择或者填录主要外资方的区域代码。");
-    if (!edtAreaCode->isVisible() && edtGat->isVisible())
-        return {};
-    if (HeaderOf(m_decl)->RegisterType.startsWith(u'2'))
+    // Hong Kong, Macao or Taiwan investment: the area comes from the list.
+    if (edtAreaCode->isHidden())
         return {};
     if (code == u"156" || code == u"158" || code == u"344" || code == u"446")
         return QStringLiteral("企业基本信息中的企业类型是非港澳台的外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择一个非港澳台的区域代码。");
     return {};
+}
+
+bool TfrmDeclareDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtAreaCode && event->type() == QEvent::MouseButtonDblClick && edtAreaCode->isEnabled()) {
+        PickCountry();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmDeclareDetail::accept()

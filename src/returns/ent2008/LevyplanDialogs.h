@@ -48,6 +48,7 @@ public:
     QCheckBox* ckAccRep = nullptr;
     QCheckBox* ckFinRep = nullptr;
     QLineEdit* edtAreaCode = nullptr;
+    QPushButton* btnAreaCode = nullptr;  // the button of the button edit: opens the country picker
     QComboBox* edtGat = nullptr;
     QCheckBox* rdRepDateSet = nullptr;
     QDateEdit* rdRepDate = nullptr;
@@ -56,6 +57,9 @@ public:
     QPushButton* btnOK = nullptr;
 
     void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillFromDeclare();

@@ -7,9 +7,14 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +234,87 @@ TEST(Ent2008Kind, EveryReportHasASoundTemplate)
         EXPECT_TRUE(LoadReportWorkbook(QStringLiteral(":/ent2008/F1BOOK"), ReportCode(index), &book)) << index;
         EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
     }
+}
+
+namespace {
+
+// Runs `open` with `use` applied to the modal dialog that it shows; cancels what `use` leaves open.
+void WithModal(const std::function<void()>& open, const std::function<void(QDialog*)>& use)
+{
+    QTimer::singleShot(0, [use] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        use(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    open();
+}
+
+}  // namespace
+
+TEST(Ent2008Dialogs, HongKongMacaoAndTaiwanInvestorsChooseFromTheListOnly)
+{
+    TEnt2008Declaration d;
+    d.Header()->RegisterType = QStringLiteral("210");
+    d.Header()->InvestorArea = QString();
+    ClearShownMessages();
+    AutoAnswerMessages(QMessageBox::Ok);
+    TfrmDeclareDetail dialog(&d.Decl);
+    dialog.show();
+    // Nothing is shown as chosen before the user chooses, and the country picker is not offered.
+    EXPECT_EQ(dialog.edtGat->currentIndex(), -1);
+    EXPECT_TRUE(dialog.edtAreaCode->isHidden());
+    EXPECT_TRUE(dialog.btnAreaCode->isHidden());
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("〔外资区域〕")));
+
+    dialog.edtGat->setFocus();
+    QTest::keyClick(dialog.edtGat, Qt::Key_Down);  // the first item: 中国香港
+    QTest::keyClick(dialog.edtGat, Qt::Key_Down);  // 中国澳门
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Header()->InvestorArea, QStringLiteral("446"));
+}
+
+TEST(Ent2008Dialogs, OtherForeignInvestorsPickACountryByButtonOrDoubleClick)
+{
+    TEnt2008Declaration d;
+    d.Header()->RegisterType = QStringLiteral("310");
+    d.Header()->InvestorArea = QString();
+    AutoAnswerMessages(QMessageBox::Ok);
+    TfrmDeclareDetail dialog(&d.Decl);
+    dialog.show();
+    EXPECT_TRUE(dialog.edtGat->isHidden());
+    ASSERT_TRUE(dialog.btnAreaCode->isVisible() && dialog.btnAreaCode->isEnabled());
+    const auto pickUsa = [](QDialog* picker) {
+        auto* search = picker->findChild<QLineEdit*>();
+        ASSERT_NE(search, nullptr);
+        QTest::keyClicks(search, QStringLiteral("840"));
+        QTest::keyClick(picker, Qt::Key_Return);
+    };
+    WithModal([&] { QTest::mouseDClick(dialog.edtAreaCode, Qt::LeftButton); }, pickUsa);
+    EXPECT_TRUE(dialog.edtAreaCode->text().startsWith(QStringLiteral("840\t"))) << dialog.edtAreaCode->text().toStdString();
+    dialog.edtAreaCode->clear();
+    WithModal([&] { QTest::mouseClick(dialog.btnAreaCode, Qt::LeftButton); }, pickUsa);
+    EXPECT_TRUE(dialog.edtAreaCode->text().startsWith(QStringLiteral("840\t")));
+}
+
+TEST(Ent2008Dialogs, APeriodThatEndsBeforeItBeginsIsRefused)
+{
+    TEnt2008Declaration d;
+    d.Header()->RegisterType = QStringLiteral("110");
+    ClearShownMessages();
+    AutoAnswerMessages(QMessageBox::Ok);
+    TfrmDeclareDetail dialog(&d.Decl);
+    dialog.show();
+    dialog.edtBegindate->setDate(QDate(2008, 12, 1));
+    dialog.edtEndDate->setDate(QDate(2008, 6, 30));
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("所属期起不能晚于所属期止")));
+    EXPECT_EQ(SerialToDate(d.Decl.SB), QDate(2008, 1, 1)) << "nothing is applied";
 }
