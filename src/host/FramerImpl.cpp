@@ -4,6 +4,7 @@
 #include "QvDialogs.h"
 #include "QvGbk.h"
 #include "QvModules.h"
+#include "QvTaxpayerId.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -57,6 +58,25 @@ IQvUser* CreateUserObject(const QString& folder, QWidget* appHandle)
         }
     }
     return new TQvUser;
+}
+
+TTaxpayerRec* FindTaxpayerById(IQvTaxpayers* store, const QString& id, const TTaxpayerRec* except)
+{
+    if (!store || id.isEmpty())
+        return nullptr;
+    const QString wanted = NormalizedTaxpayerId(id);
+    for (std::int32_t i = 0; i < store->GetCount(); ++i) {
+        TTaxpayerRec* other = store->GetItem(i);
+        if (other && other != except && NormalizedTaxpayerId(other->NSRSBH) == wanted)
+            return other;
+    }
+    return nullptr;
+}
+
+QString DuplicateTaxpayerIdText(const QString& id, const TTaxpayerRec* other)
+{
+    return QStringLiteral("纳税人识别号为 “%1” 的纳税人已经存在 (%2), 两个纳税人不能使用同一个纳税人识别号。")
+        .arg(id, other ? other->NSRMC : QString());
 }
 
 QString ModuleLoadFailureText()
@@ -254,12 +274,38 @@ HRESULT TQvFramer::EditTaxpayer(TTaxpayerRec* taxpayer)
     if (params->GetReadOnly())
         m_paramsEditor->SetCaption(QStringLiteral("纳税人基本信息 (只读)"));
     m_paramsEditor->SetIcon(kind->GetIcon());
-    if (!m_paramsEditor->Edit(params))
-        return S_OK;
+    // What the register holds, put back when the edit ends without being stored.
+    QList<QVariant> stored;
+    for (std::int32_t i = 0; i < params->GetCount(); ++i)
+        stored.append(params->GetItem(i)->Value);
+    const auto restore = [&] {
+        for (std::int32_t i = 0; i < params->GetCount() && i < stored.size(); ++i)
+            params->GetItem(i)->Value = stored.at(i);
+    };
+    for (;;) {
+        if (!m_paramsEditor->Edit(params)) {
+            restore();
+            return S_OK;
+        }
+        const QString id = params->GetValueText(QStringLiteral("NSRSBH"));
+        const TTaxpayerRec* other = FindTaxpayerById(m_taxpayers, id, taxpayer);
+        if (!other)
+            break;
+        // The dialog opens again with what the user typed, to be corrected or cancelled.
+        ShowWarningMessage(m_mainHandle, DuplicateTaxpayerIdText(id, other));
+    }
+    const QString oldName = taxpayer->NSRMC;
+    const QString oldId = taxpayer->NSRSBH;
     taxpayer->NSRMC = params->GetValueText(QStringLiteral("NSRMC"));
     taxpayer->NSRSBH = params->GetValueText(QStringLiteral("NSRSBH"));
-    if (m_taxpayers)
-        m_taxpayers->UpdateTaxpayer(taxpayer);
+    if (m_taxpayers && m_taxpayers->UpdateTaxpayer(taxpayer) != 0) {
+        restore();
+        taxpayer->NSRMC = oldName;
+        taxpayer->NSRSBH = oldId;
+        ShowErrorMessage(m_mainHandle, QStringLiteral("纳税人 “%1” 的基本信息没有保存成功, 请检查数据文件是否可以写入。")
+                                           .arg(oldName));
+        return S_OK;
+    }
     if (m_mainHandle)
         QMetaObject::invokeMethod(m_mainHandle, "ManagerCommand", Qt::DirectConnection,
                                   Q_ARG(QString, QStringLiteral("TaxpayerEdited")),

@@ -22,7 +22,7 @@ class TQvUser : public TQvInterfacedObject, public IQvUser {
 public:
     IQvFramer* GetFramer() override;
     void SetFramer(IQvFramer* framer) override {}
-    QString GetUserName() override { return QString(); }
+    QString GetUserName() override { return QStringLiteral("系统管理员"); }
     QString GetUserCode() override { return QStringLiteral("SA"); }
     std::int32_t Logon() override { return 0; }
     std::int32_t ShowUserManager() override { return 1; }
@@ -37,6 +37,13 @@ protected:
 // The user object of the program folder: the one of the user module when it offers both
 // exports and gives an object, else the built-in user. The caller owns the result.
 IQvUser* CreateUserObject(const QString& folder, QWidget* appHandle);
+
+// The taxpayer of the register, other than `except`, whose identification number is `id` (as the
+// register keeps ids: trimmed, upper-case); null when there is none.
+TTaxpayerRec* FindTaxpayerById(IQvTaxpayers* store, const QString& id, const TTaxpayerRec* except = nullptr);
+
+// The text shown when two taxpayers would share one identification number.
+QString DuplicateTaxpayerIdText(const QString& id, const TTaxpayerRec* other);
 
 // The text shown when a service module or one of its exports is missing.
 QString ModuleLoadFailureText();

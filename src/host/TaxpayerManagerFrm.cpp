@@ -502,9 +502,11 @@ void TTaxpayerManager::NewTaxpayer(IQvTaxpayerKind* kind)
     IQvTaxpayers* store = m_framer->GetTaxpayers();
     if (!editor || !store)
         return;
-    if (m_pending) {
+    // What the user typed last time (a cancelled or refused attempt) is offered again for the same
+    // kind; another kind starts from its own defaults.
+    if (m_pending && m_pending->NSRXZ != kind->GetCode())
         m_pending->Params->Reset();
-    } else {
+    if (!m_pending) {
         IQvParams* params = m_framer->NewParams();
         if (!params)
             return;
@@ -517,17 +519,16 @@ void TTaxpayerManager::NewTaxpayer(IQvTaxpayerKind* kind)
     kind->InitParams(taxpayer->Params);
     editor->SetCaptions(QStringLiteral("新建 ") + kind->GetName(), QStringLiteral("纳税人基本信息"));
     editor->SetIcon(kind->GetIcon());
-    if (!editor->Edit(taxpayer->Params))
-        return;
-    taxpayer->NSRMC = taxpayer->Params->GetValueText(QStringLiteral("NSRMC"));
-    taxpayer->NSRSBH = taxpayer->Params->GetValueText(QStringLiteral("NSRSBH"));
-    for (int i = 0; i < store->GetCount(); ++i) {
-        TTaxpayerRec* other = store->GetItem(i);
-        if (other && other->NSRSBH == taxpayer->NSRSBH) {
-            ShowWarningMessage(this, QStringLiteral("纳税人识别号为 “%1” 的纳税人已经存在 (%2), 不能重复建立。")
-                                         .arg(taxpayer->NSRSBH, other->NSRMC));
+    for (;;) {
+        if (!editor->Edit(taxpayer->Params))
             return;
-        }
+        taxpayer->NSRMC = taxpayer->Params->GetValueText(QStringLiteral("NSRMC"));
+        taxpayer->NSRSBH = taxpayer->Params->GetValueText(QStringLiteral("NSRSBH"));
+        const TTaxpayerRec* other = FindTaxpayerById(store, taxpayer->NSRSBH);
+        if (!other)
+            break;
+        // The dialog opens again with what was typed, to be corrected or cancelled.
+        ShowWarningMessage(this, DuplicateTaxpayerIdText(taxpayer->NSRSBH, other));
     }
     if (store->AddTaxpayer(taxpayer) < 0) {
         ShowErrorMessage(this, QStringLiteral("纳税人 “%1” 没有保存成功, 请检查数据文件是否可以写入。").arg(taxpayer->NSRMC));

@@ -241,10 +241,19 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     EXPECT_TRUE(LogText().contains(QStringLiteral("新建纳税人: 上海远帆物流有限公司")));
     EXPECT_EQ(DeclareLines(), QStringList{QStringLiteral("请选择纳税人: ")});
 
-    // A number that is taken is refused with a message; the store keeps its two.
+    // A number that is taken (whatever its case and blanks) is refused with a message, and the
+    // dialog opens again with what was typed; the store keeps its two.
     AutoAnswerMessages(QMessageBox::Ok);
-    AnswerNextDialog([](QDialog* dialog) {
-        ConfirmEditor(dialog, QStringLiteral("重复的公司"), QStringLiteral("110105123456789"));
+    const auto typedBefore = [](QDialog* dialog) {
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("NSRMC"))->text(), QStringLiteral("重复的公司"));
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("NSRSBH"))->text(), QStringLiteral("110105123456789"));
+    };
+    AnswerNextDialog([typedBefore](QDialog* dialog) {
+        ConfirmEditor(dialog, QStringLiteral("重复的公司"), QStringLiteral(" 110105123456789 "));
+        AnswerNextDialog([typedBefore](QDialog* again) {
+            typedBefore(again);
+            again->reject();
+        });
     });
     manager->actNewTaxpayer->trigger();
     ASSERT_EQ(ShownMessages().size(), 1);
@@ -256,7 +265,10 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     manager->vtTaxpayers()->setCurrentItem(manager->vtTaxpayers()->topLevelItem(0));
     EXPECT_EQ(manager->actNewTaxpayerOfKind->text(), QStringLiteral("新建 单位纳税人..."));
     EXPECT_EQ(manager->actNewTaxpayerOfKind->toolTip(), QStringLiteral("新建一个 “单位纳税人” 性质的纳税人"));
-    AnswerNextDialog([](QDialog* dialog) { dialog->reject(); });
+    AnswerNextDialog([typedBefore](QDialog* dialog) {
+        typedBefore(dialog);
+        dialog->reject();
+    });
     manager->actNewTaxpayerOfKind->trigger();
     AnswerNextDialog([](QDialog* dialog) {
         ConfirmEditor(dialog, QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"));
@@ -295,6 +307,24 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     });
     manager->actEditTaxpayer->trigger();
     EXPECT_EQ(TTaxpayerTree::TaxpayerOf(tree->SelectedItem())->NSRMC, QStringLiteral("上海远帆国际物流有限公司"));
+
+    // Editing it to another taxpayer's number is refused the same way; cancelling then leaves the
+    // taxpayer as the register holds it.
+    ClearShownMessages();
+    AnswerNextDialog([](QDialog* dialog) {
+        ConfirmEditor(dialog, QStringLiteral("改名的公司"), QStringLiteral("440106555666777"));
+        AnswerNextDialog([](QDialog* again) {
+            EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("NSRSBH"))->text(), QStringLiteral("440106555666777"));
+            again->reject();
+        });
+    });
+    manager->actEditTaxpayer->trigger();
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages()[0].contains(QStringLiteral("广州南岭电子有限公司")));
+    TTaxpayerRec* edited = TTaxpayerTree::TaxpayerOf(tree->SelectedItem());
+    EXPECT_EQ(edited->NSRSBH, QStringLiteral("310115987654321"));
+    EXPECT_EQ(edited->Params->GetValueText(QStringLiteral("NSRSBH")), QStringLiteral("310115987654321"));
+    EXPECT_EQ(edited->Params->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("上海远帆国际物流有限公司"));
 
     // Delete (the Delete key of the tree): asked first; Cancel keeps the taxpayer, OK removes
     // it from the tree and the store.

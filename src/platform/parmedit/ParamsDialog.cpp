@@ -2,6 +2,7 @@
 
 #include "QvDialogs.h"
 #include "QvParamValues.h"
+#include "QvTaxpayerId.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,8 +23,6 @@
 namespace {
 
 const QString IdNumberName = QStringLiteral("NSRSBH");
-constexpr int IdNumberMinLength = 15;
-constexpr int IdNumberMaxLength = 20;
 
 // The editor widgets the parsers may name, by class name.
 QWidget* CreateWidget(const QString& className)
@@ -174,15 +173,13 @@ bool TParamsDialog::Validate(const TRow& row, const TParamItem& edited)
         ShowRow(row);
         return false;
     }
-    if (edited.Name == IdNumberName && !text.isEmpty()
-        && (text.size() < IdNumberMinLength || text.size() > IdNumberMaxLength)) {
-        ShowWarningMessage(this, QStringLiteral("“%1”应为 %2 至 %3 位，现在是 %4 位。")
-                                     .arg(CaptionOf(edited))
-                                     .arg(IdNumberMinLength)
-                                     .arg(IdNumberMaxLength)
-                                     .arg(text.size()));
-        ShowRow(row);
-        return false;
+    if (edited.Name == IdNumberName && !text.isEmpty()) {
+        const QString problem = TaxpayerIdProblem(text, CaptionOf(edited));
+        if (!problem.isEmpty()) {
+            ShowWarningMessage(this, problem);
+            ShowRow(row);
+            return false;
+        }
     }
     return true;
 }
@@ -197,6 +194,9 @@ bool TParamsDialog::Apply()
         TParamItem copy = *row.Item;
         if (row.Parser)
             row.Parser->SaveEditor(row.Editor, &copy);
+        // The id is kept as the tax office writes it, whatever the user typed around it.
+        if (copy.Name == IdNumberName && copy.Value.isValid())
+            copy.Value = NormalizedTaxpayerId(copy.Value.toString());
         if (!Validate(row, copy))
             return false;
         edited.append(copy);

@@ -144,12 +144,21 @@ TEST_F(ParmeditTest, ConfirmingChecksRequiredFieldsAndTheIdentificationNumber)
         const char* id;
         const char* name;
         const char* message;  // empty: accepted
+        const char* stored = nullptr;  // the id kept, when not as typed
     } cases[] = {
         {"11010860001234", "甲公司", "“纳税人识别号”应为 15 至 20 位，现在是 14 位。"},
         {"", "甲公司", "请填写“纳税人识别号”。"},
         {"110108600012345", "", "请填写“纳税人名称”。"},
         {"110108600012345", "甲公司", ""},
         {"11010860001234567890", "乙公司", ""},
+        // Unified social credit codes: typed in lower case with blanks around, kept as printed.
+        {" 91350100m000100y43 ", "丙公司", "", "91350100M000100Y43"},
+        {"911100001000228860", "丁公司", ""},
+        {"91350100M000100Y44", "丙公司",
+         "“纳税人识别号”不是有效的统一社会信用代码：按前 17 位计算，最后一位校验码应为“3”，现在是“4”。"
+         "请核对营业执照上的代码。"},
+        {"9135010OM000100Y43", "丙公司", "“纳税人识别号”是 18 位的统一社会信用代码，前 17 位中不能有字母 I、O、S、V、Z。"},
+        {"110108-6000123456", "甲公司", "“纳税人识别号”只能由字母和数字组成，“-”不能用在其中。"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.id);
@@ -176,7 +185,8 @@ TEST_F(ParmeditTest, ConfirmingChecksRequiredFieldsAndTheIdentificationNumber)
         } else {
             EXPECT_TRUE(confirmed);
             EXPECT_TRUE(afterOk.isEmpty());
-            EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRSBH")), QString::fromUtf8(test.id));
+            EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRSBH")),
+                      QString::fromUtf8(test.stored ? test.stored : test.id));
             EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRMC")), QString::fromUtf8(test.name));
             EXPECT_EQ(m_params->GetValueText(QStringLiteral("CYRS")), QStringLiteral("36"));
             // Untouched dates stay empty.
