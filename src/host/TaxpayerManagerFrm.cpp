@@ -233,6 +233,9 @@ void TTaxpayerManager::CreateMenus()
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto tool = [this, toolbar](QAction* action, const QString& caption) {
         auto* proxy = new QAction(action->icon(), caption, toolbar);
+        // Shown with its letter ("&D.删除" reads "D.删除"); the letter is no mnemonic here, since
+        // Alt+D opens the menu "&D.申报数据".
+        proxy->setIconText(QString(caption).remove(u'&'));
         proxy->setToolTip(action->toolTip());
         proxy->setEnabled(action->isEnabled());
         connect(proxy, &QAction::triggered, action, &QAction::trigger);
@@ -241,7 +244,7 @@ void TTaxpayerManager::CreateMenus()
     };
     tool(actNewTaxpayer, QStringLiteral("新建纳税人"));
     tool(actEditTaxpayer, QStringLiteral("编辑"));
-    tool(actDeleteTaxpayer, QStringLiteral("删除"));
+    tool(actDeleteTaxpayer, QStringLiteral("&D.删除"));
     toolbar->addSeparator();
     tool(actNewDeclare, QStringLiteral("新建申报"));
     tool(actOpenDeclare, QStringLiteral("编辑"));

@@ -46,9 +46,10 @@ QString TUpdateInfo::Edition() const
 
 QDateTime TUpdateInfo::FileDate(const QString& fileName) const
 {
+    // The first entry of the file that carries a date; an entry without one does not count.
     for (const TUpdateFileEntry& entry : Files)
-        if (entry.Name == fileName)
-            return entry.Date != 0 ? PackedFileDateToDateTime(entry.Date) : QDateTime();
+        if (entry.Name == fileName && entry.Date != 0)
+            return PackedFileDateToDateTime(entry.Date);
     return QDateTime();
 }
 

@@ -51,11 +51,13 @@ TEST(UpdateInfo, EditionVersionAndFileDates)
 
     QTemporaryDir dir;
     WriteWholeFile(dir.path() + QStringLiteral("/update.xml"),
-                   "<update Ver=\"2.0\"><group><FILE Name=\"libent.so\" Date=\"1520517888\"/></group>"
+                   "<update Ver=\"2.0\"><File Name=\"libent.so\" Date=\"0\"/>"
+                   "<group><FILE Name=\"libent.so\" Date=\"1520517888\"/></group>"
                    "<File Name=\"libnr.so\" Date=\"0\"/><File Name=\"libent.so\" Date=\"1\"/></update>");
     const TUpdateInfo info = TUpdateInfo::Load(dir.path() + u'/');
     EXPECT_EQ(info.Ver, QStringLiteral("2.0"));
-    EXPECT_EQ(info.FileDate(QStringLiteral("libent.so")), QDateTime(QDate(2025, 5, 1), QTime(8, 24, 0)));
+    EXPECT_EQ(info.FileDate(QStringLiteral("libent.so")), QDateTime(QDate(2025, 5, 1), QTime(8, 24, 0)))
+        << "the first entry with a date, after one without";
     EXPECT_FALSE(info.FileDate(QStringLiteral("libnr.so")).isValid());
     EXPECT_FALSE(info.FileDate(QStringLiteral("libother.so")).isValid());
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -362,6 +363,18 @@ TEST_F(ManagerTest, EveryShortcutBelongsToOneCommand)
     EXPECT_EQ(owners.value(QStringLiteral("Ctrl+D")), QStringLiteral("actDeleteTaxpayer"));
     EXPECT_EQ(owners.value(QKeySequence(QStringLiteral("Shift+Ctrl+D")).toString()), QStringLiteral("actDeleteDeclare"));
     EXPECT_EQ(owners.value(QStringLiteral("Ctrl+N")), QStringLiteral("actNewDeclare"));
+}
+
+TEST_F(ManagerTest, TheToolbarNamesItsCommands)
+{
+    Open();
+    auto* toolbar = manager->findChild<QToolBar*>(QStringLiteral("MainToolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    QStringList texts;
+    for (QAction* action : toolbar->actions())
+        if (!action->isSeparator() && action->isVisible())
+            texts << toolbar->widgetForAction(action)->property("text").toString();
+    EXPECT_EQ(texts.mid(0, 3), (QStringList{"新建纳税人", "编辑", "D.删除"}));
 }
 
 TEST_F(ManagerTest, AReaderGetsTheRightsMessageAndTheReadOnlyEditor)
