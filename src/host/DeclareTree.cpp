@@ -137,13 +137,17 @@ TDeclareSortNode TDeclareNode::SortNode() const
     return node;
 }
 
+namespace {
+constexpr int DeclareNameColumnWidth = 200;
+}
+
 TDeclareTree::TDeclareTree(TexImageList* images, QWidget* parent) : QTreeWidget(parent), m_images(images)
 {
     setObjectName(QStringLiteral("vtDeclares"));
     setColumnCount(DeclareColumnCount);
     setHeaderLabels({QStringLiteral("申报税种"), QStringLiteral("所属期"), QStringLiteral("最后修改"),
                      QStringLiteral("类型"), QStringLiteral("状态"), QStringLiteral("备注")});
-    const int widths[] = {200, 100, 120, 60, 60};
+    const int widths[] = {DeclareNameColumnWidth, 100, 120, 60, 60};
     for (int i = 0; i < 5; ++i)
         setColumnWidth(i, widths[i]);
     header()->setStretchLastSection(true);
@@ -316,6 +320,15 @@ void TDeclareTree::Rebuild()
     for (int i = 0; i < topLevelItemCount(); ++i)
         UpdateEntries(Node(topLevelItem(i)));
     SortAll();
+    // The names of the returns are read whole, and a new declaration of the first return is one
+    // command away without a click into the list first.
+    setColumnWidth(0, std::max(DeclareNameColumnWidth, sizeHintForColumn(0)));
+    if (!currentItem())
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            if (Node(topLevelItem(i))->Kind) {
+                setCurrentItem(topLevelItem(i));
+                break;
+            }
 }
 
 void TDeclareTree::UpdateEntries(TDeclareNode* root)

@@ -303,7 +303,10 @@ QWidget* TTaxpayerManager::CreateTaxpayerPane()
 
     connect(m_search, &QLineEdit::textChanged, this, &TTaxpayerManager::QuickSearchChanged);
     connect(m_search, &QLineEdit::returnPressed, m_findButton, &QToolButton::click);
-    connect(m_findButton, &QToolButton::clicked, this, [this] { m_taxpayers->Search(m_search->text(), false); });
+    connect(m_findButton, &QToolButton::clicked, this, [this] {
+        if (!m_taxpayers->Search(m_search->text(), false))
+            ShowInfoMessage(this, NothingFoundText(m_search->text()));
+    });
     connect(m_taxpayers, &QTreeWidget::itemSelectionChanged, this, &TTaxpayerManager::TaxpayerSelectionChanged);
     connect(m_taxpayers, &QTreeWidget::itemDoubleClicked, this, &TTaxpayerManager::TaxpayerDoubleClicked);
     connect(m_taxpayers, &QWidget::customContextMenuRequested, this, &TTaxpayerManager::TaxpayerContextMenu);
@@ -477,10 +480,19 @@ void TTaxpayerManager::TaxpayerSelectionChanged()
 void TTaxpayerManager::QuickSearchChanged(const QString& text)
 {
     m_findButton->setEnabled(!text.isEmpty());
+    bool found = true;
     if (text.isEmpty())
         m_taxpayers->ClearHit();
     else
-        m_taxpayers->Search(text, true);
+        found = m_taxpayers->Search(text, true) != nullptr;
+    // Nothing found: the box says so while the user types on.
+    m_search->setStyleSheet(found ? QString() : QStringLiteral("QLineEdit { background: #FFE0E0; }"));
+    m_search->setToolTip(found ? QString() : NothingFoundText(text));
+}
+
+QString TTaxpayerManager::NothingFoundText(const QString& text)
+{
+    return QStringLiteral("没有找到名称或纳税人识别号包含 “%1” 的纳税人。").arg(text.trimmed());
 }
 
 void TTaxpayerManager::DoNewTaxpayer()
@@ -538,10 +550,13 @@ void TTaxpayerManager::NewTaxpayer(IQvTaxpayerKind* kind)
         return;
     }
     m_pending = nullptr;
-    if (QTreeWidgetItem* item = m_taxpayers->AddTaxpayer(kind, taxpayer))
-        m_taxpayers->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     if (IQvUser* user = m_framer->GetUser())
         user->ApplyPermits(taxpayer, 0);
+    // The new taxpayer is the one the user works with next: selected, its declarations shown.
+    if (QTreeWidgetItem* item = m_taxpayers->AddTaxpayer(kind, taxpayer)) {
+        m_taxpayers->setCurrentItem(item);
+        m_taxpayers->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    }
     m_framer->LogEvent(QStringLiteral("新建纳税人: ") + taxpayer->NSRMC, 0);
     // The hint line may change from "请首先建立纳税人".
     if (!SelectedTaxpayer())

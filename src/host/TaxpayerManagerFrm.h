@@ -82,6 +82,7 @@ private:
     void UpdateTaxpayerActions();
     void UpdateDeclareActions();
     void RebuildDeclares();
+    static QString NothingFoundText(const QString& text);
     void QuickSearchChanged(const QString& text);
 
     void DoNewTaxpayer();

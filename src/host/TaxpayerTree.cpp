@@ -243,9 +243,11 @@ QTreeWidgetItem* TTaxpayerTree::Search(const QString& text, bool fromTop)
     qsizetype start = 0;
     if (!fromTop && Hit())
         start = nodes.indexOf(Hit()) + 1;
+    // Ids are written in capitals, but nobody types them so: letter case does not count.
     const auto matches = [&text](QTreeWidgetItem* item) {
         TTaxpayerRec* taxpayer = TaxpayerOf(item);
-        return taxpayer && (taxpayer->NSRSBH.contains(text) || taxpayer->NSRMC.contains(text));
+        return taxpayer && (taxpayer->NSRSBH.contains(text, Qt::CaseInsensitive)
+                            || taxpayer->NSRMC.contains(text, Qt::CaseInsensitive));
     };
     QTreeWidgetItem* found = nullptr;
     for (qsizetype i = start; !found && i < nodes.size(); ++i)
@@ -255,8 +257,11 @@ QTreeWidgetItem* TTaxpayerTree::Search(const QString& text, bool fromTop)
         if (matches(nodes[i]))
             found = nodes[i];
     m_hit = found ? QPersistentModelIndex(indexFromItem(found)) : QPersistentModelIndex();
-    if (found)
+    // The hit is selected, so that its commands apply to it; the keyboard stays where it is.
+    if (found) {
+        setCurrentItem(found);
         scrollToItem(found);
+    }
     viewport()->update();
     return found;
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTest>
 #include <QToolBar>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -240,7 +241,16 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     EXPECT_EQ(TaxpayerNames(), (QStringList{"北京星河商贸有限公司", "上海远帆物流有限公司"}));
     EXPECT_EQ(Store()->GetCount(), 2);
     EXPECT_TRUE(LogText().contains(QStringLiteral("新建纳税人: 上海远帆物流有限公司")));
-    EXPECT_EQ(DeclareLines(), QStringList{QStringLiteral("请选择纳税人: ")});
+    // The new taxpayer is selected, and a new declaration of its first return is one command away.
+    EXPECT_EQ(TTaxpayerTree::TaxpayerOf(manager->vtTaxpayers()->SelectedItem())->NSRMC,
+              QStringLiteral("上海远帆物流有限公司"));
+    EXPECT_TRUE(DeclareLines().value(0).startsWith(QStringLiteral("企业所得税年度纳税申报表: ")));
+    EXPECT_TRUE(manager->actNewDeclare->isEnabled());
+    const QTreeWidget* declares = manager->vtDeclares();
+    for (int i = 0; i < declares->topLevelItemCount(); ++i)
+        EXPECT_GE(declares->visualItemRect(declares->topLevelItem(i)->child(0)).right() + 1 - declares->indentation(),
+                  declares->fontMetrics().horizontalAdvance(declares->topLevelItem(i)->child(0)->text(0)))
+            << "the names of the returns are not cut";
 
     // A number that is taken (whatever its case and blanks) is refused with a message, and the
     // dialog opens again with what was typed; the store keeps its two.
@@ -272,30 +282,43 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     });
     manager->actNewTaxpayerOfKind->trigger();
     AnswerNextDialog([](QDialog* dialog) {
-        ConfirmEditor(dialog, QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"));
+        ConfirmEditor(dialog, QStringLiteral("广州南岭电子有限公司"), QStringLiteral("91440106MA5G8K2L3N"));
     });
     manager->actNewTaxpayerOfKind->trigger();
     EXPECT_EQ(TaxpayerNames().size(), 3);
     EXPECT_EQ(Store()->GetCount(), 3);
 
-    // Quick search: case-sensitive parts of the name or number; selection stays.
+    // Quick search, typed key by key: parts of the name or number whatever their letter case; the
+    // hit is selected and the keyboard stays in the box; nothing found is said.
     TTaxpayerTree* tree = manager->vtTaxpayers();
     QLineEdit* search = manager->tpQuickSearchEdit();
-    search->setText(QStringLiteral("有限公司"));
+    search->setFocus();
+    search->insert(QStringLiteral("有限公司"));  // Chinese text arrives through the input method
     EXPECT_EQ(tree->Hit(), TaxpayerNode(QStringLiteral("北京星河商贸有限公司")));
+    EXPECT_EQ(tree->SelectedItem(), tree->Hit());
+    EXPECT_EQ(manager->focusWidget(), search);
     EXPECT_TRUE(manager->FindButton()->isEnabled());
     manager->FindButton()->click();
     EXPECT_EQ(tree->Hit(), TaxpayerNode(QStringLiteral("上海远帆物流有限公司")));
-    manager->FindButton()->click();
+    EXPECT_EQ(tree->SelectedItem(), tree->Hit());
+    EXPECT_TRUE(manager->actEditTaxpayer->isEnabled());
+    QTest::keyClick(search, Qt::Key_Return);  // Enter finds the next one too
     manager->FindButton()->click();
     EXPECT_EQ(tree->Hit(), TaxpayerNode(QStringLiteral("北京星河商贸有限公司"))) << "the search starts again at the top";
-    search->setText(QStringLiteral("3101159"));
-    EXPECT_EQ(tree->Hit(), TaxpayerNode(QStringLiteral("上海远帆物流有限公司")));
-    search->setText(QStringLiteral("没有这个"));
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("ma5g"));
+    EXPECT_EQ(tree->Hit(), TaxpayerNode(QStringLiteral("广州南岭电子有限公司")));
+    ClearShownMessages();
+    AutoAnswerMessages(QMessageBox::Ok);
+    search->clear();
+    search->insert(QStringLiteral("没有这个"));
     EXPECT_EQ(tree->Hit(), nullptr);
-    EXPECT_EQ(tree->SelectedItem(), tree->topLevelItem(0));
+    EXPECT_TRUE(search->toolTip().contains(QStringLiteral("没有找到"))) << "said while typing";
+    manager->FindButton()->click();
+    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("没有找到名称或纳税人识别号包含 “没有这个” 的纳税人。")});
     search->clear();
     EXPECT_FALSE(manager->FindButton()->isEnabled());
+    EXPECT_TRUE(search->toolTip().isEmpty());
 
     // Editing through the framer renames the node.
     Select(QStringLiteral("上海远帆物流有限公司"));
@@ -313,9 +336,9 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     // taxpayer as the register holds it.
     ClearShownMessages();
     AnswerNextDialog([](QDialog* dialog) {
-        ConfirmEditor(dialog, QStringLiteral("改名的公司"), QStringLiteral("440106555666777"));
+        ConfirmEditor(dialog, QStringLiteral("改名的公司"), QStringLiteral("91440106ma5g8k2l3n"));
         AnswerNextDialog([](QDialog* again) {
-            EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("NSRSBH"))->text(), QStringLiteral("440106555666777"));
+            EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("NSRSBH"))->text(), QStringLiteral("91440106MA5G8K2L3N"));
             again->reject();
         });
     });
