@@ -33,11 +33,24 @@ HRESULT TQvUser::ApplyPermits(TTaxpayerRec* taxpayer, const QVariant& reserved)
     return S_OK;
 }
 
+namespace {
+// Answered only by the built-in user: how the host tells it from a user module's object.
+constexpr QUuid BuiltInUserId{0x7080FF01, 0x524F, 0x46A6, 0xA1, 0xC4, 0x7F, 0xE3, 0x5E, 0xDD, 0x57, 0x0E};
+}
+
 void* TQvUser::FindInterface(const QUuid& iid)
 {
     if (iid == IQvUser::IID)
         return static_cast<IQvUser*>(this);
+    if (iid == BuiltInUserId)
+        return this;
     return TQvInterfacedObject::FindInterface(iid);
+}
+
+bool IsBuiltInUser(IQvUser* user)
+{
+    void* found = nullptr;
+    return user && user->QueryInterface(BuiltInUserId, &found) == S_OK && found;
 }
 
 IQvUser* CreateUserObject(const QString& folder, QWidget* appHandle)

@@ -34,6 +34,9 @@ protected:
     void* FindInterface(const QUuid& iid) override;
 };
 
+// True for the built-in user, which has no user management of its own.
+bool IsBuiltInUser(IQvUser* user);
+
 // The user object of the program folder: the one of the user module when it offers both
 // exports and gives an object, else the built-in user. The caller owns the result.
 IQvUser* CreateUserObject(const QString& folder, QWidget* appHandle);

@@ -1,12 +1,14 @@
 #include "Setting.h"
 
 #include "DialogButtons.h"
+#include "HostStartup.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
 #include "QvIniFile.h"
 #include "QvlIntf.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,14 +19,14 @@ namespace {
 const QString Section = QStringLiteral("Settings");
 }
 
-TSettingsForm::TSettingsForm(IQvUser* user, QWidget* parent)
+TSettingsForm::TSettingsForm(IQvUser* user, QWidget* parent, const QString& programFolder)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("系统选项"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* gbUpdate = new QGroupBox(QStringLiteral("自动更新"), this);
+    gbUpdate = new QGroupBox(QStringLiteral("自动更新"), this);
     auto* updateLayout = new QVBoxLayout(gbUpdate);
     LiveUpdate = new QCheckBox(QStringLiteral("启用自动更新(&U)"), gbUpdate);
     LiveUpdateRetry = new QCheckBox(QStringLiteral("网络连接出现错误时自动重试(&R)"), gbUpdate);
@@ -48,6 +50,13 @@ TSettingsForm::TSettingsForm(IQvUser* user, QWidget* parent)
 
     AddDialogButtons(this, QStringLiteral("确定(&O)"), true);
     LoadSettings();
+    // Without the updater nothing would update: the choice is not offered, and what is stored stays.
+    const QFileInfo updater(UpdaterFileName(programFolder.isEmpty() ? AppPath() : programFolder));
+    if (!updater.isFile() || !updater.isExecutable()) {
+        gbUpdate->setEnabled(false);
+        LiveUpdate->setChecked(false);
+        gbUpdate->setToolTip(QStringLiteral("程序目录中没有安装升级程序 autopatch，不能自动更新。"));
+    }
     // Only an administrator decides how long the event log keeps its entries.
     if (user)
         gbLog->setEnabled(RightsLevelOfCode(user->GetUserCode()) == QvRightsAdmin);
@@ -65,9 +74,10 @@ void TSettingsForm::LoadSettings()
 bool TSettingsForm::SaveSettings()
 {
     TQvIniFile ini(SettingsFileName());
-    const bool saved = ini.WriteInteger(Section, QStringLiteral("LogDays"), LogDaysEdit->value())
-        && ini.WriteInteger(Section, QStringLiteral("LiveUpdate"), LiveUpdate->isChecked() ? 1 : 0)
-        && ini.WriteInteger(Section, QStringLiteral("LiveUpdateRetry"), LiveUpdateRetry->isChecked() ? 1 : 0);
+    bool saved = ini.WriteInteger(Section, QStringLiteral("LogDays"), LogDaysEdit->value());
+    if (saved && gbUpdate->isEnabled())
+        saved = ini.WriteInteger(Section, QStringLiteral("LiveUpdate"), LiveUpdate->isChecked() ? 1 : 0)
+            && ini.WriteInteger(Section, QStringLiteral("LiveUpdateRetry"), LiveUpdateRetry->isChecked() ? 1 : 0);
     if (!saved)
         ShowErrorMessage(this, QStringLiteral("无法保存系统选项到设置文件：\n%1").arg(ini.FileName()));
     return saved;
@@ -79,8 +89,8 @@ void TSettingsForm::accept()
         QDialog::accept();
 }
 
-void ShowSettings(IQvUser* user, QWidget* parent)
+void ShowSettings(IQvUser* user, QWidget* parent, const QString& programFolder)
 {
-    TSettingsForm dialog(user, parent);
+    TSettingsForm dialog(user, parent, programFolder);
     dialog.exec();
 }

@@ -11,8 +11,10 @@ class QSpinBox;
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSettingsForm(IQvUser* user, QWidget* parent = nullptr);
+    // `programFolder` is where the updater would be; without one there is no automatic update.
+    explicit TSettingsForm(IQvUser* user, QWidget* parent = nullptr, const QString& programFolder = QString());
 
+    QGroupBox* gbUpdate;
     QCheckBox* LiveUpdate;
     QCheckBox* LiveUpdateRetry;
     QGroupBox* gbLog;
@@ -27,4 +29,4 @@ public:
 };
 
 // Shows the settings dialog modally and keeps what the user confirmed.
-void ShowSettings(IQvUser* user, QWidget* parent);
+void ShowSettings(IQvUser* user, QWidget* parent, const QString& programFolder);

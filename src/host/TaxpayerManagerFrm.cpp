@@ -89,6 +89,8 @@ TTaxpayerManager::TTaxpayerManager(QWidget* parent)
 
     CreateActions();
     CreateMenus();
+    // The built-in user has no user management to show.
+    actUserManager->setVisible(!m_framer || !IsBuiltInUser(m_framer->GetUser()));
 
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     m_mainSplitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -180,7 +182,7 @@ void TTaxpayerManager::CreateActions()
         if (m_framer)
             m_framer->ShowLogView();
     });
-    connect(actSettings, &QAction::triggered, this, [this] { ShowSettings(m_framer ? m_framer->GetUser() : nullptr, this); });
+    connect(actSettings, &QAction::triggered, this, [this] { ShowSettings(m_framer ? m_framer->GetUser() : nullptr, this, m_programFolder); });
     connect(actHelp, &QAction::triggered, this, &TTaxpayerManager::DoHelp);
     connect(actHomepage, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(HomepageAddress())); });
     connect(actFeedback, &QAction::triggered, this, [] {
@@ -238,8 +240,12 @@ void TTaxpayerManager::CreateMenus()
         proxy->setIconText(QString(caption).remove(u'&'));
         proxy->setToolTip(action->toolTip());
         proxy->setEnabled(action->isEnabled());
+        proxy->setVisible(action->isVisible());
         connect(proxy, &QAction::triggered, action, &QAction::trigger);
-        connect(action, &QAction::changed, proxy, [proxy, action] { proxy->setEnabled(action->isEnabled()); });
+        connect(action, &QAction::changed, proxy, [proxy, action] {
+            proxy->setEnabled(action->isEnabled());
+            proxy->setVisible(action->isVisible());
+        });
         toolbar->addAction(proxy);
     };
     tool(actNewTaxpayer, QStringLiteral("新建纳税人"));

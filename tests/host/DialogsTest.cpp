@@ -122,8 +122,13 @@ private:
 TEST(Settings, LoadsDefaultsSavesAndLeavesTheLogDaysToTheAdministrator)
 {
     QFile::remove(SettingsFileName());
+    // A program folder with its updater.
+    QTemporaryDir program;
+    const QString folder = program.path() + u'/';
+    WriteWholeFile(UpdaterFileName(folder), "#!/bin/sh\n");
+    QFile::setPermissions(UpdaterFileName(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TTestUser writer(QStringLiteral("WD"));
-    TSettingsForm form(&writer);
+    TSettingsForm form(&writer, nullptr, folder);
     EXPECT_EQ(form.LogDaysEdit->value(), 20);
     EXPECT_TRUE(form.LiveUpdate->isChecked());
     EXPECT_TRUE(form.LiveUpdateRetry->isChecked());
@@ -132,7 +137,7 @@ TEST(Settings, LoadsDefaultsSavesAndLeavesTheLogDaysToTheAdministrator)
     EXPECT_TRUE(form.LiveUpdate->isEnabled());
 
     TTestUser admin(QStringLiteral("SA"));
-    TSettingsForm adminForm(&admin);
+    TSettingsForm adminForm(&admin, nullptr, folder);
     EXPECT_TRUE(adminForm.gbLog->isEnabled());
     adminForm.LogDaysEdit->setValue(75);  // beyond the range
     adminForm.LiveUpdate->setChecked(false);
@@ -141,9 +146,19 @@ TEST(Settings, LoadsDefaultsSavesAndLeavesTheLogDaysToTheAdministrator)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("LogDays"), QString()), QStringLiteral("60"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("LiveUpdate"), QString()), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("LiveUpdateRetry"), QString()), QStringLiteral("1"));
-    TSettingsForm again(&admin);
+    TSettingsForm again(&admin, nullptr, folder);
     EXPECT_EQ(again.LogDaysEdit->value(), 60);
     EXPECT_FALSE(again.LiveUpdate->isChecked());
+
+    // Without the updater the choice is not offered and what is stored stays as it was.
+    TQvIniFile(SettingsFileName()).WriteInteger(QStringLiteral("Settings"), QStringLiteral("LiveUpdate"), 1);
+    QTemporaryDir bare;
+    TSettingsForm noUpdater(&admin, nullptr, bare.path() + u'/');
+    EXPECT_FALSE(noUpdater.gbUpdate->isEnabled());
+    EXPECT_FALSE(noUpdater.LiveUpdate->isChecked()) << "no update happens, so none is shown";
+    ASSERT_TRUE(noUpdater.SaveSettings());
+    EXPECT_EQ(TQvIniFile(SettingsFileName()).ReadString(QStringLiteral("Settings"), QStringLiteral("LiveUpdate"), QString()),
+              QStringLiteral("1"));
     QFile::remove(SettingsFileName());
 }
 

@@ -30,16 +30,24 @@ void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(
 
 namespace {
 
-// A user whose code and rights on every taxpayer the test chooses.
+// A user of a user module, whose code and rights on every taxpayer the test chooses.
 class TManagerUser : public TQvUser {
 public:
     TManagerUser(const QString& code, int rights) : m_code(code), m_rights(rights) {}
     QString GetUserCode() override { return m_code; }
+    std::int32_t ShowUserManager() override { return 0; }
     HRESULT ApplyPermits(TTaxpayerRec* taxpayer, const QVariant&) override
     {
         if (taxpayer)
             taxpayer->Rights = m_rights;
         return S_OK;
+    }
+
+protected:
+    // Answers as a user module's object does: not as the built-in user.
+    void* FindInterface(const QUuid& iid) override
+    {
+        return iid == IQvUser::IID ? static_cast<IQvUser*>(this) : TQvInterfacedObject::FindInterface(iid);
     }
 
 private:
@@ -391,13 +399,24 @@ TEST_F(ManagerTest, EveryShortcutBelongsToOneCommand)
 TEST_F(ManagerTest, TheToolbarNamesItsCommands)
 {
     Open();
-    auto* toolbar = manager->findChild<QToolBar*>(QStringLiteral("MainToolbar"));
+    EXPECT_TRUE(manager->actUserManager->isVisible()) << "a user module manages its users";
+    QToolBar* toolbar = manager->findChild<QToolBar*>(QStringLiteral("MainToolbar"));
     ASSERT_NE(toolbar, nullptr);
     QStringList texts;
     for (QAction* action : toolbar->actions())
         if (!action->isSeparator() && action->isVisible())
             texts << toolbar->widgetForAction(action)->property("text").toString();
     EXPECT_EQ(texts.mid(0, 3), (QStringList{"新建纳税人", "编辑", "D.删除"}));
+    EXPECT_TRUE(texts.contains(QStringLiteral("用户管理")));
+
+    // The built-in user has no user management: the command is not offered.
+    Close();
+    Open(new TQvUser);
+    EXPECT_FALSE(manager->actUserManager->isVisible());
+    toolbar = manager->findChild<QToolBar*>(QStringLiteral("MainToolbar"));
+    for (QAction* action : toolbar->actions())
+        if (action->isVisible())
+            EXPECT_NE(action->text(), QStringLiteral("用户管理"));
 }
 
 TEST_F(ManagerTest, AReaderGetsTheRightsMessageAndTheReadOnlyEditor)
