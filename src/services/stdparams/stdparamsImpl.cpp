@@ -3,9 +3,11 @@
 #include "QvDate.h"
 #include "QvParamValues.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
@@ -23,6 +25,22 @@ void SetPropertyIfPresent(QWidget* editor, const char* name, const QVariant& val
     if (editor->metaObject()->indexOfProperty(name) >= 0)
         editor->setProperty(name, value);
 }
+
+// A date editor without a date shows nothing: its lowest date stands for "not set". Its calendar
+// opens on the current month rather than on that date.
+const QDate UnsetDate(1752, 9, 14);
+
+class TUnsetDateCalendar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* calendar = qobject_cast<QCalendarWidget*>(watched); calendar && calendar->selectedDate() <= UnsetDate)
+                calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        return false;
+    }
+};
 
 // Stores an edited value; a value equal to the default is cleared so that the parameter
 // follows its default.
@@ -129,7 +147,11 @@ std::int32_t TStdParamParser::InitEditor(QWidget* editor)
         if (auto* date = qobject_cast<QDateEdit*>(editor)) {
             date->setCalendarPopup(true);
             date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            date->setDate(QDate::currentDate());
+            date->setMinimumDate(UnsetDate);
+            date->setSpecialValueText(QStringLiteral(" "));
+            date->setDateTime(QDateTime(UnsetDate, QTime(0, 0)));
+            if (QCalendarWidget* calendar = date->calendarWidget())
+                calendar->installEventFilter(new TUnsetDateCalendar(date));
             QObject::connect(date, &QDateTimeEdit::dateTimeChanged, date,
                              [date] { date->setProperty(QvDateChangedProperty, true); });
             date->setProperty(QvDateChangedProperty, false);
@@ -169,6 +191,7 @@ bool TStdParamParser::LoadEditor(QWidget* editor, TParamItem* param)
     case QvParamDatetime:
         if (auto* date = qobject_cast<QDateEdit*>(editor)) {
             double serial = 0;
+            date->setDateTime(QDateTime(UnsetDate, QTime(0, 0)));
             if (DateSerialOf(value, &serial))
                 date->setDateTime(SerialToDateTime(serial));
             date->setProperty(QvDateChangedProperty, false);
@@ -204,7 +227,7 @@ bool TStdParamParser::SaveEditor(QWidget* editor, TParamItem* param)
         break;
     case QvParamDatetime:
         if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            if (date->property(QvDateChangedProperty).toBool())
+            if (date->property(QvDateChangedProperty).toBool() && date->date() > UnsetDate)
                 StoreValue(param, DateTimeToSerial(date->dateTime()));
         }
         break;

@@ -217,6 +217,12 @@ TEST_F(StdparamsTest, EditorsShowTheEffectiveValue)
     TParamItem day = Param(QvParamDatetime, QVariant(), 45657.5);
     Parser(QvParamDatetime)->LoadEditor(date.get(), &day);
     EXPECT_EQ(static_cast<QDateEdit*>(date.get())->date(), QDate(2024, 12, 31));
+    // A date that is not set shows nothing (not today), and stays unset unless the user sets one.
+    TParamItem unset = Param(QvParamDatetime, QVariant(), QVariant());
+    Parser(QvParamDatetime)->LoadEditor(date.get(), &unset);
+    EXPECT_EQ(static_cast<QDateEdit*>(date.get())->text().trimmed(), QString());
+    ASSERT_TRUE(Parser(QvParamDatetime)->SaveEditor(date.get(), &unset));
+    EXPECT_FALSE(unset.Value.isValid());
 
     auto flag = NewEditor(Parser(QvParamBoolean));
     TParamItem yes = Param(QvParamBoolean, QVariant(), true);
