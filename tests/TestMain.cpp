@@ -3,6 +3,7 @@
 #include "TestUtil.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QVDECLARE_DATA"))
         qputenv("QVDECLARE_DATA", QFile::encodeName(home.path() + QStringLiteral("/qvdata")));
     QApplication app(argc, argv);
+    // As in the program: Chinese date forms whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QApplication::setApplicationDisplayName(QStringLiteral("Pellago·企业版"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -32,7 +32,8 @@ int RunHost(const THostOptions& options);
 // would: modified declarations are asked about, then the program shuts down in order.
 void InstallTerminationHandler();
 
-// Loads Qt's own Chinese texts (standard buttons, file and print dialogs); false when they are
+// Makes Chinese the program's locale (dates in Chinese form whatever the system's locale) and
+// loads Qt's own Chinese texts (standard buttons, file and print dialogs); false when those are
 // not installed, and the English texts stay.
 bool InstallChineseTranslations();
 

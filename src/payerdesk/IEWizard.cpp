@@ -133,7 +133,10 @@ void TIEForm::CreateControls()
     auto* optionsPage = new QWidget(m_pages);
     auto* optionsLayout = new QVBoxLayout(optionsPage);
     auto* fileRow = new QHBoxLayout;
-    auto* fileLabel = new QLabel(QStringLiteral("保存到(&S)"), optionsPage);
+    // The file is where a backup goes, or where a restore comes from.
+    auto* fileLabel = new QLabel(m_mode == TWizardMode::Restore ? QStringLiteral("恢复自(&S)") : QStringLiteral("保存到(&S)"),
+                                 optionsPage);
+    fileLabel->setObjectName(QStringLiteral("FileLabel"));
     m_fileEdit = new QLineEdit(optionsPage);
     m_fileEdit->setObjectName(QStringLiteral("FileEdit"));
     fileLabel->setBuddy(m_fileEdit);
@@ -277,7 +280,7 @@ bool TIEForm::BuildBackup(const QVariant& selector)
     setWindowTitle(QStringLiteral("备份数据"));
     IQvUser* user = m_framer->GetUser();
     m_descEdit->setPlainText(QStringLiteral("%1, 由 %2 创建。")
-                                 .arg(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat),
+                                 .arg(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat),
                                       user ? user->GetUserName() : QString()));
     ChooseBackupFile();
     if (m_fileEdit->text().isEmpty())
@@ -523,8 +526,9 @@ void TIEForm::RunBackup()
 
 void TIEForm::Log(TLogTone tone, const QString& text)
 {
+    // Heading, created, overwritten, skipped, error, replaced (a dark yellow that reads on white).
     static const QColor colours[] = {Qt::black, QColor(0x00, 0x00, 0x80), QColor(0x80, 0x80, 0x00),
-                                     QColor(0x00, 0x80, 0x00), Qt::red};
+                                     QColor(0x00, 0x80, 0x00), Qt::red, QColor(0xC8, 0x96, 0x00)};
     QTextCursor cursor(m_logEdit->document());
     cursor.movePosition(QTextCursor::End);
     QTextBlockFormat block;

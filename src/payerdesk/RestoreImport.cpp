@@ -23,6 +23,7 @@ struct TRestoreImport::TPlannedDeclaration {
     QString DID;
     IQvDeclare* Kind = nullptr;
     TDeclareRec* Loaded = nullptr;  // the taxpayer's loaded record of this DID, if any
+    TTaxpayerRec* FormerOwner = nullptr;  // another taxpayer the declaration belonged to
     QList<std::pair<const char*, QVariant>> Values;
 };
 
@@ -147,10 +148,17 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
         nid = element.Text(C::NID).trimmed();
         if (nid.isEmpty())
             return fail(QStringLiteral("缺少纳税人编号(NID)"));
-        // The id is taken by a taxpayer with another identification number: never overwrite it.
-        if (const auto other = tables.ReadTaxpayer(nid))
-            return fail(QStringLiteral("纳税人编号已被另一纳税人(%1 %2)使用").arg(other->NSRSBH, other->NSRMC));
-        lines.append({TLogTone::Created, QStringLiteral("导入: 该纳税人被创建并导入基本信息")});
+        if (const auto other = tables.ReadTaxpayer(nid)) {
+            // The register knows this taxpayer under another identification number (corrected
+            // since): its row takes the backup's data, and the log says what was replaced.
+            local = m_store->FindByNid(nid);
+            if (!local)
+                return fail(QStringLiteral("纳税人编号已被另一纳税人(%1 %2)使用").arg(other->NSRSBH, other->NSRMC));
+            lines.append({TLogTone::Replaced, QStringLiteral("替换: 纳税人编号相同的纳税人(%1 %2)被覆盖")
+                                                  .arg(other->NSRSBH, other->NSRMC)});
+        } else {
+            lines.append({TLogTone::Created, QStringLiteral("导入: 该纳税人被创建并导入基本信息")});
+        }
     }
     QList<std::pair<const char*, QVariant>> taxpayerValues;
     QString reason;
@@ -186,12 +194,12 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
             plan.DID = GuidToRegistryString(id);
             plan.Kind = kind;
             const auto owner = tables.DeclarationOwner(plan.DID);
-            if (owner && *owner != nid) {
-                lines.append({TLogTone::Error, Indented(QStringLiteral("错误: 该申报数据属于另一纳税人, 未导入"))});
-                continue;
-            }
-            if (local && local->Declarations)
-                for (TDeclareRec* decl : std::as_const(*local->Declarations))
+            // The declaration now belongs to another taxpayer of the register: it comes back to
+            // the taxpayer of the backup.
+            if (owner && *owner != nid)
+                plan.FormerOwner = m_store->FindByNid(*owner);
+            if (TTaxpayerRec* holder = plan.FormerOwner ? plan.FormerOwner : local; holder && holder->Declarations)
+                for (TDeclareRec* decl : std::as_const(*holder->Declarations))
                     if (GuidToRegistryString(decl->DID) == plan.DID)
                         plan.Loaded = decl;
             if (owner) {
@@ -203,7 +211,14 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
                     lines.append({TLogTone::Error, Indented(QStringLiteral("错误: 该申报数据已存在且正在编辑中"))});
                     continue;
                 }
-                lines.append({TLogTone::Overwritten, Indented(QStringLiteral("导入: 该申报数据已存在并被覆盖"))});
+                if (owner && *owner != nid) {
+                    const QString former = plan.FormerOwner
+                        ? QStringLiteral("%1 %2").arg(plan.FormerOwner->NSRSBH, plan.FormerOwner->NSRMC) : *owner;
+                    lines.append({TLogTone::Replaced,
+                                  Indented(QStringLiteral("替换: 该申报数据原属于纳税人(%1), 已归入本纳税人").arg(former))});
+                } else {
+                    lines.append({TLogTone::Overwritten, Indented(QStringLiteral("导入: 该申报数据已存在并被覆盖"))});
+                }
             } else {
                 lines.append({TLogTone::Created, Indented(QStringLiteral("导入: 该申报数据被创建并导入"))});
             }
@@ -230,16 +245,32 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
 
     for (const TLogLine& line : std::as_const(lines))
         m_log(line.Tone, line.Text);
-    if (!local) {
-        auto* taxpayer = new TTaxpayerRec;
+    TTaxpayerRec* taxpayer = local;
+    if (!taxpayer) {
+        taxpayer = new TTaxpayerRec;
         taxpayer->NID = nid;
         taxpayer->Params = framer ? framer->NewParams() : nullptr;
         RefreshTaxpayer(taxpayer);
         m_store->Adopt(taxpayer);
-    } else {
-        if (writeTaxpayer)
-            RefreshTaxpayer(local);
-        RefreshDeclarations(local, planned);
+    } else if (writeTaxpayer) {
+        RefreshTaxpayer(taxpayer);
+    }
+    for (const TPlannedDeclaration& plan : std::as_const(planned))
+        LeaveFormerTaxpayer(taxpayer, plan);
+    RefreshDeclarations(taxpayer, planned);
+}
+
+void TRestoreImport::LeaveFormerTaxpayer(TTaxpayerRec* taxpayer, const TPlannedDeclaration& plan)
+{
+    if (!plan.FormerOwner || !plan.Loaded || !plan.FormerOwner->Declarations)
+        return;
+    plan.FormerOwner->Declarations->removeOne(plan.Loaded);
+    // Refilled in the new taxpayer's list when that is loaded; otherwise read from the register
+    // when the list is next needed.
+    if (!taxpayer->Declarations) {
+        if (plan.Loaded->Declare)
+            plan.Loaded->Declare->CloseDeclare(plan.Loaded);
+        m_store->Retire(plan.Loaded);
     }
 }
 
@@ -274,6 +305,8 @@ void TRestoreImport::RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPl
             if (decl->Declare)
                 decl->Declare->CloseDeclare(decl);
             *decl = TDeclareRec();
+            if (plan.FormerOwner)
+                taxpayer->Declarations->append(decl);
         } else {
             decl = new TDeclareRec;
             taxpayer->Declarations->append(decl);

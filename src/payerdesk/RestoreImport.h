@@ -13,7 +13,7 @@ class TQvTaxpayers;
 struct TTaxpayerRec;
 
 // The colour of a log line.
-enum class TLogTone { Heading, Created, Overwritten, Skipped, Error };
+enum class TLogTone { Heading, Created, Overwritten, Skipped, Error, Replaced };
 
 struct TRestoreOptions {
     bool SkipExists = true;      // existing taxpayers and declarations are left as they are
@@ -52,6 +52,8 @@ private:
                       QList<std::pair<const char*, QVariant>>* values, QString* error);
     void RefreshTaxpayer(TTaxpayerRec* taxpayer);
     void RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPlannedDeclaration>& planned);
+    // A declaration that moved to `taxpayer` leaves the list of its former taxpayer.
+    void LeaveFormerTaxpayer(TTaxpayerRec* taxpayer, const TPlannedDeclaration& plan);
 
     TQvTaxpayers* m_store;
     QFile m_dat;

@@ -354,7 +354,17 @@ TTaxpayerRec* TQvTaxpayers::FindByNsrsbh(const QString& nsrsbh) const
     return nullptr;
 }
 
+TTaxpayerRec* TQvTaxpayers::FindByNid(const QString& nid) const
+{
+    for (const auto& taxpayer : m_taxpayers)
+        if (taxpayer->NID == nid)
+            return taxpayer.get();
+    return nullptr;
+}
+
 void TQvTaxpayers::Adopt(TTaxpayerRec* taxpayer) { m_taxpayers.emplace_back(taxpayer); }
+
+void TQvTaxpayers::Retire(TDeclareRec* decl) { m_retired.emplace_back(decl); }
 
 std::int32_t TQvTaxpayers::GetCount() { return static_cast<std::int32_t>(m_taxpayers.size()); }
 

@@ -48,8 +48,13 @@ public:
     TRegisterTables Tables() const;
     // The first loaded taxpayer with exactly this identification number; null when none.
     TTaxpayerRec* FindByNsrsbh(const QString& nsrsbh) const;
+    // The loaded taxpayer with this register id; null when none.
+    TTaxpayerRec* FindByNid(const QString& nid) const;
     // Takes over a record whose row the caller has written already.
     void Adopt(TTaxpayerRec* taxpayer);
+    // Keeps a declaration record that left its taxpayer's list until the store is freed: windows
+    // that still show it (the declaration list behind a restore) never see it freed.
+    void Retire(TDeclareRec* decl);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
@@ -60,4 +65,5 @@ private:
 
     IQvFramer* m_framer;
     std::vector<std::unique_ptr<TTaxpayerRec>> m_taxpayers;
+    std::vector<std::unique_ptr<TDeclareRec>> m_retired;
 };

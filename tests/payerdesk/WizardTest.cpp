@@ -327,7 +327,7 @@ TEST_F(WizardTest, FolderRestoreRunsWithoutDialogSkippingWhatExists)
     EXPECT_EQ(Session->Store->GetItem(1)->NSRMC, QStringLiteral("新纳税人"));
 }
 
-TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarations)
+TEST_F(WizardTest, OverwritingKeepsLocalIdsBringsBackWhatMovedAndNeverTouchesOpenDeclarations)
 {
     TTaxpayerRec* local = AddTaxpayer(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"));
     TTaxpayerRec* other = AddTaxpayer(QStringLiteral("O"), QStringLiteral("X9"), QStringLiteral("他人"));
@@ -345,14 +345,17 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarati
                  DeclareRow(openDid, QStringLiteral("编辑中"), "remote open"),
                  DeclareRow(foreignDid, QStringLiteral("他人的"), "remote foreign"),
                  DeclareRow(Did(7), QStringLiteral("未知税种"), "x", 4242), DeclareRow(Did(8), QStringLiteral("新"), "new")}},
-               // Not found by number, while its id is another taxpayer's: refused as a whole.
-               {TaxpayerRow(QStringLiteral("O"), QStringLiteral("X5"), QStringLiteral("冒名")),
-                {DeclareRow(Did(9), QStringLiteral("冒名申报"), "n")}}});
+               // Not found by number, while the register knows its id under another number (the
+               // number was corrected since): that row is replaced, with a line that says so.
+               {TaxpayerRow(QStringLiteral("O"), QStringLiteral("X5"), QStringLiteral("改号")),
+                {DeclareRow(Did(9), QStringLiteral("改号申报"), "n")}}});
     const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("a.zip")));
     QString log;
     QTextCharFormat errorFormat;
+    QTextCharFormat replacedFormat;
     {
         TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 EXPECT_EQ(Child<QLabel>(form, "FileLabel")->text(), QStringLiteral("恢复自(&S)"));
                                  Child<QCheckBox>(form, "cbSkipExists")->setChecked(false);
                                  form->grab().save(TestOutputPath(QStringLiteral("restore-wizard.png")));
                                  Click(form, "OkBtn");
@@ -360,8 +363,12 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarati
                                  log = Log(form);
                                  const QTextDocument* document = Child<QTextEdit>(form, "LogEdit")->document();
                                  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                                 {
                                      if (block.text().contains(QStringLiteral("正在编辑中")))
                                          errorFormat = block.begin().fragment().charFormat();
+                                     if (block.text().contains(QStringLiteral("替换")))
+                                         replacedFormat = block.begin().fragment().charFormat();
+                                 }
                                  Click(form, "CancelBtn");
                              }});
         EXPECT_EQ(Session->Store->Restore(QString()), 0);
@@ -374,16 +381,19 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarati
         QStringLiteral("　　编辑中"),
         QStringLiteral("　　错误: 该申报数据已存在且正在编辑中"),
         QStringLiteral("　　他人的"),
-        QStringLiteral("　　错误: 该申报数据属于另一纳税人, 未导入"),
+        QStringLiteral("　　替换: 该申报数据原属于纳税人(X9 他人), 已归入本纳税人"),
         QStringLiteral("　　未知税种"),
         QStringLiteral("　　错误: 未找到对应的税种"),
         QStringLiteral("　　新"),
         QStringLiteral("　　导入: 该申报数据被创建并导入"),
-        QStringLiteral("X5 冒名"),
-        QStringLiteral("错误: 纳税人编号已被另一纳税人(X9 他人)使用, 该纳税人的数据未导入"),
+        QStringLiteral("X5 改号"),
+        QStringLiteral("替换: 纳税人编号相同的纳税人(X9 他人)被覆盖"),
+        QStringLiteral("　　改号申报"),
+        QStringLiteral("　　导入: 该申报数据被创建并导入"),
     };
     EXPECT_EQ(log.split(u'\n'), expectedLog) << log.toStdString();
     EXPECT_EQ(errorFormat.foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(replacedFormat.foreground().color(), QColor(0xC8, 0x96, 0x00)) << "replacements read in yellow";
 
     // The local taxpayer keeps its id; name and parameters come from the archive.
     EXPECT_EQ(local->NID, QStringLiteral("L"));
@@ -391,7 +401,9 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarati
     EXPECT_EQ(static_cast<TTestParams*>(local->Params)->Bytes, QByteArray("remote params"));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'L'")), QStringLiteral("远程"));
     EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_NSR WHERE NID = 'R'")).isValid());
-    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'O'")), QStringLiteral("他人"));
+    // The taxpayer known under another number now carries the backup's number and name.
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRSBH || NSRMC FROM QVT_NSR WHERE NID = 'O'")), QStringLiteral("X5改号"));
+    EXPECT_EQ(other->NSRSBH, QStringLiteral("X5"));
     // The replaced declaration: new data under the local taxpayer, its loaded record closed and refilled.
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID || DS FROM QVT_SBB WHERE DID = ?"), {replacedDid}),
               QStringLiteral("Lremote data"));
@@ -399,11 +411,15 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsAndNeverTouchesForeignOrOpenDeclarati
     EXPECT_EQ(replaced->Caption, QStringLiteral("覆盖"));
     EXPECT_EQ(replaced->PluginData, nullptr);
     EXPECT_EQ(replaced->Taxpayer, local);
-    // The open and the foreign declarations are untouched.
+    // The open declaration is untouched; the one that had moved to another taxpayer comes back.
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT DS FROM QVT_SBB WHERE DID = ?"), {openDid}), QByteArray("open data"));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID || DS FROM QVT_SBB WHERE DID = ?"), {foreignDid}),
-              QStringLiteral("Oforeign data"));
-    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_SBB WHERE DID IN (?, ?)"), {Did(7), Did(9)}).isValid());
+              QStringLiteral("Lremote foreign"));
+    EXPECT_FALSE(other->Declarations && other->Declarations->contains(foreign));
+    EXPECT_TRUE(local->Declarations->contains(foreign));
+    EXPECT_EQ(foreign->Taxpayer, local);
+    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_SBB WHERE DID = ?"), {Did(7)}).isValid());
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(9)}), QStringLiteral("O"));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(8)}), QStringLiteral("L"));
     open->EditWindow = nullptr;
 }

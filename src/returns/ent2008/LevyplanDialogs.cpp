@@ -56,7 +56,7 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QStringList& 
 
 QString DateTimeText(double serial)
 {
-    return serial > 0 ? QLocale::system().toString(SerialToDateTime(serial), QLocale::ShortFormat) : QString();
+    return serial > 0 ? QLocale().toString(SerialToDateTime(serial), QLocale::ShortFormat) : QString();
 }
 
 }  // namespace
