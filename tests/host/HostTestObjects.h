@@ -3,6 +3,7 @@
 
 #include "QvlObj.h"
 #include "TestDeclare.h"
+#include "TestParams.h"
 
 #include <QMap>
 #include <QStringList>
@@ -84,33 +85,16 @@ public:
 };
 
 // A parameter set with fixed values that tells when it is made read-only.
-class TTestParams : public TQvInterfacedObject, public IQvParams {
+class TTestParams : public TTestParamsBase {
 public:
-    QMap<QString, QString> Values;
     QStringList* Calls = nullptr;
     bool ReadOnly = false;
 
-    bool LoadFromStream(QIODevice*) override { return true; }
-    bool SaveToStream(QIODevice*) override { return true; }
     bool GetReadOnly() override { return ReadOnly; }
     void SetReadOnly(bool value) override
     {
         ReadOnly = value;
         if (Calls)
             Calls->append(QStringLiteral("Params.SetReadOnly %1").arg(value));
-    }
-    void Reset() override {}
-    QString GetValueText(const QString& name) override { return Values.value(name); }
-    std::int32_t GetCount() override { return 0; }
-    TParamItem* GetItem(std::int32_t) override { return nullptr; }
-    TParamItem* FindItem(const QString&) override { return nullptr; }
-    TParamItem* Define(const TParamItem&) override { return nullptr; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override
-    {
-        if (iid == IQvParams::IID)
-            return static_cast<IQvParams*>(this);
-        return TQvInterfacedObject::FindInterface(iid);
     }
 };

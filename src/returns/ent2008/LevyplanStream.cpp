@@ -3,6 +3,7 @@
 #include "UnitLevyplan.h"
 
 #include "QvDialogs.h"
+#include "QvTaxpayerId.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
@@ -14,6 +15,8 @@
 namespace {
 constexpr qint64 HeaderSize = 128;
 constexpr std::int32_t Terminator = -1;
+// Characters of the taxpayer id that the header's fixed field holds.
+constexpr int StoredIdLength = 15;
 
 // The report options are kept in the cover's block. Options its reader left unset are taken
 // from the instances the stream holds, so that the report set applied after loading never
@@ -46,10 +49,19 @@ void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclar
 
 // The area code belongs to the cover's block too; a block that ends before it (an older one, or
 // none yet) leaves the taxpayer's registered area, as at creation. The filing mode depends on it.
-void TakeAreaFromTaxpayer(TDeclareRec* decl, TDeclareHeaderRec* header)
+// What the stored data lacks of the taxpayer's identity comes from the taxpayer's record: the
+// area when none is stored, and the whole id when only its first 15 characters are (the header's
+// id field is 15 characters wide, today's ids have up to 20).
+void TakeIdentityFromTaxpayer(TDeclareRec* decl, TDeclareHeaderRec* header)
 {
-    if (header && header->AreaCode.isEmpty() && decl->Taxpayer && decl->Taxpayer->Params)
+    if (!header || !decl->Taxpayer)
+        return;
+    if (header->AreaCode.isEmpty() && decl->Taxpayer->Params)
         header->AreaCode = decl->Taxpayer->Params->GetValueText(QStringLiteral("SZDQ"));
+    const QString id = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
+    if (header->TaxpayerId.size() <= StoredIdLength && id.size() > header->TaxpayerId.size()
+        && id.startsWith(header->TaxpayerId))
+        header->TaxpayerId = id;
 }
 }  // namespace
 
@@ -85,7 +97,7 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     WriteStreamWord(stream, header->Year);
     WriteStreamByte(stream, header->Reserved);
     WriteStreamByte(stream, header->LockFlag);
-    WriteStreamFixedString(stream, header->TaxpayerId.left(15), 17);
+    WriteStreamFixedString(stream, header->TaxpayerId.left(StoredIdLength), 17);
     WriteStreamFixedString(stream, header->CollectionType, 1);
     WriteStreamFixedString(stream, header->TaxpayerName, 48);
     WriteStreamFixedString(stream, QString(), 26);
@@ -146,7 +158,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     // A record stored without data stands for a declaration without reports.
     if (stream->size() == start) {
         AllocDeclareData(decl);
-        TakeAreaFromTaxpayer(decl, HeaderOf(decl));
+        TakeIdentityFromTaxpayer(decl, HeaderOf(decl));
         TaxpayerChanged(decl);
         return 0;
     }
@@ -167,7 +179,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     header->Reserved = 0;
     ReadStreamByte(stream);
     header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
-    header->TaxpayerId = ReadStreamFixedString(stream, 17).left(15);
+    header->TaxpayerId = ReadStreamFixedString(stream, 17).left(StoredIdLength);
     header->CollectionType = ReadStreamFixedString(stream, 1);
     header->TaxpayerName = ReadStreamFixedString(stream, 48);
     ReadStreamFixedString(stream, 26);
@@ -195,7 +207,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     header->DataVersion = LevyplanDataVersion;
     header->State = 0;
     TakeOptionsFromInstances(this, decl, header);
-    TakeAreaFromTaxpayer(decl, header);
+    TakeIdentityFromTaxpayer(decl, header);
     RefreshDeclareCaption(decl);
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);

@@ -2,6 +2,8 @@
 // save, close), the report set rules, activation, caption and the status commands.
 #include "UnitLevyplan.h"
 
+#include "QvTaxpayerId.h"
+
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "HelpArchive.h"
@@ -9,6 +11,7 @@
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvParamValues.h"
+#include "QvTaxpayerId.h"
 #include "StandCodeItem.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
@@ -233,6 +236,14 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
         return false;
     IQvParams* params = decl->Taxpayer->Params;
     const QString area = ParamText(params, QStringLiteral("SZDQ"));
+    // The area decides where and how the return is filed: without it nothing can be set up.
+    if (area.trimmed().isEmpty()) {
+        ShowWarningMessage(g_appHandle, QStringLiteral("纳税人“%1”的基本信息中没有填写“所在地区”(主管税务机关所在区域的行政区划代码)，"
+                                                       "不能建立申报数据。\r\n\r\n请先在〔纳税人管理〕中编辑该纳税人的基本信息，"
+                                                       "填写所在地区后再新建申报。")
+                                            .arg(decl->Taxpayer->NSRMC));
+        return false;
+    }
     bool stateTax = true;
     if (!ShowEntAreaConfigure(decl->Taxpayer->NSRSBH, GetDistrictCodeName(area), stateTax))
         return false;
@@ -248,7 +259,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     AllocDeclareData(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
     header->TaxOfficeKind = stateTax ? 0 : 1;
-    header->TaxpayerId = decl->Taxpayer->NSRSBH.left(15);
+    header->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
     header->AreaCode = area;
     header->CollectionType = QStringLiteral("A");
     header->ACollectKind = 1;

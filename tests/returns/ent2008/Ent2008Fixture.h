@@ -3,6 +3,7 @@
 
 #include "QvDate.h"
 #include "TestFramer.h"
+#include "TestParams.h"
 #include "TestTaxpayers.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -46,6 +47,7 @@ protected:
 // every save.
 struct TEnt2008Declaration {
     TTestTaxpayersBase Store;
+    TTestParamsBase Params;
     TTestFramer Framer;
     TTestDeclares Declares{&Framer};
     TTaxpayerRec Taxpayer;
@@ -58,6 +60,8 @@ struct TEnt2008Declaration {
         Kind = new TLevyplanDecalre(&Declares);
         Taxpayer.NSRSBH = QStringLiteral("110101234567890");
         Taxpayer.NSRMC = QStringLiteral("测试公司");
+        Params.Values = {{QStringLiteral("NSRMC"), Taxpayer.NSRMC}, {QStringLiteral("SZDQ"), QStringLiteral("110000")}};
+        Taxpayer.Params = &Params;
         Taxpayer.Rights = rights;
         Decl.Declare = Kind;
         Decl.Taxpayer = &Taxpayer;

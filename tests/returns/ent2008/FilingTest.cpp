@@ -199,3 +199,31 @@ TEST(Ent2008TaxML, CellFillerReadsOffsetsFromTheBaseCell)
     EXPECT_TRUE(QString::fromUtf8(XmlDocumentBytes(doc.Root()->doc, "UTF-8")).contains(QStringLiteral("<s>文3-2</s>")));
     EXPECT_TRUE(text.contains("<n>1</n>")) << "a text that names no cell stays";
 }
+
+TEST(Ent2008Package, TodaysEighteenCharacterIdsAreCarriedWhole)
+{
+    const QString id = QStringLiteral("91440300MA5G8K2L3N");
+    TEnt2008Declaration d;
+    d.Taxpayer.NSRSBH = id;
+    d.Header()->TaxpayerId = id;
+    d.ApplyReportSet();
+    // The header's fixed field keeps its 15 characters for existing readers; the whole id comes
+    // back from the taxpayer on loading.
+    const QByteArray stream = d.Stream();
+    EXPECT_EQ(stream.mid(16, 17).left(15), id.left(15).toLatin1());
+    d.Header()->TaxpayerId.clear();
+    d.Load(stream);
+    EXPECT_EQ(d.Header()->TaxpayerId, id);
+
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("p.zip"));
+    QString error;
+    ASSERT_TRUE(d.Kind->DeclareTo(&d.Decl, zip, false, &error)) << error.toStdString();
+    const QStringList entries = ZipEntries(zip);
+    EXPECT_TRUE(entries.contains(QStringLiteral("taxML_Qysds2008Nd_20080101_20081231_%1_V10.xml").arg(id)))
+        << entries.join(u',').toStdString();
+    EXPECT_TRUE(entries.value(0).startsWith(QStringLiteral("Control_%1_").arg(id)));
+    const QByteArray message = ZipEntry(zip, QStringLiteral("taxML_Qysds2008Nd_20080101_20081231_%1_V10.xml").arg(id));
+    EXPECT_TRUE(message.contains("<nsrsbh>" + id.toLatin1() + "</nsrsbh>")) << message.left(600).toStdString();
+    EXPECT_EQ(TLevyplanDecalre::FilingFolderName(d.Header()), id + QStringLiteral("(2008年度)所得税申报"));
+}

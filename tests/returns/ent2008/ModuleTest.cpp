@@ -73,7 +73,7 @@ TEST(Ent2008Module, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
         TDialogAnswerer answerer;
         AutoAnswerMessages(QMessageBox::Yes);
         ClearShownMessages();
-        ASSERT_TRUE(existing.Kind->NewDeclare(&decl));
+        ASSERT_TRUE(existing.Kind->NewDeclare(&decl)) << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(answerer.Names, (QStringList{QStringLiteral("TfrmEntAreaConfigure"), QStringLiteral("TfrmDeclareDetail")}));
     }
     const int year = QDate::currentDate().year() - 1;
@@ -109,4 +109,21 @@ TEST(Ent2008Module, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
     EXPECT_EQ(second.PluginData, nullptr);
     existing.Taxpayer.Declarations->clear();
     existing.Kind->CloseDeclare(&decl);
+}
+
+TEST(Ent2008Module, ANewDeclarationNeedsTheTaxpayersArea)
+{
+    TEnt2008Declaration existing;
+    existing.Params.Values.remove(QStringLiteral("SZDQ"));
+    TDeclareRec decl;
+    decl.Declare = existing.Kind;
+    decl.Taxpayer = &existing.Taxpayer;
+    TDialogAnswerer answerer;
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    EXPECT_FALSE(existing.Kind->NewDeclare(&decl));
+    EXPECT_TRUE(answerer.Names.isEmpty()) << "no dialog opens before the area is there";
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("没有填写“所在地区”")));
+    EXPECT_EQ(decl.PluginData, nullptr);
 }
