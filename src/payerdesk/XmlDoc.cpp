@@ -1,5 +1,7 @@
 #include "XmlDoc.h"
 
+#include "QvXmlText.h"
+
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/tree.h>
@@ -16,20 +18,9 @@ QString FromXml(const xmlChar* text)
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
-// XML 1.0 cannot carry control characters other than tab and line breaks, not even as
-// references: they are written as U+FFFD so that the document stays readable.
-QString XmlText(const QString& text)
-{
-    QString result = text;
-    for (QChar& c : result)
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            c = QChar(0xFFFD);
-    return result;
-}
-
 // The library keeps text as UTF-8 internally.
 struct TUtf8 {
-    explicit TUtf8(const QString& text) : Bytes(XmlText(text).toUtf8()) {}
+    explicit TUtf8(const QString& text) : Bytes(XmlSafeText(text).toUtf8()) {}
     const xmlChar* Get() const { return X(Bytes.constData()); }
     QByteArray Bytes;
 };

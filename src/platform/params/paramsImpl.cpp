@@ -2,6 +2,7 @@
 
 #include "QvDialogs.h"
 #include "QvParamValues.h"
+#include "QvXmlText.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -19,19 +20,6 @@ bool IsParamName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
     return pattern.match(name).hasMatch();
-}
-
-// XML 1.0 cannot carry most control characters; they have no place in a parameter either.
-QString XmlSafeText(const QString& text)
-{
-    QString safe;
-    safe.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r')
-            safe.append(c);
-    }
-    return safe;
 }
 
 // The value of an element's text for a data type; a text that does not fit the type is

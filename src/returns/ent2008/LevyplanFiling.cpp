@@ -47,13 +47,6 @@ QString NodeText(xmlNode* node)
     return text;
 }
 
-void SetNodeText(xmlNode* node, const QString& text)
-{
-    xmlChar* escaped = xmlEncodeSpecialChars(node->doc, X(text.toUtf8().constData()));
-    xmlNodeSetContent(node, escaped);
-    xmlFree(escaped);
-}
-
 QString DeclaredEncoding(const QByteArray& bytes)
 {
     static const QRegularExpression pattern(QStringLiteral("encoding=\"([A-Za-z0-9_-]+)\""));
@@ -87,10 +80,10 @@ void FillChildren(TQvReportData* data, xmlNode* element, QPoint base)
         const int col = cell.x() - base.x() + 1;
         const int row = cell.y() - base.y() + 1;
         if (Attribute(child, "type").compare(QStringLiteral("string"), Qt::CaseInsensitive) == 0) {
-            SetNodeText(child, data->Report->GetText(data, col, row));
+            SetXmlNodeText(child, data->Report->GetText(data, col, row));
             RemoveAttributes(child);
         } else {
-            SetNodeText(child, QString::asprintf("%.2f", data->Report->GetFloat(data, col, row)));
+            SetXmlNodeText(child, QString::asprintf("%.2f", data->Report->GetFloat(data, col, row)));
         }
     }
 }

@@ -2,12 +2,15 @@
 #include "XmlUtils.h"
 
 #include "QvFiles.h"
+#include "QvXmlText.h"
 #include "XmlDoc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <zlib.h>
 
@@ -47,13 +50,17 @@ _xmlNode* XmlChild(_xmlNode* parent, const char* name, bool create)
     return create ? xmlNewChild(parent, nullptr, X(name), nullptr) : nullptr;
 }
 
+void SetXmlNodeText(_xmlNode* node, const QString& text)
+{
+    xmlChar* escaped = xmlEncodeSpecialChars(node->doc, X(XmlSafeText(text).toUtf8().constData()));
+    xmlNodeSetContent(node, escaped);
+    xmlFree(escaped);
+}
+
 void SetXmlChildText(_xmlNode* parent, const char* name, const QString& text)
 {
-    if (xmlNode* child = XmlChild(parent, name, true)) {
-        xmlChar* escaped = xmlEncodeSpecialChars(child->doc, X(text.toUtf8().constData()));
-        xmlNodeSetContent(child, escaped);
-        xmlFree(escaped);
-    }
+    if (xmlNode* child = XmlChild(parent, name, true))
+        SetXmlNodeText(child, text);
 }
 
 void StripBlankXmlNodes(_xmlNode* node)
@@ -99,6 +106,18 @@ bool SaveXmlDocument(_xmlDoc* doc, const QString& fileName, const char* encoding
             *error = QStringLiteral("无法生成XML文件%1。").arg(QFileInfo(fileName).fileName());
         return false;
     }
+    // What the tax office receives must read back: a file that does not parse is never written.
+    xmlDoc* check = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, encoding,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!check) {
+        const xmlError* last = xmlGetLastError();
+        if (error)
+            *error = QStringLiteral("生成的XML文件%1不是有效的XML文件（%2），未能保存。")
+                         .arg(QFileInfo(fileName).fileName(),
+                              last && last->message ? QString::fromUtf8(last->message).trimmed() : QString());
+        return false;
+    }
+    xmlFreeDoc(check);
     return WriteFileAtomically(fileName, bytes, error);
 }
 

@@ -17,6 +17,8 @@ _xmlNode* FindXmlNode(_xmlNode* node, const QString& nodeName, const QString& at
                       const QString& attrValue = QString());
 // The first child element of that name; created (appended) when `create` and missing.
 _xmlNode* XmlChild(_xmlNode* parent, const char* name, bool create);
+// Sets the text of an element; characters XML cannot carry are replaced (QvXmlText.h).
+void SetXmlNodeText(_xmlNode* node, const QString& text);
 // Sets the text of the named child element, creating it when missing.
 void SetXmlChildText(_xmlNode* parent, const char* name, const QString& text);
 // Removes the text nodes that hold only white space, so that saving indents the document anew.

@@ -214,7 +214,7 @@ TEST_F(ParamsTest, DefineKeepsTheValueAndLoadingReplacesEveryValue)
     EXPECT_EQ(params->GetItem(0), nullptr);
 }
 
-TEST_F(ParamsTest, ControlCharactersAreLeftOutOfTheDocument)
+TEST_F(ParamsTest, ControlCharactersBecomeReplacementCharactersInTheDocument)
 {
     IQvParams* params = NewParams();
     TParamItem name = Definition("NSRMC", QvParamString);
@@ -222,7 +222,7 @@ TEST_F(ParamsTest, ControlCharactersAreLeftOutOfTheDocument)
     params->Define(name);
     IQvParams* copy = NewParams();
     ASSERT_TRUE(Load(copy, Save(params)));
-    EXPECT_EQ(copy->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("甲乙丙"));
+    EXPECT_EQ(copy->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("甲\uFFFD乙\uFFFD丙"));
 }
 
 TEST_F(ParamsTest, TypedReadsOfNamedParameters)

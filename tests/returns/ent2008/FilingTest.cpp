@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <zip.h>
 
@@ -226,4 +227,32 @@ TEST(Ent2008Package, TodaysEighteenCharacterIdsAreCarriedWhole)
     const QByteArray message = ZipEntry(zip, QStringLiteral("taxML_Qysds2008Nd_20080101_20081231_%1_V10.xml").arg(id));
     EXPECT_TRUE(message.contains("<nsrsbh>" + id.toLatin1() + "</nsrsbh>")) << message.left(600).toStdString();
     EXPECT_EQ(TLevyplanDecalre::FilingFolderName(d.Header()), id + QStringLiteral("(2008年度)所得税申报"));
+}
+
+TEST(Ent2008Package, ControlCharactersInTaxpayerTextsStillGiveWellFormedFiles)
+{
+    TEnt2008Declaration d;
+    d.Header()->TaxpayerName = QStringLiteral("甲\v乙\x01公司");  // pasted from a word processor
+    d.ApplyReportSet();
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("p.zip"));
+    QString error;
+    ASSERT_TRUE(d.Kind->DeclareTo(&d.Decl, zip, false, &error)) << error.toStdString();
+    const QByteArray message = ZipEntry(zip, QStringLiteral("taxML_Qysds2008Nd_20080101_20081231_110101234567890_V10.xml"));
+    ASSERT_FALSE(message.isEmpty());
+    xmlDoc* parsed = xmlReadMemory(message.constData(), static_cast<int>(message.size()), nullptr, nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_NE(parsed, nullptr) << "the filed message is well-formed";
+    xmlFreeDoc(parsed);
+
+    // A document that would not read back is never written, and filing says so.
+    xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    xmlNode* root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("taxML"));
+    xmlDocSetRootElement(doc, root);
+    xmlNodeSetContent(root, reinterpret_cast<const xmlChar*>("\x0b"));
+    const QString file = dir.filePath(QStringLiteral("bad_V10.xml"));
+    EXPECT_FALSE(SaveXmlDocument(doc, file, "GB2312", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不是有效的XML文件"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    xmlFreeDoc(doc);
 }
