@@ -1,6 +1,7 @@
 // Backup of one declaration to a data file (".etf") or a ZIP file holding it, and restore.
 #include "QvDialogs.h"
 #include "QvFiles.h"
+#include "QvTaxpayerId.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
@@ -113,7 +114,28 @@ bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QS
             *error = QStringLiteral("文件%1不是完好的申报备份数据：").arg(fileName) + problem;
         return false;
     }
+    // Another taxpayer's backup: the declaration would carry that taxpayer's id under this one's
+    // name. It is taken over only when the user says so, and then it is this taxpayer's.
+    const QString ownId = decl->Taxpayer ? NormalizedTaxpayerId(decl->Taxpayer->NSRSBH) : QString();
+    const QString backupId = StreamTaxpayerId(&buffer);
+    const bool foreign = !ownId.isEmpty() && !backupId.isEmpty() && !ownId.startsWith(backupId);
+    if (foreign
+        && !AskYesNo(nullptr, QStringLiteral("备份文件中的申报数据属于纳税人识别号为“%1”的纳税人，"
+                                                 "不是当前纳税人“%2 %3”的申报数据。\r\n\r\n"
+                                                 "选择〔是〕将恢复这些申报数据，并改为当前纳税人的申报数据；\r\n"
+                                                 "选择〔否〕将放弃恢复，当前申报数据不变。")
+                                      .arg(backupId, ownId, decl->Taxpayer->NSRMC))) {
+        if (error)
+            error->clear();
+        return false;
+    }
     LoadFromStream(decl, &buffer);
+    if (foreign)
+        if (TDeclareHeaderRec* restored = HeaderOf(decl)) {
+            restored->TaxpayerId = ownId;
+            restored->TaxpayerName = decl->Taxpayer->NSRMC;
+            TaxpayerChanged(decl);
+        }
     // The restored data replaces the stored one only when saved, so it counts as a change.
     decl->Modified = 1;
     RefreshDeclareCaption(decl);
@@ -151,7 +173,8 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
     if (fileName.isEmpty())
         return 1;
     QString problem;
-    if (!ImportFrom(decl, fileName, &problem))
+    // Refused by the user (no reason given), nothing is said again.
+    if (!ImportFrom(decl, fileName, &problem) && !problem.isEmpty())
         ShowErrorMessage(nullptr, QStringLiteral("备份数据未能恢复，当前申报数据没有改变：\r\n") + problem);
     return 1;
 }

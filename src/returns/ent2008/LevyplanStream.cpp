@@ -212,3 +212,16 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);
 }
+
+QString TLevyplanDecalre::StreamTaxpayerId(QIODevice* stream)
+{
+    // After the magic, the version, the state (4 bytes each), the year (2) and two flag bytes.
+    constexpr qint64 IdOffset = 16;
+    const qint64 start = stream->pos();
+    if (stream->size() - start < HeaderSize)
+        return {};
+    stream->seek(start + IdOffset);
+    const QString id = ReadStreamFixedString(stream, 17).left(StoredIdLength);
+    stream->seek(start);
+    return id;
+}

@@ -135,6 +135,9 @@ public:
     // The data stream: a stream whose framing does not hold is refused before anything changes.
     // The reason in *error; an empty text when the framing is sound.
     static bool CheckStreamFraming(QIODevice* stream, QString* error);
+    // The taxpayer id held in the header of a data stream (its first 15 characters); the stream's
+    // position is kept.
+    static QString StreamTaxpayerId(QIODevice* stream);
 
     // Filing without its dialogs: writes the package to `target` (a ZIP file, or the folder in
     // folder filing). False with the reason in *error, leaving nothing at the target.

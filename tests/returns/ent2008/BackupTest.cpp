@@ -49,6 +49,43 @@ TEST(Ent2008Backup, ZipAndPlainFilesRestoreAndMarkModified)
     }
 }
 
+TEST(Ent2008Backup, AnotherTaxpayersBackupIsTakenOverOnlyWhenTheUserSaysSo)
+{
+    QTemporaryDir dir;
+    TEnt2008Declaration other;
+    BlockBytes(other.Add(0)) = QByteArray("other's cover");
+    const QString file = dir.filePath(QStringLiteral("other.zip"));
+    QString error;
+    ASSERT_TRUE(other.Kind->ExportTo(&other.Decl, file, &error)) << error.toStdString();
+
+    TEnt2008Declaration own;
+    own.Taxpayer.NSRSBH = QStringLiteral("91440300MA5G8K2L3N");
+    own.Taxpayer.NSRMC = QStringLiteral("深圳某某有限公司");
+    own.Params.Values[QStringLiteral("NSRMC")] = own.Taxpayer.NSRMC;
+    own.Header()->TaxpayerId = own.Taxpayer.NSRSBH;
+    const QByteArray before = own.Stream();
+    ClearShownMessages();
+    AutoAnswerMessages(QMessageBox::No);
+    EXPECT_FALSE(own.Kind->ImportFrom(&own.Decl, file, &error));
+    EXPECT_TRUE(error.isEmpty()) << "the user said no: nothing more to say";
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("110101234567890"))) << "the question names both";
+    EXPECT_TRUE(ShownMessages().first().contains(own.Taxpayer.NSRSBH));
+    EXPECT_EQ(own.Stream(), before);
+
+    AutoAnswerMessages(QMessageBox::Yes);
+    ASSERT_TRUE(own.Kind->ImportFrom(&own.Decl, file, &error)) << error.toStdString();
+    EXPECT_EQ(BlockBytes(own.Decl.ReportDataList->at(0)), QByteArray("other's cover"));
+    EXPECT_EQ(own.Header()->TaxpayerId, own.Taxpayer.NSRSBH);
+    EXPECT_EQ(own.Header()->TaxpayerName, own.Taxpayer.NSRMC);
+
+    // A backup of the taxpayer's own declarations asks nothing.
+    ClearShownMessages();
+    ASSERT_TRUE(own.Kind->ExportTo(&own.Decl, file, &error));
+    ASSERT_TRUE(own.Kind->ImportFrom(&own.Decl, file, &error));
+    EXPECT_TRUE(ShownMessages().isEmpty());
+}
+
 TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
 {
     QTemporaryDir dir;
