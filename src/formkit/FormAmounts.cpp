@@ -1,0 +1,51 @@
+#include "FormAmounts.h"
+
+#include <cmath>
+#include <limits>
+
+TFormCurrency CurrencyOfDouble(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    // In extended precision, so that the decimal a number was typed as scales exactly.
+    const long double rounded = std::nearbyintl(static_cast<long double>(value) * CurrencyScale);
+    constexpr long double limit = 9.2e18L;
+    if (rounded >= limit)
+        return std::numeric_limits<TFormCurrency>::max();
+    if (rounded <= -limit)
+        return std::numeric_limits<TFormCurrency>::min();
+    return static_cast<TFormCurrency>(rounded);
+}
+
+double DoubleOfCurrency(TFormCurrency value) { return static_cast<double>(value) / CurrencyScale; }
+
+TFormCurrency RoundToCents(TFormCurrency value)
+{
+    TFormCurrency cents = value / 100;  // truncated towards zero
+    const TFormCurrency rest = value < 0 ? -(value % 100) : value % 100;
+    if (rest >= 50)
+        cents += value < 0 ? -1 : 1;
+    return cents * 100;
+}
+
+QString GroupedAmountText(TFormCurrency value)
+{
+    const TFormCurrency cents = RoundToCents(value) / 100;
+    const std::uint64_t magnitude =
+        cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    QString whole = QString::number(magnitude / 100);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, u',');
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString(), whole)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+int CompareAmounts(double a, double b, double tolerance)
+{
+    if (a < b && b - a > tolerance)
+        return -1;
+    if (a > b && a - b > tolerance)
+        return 1;
+    return 0;
+}

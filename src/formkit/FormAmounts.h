@@ -1,0 +1,21 @@
+// Amounts of the forms: Currency values (signed 64-bit, the amount times 10000) and the rules
+// that turn numbers into them and them into texts.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+using TFormCurrency = std::int64_t;
+inline constexpr TFormCurrency CurrencyScale = 10000;
+
+// A number as an amount: times 10000, rounded to the nearest unit with ties to even. A value
+// that is not finite gives 0; a value beyond the range is held at its end.
+TFormCurrency CurrencyOfDouble(double value);
+double DoubleOfCurrency(TFormCurrency value);
+// Whole cents, halves away from zero.
+TFormCurrency RoundToCents(TFormCurrency value);
+// The amount as a message shows it: digits grouped by "," in thousands, "." and two decimals,
+// after rounding to whole cents (1234567.891 reads "1,234,567.89").
+QString GroupedAmountText(TFormCurrency value);
+// -1 when a is below b by more than the tolerance, 1 when above by more, else 0.
+int CompareAmounts(double a, double b, double tolerance = 0.005);

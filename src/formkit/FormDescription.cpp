@@ -1,0 +1,646 @@
+#include "FormDescription.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+QString SheetColumnName(int column)
+{
+    QString name;
+    while (column > 0) {
+        const int digit = (column - 1) % 26;
+        name.prepend(QChar(u'A' + digit));
+        column = (column - 1) / 26;
+    }
+    return name;
+}
+
+int SheetColumnOfName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 3)
+        return 0;
+    int column = 0;
+    for (const QChar c : name) {
+        if (c < u'A' || c > u'Z')
+            return 0;
+        column = column * 26 + (c.unicode() - u'A' + 1);
+    }
+    return column;
+}
+
+namespace {
+
+// A sheet cell name "C12" as (column, row); (0, 0) when it is not one.
+std::pair<int, int> ParseCell(const QString& name)
+{
+    int split = 0;
+    while (split < name.size() && name.at(split).isUpper())
+        ++split;
+    bool ok = false;
+    const int row = name.mid(split).toInt(&ok);
+    const int column = SheetColumnOfName(name.left(split));
+    if (!ok || row <= 0 || column <= 0)
+        return {0, 0};
+    return {column, row};
+}
+
+// The words of a description line: blanks separate them, "..." keeps a text together, '#'
+// outside a text starts a comment.
+QStringList Words(const QString& line, bool* ok)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const QChar c : line) {
+        if (quoted) {
+            if (c == u'"')
+                quoted = false;
+            else
+                word += c;
+            continue;
+        }
+        if (c == u'"') {
+            quoted = true;
+            inWord = true;
+            continue;
+        }
+        if (c == u'#' && !inWord)
+            break;
+        if (c.isSpace()) {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (inWord)
+        words.append(word);
+    *ok = !quoted;
+    return words;
+}
+
+// "1-25,27-37,39" as the numbers it names.
+QList<int> NumberList(const QString& text, bool* ok)
+{
+    QList<int> numbers;
+    *ok = !text.isEmpty();
+    for (const QString& part : text.split(u',')) {
+        const QStringList ends = part.split(u'-');
+        bool a = false;
+        bool b = true;
+        const int from = ends.value(0).toInt(&a);
+        const int to = ends.size() == 2 ? ends.value(1).toInt(&b) : from;
+        if (!a || !b || ends.size() > 2 || from <= 0 || to < from) {
+            *ok = false;
+            return {};
+        }
+        for (int n = from; n <= to; ++n)
+            numbers.append(n);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+class TFormParser {
+public:
+    std::optional<TFormDescription> Run(const QString& text, QString* error)
+    {
+        const QStringList lines = text.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            m_lineNumber = i + 1;
+            bool ok = false;
+            const QStringList words = Words(lines[i], &ok);
+            if (!ok)
+                return Fail(error, QStringLiteral("引号没有成对"));
+            if (words.isEmpty())
+                continue;
+            if (!Directive(words))
+                return Fail(error, m_problem);
+        }
+        m_lineNumber = 0;
+        if (!Finish())
+            return Fail(error, m_problem);
+        return m_d;
+    }
+
+private:
+    std::optional<TFormDescription> Fail(QString* error, const QString& problem)
+    {
+        if (error)
+            *error = m_lineNumber > 0 ? QStringLiteral("第 %1 行：%2").arg(m_lineNumber).arg(problem) : problem;
+        return std::nullopt;
+    }
+    bool Problem(const QString& text)
+    {
+        m_problem = text;
+        return false;
+    }
+    bool Count(const QStringList& w, int least, int most = -1)
+    {
+        if (w.size() - 1 < least || (most >= 0 && w.size() - 1 > most))
+            return Problem(QStringLiteral("“%1”的参数个数不对").arg(w[0]));
+        return true;
+    }
+    int Column(const QString& name)
+    {
+        const int column = SheetColumnOfName(name);
+        if (column <= 0)
+            Problem(QStringLiteral("“%1”不是列名").arg(name));
+        return column;
+    }
+    bool Int(const QString& text, int* value)
+    {
+        bool ok = false;
+        *value = text.toInt(&ok);
+        return ok || Problem(QStringLiteral("“%1”不是整数").arg(text));
+    }
+    TFormExpr::TColumnOf ColumnOf()
+    {
+        return [this](const QString& name) { return m_d.ColumnOf(name); };
+    }
+
+    bool Directive(const QStringList& w)
+    {
+        const QString& key = w[0];
+        if (key == u"form")
+            return Count(w, 1, 1) && (m_d.Code = w[1], true);
+        if (key == u"title")
+            return Count(w, 1, 1) && (m_d.Title = w[1], true);
+        if (key == u"subtitle")
+            return Count(w, 1, 1) && (m_d.Subtitle = w[1], true);
+        if (key == u"landscape")
+            return Count(w, 0, 0) && (m_d.Landscape = true, true);
+        if (key == u"frozen")
+            return Count(w, 2, 2) && Int(w[1], &m_d.FrozenCols) && Int(w[2], &m_d.FrozenRows);
+        if (key == u"widths")
+            return Widths(w);
+        if (key == u"lines")
+            return Count(w, 3, 3) && w[2] == u"first" && Int(w[1], &m_lineCount) && Int(w[3], &m_d.FirstRow)
+                && Lines();
+        if (key == u"number")
+            return Count(w, 1, 1) && (m_d.NumberColumn = Column(w[1])) > 0;
+        if (key == u"section")
+            return Count(w, 1, 1) && (m_d.SectionColumn = Column(w[1])) > 0;
+        if (key == u"caption") {
+            if (!Count(w, 1, 1))
+                return false;
+            const QStringList ends = w[1].split(u'-');
+            m_d.CaptionColumn = Column(ends.first());
+            m_d.CaptionLast = ends.size() > 1 ? Column(ends.last()) : m_d.CaptionColumn;
+            return m_d.CaptionColumn > 0 && m_d.CaptionLast >= m_d.CaptionColumn;
+        }
+        if (key == u"headings")
+            return Count(w, 1, 1) && Int(w[1], &m_d.HeadingRow);
+        if (key == u"colnumbers")
+            return Count(w, 1, 1) && Int(w[1], &m_d.NumbersRow);
+        if (key == u"column")
+            return NewColumn(w);
+        if (key == u"block")
+            return Count(w, 1, 1) && Int(w[1], &m_d.BlockSize);
+        if (key == u"store")
+            return Store(w);
+        if (key == u"xml")
+            return Count(w, 2, 2) && (m_d.XmlElement = w[1], m_d.XmlCell = w[2], true);
+        if (key == u"xmlgroup")
+            return XmlGroup(w);
+        if (key == u"text")
+            return Text(w);
+        if (key == u"field")
+            return Field(w);
+        if (key == u"sectionlines")
+            return Section(w);
+        if (key == u"line")
+            return Line(w);
+        if (key == u"push")
+            return Push(w);
+        return Problem(QStringLiteral("不认识的指令“%1”").arg(key));
+    }
+
+    bool Widths(const QStringList& w)
+    {
+        for (int i = 1; i < w.size(); ++i) {
+            const QStringList parts = w[i].split(u':');
+            bool ok = false;
+            const double width = parts.value(1).toDouble(&ok);
+            const QStringList ends = parts.value(0).split(u'-');
+            const int from = SheetColumnOfName(ends.first());
+            const int to = SheetColumnOfName(ends.last());
+            if (parts.size() != 2 || !ok || from <= 0 || to < from)
+                return Problem(QStringLiteral("列宽“%1”有误").arg(w[i]));
+            for (int c = from; c <= to; ++c)
+                m_d.Widths[c] = width;
+        }
+        return true;
+    }
+
+    bool Lines()
+    {
+        if (m_lineCount <= 0 || m_d.FirstRow <= 0)
+            return Problem(QStringLiteral("行数和首行须为正数"));
+        return true;
+    }
+
+    bool NewColumn(const QStringList& w)
+    {
+        if (!Count(w, 3, 5))
+            return false;
+        TFormColumn column;
+        column.Name = w[1];
+        for (const QChar c : column.Name)
+            if (!c.isLower())
+                return Problem(QStringLiteral("栏名“%1”只能由小写字母组成").arg(column.Name));
+        if (m_d.ColumnOf(column.Name) >= 0)
+            return Problem(QStringLiteral("栏名“%1”重复").arg(column.Name));
+        column.SheetColumn = Column(w[2]);
+        column.Heading = w[3];
+        if (w.size() == 6 && w[4] == u"xml")
+            column.XmlGroup = w[5];
+        else if (w.size() != 4)
+            return Problem(QStringLiteral("“column”的参数有误"));
+        if (column.SheetColumn <= 0)
+            return false;
+        if (!m_d.Lines.isEmpty())
+            return Problem(QStringLiteral("栏须在行次之前说明"));
+        m_d.Columns.append(column);
+        return true;
+    }
+
+    bool Store(const QStringList& w)
+    {
+        // store currency|double OFFSET LINES [COLUMNS [bycolumn|byline]]
+        if (!Count(w, 3, 5))
+            return false;
+        TFormStorage storage;
+        if (w[1] == u"currency")
+            storage = TFormStorage::Currency;
+        else if (w[1] == u"double")
+            storage = TFormStorage::Double;
+        else
+            return Problem(QStringLiteral("不认识的存储类型“%1”").arg(w[1]));
+        int offset = 0;
+        if (!Int(w[2], &offset))
+            return false;
+        bool ok = false;
+        const QList<int> lines = NumberList(w[3], &ok);
+        if (!ok)
+            return Problem(QStringLiteral("行次“%1”有误").arg(w[3]));
+        QList<int> columns;
+        if (w.size() > 4) {
+            for (const QString& name : w[4].split(u',')) {
+                const int column = m_d.ColumnOf(name);
+                if (column < 0)
+                    return Problem(QStringLiteral("没有名为“%1”的栏").arg(name));
+                columns.append(column);
+            }
+        } else {
+            for (int c = 0; c < m_d.Columns.size(); ++c)
+                columns.append(c);
+        }
+        const bool byLine = w.size() > 5 && w[5] == u"byline";
+        if (w.size() > 5 && !byLine && w[5] != u"bycolumn")
+            return Problem(QStringLiteral("存储顺序只能是 bycolumn 或 byline"));
+        m_stores.append({storage, offset, lines, columns, byLine, m_lineNumber});
+        return true;
+    }
+
+    bool XmlGroup(const QStringList& w)
+    {
+        if (!Count(w, 2, 2))
+            return false;
+        bool ok = false;
+        const QList<int> lines = NumberList(w[2], &ok);
+        if (!ok)
+            return Problem(QStringLiteral("行次“%1”有误").arg(w[2]));
+        m_d.XmlGroups.append({w[1], lines.first(), lines.last()});
+        return true;
+    }
+
+    bool Text(const QStringList& w)
+    {
+        // text CELL "TEXT" [span N] [STYLE]
+        if (!Count(w, 2, 5))
+            return false;
+        const auto [column, row] = ParseCell(w[1]);
+        if (column <= 0)
+            return Problem(QStringLiteral("“%1”不是单元格").arg(w[1]));
+        TFormText text{row, column, 1, w[2], QStringLiteral("label")};
+        for (int i = 3; i < w.size(); ++i) {
+            if (w[i] == u"span" && i + 1 < w.size()) {
+                if (!Int(w[++i], &text.Span) || text.Span < 1)
+                    return Problem(QStringLiteral("跨列数须为正数"));
+            } else {
+                text.Style = w[i];
+            }
+        }
+        m_d.Texts.append(text);
+        return true;
+    }
+
+    bool Field(const QStringList& w)
+    {
+        if (!Count(w, 2, 4))
+            return false;
+        const auto [column, row] = ParseCell(w[1]);
+        static const QStringList fields = {QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("name"),
+                                           QStringLiteral("id"), QStringLiteral("date")};
+        if (column <= 0 || !fields.contains(w[2]))
+            return Problem(QStringLiteral("“field”的参数有误"));
+        TFormFieldCell field{row, column, 1, w[2]};
+        if (w.size() == 5 && w[3] == u"span" && !Int(w[4], &field.Span))
+            return false;
+        m_d.Fields.append(field);
+        return true;
+    }
+
+    bool Section(const QStringList& w)
+    {
+        if (!Count(w, 2, 2))
+            return false;
+        bool ok = false;
+        const QList<int> lines = NumberList(w[1], &ok);
+        if (!ok)
+            return Problem(QStringLiteral("行次“%1”有误").arg(w[1]));
+        m_d.Sections.append({lines.first(), lines.last(), w[2]});
+        return true;
+    }
+
+    bool CellSpec(const QString& spec, TFormCell* cell)
+    {
+        if (spec.startsWith(u'=')) {
+            QString problem;
+            cell->Role = TFormRole::Computed;
+            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
+            return cell->Formula || Problem(problem);
+        }
+        const QString role = spec.section(u'=', 0, 0);
+        const QString initial = spec.contains(u'=') ? spec.section(u'=', 1) : QString();
+        if (role == u"entry")
+            cell->Role = TFormRole::Entry;
+        else if (role == u"fed")
+            cell->Role = TFormRole::Fed;
+        else if (role == u"zero")
+            cell->Role = TFormRole::Zero;
+        else if (role == u"stored")
+            cell->Role = TFormRole::Stored;
+        else if (role == u"none")
+            cell->Role = TFormRole::None;
+        else
+            return Problem(QStringLiteral("不认识的单元格说明“%1”").arg(spec));
+        if (!initial.isEmpty()) {
+            bool ok = false;
+            cell->Initial = initial.toDouble(&ok);
+            if (!ok)
+                return Problem(QStringLiteral("初值“%1”不是数字").arg(initial));
+        }
+        return true;
+    }
+
+    bool Line(const QStringList& w)
+    {
+        // line N "CAPTION" SPECS... [xml NAME [COLUMNS]]
+        if (!Count(w, 2))
+            return false;
+        if (m_d.Columns.isEmpty())
+            return Problem(QStringLiteral("行次之前须说明栏"));
+        TFormLine line;
+        if (!Int(w[1], &line.Number))
+            return false;
+        if (line.Number != m_d.Lines.size() + 1)
+            return Problem(QStringLiteral("行次须从 1 起依次说明，这里应是第 %1 行").arg(m_d.Lines.size() + 1));
+        line.Caption = w[2];
+        line.Cells.resize(m_d.Columns.size());
+        int i = 3;
+        const bool single = m_d.Columns.size() == 1;
+        for (; i < w.size() && w[i] != u"xml"; ++i) {
+            int column = 0;
+            QString spec = w[i];
+            if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
+                const qsizetype colon = spec.indexOf(u':');
+                column = colon > 0 ? m_d.ColumnOf(spec.left(colon)) : -1;
+                if (column < 0)
+                    return Problem(QStringLiteral("单元格说明“%1”须以栏名开头，如“b:entry”").arg(spec));
+                spec = spec.mid(colon + 1);
+            }
+            if (!CellSpec(spec, &line.Cells[column]))
+                return false;
+        }
+        if (i < w.size()) {
+            if (i + 1 >= w.size() || i + 3 < w.size())
+                return Problem(QStringLiteral("“xml”后须有元素名"));
+            line.Xml = w[i + 1];
+            if (i + 2 < w.size()) {
+                for (const QString& name : w[i + 2].split(u',')) {
+                    const int column = m_d.ColumnOf(name);
+                    if (column < 0)
+                        return Problem(QStringLiteral("没有名为“%1”的栏").arg(name));
+                    line.XmlColumns.append(column);
+                }
+            } else {
+                for (int c = 0; c < line.Cells.size(); ++c)
+                    if (line.Cells[c].Role != TFormRole::None)
+                        line.XmlColumns.append(c);
+            }
+        }
+        m_formulaLines.insert(line.Number, m_lineNumber);
+        m_d.Lines.append(line);
+        return true;
+    }
+
+    bool Push(const QStringList& w)
+    {
+        // push CODE COL ROW =EXPR [at LINE]
+        if (!Count(w, 4, 6))
+            return false;
+        TFormPush push;
+        push.Target = w[1];
+        if (!Int(w[2], &push.Col) || !Int(w[3], &push.Row))
+            return false;
+        if (!w[4].startsWith(u'='))
+            return Problem(QStringLiteral("推送的数值须以“=”开头"));
+        QString problem;
+        push.Value = TFormExpr::Parse(w[4].mid(1), ColumnOf(), &problem);
+        if (!push.Value)
+            return Problem(problem);
+        push.FromLine = 1;
+        if (w.size() == 7 && w[5] == u"at" && !Int(w[6], &push.FromLine))
+            return false;
+        m_pushLines.append(m_lineNumber);
+        m_d.Pushes.append(push);
+        return true;
+    }
+
+    bool Finish()
+    {
+        if (m_d.Code.isEmpty())
+            return Problem(QStringLiteral("缺少“form”"));
+        if (m_d.Lines.size() != m_lineCount)
+            return Problem(QStringLiteral("说明了 %1 行，“lines”却是 %2 行").arg(m_d.Lines.size()).arg(m_lineCount));
+        // Every stored cell gets its place in the block, and no two places overlap.
+        QList<bool> used(m_d.BlockSize, false);
+        for (const TStore& store : std::as_const(m_stores)) {
+            m_lineNumber = store.DescriptionLine;
+            const int size = 8;
+            int index = 0;
+            const auto place = [&](int lineNumber, int column) {
+                TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;
+                if (!line)
+                    return Problem(QStringLiteral("没有第 %1 行").arg(lineNumber));
+                TFormCell& cell = line->Cells[column];
+                const int offset = store.Offset + index++ * size;
+                if (cell.Role == TFormRole::None)
+                    return true;  // a slot the form does not show (kept as it is)
+                if (cell.Offset >= 0)
+                    return Problem(QStringLiteral("第 %1 行“%2”栏的存储位置重复").arg(lineNumber).arg(m_d.Columns[column].Name));
+                if (offset < 0 || offset + size > m_d.BlockSize)
+                    return Problem(QStringLiteral("存储位置 %1 超出了 %2 字节的数据块").arg(offset).arg(m_d.BlockSize));
+                for (int b = offset; b < offset + size; ++b) {
+                    if (used[b])
+                        return Problem(QStringLiteral("存储位置 %1 与其他单元格重叠").arg(offset));
+                    used[b] = true;
+                }
+                cell.Storage = store.Storage;
+                cell.Offset = offset;
+                return true;
+            };
+            if (store.ByLine) {
+                for (int line : store.Lines)
+                    for (int column : store.Columns)
+                        if (!place(line, column))
+                            return false;
+            } else {
+                for (int column : store.Columns)
+                    for (int line : store.Lines)
+                        if (!place(line, column))
+                            return false;
+            }
+        }
+        m_lineNumber = 0;
+        for (const TFormLine& line : std::as_const(m_d.Lines))
+            for (int c = 0; c < line.Cells.size(); ++c)
+                if (line.Cells[c].Role != TFormRole::None && line.Cells[c].Offset < 0)
+                    return Problem(QStringLiteral("第 %1 行“%2”栏没有存储位置").arg(line.Number).arg(m_d.Columns[c].Name));
+        return CheckReferences() && Order();
+    }
+
+    bool CheckReferences()
+    {
+        const auto check = [this](const TFormExpr& expr, const TFormCellRef& at, const QString& where) {
+            for (const TFormCellRef& input : expr.Inputs(at)) {
+                const TFormCell* cell = m_d.Cell(input);
+                if (!cell || cell->Role == TFormRole::None)
+                    return Problem(QStringLiteral("%1的公式“%2”引用了不存在的单元格（第 %3 行“%4”栏）")
+                                       .arg(where, expr.Text())
+                                       .arg(input.Line)
+                                       .arg(m_d.Columns.value(input.Column).Name));
+            }
+            return true;
+        };
+        for (const TFormLine& line : std::as_const(m_d.Lines))
+            for (int c = 0; c < line.Cells.size(); ++c)
+                if (line.Cells[c].Formula && !check(*line.Cells[c].Formula, {line.Number, c},
+                                                    QStringLiteral("第 %1 行").arg(line.Number)))
+                    return false;
+        for (const TFormPush& push : std::as_const(m_d.Pushes))
+            if (!check(*push.Value, {push.FromLine, 0}, QStringLiteral("推送到 %1 ").arg(push.Target)))
+                return false;
+        return true;
+    }
+
+    // Depth-first order of the computed cells; a cycle is an error.
+    bool Order()
+    {
+        QHash<quint64, int> state;  // 1 visiting, 2 done
+        const auto key = [](const TFormCellRef& r) { return (quint64(quint32(r.Line)) << 32) | quint32(r.Column); };
+        std::function<bool(const TFormCellRef&)> visit = [&](const TFormCellRef& ref) {
+            const TFormCell* cell = m_d.Cell(ref);
+            if (!cell || cell->Role != TFormRole::Computed)
+                return true;
+            const int seen = state.value(key(ref));
+            if (seen == 2)
+                return true;
+            if (seen == 1)
+                return Problem(QStringLiteral("第 %1 行的公式循环引用了自身").arg(ref.Line));
+            state.insert(key(ref), 1);
+            for (const TFormCellRef& input : cell->Formula->Inputs(ref))
+                if (!visit(input))
+                    return false;
+            state.insert(key(ref), 2);
+            m_d.m_order.append(ref);
+            return true;
+        };
+        for (const TFormLine& line : std::as_const(m_d.Lines))
+            for (int c = 0; c < line.Cells.size(); ++c)
+                if (!visit({line.Number, c}))
+                    return false;
+        return true;
+    }
+
+    struct TStore {
+        TFormStorage Storage;
+        int Offset;
+        QList<int> Lines;
+        QList<int> Columns;
+        bool ByLine;
+        int DescriptionLine;
+    };
+
+    TFormDescription m_d;
+    QList<TStore> m_stores;
+    QHash<int, int> m_formulaLines;
+    QList<int> m_pushLines;
+    int m_lineCount = 0;
+    int m_lineNumber = 0;
+    QString m_problem;
+};
+
+std::optional<TFormDescription> TFormDescription::Parse(const QString& text, QString* error)
+{
+    return TFormParser().Run(text, error);
+}
+
+const TFormLine* TFormDescription::Line(int number) const
+{
+    return number >= 1 && number <= Lines.size() ? &Lines[number - 1] : nullptr;
+}
+
+const TFormCell* TFormDescription::Cell(const TFormCellRef& ref) const
+{
+    const TFormLine* line = Line(ref.Line);
+    return line && ref.Column >= 0 && ref.Column < line->Cells.size() ? &line->Cells[ref.Column] : nullptr;
+}
+
+int TFormDescription::ColumnOf(const QString& name) const
+{
+    for (int c = 0; c < Columns.size(); ++c)
+        if (Columns[c].Name == name)
+            return c;
+    return -1;
+}
+
+QString TFormDescription::CellName(const TFormCellRef& ref) const
+{
+    return SheetColumnName(Columns.value(ref.Column).SheetColumn) + QString::number(SheetRow(ref.Line));
+}
+
+TFormCellRef TFormDescription::CellAt(int sheetColumn, int sheetRow) const
+{
+    const int line = sheetRow - FirstRow + 1;
+    if (!Line(line))
+        return {};
+    for (int c = 0; c < Columns.size(); ++c)
+        if (Columns[c].SheetColumn == sheetColumn && Lines[line - 1].Cells[c].Role != TFormRole::None)
+            return {line, c};
+    return {};
+}
+
+int TFormDescription::ColumnOfIndex(int col) const
+{
+    if (Columns.size() == 1)
+        return 0;
+    return col >= 1 && col <= Columns.size() ? col - 1 : -1;
+}
