@@ -518,11 +518,17 @@ QString HelpPageShown()
     return QString();
 }
 
-void HideHelp()
+// Each way of giving a Help command shows `page`; the help window is hidden before each.
+void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page)
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
-            window->hide();
+    for (qsizetype i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
+                window->hide();
+        ways[i]();
+        EXPECT_EQ(HelpPageShown(), page);
+    }
 }
 
 // A key pressed in the main window, as the user presses it.
@@ -556,16 +562,9 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(ActionNamed(toolbar->actions(), QStringLiteral("帮助"))));
         ASSERT_TRUE(menuEntry && button);
         ClearShownMessages();
-        const std::function<void()> managerWays[] = {
-            [&] { menuEntry->trigger(); },
-            [&] { button->click(); },
-            [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); },
-        };
-        for (const auto& way : managerWays) {
-            HideHelp();
-            way();
-            EXPECT_EQ(HelpPageShown(), QStringLiteral("index.html"));
-        }
+        ExpectHelpPage({[&] { menuEntry->trigger(); }, [&] { button->click(); },
+                        [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
+                       QStringLiteral("index.html"));
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
 
         // The edit window's menu entry and Ctrl+F1 show the page of the 2008 return. On the way the
@@ -602,20 +601,11 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         ASSERT_NE(editEntry, nullptr);
         EXPECT_EQ(editEntry->text(), QStringLiteral("&H.帮助"));
         ClearShownMessages();
-        const std::function<void()> editWays[] = {
-            [&] { editEntry->trigger(); },
-            [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); },
-        };
-        for (const auto& way : editWays) {
-            HideHelp();
-            way();
-            EXPECT_EQ(HelpPageShown(), QStringLiteral("kind-20090001.html"));
-        }
+        ExpectHelpPage({[&] { editEntry->trigger(); }, [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
+                       QStringLiteral("kind-20090001.html"));
         // A kind without a page of its own gets the page of the edit window.
         ASSERT_TRUE(QFile::remove(folder.Path() + QStringLiteral("help/kind-20090001.html")));
-        HideHelp();
-        editEntry->trigger();
-        EXPECT_EQ(HelpPageShown(), QStringLiteral("editwin.html"));
+        ExpectHelpPage({[&] { editEntry->trigger(); }}, QStringLiteral("editwin.html"));
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
     }), ExitNormal);
 }
