@@ -3,6 +3,8 @@
 #include "QvDialogs.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cctype>
 #include <gtest/gtest.h>
@@ -60,6 +62,19 @@ void TTestProgramFolder::AddTestPlugin(const QString& name)
 {
     const QString file = QStringLiteral("lib%1.so").arg(name);
     ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_PLUGIN_DIR "/") + file, Path() + file)) << file.toStdString();
+}
+
+void TTestProgramFolder::AddFolder(const QString& name)
+{
+    const QDir source(QStringLiteral(QV_BIN_DIR "/") + name);
+    ASSERT_TRUE(source.exists()) << source.path().toStdString();
+    QDirIterator files(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = Path() + name + u'/' + source.relativeFilePath(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path())) << target.toStdString();
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
 }
 
 void AutoAnswerMessages(int button) { qApp->setProperty(QvAutoAnswerProperty, button); }

@@ -27,6 +27,8 @@ public:
     void AddModule(const QString& name);
     // Copies lib<name>.so from the test plug-in folder.
     void AddTestPlugin(const QString& name);
+    // Copies the folder <name> of the build's program folder with everything in it.
+    void AddFolder(const QString& name);
 
 private:
     QString m_path;

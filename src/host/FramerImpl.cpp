@@ -3,6 +3,7 @@
 #include "About.h"
 #include "QvDialogs.h"
 #include "QvGbk.h"
+#include "QvHelp.h"
 #include "QvModules.h"
 #include "QvTaxpayerId.h"
 
@@ -261,6 +262,9 @@ HRESULT TQvFramer::Execute(const QVariant& command)
     const QString argument = items[1].toString();
     if (verb == QLatin1String("DoAction") && argument == QLatin1String("About")) {
         ShowAbout(this, m_mainHandle, m_folder);
+    } else if (verb == QLatin1String(QvHelpVerb)) {
+        const QString help = HelpFolder(m_folder);
+        ShowHelpPage(m_mainHandle, help, DeclareKindHelpPage(help, items[1].toInt()));
     } else if (verb == QLatin1String("Import")
                || (verb == QLatin1String("DoAction")
                    && (argument == QLatin1String("Homepage") || argument == QLatin1String("Feedback")))) {

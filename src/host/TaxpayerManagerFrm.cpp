@@ -5,6 +5,7 @@
 #include "FramerImpl.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
+#include "QvHelp.h"
 #include "QvNotes.h"
 #include "Setting.h"
 #include "TaxpayerKindSel.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -683,12 +683,7 @@ void TTaxpayerManager::DoRestore(const QVariant& source)
 
 void TTaxpayerManager::DoHelp()
 {
-    const QString help = m_programFolder + QStringLiteral("help/index.html");
-    if (!QFile::exists(help)) {
-        ShowWarningMessage(this, QStringLiteral("找不到帮助文件 %1。").arg(help));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    ShowHelpPage(this, HelpFolder(m_programFolder), QString::fromLatin1(QvHelpContentsPage));
 }
 
 void TTaxpayerManager::TaxpayerContextMenu(const QPoint& position)

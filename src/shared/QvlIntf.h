@@ -183,7 +183,8 @@ public:
     virtual IQvDeclares* GetDeclares() = 0;
     virtual IQvDatabase* GetDatabase() = 0;
     virtual IQvNotes* GetNotes() = 0;
-    // A host command as a list (["Import", folder], ["DoAction", "About"], ...); E_NOTIMPL.
+    // A host command as a list (["Import", folder], ["DoAction", "About"], ["Help", kind code], ...);
+    // E_NOTIMPL.
     virtual HRESULT Execute(const QVariant& command) = 0;
     virtual HRESULT EditTaxpayer(TTaxpayerRec* taxpayer) = 0;
     virtual void LogEvent(const QString& text, std::int32_t kind) = 0;

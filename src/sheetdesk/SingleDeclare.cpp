@@ -8,6 +8,7 @@
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "QvHelp.h"
 #include "ReportGroupBar.h"
 #include "ReportItemControls.h"
 #include "SheetPrint.h"
@@ -211,10 +212,15 @@ void TfrmSingleDeclare::CreateActions()
         if (IQvFramer* framer = GetFramer())
             framer->Execute(QVariantList{QStringLiteral("DoAction"), QStringLiteral("About")});
     });
-    actHelp = NewAction(this, "actHelp", QStringLiteral("&H.帮助"), QString());
+    // The program shows the help of the declaration's kind. The key is the program's help key and
+    // works while the menu bar is hidden too.
+    actHelp = NewAction(this, "actHelp", QStringLiteral("&H.帮助"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F1));
     actHelp->setIcon(Image(13));
-    connect(actHelp, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppPath() + QStringLiteral("help.chm"))); });
+    addAction(actHelp);
+    connect(actHelp, &QAction::triggered, this, [this] {
+        if (IQvFramer* framer = GetFramer())
+            framer->Execute(QVariantList{QString::fromLatin1(QvHelpVerb), m_decl->Declare->GetCode()});
+    });
     actWeb = NewAction(this, "actWeb", SupportHomePage, QStringLiteral("浏览本软件的技术支持站点"));
     actWeb->setIcon(Image(15));
     connect(actWeb, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(SupportHomePage)); });

@@ -11,6 +11,7 @@
 #include "HostTestUtil.h"
 #include "Main.h"
 #include "QvDialogs.h"
+#include "QvHelp.h"
 #include "TaxpayerManagerFrm.h"
 #include "TaxpayerTree.h"
 #include "WizardDriver.h"
@@ -23,9 +24,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QAbstractButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -498,4 +504,108 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
     const QStringList annual = QDir(filed.filePath(QStringLiteral("年度申报数据"))).entryList(QDir::Files);
     ASSERT_EQ(annual.size(), 1) << "no manifest and no CRC list in folder filing";
     EXPECT_TRUE(annual.first().endsWith(QStringLiteral("_V10.xml"))) << annual.first().toStdString();
+}
+
+namespace {
+
+// The page the help window shows; empty while it is not shown.
+QString HelpPageShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(QvHelpViewerObjectName) && window->isVisible())
+            if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")))
+                return browser->source().fileName();
+    return QString();
+}
+
+// Each way of giving a Help command shows `page`; the help window is hidden before each.
+void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page)
+{
+    for (qsizetype i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
+                window->hide();
+        ways[i]();
+        EXPECT_EQ(HelpPageShown(), page);
+    }
+}
+
+// A key pressed in the main window, as the user presses it.
+void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, key, modifiers);
+}
+
+QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* action : actions)
+        if (action->text() == text || action->objectName() == text)
+            return action;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
+{
+    folder.AddFolder(QStringLiteral("help"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        // The manager's menu entry, its toolbar button and Ctrl+F1 show the contents.
+        QAction* helpMenu = ActionNamed(run.manager->menuBar()->actions(), QStringLiteral("&H.帮助"));
+        ASSERT_TRUE(helpMenu && helpMenu->menu());
+        QAction* menuEntry = ActionNamed(helpMenu->menu()->actions(), QStringLiteral("&H.帮助"));
+        auto* toolbar = run.manager->findChild<QToolBar*>(QStringLiteral("MainToolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(ActionNamed(toolbar->actions(), QStringLiteral("帮助"))));
+        ASSERT_TRUE(menuEntry && button);
+        ClearShownMessages();
+        ExpectHelpPage({[&] { menuEntry->trigger(); }, [&] { button->click(); },
+                        [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
+                       QStringLiteral("index.html"));
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+
+        // The edit window's menu entry and Ctrl+F1 show the page of the 2008 return. On the way the
+        // windows that the help pages show are taken as pictures (see docs/ARCHITECTURE.md).
+        run.window->resize(820, 560);
+        run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
+        const auto picture = [](const char* name) {
+            return [name](QWidget* window) {
+                EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(QLatin1String(name)))));
+                if (auto* dialog = qobject_cast<QDialog*>(window))
+                    dialog->reject();
+            };
+        };
+        {
+            TModalDriver driver({picture("taxpayer")});
+            run.manager->actEditTaxpayer->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        ASSERT_TRUE(run.NewReturn());
+        {
+            TModalDriver driver({picture("properties")});
+            run.RunCommand(1);
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        WaitFor([] { return false; }, 300);
+        picture("editwin")(run.window);
+        run.window->WinPages()->setCurrentIndex(0);
+        WaitFor([] { return false; }, 300);
+        picture("manager")(run.window);
+        run.window->WinPages()->setCurrentIndex(1);
+        auto* editHelp = run.EditForm()->findChild<QMenu*>(QStringLiteral("tbiHelp"));
+        ASSERT_NE(editHelp, nullptr);
+        QAction* editEntry = ActionNamed(editHelp->actions(), QStringLiteral("actHelp"));
+        ASSERT_NE(editEntry, nullptr);
+        EXPECT_EQ(editEntry->text(), QStringLiteral("&H.帮助"));
+        ClearShownMessages();
+        ExpectHelpPage({[&] { editEntry->trigger(); }, [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
+                       QStringLiteral("kind-20090001.html"));
+        // A kind without a page of its own gets the page of the edit window.
+        ASSERT_TRUE(QFile::remove(folder.Path() + QStringLiteral("help/kind-20090001.html")));
+        ExpectHelpPage({[&] { editEntry->trigger(); }}, QStringLiteral("editwin.html"));
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+    }), ExitNormal);
 }
