@@ -37,10 +37,10 @@ QJsonObject Styles()
     styles.insert(QStringLiteral("value"), style({{"align", "left"}, {"font", QJsonObject{{"bold", true}}}}));
     styles.insert(QStringLiteral("date"), style({{"align", "left"}, {"format", "yyyy年mm月dd日"}}));
     styles.insert(QStringLiteral("grid"), style({{"border", "thin"}}));
-    styles.insert(QStringLiteral("head"), style({{"base", "grid"}, {"align", "center"}, {"wrap", true}, {"font", QJsonObject{{"bold", true}}}}));
-    styles.insert(QStringLiteral("number"), style({{"base", "grid"}, {"align", "center"}}));
-    styles.insert(QStringLiteral("caption"), style({{"base", "grid"}, {"align", "left"}}));
-    styles.insert(QStringLiteral("section"), style({{"base", "grid"}, {"align", "center"}, {"wrap", true}}));
+    styles.insert(QStringLiteral("head"), style({{"base", "grid"}, {"align", "center"}, {"fill", "#FFFFFF"}, {"wrap", true}, {"font", QJsonObject{{"bold", true}}}}));
+    styles.insert(QStringLiteral("number"), style({{"base", "grid"}, {"align", "center"}, {"fill", "#FFFFFF"}}));
+    styles.insert(QStringLiteral("caption"), style({{"base", "grid"}, {"align", "left"}, {"fill", "#FFFFFF"}}));
+    styles.insert(QStringLiteral("section"), style({{"base", "grid"}, {"align", "center"}, {"fill", "#FFFFFF"}, {"wrap", true}}));
     styles.insert(QStringLiteral("money"), style({{"base", "grid"}, {"format", "#,##0.00"}}));
     styles.insert(QStringLiteral("entry"), style({{"base", "money"}, {"entry", true}}));
     styles.insert(QStringLiteral("ratio"), style({{"base", "grid"}, {"format", "0.00%"}}));
@@ -76,7 +76,7 @@ QJsonObject CellObject(std::initializer_list<std::pair<const char*, QJsonValue>>
 
 }  // namespace
 
-QString FormTemplateJson(const TFormDescription& form, const QString& reportName)
+QString FormTemplateJson(const TFormDescription& form)
 {
     const int lastColumn = LastColumn(form);
     QMap<int, TRow> rows;
@@ -178,7 +178,7 @@ QString FormTemplateJson(const TFormDescription& form, const QString& reportName
 
     QStringList rowTexts;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        QJsonObject row{{QStringLiteral("row"), it.key()}};
+        QJsonObject row;
         if (it->Height > 0)
             row.insert(QStringLiteral("height"), it->Height);
         // Cells from the first listed column; the gaps are null, and columns that a span covers
@@ -199,7 +199,8 @@ QString FormTemplateJson(const TFormDescription& form, const QString& reportName
         if (first != 1)
             row.insert(QStringLiteral("col"), SheetColumnName(first));
         row.insert(QStringLiteral("cells"), cells);
-        rowTexts.append(Compact(row));
+        // The row number first, so that the file reads row by row.
+        rowTexts.append(QStringLiteral("{\"row\":%1,").arg(it.key()) + Compact(row).mid(1));
     }
 
     QJsonObject columns;
@@ -214,7 +215,7 @@ QString FormTemplateJson(const TFormDescription& form, const QString& reportName
     QJsonObject freeze{{QStringLiteral("rows"), form.FrozenRows}, {QStringLiteral("cols"), form.FrozenCols}};
 
     QString out = QStringLiteral("{\n\"format\": 1,\n\"code\": %1,\n\"title\": %2,\n\"columns\": %3,\n\"styles\": %4,\n\"rows\": [\n")
-                      .arg(JsonString(form.Code), JsonString(reportName + QStringLiteral(".Report")), Compact(columns),
+                      .arg(JsonString(form.Code), JsonString(form.Title + QStringLiteral(".Report")), Compact(columns),
                            Compact(Styles()));
     out += rowTexts.join(QStringLiteral(",\n"));
     out += QStringLiteral("\n],\n\"freeze\": %1,\n\"print\": %2\n}\n").arg(Compact(freeze), Compact(print));

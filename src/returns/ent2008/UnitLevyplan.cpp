@@ -8,11 +8,13 @@
 #include "F1Book.h"
 #include "HelpArchive.h"
 #include "LevyplanDialogs.h"
+#include "LevyplanForms.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvParamValues.h"
 #include "QvTaxpayerId.h"
 #include "StandCodeItem.h"
+#include "UnitFormReport.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 #include "UnitReports.h"
@@ -76,6 +78,19 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
     : TCustomDeclare(declares, QStringLiteral(":/ent2008/F1BOOK/CONTENT"))
 {
     SetReportTemplateFolder(QStringLiteral(":/ent2008/F1BOOK"));
+    // The cells of the forms that show the taxpayer and the filling date.
+    SetDeclareFieldSource([](const TDeclareRec* decl, const QString& field) -> QVariant {
+        const TDeclareHeaderRec* header = HeaderOf(decl);
+        if (!header)
+            return {};
+        if (field == u"name")
+            return header->TaxpayerName;
+        if (field == u"id")
+            return header->TaxpayerId;
+        if (field == u"date")
+            return header->ReportDate;
+        return {};
+    });
     Reports = TCustomReports::Create<TLevyplanReports>(this);
     Code = LevyplanDeclareCode;
     Name = QStringLiteral("企业所得税年度申报表");
@@ -592,6 +607,6 @@ std::int32_t TLevyplanReports::LoadReports()
 {
     TCustomReports::LoadReports();
     for (int index = 0; index < ReportCodeCount; ++index)
-        Items.append(new TLevyplanReport(this, index));
+        Items.append(NewLevyplanReport(this, index));
     return GetCount();
 }
