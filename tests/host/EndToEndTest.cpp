@@ -740,10 +740,37 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
         }
         EXPECT_TRUE(ReadWholeFile(pdf).startsWith("%PDF"));
 
-        // The properties changed, saved and filed, all from the keyboard.
+        // The toolbar's 菜单 drop-down shows the menus while the bar is hidden.
+        auto* menuButton = qobject_cast<QToolButton*>(
+            run.Widget<QToolBar>("stbMain")->widgetForAction(run.Widget<QAction>("tbiMainMenu")));
+        ASSERT_NE(menuButton, nullptr);
+        auto* dropDown = run.Widget<QMenu>("tbiMainMenuDrop");
+        bool dropped = false;
+        QTimer closer;  // the button runs the drop-down's own loop until it closes
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (dropDown->isVisible()) {
+                dropped = true;
+                dropDown->close();
+            }
+        });
+        closer.start(20);
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        closer.stop();
+        EXPECT_TRUE(dropped);
+
+        // The properties changed (the report groups are made anew), saved and filed, all from
+        // the keyboard.
         run.FocusGrid();
         run.Drive({Accept()}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+U"))); });
         EXPECT_EQ(decl->Modified, 1);
+        // The new groups' submenus stand in front of 查看, as before the drop-down was opened.
+        const QList<QAction*> bar = run.Widget<QMenuBar>("stbMainMenu")->actions();
+        const qsizetype view = bar.indexOf(EntryOf(run.Widget<QMenuBar>("stbMainMenu"), QStringLiteral("查看")));
+        for (const QString& group : {QStringLiteral("年报"), QStringLiteral("关联"), QStringLiteral("财务")}) {
+            QAction* submenu = EntryOf(run.Widget<QMenuBar>("stbMainMenu"), group);
+            ASSERT_NE(submenu, nullptr) << group.toStdString();
+            EXPECT_LT(bar.indexOf(submenu), view) << group.toStdString();
+        }
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
         EXPECT_EQ(decl->Modified, 0) << "saved";
