@@ -655,17 +655,27 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
         ASSERT_EQ(count(foreign, foreign), 1);
         run.Drive({}, [&] { run.ClickMenu(QStringLiteral("关联"), QStringLiteral("新建对外投资情况表")); });
         EXPECT_EQ(count(foreign, foreign), 2);
-        run.Drive({Answer(QMessageBox::Question, QMessageBox::Yes)},
-                  [&] { run.ClickMenu(QStringLiteral("关联"), QStringLiteral("清除企业年度关联业务往来报告表")); });
-        EXPECT_EQ(count(related, relatedLast), 0);
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("关联业务往来报告表"), QStringLiteral("添加企业年度关联业务往来报告表")); });
-        EXPECT_GT(count(related, relatedLast), 0);
-
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
-        EXPECT_GT(count(statements, statementsLast), 0);
-        run.Drive({Answer(QMessageBox::Question, QMessageBox::Yes)},
-                  [&] { run.ClickMenu(QStringLiteral("财务"), QStringLiteral("清除附送财务报表")); });
-        EXPECT_EQ(count(statements, statementsLast), 0);
+        // Each optional report set cleared from its group's submenu (a question) and added from
+        // the report panel, in the order its present state allows.
+        const struct {
+            QString Group, Heading, Add, Clear;
+            std::int32_t First, Last;
+        } sets[] = {
+            {QStringLiteral("关联"), QStringLiteral("关联业务往来报告表"), QStringLiteral("添加企业年度关联业务往来报告表"),
+             QStringLiteral("清除企业年度关联业务往来报告表"), related, relatedLast},
+            {QStringLiteral("财务"), QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表"),
+             QStringLiteral("清除附送财务报表"), statements, statementsLast},
+        };
+        for (const auto& set : sets)
+            for (int pass = 0; pass < 2; ++pass) {
+                if (count(set.First, set.Last) > 0) {
+                    run.Drive({Answer(QMessageBox::Question, QMessageBox::Yes)}, [&] { run.ClickMenu(set.Group, set.Clear); });
+                    EXPECT_EQ(count(set.First, set.Last), 0) << set.Clear.toStdString();
+                } else {
+                    run.Drive({}, [&] { run.ClickPanelEntry(set.Heading, set.Add); });
+                    EXPECT_GT(count(set.First, set.Last), 0) << set.Add.toStdString();
+                }
+            }
 
         run.Drive({[](QWidget* dialog) {
                       dialog->findChildren<QCheckBox*>().value(0)->setChecked(true);
