@@ -695,6 +695,7 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
         const QStringList entries = run.PanelEntries();
         EXPECT_FALSE(entries.contains(QStringLiteral("-"))) << entries.join(u',').toStdString();
         EXPECT_TRUE(entries.contains(QString())) << entries.join(u',').toStdString();
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-a-and-b-forms.png"))));
 
         // Discarding reloads the stored data: every command, menu and panel entry is made anew.
         EXPECT_EQ(decl->Modified, 1);
