@@ -244,8 +244,25 @@ void TCustomDeclare::EndEdit(TDeclareRec* decl, QString& editString, bool& cance
         active->Report->EndEdit(active, editString, cancel);
 }
 
+void TCustomDeclare::ReadBackActiveReport(TDeclareRec* decl)
+{
+    TQvReportData* active = GetActiveReportData(decl);
+    TF1Book* book = decl && decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr;
+    if (!active || !book)
+        return;
+    // A value the report refuses stays out, as when the user leaves the cell.
+    if (!book->EndEdit())
+        book->CancelEdit();
+    active->Report->ReadBook(active, book);
+    if (book->Modified()) {
+        decl->Modified = 1;
+        book->SetModified(false);
+    }
+}
+
 void TCustomDeclare::PrintAll(TDeclareRec* decl)
 {
+    ReadBackActiveReport(decl);
     TPrintItemList list;
     GetPrintItems(decl, &list);
     if (!list.isEmpty())

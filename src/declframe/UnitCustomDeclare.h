@@ -72,6 +72,12 @@ public:
     // Prints every report through the edit-window library's print-all dialog.
     virtual void PrintAll(TDeclareRec* decl);
 
+    // Ends the grid's edit and reads the shown report back into its data, so that what the user
+    // typed is in the declaration before anything uses it (saving, filing, printing all, backing
+    // up, changing the report set, closing). The book's modified mark moves to the declaration.
+    // Nothing without an edit window or a shown report.
+    void ReadBackActiveReport(TDeclareRec* decl);
+
 protected:
     void* FindInterface(const QUuid& iid) override;
 

@@ -65,3 +65,10 @@ QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& text,
 {
     return Show(parent, QMessageBox::Question, text, buttons, defaultButton);
 }
+
+QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton)
+{
+    return Show(parent, QMessageBox::Warning, text, buttons, defaultButton);
+}

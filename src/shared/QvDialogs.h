@@ -26,3 +26,8 @@ QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text)
 QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton);
+// The same with the warning icon, for a question whose yes loses data (discarding edits,
+// deleting a report).
+QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton);

@@ -1,5 +1,6 @@
 #include "PrintDialogs.h"
 
+#include "QvDialogs.h"
 #include "SheetPrint.h"
 #include "F1Book.h"
 #include "SheetdeskWindows.h"
@@ -30,6 +31,16 @@ struct TBusyCursor {
     TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// Whether the printer has somewhere to print to: a printer, or a file when it writes PDF (which
+// is what a printer of a system without printers falls back to).
+bool HasDestination(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::NativeFormat ? !printer.printerName().isEmpty()
+                                                             : !printer.outputFileName().isEmpty();
+}
+
+const QString NoPrinterText = QStringLiteral("没有可以使用的打印机，请先安装打印机。");
 
 }  // namespace
 
@@ -277,6 +288,11 @@ bool RunPrintAllDialog(TPrintItemList* items, QWidget* parent)
 {
     if (!items)
         return false;
+    // The run prints straight to paper: without a printer it could only fail after the choice.
+    if (!HasDestination(LibraryPrinter())) {
+        ShowWarningMessage(parent, NoPrinterText);
+        return false;
+    }
     auto* dialog = new TfrmPrintAll(items, parent);
     const bool printed = dialog->exec() == QDialog::Accepted;
     delete dialog;
@@ -427,14 +443,21 @@ void TfrmPrintAll::done(int result)
         return;
     btnOk->setEnabled(false);
     btnCancel->setEnabled(false);
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         PrintRun();
+        if (m_failed) {
+            // A run that could not start is not reported as printed.
+            ShowWarningMessage(this, QStringLiteral("打印机“%1”不能开始打印。").arg(LibraryPrinter().printerName()));
+            result = QDialog::Rejected;
+        }
+    }
     QDialog::done(result);
 }
 
 int TfrmPrintAll::PrintRun()
 {
     m_printing = true;
+    m_failed = false;
     CopyEdit->setVisible(false);
     TBusyCursor busy;
     QTreeWidgetItemIterator it(vtReports);
@@ -450,7 +473,8 @@ int TfrmPrintAll::PrintRun()
         for (int i = 0; i < vtReports->topLevelItemCount(); ++i)
             printed += PrintLine(vtReports->topLevelItem(i), book, painter, firstPage);
     } catch (...) {
-        // An error of the book ends the run; what was printed stays printed.
+        // An error of the book or the printer ends the run; what was printed stays printed.
+        m_failed = true;
     }
     if (painter.isActive())
         painter.end();

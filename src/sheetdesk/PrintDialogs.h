@@ -70,4 +70,5 @@ private:
     QSpinBox* CopyEdit;
     QPushButton *btnOk, *btnCancel;
     bool m_printing = false;
+    bool m_failed = false;  // the last run ended on an error
 };

@@ -2,7 +2,9 @@
 
 #include "exImageList.h"
 
+#include <QLayout>
 #include <QMenu>
+#include <QPainter>
 #include <cstring>
 
 QString MenuCaption(QChar menuChar, const QString& shortCaption, const QString& caption)
@@ -18,6 +20,22 @@ TCustomReportAction* AsReportAction(QAction* action)
     if (!action || std::strcmp(action->metaObject()->className(), "TReportAction") != 0)
         return nullptr;
     return static_cast<TCustomReportAction*>(action);
+}
+
+void PostActionRun(QAction* action)
+{
+    if (!action)
+        return;
+    // Queued on the action itself: when the action is freed first, Qt drops the call.
+    QMetaObject::invokeMethod(
+        action,
+        [action] {
+            if (TCustomReportAction* report = AsReportAction(action))
+                report->Execute();
+            else
+                action->trigger();
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {
@@ -63,13 +81,7 @@ void TReportLinkBase::BindTo(QAction* action)
     ActionChanged();
 }
 
-void TReportLinkBase::RunAction()
-{
-    if (TCustomReportAction* report = BoundReportAction())
-        report->Execute();
-    else if (m_action)
-        m_action->trigger();
-}
+void TReportLinkBase::RunAction() { PostActionRun(m_action); }
 
 // --- menu and toolbar items ------------------------------------------------------------------
 
@@ -103,22 +115,26 @@ QMenu* TReportActionItem::ChildMenu(QWidget* parent)
     return m_menu;
 }
 
-bool TReportActionItem::IsMenu() const
-{
-    return m_kind == TReportItemKind::MainMenu || m_kind == TReportItemKind::Menu || m_kind == TReportItemKind::SubMenu;
-}
-
 void TReportActionItem::SetIndent(int blanks)
 {
-    const QString caption = text().mid(m_indent);
     m_indent = blanks;
-    ShowCaption(caption);
+    ShowText();
 }
 
 void TReportActionItem::ShowCaption(const QString& caption)
 {
-    setText(QString(m_indent, QChar(0x3000)) + caption);
-    setIconText(caption);
+    m_caption = caption;
+    ShowText();
+}
+
+void TReportActionItem::ShowText()
+{
+    QString shown = QString(m_indent, QChar(0x3000)) + m_caption;
+    // A menu draws what follows a tab as the item's key.
+    if (m_kind == TReportItemKind::Menu && !m_shortcut.isEmpty())
+        shown += u'\t' + m_shortcut.toString(QKeySequence::NativeText);
+    setText(shown);
+    setIconText(m_caption);
 }
 
 void TReportActionItem::ActionChanged()
@@ -127,6 +143,8 @@ void TReportActionItem::ActionChanged()
     if (!action)
         return;
     TCustomReportAction* report = BoundReportAction();
+    if (m_kind == TReportItemKind::Menu)
+        m_shortcut = report ? report->ShortCut() : action->shortcut();
     if (!report) {
         ShowCaption(action->text());
         setIcon(action->icon());
@@ -136,8 +154,6 @@ void TReportActionItem::ActionChanged()
         QAction::setVisible(action->isVisible());
         setCheckable(action->isCheckable());
         QAction::setChecked(action->isChecked());
-        if (m_kind == TReportItemKind::Menu)
-            setShortcut(action->shortcut());
         return;
     }
     switch (m_kind) {
@@ -161,8 +177,6 @@ void TReportActionItem::ActionChanged()
     setIcon(IconOf(m_images, report->ImageIndex()));
     QAction::setEnabled(report->Enabled());
     QAction::setVisible(report->Visible());
-    if (m_kind == TReportItemKind::Menu)
-        setShortcut(report->ShortCut());
     SetChecked(report->Checked());
 }
 
@@ -197,7 +211,13 @@ void TReportActionItem::SetHint(const QString& value)
 
 void TReportActionItem::SetImageIndex(std::int32_t value) { setIcon(IconOf(m_images, value)); }
 
-void TReportActionItem::SetShortCut(const QKeySequence& value) { setShortcut(value); }
+void TReportActionItem::SetShortCut(const QKeySequence& value)
+{
+    if (m_kind != TReportItemKind::Menu)
+        return;
+    m_shortcut = value;
+    ShowText();
+}
 
 void TReportActionItem::SetVisible(bool value) { QAction::setVisible(value); }
 
@@ -242,11 +262,47 @@ void TGroupBarItem::MakeSeparator()
 {
     BindTo(nullptr);
     setIcon(QIcon());
-    SetCaptionText(QStringLiteral("-"));
+    SetCaptionText(QString());
     SetHintText(QString());
     QToolButton::setEnabled(false);
+    SetSeparator(true);
     m_actionVisible = true;
     QToolButton::setVisible(m_used);
+}
+
+void TGroupBarItem::SetSeparator(bool separator)
+{
+    if (m_separator == separator)
+        return;
+    m_separator = separator;
+    // Entries read from the left at their own width; a separator line runs across the group.
+    if (QWidget* body = parentWidget(); body && body->layout())
+        body->layout()->setAlignment(this, separator ? Qt::Alignment() : Qt::AlignLeft);
+    setCursor(separator ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    updateGeometry();
+    update();
+}
+
+QSize TGroupBarItem::sizeHint() const
+{
+    return m_separator ? QSize(1, 9) : TElidedButton<QToolButton>::sizeHint();
+}
+
+QSize TGroupBarItem::minimumSizeHint() const
+{
+    return m_separator ? QSize(1, 9) : TElidedButton<QToolButton>::minimumSizeHint();
+}
+
+void TGroupBarItem::paintEvent(QPaintEvent* event)
+{
+    if (!m_separator) {
+        TElidedButton<QToolButton>::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    const int y = height() / 2;
+    painter.drawLine(4 + 16 * m_indentation, y, width() - 5, y);
 }
 
 void TGroupBarItem::SetUsed(bool used)
@@ -262,6 +318,7 @@ void TGroupBarItem::ActionChanged()
     QAction* action = BoundAction();
     if (!action)
         return;
+    SetSeparator(false);
     QToolButton::setEnabled(true);
     if (TCustomReportAction* report = BoundReportAction()) {
         SetCaptionText(report->Caption());

@@ -5,7 +5,9 @@
 // the full caption). An item bound to an ordinary QAction simply mirrors it.
 //
 // Items hold their action through a guarded pointer: an action freed by its plug-in leaves the
-// item unbound, never dangling.
+// item unbound, never dangling. A click never runs the command under the item's own feet: the
+// command may rebuild the menu, toolbar or group bar that holds the item (a report-set change,
+// releasing the declaration data), so it runs once the click has returned to the event loop.
 #pragma once
 
 #include "ElidedButton.h"
@@ -27,6 +29,10 @@ QString MenuCaption(QChar menuChar, const QString& shortCaption, const QString& 
 // The report action behind an action, or null when it is an ordinary action. Every module has
 // its own copy of the action classes, so the class is recognised by its name.
 TCustomReportAction* AsReportAction(QAction* action);
+
+// Runs the action (a report action's own execute, an ordinary action's trigger) once control is
+// back in the event loop; an action freed before then does not run.
+void PostActionRun(QAction* action);
 
 // Binding to an action, shared by the menu and toolbar items and the group-bar entries.
 class TReportLinkBase : public IReportActionLink {
@@ -55,7 +61,7 @@ protected:
     void BindTo(QAction* action);
     // Refreshes the item from its action (binding, and every change of an ordinary action).
     virtual void ActionChanged() = 0;
-    // Runs the bound action: a report action's own execute, an ordinary action's trigger.
+    // Runs the bound action from the event loop (PostActionRun).
     void RunAction();
 
 private:
@@ -65,7 +71,7 @@ private:
 
 enum class TReportItemKind {
     MainMenu,  // a report group's submenu in the menu bar: text only, menu letter + short caption
-    Menu,      // menu item: menu letter + caption, takes the shortcut
+    Menu,      // menu item: menu letter + caption, shows the action's key (the window carries it)
     SubMenu,   // menu item with children: menu letter + caption
     Button,    // toolbar button: image and short caption
     BtnSub,    // toolbar button with children: short caption
@@ -101,11 +107,15 @@ protected:
 
 private:
     void ShowCaption(const QString& caption);
-    bool IsMenu() const;
+    void ShowText();
 
     TReportItemKind m_kind;
     QPointer<TexImageList> m_images;
     QPointer<QMenu> m_menu;
+    QString m_caption;
+    // Shown beside a menu item's caption; never registered by the item, so that a command has
+    // one key whichever menus show it (the window registers the command itself).
+    QKeySequence m_shortcut;
     int m_indent = 0;
 };
 
@@ -119,8 +129,9 @@ public:
     void Bind(QAction* action) { BindTo(action); }
     void SetIndentation(int level);
     int Indentation() const { return m_indentation; }
-    // A separator line: no image, caption "-", no click.
+    // A separator line across the group: no image, no caption, no click.
     void MakeSeparator();
+    bool IsSeparator() const { return m_separator; }
     // Whether the entry belongs to the group's filled part (a hidden entry waits for reuse).
     void SetUsed(bool used);
     bool IsUsed() const { return m_used; }
@@ -133,12 +144,19 @@ public:
     void SetVisible(bool value) override;
     void SetReportCaption(QChar, const QString&, const QString& caption) override;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void ActionChanged() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void SetSeparator(bool separator);
+
     QPointer<TexImageList> m_images;
     int m_indentation = 0;
+    bool m_separator = false;
     bool m_used = false;
     bool m_actionVisible = true;
 };

@@ -292,6 +292,7 @@ void TfrmSingleDeclare::CreateMenus()
     tbiSystem->addAction(actExitApplication);
     tbiEdit = menu("tbiEdit", QStringLiteral("&E.编辑"));
     tbiView = menu("tbiView", QStringLiteral("&V.查看"));
+    m_viewBarItem = tbiView->menuAction();
     tbiView->addActions({actShowMenuBar, actShowLeft, actShowExInfo});
     tbiView->addSeparator();
     tbiView->addActions({actViewCellHdr, actFixSize, actFreeze});
@@ -738,6 +739,12 @@ IQvFramer* TfrmSingleDeclare::GetFramer()
 
 bool TfrmSingleDeclare::ConfirmClose()
 {
+    // What is being typed is a change like any other; a value the report refuses keeps the
+    // window open with its message, so that nothing typed is dropped unseen.
+    if (m_book->IsEditing() && !m_book->EndEdit())
+        return false;
+    if (m_decl && m_book->Modified())
+        m_decl->Modified = 1;  // the shown report has edits not yet read back
     if (!m_decl || !m_decl->Modified)
         return true;
     const QString text = QStringLiteral("申报数据已修改，是否保存这些修改？\n\n选择〔是〕保存修改并关闭窗口；\n"

@@ -128,6 +128,8 @@ private:
     void Rebuild(QWidget* container, TActionItemList& list, bool toolbar, int firstIndex);
     void UpdateOneGroup(TReportGroupRec* group);
     void UpdateGroupVisibility();
+    // Registers with the window the keys of the commands its menus, toolbars and groups offer.
+    void UpdateCommandKeys();
     void BuildAllReportsMenu();
     void BuildMainMenuDropDown();
     TReportGroupRec* ActiveGroup();
@@ -177,6 +179,11 @@ private:
     QAction *actZoomIn, *actZoomOut;
     QMenuBar* stbMainMenu;
     QMenu *tbiSystem, *tbiEdit, *tbiView, *tbiHelp;
+    // The menu bar's own entry of 查看: the report groups go in front of it. (The menu's
+    // menuAction() is taken over while the main-menu drop-down shows the menu.)
+    QAction* m_viewBarItem = nullptr;
+    // The commands whose keys the window carries.
+    QList<QPointer<QAction>> m_commandKeys;
     QToolBar *stbMain, *stbReport, *stbRepList;
     QAction *tbiMainMenu, *tbiZoom, *stiShowInfo, *stiAllReport, *stiReportCaption, *tbiFormat;
     QMenu *m_mainMenuDrop, *m_allReportsDrop;

@@ -258,11 +258,8 @@ void TfrmSingleDeclare::HintTick()
 
 void TfrmSingleDeclare::MessageNodeClicked(QTreeWidgetItem* node)
 {
-    const QPointer<QAction> action = node->data(0, NodeActionRole).value<QPointer<QAction>>();
-    if (TCustomReportAction* report = AsReportAction(action))
-        report->Execute();
-    else if (action)
-        action->trigger();
+    // The command may refill this very tree: it runs once the click is over.
+    PostActionRun(node->data(0, NodeActionRole).value<QPointer<QAction>>());
 }
 
 void TfrmSingleDeclare::ShowCellInfo(const QString& html)

@@ -106,6 +106,43 @@ void TfrmSingleDeclare::Rebuild(QWidget* container, TActionItemList& list, bool 
 {
     FreeItemsOf(list);
     BuildItems(container, &list, toolbar, true, 0, firstIndex);
+    UpdateCommandKeys();
+}
+
+void TfrmSingleDeclare::UpdateCommandKeys()
+{
+    // A key offered by a menu entry alone would be lost with the menu bar hidden (and doubled
+    // by the drop-down menus that show the same commands), so the window carries each
+    // command's key itself, exactly once.
+    QList<QAction*> wanted;
+    std::function<void(const TActionItemList*)> collect = [&](const TActionItemList* list) {
+        if (!list)
+            return;
+        for (const TActionItemRec* rec : *list) {
+            if (!rec)
+                continue;
+            if (rec->Action && !rec->Action->ShortCut().isEmpty() && !wanted.contains(rec->Action))
+                wanted.append(rec->Action);
+            collect(rec->Children);
+        }
+    };
+    for (const TActionItemList* list : {&m_systemItems, &m_editItems, &m_viewItems, &m_helpItems, &m_mainToolbarItems,
+                                        &m_reportToolbarItems})
+        collect(list);
+    for (const TReportGroupRec* g : m_groups) {
+        if (g)
+            collect(g->Items);
+    }
+    for (const QPointer<QAction>& registered : std::as_const(m_commandKeys)) {
+        if (registered && !wanted.contains(registered.data()))
+            removeAction(registered);
+    }
+    m_commandKeys.clear();
+    for (QAction* action : wanted) {
+        if (!actions().contains(action))
+            addAction(action);
+        m_commandKeys.append(action);
+    }
 }
 
 void TfrmSingleDeclare::RebuildMainToolbar() { Rebuild(stbMain, m_mainToolbarItems, true, MainToolbarFirstIndex); }
@@ -126,6 +163,7 @@ void TfrmSingleDeclare::UpdateReportGroup(TReportGroupRec* group)
         }
     }
     UpdateGroupVisibility();
+    UpdateCommandKeys();
 }
 
 void TfrmSingleDeclare::UpdateOneGroup(TReportGroupRec* group)
@@ -134,7 +172,7 @@ void TfrmSingleDeclare::UpdateOneGroup(TReportGroupRec* group)
     if (!submenuItem) {
         submenuItem = new TReportActionItem(TReportItemKind::MainMenu, m_images, stbMainMenu);
         submenuItem->ChildMenu(this);
-        stbMainMenu->insertAction(tbiView->menuAction(), submenuItem);
+        stbMainMenu->insertAction(m_viewBarItem, submenuItem);
         submenuItem->Bind(group->Action);
         group->MenuItem = submenuItem;
     }

@@ -3,8 +3,9 @@
 // filed as a ZIP package (or a folder for Guangdong outside Shenzhen) and confirmed.
 #include "DeclareEditIntf.h"
 #include "DeclareIntf.h"
-#include "ReportActions.h"
 #include "DeclareTree.h"
+#include "EditWindowIntf.h"
+#include "F1Book.h"
 #include "FramerImpl.h"
 #include "HostPages.h"
 #include "HostStartup.h"
@@ -12,25 +13,30 @@
 #include "Main.h"
 #include "QvDialogs.h"
 #include "QvHelp.h"
+#include "ReportActions.h"
 #include "TaxpayerManagerFrm.h"
 #include "TaxpayerTree.h"
 #include "WizardDriver.h"
 #include "ZipEntries.h"
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QAbstractButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -76,6 +82,38 @@ TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
             prepare(dialog);
         dialog->accept();
     };
+}
+
+// A step that checks a message box's icon and answers it with `button`.
+TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardButton button)
+{
+    return [=](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_NE(box, nullptr) << window->metaObject()->className();
+        EXPECT_EQ(box->icon(), icon) << box->text().toStdString();
+        ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
+        box->button(button)->click();
+    };
+}
+
+// A step that closes a dialog unchanged.
+TModalDriver::TStep Reject(const char* className)
+{
+    return [className](QWidget* window) {
+        EXPECT_STREQ(window->metaObject()->className(), className);
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    };
+}
+
+// The visible entry of a menu, menu bar or toolbar whose caption (menu letter and key aside)
+// ends with `caption`.
+QAction* EntryOf(QWidget* container, const QString& caption)
+{
+    for (QAction* action : container->actions())
+        if (action->isVisible() && !action->isSeparator() && action->text().section(u'\t', 0, 0).endsWith(caption))
+            return action;
+    return nullptr;
 }
 
 // One run of the program and the user's work in it.
@@ -192,6 +230,90 @@ public:
             for (TQvReportData* data : *decl->ReportDataList)
                 names << data->Name;
         return names;
+    }
+    // The open return's edit window as a user works it: the mouse on menus, buttons and the
+    // report panel, keys on the grid. Each click or key is followed by the modal windows it
+    // brings up, worked through `steps`, and by the command's end.
+    template <class T>
+    T* Widget(const char* name) const
+    {
+        return EditForm() ? EditForm()->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    TF1Book* Book() const { return OpenDecl() && OpenDecl()->EditWindow ? OpenDecl()->EditWindow->GetReportBook() : nullptr; }
+    void Drive(const QList<TModalDriver::TStep>& steps, const std::function<void()>& act)
+    {
+        TModalDriver driver(steps);
+        act();
+        EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0; })) << driver.StepsLeft() << " windows did not come";
+        WaitFor([] { return false; }, 60);  // the command's last steps after its windows
+        EXPECT_EQ(driver.UnexpectedWindows(), 0);
+    }
+    // The menu's title in the menu bar, then the entry in the menu that opens.
+    void ClickMenu(const QString& title, const QString& entry)
+    {
+        auto* bar = Widget<QMenuBar>("stbMainMenu");
+        ASSERT_NE(bar, nullptr);
+        QAction* heading = EntryOf(bar, title);
+        ASSERT_NE(heading, nullptr) << title.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
+        QMenu* menu = heading->menu();
+        ASSERT_TRUE(menu && WaitFor([menu] { return menu->isVisible(); })) << title.toStdString();
+        QAction* item = EntryOf(menu, entry);
+        QStringList shown;
+        for (QAction* a : menu->actions())
+            shown << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
+        ASSERT_NE(item, nullptr) << entry.toStdString() << " in " << shown.join(u',').toStdString();
+        ASSERT_TRUE(item->isEnabled()) << entry.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    void ClickButton(const QString& caption)
+    {
+        auto* bar = Widget<QToolBar>("stbMain");
+        ASSERT_NE(bar, nullptr);
+        QAction* item = EntryOf(bar, caption);
+        ASSERT_NE(item, nullptr) << caption.toStdString();
+        QTest::mouseClick(bar->widgetForAction(item), Qt::LeftButton);
+    }
+    // An entry of the report panel on the left, after a click on its group's heading.
+    void ClickPanelEntry(const QString& group, const QString& caption)
+    {
+        auto* panel = Widget<QWidget>("rgbReplist");
+        ASSERT_NE(panel, nullptr);
+        for (QPushButton* heading : panel->findChildren<QPushButton*>())
+            if (heading->isVisible() && heading->text() == group)
+                QTest::mouseClick(heading, Qt::LeftButton);
+        for (QToolButton* entry : panel->findChildren<QToolButton*>())
+            if (entry->isVisible() && entry->text() == caption) {
+                QTest::mouseClick(entry, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no panel entry " << caption.toStdString();
+    }
+    // The captions of the report panel's entries in view (a separator line has none).
+    QStringList PanelEntries() const
+    {
+        QStringList captions;
+        if (auto* panel = Widget<QWidget>("rgbReplist"))
+            for (QToolButton* entry : panel->findChildren<QToolButton*>())
+                if (entry->isVisible())
+                    captions << entry->text();
+        return captions;
+    }
+    // The program's window in front with the grid focused, as after a click into it.
+    void FocusGrid()
+    {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == window; }));
+        auto* grid = Widget<QWidget>("ReportBookView");
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        ASSERT_TRUE(WaitFor([grid] { return grid->hasFocus(); }));
+    }
+    void Press(const QKeySequence& key)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
     }
     void CloseTab()
     {
@@ -504,6 +626,171 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
     const QStringList annual = QDir(filed.filePath(QStringLiteral("年度申报数据"))).entryList(QDir::Files);
     ASSERT_EQ(annual.size(), 1) << "no manifest and no CRC list in folder filing";
     EXPECT_TRUE(annual.first().endsWith(QStringLiteral("_V10.xml"))) << annual.first().toStdString();
+}
+
+// Commands that rebuild the window's menus, toolbars and report panel, run from their own
+// toolbar buttons, menu entries and panel entries (they replace the very item that was
+// clicked); the questions that lose data carry the warning icon.
+TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        // Guangdong outside Shenzhen: the ledger group is offered as well.
+        run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
+        ASSERT_TRUE(run.NewReturn());
+        TDeclareRec* decl = run.OpenDecl();
+        qApp->setProperty(QvAutoAnswerProperty, QVariant());  // real message boxes from here on
+        auto count = [&](std::int32_t first, std::int32_t last) {
+            int n = 0;
+            for (TQvReportData* data : *decl->ReportDataList) {
+                const std::int32_t id = data->Report->GetDataCode(data);
+                n += id >= first && id <= last ? 1 : 0;
+            }
+            return n;
+        };
+        const std::int32_t related = 0x20090014, relatedLast = 0x2009001D, foreign = 0x2009001C;
+        const std::int32_t statements = 0x2009001E, statementsLast = 0x20090024;
+        const std::int32_t ledgers = 0x20090025, ledgersLast = 0x20090030;
+
+        run.Drive({ClickButtons({QStringLiteral("OkButton")})}, [&] { run.ClickButton(QStringLiteral("企业")); });
+
+        ASSERT_EQ(count(foreign, foreign), 1);
+        run.Drive({}, [&] { run.ClickMenu(QStringLiteral("关联"), QStringLiteral("新建对外投资情况表")); });
+        EXPECT_EQ(count(foreign, foreign), 2);
+        // Each optional report set cleared from its group's submenu (a question) and added from
+        // the report panel, in the order its present state allows.
+        const struct {
+            QString Group, Heading, Add, Clear;
+            std::int32_t First, Last;
+        } sets[] = {
+            {QStringLiteral("关联"), QStringLiteral("关联业务往来报告表"), QStringLiteral("添加企业年度关联业务往来报告表"),
+             QStringLiteral("清除企业年度关联业务往来报告表"), related, relatedLast},
+            {QStringLiteral("财务"), QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表"),
+             QStringLiteral("清除附送财务报表"), statements, statementsLast},
+        };
+        for (const auto& set : sets)
+            for (int pass = 0; pass < 2; ++pass) {
+                if (count(set.First, set.Last) > 0) {
+                    run.Drive({Answer(QMessageBox::Question, QMessageBox::Yes)}, [&] { run.ClickMenu(set.Group, set.Clear); });
+                    EXPECT_EQ(count(set.First, set.Last), 0) << set.Clear.toStdString();
+                } else {
+                    run.Drive({}, [&] { run.ClickPanelEntry(set.Heading, set.Add); });
+                    EXPECT_GT(count(set.First, set.Last), 0) << set.Add.toStdString();
+                }
+            }
+
+        run.Drive({[](QWidget* dialog) {
+                      dialog->findChildren<QCheckBox*>().value(0)->setChecked(true);
+                      dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                  }},
+                  [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
+        EXPECT_EQ(count(ledgers, ledgersLast), 1);
+
+        // Both A and B forms: the panel sets the B-class form apart with a line, not an entry "-".
+        run.Drive({Accept([](QDialog* dialog) {
+                      auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
+                      ASSERT_NE(types, nullptr);
+                      types->findChildren<QRadioButton*>().value(2)->click();
+                  })},
+                  [&] { run.ClickButton(QStringLiteral("属性")); });
+        EXPECT_EQ(count(0x20090012, 0x20090012), 1) << "the B-class main form";
+        const QStringList entries = run.PanelEntries();
+        EXPECT_FALSE(entries.contains(QStringLiteral("-"))) << entries.join(u',').toStdString();
+        EXPECT_TRUE(entries.contains(QString())) << entries.join(u',').toStdString();
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-a-and-b-forms.png"))));
+
+        // Discarding reloads the stored data: every command, menu and panel entry is made anew.
+        EXPECT_EQ(decl->Modified, 1);
+        run.Drive({Answer(QMessageBox::Warning, QMessageBox::Ok)},
+                  [&] { run.ClickMenu(QStringLiteral("编辑"), QStringLiteral("放弃当前数据修改")); });
+        EXPECT_EQ(decl->Modified, 0);
+        EXPECT_EQ(count(ledgers, ledgersLast), 0);
+        EXPECT_TRUE(run.GroupCaptions().contains(QStringLiteral("年度申报报表"))) << run.GroupCaptions().join(u',').toStdString();
+        // The window still answers its entries.
+        run.Drive({Reject("TfrmDeclareDetail")}, [&] { run.ClickButton(QStringLiteral("属性")); });
+    }), ExitNormal);
+}
+
+// Shortcuts belong to the window: they work with the menu bar hidden. Preview, page set-up and
+// the print dialog (with its PDF output) need no printer.
+TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinter)
+{
+    const QString pdf = FilePath(QStringLiteral("A0000.pdf"));
+    const QString package = FilePath(QStringLiteral("p.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海远帆物流有限公司"), QStringLiteral("310115987654321"), QStringLiteral("310115"));
+        ASSERT_TRUE(run.NewReturn());
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickMenu(QStringLiteral("查看"), QStringLiteral("关闭主菜单栏")); });
+        ASSERT_TRUE(run.Widget<QMenuBar>("stbMainMenu")->isHidden());
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        ASSERT_EQ(run.Book()->TextRC(1, 1), QStringLiteral("企业所得税年度纳税申报表（A类）"));
+
+        const struct {
+            const char* Key;
+            TModalDriver::TStep Step;
+        } keys[] = {
+            {"Ctrl+Alt+P", [](QWidget* window) {
+                 EXPECT_STREQ(window->metaObject()->className(), "TfrmPrintPreview");
+                 const QString info = window->findChild<QAction*>(QStringLiteral("actInfo"))->text();
+                 EXPECT_TRUE(info.startsWith(QStringLiteral("第1页/共"))) << info.toStdString();
+                 static_cast<QDialog*>(window)->reject();
+             }},
+            {"Ctrl+Alt+T", Reject("TSheetPageSetupDialog")},
+            {"Ctrl+P", [pdf](QWidget* window) {
+                 auto* dialog = qobject_cast<QPrintDialog*>(window);
+                 ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+                 auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                 ASSERT_NE(printers, nullptr);
+                 printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+                 dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+                 dialog->accept();
+             }},
+        };
+        for (const auto& key : keys) {
+            run.FocusGrid();
+            run.Drive({key.Step}, [&] { run.Press(QKeySequence(QLatin1String(key.Key))); });
+        }
+        EXPECT_TRUE(ReadWholeFile(pdf).startsWith("%PDF"));
+
+        // The toolbar's 菜单 drop-down shows the menus while the bar is hidden.
+        auto* menuButton = qobject_cast<QToolButton*>(
+            run.Widget<QToolBar>("stbMain")->widgetForAction(run.Widget<QAction>("tbiMainMenu")));
+        ASSERT_NE(menuButton, nullptr);
+        auto* dropDown = run.Widget<QMenu>("tbiMainMenuDrop");
+        bool dropped = false;
+        QTimer closer;  // the button runs the drop-down's own loop until it closes
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (dropDown->isVisible()) {
+                dropped = true;
+                dropDown->close();
+            }
+        });
+        closer.start(20);
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        closer.stop();
+        EXPECT_TRUE(dropped);
+
+        // The properties changed (the report groups are made anew), saved and filed, all from
+        // the keyboard.
+        run.FocusGrid();
+        run.Drive({Accept()}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+U"))); });
+        EXPECT_EQ(decl->Modified, 1);
+        // The new groups' submenus stand in front of 查看, as before the drop-down was opened.
+        const QList<QAction*> bar = run.Widget<QMenuBar>("stbMainMenu")->actions();
+        const qsizetype view = bar.indexOf(EntryOf(run.Widget<QMenuBar>("stbMainMenu"), QStringLiteral("查看")));
+        for (const QString& group : {QStringLiteral("年报"), QStringLiteral("关联"), QStringLiteral("财务")}) {
+            QAction* submenu = EntryOf(run.Widget<QMenuBar>("stbMainMenu"), group);
+            ASSERT_NE(submenu, nullptr) << group.toStdString();
+            EXPECT_LT(bar.indexOf(submenu), view) << group.toStdString();
+        }
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        EXPECT_EQ(decl->Modified, 0) << "saved";
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        EXPECT_FALSE(ZipEntries(package).isEmpty());
+    }), ExitNormal);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -205,10 +206,13 @@ TEST_F(EditWindowTest, MenusAndToolbarsFollowTheirActions)
     auto* button = static_cast<QAction*>((*main)[0]->Item);
     EXPECT_EQ(tbiSystem->actions()[0], menuItem);
     EXPECT_TRUE(tbiSystem->actions()[1]->isSeparator());
-    EXPECT_EQ(menuItem->text(), QStringLiteral("&S.保存申报数据"));
+    // The menu shows the key; the window, not the entry, carries it (one key per command).
+    EXPECT_EQ(menuItem->text(), QStringLiteral("&S.保存申报数据\tCtrl+S"));
     EXPECT_EQ(button->text(), QStringLiteral("保存"));
     EXPECT_EQ(static_cast<QAction*>((*system)[2]->Item)->text(), QStringLiteral("　　审核申报数据"));
-    EXPECT_EQ(menuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(menuItem->shortcut().isEmpty());
+    EXPECT_TRUE(window->actions().contains(save));
+    EXPECT_FALSE(window->actions().contains(check)) << "a command without a key";
     EXPECT_TRUE(menuItem->toolTip().startsWith(QStringLiteral("保存申报数据的说明(")));
 
     save->SetCaption(QStringLiteral("保存全部数据"));
@@ -216,7 +220,7 @@ TEST_F(EditWindowTest, MenusAndToolbarsFollowTheirActions)
     save->SetEnabled(false);
     save->SetChecked(true);
     save->SetHint(QStringLiteral("新的说明"));
-    EXPECT_EQ(menuItem->text(), QStringLiteral("&S.保存全部数据"));
+    EXPECT_EQ(menuItem->text(), QStringLiteral("&S.保存全部数据\tCtrl+S"));
     EXPECT_EQ(button->text(), QStringLiteral("全部保存"));
     EXPECT_FALSE(menuItem->isEnabled());
     EXPECT_FALSE(button->isEnabled());
@@ -225,10 +229,22 @@ TEST_F(EditWindowTest, MenusAndToolbarsFollowTheirActions)
     save->SetVisible(false);
     EXPECT_FALSE(button->isVisible());
 
-    // Clicking an item runs the action's handler.
+    // Clicking an item runs the action's handler once the click is over, so that a command may
+    // rebuild the very menu that holds the item.
     save->SetEnabled(true);
+    check->OnExecute = [this](TReportAction*) {
+        ++executed;
+        window->RebuildSystemMenu();
+    };
     static_cast<QAction*>((*system)[2]->Item)->trigger();
+    EXPECT_EQ(executed, 0);
+    QApplication::processEvents();
     EXPECT_EQ(executed, 1);
+    // A command that drops its key gives it up in the window too.
+    for (TActionItemList* list : {system, main, report})
+        ClearActionItems(*list, true);
+    window->RebuildSystemMenu();
+    EXPECT_FALSE(window->actions().contains(save));
 }
 
 TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
@@ -248,7 +264,9 @@ TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
     EXPECT_EQ(barGroup->Caption(), QStringLiteral("申报报表"));
     ASSERT_EQ(barGroup->ItemCount(), 3);
     EXPECT_EQ(barGroup->ItemAt(0)->text(), first->Name);
-    EXPECT_EQ(barGroup->ItemAt(1)->text(), QStringLiteral("-"));
+    EXPECT_TRUE(barGroup->ItemAt(1)->IsSeparator()) << "a line, not an entry reading \"-\"";
+    EXPECT_TRUE(barGroup->ItemAt(1)->text().isEmpty());
+    EXPECT_FALSE(barGroup->ItemAt(1)->isEnabled());
     EXPECT_EQ(barGroup->ItemAt(2)->Indentation(), 1);
     auto* submenu = static_cast<QAction*>(group->MenuItem);
     const QList<QAction*> menuBar = Child<QMenuBar>("stbMainMenu")->actions();
@@ -266,6 +284,7 @@ TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
 
     // Clicking an entry runs its report action: the first report becomes current in the book.
     barGroup->ItemAt(0)->click();
+    QApplication::processEvents();
     EXPECT_EQ(kind.GetActiveReportData(&decl->Decl), first);
 
     // The list of all reports shows the active group inline, its reports indented.
@@ -289,6 +308,14 @@ TEST_F(EditWindowTest, GroupBarAndSubmenusFollowTheReportGroups)
     }
     EXPECT_EQ(texts.mid(1, 4), QStringList({QStringLiteral("&S.系统功能项目"), QStringLiteral("&E.编辑功能项目"),
                                             QStringLiteral("&B.申报报表"), QStringLiteral("&V.查看选项")}));
+    // A group made after the drop-down was built still goes in front of 查看.
+    TReportGroupRec* later = NewReportGroup(nullptr, &groupActions, 1, 5, u'C', QStringLiteral("附表"),
+                                            QStringLiteral("附送报表"), QString(), true, true);
+    window->GetReportGroups()->append(later);
+    window->UpdateReportGroup(later);
+    const QList<QAction*> barItems = Child<QMenuBar>("stbMainMenu")->actions();
+    EXPECT_EQ(barItems.indexOf(static_cast<QAction*>(later->MenuItem)), barItems.size() - 3) << "in front of 查看 and 帮助";
+    EXPECT_EQ(barItems.indexOf(submenu), barItems.size() - 4);
     window->SetReportListHidden(true);
     emit allReports->aboutToShow();
     EXPECT_TRUE(allReports->actions().isEmpty());
@@ -520,10 +547,12 @@ TEST_F(EditWindowTest, CheckMessagesAppearUnderTheirGroupsWithCounts)
     ASSERT_NE(actionNode, nullptr);
     EXPECT_EQ(actionNode->text(0), QStringLiteral("转到错误单元格"));
     emit tree->itemClicked(actionNode, 0);
+    QApplication::processEvents();
     EXPECT_EQ(executed, 1);
     // ... and an action freed meanwhile is not run.
-    FreeObjects(ownActions);
     emit tree->itemClicked(actionNode, 0);
+    FreeObjects(ownActions);
+    QApplication::processEvents();
     EXPECT_EQ(executed, 1);
 
     // Only operation hints: the messages page goes, the hint line stays and takes turns.
@@ -552,6 +581,41 @@ TEST_F(EditWindowTest, CheckMessagesAppearUnderTheirGroupsWithCounts)
     EXPECT_EQ(ShowActionOf(first)->Hint(), first->Name + QStringLiteral("〔错误2个；提示1个；〕"));
     EXPECT_EQ(ShowActionOf(second)->Hint(), second->Name);
     EXPECT_EQ(pages->tabText(page), QStringLiteral("检测结果（本表/全部）：错误（2/0）┆疑点（0/0）┆提示（1/0）"));
+}
+
+// What the user is typing is taken before a command uses it: printing everything reads the shown
+// report back first, and closing counts the open edit as a change.
+TEST_F(EditWindowTest, WhatIsBeingTypedIsTakenBeforeItIsUsed)
+{
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    Show(first);
+    auto* grid = Child<QWidget>("ReportBookView");
+    grid->setFocus();
+    TF1Book* book = window->GetReportBook();
+    auto type = [&](const char* text) {
+        book->SetActiveCell(4, 3);
+        for (const char* c = text; *c; ++c)  // the first key opens the cell's editor, which takes the rest
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        ASSERT_TRUE(book->IsEditing());
+    };
+
+    type("1234.5");
+    kind.PrintAll(&decl->Decl);  // without the library's module no dialog comes up
+    EXPECT_FALSE(book->IsEditing());
+    EXPECT_EQ(TTestReport<>::BlockOf(first)->Amount, 12345000);
+    EXPECT_EQ(decl->Decl.Modified, 1);
+
+    decl->Decl.Modified = 0;
+    grid->setFocus();
+    type("7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);  // 关闭报表
+    ASSERT_EQ(ShownMessages().size(), 1) << "the save question";
+    EXPECT_TRUE(ShownMessages()[0].startsWith(QStringLiteral("申报数据已修改")));
+    EXPECT_FALSE(guard.isNull()) << "Cancel keeps the window";
+    EXPECT_EQ(decl->Decl.Modified, 1);
+    EXPECT_EQ(book->NumberRC(4, 3), 7);
 }
 
 TEST_F(EditWindowTest, TheClosePromptSavesDiscardsOrKeepsTheWindow)

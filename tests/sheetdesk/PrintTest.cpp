@@ -107,6 +107,20 @@ TEST_F(PrintTest, PrintAllPrintsTheCheckedReportsTheChosenNumberOfTimes)
     EXPECT_EQ(PdfPages(pdf), 2);
 }
 
+TEST_F(PrintTest, WithoutAPrinterPrintAllSaysSoInsteadOfPretendingToPrint)
+{
+    TPrintItems one{0, first->Name, first, 1};
+    TPrintItemList items{&one};
+    QPrinter& printer = LibraryPrinter();
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        GTEST_SKIP() << "this machine has a printer";
+    printer.setOutputFileName(QString());
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    EXPECT_FALSE(ShowPrintAllDialog(&items));  // no dialog comes up to wait for
+    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("没有可以使用的打印机，请先安装打印机。")});
+}
+
 TEST_F(PrintTest, CancelAndZeroCopiesPrintNothing)
 {
     TPrintItems one{0, first->Name, first, 0};

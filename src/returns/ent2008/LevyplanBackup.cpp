@@ -146,6 +146,7 @@ std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
 {
     if (!decl || GetRightsLevel(decl) < 2 || !EnsureDeclareData(decl, true))
         return 1;
+    ReadBackActiveReport(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
     QFileDialog dialog(nullptr, QStringLiteral("将备份数据文件保存为"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

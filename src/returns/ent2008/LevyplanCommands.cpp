@@ -87,6 +87,7 @@ int ImageOf(IDeclareEditWindow* window, int image)
     return image;
 }
 
+// Whether a printer is installed: the print commands show it in their images.
 bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 // Menu character of a position in a group: 1..9, 0, then A..Z.
@@ -240,7 +241,7 @@ void TLevyplanDecalre::DeleteActiveInstance(TDeclareRec* decl, TQvReportData* ac
     const bool foreign = id == IdACC08;
     if (!foreign && (id < IdLedgerFirst || id > IdLedgerLast))
         return;
-    const auto answer = AskQuestion(nullptr,
+    const auto answer = AskWarning(nullptr,
                                     QStringLiteral("你确认要删除报表：\r\n") + active->Name + QStringLiteral("\r\n\r\n") +
                                         QStringLiteral("选择〔确定〕将删除该报表；") + QStringLiteral("\r\n") +
                                         QStringLiteral("选择〔取消〕将放弃删除操作。"),
@@ -323,8 +324,10 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(7, s == 2, w && r > 2 && s == 2);
     set(8, s == 2, w && r > 2 && s == 2);
     set(9, s == 3, w && r > 2 && s == 3);
+    // Page set-up, preview and the print dialog (which also writes PDF files) need no printer;
+    // printing straight to paper says so when there is none.
     for (int i = 10; i <= 14; ++i)
-        set(i, true, w && p);
+        set(i, true, w);
     GetAction(decl, 12)->SetImageIndex(p ? 26 : 28);
     GetAction(decl, 13)->SetImageIndex(p ? 26 : 28);
     GetAction(decl, 14)->SetImageIndex(p ? 27 : 28);

@@ -378,6 +378,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
 {
     if (!decl || GetRightsLevel(decl) <= 2 || GetDeclareStatus(decl) >= 2 || !EnsureDeclareData(decl, true))
         return 1;
+    ReadBackActiveReport(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
     TReportExInfoList messages;
     CheckDeclare(decl, &messages);

@@ -333,6 +333,7 @@ void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
         return;
+    ReadBackActiveReport(decl);
     if (GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2) {
         EnsureIndex(decl, 0);
         const QString type = header->CollectionType;
@@ -436,15 +437,8 @@ bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
 {
     if (!decl || GetRightsLevel(decl) < 2)
         return false;
-    TQvReportData* active = GetActiveReportData(decl);
-    if (GetDeclareStatus(decl) < 2 && active && decl->EditWindow) {
-        if (TF1Book* book = decl->EditWindow->GetReportBook()) {
-            if (!book->EndEdit())
-                book->CancelEdit();
-            active->Report->ReadBook(active, book);
-            book->SetModified(false);
-        }
-    }
+    if (GetDeclareStatus(decl) < 2)
+        ReadBackActiveReport(decl);
     QString why;
     if (!StoreDeclaration(decl, &why)) {
         // Nothing is lost: the changes stay in the window, marked as not saved.
@@ -576,7 +570,7 @@ void TLevyplanDecalre::DiscardChanges(TDeclareRec* decl)
 {
     if (!decl)
         return;
-    const auto answer = AskQuestion(g_appHandle,
+    const auto answer = AskWarning(g_appHandle,
                                     QStringLiteral("你确认要放弃自上次执行〔保存〕功能后所有的修改结果么？\r\n\r\n"
                                                    "选择〔确定〕将放弃当前的所有修改并将重新读入数据；\r\n选择〔取消〕将返回编辑界面继续操作。"),
                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);

@@ -2,6 +2,8 @@
 #include "DeclframeFixture.h"
 #include "Ent2008Fixture.h"
 #include "LevyplanDialogs.h"
+#include "QvDialogs.h"
+#include "SheetPrint.h"
 #include "TestUtil.h"
 
 #include <QAbstractButton>
@@ -10,7 +12,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
+#include <QApplication>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -127,6 +131,14 @@ TEST(Ent2008Commands, StatesFollowStatusTypeAndRights)
     d.Kind->UpdateActionStates(&d.Decl);
     EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 7)->Visible());
     EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 7)->Enabled());
+    // Page set-up, preview and printing are offered with or without a printer installed (the
+    // print dialog writes PDF files; printing to paper says when there is no printer).
+    for (int i = 10; i <= 14; ++i)
+        EXPECT_TRUE(d.Kind->GetAction(&d.Decl, i)->Enabled()) << i;
+    d.Taxpayer.Rights = 1;
+    d.Kind->UpdateActionStates(&d.Decl);
+    for (int i = 10; i <= 14; ++i)
+        EXPECT_FALSE(d.Kind->GetAction(&d.Decl, i)->Enabled()) << i;
     EXPECT_EQ(d.Kind->GetAction(&d.Decl, 35), nullptr);
 }
 
@@ -177,7 +189,6 @@ TEST(Ent2008Commands, PrintListGroupsTheAttachedReports)
 
 TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
 {
-    AutoAnswerMessages(QMessageBox::Ok);
     TEnt2008Declaration d;
     d.Header()->RelatedParty = 1;
     d.ApplyReportSet();
@@ -186,7 +197,18 @@ TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
     TQvReportData* table = d.Kind->FindReportData(&d.Decl, IdACC08);
     BlockBytes(table) = QByteArray("old");
     d.Kind->ActivateReport(table);
+    // The question is a real message box: deleting loses data, so it carries the warning icon.
+    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&icon] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
     d.Kind->ExecuteReportAction(d.Kind->GetAction(&d.Decl, 24));
+    AutoAnswerMessages(QMessageBox::Ok);
+    EXPECT_EQ(icon, QMessageBox::Warning);
     TReportDataList tables;
     d.Kind->GetReportDataList(&d.Decl, IdACC08, &tables);
     ASSERT_EQ(tables.size(), 1);
@@ -227,12 +249,20 @@ TEST(Ent2008Dialogs, PropertiesApplyTypeOptionsAndInvestorArea)
     EXPECT_EQ(foreign.edtEndDate->date(), QDate(2009, 12, 31));
 }
 
-TEST(Ent2008Kind, EveryReportHasASoundTemplate)
+TEST(Ent2008Kind, EveryReportHasASoundTemplateThatPrintsOnePageWide)
 {
     for (int index = 0; index < ReportCodeCount; ++index) {
         TF1Book book;
         EXPECT_TRUE(LoadReportWorkbook(QStringLiteral(":/ent2008/F1BOOK"), ReportCode(index), &book)) << index;
-        EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
+        // Forms with a description carry their official title (their own test checks them);
+        // the others show the report's name.
+        if (!QFile::exists(QStringLiteral(":/ent2008/forms/%1.form").arg(ReportCode(index))))
+            EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
+        // Scaled to the paper's width: no page holds only the last columns.
+        const TSheetPages pages(book);
+        ASSERT_GT(pages.Count(), 0) << index;
+        for (int page = 1; page <= pages.Count(); ++page)
+            EXPECT_EQ(pages.PageRange(page).StartCol, 1) << ReportCode(index).toStdString() << " page " << page;
     }
 }
 

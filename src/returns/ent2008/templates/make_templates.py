@@ -211,7 +211,10 @@ def sheet(code, name):
                     "grid": {"border": "thin"},
                     "head": {"base": "grid", "fill": "#C0C0C0", "align": "center", "font": {"bold": True}},
                     "money": {"base": "grid", "format": "#,##0.00"}},
-         "rows": rows, "freeze": {"rows": 5, "cols": 0}}
+         "rows": rows, "freeze": {"rows": 5, "cols": 0},
+         # Each form fits one sheet of paper wide, as the printed forms do: scaled to the page
+         # width rather than cut into a second page for its last columns.
+         "print": {"fitWidth": 1, "fitHeight": 0}}
     if code == "A0000":
         rows.append({"row": 5, "style": "head", "cells": ["类别", "行次", "项目", None, None, None, None, "金额"]})
         for line, caption, _ in A0000_LINES:
