@@ -94,8 +94,6 @@ public:
             if (node.IsReference())
                 visit(node);
     }
-    // A deep copy.
-    std::unique_ptr<TFormula> Clone() const { return std::make_unique<TFormula>(*this); }
 
 private:
     std::vector<TFormulaNode> m_nodes;

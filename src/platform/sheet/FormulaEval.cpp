@@ -10,7 +10,7 @@ namespace {
 // Ordering of values of different kinds as spreadsheets compare them: numbers < texts <
 // logicals; an empty cell compares as 0, "" or FALSE to its partner; numbers compare at 15
 // significant digits.
-int CompareValues(TSheetValue a, TSheetValue b)
+int CompareValues(const TSheetValue& a, const TSheetValue& b)
 {
     auto blankAs = [](const TSheetValue& other) {
         if (other.IsText())
@@ -19,10 +19,11 @@ int CompareValues(TSheetValue a, TSheetValue b)
             return TSheetValue::Logical(false);
         return TSheetValue::Number(0);
     };
-    if (a.IsEmpty())
-        a = blankAs(b);
-    if (b.IsEmpty())
-        b = blankAs(a);
+    if (a.IsEmpty() || b.IsEmpty()) {
+        if (a.IsEmpty() && b.IsEmpty())
+            return 0;
+        return a.IsEmpty() ? CompareValues(blankAs(b), b) : CompareValues(a, blankAs(a));
+    }
     auto rank = [](const TSheetValue& v) { return v.IsNumber() ? 0 : v.IsText() ? 1 : 2; };
     if (rank(a) != rank(b))
         return rank(a) < rank(b) ? -1 : 1;

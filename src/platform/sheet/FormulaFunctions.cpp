@@ -19,19 +19,16 @@ TSheetValue NumberArg(const TArgs& a, size_t i)
     return CoerceToNumber(TEvaluator::Scalar(a[i]));
 }
 
-// Calls visit(number) for the numbers of an aggregate's arguments: a reference or range gives
-// the numbers in its cells (texts, logicals and empty cells are skipped), any other argument is
-// converted to a number. Answers the first error met, in argument order and within a range row
-// by row, or nullopt.
-template <typename TVisit>
-std::optional<TSheetError> ForEachNumber(TEvaluator& e, const TArgs& args, TVisit&& visit)
+// Walks the values of a function's arguments in order: `direct` takes an argument that is no
+// reference and answers the error that stops the walk, if any; `cell` takes the non-empty cells
+// of a reference or range, row by row, where the first error stops the walk. Answers that error.
+template <typename TDirect, typename TCell>
+std::optional<TSheetError> ForEachArgument(TEvaluator& e, const TArgs& args, TDirect&& direct, TCell&& cell)
 {
     for (const TOperand& arg : args) {
         if (!arg.Ref) {
-            const TSheetValue v = CoerceToNumber(arg.Value);
-            if (v.IsError())
-                return v.AsError();
-            visit(v.AsNumber());
+            if (const auto error = direct(arg.Value))
+                return error;
             continue;
         }
         std::optional<TSheetError> error;
@@ -40,8 +37,8 @@ std::optional<TSheetError> ForEachNumber(TEvaluator& e, const TArgs& args, TVisi
                 return;
             if (v.IsError())
                 error = v.AsError();
-            else if (v.IsNumber())
-                visit(v.AsNumber());
+            else
+                cell(v);
         });
         if (!found)
             return TSheetError::Ref;
@@ -49,6 +46,27 @@ std::optional<TSheetError> ForEachNumber(TEvaluator& e, const TArgs& args, TVisi
             return error;
     }
     return std::nullopt;
+}
+
+// Calls visit(number) for the numbers of an aggregate's arguments: a reference or range gives
+// the numbers in its cells (texts, logicals and empty cells are skipped), any other argument is
+// converted to a number.
+template <typename TVisit>
+std::optional<TSheetError> ForEachNumber(TEvaluator& e, const TArgs& args, TVisit&& visit)
+{
+    return ForEachArgument(
+        e, args,
+        [&visit](const TSheetValue& value) -> std::optional<TSheetError> {
+            const TSheetValue v = CoerceToNumber(value);
+            if (v.IsError())
+                return v.AsError();
+            visit(v.AsNumber());
+            return std::nullopt;
+        },
+        [&visit](const TSheetValue& v) {
+            if (v.IsNumber())
+                visit(v.AsNumber());
+        });
 }
 
 TSheetValue Sum(TEvaluator& e, TArgs a)
@@ -169,6 +187,8 @@ TSheetValue Mod(TEvaluator&, TArgs a)
     return TSheetValue::Number(result);
 }
 
+// AND and OR: a reference or range gives its numbers and logicals, any other argument is
+// converted to a logical.
 template <bool IsAnd>
 TSheetValue Logical(TEvaluator& e, TArgs a)
 {
@@ -178,28 +198,21 @@ TSheetValue Logical(TEvaluator& e, TArgs a)
         any = true;
         result = IsAnd ? (result && v) : (result || v);
     };
-    for (const TOperand& arg : a) {
-        if (!arg.Ref) {
-            const TSheetValue v = CoerceToLogical(arg.Value);
+    const auto error = ForEachArgument(
+        e, a,
+        [&take](const TSheetValue& value) -> std::optional<TSheetError> {
+            const TSheetValue v = CoerceToLogical(value);
             if (v.IsError())
-                return v;
+                return v.AsError();
             take(v.AsLogical());
-            continue;
-        }
-        std::optional<TSheetError> error;
-        const bool found = e.ForEachValue(arg, [&](const TSheetValue& v) {
-            if (error)
-                return;
-            if (v.IsError())
-                error = v.AsError();
-            else if (v.IsNumber() || v.IsLogical())
+            return std::nullopt;
+        },
+        [&take](const TSheetValue& v) {
+            if (v.IsNumber() || v.IsLogical())
                 take(v.NumberOrZero() != 0);
         });
-        if (!found)
-            return TSheetValue::Error(TSheetError::Ref);
-        if (error)
-            return TSheetValue::Error(*error);
-    }
+    if (error)
+        return TSheetValue::Error(*error);
     return any ? TSheetValue::Logical(result) : TSheetValue::Error(TSheetError::Value);
 }
 

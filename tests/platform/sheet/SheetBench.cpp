@@ -32,8 +32,8 @@ void FullRecalc(benchmark::State& state)
     FillFormulaSheet(book, rows);
     for (auto _ : state)
         book.Recalc();
-    benchmark::DoNotOptimize(book.NumberRC(rows, 5));
     state.counters["formulas"] = rows * 5;
+    state.counters["E_last"] = book.NumberRC(rows, 5); // rows^2 + 5 rows + 1
 }
 BENCHMARK(FullRecalc)->Arg(1000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
@@ -74,6 +74,20 @@ QByteArray Template300Rows()
     json += R"(], "merges": ["A1:B1"], "freeze": {"rows": 3, "cols": 2}})";
     return json;
 }
+
+// One entry typed into a 300-row form: its row's two formulas recompute.
+void OneEntryChangeOnForm(benchmark::State& state)
+{
+    TF1Book book;
+    QString error;
+    if (!LoadTemplate(Template300Rows(), QStringLiteral("bench.json"), book, &error))
+        state.SkipWithError(error.toUtf8().constData());
+    double v = 0;
+    for (auto _ : state)
+        book.SetNumberRC(150, 3, ++v);
+    benchmark::DoNotOptimize(book.NumberRC(150, 6));
+}
+BENCHMARK(OneEntryChangeOnForm)->Unit(benchmark::kMicrosecond);
 
 void Load300RowTemplate(benchmark::State& state)
 {
