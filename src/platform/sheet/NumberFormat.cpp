@@ -211,9 +211,13 @@ QString FormatDigits(double magnitude, const TSection& s)
                                               : intPart + u'.' + decPart;
 }
 
+// Day serials as far as any calendar reaches; beyond them a number is no date (and would not
+// fit the day count).
+constexpr double MaxDateSerial = 1e12;
+
 QString FormatDate(double serial, const QString& raw)
 {
-    const QDate date = SerialToDate(serial);
+    const QDate date = std::fabs(serial) < MaxDateSerial ? SerialToDate(serial) : QDate();
     if (!date.isValid())
         return QStringLiteral("#######");
     QString out;

@@ -291,6 +291,7 @@ TEST_F(FormulaEval, ResultsBeyondTheRangeOfNumbersAreNum)
         {"ROUND(1E300,10)", 1e300},
         {"ROUND(-1.5,400)", -1.5},
         {"ROUND(1.5,-400)", 0.0},
+        {"TEXT(1E300,\"yyyy-mm-dd\")", QStringLiteral("#######")},   // no date
         {"1E-400", 0.0},                    // too small to hold
     };
     for (const auto& c : cases)
