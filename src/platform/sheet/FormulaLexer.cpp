@@ -4,7 +4,6 @@
 #include "SheetTypes.h"
 #include "SheetValue.h"
 
-#include <cmath>
 #include <limits>
 
 namespace {
