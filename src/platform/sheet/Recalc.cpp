@@ -31,6 +31,8 @@ void TRecalcEngine::Rebuild()
     m_single.clear();
     m_ranges.clear();
     m_byBlock.clear();
+    m_blockEntries = 0;
+    m_staleBlockEntries = 0;
     m_fullOrderValid = false;
     m_store.ForEachCell(WholeSheet, [this](int row, int col, const TCell& cell) {
         if (cell.Formula)
@@ -50,11 +52,15 @@ void TRecalcEngine::AddFormula(TCellPos pos, const TFormula& formula)
         }
         const TF1RangeRef range = node.Range();
         m_ranges[pos.Key()].push_back(range);
-        ForEachBlock(range, [&](std::uint64_t block) {
-            auto& bucket = m_byBlock[block];
-            if (std::find(bucket.begin(), bucket.end(), pos) == bucket.end())
-                bucket.push_back(pos);
-        });
+        AddToBlocks(pos, range);
+    });
+}
+
+void TRecalcEngine::AddToBlocks(TCellPos pos, const TF1RangeRef& range)
+{
+    ForEachBlock(range, [&](std::uint64_t block) {
+        m_byBlock[block].push_back(pos);
+        ++m_blockEntries;
     });
 }
 
@@ -73,19 +79,24 @@ void TRecalcEngine::RemoveFormula(TCellPos pos, const TFormula& formula)
         if (list.empty())
             m_single.erase(it);
     });
+    // The formula's entries in the blocks stay behind (DependentsOf skips formulas whose ranges
+    // are gone or no longer cover the cell): removing many formulas that share a block, as
+    // clearing a column of running totals does, costs no search. Once they are half of all
+    // entries the blocks are built anew.
     const auto ranges = m_ranges.find(pos.Key());
     if (ranges == m_ranges.end())
         return;
     for (const TF1RangeRef& range : ranges->second)
-        ForEachBlock(range, [&](std::uint64_t block) {
-            const auto bucket = m_byBlock.find(block);
-            if (bucket == m_byBlock.end())
-                return;
-            std::erase(bucket->second, pos);
-            if (bucket->second.empty())
-                m_byBlock.erase(bucket);
-        });
+        ForEachBlock(range, [this](std::uint64_t) { ++m_staleBlockEntries; });
     m_ranges.erase(ranges);
+    if (m_staleBlockEntries * 2 > m_blockEntries) {
+        m_byBlock.clear();
+        m_blockEntries = 0;
+        m_staleBlockEntries = 0;
+        for (const auto& [key, list] : m_ranges)
+            for (const TF1RangeRef& range : list)
+                AddToBlocks(TCellPos::FromKey(key), range);
+    }
 }
 
 void TRecalcEngine::DependentsOf(TCellPos pos, std::vector<TCellPos>& out) const
@@ -95,8 +106,9 @@ void TRecalcEngine::DependentsOf(TCellPos pos, std::vector<TCellPos>& out) const
         out = it->second;
     if (const auto bucket = m_byBlock.find(BlockKey(pos.Row, pos.Col)); bucket != m_byBlock.end())
         for (const TCellPos dependent : bucket->second) {
-            const auto& ranges = m_ranges.at(dependent.Key());
-            if (std::any_of(ranges.begin(), ranges.end(), [&](const TF1RangeRef& r) { return r.Contains(pos.Row, pos.Col); }))
+            const auto ranges = m_ranges.find(dependent.Key());
+            if (ranges != m_ranges.end() &&
+                std::any_of(ranges->second.begin(), ranges->second.end(), [&](const TF1RangeRef& r) { return r.Contains(pos.Row, pos.Col); }))
                 out.push_back(dependent);
         }
 }

@@ -38,6 +38,7 @@ private:
     TOrder Order(const std::vector<TCellPos>& formulas);
     // Starts a marking pass over the cells; answers its number.
     std::uint32_t NewPass();
+    void AddToBlocks(TCellPos pos, const TF1RangeRef& range);
     void DependentsOf(TCellPos pos, std::vector<TCellPos>& out) const;
     void Compute(const TOrder& order);
 
@@ -47,8 +48,11 @@ private:
     std::uint32_t m_pass = 0;
     std::unordered_map<std::uint64_t, std::vector<TCellPos>> m_single;   // cell -> formulas
     std::unordered_map<std::uint64_t, std::vector<TF1RangeRef>> m_ranges; // formula -> ranges
-    // Formulas reading a range, by the blocks of 64 rows of one column that the range covers.
+    // Formulas reading a range, by the blocks of 64 rows of one column that the range covers;
+    // entries of removed formulas stay until they are half of all entries.
     std::unordered_map<std::uint64_t, std::vector<TCellPos>> m_byBlock;
+    size_t m_blockEntries = 0;
+    size_t m_staleBlockEntries = 0;
     // The order of a full recalculation while no formula was added, removed or moved.
     TOrder m_fullOrder;
     bool m_fullOrderValid = false;
