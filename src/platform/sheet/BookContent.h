@@ -45,11 +45,5 @@ inline bool IsValidCell(int row, int col)
     return row >= 1 && row <= SheetMaxRows && col >= 1 && col <= SheetMaxCols;
 }
 
-inline const TCellStyle& DefaultCellStyle()
-{
-    static const TCellStyle style;
-    return style;
-}
-
 // The standard 56 colours of a new book's palette.
 std::array<QColor, PaletteSize> DefaultPalette();

@@ -3,13 +3,13 @@
 #include "F1Book.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // --- formats -----------------------------------------------------------------------------------
 
 const TCellStyle& TF1Book::CellStyle(int row, int col) const
 {
-    const TCell* cell = d->Cells.Find(row, col);
-    return cell ? cell->Style : DefaultCellStyle();
+    return d->Cells.Style(row, col);
 }
 
 QFont TF1Book::CellFont(int row, int col) const
@@ -29,12 +29,11 @@ TF1CellFormat TF1Book::GetCellFormat() const
     const auto merge = MergedRangeAt(range.StartRow, range.StartCol);
     const bool merged = merge && merge->Contains(range.EndRow, range.EndCol);
     TF1CellFormat format(CellStyle(range.StartRow, range.StartCol), merged);
-    const std::vector<std::uint64_t> keys = d->Cells.KeysIn(range);
-    for (const std::uint64_t key : keys)
-        format.Intersect(d->Cells.Find(key)->Style, merged);
-    const double area = double(range.EndRow - range.StartRow + 1) * (range.EndCol - range.StartCol + 1);
-    if (double(keys.size()) < area)
-        format.Intersect(DefaultCellStyle(), merged);
+    std::unordered_set<std::uint32_t> seen;
+    d->Cells.ForEachStyleRun(range, [&](int, int, int, std::uint32_t style) {
+        if (seen.insert(style).second)
+            format.Intersect(d->Cells.StyleOf(style), merged);
+    });
     return format;
 }
 
@@ -47,11 +46,7 @@ void TF1Book::SetCellFormat(const TF1CellFormat& format)
             range.EndRow = std::max(d->MaxRow, range.StartRow);
         if (range.EndCol == SheetMaxCols)
             range.EndCol = std::max(d->MaxCol, range.StartCol);
-        for (int row = range.StartRow; row <= range.EndRow; ++row)
-            for (int col = range.StartCol; col <= range.EndCol; ++col) {
-                format.ApplyTo(d->Cells.Touch(row, col).Style);
-                d->Cells.RemoveIfBlank(TCellPos{row, col}.Key());
-            }
+        d->Cells.ApplyFormat(range, format);
         if (format.IsDefined(TF1CellFormat::MMergeCells)) {
             std::erase_if(d->Merges, [&range](const TF1RangeRef& m) { return m.Intersects(range); });
             if (format.MergeCells() && !range.IsSingleCell())

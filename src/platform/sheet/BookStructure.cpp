@@ -126,21 +126,20 @@ void TF1Book::CopyNeighbourStyles(const TShift& s)
 {
     // Inserted cells take the formats of the cells before them (after them at the sheet's edge),
     // so a table's borders and entry cells continue into the new rows or columns.
-    const bool rows = s.Axis == TShiftAxis::Rows;
     const int source = s.At > 1 ? s.At - 1 : s.At + s.Count;
-    const int bandLast = std::min(s.BandLast, rows ? SheetMaxCols : SheetMaxRows);
-    const TF1RangeRef sourceRange = rows ? TF1RangeRef{source, s.BandFirst, source, bandLast}
-                                         : TF1RangeRef{s.BandFirst, source, bandLast, source};
-    for (const std::uint64_t key : d->Cells.KeysIn(sourceRange)) {
-        const TCellStyle style = d->Cells.Find(key)->Style;
-        if (style == TCellStyle())
-            continue;
-        const TCellPos from = TCellPos::FromKey(key);
-        for (int i = 0; i < s.Count; ++i) {
-            TCell& cell = rows ? d->Cells.Touch(s.At + i, from.Col) : d->Cells.Touch(from.Row, s.At + i);
-            cell.Style = style;
-        }
+    const int lastInserted = s.At + s.Count - 1;
+    if (s.Axis == TShiftAxis::Rows) {
+        std::vector<TStyleRun> runs;
+        d->Cells.ForEachStyleRun(TF1RangeRef{source, s.BandFirst, source, std::min(s.BandLast, SheetMaxCols)},
+                                 [&runs](int, int first, int last, std::uint32_t style) { runs.push_back({first, last, style}); });
+        for (int row = s.At; row <= std::min(lastInserted, SheetMaxRows); ++row)
+            for (const TStyleRun& run : runs)
+                d->Cells.SetStyle(row, run.First, run.Last, run.Style);
+        return;
     }
+    const int lastRow = std::min(s.BandLast, d->Cells.RowCount());
+    for (int row = s.BandFirst; row <= lastRow; ++row)
+        d->Cells.SetStyle(row, s.At, std::min(lastInserted, SheetMaxCols), d->Cells.StyleId(row, source));
 }
 
 void TF1Book::ApplyShift(const TShift& s)
@@ -176,12 +175,10 @@ bool TF1Book::InsertRange(int row1, int col1, int row2, int col2, int shiftType)
     const bool rows = shift->Axis == TShiftAxis::Rows;
     const int limit = rows ? SheetMaxRows : SheetMaxCols;
     bool overflow = false;
-    d->Cells.ForEach([&](std::uint64_t key, const TCell& cell) {
-        const TCellPos p = TCellPos::FromKey(key);
-        const int along = rows ? p.Row : p.Col;
-        const int across = rows ? p.Col : p.Row;
-        if (cell.HasContent() && along >= shift->At && along + shift->Count > limit && across >= shift->BandFirst &&
-            across <= shift->BandLast)
+    d->Cells.ForEachCell(TF1RangeRef{1, 1, SheetMaxRows, SheetMaxCols}, [&](int row, int col, const TCell&) {
+        const int along = rows ? row : col;
+        const int across = rows ? col : row;
+        if (along >= shift->At && along + shift->Count > limit && across >= shift->BandFirst && across <= shift->BandLast)
             overflow = true;
     });
     if (overflow) {
@@ -203,23 +200,25 @@ void TF1Book::ClearRange(int row1, int col1, int row2, int col2, int clearType)
     if (clearType < F1ClearAll || clearType > F1ClearValues)
         return;
     const TF1RangeRef range = ClampedRange(row1, col1, row2, col2);
-    std::vector<std::uint64_t> keys = d->Cells.KeysIn(range);
-    for (const std::uint64_t key : keys) {
-        TCell* cell = d->Cells.FindMutable(key);
-        if (clearType != F1ClearFormats) {
-            if (cell->Formula)
-                d->Engine.RemoveFormula(key, *cell->Formula);
-            cell->Formula.reset();
-            cell->Value = TSheetValue();
-        }
-        if (clearType != F1ClearValues)
-            cell->Style = TCellStyle();
-        d->Cells.RemoveIfBlank(key);
-    }
-    if (clearType != F1ClearValues)
+    std::vector<TCellPos> cells;
+    d->Cells.ForEachCellMutable(range, [&](int row, int col, TCell& cell) {
+        cells.push_back({row, col});
+        if (clearType == F1ClearFormats)
+            return;
+        if (cell.Formula)
+            d->Engine.RemoveFormula({row, col}, *cell.Formula);
+        cell.Formula.reset();
+        cell.Value = TSheetValue();
+    });
+    for (const TCellPos pos : cells)
+        d->Cells.RemoveIfEmpty(pos.Row, pos.Col);
+    if (clearType != F1ClearValues) {
+        for (int row = range.StartRow; row <= range.EndRow; ++row)
+            d->Cells.SetStyle(row, range.StartCol, range.EndCol, 0);
         std::erase_if(d->Merges, [&range](const TF1RangeRef& m) {
             return range.Contains(m.StartRow, m.StartCol) && range.Contains(m.EndRow, m.EndCol);
         });
-    RecalcChanged(std::move(keys));
+    }
+    RecalcChanged(cells);
     Changed();
 }

@@ -1,10 +1,12 @@
 #include "F1Book.h"
 
 #include "BookContent.h"
+#include "FormulaEval.h"
 #include "FormulaParser.h"
 #include "NumberFormat.h"
 #include "QvDate.h"
 #include "RefShift.h"
+#include "SheetNumber.h"
 #include "SheetTemplate.h"
 #include "XlsxWriter.h"
 
@@ -12,25 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-// A number as typed: "1234.5", "-3", "1,234.50", "12%", "1E3".
-std::optional<double> ParseTypedNumber(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d*)?([eE][+-]?\\d+)?%?$"));
-    if (!pattern.match(text).hasMatch() || !text.contains(QRegularExpression(QStringLiteral("\\d"))))
-        return std::nullopt;
-    QString plain = text;
-    plain.remove(u',');
-    const bool percent = plain.endsWith(u'%');
-    if (percent)
-        plain.chop(1);
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return percent ? v / 100 : v;
-}
 
 // A date as typed: "2008-12-31" or "2008/12/31".
 std::optional<double> ParseTypedDate(const QString& text)
@@ -77,13 +60,13 @@ void TF1Book::GrowTo(int row, int col)
     d->MaxCol = std::max(d->MaxCol, col);
 }
 
-void TF1Book::RecalcChanged(std::vector<std::uint64_t> keys)
+void TF1Book::RecalcChanged(const std::vector<TCellPos>& cells)
 {
     if (m_updateDepth > 0) {
         m_pendingRecalc = true;
         return;
     }
-    d->Engine.Recalculate(keys);
+    d->Engine.Recalculate(cells);
     emit OnEndRecalc();
 }
 
@@ -92,22 +75,22 @@ void TF1Book::PutCell(int row, int col, TSheetValue value, std::unique_ptr<TForm
     if (!IsValidCell(row, col))
         return;
     GrowTo(row, col);
-    const std::uint64_t key = TCellPos{row, col}.Key();
+    const TCellPos pos{row, col};
     TCell& cell = d->Cells.Touch(row, col);
     if (cell.Formula)
-        d->Engine.RemoveFormula(key, *cell.Formula);
+        d->Engine.RemoveFormula(pos, *cell.Formula);
     cell.Formula = std::move(formula);
     if (cell.Formula) {
-        d->Engine.AddFormula(key, *cell.Formula);
+        d->Engine.AddFormula(pos, *cell.Formula);
         cell.Value = TSheetValue();
     } else {
         if (d->PrecisionAsDisplayed && value.IsNumber())
-            if (const auto decimals = DisplayedDecimals(value.AsNumber(), cell.Style.NumberFormat))
+            if (const auto decimals = DisplayedDecimals(value.AsNumber(), d->Cells.Style(row, col).NumberFormat))
                 value = TSheetValue::Number(RoundHalfAway(value.AsNumber(), *decimals));
         cell.Value = std::move(value);
     }
-    d->Cells.RemoveIfBlank(key);
-    RecalcChanged({key});
+    d->Cells.RemoveIfEmpty(row, col);
+    RecalcChanged({pos});
     Changed();
 }
 
@@ -145,7 +128,7 @@ double TF1Book::NumberRC(int row, int col) const
 
 void TF1Book::SetNumberRC(int row, int col, double value)
 {
-    PutCell(row, col, TSheetValue::Number(value), nullptr);
+    PutCell(row, col, NumberResult(value), nullptr);
 }
 
 QString TF1Book::TextRC(int row, int col) const
@@ -179,7 +162,7 @@ QString TF1Book::EntryRC(int row, int col) const
     if (cell->Formula)
         return u'=' + cell->Formula->Text();
     if (cell->Value.IsNumber()) {
-        if (IsDateFormat(cell->Style.NumberFormat))
+        if (IsDateFormat(d->Cells.Style(row, col).NumberFormat))
             return SerialToDate(cell->Value.AsNumber()).toString(QStringLiteral("yyyy-MM-dd"));
         return GeneralNumberText(cell->Value.AsNumber());
     }
@@ -187,7 +170,7 @@ QString TF1Book::EntryRC(int row, int col) const
     // A text that would read as something else when typed keeps its leading apostrophe.
     if (cell->Value.IsText()) {
         const QString typed = text.trimmed();
-        if (text.startsWith(u'=') || text.startsWith(u'\'') || ParseTypedNumber(typed) || ParseTypedDate(typed) ||
+        if (text.startsWith(u'=') || text.startsWith(u'\'') || ParseNumberText(typed) || ParseTypedDate(typed) ||
             ParseSheetError(typed) || typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
             typed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
             return u'\'' + text;
@@ -206,7 +189,7 @@ bool TF1Book::SetEntryRC(int row, int col, const QString& entry)
     const QString typed = entry.trimmed();
     if (typed.isEmpty())
         PutCell(row, col, TSheetValue(), nullptr);
-    else if (const auto number = ParseTypedNumber(typed))
+    else if (const auto number = ParseNumberText(typed))
         PutCell(row, col, TSheetValue::Number(*number), nullptr);
     else if (const auto date = ParseTypedDate(typed))
         PutCell(row, col, TSheetValue::Number(*date), nullptr);

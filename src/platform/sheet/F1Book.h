@@ -312,7 +312,7 @@ private:
     void CopyNeighbourStyles(const struct TShift& shift);
     void ApplyShift(const struct TShift& shift);
     TF1RangeRef ClampedRange(int row1, int col1, int row2, int col2) const;
-    void RecalcChanged(std::vector<std::uint64_t> keys);
+    void RecalcChanged(const std::vector<TCellPos>& cells);
 
     std::unique_ptr<TBookContent> d;
     int m_activeRow = 1;

@@ -1,4 +1,8 @@
 #include "FormulaAst.h"
+
+#include "FormulaFunctions.h"
+#include "SheetNumber.h"
+
 #include <QStringList>
 
 namespace {
@@ -9,105 +13,97 @@ QString CornerText(const TRefCorner& c)
            (c.RowAbs ? QStringLiteral("$") : QString()) + QString::number(c.Row);
 }
 
-QString OpText(TOp op)
+QLatin1StringView OpText(TOp op)
 {
     switch (op) {
-    case TOp::Add: return QStringLiteral("+");
-    case TOp::Sub: return QStringLiteral("-");
-    case TOp::Mul: return QStringLiteral("*");
-    case TOp::Div: return QStringLiteral("/");
-    case TOp::Pow: return QStringLiteral("^");
-    case TOp::Concat: return QStringLiteral("&");
-    case TOp::Eq: return QStringLiteral("=");
-    case TOp::Ne: return QStringLiteral("<>");
-    case TOp::Lt: return QStringLiteral("<");
-    case TOp::Le: return QStringLiteral("<=");
-    case TOp::Gt: return QStringLiteral(">");
-    case TOp::Ge: return QStringLiteral(">=");
-    case TOp::Neg: return QStringLiteral("-");
-    case TOp::Plus: return QStringLiteral("+");
+    case TOp::Add: return QLatin1StringView("+");
+    case TOp::Sub: return QLatin1StringView("-");
+    case TOp::Mul: return QLatin1StringView("*");
+    case TOp::Div: return QLatin1StringView("/");
+    case TOp::Pow: return QLatin1StringView("^");
+    case TOp::Concat: return QLatin1StringView("&");
+    case TOp::Eq: return QLatin1StringView("=");
+    case TOp::Ne: return QLatin1StringView("<>");
+    case TOp::Lt: return QLatin1StringView("<");
+    case TOp::Le: return QLatin1StringView("<=");
+    case TOp::Gt: return QLatin1StringView(">");
+    case TOp::Ge: return QLatin1StringView(">=");
+    case TOp::Neg: return QLatin1StringView("-");
+    case TOp::Plus: return QLatin1StringView("+");
     }
-    return QString();
-}
-
-QString NodeText(const TFormulaNode& n)
-{
-    switch (n.Kind) {
-    case TNodeKind::Number:
-        return QString::number(n.Number, 'g', 15);
-    case TNodeKind::Text:
-        return u'"' + QString(n.Text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    case TNodeKind::Logical:
-        return n.Logical ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case TNodeKind::Error:
-        return SheetErrorText(n.Error);
-    case TNodeKind::Ref:
-        return n.Deleted ? SheetErrorText(TSheetError::Ref) : CornerText(n.First);
-    case TNodeKind::Range:
-        return n.Deleted ? SheetErrorText(TSheetError::Ref) : CornerText(n.First) + u':' + CornerText(n.Last);
-    case TNodeKind::Unary:
-        return OpText(n.Op) + NodeText(*n.Args[0]);
-    case TNodeKind::Binary:
-        return NodeText(*n.Args[0]) + OpText(n.Op) + NodeText(*n.Args[1]);
-    case TNodeKind::Percent:
-        return NodeText(*n.Args[0]) + u'%';
-    case TNodeKind::Paren:
-        return u'(' + NodeText(*n.Args[0]) + u')';
-    case TNodeKind::Call: {
-        QStringList args;
-        for (const auto& a : n.Args)
-            args << NodeText(*a);
-        return n.Text + u'(' + args.join(u',') + u')';
-    }
-    }
-    return QString();
-}
-
-template <typename TNode, typename TVisit>
-void Visit(TNode& node, const TVisit& visit)
-{
-    if (node.Kind == TNodeKind::Ref || node.Kind == TNodeKind::Range)
-        visit(node);
-    for (auto& arg : node.Args)
-        Visit(*arg, visit);
-}
-
-std::unique_ptr<TFormulaNode> CloneNode(const TFormulaNode& n)
-{
-    auto copy = std::make_unique<TFormulaNode>();
-    copy->Kind = n.Kind;
-    copy->Number = n.Number;
-    copy->Text = n.Text;
-    copy->Logical = n.Logical;
-    copy->Error = n.Error;
-    copy->First = n.First;
-    copy->Last = n.Last;
-    copy->Deleted = n.Deleted;
-    copy->Op = n.Op;
-    copy->Function = n.Function;
-    for (const auto& a : n.Args)
-        copy->Args.push_back(CloneNode(*a));
-    return copy;
+    return QLatin1StringView();
 }
 
 } // namespace
 
 QString TFormula::Text() const
 {
-    return NodeText(*m_root);
+    // Operand texts on a stack, joined as their operators come; a left operand grows in place,
+    // so a long chain of operators costs its length, not its square.
+    std::vector<QString> stack;
+    for (const TFormulaNode& n : m_nodes) {
+        switch (n.Kind) {
+        case TNodeKind::Number:
+            stack.push_back(n.Text >= 0 ? TextAt(n.Text) : ExactNumberText(n.Number));
+            break;
+        case TNodeKind::Text:
+            stack.push_back(u'"' + QString(TextAt(n.Text)).replace(u'"', QStringLiteral("\"\"")) + u'"');
+            break;
+        case TNodeKind::Logical:
+            stack.push_back(n.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            break;
+        case TNodeKind::Error:
+            stack.push_back(SheetErrorText(n.Error()));
+            break;
+        case TNodeKind::Ref:
+            stack.push_back(n.Deleted ? SheetErrorText(TSheetError::Ref) : CornerText(n.First));
+            break;
+        case TNodeKind::Range:
+            stack.push_back(n.Deleted ? SheetErrorText(TSheetError::Ref) : CornerText(n.First) + u':' + CornerText(n.Last));
+            break;
+        case TNodeKind::Unary:
+            stack.back().prepend(OpText(n.Op));
+            break;
+        case TNodeKind::Binary: {
+            QString right = std::move(stack.back());
+            stack.pop_back();
+            stack.back() += OpText(n.Op);
+            stack.back() += right;
+            break;
+        }
+        case TNodeKind::Percent:
+            stack.back() += u'%';
+            break;
+        case TNodeKind::Paren:
+            stack.back() = u'(' + stack.back() + u')';
+            break;
+        case TNodeKind::Call: {
+            QString text = n.Function ? QLatin1StringView(n.Function->Name) : TextAt(n.Text);
+            text += u'(';
+            const size_t first = stack.size() - size_t(n.Count);
+            for (size_t i = first; i < stack.size(); ++i) {
+                if (i > first)
+                    text += u',';
+                text += stack[i];
+            }
+            text += u')';
+            stack.resize(first);
+            stack.push_back(std::move(text));
+            break;
+        }
+        case TNodeKind::IfFalse:
+        case TNodeKind::Skip:
+        case TNodeKind::IfNoError:
+            break;
+        }
+    }
+    return stack.empty() ? QString() : stack.back();
 }
 
-void TFormula::ForEachReference(const std::function<void(TFormulaNode&)>& visit)
+bool TFormula::UsesUnknownFunction() const
 {
-    Visit(*m_root, visit);
-}
-
-void TFormula::ForEachReference(const std::function<void(const TFormulaNode&)>& visit) const
-{
-    Visit(std::as_const(*m_root), visit);
-}
-
-std::unique_ptr<TFormula> TFormula::Clone() const
-{
-    return std::make_unique<TFormula>(CloneNode(*m_root));
+    for (const TFormulaNode& n : m_nodes)
+        if (n.Kind == TNodeKind::Call && !n.Function)
+            return true;
+    return false;
 }

@@ -1,21 +1,16 @@
 #include "FormulaEval.h"
 
 #include "FormulaFunctions.h"
+#include "SheetNumber.h"
 
 #include <cmath>
 
 namespace {
 
-TSheetValue NumberResult(double v)
-{
-    if (!std::isfinite(v))
-        return TSheetValue::Error(TSheetError::Num);
-    return TSheetValue::Number(v);
-}
-
 // Ordering of values of different kinds as spreadsheets compare them: numbers < texts <
-// logicals; an empty cell compares as 0, "" or FALSE to its partner.
-int CompareValues(TSheetValue a, TSheetValue b)
+// logicals; an empty cell compares as 0, "" or FALSE to its partner; numbers compare at 15
+// significant digits.
+int CompareValues(const TSheetValue& a, const TSheetValue& b)
 {
     auto blankAs = [](const TSheetValue& other) {
         if (other.IsText())
@@ -24,23 +19,38 @@ int CompareValues(TSheetValue a, TSheetValue b)
             return TSheetValue::Logical(false);
         return TSheetValue::Number(0);
     };
-    if (a.IsEmpty())
-        a = blankAs(b);
-    if (b.IsEmpty())
-        b = blankAs(a);
+    if (a.IsEmpty() || b.IsEmpty()) {
+        if (a.IsEmpty() && b.IsEmpty())
+            return 0;
+        return a.IsEmpty() ? CompareValues(blankAs(b), b) : CompareValues(a, blankAs(a));
+    }
     auto rank = [](const TSheetValue& v) { return v.IsNumber() ? 0 : v.IsText() ? 1 : 2; };
     if (rank(a) != rank(b))
         return rank(a) < rank(b) ? -1 : 1;
     if (a.IsNumber())
-        return a.AsNumber() < b.AsNumber() ? -1 : a.AsNumber() > b.AsNumber() ? 1 : 0;
-    if (a.IsText())
-        return a.AsText().compare(b.AsText(), Qt::CaseInsensitive) < 0   ? -1
-               : a.AsText().compare(b.AsText(), Qt::CaseInsensitive) > 0 ? 1
-                                                                         : 0;
+        return CompareNumbers(a.AsNumber(), b.AsNumber());
+    if (a.IsText()) {
+        const int order = a.AsText().compare(b.AsText(), Qt::CaseInsensitive);
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    }
     return int(a.AsLogical()) - int(b.AsLogical());
 }
 
+// The node after an IF whose condition is at `test`: past the IF call.
+size_t EndOfIf(const std::vector<TFormulaNode>& nodes, const TFormulaNode& test)
+{
+    const auto target = size_t(test.Count);
+    return nodes[target].Kind == TNodeKind::Call ? target + 1 : size_t(nodes[target - 1].Count);
+}
+
 } // namespace
+
+TSheetValue NumberResult(double value)
+{
+    if (!std::isfinite(value))
+        return TSheetValue::Error(TSheetError::Num);
+    return TSheetValue::Number(value);
+}
 
 TSheetValue CoerceToNumber(const TSheetValue& value)
 {
@@ -53,9 +63,8 @@ TSheetValue CoerceToNumber(const TSheetValue& value)
     case TSheetValue::Kind::Logical:
         return TSheetValue::Number(value.AsLogical() ? 1 : 0);
     case TSheetValue::Kind::Text: {
-        bool ok = false;
-        const double v = value.AsText().trimmed().toDouble(&ok);
-        return ok ? TSheetValue::Number(v) : TSheetValue::Error(TSheetError::Value);
+        const auto number = ParseNumberText(value.AsText());
+        return number ? TSheetValue::Number(*number) : TSheetValue::Error(TSheetError::Value);
     }
     }
     return TSheetValue::Error(TSheetError::Value);
@@ -95,54 +104,121 @@ TSheetValue CoerceToLogical(const TSheetValue& value)
     return TSheetValue::Error(TSheetError::Value);
 }
 
-TSheetValue TEvaluator::Eval(const TFormulaNode& n)
+TSheetValue TEvaluator::Scalar(const TOperand& operand)
 {
-    switch (n.Kind) {
-    case TNodeKind::Number:
-        return TSheetValue::Number(n.Number);
-    case TNodeKind::Text:
-        return TSheetValue::Text(n.Text);
-    case TNodeKind::Logical:
-        return TSheetValue::Logical(n.Logical);
-    case TNodeKind::Error:
-        return TSheetValue::Error(n.Error);
-    case TNodeKind::Ref:
-        if (n.Deleted)
-            return TSheetValue::Error(TSheetError::Ref);
-        return m_context.CellValue(n.First.Row, n.First.Col);
-    case TNodeKind::Range:
-        return TSheetValue::Error(n.Deleted ? TSheetError::Ref : TSheetError::Value);
-    case TNodeKind::Paren:
-        return Eval(*n.Args[0]);
-    case TNodeKind::Unary: {
-        const TSheetValue v = CoerceToNumber(Eval(*n.Args[0]));
-        if (v.IsError() || n.Op == TOp::Plus)
-            return v;
-        return TSheetValue::Number(-v.AsNumber());
-    }
-    case TNodeKind::Percent: {
-        const TSheetValue v = CoerceToNumber(Eval(*n.Args[0]));
-        return v.IsError() ? v : TSheetValue::Number(v.AsNumber() / 100);
-    }
-    case TNodeKind::Binary:
-        return Binary(n);
-    case TNodeKind::Call:
-        if (!n.Function)
-            return TSheetValue::Error(TSheetError::Name);
-        return n.Function->Call(*this, n.Args);
-    }
-    return TSheetValue::Error(TSheetError::Value);
+    if (operand.IsRange())
+        return TSheetValue::Error(operand.Ref->Deleted ? TSheetError::Ref : TSheetError::Value);
+    return operand.Value;
 }
 
-TSheetValue TEvaluator::Binary(const TFormulaNode& n)
+TSheetValue TEvaluator::PopScalar()
 {
-    const TSheetValue a = Eval(*n.Args[0]);
-    const TSheetValue b = Eval(*n.Args[1]);
+    TOperand& top = m_stack.back();
+    TSheetValue value = top.IsRange() ? Scalar(top) : std::move(top.Value);
+    m_stack.pop_back();
+    return value;
+}
+
+TSheetValue TEvaluator::Evaluate(const TFormula& formula)
+{
+    const std::vector<TFormulaNode>& nodes = formula.Nodes();
+    m_stack.clear();
+    for (size_t pc = 0; pc < nodes.size();) {
+        const TFormulaNode& n = nodes[pc];
+        switch (n.Kind) {
+        case TNodeKind::Number:
+            Push(std::isnan(n.Number) ? TSheetValue::Error(TSheetError::Num) : TSheetValue::Number(n.Number));
+            break;
+        case TNodeKind::Text:
+            Push(TSheetValue::Text(formula.TextAt(n.Text)));
+            break;
+        case TNodeKind::Logical:
+            Push(TSheetValue::Logical(n.Number != 0));
+            break;
+        case TNodeKind::Error:
+            Push(TSheetValue::Error(n.Error()));
+            break;
+        case TNodeKind::Ref: {
+            TOperand& operand = m_stack.emplace_back();
+            operand.Ref = &n;
+            if (n.Deleted)
+                operand.Value = TSheetValue::Error(TSheetError::Ref);
+            else if (const TCell* cell = m_cells.Find(n.First.Row, n.First.Col))
+                operand.Value = cell->Value;
+            break;
+        }
+        case TNodeKind::Range:
+            m_stack.emplace_back().Ref = &n;
+            break;
+        case TNodeKind::Paren:
+            break;
+        case TNodeKind::Unary: {
+            TSheetValue v = CoerceToNumber(PopScalar());
+            Push(v.IsError() || n.Op == TOp::Plus ? std::move(v) : TSheetValue::Number(-v.AsNumber()));
+            break;
+        }
+        case TNodeKind::Percent: {
+            TSheetValue v = CoerceToNumber(PopScalar());
+            Push(v.IsError() ? std::move(v) : TSheetValue::Number(v.AsNumber() / 100));
+            break;
+        }
+        case TNodeKind::Binary: {
+            const TSheetValue b = PopScalar();
+            const TSheetValue a = PopScalar();
+            Push(Binary(n.Op, a, b));
+            break;
+        }
+        case TNodeKind::Call: {
+            if (n.Function && n.Function->Lazy != TLazyKind::None && n.Count >= 2)
+                break; // the branch taken left its value
+            const size_t first = m_stack.size() - size_t(n.Count);
+            TSheetValue result = n.Function ? n.Function->Call(*this, std::span<const TOperand>(m_stack.data() + first, size_t(n.Count)))
+                                            : TSheetValue::Error(TSheetError::Name);
+            m_stack.resize(first);
+            Push(result.IsNumber() ? NumberResult(result.AsNumber()) : std::move(result));
+            break;
+        }
+        case TNodeKind::IfFalse: {
+            const TSheetValue condition = CoerceToLogical(PopScalar());
+            if (condition.IsError()) {
+                Push(condition);
+                pc = EndOfIf(nodes, n);
+                continue;
+            }
+            if (condition.AsLogical())
+                break;
+            pc = size_t(n.Count);
+            if (nodes[pc].Kind == TNodeKind::Call) { // no else branch
+                Push(TSheetValue::Logical(false));
+                ++pc;
+            }
+            continue;
+        }
+        case TNodeKind::Skip:
+            pc = size_t(n.Count);
+            continue;
+        case TNodeKind::IfNoError:
+            if (!Scalar(m_stack.back()).IsError()) {
+                pc = size_t(n.Count);
+                continue;
+            }
+            m_stack.pop_back();
+            break;
+        }
+        ++pc;
+    }
+    TSheetValue result = m_stack.empty() ? TSheetValue() : PopScalar();
+    m_stack.clear();
+    return result.IsEmpty() ? TSheetValue::Number(0) : result;
+}
+
+TSheetValue TEvaluator::Binary(TOp op, const TSheetValue& a, const TSheetValue& b)
+{
     if (a.IsError())
         return a;
     if (b.IsError())
         return b;
-    switch (n.Op) {
+    switch (op) {
     case TOp::Concat:
         return TSheetValue::Text(CoerceToText(a).AsText() + CoerceToText(b).AsText());
     case TOp::Eq: return TSheetValue::Logical(CompareValues(a, b) == 0);
@@ -162,9 +238,9 @@ TSheetValue TEvaluator::Binary(const TFormulaNode& n)
         return y;
     const double l = x.AsNumber();
     const double r = y.AsNumber();
-    switch (n.Op) {
-    case TOp::Add: return NumberResult(l + r);
-    case TOp::Sub: return NumberResult(l - r);
+    switch (op) {
+    case TOp::Add: return NumberResult(AddNumbers(l, r));
+    case TOp::Sub: return NumberResult(AddNumbers(l, -r));
     case TOp::Mul: return NumberResult(l * r);
     case TOp::Div:
         if (r == 0)
@@ -177,56 +253,4 @@ TSheetValue TEvaluator::Binary(const TFormulaNode& n)
     default:
         return TSheetValue::Error(TSheetError::Value);
     }
-}
-
-std::optional<TSheetError> TEvaluator::ForEachCell(const TFormulaNode& node,
-                                                   const std::function<void(const TSheetValue&)>& visit)
-{
-    if (node.Deleted)
-        return TSheetError::Ref;
-    std::optional<TSheetError> error;
-    m_context.ForEachValue(node.Range(), [&](const TSheetValue& v) {
-        if (error)
-            return;
-        if (v.IsError())
-            error = v.AsError();
-        else
-            visit(v);
-    });
-    return error;
-}
-
-std::optional<TSheetError> TEvaluator::ForEachNumber(const TFormulaNode& node, const std::function<void(double)>& visit)
-{
-    if (node.Kind == TNodeKind::Range || node.Kind == TNodeKind::Ref)
-        return ForEachCell(node, [&visit](const TSheetValue& v) {
-            if (v.IsNumber())
-                visit(v.AsNumber());
-        });
-    const TSheetValue v = CoerceToNumber(Eval(node));
-    if (v.IsError())
-        return v.AsError();
-    visit(v.AsNumber());
-    return std::nullopt;
-}
-
-std::optional<TSheetError> TEvaluator::ForEachLogical(const TFormulaNode& node, const std::function<void(bool)>& visit)
-{
-    if (node.Kind == TNodeKind::Range || node.Kind == TNodeKind::Ref)
-        return ForEachCell(node, [&visit](const TSheetValue& v) {
-            if (v.IsNumber() || v.IsLogical())
-                visit(v.NumberOrZero() != 0);
-        });
-    const TSheetValue v = CoerceToLogical(Eval(node));
-    if (v.IsError())
-        return v.AsError();
-    visit(v.AsLogical());
-    return std::nullopt;
-}
-
-TSheetValue EvaluateFormula(const TFormula& formula, const IEvalContext& context)
-{
-    TEvaluator evaluator(context);
-    TSheetValue v = evaluator.Eval(formula.Root());
-    return v.IsEmpty() ? TSheetValue::Number(0) : v;
 }

@@ -1,54 +1,75 @@
 // Evaluating a compiled formula against the cells of a sheet. Errors are values: a division by
 // zero gives #DIV/0!, a text where a number is needed #VALUE!, and an error in an operand
-// passes through every operator and most functions unchanged.
+// passes through every operator and most functions unchanged. A result that is not a finite
+// number is #NUM!. Evaluation runs over the formula's nodes with a stack of operands and never
+// recurses.
 #pragma once
 
+#include "CellStore.h"
 #include "FormulaAst.h"
 
-#include <functional>
-#include <optional>
+#include <span>
+#include <vector>
 
-// What a formula sees of its sheet.
-class IEvalContext {
-public:
-    virtual ~IEvalContext() = default;
-    // The value of a cell (a formula cell's last result); empty when the cell holds nothing.
-    virtual TSheetValue CellValue(int row, int col) const = 0;
-    // Calls `visit` for every cell of the range that holds a value, row by row.
-    virtual void ForEachValue(const TF1RangeRef& range,
-                              const std::function<void(const TSheetValue&)>& visit) const = 0;
+// An operand on the evaluation stack: a value, or the reference or range it was read from.
+struct TOperand {
+    TSheetValue Value;                 // a reference's cell value (empty for a range)
+    const TFormulaNode* Ref = nullptr; // the Ref or Range node the operand names
+
+    bool IsRange() const { return Ref && Ref->Kind == TNodeKind::Range; }
 };
 
 class TEvaluator {
 public:
-    explicit TEvaluator(const IEvalContext& context) : m_context(context) {}
+    explicit TEvaluator(const TCellStore& cells) : m_cells(cells) {}
 
-    // The value of a node in a place that takes one value (a range there gives #VALUE!).
-    TSheetValue Eval(const TFormulaNode& node);
-    // The numbers of an aggregate's argument: a reference or range gives the numbers in its
-    // cells (texts, logicals and empty cells are skipped); any other argument is converted to a
-    // number. Returns the first error met, or nullopt.
-    std::optional<TSheetError> ForEachNumber(const TFormulaNode& node, const std::function<void(double)>& visit);
-    // The logical values of an argument for AND/OR, in the same manner.
-    std::optional<TSheetError> ForEachLogical(const TFormulaNode& node, const std::function<void(bool)>& visit);
+    // The value of a whole formula; an empty result reads as 0.
+    TSheetValue Evaluate(const TFormula& formula);
+
+    // The value of an operand in a place that takes one value: a range there is #VALUE! (#REF!
+    // when its cells were deleted).
+    static TSheetValue Scalar(const TOperand& operand);
+    // Calls visit(value) for the non-empty cells an operand names, row by row; a value that is
+    // no reference is visited itself. False when the reference's cells were deleted.
+    template <typename TVisit>
+    bool ForEachValue(const TOperand& operand, TVisit&& visit) const
+    {
+        if (!operand.Ref || operand.Ref->Kind == TNodeKind::Ref) {
+            if (operand.Ref && operand.Ref->Deleted)
+                return false;
+            if (!operand.Value.IsEmpty())
+                visit(operand.Value);
+            return true;
+        }
+        if (operand.Ref->Deleted)
+            return false;
+        const TF1RangeRef range = operand.Ref->Range();
+        for (int row = range.StartRow; row <= range.EndRow; ++row) {
+            const std::span<const TCell> cells = m_cells.RowCells(row);
+            const int lastCol = std::min(range.EndCol, int(cells.size()));
+            for (int col = range.StartCol; col <= lastCol; ++col)
+                if (const TSheetValue& v = cells[size_t(col) - 1].Value; !v.IsEmpty())
+                    visit(v);
+        }
+        return true;
+    }
 
 private:
-    TSheetValue Binary(const TFormulaNode& node);
-    // The non-empty values of a reference or range; the first error ends the walk.
-    std::optional<TSheetError> ForEachCell(const TFormulaNode& node,
-                                           const std::function<void(const TSheetValue&)>& visit);
+    void Push(TSheetValue value) { m_stack.push_back({std::move(value), nullptr}); }
+    TSheetValue PopScalar();
+    TSheetValue Binary(TOp op, const TSheetValue& a, const TSheetValue& b);
 
-    const IEvalContext& m_context;
+    const TCellStore& m_cells;
+    std::vector<TOperand> m_stack;
 };
 
-// The value of a whole formula; an empty result reads as 0.
-TSheetValue EvaluateFormula(const TFormula& formula, const IEvalContext& context);
-
 // Conversions of operands.
-// A number from a value: empty 0, logical 1 or 0, numeric text its number, other text #VALUE!,
-// an error itself.
+// A number from a value: empty 0, logical 1 or 0, a text that reads as a number its number,
+// other text #VALUE!, an error itself.
 TSheetValue CoerceToNumber(const TSheetValue& value);
 // A text from a value: numbers in the general format, logicals TRUE/FALSE, empty "".
 TSheetValue CoerceToText(const TSheetValue& value);
 // A logical from a value: numbers non-zero, texts TRUE/FALSE, empty false, other texts #VALUE!.
 TSheetValue CoerceToLogical(const TSheetValue& value);
+// A number result: #NUM! when it is not finite.
+TSheetValue NumberResult(double value);

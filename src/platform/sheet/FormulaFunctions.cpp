@@ -2,186 +2,236 @@
 
 #include "FormulaEval.h"
 #include "NumberFormat.h"
+#include "SheetNumber.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-using TArgs = TFunctionArgs;
+using TArgs = std::span<const TOperand>;
 
 // The argument as a number, or the error that stands in its way.
-TSheetValue NumberArg(TEvaluator& e, const TArgs& a, size_t i)
+TSheetValue NumberArg(const TArgs& a, size_t i)
 {
-    return CoerceToNumber(e.Eval(*a[i]));
+    return CoerceToNumber(TEvaluator::Scalar(a[i]));
 }
 
-// Sum, count, minimum and maximum of all numbers of all arguments.
-struct TAggregate {
-    double Sum = 0;
-    int Count = 0;
-    double Min = std::numeric_limits<double>::infinity();
-    double Max = -std::numeric_limits<double>::infinity();
-    std::optional<TSheetError> Error;
-};
-
-TAggregate Aggregate(TEvaluator& e, const TArgs& args)
+// Walks the values of a function's arguments in order: `direct` takes an argument that is no
+// reference and answers the error that stops the walk, if any; `cell` takes the non-empty cells
+// of a reference or range, row by row, where the first error stops the walk. Answers that error.
+template <typename TDirect, typename TCell>
+std::optional<TSheetError> ForEachArgument(TEvaluator& e, const TArgs& args, TDirect&& direct, TCell&& cell)
 {
-    TAggregate agg;
-    for (const auto& arg : args) {
-        agg.Error = e.ForEachNumber(*arg, [&agg](double v) {
-            agg.Sum += v;
-            ++agg.Count;
-            agg.Min = std::min(agg.Min, v);
-            agg.Max = std::max(agg.Max, v);
+    for (const TOperand& arg : args) {
+        if (!arg.Ref) {
+            if (const auto error = direct(arg.Value))
+                return error;
+            continue;
+        }
+        std::optional<TSheetError> error;
+        const bool found = e.ForEachValue(arg, [&](const TSheetValue& v) {
+            if (error)
+                return;
+            if (v.IsError())
+                error = v.AsError();
+            else
+                cell(v);
         });
-        if (agg.Error)
-            break;
+        if (!found)
+            return TSheetError::Ref;
+        if (error)
+            return error;
     }
-    return agg;
+    return std::nullopt;
 }
 
-TSheetValue Sum(TEvaluator& e, const TArgs& a)
+// Calls visit(number) for the numbers of an aggregate's arguments: a reference or range gives
+// the numbers in its cells (texts, logicals and empty cells are skipped), any other argument is
+// converted to a number.
+template <typename TVisit>
+std::optional<TSheetError> ForEachNumber(TEvaluator& e, const TArgs& args, TVisit&& visit)
 {
-    const TAggregate agg = Aggregate(e, a);
-    return agg.Error ? TSheetValue::Error(*agg.Error) : TSheetValue::Number(agg.Sum);
+    return ForEachArgument(
+        e, args,
+        [&visit](const TSheetValue& value) -> std::optional<TSheetError> {
+            const TSheetValue v = CoerceToNumber(value);
+            if (v.IsError())
+                return v.AsError();
+            visit(v.AsNumber());
+            return std::nullopt;
+        },
+        [&visit](const TSheetValue& v) {
+            if (v.IsNumber())
+                visit(v.AsNumber());
+        });
 }
 
-TSheetValue Max(TEvaluator& e, const TArgs& a)
+TSheetValue Sum(TEvaluator& e, TArgs a)
 {
-    const TAggregate agg = Aggregate(e, a);
-    return agg.Error ? TSheetValue::Error(*agg.Error) : TSheetValue::Number(agg.Count ? agg.Max : 0);
+    TNumberSum sum;
+    const auto error = ForEachNumber(e, a, [&sum](double v) { sum.Add(v); });
+    return error ? TSheetValue::Error(*error) : TSheetValue::Number(sum.Result());
 }
 
-TSheetValue Min(TEvaluator& e, const TArgs& a)
+TSheetValue Average(TEvaluator& e, TArgs a)
 {
-    const TAggregate agg = Aggregate(e, a);
-    return agg.Error ? TSheetValue::Error(*agg.Error) : TSheetValue::Number(agg.Count ? agg.Min : 0);
-}
-
-TSheetValue Average(TEvaluator& e, const TArgs& a)
-{
-    const TAggregate agg = Aggregate(e, a);
-    if (agg.Error)
-        return TSheetValue::Error(*agg.Error);
-    if (agg.Count == 0)
+    TNumberSum sum;
+    int count = 0;
+    const auto error = ForEachNumber(e, a, [&](double v) {
+        sum.Add(v);
+        ++count;
+    });
+    if (error)
+        return TSheetValue::Error(*error);
+    if (count == 0)
         return TSheetValue::Error(TSheetError::DivZero);
-    return TSheetValue::Number(agg.Sum / agg.Count);
+    return TSheetValue::Number(sum.Result() / count);
 }
 
-TSheetValue Count(TEvaluator& e, const TArgs& a)
+template <bool IsMax>
+TSheetValue Extreme(TEvaluator& e, TArgs a)
+{
+    double result = IsMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    bool any = false;
+    const auto error = ForEachNumber(e, a, [&](double v) {
+        result = IsMax ? std::max(result, v) : std::min(result, v);
+        any = true;
+    });
+    return error ? TSheetValue::Error(*error) : TSheetValue::Number(any ? result : 0);
+}
+
+// The numbers among the values: cells of references that hold numbers, and arguments written
+// directly that read as numbers. Errors are not numbers; they are not counted and stop nothing.
+TSheetValue Count(TEvaluator& e, TArgs a)
 {
     int count = 0;
-    for (const auto& arg : a)
-        e.ForEachNumber(*arg, [&count](double) { ++count; });
+    for (const TOperand& arg : a) {
+        if (arg.Ref)
+            e.ForEachValue(arg, [&count](const TSheetValue& v) { count += v.IsNumber() ? 1 : 0; });
+        else if (!CoerceToNumber(arg.Value).IsError())
+            ++count;
+    }
     return TSheetValue::Number(count);
 }
 
-TSheetValue If(TEvaluator& e, const TArgs& a)
+// IF with its condition alone: TRUE or FALSE (with more arguments the branches are jumps).
+TSheetValue If(TEvaluator&, TArgs a)
 {
-    const TSheetValue condition = CoerceToLogical(e.Eval(*a[0]));
-    if (condition.IsError())
-        return condition;
-    if (condition.AsLogical())
-        return a.size() > 1 ? e.Eval(*a[1]) : TSheetValue::Logical(true);
-    return a.size() > 2 ? e.Eval(*a[2]) : TSheetValue::Logical(false);
+    return CoerceToLogical(TEvaluator::Scalar(a[0]));
 }
 
-TSheetValue IsError(TEvaluator& e, const TArgs& a)
+TSheetValue IsError(TEvaluator&, TArgs a)
 {
-    return TSheetValue::Logical(e.Eval(*a[0]).IsError());
+    return TSheetValue::Logical(TEvaluator::Scalar(a[0]).IsError());
 }
 
-TSheetValue IfError(TEvaluator& e, const TArgs& a)
+TSheetValue IsNumber(TEvaluator&, TArgs a)
 {
-    const TSheetValue v = e.Eval(*a[0]);
-    return v.IsError() ? e.Eval(*a[1]) : v;
+    return TSheetValue::Logical(TEvaluator::Scalar(a[0]).IsNumber());
 }
 
-TSheetValue IsNumber(TEvaluator& e, const TArgs& a)
+TSheetValue IsBlank(TEvaluator&, TArgs a)
 {
-    return TSheetValue::Logical(e.Eval(*a[0]).IsNumber());
-}
-
-TSheetValue IsBlank(TEvaluator& e, const TArgs& a)
-{
-    return TSheetValue::Logical(e.Eval(*a[0]).IsEmpty());
+    return TSheetValue::Logical(TEvaluator::Scalar(a[0]).IsEmpty());
 }
 
 template <int Mode> // 0 half away from zero, 1 away from zero, 2 towards zero
-TSheetValue RoundFn(TEvaluator& e, const TArgs& a)
+TSheetValue RoundFn(TEvaluator&, TArgs a)
 {
-    const TSheetValue x = NumberArg(e, a, 0);
+    const TSheetValue x = NumberArg(a, 0);
     if (x.IsError())
         return x;
-    const TSheetValue d = a.size() > 1 ? NumberArg(e, a, 1) : TSheetValue::Number(0);
+    const TSheetValue d = NumberArg(a, 1);
     if (d.IsError())
         return d;
-    const int digits = int(std::trunc(d.AsNumber()));
+    const double digits = std::trunc(d.AsNumber());
+    if (digits < INT_MIN || digits > INT_MAX)
+        return TSheetValue::Error(TSheetError::Num);
     if (Mode == 0)
-        return TSheetValue::Number(RoundHalfAway(x.AsNumber(), digits));
-    return TSheetValue::Number(RoundDirected(x.AsNumber(), digits, Mode == 1));
+        return TSheetValue::Number(RoundHalfAway(x.AsNumber(), int(digits)));
+    return TSheetValue::Number(RoundDirected(x.AsNumber(), int(digits), Mode == 1));
 }
 
-TSheetValue Int(TEvaluator& e, const TArgs& a)
+TSheetValue Int(TEvaluator&, TArgs a)
 {
-    const TSheetValue x = NumberArg(e, a, 0);
-    return x.IsError() ? x : TSheetValue::Number(std::floor(x.AsNumber()));
+    const TSheetValue x = NumberArg(a, 0);
+    return x.IsError() ? x : TSheetValue::Number(FloorTo15Digits(x.AsNumber()));
 }
 
-TSheetValue Abs(TEvaluator& e, const TArgs& a)
+TSheetValue Abs(TEvaluator&, TArgs a)
 {
-    const TSheetValue x = NumberArg(e, a, 0);
+    const TSheetValue x = NumberArg(a, 0);
     return x.IsError() ? x : TSheetValue::Number(std::fabs(x.AsNumber()));
 }
 
-TSheetValue Mod(TEvaluator& e, const TArgs& a)
+TSheetValue Mod(TEvaluator&, TArgs a)
 {
-    const TSheetValue x = NumberArg(e, a, 0);
-    const TSheetValue y = NumberArg(e, a, 1);
+    const TSheetValue x = NumberArg(a, 0);
+    const TSheetValue y = NumberArg(a, 1);
     if (x.IsError())
         return x;
     if (y.IsError())
         return y;
-    if (y.AsNumber() == 0)
+    const double divisor = y.AsNumber();
+    if (divisor == 0)
         return TSheetValue::Error(TSheetError::DivZero);
-    // The result takes the sign of the divisor.
-    return TSheetValue::Number(x.AsNumber() - y.AsNumber() * std::floor(x.AsNumber() / y.AsNumber()));
+    // The result takes the sign of the divisor; a remainder that is zero to 15 significant
+    // digits is 0.
+    const double dividend = x.AsNumber();
+    double result = AddNumbers(dividend, -divisor * FloorTo15Digits(dividend / divisor));
+    if (result != 0 && (result < 0) != (divisor < 0))
+        result += divisor;
+    return TSheetValue::Number(result);
 }
 
+// AND and OR: a reference or range gives its numbers and logicals, any other argument is
+// converted to a logical.
 template <bool IsAnd>
-TSheetValue Logical(TEvaluator& e, const TArgs& a)
+TSheetValue Logical(TEvaluator& e, TArgs a)
 {
     bool result = IsAnd;
     bool any = false;
-    for (const auto& arg : a) {
-        const auto error = e.ForEachLogical(*arg, [&](bool v) {
-            any = true;
-            result = IsAnd ? (result && v) : (result || v);
+    auto take = [&](bool v) {
+        any = true;
+        result = IsAnd ? (result && v) : (result || v);
+    };
+    const auto error = ForEachArgument(
+        e, a,
+        [&take](const TSheetValue& value) -> std::optional<TSheetError> {
+            const TSheetValue v = CoerceToLogical(value);
+            if (v.IsError())
+                return v.AsError();
+            take(v.AsLogical());
+            return std::nullopt;
+        },
+        [&take](const TSheetValue& v) {
+            if (v.IsNumber() || v.IsLogical())
+                take(v.NumberOrZero() != 0);
         });
-        if (error)
-            return TSheetValue::Error(*error);
-    }
+    if (error)
+        return TSheetValue::Error(*error);
     return any ? TSheetValue::Logical(result) : TSheetValue::Error(TSheetError::Value);
 }
 
-TSheetValue Not(TEvaluator& e, const TArgs& a)
+TSheetValue Not(TEvaluator&, TArgs a)
 {
-    const TSheetValue v = CoerceToLogical(e.Eval(*a[0]));
+    const TSheetValue v = CoerceToLogical(TEvaluator::Scalar(a[0]));
     return v.IsError() ? v : TSheetValue::Logical(!v.AsLogical());
 }
 
-TSheetValue Len(TEvaluator& e, const TArgs& a)
+TSheetValue Len(TEvaluator&, TArgs a)
 {
-    const TSheetValue v = CoerceToText(e.Eval(*a[0]));
+    const TSheetValue v = CoerceToText(TEvaluator::Scalar(a[0]));
     return v.IsError() ? v : TSheetValue::Number(double(v.AsText().size()));
 }
 
-TSheetValue Text(TEvaluator& e, const TArgs& a)
+TSheetValue Text(TEvaluator&, TArgs a)
 {
-    const TSheetValue v = e.Eval(*a[0]);
-    const TSheetValue format = CoerceToText(e.Eval(*a[1]));
+    const TSheetValue v = TEvaluator::Scalar(a[0]);
+    const TSheetValue format = CoerceToText(TEvaluator::Scalar(a[1]));
     if (v.IsError())
         return v;
     if (format.IsError())
@@ -192,20 +242,26 @@ TSheetValue Text(TEvaluator& e, const TArgs& a)
     return TSheetValue::Text(FormatNumber(number.AsNumber(), format.AsText()));
 }
 
+// IFERROR always has both arguments, which the jumps take care of.
+TSheetValue IfError(TEvaluator&, TArgs a)
+{
+    return TEvaluator::Scalar(a[0]);
+}
+
 constexpr TFunctionDef Functions[] = {
     {"ABS", 1, 1, Abs},
     {"AND", 1, -1, Logical<true>},
     {"AVERAGE", 1, -1, Average},
     {"COUNT", 1, -1, Count},
-    {"IF", 1, 3, If},
-    {"IFERROR", 2, 2, IfError},
+    {"IF", 1, 3, If, TLazyKind::If},
+    {"IFERROR", 2, 2, IfError, TLazyKind::IfError},
     {"INT", 1, 1, Int},
     {"ISBLANK", 1, 1, IsBlank},
     {"ISERROR", 1, 1, IsError},
     {"ISNUMBER", 1, 1, IsNumber},
     {"LEN", 1, 1, Len},
-    {"MAX", 1, -1, Max},
-    {"MIN", 1, -1, Min},
+    {"MAX", 1, -1, Extreme<true>},
+    {"MIN", 1, -1, Extreme<false>},
     {"MOD", 2, 2, Mod},
     {"NOT", 1, 1, Not},
     {"OR", 1, -1, Logical<false>},

@@ -4,19 +4,22 @@
 #include "SheetValue.h"
 
 #include <QString>
-#include <memory>
-#include <vector>
+#include <span>
 
 class TEvaluator;
-struct TFormulaNode;
+struct TOperand;
 
-using TFunctionArgs = std::vector<std::unique_ptr<TFormulaNode>>;
+// How the parser lays out a function's arguments: IF and IFERROR evaluate only the branch
+// they need (see FormulaAst.h); every other function takes all its arguments evaluated.
+enum class TLazyKind : unsigned char { None, If, IfError };
 
 struct TFunctionDef {
     const char* Name;
     int MinArgs;
     int MaxArgs; // -1: any number
-    TSheetValue (*Call)(TEvaluator& eval, const TFunctionArgs& args);
+    // The result from the evaluated arguments (IF only with its condition alone).
+    TSheetValue (*Call)(TEvaluator& eval, std::span<const TOperand> args);
+    TLazyKind Lazy = TLazyKind::None;
 
     bool Accepts(int count) const { return count >= MinArgs && (MaxArgs < 0 || count <= MaxArgs); }
 };

@@ -1,7 +1,10 @@
 #include "FormulaLexer.h"
 
+#include "SheetNumber.h"
 #include "SheetTypes.h"
 #include "SheetValue.h"
+
+#include <limits>
 
 namespace {
 
@@ -34,6 +37,21 @@ qsizetype NumberEnd(const QString& s, qsizetype i)
     return i;
 }
 
+// The error value whose text starts at `i`.
+std::optional<TSheetError> ErrorAt(const QString& s, qsizetype i)
+{
+    std::optional<TSheetError> found;
+    qsizetype length = 0;
+    for (int e = int(TSheetError::Null); e <= int(TSheetError::NA); ++e) {
+        const QString text = SheetErrorText(TSheetError(e));
+        if (text.size() > length && QStringView(s).mid(i).startsWith(text, Qt::CaseInsensitive)) {
+            found = TSheetError(e);
+            length = text.size();
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 TScanResult ScanFormula(const QString& s)
@@ -59,7 +77,8 @@ TScanResult ScanFormula(const QString& s)
             const qsizetype end = NumberEnd(s, i);
             t.Kind = TTokenKind::Number;
             t.Text = s.mid(i, end - i);
-            t.Number = t.Text.toDouble();
+            const auto number = ParseNumberLiteral(QStringView(t.Text), &t.OutOfRange);
+            t.Number = number ? *number : std::numeric_limits<double>::quiet_NaN();
             i = end;
         } else if (c == u'"') {
             qsizetype j = i + 1;
@@ -81,17 +100,13 @@ TScanResult ScanFormula(const QString& s)
             t.Text = text;
             i = j + 1;
         } else if (c == u'#') {
-            qsizetype j = i + 1;
-            while (j < n && (s[j].isLetter() || s[j] == u'/' || s[j].isDigit()))
-                ++j;
-            if (j < n && (s[j] == u'!' || s[j] == u'?'))
-                ++j;
-            const auto error = ParseSheetError(s.mid(i, j - i));
+            // The longest error value written here: "#N/A/2" is #N/A divided by 2.
+            const auto error = ErrorAt(s, i);
             if (!error)
                 return fail(QStringLiteral("未知的错误值"), i);
             t.Kind = TTokenKind::Error;
             t.Text = SheetErrorText(*error);
-            i = j;
+            i += t.Text.size();
         } else if (c.isLetter() || c == u'$' || c == u'_') {
             qsizetype j = i;
             while (j < n && IsNameChar(s[j]))

@@ -22,7 +22,8 @@ enum class TTokenKind {
 struct TToken {
     TTokenKind Kind = TTokenKind::End;
     QString Text;
-    double Number = 0;
+    double Number = 0; // NaN for a number beyond the range of doubles
+    bool OutOfRange = false; // a number beyond doubles, or too small to hold
     qsizetype Pos = 0; // offset in the formula text
 };
 

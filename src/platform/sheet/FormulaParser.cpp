@@ -5,22 +5,26 @@
 
 namespace {
 
+// Recursive descent over the tokens, writing the nodes in evaluation order. Only nesting
+// (parentheses, unary signs, function arguments) recurses, and that is bounded; a chain of
+// binary operators is a loop.
 class TParser {
 public:
     explicit TParser(std::vector<TToken> tokens) : m_tokens(std::move(tokens)) {}
 
-    std::unique_ptr<TFormulaNode> ParseAll()
+    bool ParseAll()
     {
-        auto node = Comparison();
-        if (node && Peek().Kind != TTokenKind::End)
+        if (Comparison() && Peek().Kind != TTokenKind::End)
             Fail(QStringLiteral("多余的“%1”").arg(Peek().Text));
-        return m_error.isEmpty() ? std::move(node) : nullptr;
+        return m_error.isEmpty();
     }
     const QString& Error() const { return m_error; }
+    std::unique_ptr<TFormula> TakeFormula()
+    {
+        return std::make_unique<TFormula>(std::move(m_nodes), std::move(m_texts));
+    }
 
 private:
-    using TNodePtr = std::unique_ptr<TFormulaNode>;
-
     const TToken& Peek() const { return m_tokens[m_pos]; }
     const TToken& Next() { return m_tokens[m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos]; }
     bool IsOperator(std::initializer_list<const char*> ops) const
@@ -32,20 +36,24 @@ private:
                 return true;
         return false;
     }
-    TNodePtr Fail(const QString& message)
+    bool Fail(const QString& message)
     {
         if (m_error.isEmpty())
             m_error = QStringLiteral("%1（第 %2 个字符）").arg(message).arg(Peek().Pos + 1);
-        return nullptr;
+        return false;
     }
-    static TNodePtr Binary(TOp op, TNodePtr left, TNodePtr right)
+    // Appends a node; answers its index.
+    int Emit(TNodeKind kind)
     {
-        auto node = std::make_unique<TFormulaNode>();
-        node->Kind = TNodeKind::Binary;
-        node->Op = op;
-        node->Args.push_back(std::move(left));
-        node->Args.push_back(std::move(right));
-        return node;
+        TFormulaNode node;
+        node.Kind = kind;
+        m_nodes.push_back(node);
+        return int(m_nodes.size()) - 1;
+    }
+    int AddText(const QString& text)
+    {
+        m_texts.push_back(text);
+        return int(m_texts.size()) - 1;
     }
     static TOp OpOf(const QString& text)
     {
@@ -61,24 +69,24 @@ private:
 
     // One level of left-associative binary operators.
     template <typename TNext>
-    TNodePtr Level(std::initializer_list<const char*> ops, TNext next)
+    bool Level(std::initializer_list<const char*> ops, TNext next)
     {
-        TNodePtr left = (this->*next)();
-        while (left && IsOperator(ops)) {
+        if (!(this->*next)())
+            return false;
+        while (IsOperator(ops)) {
             const TOp op = OpOf(Next().Text);
-            TNodePtr right = (this->*next)();
-            if (!right)
-                return nullptr;
-            left = Binary(op, std::move(left), std::move(right));
+            if (!(this->*next)())
+                return false;
+            m_nodes[size_t(Emit(TNodeKind::Binary))].Op = op;
         }
-        return left;
+        return true;
     }
 
-    TNodePtr Comparison() { return Level({"=", "<>", "<", "<=", ">", ">="}, &TParser::Concat); }
-    TNodePtr Concat() { return Level({"&"}, &TParser::Additive); }
-    TNodePtr Additive() { return Level({"+", "-"}, &TParser::Multiplicative); }
-    TNodePtr Multiplicative() { return Level({"*", "/"}, &TParser::Power); }
-    TNodePtr Power() { return Level({"^"}, &TParser::Unary); }
+    bool Comparison() { return Level({"=", "<>", "<", "<=", ">", ">="}, &TParser::Concat); }
+    bool Concat() { return Level({"&"}, &TParser::Additive); }
+    bool Additive() { return Level({"+", "-"}, &TParser::Multiplicative); }
+    bool Multiplicative() { return Level({"*", "/"}, &TParser::Power); }
+    bool Power() { return Level({"^"}, &TParser::Unary); }
 
     // Nesting deeper than this is refused rather than risking the stack.
     static constexpr int MaxDepth = 200;
@@ -89,36 +97,30 @@ private:
         ~TDepthGuard() { --Depth; }
     };
 
-    TNodePtr Unary()
+    bool Unary()
     {
         const TDepthGuard guard(m_depth);
         if (m_depth > MaxDepth)
             return Fail(QStringLiteral("公式嵌套太深"));
         if (IsOperator({"-", "+"})) {
             const bool minus = Next().Text == QLatin1String("-");
-            TNodePtr operand = Unary();
-            if (!operand)
-                return nullptr;
-            auto node = std::make_unique<TFormulaNode>();
-            node->Kind = TNodeKind::Unary;
-            node->Op = minus ? TOp::Neg : TOp::Plus;
-            node->Args.push_back(std::move(operand));
-            return node;
+            if (!Unary())
+                return false;
+            m_nodes[size_t(Emit(TNodeKind::Unary))].Op = minus ? TOp::Neg : TOp::Plus;
+            return true;
         }
         return Postfix();
     }
 
-    TNodePtr Postfix()
+    bool Postfix()
     {
-        TNodePtr node = Primary();
-        while (node && IsOperator({"%"})) {
+        if (!Primary())
+            return false;
+        while (IsOperator({"%"})) {
             Next();
-            auto percent = std::make_unique<TFormulaNode>();
-            percent->Kind = TNodeKind::Percent;
-            percent->Args.push_back(std::move(node));
-            node = std::move(percent);
+            Emit(TNodeKind::Percent);
         }
-        return node;
+        return true;
     }
 
     static TRefCorner Corner(const QString& text)
@@ -132,56 +134,62 @@ private:
         return c;
     }
 
-    TNodePtr Primary()
+    bool Primary()
     {
         const TToken& t = Peek();
-        auto node = std::make_unique<TFormulaNode>();
         switch (t.Kind) {
-        case TTokenKind::Number:
-            node->Kind = TNodeKind::Number;
-            node->Number = Next().Number;
-            return node;
-        case TTokenKind::Text:
-            node->Kind = TNodeKind::Text;
-            node->Text = Next().Text;
-            return node;
-        case TTokenKind::Logical:
-            node->Kind = TNodeKind::Logical;
-            node->Logical = Next().Text.toUpper() == QLatin1String("TRUE");
-            return node;
-        case TTokenKind::Error:
-            node->Kind = TNodeKind::Error;
-            node->Error = *ParseSheetError(Next().Text);
-            return node;
+        case TTokenKind::Number: {
+            const TToken& number = Next();
+            TFormulaNode& node = m_nodes[size_t(Emit(TNodeKind::Number))];
+            node.Number = number.Number; // NaN beyond doubles: #NUM!
+            if (number.OutOfRange)       // the literal is kept as written
+                node.Text = AddText(number.Text);
+            return true;
+        }
+        case TTokenKind::Text: {
+            const int text = AddText(Next().Text);
+            m_nodes[size_t(Emit(TNodeKind::Text))].Text = text;
+            return true;
+        }
+        case TTokenKind::Logical: {
+            const bool value = Next().Text.toUpper() == QLatin1String("TRUE");
+            m_nodes[size_t(Emit(TNodeKind::Logical))].Number = value ? 1 : 0;
+            return true;
+        }
+        case TTokenKind::Error: {
+            const TSheetError error = *ParseSheetError(Next().Text);
+            m_nodes[size_t(Emit(TNodeKind::Error))].Count = int(error);
+            return true;
+        }
         case TTokenKind::CellRef: {
-            node->Kind = TNodeKind::Ref;
-            node->First = Corner(Next().Text);
+            TFormulaNode node;
+            node.Kind = TNodeKind::Ref;
+            node.First = Corner(Next().Text);
             if (Peek().Kind == TTokenKind::Colon) {
                 Next();
                 if (Peek().Kind != TTokenKind::CellRef)
                     return Fail(QStringLiteral("“:”后应为单元格"));
-                node->Kind = TNodeKind::Range;
-                node->Last = Corner(Next().Text);
-                if (node->Last.Row < node->First.Row)
-                    std::swap(node->Last.Row, node->First.Row), std::swap(node->Last.RowAbs, node->First.RowAbs);
-                if (node->Last.Col < node->First.Col)
-                    std::swap(node->Last.Col, node->First.Col), std::swap(node->Last.ColAbs, node->First.ColAbs);
+                node.Kind = TNodeKind::Range;
+                node.Last = Corner(Next().Text);
+                if (node.Last.Row < node.First.Row)
+                    std::swap(node.Last.Row, node.First.Row), std::swap(node.Last.RowAbs, node.First.RowAbs);
+                if (node.Last.Col < node.First.Col)
+                    std::swap(node.Last.Col, node.First.Col), std::swap(node.Last.ColAbs, node.First.ColAbs);
             }
-            return node;
+            m_nodes.push_back(node);
+            return true;
         }
         case TTokenKind::Name:
             return Call();
         case TTokenKind::LParen: {
             Next();
-            TNodePtr inner = Comparison();
-            if (!inner)
-                return nullptr;
+            if (!Comparison())
+                return false;
             if (Peek().Kind != TTokenKind::RParen)
                 return Fail(QStringLiteral("缺少“)”"));
             Next();
-            node->Kind = TNodeKind::Paren;
-            node->Args.push_back(std::move(inner));
-            return node;
+            Emit(TNodeKind::Paren);
+            return true;
         }
         case TTokenKind::End:
             return Fail(QStringLiteral("公式不完整"));
@@ -190,26 +198,31 @@ private:
         }
     }
 
-    TNodePtr Call()
+    bool Call()
     {
         const QString name = Next().Text;
         if (Peek().Kind != TTokenKind::LParen)
             return Fail(QStringLiteral("未知的名称“%1”").arg(name));
         Next();
-        auto node = std::make_unique<TFormulaNode>();
-        node->Kind = TNodeKind::Call;
-        node->Text = name.toUpper();
-        node->Function = FindFunction(node->Text);
+        const QString upper = name.toUpper();
+        const TFunctionDef* function = FindFunction(upper);
+        const TLazyKind lazy = function ? function->Lazy : TLazyKind::None;
+        // The jumps between the arguments of IF and IFERROR, aimed once the call is placed.
+        std::vector<int> jumps;
+        int count = 0;
         if (Peek().Kind == TTokenKind::RParen) {
             Next();
         } else {
             for (;;) {
-                TNodePtr arg = Comparison();
-                if (!arg)
-                    return nullptr;
-                node->Args.push_back(std::move(arg));
+                if (!Comparison())
+                    return false;
+                ++count;
                 if (Peek().Kind == TTokenKind::Comma) {
                     Next();
+                    if (lazy == TLazyKind::If && count <= 2)
+                        jumps.push_back(Emit(count == 1 ? TNodeKind::IfFalse : TNodeKind::Skip));
+                    else if (lazy == TLazyKind::IfError && count == 1)
+                        jumps.push_back(Emit(TNodeKind::IfNoError));
                     continue;
                 }
                 if (Peek().Kind != TTokenKind::RParen)
@@ -218,15 +231,29 @@ private:
                 break;
             }
         }
-        if (node->Function && !node->Function->Accepts(int(node->Args.size())))
-            return Fail(QStringLiteral("%1 的参数个数不对").arg(node->Text));
-        return node;
+        if (function && !function->Accepts(count))
+            return Fail(QStringLiteral("%1 的参数个数不对").arg(upper));
+        const int call = Emit(TNodeKind::Call);
+        TFormulaNode& node = m_nodes[size_t(call)];
+        node.Count = count;
+        node.Function = function;
+        if (!function)
+            node.Text = AddText(upper);
+        for (const int jump : jumps) {
+            TFormulaNode& j = m_nodes[size_t(jump)];
+            // IF's condition goes to the else branch (after the Skip), or to the call itself when
+            // there is none; Skip and IfNoError go past the call.
+            j.Count = j.Kind == TNodeKind::IfFalse ? (jumps.size() > 1 ? jumps[1] + 1 : call) : call + 1;
+        }
+        return true;
     }
 
     std::vector<TToken> m_tokens;
     size_t m_pos = 0;
     int m_depth = 0;
     QString m_error;
+    std::vector<TFormulaNode> m_nodes;
+    std::vector<QString> m_texts;
 };
 
 } // namespace
@@ -247,11 +274,10 @@ TParseResult ParseFormula(const QString& text)
         return result;
     }
     TParser parser(std::move(scan.Tokens));
-    auto root = parser.ParseAll();
-    if (!root) {
+    if (!parser.ParseAll()) {
         result.Error = parser.Error();
         return result;
     }
-    result.Formula = std::make_unique<TFormula>(std::move(root));
+    result.Formula = parser.TakeFormula();
     return result;
 }

@@ -1,4 +1,4 @@
-// Compiling a formula text ("SUM(D5:D9)-D10", with or without a leading "=") into a tree.
+// Compiling a formula text ("SUM(D5:D9)-D10", with or without a leading "=") into its nodes.
 #pragma once
 
 #include "FormulaAst.h"

@@ -1,32 +1,70 @@
 #include "NumberFormat.h"
 
 #include "QvDate.h"
+#include "SheetNumber.h"
 #include "SheetValue.h"
 
 #include <QStringList>
 #include <cmath>
 
+namespace {
+
+// The value times 10 to the power `exponent`. A negative power divides by the positive one:
+// powers of ten up to 10^22 are exact doubles, so that rounds once where multiplying by an
+// inexact 0.01 would round twice (201 * 0.01 is 2.0100000000000002). Two steps where one power
+// would leave the range of doubles.
+double ScaleBy10(double value, int exponent)
+{
+    const int magnitude = std::abs(exponent);
+    if (magnitude > 300) {
+        const int half = exponent / 2;
+        return ScaleBy10(ScaleBy10(value, half), exponent - half);
+    }
+    const double power = std::pow(10.0, magnitude);
+    return exponent >= 0 ? value * power : value / power;
+}
+
+// Rounds to `digits` decimals with `toInteger` applied to the scaled value as it reads at 15
+// significant digits. `nearDecision` tells whether a scaled value lies so close to where
+// `toInteger` changes its answer that the binary noise beyond 15 digits could decide it.
+template <typename TToInteger, typename TNear>
+double RoundAt(double value, int digits, TToInteger toInteger, TNear nearDecision)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    const int exponent = int(std::floor(std::log10(std::fabs(value))));
+    if (digits > 15 - exponent) // finer than the 15 digits a number holds
+        return RoundTo15Digits(value);
+    if (-digits > exponent + 1) { // coarser than the value: it rounds to 0 or one unit
+        const double units = toInteger(std::copysign(0.01, value));
+        return units == 0 ? 0.0 : units * ScaleBy10(1, -digits);
+    }
+    double x = ScaleBy10(value, digits);
+    if (nearDecision(x))
+        x = RoundTo15Digits(x);
+    return ScaleBy10(toInteger(x), -digits);
+}
+
+// Within this fraction of its magnitude a scaled value may read differently at 15 digits.
+bool Near(double x, double mark)
+{
+    return std::fabs(x - mark) <= std::fabs(x) * 1e-14;
+}
+
+} // namespace
+
 double RoundHalfAway(double value, int digits)
 {
-    if (!std::isfinite(value))
-        return value;
-    const double scale = std::pow(10.0, std::abs(digits));
-    double x = digits >= 0 ? value * scale : value / scale;
-    // Drop the binary noise beyond 15 significant digits before deciding the half.
-    x = QString::number(x, 'g', 15).toDouble();
-    const double r = std::round(x); // std::round is half away from zero
-    return digits >= 0 ? r / scale : r * scale;
+    return RoundAt(
+        value, digits, [](double x) { return std::round(x); }, // std::round is half away from zero
+        [](double x) { return Near(std::fabs(x), std::trunc(std::fabs(x)) + 0.5); });
 }
 
 double RoundDirected(double value, int digits, bool up)
 {
-    if (!std::isfinite(value))
-        return value;
-    const double scale = std::pow(10.0, std::abs(digits));
-    double x = digits >= 0 ? value * scale : value / scale;
-    x = QString::number(x, 'g', 15).toDouble();
-    const double r = up ? (x < 0 ? std::floor(x) : std::ceil(x)) : std::trunc(x);
-    return digits >= 0 ? r / scale : r * scale;
+    return RoundAt(
+        value, digits, [up](double x) { return up ? (x < 0 ? std::floor(x) : std::ceil(x)) : std::trunc(x); },
+        [](double x) { return Near(x, std::round(x)); });
 }
 
 namespace {
@@ -173,9 +211,13 @@ QString FormatDigits(double magnitude, const TSection& s)
                                               : intPart + u'.' + decPart;
 }
 
+// Day serials as far as any calendar reaches; beyond them a number is no date (and would not
+// fit the day count).
+constexpr double MaxDateSerial = 1e12;
+
 QString FormatDate(double serial, const QString& raw)
 {
-    const QDate date = SerialToDate(serial);
+    const QDate date = std::fabs(serial) < MaxDateSerial ? SerialToDate(serial) : QDate();
     if (!date.isValid())
         return QStringLiteral("#######");
     QString out;

@@ -2,6 +2,8 @@
 
 #include "FormulaAst.h"
 
+#include <algorithm>
+
 std::optional<int> ShiftCoord(int coord, int at, int count, bool insert)
 {
     if (coord < at)
@@ -71,11 +73,15 @@ void ShiftFormula(TFormula& formula, const TShift& shift)
     formula.ForEachReference([&shift](TFormulaNode& node) {
         if (node.Deleted)
             return;
-        const auto moved = ShiftRange(node.Range(), shift);
-        if (!moved) {
+        auto moved = ShiftRange(node.Range(), shift);
+        // A reference pushed off the sheet is lost as a deleted one is; a range keeps the part
+        // that stays on the sheet.
+        if (!moved || moved->StartRow > SheetMaxRows || moved->StartCol > SheetMaxCols) {
             node.Deleted = true;
             return;
         }
+        moved->EndRow = std::min(moved->EndRow, SheetMaxRows);
+        moved->EndCol = std::min(moved->EndCol, SheetMaxCols);
         node.First.Row = moved->StartRow;
         node.First.Col = moved->StartCol;
         if (node.Kind == TNodeKind::Range) {

@@ -65,6 +65,9 @@ private:
             Style(it.key(), QStringLiteral("styles"));
     }
 
+    // Styles may build on one another this many levels deep; a longer chain of bases is refused.
+    static constexpr int MaxStyleDepth = 32;
+
     // A named style, built on first use (its base first).
     const TF1CellFormat& Style(const QString& name, const QString& where)
     {
@@ -74,6 +77,8 @@ private:
             Fail(where, QStringLiteral("未定义的样式“%1”").arg(name));
         if (m_building.contains(name))
             Fail(QStringLiteral("styles.%1").arg(name), QStringLiteral("样式的 base 循环引用"));
+        if (m_building.size() >= MaxStyleDepth)
+            Fail(QStringLiteral("styles.%1").arg(name), QStringLiteral("样式的 base 层次太深（最多 %1 层）").arg(MaxStyleDepth));
         m_building.insert(name);
         const QString path = QStringLiteral("styles.%1").arg(name);
         const QJsonObject source = ObjectAt(m_styleSources.value(name), path);
@@ -263,7 +268,7 @@ private:
             const QString cellName = CellName(row, col);
             if (!parsed.Formula)
                 Fail(where, QStringLiteral("%1 的公式“%2”有误：%3").arg(cellName, content.toString(), parsed.Error));
-            if (UsesUnknownFunction(parsed.Formula->Root()))
+            if (parsed.Formula->UsesUnknownFunction())
                 Fail(where, QStringLiteral("%1 的公式“%2”用了未知的函数").arg(cellName, content.toString()));
             TakeCell(row, col, where).Formula = std::move(parsed.Formula);
         } else if (content.isString()) {
@@ -271,16 +276,6 @@ private:
         } else {
             Fail(where, QStringLiteral("单元格应为数、文本、公式、true/false、null 或对象"));
         }
-    }
-
-    static bool UsesUnknownFunction(const TFormulaNode& node)
-    {
-        if (node.Kind == TNodeKind::Call && !node.Function)
-            return true;
-        for (const auto& arg : node.Args)
-            if (UsesUnknownFunction(*arg))
-                return true;
-        return false;
     }
 
     void PutText(int row, int col, const QString& text, const QString& where)
@@ -310,11 +305,7 @@ private:
     // Gives every cell of the range the format's members.
     void FormatRange(const TF1RangeRef& range, const TF1CellFormat& format)
     {
-        for (int r = range.StartRow; r <= range.EndRow; ++r)
-            for (int c = range.StartCol; c <= range.EndCol; ++c) {
-                format.ApplyTo(d.Cells.Touch(r, c).Style);
-                d.Cells.RemoveIfBlank(TCellPos{r, c}.Key());
-            }
+        d.Cells.ApplyFormat(range, format);
         Extend(range);
     }
 

@@ -1,7 +1,6 @@
 #include "SheetValue.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 struct TErrorName {
@@ -45,26 +44,4 @@ double TSheetValue::NumberOrZero() const
     default:
         return 0.0;
     }
-}
-
-QString GeneralNumberText(double value)
-{
-    if (value == 0.0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 1e15 || magnitude < 1e-9)
-        return QString::number(value, 'G', 15).toUpper();
-    // 15 significant digits, trailing zeros removed.
-    const int intDigits = magnitude >= 1 ? int(std::floor(std::log10(magnitude))) + 1 : 0;
-    const int decimals = std::max(0, 15 - intDigits);
-    QString text = QString::number(value, 'f', std::min(decimals, 15));
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
 }

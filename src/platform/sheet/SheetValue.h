@@ -58,6 +58,7 @@ private:
     std::variant<std::monostate, double, QString, bool, TSheetError> m_data;
 };
 
-// A number in the general format: up to 15 significant digits, no exponent for ordinary
-// magnitudes ("0.1", "1234.5", "-3").
+// A number in the general format: whole numbers in full as far as doubles hold every integer
+// (below 2^53), other numbers to 15 significant digits; the exponent form only beyond those and
+// below 1E-9 ("0.1", "1234.5", "-3", "1000000000000001", "1E+20").
 QV_SHEET_EXPORT QString GeneralNumberText(double value);

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <vector>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -51,6 +53,91 @@ uint8_t Border(int style)
     }
 }
 
+// A cell written with a text result that is an error ("e") or a logical ("b"); a constant
+// error keeps no formula.
+struct TTypedResult {
+    QByteArray Cell; // "B5"
+    const char* Type;
+    bool Constant;
+};
+
+// Gives the cached results of the cells their own types in the sheet's XML: a program that
+// opens the file without recalculating then shows the error or TRUE/FALSE, not a text.
+// libxlsxwriter writes such a cell as <c r="B5" s="1" t="str"><f>...</f><v>#DIV/0!</v></c>.
+bool TypeResults(QByteArray& xml, const std::vector<TTypedResult>& cells)
+{
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype from = 0;
+    for (const TTypedResult& cell : cells) {
+        const qsizetype start = xml.indexOf("<c r=\"" + cell.Cell + "\"", from);
+        const qsizetype tagEnd = start < 0 ? -1 : xml.indexOf('>', start);
+        const qsizetype end = tagEnd < 0 ? -1 : xml.indexOf("</c>", tagEnd);
+        if (end < 0)
+            return false;
+        QByteArray tag = xml.mid(start, tagEnd - start);
+        QByteArray body = xml.mid(tagEnd, end - tagEnd);
+        if (!tag.endsWith(" t=\"str\"") || !body.startsWith("><f>") || !body.contains("<v>"))
+            return false;
+        tag.chop(4); // str"
+        tag += cell.Type;
+        tag += '"';
+        if (cell.Constant)
+            body.remove(1, body.indexOf("<v>") - 1);
+        out += xml.mid(from, start - from);
+        out += tag;
+        out += body;
+        from = end;
+    }
+    out += xml.mid(from);
+    xml = std::move(out);
+    return true;
+}
+
+// Rewrites one entry of the written archive.
+bool PatchSheet(const QString& path, const std::vector<TTypedResult>& cells, QString* error)
+{
+    if (cells.empty())
+        return true;
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("无法写入文件 %1：%2").arg(path, why);
+        return false;
+    };
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    if (!zip)
+        return fail(QStringLiteral("无法打开写成的工作簿"));
+    const char* entry = "xl/worksheets/sheet1.xml";
+    zip_stat_t stat;
+    zip_file_t* file = zip_stat(zip, entry, 0, &stat) == 0 ? zip_fopen(zip, entry, 0) : nullptr;
+    QByteArray xml;
+    if (file) {
+        xml.resize(qsizetype(stat.size));
+        const zip_int64_t read = zip_fread(file, xml.data(), stat.size);
+        zip_fclose(file);
+        if (read != zip_int64_t(stat.size))
+            xml.clear();
+    }
+    if (xml.isEmpty() || !TypeResults(xml, cells)) {
+        zip_discard(zip);
+        return fail(QStringLiteral("工作表的内容与预期不符"));
+    }
+    zip_source_t* source = zip_source_buffer(zip, xml.constData(), zip_uint64_t(xml.size()), 0);
+    if (!source || zip_file_add(zip, entry, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (source)
+            zip_source_free(source);
+        zip_discard(zip);
+        return fail(QStringLiteral("无法改写工作表"));
+    }
+    if (zip_close(zip) != 0) {
+        const QString why = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        return fail(why);
+    }
+    return true;
+}
+
 // One workbook being written; formats are made once per distinct cell style.
 class TXlsxExport {
 public:
@@ -58,18 +145,12 @@ public:
 
     lxw_format* Format(int row, int col)
     {
+        // The book keeps each distinct style once, so its address names it.
         const TCellStyle& s = m_book.CellStyle(row, col);
+        if (lxw_format* known = m_formats.value(&s))
+            return known;
         const QString fontName = s.FontName.isEmpty() ? m_book.FontName() : s.FontName;
         const double fontSize = s.FontSize > 0 ? s.FontSize : m_book.FontSize();
-        QStringList parts{s.NumberFormat, QString::number(s.Locked), fontName, QString::number(fontSize),
-                          QString::number(s.FontBold), QString::number(s.FontItalic), QString::number(s.FontUnderline),
-                          s.FontColor.name(), QString::number(s.PatternStyle), s.PatternFG.name(),
-                          QString::number(s.AlignHorizontal), QString::number(s.AlignVertical), QString::number(s.WordWrap)};
-        for (int side = 0; side < 4; ++side)
-            parts << QString::number(s.Border[side]) << s.BorderColor[side].name();
-        const QString key = parts.join(u'|');
-        if (lxw_format* known = m_formats.value(key))
-            return known;
         lxw_format* f = workbook_add_format(m_workbook);
         if (s.NumberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
             format_set_num_format(f, s.NumberFormat.toUtf8().constData());
@@ -102,7 +183,7 @@ public:
         format_set_left_color(f, Rgb(s.BorderColor[F1BorderLeft]));
         format_set_bottom_color(f, Rgb(s.BorderColor[F1BorderBottom]));
         format_set_right_color(f, Rgb(s.BorderColor[F1BorderRight]));
-        m_formats.insert(key, f);
+        m_formats.insert(&s, f);
         return f;
     }
 
@@ -117,6 +198,8 @@ public:
             const QByteArray text = formula.toUtf8();
             if (value.IsText())
                 worksheet_write_formula_str(sheet, r, c, text.constData(), format, value.AsText().toUtf8().constData());
+            else if (value.IsError() || value.IsLogical())
+                WriteTypedResult(sheet, row, col, text, format, value, false);
             else
                 worksheet_write_formula_num(sheet, r, c, text.constData(), format, value.NumberOrZero());
             return;
@@ -136,7 +219,7 @@ public:
             break;
         }
         case TSheetValue::Kind::Error:
-            worksheet_write_formula(sheet, r, c, SheetErrorText(value.AsError()).toUtf8().constData(), format);
+            WriteTypedResult(sheet, row, col, SheetErrorText(value.AsError()).toUtf8(), format, value, true);
             break;
         case TSheetValue::Kind::Empty:
             if (!(m_book.CellStyle(row, col) == TCellStyle()))
@@ -145,10 +228,25 @@ public:
         }
     }
 
+    // The cells whose cached results the written sheet must get their own types.
+    const std::vector<TTypedResult>& TypedResults() const { return m_typed; }
+
 private:
+    // An error or logical result: written as a text result (the library knows no other), and
+    // given its own type when the file is finished (TypeResults).
+    void WriteTypedResult(lxw_worksheet* sheet, int row, int col, const QByteArray& formula, lxw_format* format,
+                          const TSheetValue& value, bool constant)
+    {
+        const bool logical = value.IsLogical();
+        const QByteArray cached = logical ? QByteArray(value.AsLogical() ? "1" : "0") : SheetErrorText(value.AsError()).toLatin1();
+        worksheet_write_formula_str(sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), formula.constData(), format, cached.constData());
+        m_typed.push_back({CellName(row, col).toLatin1(), logical ? "b" : "e", constant});
+    }
+
     const TF1Book& m_book;
     lxw_workbook* m_workbook;
-    QHash<QString, lxw_format*> m_formats;
+    QHash<const TCellStyle*, lxw_format*> m_formats;
+    std::vector<TTypedResult> m_typed;
 };
 
 QString SheetName(const QString& title)
@@ -238,7 +336,7 @@ bool WriteWorkbook(const TF1Book& book, const QString& path, QString* error)
             *error = QStringLiteral("无法写入文件 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
-    return true;
+    return PatchSheet(path, exporter.TypedResults(), error);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <variant>
 
 namespace {
@@ -19,7 +21,7 @@ struct TEvalCase {
 std::string Describe(const TSheetValue& v)
 {
     switch (v.GetKind()) {
-    case TSheetValue::Kind::Number: return "number " + std::to_string(v.AsNumber());
+    case TSheetValue::Kind::Number: return "number " + QString::number(v.AsNumber(), 'g', 17).toStdString();
     case TSheetValue::Kind::Text: return "text \"" + v.AsText().toStdString() + "\"";
     case TSheetValue::Kind::Logical: return v.AsLogical() ? "TRUE" : "FALSE";
     case TSheetValue::Kind::Error: return SheetErrorText(v.AsError()).toStdString();
@@ -31,7 +33,7 @@ std::string Describe(const TSheetValue& v)
 bool Matches(const TSheetValue& v, const TExpected& expected)
 {
     if (const double* n = std::get_if<double>(&expected))
-        return v.IsNumber() && std::fabs(v.AsNumber() - *n) < 1e-9;
+        return v.IsNumber() && v.AsNumber() == *n;
     if (const QString* t = std::get_if<QString>(&expected))
         return v.IsText() && v.AsText() == *t;
     if (const bool* b = std::get_if<bool>(&expected))
@@ -172,6 +174,222 @@ TEST_F(FormulaEval, Functions)
         CheckEval(c);
 }
 
+// Amounts that add up in decimal but not in binary, H1..H3 = 0.1, 0.2, 0.3: spreadsheets compare
+// at 15 significant digits and take a sum or difference that is zero to 15 digits as 0.
+TEST_F(FormulaEval, AmountsCompareAtFifteenSignificantDigits)
+{
+    book.SetNumberRC(1, 8, 0.1);
+    book.SetNumberRC(2, 8, 0.2);
+    book.SetNumberRC(3, 8, 0.3);
+    const TEvalCase cases[] = {
+        {"H1+H2=H3", true},
+        {"IF(H1+H2-H3>0,\"应补\",\"无\")", QStringLiteral("无")},
+        {"H1+H2-H3", 0.0},
+        {"H3-H1-H2", 0.0},
+        {"H1+H2<H3", false},
+        {"H1+H2>=H3", true},
+        {"H1*3<>H3", false},
+        {"0.29*100=29", true},
+        {"1-0.9=0.1", true},
+        {"SUM(H1,H2,-H3)", 0.0},
+        {"SUM(H1:H2)-H3", 0.0},
+        {"H1+H2-H3+1E-17", 1e-17},          // the 0 is exact; what follows counts
+        {"1+1E-15-1", 0.0},                 // below the 15th digit
+        {"1+1E-14-1", 1 + 1e-14 - 1},       // in the 15th digit: a real difference
+        {"0.3=0.30000000000001", false},
+        {"ROUND(H1+H2,15)=H3", true},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+}
+
+// 2,000 cent amounts whose plain binary running sum drifts past the 15th digit of their exact
+// decimal total (99,399.57).
+TEST(Recalculation, ASumOfManyAmountsEqualsItsDecimalTotal)
+{
+    TF1Book book;
+    std::mt19937 random(4);
+    long long cents = 0;
+    book.BeginUpdate();
+    for (int row = 1; row <= 2000; ++row) {
+        const int amount = int(random() % 9999) + 1;
+        cents += amount;
+        book.SetNumberRC(row, 13, amount / 100.0);
+    }
+    book.EndUpdate();
+    const QString total = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    ASSERT_EQ(total, QStringLiteral("99399.57"));
+    ASSERT_TRUE(book.SetFormulaRC(1, 1, QStringLiteral("SUM(M1:M2000)=") + total));
+    EXPECT_EQ(book.TextRC(1, 1), QStringLiteral("TRUE"));
+    ASSERT_TRUE(book.SetFormulaRC(1, 2, QStringLiteral("SUM(M1:M2000)-") + total));
+    EXPECT_EQ(book.NumberRC(1, 2), 0);
+    ASSERT_TRUE(book.SetFormulaRC(1, 3, QStringLiteral("SUM(M1:M2000)")));
+    EXPECT_EQ(book.TextRC(1, 3), total);
+}
+
+// INT and MOD read their argument at 15 significant digits, as ROUNDDOWN does.
+TEST_F(FormulaEval, IntAndModIgnoreBinaryNoise)
+{
+    const TEvalCase cases[] = {
+        {"INT(0.29*100)", 29.0},
+        {"INT(33.3*100)", 3330.0},
+        {"INT(-0.29*100)", -29.0},
+        {"ROUNDDOWN(0.29*100,0)", 29.0},
+        {"ROUNDUP(0.29*100,0)", 29.0},
+        {"MOD(0.29*100,1)", 0.0},
+        {"MOD(-0.29*100,1)", 0.0},
+        {"MOD(0.3,0.1)", 0.0},
+        {"MOD(7.1,1)", 7.1 - 7},            // a real remainder stays
+        {"MOD(5,-3)", -1.0},
+        {"INT(1E300)", 1e300},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+}
+
+// COUNT counts the numbers of the whole range; other aggregates give the first error of the range
+// read row by row.
+TEST(Recalculation, RangesAreReadRowByRowAndCountSeesEveryNumber)
+{
+    TF1Book book;
+    const char* column[] = {"1", "#N/A", "2", "3", "#DIV/0!", "4"};
+    for (int row = 1; row <= 6; ++row)
+        book.SetEntryRC(row, 1, QString::fromLatin1(column[row - 1]));
+    book.SetEntryRC(1, 3, QStringLiteral("#NULL!"));     // C1: first in row order over B1:C6
+    book.SetEntryRC(2, 2, QStringLiteral("#NUM!"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"COUNT(A1:A6)", "4"},
+        {"COUNT(A1:C6)", "4"},
+        {"COUNT(1,\"a\",1/0,\"2\",TRUE)", "3"},
+        {"SUM(A1:A6)", "#N/A"},
+        {"SUM(A3:A6)", "#DIV/0!"},
+        {"MAX(B1:C6)", "#NULL!"},
+        {"AVERAGE(A3:A4)", "2.5"},
+    };
+    for (const auto& [formula, shown] : cases) {
+        ASSERT_TRUE(book.SetFormulaRC(10, 10, QString::fromLatin1(formula)));
+        EXPECT_EQ(book.TextRC(10, 10), QString::fromLatin1(shown)) << formula;
+    }
+}
+
+// Nothing that is not a finite number is ever stored: such a result is #NUM!.
+TEST_F(FormulaEval, ResultsBeyondTheRangeOfNumbersAreNum)
+{
+    const TEvalCase cases[] = {
+        {"SUM(1E308,1E308)", TSheetError::Num},
+        {"1E308*10", TSheetError::Num},
+        {"1E308+1E308", TSheetError::Num},
+        {"(-8)^(1/3)", TSheetError::Num},
+        {"1E+620", TSheetError::Num},        // a literal beyond doubles
+        {"1E+620*0", TSheetError::Num},
+        {"ROUND(1,1E+57)", TSheetError::Num},
+        {"ROUNDUP(1.5,-400)", TSheetError::Num},
+        {"\"inf\"+1", TSheetError::Value},
+        {"\"nan\"+1", TSheetError::Value},
+        {"\"1e999\"+1", TSheetError::Value},
+        {"ROUND(1.5,400)", 1.5},            // nothing to round at that place
+        {"ROUND(1E300,10)", 1e300},
+        {"ROUND(-1.5,400)", -1.5},
+        {"ROUND(1.5,-400)", 0.0},
+        {"TEXT(1E300,\"yyyy-mm-dd\")", QStringLiteral("#######")},   // no date
+        {"1E-400", 0.0},                    // too small to hold
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+    EXPECT_EQ(book.FormulaRC(10, 10), QStringLiteral("1E-400"));
+    ASSERT_TRUE(book.SetFormulaRC(10, 10, QStringLiteral("=1E+620")));
+    EXPECT_EQ(book.FormulaRC(10, 10), QStringLiteral("1E+620"));   // kept as written
+    EXPECT_EQ(book.TextRC(10, 10), QStringLiteral("#NUM!"));
+    book.SetNumberRC(10, 11, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(book.TextRC(10, 11), QStringLiteral("#NUM!"));
+    book.SetNumberRC(10, 11, std::nan(""));
+    EXPECT_EQ(book.TypeRC(10, 11), F1TypeError);
+}
+
+// Texts that read as numbers convert in arithmetic, with thousands separators and percent.
+TEST_F(FormulaEval, NumericTextsConvert)
+{
+    const TEvalCase cases[] = {
+        {"\"1,234\"+1", 1235.0},
+        {"\"50%\"+1", 1.5},
+        {"\"-50%\"+0", -0.5},
+        {"\"1,234,567.5\"+0", 1234567.5},
+        {"\" 12 \"+0", 12.0},
+        {"\"1e3\"+0", 1000.0},
+        {"\"+5\"*1", 5.0},
+        {"\".5\"+0", 0.5},
+        {"\"5.\"+0", 5.0},
+        {"\"1,23\"+0", TSheetError::Value},
+        {"\"1234,567\"+0", TSheetError::Value},
+        {"\",123\"+0", TSheetError::Value},
+        {"\"12%%\"+0", TSheetError::Value},
+        {"\"0x10\"+0", TSheetError::Value},
+        {"\"1 234\"+0", TSheetError::Value},
+        {"\"\"+0", TSheetError::Value},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+}
+
+// Numbers as text: whole numbers in full below 2^53, others to 15 significant digits.
+TEST_F(FormulaEval, NumbersJoinedToTextShowFifteenDigits)
+{
+    const TEvalCase cases[] = {
+        {"(1E15+1)&\"\"", QStringLiteral("1000000000000001")},
+        {"2^50&\"\"", QStringLiteral("1125899906842624")},
+        {"999999.999999999&\"\"", QStringLiteral("999999.999999999")},
+        {"1/3&\"\"", QStringLiteral("0.333333333333333")},
+        {"2/3*1000000&\"\"", QStringLiteral("666666.666666667")},
+        {"100000000000000.5&\"\"", QStringLiteral("100000000000001")},
+        {"(0.1+0.2)&\"\"", QStringLiteral("0.3")},
+        {"-0.1-0.2&\"\"", QStringLiteral("-0.3")},
+        {"1E20&\"\"", QStringLiteral("1E+20")},
+        {"123456789012345678&\"\"", QStringLiteral("1.23456789012346E+17")},
+        {"0.000000001&\"\"", QStringLiteral("0.000000001")},
+        {"1.5E-10&\"\"", QStringLiteral("1.5E-10")},
+        {"LEN(1/3)", 17.0},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+    book.SetNumberRC(10, 11, 999999.999999999);
+    EXPECT_EQ(book.TextRC(10, 11), QStringLiteral("999999.999999999"));
+}
+
+// Error values are read as the longest error text written: "#N/A/2" is #N/A divided by 2.
+TEST_F(FormulaEval, ErrorLiteralsEndWhereTheirTextEnds)
+{
+    const TEvalCase cases[] = {
+        {"#N/A/2", TSheetError::NA},
+        {"#div/0!+1", TSheetError::DivZero},
+        {"ISERROR(#NUM!)*2", 2.0},
+        {"IFERROR(#N/A,\"-\")", QStringLiteral("-")},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+    ASSERT_TRUE(book.SetFormulaRC(10, 10, QStringLiteral("#N/A/2")));
+    EXPECT_EQ(book.FormulaRC(10, 10), QStringLiteral("#N/A/2"));
+}
+
+// IF and IFERROR take only the branch they need; what they give may be a reference.
+TEST_F(FormulaEval, IfTakesOneBranch)
+{
+    const TEvalCase cases[] = {
+        {"IF(A1=1,\"one\",1/0)", QStringLiteral("one")},
+        {"IF(A1=2,1/0,\"other\")", QStringLiteral("other")},
+        {"IF(A1=2,1/0)", false},
+        {"IF(B1,1,2)", TSheetError::Value},
+        {"IF(A1,B2,1)", 0.0},                // an empty cell reads as 0
+        {"IF(A1,A2)+IF(C1,5,A3)", 5.0},
+        {"IFERROR(A1:A3,7)", 7.0},
+        {"IFERROR(A2,1/0)", 2.0},
+        {"IFERROR(IF(A1>0,1/0,1),IF(C1,8,9))", 9.0},
+        {"SUM(IF(A1,A1:A3,0),1)", 7.0},
+        {"IF(TRUE)", true},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+}
+
 TEST_F(FormulaEval, BadFormulasAreRefusedAndChangeNothing)
 {
     book.SetNumberRC(10, 10, 42);
@@ -194,12 +412,42 @@ TEST_F(FormulaEval, FormulaTextIsKeptInStandardForm)
         {"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
         {"-(1+2)%", "-(1+2)%"},
         {"a3:a1", "A1:A3"},
+        {"1.4999999999999998+0.1", "1.4999999999999998+0.1"},   // literals in full
+        {"1.50*1e20", "1.5*1E+20"},
+        {"if(a1>0,1,if(a2,2))", "IF(A1>0,1,IF(A2,2))"},
+        {"IFERROR(1/0,\"-\")", "IFERROR(1/0,\"-\")"},
     };
     for (const auto& [input, stored] : cases) {
         ASSERT_TRUE(book.SetFormulaRC(10, 10, QString::fromUtf8(input))) << input;
         EXPECT_EQ(book.FormulaRC(10, 10), QString::fromUtf8(stored));
         EXPECT_EQ(book.FormulaLocalRC(10, 10), QString::fromUtf8(stored));
     }
+}
+
+// Formulas of any length evaluate, print, copy and are freed in loops: 16,000 additions and
+// 32,000 percent signs (which used to overflow the stack).
+TEST(FormulaSize, LongChainsOfOperatorsWork)
+{
+    TF1Book book;
+    QString sum = QStringLiteral("1");
+    for (int i = 0; i < 16000; ++i)
+        sum += QStringLiteral("+1");
+    ASSERT_TRUE(book.SetFormulaRC(2, 1, sum)) << book.LastError().toStdString();
+    EXPECT_EQ(book.NumberRC(2, 1), 16001);
+    EXPECT_EQ(book.FormulaRC(2, 1), sum);
+    const QString percent = QStringLiteral("1") + QString(32000, u'%');
+    ASSERT_TRUE(book.SetFormulaRC(2, 2, percent));
+    EXPECT_EQ(book.NumberRC(2, 2), 0);
+    EXPECT_EQ(book.FormulaRC(2, 2), percent);
+    book.InsertRange(1, -1, 1, 0, F1ShiftRows);          // every formula is adjusted
+    EXPECT_EQ(book.NumberRC(3, 1), 16001);
+    book.SetTextRC(3, 1, QString());
+    book.SetTextRC(3, 2, QString());
+    EXPECT_EQ(book.TypeRC(3, 1), F1TypeEmpty);
+    // Nesting still recurses while parsing, and is refused past its bound.
+    EXPECT_FALSE(book.SetFormulaRC(1, 1, QString(201, u'-') + u'1'));
+    EXPECT_TRUE(book.LastError().contains(QStringLiteral("公式嵌套太深")));
+    EXPECT_TRUE(book.SetFormulaRC(1, 1, QString(150, u'-') + u'1'));
 }
 
 TEST(Recalculation, FollowsDependenciesInOrder)

@@ -148,6 +148,19 @@ TEST_F(ShiftBook, InsertingThatWouldPushCellsOffTheSheetIsRefused)
     EXPECT_EQ(book.NumberRC(SheetMaxRows, 1), 7);
 }
 
+// A reference pushed off the sheet becomes #REF! like a deleted one; a range keeps the part on
+// the sheet. Either way the formula text reads back.
+TEST_F(ShiftBook, ReferencesPushedOffTheSheet)
+{
+    ASSERT_TRUE(book.SetFormulaRC(2, 1, QStringLiteral("A65535+SUM(B65000:B65536)")));
+    ASSERT_TRUE(book.InsertRange(-1, 1, 0, 2, F1ShiftCols));
+    ASSERT_TRUE(book.InsertRange(3, -1, 4, 0, F1ShiftRows));
+    const QString text = book.FormulaRC(2, 3);
+    EXPECT_EQ(text, QStringLiteral("#REF!+SUM(D65002:D65536)"));
+    ASSERT_TRUE(book.SetFormulaRC(2, 4, text)) << book.LastError().toStdString();
+    EXPECT_EQ(book.TextRC(2, 3), QStringLiteral("#REF!"));
+}
+
 TEST_F(ShiftBook, InsertedRowsTakeTheFormatsOfTheRowAbove)
 {
     book.SetSelection(9, 1, 9, 3);

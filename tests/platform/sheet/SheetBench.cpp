@@ -8,8 +8,8 @@
 
 namespace {
 
-// 1,000 rows of five columns: A a number, B..E formulas reading the row, the row above and a
-// running total; 5,000 formula cells.
+// A tax-form-like layout: rows of line items, A an amount, B..F formulas reading the row, the
+// row above and a running total; five formula cells a row.
 void FillFormulaSheet(TF1Book& book, int rows)
 {
     book.BeginUpdate();
@@ -24,15 +24,30 @@ void FillFormulaSheet(TF1Book& book, int rows)
     book.EndUpdate();
 }
 
-void FullRecalc5000(benchmark::State& state)
+// Full recalculation of 5,000, 100,000 and 200,000 formulas (the argument is the rows).
+void FullRecalc(benchmark::State& state)
 {
+    const int rows = int(state.range(0));
     TF1Book book;
-    FillFormulaSheet(book, 1000);
+    FillFormulaSheet(book, rows);
     for (auto _ : state)
         book.Recalc();
-    benchmark::DoNotOptimize(book.NumberRC(1000, 5));
+    state.counters["formulas"] = rows * 5;
+    state.counters["E_last"] = book.NumberRC(rows, 5); // rows^2 + 5 rows + 1
 }
-BENCHMARK(FullRecalc5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRecalc)->Arg(1000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Filling the sheet and its first recalculation, which also orders the formulas.
+void FillAndFirstRecalc(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        TF1Book book;
+        FillFormulaSheet(book, rows);
+        benchmark::DoNotOptimize(book.NumberRC(rows, 5));
+    }
+}
+BENCHMARK(FillAndFirstRecalc)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void OneCellChange(benchmark::State& state)
 {
@@ -59,6 +74,20 @@ QByteArray Template300Rows()
     json += R"(], "merges": ["A1:B1"], "freeze": {"rows": 3, "cols": 2}})";
     return json;
 }
+
+// One entry typed into a 300-row form: its row's two formulas recompute.
+void OneEntryChangeOnForm(benchmark::State& state)
+{
+    TF1Book book;
+    QString error;
+    if (!LoadTemplate(Template300Rows(), QStringLiteral("bench.json"), book, &error))
+        state.SkipWithError(error.toUtf8().constData());
+    double v = 0;
+    for (auto _ : state)
+        book.SetNumberRC(150, 3, ++v);
+    benchmark::DoNotOptimize(book.NumberRC(150, 6));
+}
+BENCHMARK(OneEntryChangeOnForm)->Unit(benchmark::kMicrosecond);
 
 void Load300RowTemplate(benchmark::State& state)
 {

@@ -138,6 +138,51 @@ TEST(Template, BrokenFilesAreReportedWithNameAndFirstProblem)
     EXPECT_TRUE(book.LastError().contains(QStringLiteral("无法读取")));
 }
 
+// Small hostile templates: a long chain of style bases is refused; a format or a span over the
+// whole sheet is stored by rows without a cell for each; a formula of 16,000 operators loads.
+TEST(Template, OutsizedTemplatesAreRefusedOrStoredCheaply)
+{
+    TF1Book book;
+    QString error;
+    QByteArray chain = R"({"styles": {)";
+    for (int i = 0; i < 10000; ++i)
+        chain += QStringLiteral(R"("s%1": {"base": "s%2"}, )").arg(i).arg(i + 1).toUtf8();
+    chain += R"("s10000": {"border": "thin"}}, "rows": [{"row": 1, "cells": [{"v": 1, "style": "s0"}]}]})";
+    EXPECT_FALSE(LoadTemplate(chain, QStringLiteral("chain.json"), book, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("样式的 base 层次太深"))) << error.toStdString();
+
+    QByteArray shallow = R"({"styles": {)";
+    for (int i = 0; i < 31; ++i)
+        shallow += QStringLiteral(R"("s%1": {"base": "s%2"}, )").arg(i).arg(i + 1).toUtf8();
+    shallow += R"("s31": {"border": "thin"}}, "rows": [{"row": 1, "cells": [{"v": 1, "style": "s0"}]}]})";
+    ASSERT_TRUE(LoadTemplate(shallow, QStringLiteral("shallow.json"), book, &error)) << error.toStdString();
+    EXPECT_EQ(book.CellStyle(1, 1).Border[F1BorderTop], F1BorderThin);
+
+    const QByteArray whole = R"({"styles": {"e": {"entry": true}}, "formats": [{"range": "A1:IV65536", "style": "e"}]})";
+    ASSERT_TRUE(LoadTemplate(whole, QStringLiteral("whole.json"), book, &error)) << error.toStdString();
+    EXPECT_FALSE(book.CellStyle(1, 1).Locked);
+    EXPECT_FALSE(book.CellStyle(SheetMaxRows, SheetMaxCols).Locked);
+    EXPECT_EQ(book.MaxRow(), SheetMaxRows);
+    EXPECT_EQ(book.MaxCol(), SheetMaxCols);
+    book.SetSelection(1, 1, SheetMaxRows, SheetMaxCols);
+    EXPECT_FALSE(book.GetCellFormat().ProtectionLocked());
+    book.DeleteRange(1, -1, 2, 0, F1ShiftRows);
+    EXPECT_FALSE(book.CellStyle(SheetMaxRows - 2, 3).Locked);
+    EXPECT_TRUE(book.CellStyle(SheetMaxRows, 3).Locked);
+
+    const QByteArray span = R"({"rows": [{"row": 1, "cells": [{"v": 1, "span": 256, "rows": 65536, "entry": true}]}]})";
+    ASSERT_TRUE(LoadTemplate(span, QStringLiteral("span.json"), book, &error)) << error.toStdString();
+    EXPECT_EQ(book.MergedRangeAt(SheetMaxRows, SheetMaxCols), (TF1RangeRef{1, 1, SheetMaxRows, SheetMaxCols}));
+    EXPECT_FALSE(book.CellStyle(SheetMaxRows, SheetMaxCols).Locked);
+
+    QByteArray formula = R"({"rows": [{"row": 1, "cells": ["=1)";
+    for (int i = 0; i < 16000; ++i)
+        formula += "+1";
+    formula += R"("]}]})";
+    ASSERT_TRUE(LoadTemplate(formula, QStringLiteral("formula.json"), book, &error)) << error.toStdString();
+    EXPECT_EQ(book.NumberRC(1, 1), 16001);
+}
+
 TEST(Template, OverrideFilePreferredOverTheResource)
 {
     QTemporaryDir folder;

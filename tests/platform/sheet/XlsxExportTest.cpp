@@ -135,6 +135,51 @@ TEST(XlsxExport, TheSampleReadsBackWithValuesFormulasAndLayout)
     EXPECT_TRUE(workbook.contains(QStringLiteral("name=\"样表\"").toUtf8()));   // the title names the sheet
 }
 
+// A program that opens the file without recalculating shows the cached results: errors and
+// logicals must be cached with their own types, number literals in full.
+TEST(XlsxExport, ErrorsAndLogicalsKeepTheirTypes)
+{
+    TF1Book book;
+    book.SetNumberRC(1, 1, 0);
+    ASSERT_TRUE(book.SetFormulaRC(1, 2, QStringLiteral("1/A1")));
+    ASSERT_TRUE(book.SetFormulaRC(1, 3, QStringLiteral("A1=0")));
+    ASSERT_TRUE(book.SetFormulaRC(1, 4, QStringLiteral("A1>0")));
+    book.SetEntryRC(1, 5, QStringLiteral("#N/A"));
+    book.SetEntryRC(1, 6, QStringLiteral("TRUE"));
+    ASSERT_TRUE(book.SetFormulaRC(2, 1, QStringLiteral("1.4999999999999998*2")));
+    ASSERT_TRUE(book.SetFormulaRC(2, 2, QStringLiteral("IF(A1,\"x\",\"y\")")));
+    ASSERT_TRUE(book.SetFormulaRC(2, 3, QStringLiteral("IFERROR(B1,-1)")));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("types.xlsx"));
+    ASSERT_TRUE(book.WriteEx(file)) << book.LastError().toStdString();
+
+    const TXlsxSheet sheet = TXlsxSheet::Read(file);
+    const struct {
+        const char* Cell;
+        const char* Type;
+        const char* Value;
+        const char* Formula;
+    } cases[] = {
+        {"B1", "e", "#DIV/0!", "1/A1"},
+        {"C1", "b", "1", "A1=0"},
+        {"D1", "b", "0", "A1>0"},
+        {"E1", "e", "#N/A", ""},
+        {"F1", "b", "1", ""},
+        {"A2", "", "2.9999999999999996", "1.4999999999999998*2"},
+        {"B2", "str", "y", "IF(A1,\"x\",\"y\")"},
+        {"C2", "", "-1", "IFERROR(B1,-1)"},
+    };
+    for (const auto& c : cases) {
+        const TXlsxCell cell = sheet.Cells.value(QLatin1String(c.Cell));
+        EXPECT_EQ(cell.Type, QLatin1String(c.Type)) << c.Cell;
+        EXPECT_EQ(cell.Formula, QLatin1String(c.Formula)) << c.Cell;
+        if (QLatin1String(c.Cell) == QLatin1String("A2"))
+            EXPECT_NEAR(cell.Value.toDouble(), 3, 1e-15);
+        else
+            EXPECT_EQ(cell.Value, QLatin1String(c.Value)) << c.Cell;
+    }
+}
+
 TEST(XlsxExport, TitlesThatCannotNameASheet)
 {
     const std::pair<const char*, const char*> cases[] = {

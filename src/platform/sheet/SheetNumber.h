@@ -1,0 +1,54 @@
+// The arithmetic rules that make the engine agree with spreadsheets on binary noise: numbers
+// are compared at 15 significant digits, a sum or difference that is zero to 15 significant
+// digits is 0, and texts that read as numbers ("1,234", "50%") convert. Every place that
+// compares, rounds or converts numbers goes through these.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The value rounded to 15 significant digits (the nearest double to that decimal).
+double RoundTo15Digits(double value);
+// Equal when both read the same at 15 significant digits.
+bool EqualTo15Digits(double a, double b);
+// -1, 0 or 1 as `a` is less than, equal to (at 15 significant digits) or greater than `b`.
+int CompareNumbers(double a, double b);
+// a + b, or 0 when a and -b are equal at 15 significant digits.
+double AddNumbers(double a, double b);
+
+// The largest integer not above `value` read at 15 significant digits: 28.999999999999996
+// (0.29 * 100) gives 29.
+double FloorTo15Digits(double value);
+
+// A sum of many numbers without the drift of adding them one by one: positive and negative
+// parts are summed separately with compensation and met once at the end, where they cancel
+// to 0 when equal at 15 significant digits.
+class TNumberSum {
+public:
+    void Add(double value);
+    double Result() const;
+
+private:
+    struct TPart {
+        double Sum = 0;
+        double Compensation = 0;
+        void Add(double value);
+        double Value() const { return Sum + Compensation; }
+    };
+    TPart m_positive;
+    TPart m_negative;
+};
+
+// A text that reads as a number: an optional sign, digits with or without thousands
+// separators ("1,234,567"), a decimal point, an exponent and one trailing percent sign, with
+// spaces around. Nothing else reads as a number ("inf", "0x10", "1,23" do not); neither does a
+// number beyond the range of doubles.
+std::optional<double> ParseNumberText(const QString& text);
+
+// A formula's number literal (digits, point, exponent; no sign). Beyond the range of doubles
+// it is nullopt; too small to hold it is 0. *outOfRange tells either.
+std::optional<double> ParseNumberLiteral(QStringView text, bool* outOfRange = nullptr);
+
+// The shortest text that reads back as exactly the same number ("1.4999999999999998", "0.1",
+// "1E+20").
+QString ExactNumberText(double value);
