@@ -231,6 +231,21 @@ QList<TDeclareRec*> TQuivantMainForm::ModifiedDeclarations() const
 
 void TQuivantMainForm::closeEvent(QCloseEvent* event)
 {
+    // What is being typed in a tab counts: each hosted form finishes its edit first, and one
+    // that refuses the value keeps the program open with its message.
+    for (int i = 1; i < m_pages->count(); ++i) {
+        TQvTabSheet* sheet = m_pages->Sheet(i);
+        if (QWidget* form = sheet ? sheet->HostedForm() : nullptr) {
+            QEvent endEdit(QM_ENDEDIT);
+            endEdit.setAccepted(true);
+            QApplication::sendEvent(form, &endEdit);
+            if (!endEdit.isAccepted()) {
+                m_pages->setCurrentIndex(i);
+                event->ignore();
+                return;
+            }
+        }
+    }
     if (!TCloseQuery::Run(ModifiedDeclarations(), TCloseQuery::MessageBoxAsk(this),
                           TCloseQuery::MessageBoxSaveFailed(this))) {
         event->ignore();

@@ -8,6 +8,10 @@
 //                   the host must take the form out of the sheet and delete the sheet later
 //                   (deleteLater), never at once
 //   QM_SHEETCAPTION (posted) the caption of the form in this tab sheet changed
+// The host sends a hosted form:
+//   QM_ENDEDIT      (synchronously) before the program closes: finish what is being typed, so
+//                   that it counts as a change; the form ignores the event when it cannot (a
+//                   value it refuses), and the program then stays open
 // When the module's MdiForms flag is clear the form is an ordinary maximised top-level window.
 #pragma once
 
@@ -21,6 +25,7 @@ class QTabWidget;
 inline constexpr QEvent::Type QM_ADDSHEET = static_cast<QEvent::Type>(0x041F);
 inline constexpr QEvent::Type QM_REMOVESHEET = static_cast<QEvent::Type>(0x0420);
 inline constexpr QEvent::Type QM_SHEETCAPTION = static_cast<QEvent::Type>(0x0421);
+inline constexpr QEvent::Type QM_ENDEDIT = static_cast<QEvent::Type>(0x0422);
 inline constexpr char QvFramerObjectName[] = "QuivantFramer";
 
 class TQvHostEvent : public QEvent {

@@ -737,14 +737,31 @@ IQvFramer* TfrmSingleDeclare::GetFramer()
     return m_decl && m_decl->Declare ? m_decl->Declare->GetFramer() : nullptr;
 }
 
-bool TfrmSingleDeclare::ConfirmClose()
+bool TfrmSingleDeclare::EndPendingEdit()
 {
-    // What is being typed is a change like any other; a value the report refuses keeps the
-    // window open with its message, so that nothing typed is dropped unseen.
     if (m_book->IsEditing() && !m_book->EndEdit())
         return false;
     if (m_decl && m_book->Modified())
         m_decl->Modified = 1;  // the shown report has edits not yet read back
+    return true;
+}
+
+bool TfrmSingleDeclare::event(QEvent* event)
+{
+    // The program is closing: its save prompt counts what is being typed here.
+    if (event->type() == QM_ENDEDIT) {
+        event->setAccepted(EndPendingEdit());
+        return true;
+    }
+    return TQvForm::event(event);
+}
+
+bool TfrmSingleDeclare::ConfirmClose()
+{
+    // What is being typed is a change like any other; a value the report refuses keeps the
+    // window open with its message, so that nothing typed is dropped unseen.
+    if (!EndPendingEdit())
+        return false;
     if (!m_decl || !m_decl->Modified)
         return true;
     const QString text = QStringLiteral("申报数据已修改，是否保存这些修改？\n\n选择〔是〕保存修改并关闭窗口；\n"

@@ -103,6 +103,10 @@ public:
 protected:
     void* FindInterface(const QUuid& iid) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    // Finishes what is being typed and marks the declaration changed when the book is; false
+    // when the report refuses the value (the cell stays in edit with its message).
+    bool EndPendingEdit();
     void showEvent(QShowEvent* event) override;
 
 private:
