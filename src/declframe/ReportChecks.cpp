@@ -1,0 +1,38 @@
+#include "ReportChecks.h"
+
+#include "ReportActions.h"
+#include "UnitLevyplanCommon.h"
+
+void TReportChecks::Add(std::uint8_t kind, const QString& text, TQvReportData* alsoOn)
+{
+    if (!m_messages)
+        return;
+    TReportExInfo* info = NewReportExInfo(m_data, kind, text);
+    if (alsoOn && alsoOn != m_data) {
+        AddReportMessage(alsoOn, kind, text);
+        if (alsoOn->Report)
+            if (TReportAction* show = alsoOn->Report->GetAction(alsoOn, 0))
+                info->Actions.append(show);
+    }
+    m_messages->append(info);
+}
+
+void TReportChecks::Tip(const QString& text, bool atHead)
+{
+    if (!m_messages)
+        return;
+    TReportExInfo* info = NewReportExInfo(nullptr, QvMsgOperationHint, text);
+    if (atHead)
+        m_messages->prepend(info);
+    else
+        m_messages->append(info);
+}
+
+int TReportChecks::Compare(TFormCurrency a, TFormCurrency b, TFormCurrency tolerance)
+{
+    if (a < b && b - a > tolerance)
+        return -1;
+    if (a > b && a - b > tolerance)
+        return 1;
+    return 0;
+}
