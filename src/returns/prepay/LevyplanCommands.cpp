@@ -133,10 +133,8 @@ void TCustomDeclare::UpdateWindow(TDeclareRec* decl)
         }
     CreateDeclareActions(decl);
     TReportGroupList* groups = window->GetReportGroups();
-    if (groups && groups->isEmpty()) {
-        DataOf(decl)->Groups.reset();
+    if (groups && groups->isEmpty())
         BuildReportTree(decl, groups);
-    }
     TActionItemList* system = window->GetSystemMenuItems();
     if (!system || !system->isEmpty())
         return;
