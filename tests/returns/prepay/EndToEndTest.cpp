@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -78,6 +79,26 @@ TModalDriver::TStep ChooseDay(QDate day)
 }
 
 // A folder chosen in the folder dialog.
+// A country in the area picker, found by its search field.
+TModalDriver::TStep PickCountry(const QString& search)
+{
+    return [=](QWidget* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("rzeFind"))->setText(search);
+        window->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    };
+}
+
+TModalDriver::TStep PickCurrency(const QString& code)
+{
+    return [=](QWidget* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvWB"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == code)
+                list->setCurrentItem(list->topLevelItem(i));
+        window->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    };
+}
+
 TModalDriver::TStep ChooseFolder(const QString& folder)
 {
     return [=](QWidget* window) {
@@ -171,6 +192,24 @@ public:
         editor->setText(text);
         emit editor->textEdited(text);
         Key(editor, Qt::Key_Return);
+    }
+    // Presses a key in a cell whose entry is a picker; the picker's dialog goes through `steps`.
+    void Pick(int row, int col, QList<TModalDriver::TStep> steps)
+    {
+        Book()->SetActiveCell(row, col);
+        TModalDriver driver(std::move(steps));
+        Key(EditForm()->findChild<QWidget*>(QStringLiteral("ReportBookView")), 0, QStringLiteral("x"));
+        EXPECT_EQ(driver.StepsLeft(), 0);
+    }
+    // Runs the command of the current cell's toolbar whose caption holds `caption`.
+    void RunCellCommand(const QString& caption)
+    {
+        for (QAction* action : EditForm()->findChildren<QAction*>())
+            if (action->text().contains(caption)) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no cell command " << caption.toStdString();
     }
     void Run(int command, QList<TModalDriver::TStep> steps = {})
     {
@@ -313,6 +352,24 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
         EXPECT_EQ(book->MaxRow(), rows + 1);
         run.Type(8, 1, QStringLiteral("110105199001011234"));
         run.Type(8, 2, QStringLiteral("Acme Inc."));
+        // Country, income item and currency are picked, not typed.
+        run.Pick(8, 3, {PickCountry(QStringLiteral("usa"))});
+        EXPECT_EQ(book->TextRC(8, 3), "840 美国");
+        book->SetActiveCell(8, 4);
+        run.RunCellCommand(QStringLiteral("技术费"));
+        EXPECT_EQ(book->TextRC(8, 4), "技术费");
+        run.Pick(8, 9, {PickCurrency(QStringLiteral("840"))});
+        EXPECT_EQ(book->TextRC(8, 9), "840 美元");
+        run.Type(8, 11, QStringLiteral("6.5"));
+        run.Type(8, 10, QStringLiteral("100"));
+        EXPECT_DOUBLE_EQ(book->NumberRC(8, 12), 650);
+        // The rate typed is remembered for the currency and offered with it.
+        run.Pick(9, 9, {PickCurrency(QStringLiteral("840"))});
+        EXPECT_DOUBLE_EQ(book->NumberRC(9, 11), 6.5);
+        for (int col : {9, 10, 11, 12, 13})
+            book->SetTextRC(9, col, QString());
+        for (int col : {9, 10, 11, 12, 13})
+            book->SetTextRC(8, col, QString());
         run.Type(8, 8, QStringLiteral("1000"));
         run.Type(8, 14, QStringLiteral("100"));
         run.Type(8, 16, QStringLiteral("0.1"));
