@@ -143,6 +143,20 @@ void SetCellValue(TXmlNode parent, const QString& cell, const QString& value)
     SetOwnText(node, value);
 }
 
+QHash<QString, QString> CellValues(TXmlNode parent)
+{
+    QHash<QString, QString> values;
+    for (TXmlNode child : QvXml::Elements(parent))
+        values.insert(QvXml::Name(child).toUpper(), OwnText(child));
+    return values;
+}
+
+void AppendCellValue(TXmlNode parent, const QString& cell, const QString& value)
+{
+    if (parent && !value.isEmpty())
+        SetOwnText(Append(parent, cell.toUpper()), value);
+}
+
 void RemoveCellValue(TXmlNode parent, const QString& cell)
 {
     while (TXmlNode node = Child(parent, cell))

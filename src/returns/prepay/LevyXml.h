@@ -6,6 +6,7 @@
 #include "XmlDoc.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -41,6 +42,10 @@ QString CellValue(TXmlNode parent, const QString& cell);
 bool HasCellValue(TXmlNode parent, const QString& cell);
 // Stores a value; an empty value removes the cell.
 void SetCellValue(TXmlNode parent, const QString& cell, const QString& value);
+// Every stored value by its cell (upper case), for reading many cells of one element.
+QHash<QString, QString> CellValues(TXmlNode parent);
+// Appends a cell the element does not hold yet (nothing for an empty value).
+void AppendCellValue(TXmlNode parent, const QString& cell, const QString& value);
 void RemoveCellValue(TXmlNode parent, const QString& cell);
 
 // Appends a new child element.

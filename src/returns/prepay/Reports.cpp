@@ -349,21 +349,22 @@ void TCustomReport::LoadBook(TQvReportData* base, TF1Book* book)
             const bool merged = region.Merged.IsValid() && region.Merged.Bottom > region.Merged.Top;
             if (merged)
                 UnmergeBookCell(book, region.Merged.Left, region.Merged.Top);
+            // The rows go in above the template's last row, each as high as it.
             const int templateLast = region.Cells.Top + region.TemplateRows - 1;
             const int height = book->RowHeight(templateLast);
-            for (int i = 0; i < extra; ++i) {
-                book->InsertRange(templateLast, 1, templateLast, std::max(1, book->MaxCol()), F1ShiftRows);
-                book->SetRowHeight(templateLast, height);
-            }
+            book->InsertRange(templateLast, 1, templateLast + extra - 1, std::max(1, book->MaxCol()), F1ShiftRows);
+            for (int r = templateLast; r < templateLast + extra; ++r)
+                book->SetRowHeight(r, height);
             if (merged)
                 MergeBookRange(book, region.Merged.Left, region.Merged.Top, region.Merged.Right, region.Merged.Bottom + extra);
             book->SetActiveCell(row, col);
         }
+        const QHash<QString, QString> stored = LevyXml::CellValues(region.Stored);
         for (int r = region.Cells.Top; r <= region.Cells.Bottom; ++r) {
             if (region.HH > 0)
                 book->SetNumberRC(r, region.HH, r - region.Cells.Top + 1);
             for (int c = region.Cells.Left; c <= region.Cells.Right; ++c)
-                EnterValue(book, r, c, LevyXml::CellValue(region.Stored, CellAddress(c, r)));
+                EnterValue(book, r, c, stored.value(CellAddress(c, r)));
         }
     }
     if (offset > 0)
@@ -390,7 +391,7 @@ void TCustomReport::ReadBook(TQvReportData* base, TF1Book* book)
             LevyXml::Remove(cell);
         for (int r = region.Cells.Top; r <= region.Cells.Bottom; ++r)
             for (int c = region.Cells.Left; c <= region.Cells.Right; ++c)
-                LevyXml::SetCellValue(region.Stored, CellAddress(c, r), CellText(book, r, c));
+                LevyXml::AppendCellValue(region.Stored, CellAddress(c, r), CellText(book, r, c));
     }
 }
 

@@ -292,8 +292,9 @@ void TsbbQysdsKj::WriteDetailXml(TVatReportData* data, TXmlNode root)
     if (!parent)
         return;
     const int rows = std::clamp(LevyXml::Integer(region, "Rows"), 0, 5000);
+    const QHash<QString, QString> stored = LevyXml::CellValues(region);
     for (int row = 8; row < 8 + rows; ++row) {
-        auto cell = [&](char column) { return LevyXml::CellValue(region, QLatin1Char(column) + QString::number(row)); };
+        auto cell = [&](char column) { return stored.value(QLatin1Char(column) + QString::number(row)); };
         auto amount = [&](char column) { return FormatFloatPlaces(StrToFloatDef(cell(column)), 2); };
         if (cell('A').isEmpty() || cell('B').isEmpty())
             continue;
@@ -392,8 +393,9 @@ TXmlNode TsbbQysdsHzns::WriteBranchRows(TVatReportData* data, TXmlNode root)
     if (!parent)
         return nullptr;
     const int rows = std::clamp(LevyXml::Integer(region, "Rows"), 0, 5000);
+    const QHash<QString, QString> stored = LevyXml::CellValues(region);
     for (int row = 9; row < 9 + rows; ++row) {
-        auto cell = [&](char column) { return LevyXml::CellValue(region, QLatin1Char(column) + QString::number(row)); };
+        auto cell = [&](char column) { return stored.value(QLatin1Char(column) + QString::number(row)); };
         if (cell('B').isEmpty())
             continue;
         AppendRow(parent, "fzjgxx",

@@ -6,6 +6,8 @@
 #include "LevyDefinitions.h"
 #include "LevyXml.h"
 #include "PrepayFixture.h"
+
+#include <gtest/gtest.h>
 #include "ReportUtils.h"
 #include "SheetTemplate.h"
 

@@ -1,6 +1,8 @@
 // The property dialogs: periods, the enterprise type's captions, the states by status and rights,
 // the refused duplicate period and what OK writes.
 #include "PrepayFixture.h"
+
+#include <gtest/gtest.h>
 #include "PropFrm.h"
 #include "QvDialogs.h"
 #include "SettingsUnit.h"

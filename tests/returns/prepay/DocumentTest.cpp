@@ -2,6 +2,8 @@
 // change, loading and upgrading stored documents, the document as written, synchronisation with
 // the taxpayer's data and carry-over from the previous period.
 #include "PrepayFixture.h"
+
+#include <gtest/gtest.h>
 #include "Reports.h"
 
 using namespace Levyplan;

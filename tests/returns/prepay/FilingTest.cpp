@@ -1,6 +1,8 @@
 // The filing files of the forms and statements, the package, and the exchange of a declaration
 // as an XML file.
 #include "PrepayFixture.h"
+
+#include <gtest/gtest.h>
 #include "QvGbk.h"
 #include "Reports.h"
 #include "ZipEntries.h"

@@ -3,6 +3,8 @@
 // cycles and faults.
 #include "PrepayFixture.h"
 
+#include <gtest/gtest.h>
+
 using namespace Levyplan;
 
 namespace {

@@ -2,6 +2,8 @@
 #include "F1Book.h"
 #include "LevyNumbers.h"
 #include "PrepayFixture.h"
+
+#include <gtest/gtest.h>
 #include "ReportUtils.h"
 #include "SettingsUnit.h"
 

@@ -1,5 +1,6 @@
 // The prepayment kinds over a taxpayer held in memory: the definitions file of the source tree,
 // a parameter set of plain texts and a store that keeps each declaration's document as bytes.
+// Used by the tests and the benchmark.
 #pragma once
 
 #include "LevyXml.h"
@@ -11,7 +12,6 @@
 
 #include <QBuffer>
 #include <QHash>
-#include <gtest/gtest.h>
 #include <memory>
 
 // Texts in failure messages.
@@ -105,7 +105,8 @@ struct TPrepayWorld {
     {
         QString error;
         Definitions = definitions ? std::move(definitions) : Levyplan::TDefinitions::Load(DefinitionsFile(), &error);
-        EXPECT_TRUE(Definitions) << error.toStdString();
+        if (!Definitions)
+            qFatal("%s", qPrintable(error));
         Framer.Taxpayers = &Store;
         Declares.Framer = &Framer;
         Taxpayer.NSRSBH = QStringLiteral("440106555666777");

@@ -2,6 +2,8 @@
 // stored values entered and read back, and the variable-row regions.
 #include "F1Book.h"
 #include "PrepayFixture.h"
+
+#include <gtest/gtest.h>
 #include "Reports.h"
 
 using namespace Levyplan;

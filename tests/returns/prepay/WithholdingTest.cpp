@@ -1,6 +1,8 @@
 // The withholding report's row computation and the branch allocation of both editions.
 #include "F1Book.h"
 #include "PrepayFixture.h"
+
+#include <gtest/gtest.h>
 #include "QvConst.h"
 #include "QvIniFile.h"
 #include "SpecialReports.h"
