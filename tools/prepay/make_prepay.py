@@ -274,7 +274,7 @@ def signature_block(s, row, last_col, date_cell=None, date_common=None):
     return row + 5
 
 
-def a_form_header(s, title, overlay_title=False, period_row_overlay=False):
+def form_header(s, title, overlay_title=False, period_row_overlay=False):
     s.put("A1", None if overlay_title else title, "title", span=7)
     s.height(1, 36)
     if period_row_overlay:
@@ -355,7 +355,7 @@ def a_form_xml(request, cn_name, child, lines, offset):
 
 def make_1100():
     s = Sheet(1100, "企业所得税月(季)度纳税申报表（A类）", [6, 8, 22, 22, 8, 16, 16])
-    a_form_header(s, "中华人民共和国企业所得税月（季）度预缴纳税申报表（A类）")
+    form_header(s, "中华人民共和国企业所得税月（季）度预缴纳税申报表（A类）")
     s.put("A6", "行次", "head")
     s.put("B6", "项目", "head", span=4)
     s.put("F6", "本期金额", "head")
@@ -436,7 +436,7 @@ A2011_LINES = [
 
 def make_1110():
     s = Sheet(1110, "企业所得税月(季)度纳税申报表（A类）", [6, 8, 22, 22, 8, 16, 16])
-    a_form_header(s, None, overlay_title=True, period_row_overlay=True)
+    form_header(s, None, overlay_title=True, period_row_overlay=True)
     s.put("A5", "行次", "head")
     s.put("B5", "项目", "head", span=4)
     s.put("F5", "本期金额", "head")
@@ -470,18 +470,7 @@ def make_1110():
 
 def b_form(code, title_cell_text, overlay, lines, first_row, groups, sections, signature_row, date_cell, widths=None):
     s = Sheet(code, "企业所得税月(季)度纳税申报表（B类）", widths or [10, 10, 22, 22, 8, 6, 18])
-    s.put("A1", None if overlay else title_cell_text, "title", span=7)
-    s.height(1, 36)
-    if overlay:
-        s.put("C2", None, "right")
-        s.put("D2", None, "plain", span=2)
-    else:
-        s.put("A2", None, "sub", span=7)
-    s.put("A3", "纳税人识别号：", "plain", span=2)
-    s.put("C3", None, "text", span=3)
-    s.put("A4", "纳税人名称：", "plain", span=2)
-    s.put("C4", None, "text", span=3)
-    s.put("F4", "金额单位：人民币元（列至角分）", "right", span=2)
+    form_header(s, title_cell_text, overlay_title=overlay, period_row_overlay=overlay)
     s.put("A5", "项目", "head", span=5)
     s.put("F5", "行次", "head")
     s.put("G5", "累计金额", "head")

@@ -62,15 +62,11 @@ int ImageOf(IDeclareEditWindow* window, int image)
 
 bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
-// The menu character of a position in a group: 1..9, 0, then A..Z, over again after 36.
+// The menu character of a position in a group, over again after 36.
 QChar GroupMenuChar(int position)
 {
-    const int p = position % 36;
-    if (p < 9)
-        return QChar(u'1' + p);
-    if (p == 9)
-        return u'0';
-    return QChar(u'A' + (p - 10));
+    static const QString sequence = QStringLiteral("1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return sequence.at(position % sequence.size());
 }
 
 // The edit-window library's window factory, looked up in the library the host has loaded; the
@@ -138,19 +134,22 @@ void TCustomDeclare::UpdateWindow(TDeclareRec* decl)
     TActionItemList* system = window->GetSystemMenuItems();
     if (!system || !system->isEmpty())
         return;
-    auto fill = [&](TActionItemList* list, std::initializer_list<int> items) {
-        if (!list)
-            return;
-        ClearActionItems(*list, true);
-        for (int index : items)
-            list->append(NewActionItem(index < 0 ? nullptr : GetAction(decl, index), 0));
+    // The window's menus and toolbars by command numbers; -1 is a separator.
+    const std::pair<TActionItemList*, QList<int>> layout[] = {
+        {system, {3, 4, -1, 5, 6, -1, 7, 8, 10, -1, 11, -1}},
+        {window->GetEditMenuItems(), {1, 2, -1, 17, 18, -1, 12, -1, 14, 13, -1, 19}},
+        {window->GetViewMenuItems(), {}},
+        {window->GetHelpMenuItems(), {}},
+        {window->GetMainToolbarItems(), {3, 4, -1, 1, 2, -1, 9, 8, -1, 11, -1, 15, 16, -1, 12, -1, 13, 14, -1, 17, 18}},
+        {window->GetReportToolbarItems(), {19, -1}},
     };
-    fill(system, {3, 4, -1, 5, 6, -1, 7, 8, 10, -1, 11, -1});
-    fill(window->GetEditMenuItems(), {1, 2, -1, 17, 18, -1, 12, -1, 14, 13, -1, 19});
-    fill(window->GetViewMenuItems(), {});
-    fill(window->GetHelpMenuItems(), {});
-    fill(window->GetMainToolbarItems(), {3, 4, -1, 1, 2, -1, 9, 8, -1, 11, -1, 15, 16, -1, 12, -1, 13, 14, -1, 17, 18});
-    fill(window->GetReportToolbarItems(), {19, -1});
+    for (const auto& [list, commands] : layout) {
+        if (!list)
+            continue;
+        ClearActionItems(*list, true);
+        for (int command : commands)
+            list->append(NewActionItem(command < 0 ? nullptr : GetAction(decl, command), 0));
+    }
     window->RebuildSystemMenu();
     window->RebuildEditMenu();
     window->RebuildViewMenu();

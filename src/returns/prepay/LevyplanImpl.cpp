@@ -228,18 +228,9 @@ std::int32_t TCustomDeclare::SaveToStream(TDeclareRec* decl, QIODevice* stream)
 
 bool TCustomDeclare::SaveDeclare(TDeclareRec* decl)
 {
-    TVatReportData* active = VatData(GetActiveReportData(decl));
-    if (!decl || !decl->EditWindow || !IsDeclareEditable(decl) || !active)
+    if (!decl || !decl->EditWindow || !IsDeclareEditable(decl) || !GetActiveReportData(decl))
         return false;
-    if (TF1Book* book = decl->EditWindow->GetReportBook()) {
-        if (!book->EndEdit())
-            book->CancelEdit();
-        if (book->Modified()) {
-            active->Report->ReadBook(active, book);
-            book->SetModified(false);
-            decl->Modified = 1;
-        }
-    }
+    CommitActiveBook(decl);
     IQvFramer* framer = GetFramer();
     if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr)
         store->SaveDeclaration(decl);

@@ -369,26 +369,22 @@ void TVatwPropForm::Save()
 
 // --- entry points ----------------------------------------------------------------------------------
 
-bool EditVatProperties(TDeclareRec* decl)
+namespace {
+// Shows the dialog of a declaration and writes it back after OK.
+template <class TForm>
+bool EditWith(TDeclareRec* decl)
 {
     if (!decl || !DataOf(decl))
         return false;
-    TVatPropForm form(decl, DialogParent());
+    TForm form(decl, DialogParent());
     if (form.exec() != QDialog::Accepted)
         return false;
     form.Save();
     return true;
 }
+}  // namespace
 
-bool EditVatwProperties(TDeclareRec* decl)
-{
-    if (!decl || !DataOf(decl))
-        return false;
-    TVatwPropForm form(decl, DialogParent());
-    if (form.exec() != QDialog::Accepted)
-        return false;
-    form.Save();
-    return true;
-}
+bool EditVatProperties(TDeclareRec* decl) { return EditWith<TVatPropForm>(decl); }
+bool EditVatwProperties(TDeclareRec* decl) { return EditWith<TVatwPropForm>(decl); }
 
 }  // namespace Levyplan

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,11 @@ void TCommandReport::AddCommand(int index, const QString& caption, const QString
     action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
 }
 
+TF1Book* TCommandReport::EditableBook(TQvReportData* data)
+{
+    return data && !IsReadOnly(data) ? WindowBook(data) : nullptr;
+}
+
 TReportAction* TCommandReport::Command(int index) const
 {
     for (TCustomReportAction* action : m_commands)
@@ -171,8 +177,8 @@ void TsbbQysdsKj::ShowCellHelp(TQvReportData* base)
 {
     TCustomReport::ShowCellHelp(base);
     TVatReportData* data = VatData(base);
-    TF1Book* book = WindowBook(data);
-    if (!data || IsReadOnly(data) || !book)
+    TF1Book* book = EditableBook(data);
+    if (!book)
         return;
     switch (PickerColumn(book)) {
     case 3:
@@ -216,8 +222,8 @@ void TsbbQysdsKj::ExecuteAction(TReportAction* sender)
     if (!IsLiveRecord(sender))
         return;
     TVatReportData* data = VatData(sender->ReportData);
-    TF1Book* book = WindowBook(data);
-    if (!book || IsReadOnly(data))
+    TF1Book* book = EditableBook(data);
+    if (!book)
         return;
     const int row = book->Row();
     const QString current = book->TextRC(row, book->Col());
@@ -316,7 +322,7 @@ void TsbbQysdsKj::WriteDetailXml(TVatReportData* data, TXmlNode root)
 
 // --- the allocation tables ---------------------------------------------------------------------
 
-TsbbQysdsHzns::TsbbQysdsHzns(IQvReports* reports, int code) : TCommandReport(reports, code)
+TsbbQysdsHzns::TsbbQysdsHzns(IQvReports* reports, int code) : TCommandReport(reports, code), m_fixedPoint(code == 1201)
 {
     AddCommand(1, QStringLiteral("自动计算"), QStringLiteral("自动计算分配比例和分配税额"));
 }
@@ -325,8 +331,8 @@ void TsbbQysdsHzns::ShowCellHelp(TQvReportData* base)
 {
     TCustomReport::ShowCellHelp(base);
     TVatReportData* data = VatData(base);
-    TF1Book* book = WindowBook(data);
-    if (!data || IsReadOnly(data) || !book)
+    TF1Book* book = EditableBook(data);
+    if (!book)
         return;
     const int row = book->Row();
     const int col = book->Col();
@@ -339,8 +345,8 @@ void TsbbQysdsHzns::ExecuteAction(TReportAction* sender)
     if (!IsLiveRecord(sender) || sender->ActionIndex != 1)
         return;
     TVatReportData* data = VatData(sender->ReportData);
-    TF1Book* book = WindowBook(data);
-    if (!book || IsReadOnly(data))
+    TF1Book* book = EditableBook(data);
+    if (!book)
         return;
     Allocate(book, QString());
     EndCommandEdit(data, QString());
@@ -356,32 +362,33 @@ void TsbbQysdsHzns::EndEdit(TQvReportData* base, QString& editString, bool& canc
 
 void TsbbQysdsHzns::Allocate(TF1Book* book, const QString& entered)
 {
-    // The 2008 table computes in amounts of four decimals.
+    // The 2008 table computes in amounts of four decimals (values, sums and ratios rounded to
+    // them), the 2011 table in double precision.
+    auto round = [this](double value) { return m_fixedPoint ? FloatOfCurrency(CurrencyOfFloat(value)) : value; };
     QList<int> rows;
-    TQvCurrency total[3] = {0, 0, 0};
+    QList<std::array<double, 3>> values;
+    double totals[3] = {0, 0, 0};
     for (int row = 9; row <= book->MaxRow() - 4 && !book->TextRC(row, 2).isEmpty() && !book->TextRC(row, 3).isEmpty(); ++row) {
-        TQvCurrency sum = 0;
+        std::array<double, 3> factors{};
+        double sum = 0;
         for (int i = 0; i < 3; ++i) {
-            const TQvCurrency value = CurrencyOfFloat(CellNumber(book, row, 4 + i, entered));
-            total[i] += value;
-            sum += value;
+            factors[i] = round(CellNumber(book, row, 4 + i, entered));
+            totals[i] = round(totals[i] + factors[i]);
+            sum += factors[i];
         }
-        book->SetNumberRC(row, 7, FloatOfCurrency(sum));
+        book->SetNumberRC(row, 7, round(sum));
         rows << row;
+        values << factors;
     }
     // A column total of 0 leaves the ratios as they were: there is nothing to divide by.
-    if (rows.isEmpty() || total[0] == 0 || total[1] == 0 || total[2] == 0)
+    if (rows.isEmpty() || totals[0] == 0 || totals[1] == 0 || totals[2] == 0)
         return;
-    // The ratio is worked out from the rounded amounts and rounded once itself.
-    const long double shares[3] = {0.35L, 0.35L, 0.30L};
-    const TQvCurrency tax = CurrencyOfFloat(book->NumberRC(6, 8));
-    for (int row : rows) {
-        long double sum = 0;
-        for (int i = 0; i < 3; ++i)
-            sum += shares[i] * CurrencyOfFloat(CellNumber(book, row, 4 + i, entered)) / total[i];
-        const TQvCurrency ratio = CurrencyOfFloat(static_cast<double>(sum));
-        book->SetEntryRC(row, 8, FormatFloatPlaces(FloatOfCurrency(ratio), 4));
-        book->SetEntryRC(row, 9, FormatFloatPlaces(FloatOfCurrency(MulCurrency(tax, ratio)), 2));
+    const double tax = round(book->NumberRC(6, 8));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const double ratio = round(static_cast<double>(0.35L * values[i][0] / totals[0] + 0.35L * values[i][1] / totals[1] +
+                                                       0.30L * values[i][2] / totals[2]));
+        book->SetEntryRC(rows[i], 8, FormatFloatPlaces(ratio, m_fixedPoint ? 4 : 8));
+        book->SetEntryRC(rows[i], 9, FormatFloatPlaces(round(tax * ratio), 2));
     }
 }
 
@@ -414,8 +421,8 @@ void TsbbQysdsHzns2011::ShowCellHelp(TQvReportData* base)
 {
     TsbbQysdsHzns::ShowCellHelp(base);
     TVatReportData* data = VatData(base);
-    TF1Book* book = WindowBook(data);
-    if (!data || IsReadOnly(data) || !book || book->Row() != 6)
+    TF1Book* book = EditableBook(data);
+    if (!book || book->Row() != 6)
         return;
     const int col = book->Col();
     if (col == 3 || col == 4 || col == 6 || col == 8)
@@ -432,8 +439,8 @@ void TsbbQysdsHzns2011::ExecuteAction(TReportAction* sender)
 
 void TsbbQysdsHzns2011::TransferFromAForm(TVatReportData* data)
 {
-    TF1Book* book = WindowBook(data);
-    if (!book || IsReadOnly(data))
+    TF1Book* book = EditableBook(data);
+    if (!book)
         return;
     TDeclareDataRec* declaration = DataOf(data->Declare);
     TXmlNode aForm = declaration ? LevyXml::DescendantWith(declaration->Document.Root(), QStringLiteral("Report"), "Id",
@@ -450,33 +457,6 @@ void TsbbQysdsHzns2011::TransferFromAForm(TVatReportData* data)
     book->SetNumberRC(6, 4, stored("F31"));
     book->SetNumberRC(6, 6, stored("F32"));
     book->SetNumberRC(6, 8, stored("F33"));
-}
-
-void TsbbQysdsHzns2011::Allocate(TF1Book* book, const QString& entered)
-{
-    // The 2011 table computes in double precision and needs every column total.
-    QList<int> rows;
-    double total[3] = {0, 0, 0};
-    for (int row = 9; row <= book->MaxRow() - 4 && !book->TextRC(row, 2).isEmpty() && !book->TextRC(row, 3).isEmpty(); ++row) {
-        double sum = 0;
-        for (int i = 0; i < 3; ++i) {
-            const double value = CellNumber(book, row, 4 + i, entered);
-            total[i] += value;
-            sum += value;
-        }
-        book->SetNumberRC(row, 7, sum);
-        rows << row;
-    }
-    if (rows.isEmpty() || total[0] == 0 || total[1] == 0 || total[2] == 0)
-        return;
-    const double tax = book->NumberRC(6, 8);
-    for (int row : rows) {
-        const double ratio = 0.35 * CellNumber(book, row, 4, entered) / total[0] +
-                             0.35 * CellNumber(book, row, 5, entered) / total[1] +
-                             0.30 * CellNumber(book, row, 6, entered) / total[2];
-        book->SetEntryRC(row, 8, FormatFloatPlaces(ratio, 8));
-        book->SetEntryRC(row, 9, FormatFloatPlaces(tax * ratio, 2));
-    }
 }
 
 void TsbbQysdsHzns2011::WriteDetailXml(TVatReportData* data, TXmlNode root)

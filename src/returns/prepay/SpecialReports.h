@@ -19,6 +19,8 @@ public:
     ~TCommandReport() override;
 
 protected:
+    // The window's book of a report that may be changed; null otherwise.
+    static TF1Book* EditableBook(TQvReportData* data);
     TReportAction* Command(int index) const;
     // Makes a command the current cell's action (with the given children), lent to `data`.
     void OfferCommand(TVatReportData* data, int index, const QList<int>& children = {});
@@ -57,11 +59,14 @@ public:
 
     // Computes each branch's share from its income, wages and assets; the current cell's value
     // is `entered`, every other value the book's.
-    virtual void Allocate(TF1Book* book, const QString& entered);
+    void Allocate(TF1Book* book, const QString& entered);
 
 protected:
     // The branch rows of the filing file; the element that holds them (null without any).
     static TXmlNode WriteBranchRows(TVatReportData* data, TXmlNode root);
+
+private:
+    bool m_fixedPoint;  // the 2008 table's amounts of four decimals
 };
 
 class TsbbQysdsHzns2011 : public TsbbQysdsHzns {
@@ -70,7 +75,6 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     void ExecuteAction(TReportAction* sender) override;
     void WriteDetailXml(TVatReportData* data, TXmlNode root) override;
-    void Allocate(TF1Book* book, const QString& entered) override;
 
 private:
     // Takes the tax to allocate from the A form of the declaration.

@@ -204,9 +204,7 @@ TEST(Document, ANewReportCarriesCellsOverFromThePreviousPeriod)
     TPrepayWorld world;
     TDeclareRec* first = world.AddQuarter(2011, 1, {{"Branch", "0"}});
     SetCell(first, 1100, "G17", QStringLiteral("80000"));
-    TXmlNode rows = LevyXml::Append(Record(first, 1201)->Data, QStringLiteral("VarRows"));
-    LevyXml::SetInteger(rows, "R1", 9);
-    LevyXml::SetInteger(rows, "Rows", 10);
+    TXmlNode rows = NewRegion(first, 1201, 9, 10);
     LevyXml::SetCellValue(rows, QStringLiteral("B9"), QStringLiteral("440106000000001"));
     LevyXml::SetCellValue(rows, QStringLiteral("C9"), QStringLiteral("番禺分公司"));
     LevyXml::SetCellValue(rows, QStringLiteral("D9"), QStringLiteral("1200"));

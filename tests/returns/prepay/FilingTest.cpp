@@ -83,9 +83,7 @@ TEST(Filing, TheWithholdingReportFilesOneElementPerPayment)
 {
     TPrepayWorld world;
     TDeclareRec* decl = world.Add(world.Withholding, QDate(2012, 5, 31), QDate(2012, 5, 31));
-    TXmlNode rows = LevyXml::Append(Record(decl, 3100)->Data, QStringLiteral("VarRows"));
-    LevyXml::SetInteger(rows, "R1", 8);
-    LevyXml::SetInteger(rows, "Rows", 12);
+    TXmlNode rows = NewRegion(decl, 3100, 8, 12);
     const QList<QStringList> payments = {
         {"A8", "US123", "B8", "Acme Inc.", "C8", "840 美国", "D8", "技术费", "G8", "41000", "H8", "100",
          "I8", "840 美元", "J8", "200", "K8", "6.5", "P8", "0.1", "Q8", "140"},
@@ -115,9 +113,7 @@ TEST(Filing, TheAllocationTableFilesItsBranchesAndTheHeadOffice)
     TPrepayWorld world;
     TDeclareRec* decl = world.AddQuarter(2012, 2, {{"Branch", "0"}});
     TVatReportData* table = Record(decl, 1211);
-    TXmlNode rows = LevyXml::Append(table->Data, QStringLiteral("VarRows"));
-    LevyXml::SetInteger(rows, "R1", 9);
-    LevyXml::SetInteger(rows, "Rows", 10);
+    TXmlNode rows = NewRegion(decl, 1211, 9, 10);
     LevyXml::SetCellValue(rows, QStringLiteral("B9"), QStringLiteral("440106000000001"));
     LevyXml::SetCellValue(rows, QStringLiteral("C9"), QStringLiteral("番禺分公司"));
     LevyXml::SetCellValue(rows, QStringLiteral("H9"), QStringLiteral("0.5225"));

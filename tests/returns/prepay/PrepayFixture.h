@@ -203,3 +203,12 @@ inline void SetCell(const TDeclareRec* decl, int code, const char* cell, const Q
 {
     LevyXml::SetCellValue(Record(decl, code)->Data, QString::fromLatin1(cell), value);
 }
+
+// A variable-row region of a report as the document stores it.
+inline TXmlNode NewRegion(const TDeclareRec* decl, int code, int r1, int rows)
+{
+    TXmlNode region = LevyXml::Append(Record(decl, code)->Data, QStringLiteral("VarRows"));
+    LevyXml::SetInteger(region, "R1", r1);
+    LevyXml::SetInteger(region, "Rows", rows);
+    return region;
+}

@@ -139,9 +139,7 @@ TEST(ReportBook, IdentificationNumbersStayTexts)
     TPrepayWorld world;
     TDeclareRec* decl = world.Add(world.Withholding, QDate(2012, 5, 20), QDate(2012, 5, 20));
     ASSERT_EQ(StoredRegion(Record(decl, 3100), 8), nullptr) << "made when the book is first shown";
-    TXmlNode rows = LevyXml::Append(Record(decl, 3100)->Data, QStringLiteral("VarRows"));
-    LevyXml::SetInteger(rows, "R1", 8);
-    LevyXml::SetInteger(rows, "Rows", 10);
+    TXmlNode rows = NewRegion(decl, 3100, 8, 10);
     LevyXml::SetCellValue(rows, QStringLiteral("A8"), QStringLiteral("110105199001011234"));
     const auto book = ShownBook(decl, 3100);
     EXPECT_EQ(book->TypeRC(8, 1), F1TypeText);
@@ -162,9 +160,7 @@ TEST(ReportBook, AVariableRegionGrowsToItsStoredRowsAndKeepsItsCells)
     TPrepayWorld world(TDefinitions::Parse(bytes, QStringLiteral("Levyplan.xml"), &error));
     TDeclareRec* decl = world.AddQuarter(2011, 1, {{"Branch", "0"}});
     TVatReportData* record = Record(decl, 1201);
-    TXmlNode rows = LevyXml::Append(record->Data, QStringLiteral("VarRows"));
-    LevyXml::SetInteger(rows, "R1", 9);
-    LevyXml::SetInteger(rows, "Rows", 13);
+    TXmlNode rows = NewRegion(decl, 1201, 9, 13);
     LevyXml::SetCellValue(rows, QStringLiteral("B21"), QStringLiteral("440106000000013"));
 
     TF1Book plain;

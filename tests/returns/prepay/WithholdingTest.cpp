@@ -130,30 +130,24 @@ TEST(Allocation, BranchesShareTheTaxByIncomeWagesAndAssets)
     }
 }
 
-TEST(Allocation, The2008TableRoundsTheRatioToFourPlaces)
+TEST(Allocation, The2008TableRoundsTheRatioToFourPlacesThe2011TableToEight)
 {
-    const auto book = Template(1201);
-    book->SetNumberRC(6, 8, 1000);
-    for (int i = 0; i < 3; ++i) {
-        book->SetTextRC(9 + i, 2, QStringLiteral("44010600000000%1").arg(i));
-        book->SetTextRC(9 + i, 3, QStringLiteral("分公司%1").arg(i));
-        for (int col = 4; col <= 6; ++col)
-            book->SetNumberRC(9 + i, col, 1);
+    const struct {
+        int code;
+        double ratio, tax;
+    } cases[] = {{1201, 0.3333, 333.3}, {1211, 0.33333333, 333.33}};
+    for (const auto& c : cases) {
+        const auto book = Template(c.code);
+        book->SetNumberRC(6, 8, 1000);
+        for (int i = 0; i < 3; ++i) {
+            book->SetTextRC(9 + i, 2, QStringLiteral("44010600000000%1").arg(i));
+            book->SetTextRC(9 + i, 3, QStringLiteral("分公司%1").arg(i));
+            for (int col = 4; col <= 6; ++col)
+                book->SetNumberRC(9 + i, col, 1);
+        }
+        book->SetActiveCell(1, 1);
+        static_cast<TsbbQysdsHzns*>(TVatReports::Instance()->Find(c.code))->Allocate(book.get(), QString());
+        EXPECT_DOUBLE_EQ(book->NumberRC(9, 8), c.ratio) << c.code;
+        EXPECT_DOUBLE_EQ(book->NumberRC(9, 9), c.tax) << c.code;
     }
-    book->SetActiveCell(1, 1);
-    static_cast<TsbbQysdsHzns*>(TVatReports::Instance()->Find(1201))->Allocate(book.get(), QString());
-    EXPECT_DOUBLE_EQ(book->NumberRC(9, 8), 0.3333);
-    EXPECT_DOUBLE_EQ(book->NumberRC(9, 9), 333.3);
-    const auto late = Template(1211);
-    late->SetNumberRC(6, 8, 1000);
-    for (int i = 0; i < 3; ++i) {
-        late->SetTextRC(9 + i, 2, QStringLiteral("44010600000000%1").arg(i));
-        late->SetTextRC(9 + i, 3, QStringLiteral("分公司%1").arg(i));
-        for (int col = 4; col <= 6; ++col)
-            late->SetNumberRC(9 + i, col, 1);
-    }
-    late->SetActiveCell(1, 1);
-    static_cast<TsbbQysdsHzns*>(TVatReports::Instance()->Find(1211))->Allocate(late.get(), QString());
-    EXPECT_DOUBLE_EQ(late->NumberRC(9, 8), 0.33333333);
-    EXPECT_DOUBLE_EQ(late->NumberRC(9, 9), 333.33);
 }
