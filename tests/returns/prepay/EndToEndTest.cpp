@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -66,6 +67,18 @@ TModalDriver::TStep ChooseQuarter(int year, int quarter)
     return [=](QWidget* window) {
         window->findChild<QSpinBox*>(QStringLiteral("Session1"))->setValue(year);
         window->findChild<QComboBox*>(QStringLiteral("Session2"))->setCurrentIndex(quarter - 1);
+        window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    };
+}
+
+// A head office operating across regions.
+TModalDriver::TStep ChooseHeadOffice(int year, int quarter)
+{
+    return [=](QWidget* window) {
+        window->findChild<QSpinBox*>(QStringLiteral("Session1"))->setValue(year);
+        window->findChild<QComboBox*>(QStringLiteral("Session2"))->setCurrentIndex(quarter - 1);
+        window->findChild<QCheckBox*>(QStringLiteral("cbBranch"))->click();
+        window->findChild<QCheckBox*>(QStringLiteral("cbKuadiqu"))->click();
         window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     };
 }
@@ -201,8 +214,9 @@ public:
         Key(EditForm()->findChild<QWidget*>(QStringLiteral("ReportBookView")), 0, QStringLiteral("x"));
         EXPECT_EQ(driver.StepsLeft(), 0);
     }
-    // Runs the command of the current cell's toolbar whose caption holds `caption`.
-    void RunCellCommand(const QString& caption)
+    // Runs the window's command (a report, a cell's command or one of its drop-down) whose
+    // caption holds `caption`.
+    void RunWindowCommand(const QString& caption)
     {
         for (QAction* action : EditForm()->findChildren<QAction*>())
             if (action->text().contains(caption)) {
@@ -336,6 +350,48 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
     }), ExitNormal);
 }
 
+TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+        run.NewTaxpayer(QStringLiteral("天津海港物流有限公司"), QStringLiteral("120101222333444"), QStringLiteral("120101"));
+        ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseHeadOffice(2013, 1)}));
+        EXPECT_EQ(run.ReportNames(), (QStringList{"企业所得税月(季)度纳税申报表（A类）", "2011版企业所得税汇总纳税分支机构分配表"}));
+        run.Type(9, 6, QStringLiteral("40000"));  // profit of the quarter
+        TF1Book* book = run.Book();
+        EXPECT_DOUBLE_EQ(book->NumberRC(20, 7), 10000);
+        EXPECT_DOUBLE_EQ(book->NumberRC(31, 6), 2500);
+        EXPECT_DOUBLE_EQ(book->NumberRC(33, 6), 5000);
+
+        run.RunWindowCommand(QStringLiteral("2011版企业所得税汇总纳税分支机构分配表"));
+        ASSERT_EQ(run.Decl()->EditWindow->GetCurrentReport(), run.Decl()->ReportDataList->at(1));
+        book->SetActiveCell(6, 3);
+        run.RunWindowCommand(QStringLiteral("自动过录"));
+        EXPECT_DOUBLE_EQ(book->NumberRC(6, 3), 10000);
+        EXPECT_DOUBLE_EQ(book->NumberRC(6, 4), 2500);
+        EXPECT_DOUBLE_EQ(book->NumberRC(6, 8), 5000);
+        const struct {
+            const char *id, *name, *income, *wages, *assets;
+        } branches[] = {{"440106000000001", "番禺分公司", "600", "100", "300"}, {"440106000000002", "花都分公司", "400", "300", "100"}};
+        for (int i = 0; i < 2; ++i) {
+            run.Type(9 + i, 2, QString::fromLatin1(branches[i].id));
+            run.Type(9 + i, 3, QString::fromUtf8(branches[i].name));
+            run.Type(9 + i, 4, QString::fromLatin1(branches[i].income));
+            run.Type(9 + i, 5, QString::fromLatin1(branches[i].wages));
+            run.Type(9 + i, 6, QString::fromLatin1(branches[i].assets));
+        }
+        EXPECT_DOUBLE_EQ(book->NumberRC(9, 8), 0.5225);
+        EXPECT_DOUBLE_EQ(book->NumberRC(9, 9), 2612.5);
+        EXPECT_DOUBLE_EQ(book->NumberRC(10, 9), 2387.5);
+        EXPECT_DOUBLE_EQ(book->NumberRC(19, 9), 5000) << "the total";
+        run.Run(CmdSave);
+
+        // Back on the A form, its values are still there.
+        run.RunWindowCommand(QStringLiteral("企业所得税月(季)度纳税申报表（A类）"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 6), 40000);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
 {
     const QString company = QStringLiteral("上海远帆物流有限公司");
@@ -356,7 +412,7 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
         run.Pick(8, 3, {PickCountry(QStringLiteral("usa"))});
         EXPECT_EQ(book->TextRC(8, 3), "840 美国");
         book->SetActiveCell(8, 4);
-        run.RunCellCommand(QStringLiteral("技术费"));
+        run.RunWindowCommand(QStringLiteral("技术费"));
         EXPECT_EQ(book->TextRC(8, 4), "技术费");
         run.Pick(8, 9, {PickCurrency(QStringLiteral("840"))});
         EXPECT_EQ(book->TextRC(8, 9), "840 美元");
