@@ -102,7 +102,7 @@ bool TCustomDeclare::WritePackage(TDeclareRec* decl, const QString& zipFile, QSt
 
 std::int32_t TCustomDeclare::Declare(TDeclareRec* decl)
 {
-    return EnsureDataLoaded(decl, true) && FileDeclaration(decl) ? 0 : 1;
+    return LoadForCommand(decl) && FileDeclaration(decl) ? 0 : 1;
 }
 
 bool TCustomDeclare::FileDeclaration(TDeclareRec* decl)
@@ -183,7 +183,7 @@ std::int32_t TCustomDeclare::ConfirmDeclare(TDeclareRec* decl)
 {
     if (!decl || !AskYesNo(DialogParent(), decl->Caption + QStringLiteral("\r\n确认该申报数据已成功申报？")))
         return 1;
-    if (!EnsureDataLoaded(decl, true))
+    if (!LoadForCommand(decl))
         return 1;
     SetDeclareStatus(decl, QvStatusConfirmed);
     decl->AT = NowSerial();
@@ -233,7 +233,7 @@ bool TCustomDeclare::ImportFrom(TDeclareRec* decl, const QString& fileName, QStr
 
 std::int32_t TCustomDeclare::ExportData(TDeclareRec* decl)
 {
-    if (!EnsureDataLoaded(decl, true))
+    if (!LoadForCommand(decl))
         return 0;
     CommitActiveBook(decl);
     const QString proposed = (decl->Taxpayer ? decl->Taxpayer->NSRSBH : QString()) + decl->Caption + QStringLiteral(".xml");
@@ -253,7 +253,7 @@ std::int32_t TCustomDeclare::ExportData(TDeclareRec* decl)
 
 std::int32_t TCustomDeclare::ImportData(TDeclareRec* decl)
 {
-    if (!EnsureDataLoaded(decl, true))
+    if (!LoadForCommand(decl))
         return 0;
     const QString file = QFileDialog::getOpenFileName(DialogParent(), QStringLiteral("导入所得税申报数据"), QString(),
                                                       QStringLiteral("XML文件(*.xml)"));

@@ -248,9 +248,19 @@ bool TCustomDeclare::EnsureDataLoaded(TDeclareRec* decl, bool load)
     return store && store->LoadDeclarationData(decl) == 0 && DataOf(decl);
 }
 
+bool TCustomDeclare::LoadForCommand(TDeclareRec* decl)
+{
+    if (!decl)
+        return false;
+    if (EnsureDataLoaded(decl, true))
+        return true;
+    ShowWarningMessage(DialogParent(), decl->Caption + QStringLiteral("\r\n申报数据无法读取，可能已经损坏。"));
+    return false;
+}
+
 std::int32_t TCustomDeclare::OpenDeclare(TDeclareRec* decl)
 {
-    if (!decl || !EnsureDataLoaded(decl, true))
+    if (!LoadForCommand(decl))
         return 1;
     CreateEditWindow(decl);
     if (!decl->EditWindow)

@@ -129,6 +129,8 @@ public:
     void NewDocument(TDeclareRec* decl);
     void FreeDocument(TDeclareRec* decl);
     bool EnsureDataLoaded(TDeclareRec* decl, bool load);
+    // The same for a command of the user, who is told when the stored data cannot be read.
+    bool LoadForCommand(TDeclareRec* decl);
     // 2 for the withholding report; else the form variant of the options (0 A form, 1 B form).
     int GetFormKind(const TDeclareRec* decl) const;
     // Makes the report list agree with the definitions and the declaration's options.

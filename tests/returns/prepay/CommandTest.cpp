@@ -128,3 +128,20 @@ TEST(Commands, ChecksCountOnTheirReportsAndConfirmationStoresTheStatus)
     EXPECT_EQ(decl->Modified, 0);
     EXPECT_TRUE(world.Store.Stored.contains(decl));
 }
+
+TEST(Commands, AReturnWhoseStoredDataIsDamagedIsNotOpenedAndTheUserIsTold)
+{
+    TPrepayWorld world;
+    TDeclareRec* decl = world.AddQuarter(2012, 1);
+    decl->Caption = QStringLiteral("企业所得税季报(2012-1)");
+    world.Unload(decl);
+    world.Store.Stored[decl] = world.Store.Stored[decl].left(100);  // cut short
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    EXPECT_EQ(world.Quarterly->OpenDeclare(decl), 1);
+    EXPECT_EQ(world.Quarterly->Declare(decl), 1);
+    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    EXPECT_EQ(DataOf(decl), nullptr);
+    ASSERT_EQ(ShownMessages().size(), 2);
+    EXPECT_EQ(ShownMessages().first(), "企业所得税季报(2012-1)\r\n申报数据无法读取，可能已经损坏。");
+}

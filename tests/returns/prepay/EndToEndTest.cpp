@@ -46,9 +46,11 @@ const QString WithholdingEntry = QStringLiteral("新建〔扣缴所得税报告�
 
 // Command numbers of a prepayment declaration.
 constexpr int CmdSave = 1;
+constexpr int CmdDiscard = 2;
 constexpr int CmdDeclare = 3;
 constexpr int CmdExport = 5;
 constexpr int CmdImport = 6;
+constexpr int CmdProperties = 15;
 constexpr int CmdInsertRow = 17;
 
 TModalDriver::TStep EditTaxpayer(const QString& name, const QString& number, const QString& area)
@@ -388,6 +390,24 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
         // Back on the A form, its values are still there.
         run.RunWindowCommand(QStringLiteral("企业所得税月(季)度纳税申报表（A类）"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 6), 40000);
+
+        // Discarding goes back to what was saved.
+        run.Type(9, 6, QStringLiteral("1"));
+        AutoAnswerMessages(QMessageBox::Ok);
+        run.Run(CmdDiscard);
+        AutoAnswerMessages(QMessageBox::Yes);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 6), 40000);
+        EXPECT_EQ(run.Decl()->Modified, 0);
+
+        // No longer a head office: the allocation table and the head office's shares go.
+        run.Run(CmdProperties, {[](QWidget* window) {
+                    window->findChild<QCheckBox*>(QStringLiteral("cbBranch"))->click();
+                    window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                }});
+        EXPECT_EQ(run.ReportNames(), QStringList{"企业所得税月(季)度纳税申报表（A类）"});
+        EXPECT_EQ(run.Book()->FormulaRC(31, 6), QString());
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 0);
+        EXPECT_EQ(run.Decl()->Modified, 1);
         run.CloseTab();
     }), ExitNormal);
 }
