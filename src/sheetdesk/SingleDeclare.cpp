@@ -159,7 +159,10 @@ TfrmSingleDeclare::~TfrmSingleDeclare()
     for (TActionItemList* list : {&m_systemItems, &m_editItems, &m_viewItems, &m_helpItems, &m_mainToolbarItems,
                                   &m_reportToolbarItems})
         ClearActionItems(*list, true);
-    m_checkMessages.clear();  // the records are the plug-in's
+    // The list is the window's: its records (made by the plug-in's checks) go with it; the
+    // commands they name belong to their reports and stay.
+    qDeleteAll(m_checkMessages);
+    m_checkMessages.clear();
     if (m_discard && m_decl) {
         IQvFramer* framer = GetFramer();
         if (IQvTaxpayers* taxpayers = framer ? framer->GetTaxpayers() : nullptr)

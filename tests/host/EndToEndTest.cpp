@@ -723,7 +723,7 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
         run.Drive({}, [&] { run.ClickMenu(QStringLiteral("查看"), QStringLiteral("关闭主菜单栏")); });
         ASSERT_TRUE(run.Widget<QMenuBar>("stbMainMenu")->isHidden());
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
-        ASSERT_EQ(run.Book()->TextRC(1, 1), QStringLiteral("企业所得税年度纳税申报表（A类）"));
+        ASSERT_EQ(run.Book()->TextRC(1, 1), QStringLiteral("中华人民共和国企业所得税年度纳税申报表（A类）"));
 
         const struct {
             const char* Key;

@@ -35,22 +35,17 @@ constexpr int ImageConfirmed = 37;
 
 TDeclareDataRec::~TDeclareDataRec()
 {
-    qDeleteAll(Messages);
     for (auto* list : {Actions.get(), Groups.get()})
         if (list)
             FreeObjects(*list);
 }
 
-void DisposeMessages(TDeclareRec* decl, TReportExInfoList* list)
+void DisposeMessages(TDeclareRec*, TReportExInfoList* list)
 {
     if (!list)
         return;
-    TDeclareDataRec* data = DataOf(decl);
-    for (TReportExInfo* info : std::as_const(*list)) {
-        if (data)
-            data->Messages.removeOne(info);
+    for (TReportExInfo* info : std::as_const(*list))
         DisposeReportExInfo(info);
-    }
     list->clear();
 }
 
@@ -375,10 +370,6 @@ void TCustomDeclare::CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages
             show->SetImageIndex(image);
         }
     }
-    if (TDeclareDataRec* data = DataOf(decl); data && messages)
-        for (TReportExInfo* info : std::as_const(*messages))
-            if (!data->Messages.contains(info))
-                data->Messages.append(info);
 }
 
 void TCustomDeclare::StartEdit(TDeclareRec* decl, QString& editString, bool& cancel)

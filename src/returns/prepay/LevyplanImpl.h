@@ -43,9 +43,6 @@ struct TDeclareDataRec {
     TXmlDocument Document;
     std::unique_ptr<TReportActionList> Actions;  // the 20 commands, made by the first UpdateWindow
     std::unique_ptr<TReportActionList> Groups;   // the report panel's group commands
-    // Every check message handed to the edit window, which only lists them: freed here when the
-    // window is gone before them.
-    QList<TReportExInfo*> Messages;
     ~TDeclareDataRec();
 };
 

@@ -223,6 +223,8 @@ public:
         for (QAction* action : EditForm()->findChildren<QAction*>())
             if (action->text().contains(caption)) {
                 action->trigger();
+                // The window runs a clicked entry's command from the event loop.
+                WaitFor([] { return false; }, 60);
                 return;
             }
         ADD_FAILURE() << "no cell command " << caption.toStdString();
