@@ -21,6 +21,13 @@ std::function<QVariant(const TDeclareRec*, const QString&)>& FieldSource()
 // How many times an instance computes again when what it pushed came back changed.
 constexpr int MaximumSettleRounds = 3;
 
+// A number of the grid as the cell keeps it.
+TFormValue ValueOfNumber(const TFormCell& cell, double number)
+{
+    return cell.Storage == TFormStorage::Double ? TFormValue::OfRatio(number)
+                                                : TFormValue::OfAmount(CurrencyOfDouble(number));
+}
+
 }  // namespace
 
 void SetDeclareFieldSource(std::function<QVariant(const TDeclareRec*, const QString&)> source)
@@ -145,8 +152,7 @@ void TFormReport::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t r
     const TFormCell* cell = m_form->Cell({row, column});
     if (!cell || cell->Role == TFormRole::None)
         return;
-    Store(data, row, column,
-          cell->Storage == TFormStorage::Double ? TFormValue::OfRatio(value) : TFormValue::OfAmount(CurrencyOfDouble(value)));
+    Store(data, row, column, ValueOfNumber(*cell, value));
     Recalculate(data);
 }
 
@@ -242,9 +248,7 @@ void TFormReport::ReadBook(TQvReportData* data, TF1Book* book)
         for (int c = 0; c < line.Cells.size(); ++c)
             if (line.Cells[c].Role == TFormRole::Entry) {
                 const double number = book->NumberRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn);
-                Store(data, line.Number, c,
-                      line.Cells[c].Storage == TFormStorage::Double ? TFormValue::OfRatio(number)
-                                                                   : TFormValue::OfAmount(CurrencyOfDouble(number)));
+                Store(data, line.Number, c, ValueOfNumber(line.Cells[c], number));
             }
     Recalculate(data);
 }
@@ -261,11 +265,10 @@ void TFormReport::ShowCellHelp(TQvReportData* data)
     const TFormCellRef last = block->LastCell;
     const TFormCell* cell = m_form->Cell(last);
     if (cell && cell->Role == TFormRole::Entry && !IsReadOnly(data) && !IsConfirmed(data)) {
-        const double number = book->NumberRC(m_form->SheetRow(last.Line), m_form->Columns[last.Column].SheetColumn);
-        const TFormValue typed = cell->Storage == TFormStorage::Double ? TFormValue::OfRatio(number)
-                                                                       : TFormValue::OfAmount(CurrencyOfDouble(number));
-        if (typed.AsAmount() != Amount(data, last.Line, last.Column) || typed.AsDouble() != Value(data, last.Line, last.Column).AsDouble()) {
-            Store(data, last.Line, last.Column, typed);
+        const QByteArray before = block->Bytes;
+        Store(data, last.Line, last.Column,
+              ValueOfNumber(*cell, book->NumberRC(m_form->SheetRow(last.Line), m_form->Columns[last.Column].SheetColumn)));
+        if (block->Bytes != before) {
             Recalculate(data);
             const bool modified = book->Modified();
             for (const TFormLine& line : m_form->Lines)

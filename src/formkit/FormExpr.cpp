@@ -458,8 +458,11 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
             const int digits = static_cast<int>(Eval(*node.Args[1], at, valueOf).AsDouble());
             if (v.Kind == TFormValue::TKind::Amount)
                 return TFormValue::OfAmount(RoundAmount(v.Amount, std::clamp(digits, 0, 4)));
+            // As spreadsheets do: the number is read at 15 significant digits before it is
+            // rounded, so that 0.285 rounds to 0.29 although its binary value lies below.
             const double scale = std::pow(10.0, std::clamp(digits, 0, 10));
-            return TFormValue::OfRatio(std::round(v.AsDouble() * scale) / scale);
+            const double scaled = QString::number(v.AsDouble() * scale, 'g', 15).toDouble();
+            return TFormValue::OfRatio(std::round(scaled) / scale);
         }
         // SUM, MAX, MIN over values and ranges.
         QList<TFormValue> values;
