@@ -23,6 +23,8 @@ public:
             ClearActionItems(*CellItem.Children, true);
             delete CellItem.Children;
         }
+        // As the edit window does: the check messages it holds go with it.
+        ClearReportExInfoList(&Messages);
     }
 
     TF1Book Book;

@@ -4,6 +4,7 @@
 #include "UnitLevyplan.h"
 #include "UnitLevyplanConst.h"
 #include "UnitReportA0000.h"
+#include "UnitReportEINFO.h"
 
 #include <functional>
 #include <map>
@@ -35,6 +36,9 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
 IQvReport* NewLevyplanReport(IQvReports* reports, int index)
 {
     const QString code = ReportCode(index);
+    // The cover has no grid of amounts: its data is the declaration's header.
+    if (code == u"EINFO")
+        return new TReportEINFO(reports, index);
     if (auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code)) {
         const auto own = OwnClasses().find(code);
         return own != OwnClasses().end() ? own->second(reports, index, std::move(form))

@@ -33,7 +33,8 @@ TEST(Ent2008Backup, ZipAndPlainFilesRestoreAndMarkModified)
     QTemporaryDir dir;
     for (const QString& name : {QStringLiteral("b.zip"), QStringLiteral("b.etf")}) {
         TEnt2008Declaration d;
-        BlockBytes(d.Add(0)) = QByteArray("cover data");
+        d.Add(0);
+        d.Header()->ReportDate = 39900;  // the cover's filling date
         QString error;
         const QString file = dir.filePath(name);
         ASSERT_TRUE(d.Kind->ExportTo(&d.Decl, file, &error)) << error.toStdString();
@@ -43,7 +44,7 @@ TEST(Ent2008Backup, ZipAndPlainFilesRestoreAndMarkModified)
         ASSERT_TRUE(e.Kind->ImportFrom(&e.Decl, file, &error)) << error.toStdString();
         EXPECT_EQ(e.Decl.Modified, 1) << "a restore must be saved";
         EXPECT_EQ(e.Header()->LockFlag, 0xFF);
-        EXPECT_EQ(BlockBytes(e.Decl.ReportDataList->at(0)), QByteArray("cover data"));
+        EXPECT_EQ(e.Header()->ReportDate, 39900);
         e.Header()->LockFlag = 0;
         EXPECT_EQ(e.Stream(), saved);
     }
@@ -53,7 +54,8 @@ TEST(Ent2008Backup, AnotherTaxpayersBackupIsTakenOverOnlyWhenTheUserSaysSo)
 {
     QTemporaryDir dir;
     TEnt2008Declaration other;
-    BlockBytes(other.Add(0)) = QByteArray("other's cover");
+    other.Add(0);
+    other.Header()->ReportDate = 39901;
     const QString file = dir.filePath(QStringLiteral("other.zip"));
     QString error;
     ASSERT_TRUE(other.Kind->ExportTo(&other.Decl, file, &error)) << error.toStdString();
@@ -75,7 +77,7 @@ TEST(Ent2008Backup, AnotherTaxpayersBackupIsTakenOverOnlyWhenTheUserSaysSo)
 
     AutoAnswerMessages(QMessageBox::Yes);
     ASSERT_TRUE(own.Kind->ImportFrom(&own.Decl, file, &error)) << error.toStdString();
-    EXPECT_EQ(BlockBytes(own.Decl.ReportDataList->at(0)), QByteArray("other's cover"));
+    EXPECT_EQ(own.Header()->ReportDate, 39901);
     EXPECT_EQ(own.Header()->TaxpayerId, own.Taxpayer.NSRSBH);
     EXPECT_EQ(own.Header()->TaxpayerName, own.Taxpayer.NSRMC);
 
@@ -106,11 +108,12 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
 
     for (const QString& file : {traversal, noEtf, damaged, notZip, missing}) {
         TEnt2008Declaration d;
-        BlockBytes(d.Add(8)) = QByteArray("keep");
+        d.Add(8);
+        const QByteArray before = d.Stream();
         QString error;
         EXPECT_FALSE(d.Kind->ImportFrom(&d.Decl, file, &error)) << file.toStdString();
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(d.Codes(), QStringList{QStringLiteral("A0300")});
+        EXPECT_EQ(d.Stream(), before);
         EXPECT_EQ(d.Decl.Modified, 0);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../x.etf"))));

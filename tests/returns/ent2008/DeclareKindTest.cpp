@@ -163,7 +163,7 @@ TEST(Ent2008Commands, ReportPanelGroupsAndMenuChars)
     EXPECT_EQ(related->Items->at(5 + 10)->Action->MenuChar(), QChar(u'A'));
     EXPECT_EQ(related->Items->at(5 + 9)->Action->MenuChar(), QChar(u'0'));
     EXPECT_TRUE(d.Decl.ReportDataList->at(0)->Active) << "the first instance is shown";
-    EXPECT_EQ(scope.Window->Book.TextRC(1, 1), ReportName(0)) << "with its template";
+    EXPECT_EQ(scope.Window->Book.TextRC(2, 1), QStringLiteral("企业所得税年度纳税申报表")) << "with its template";
     d.Kind->CloseDeclare(&d.Decl);
 }
 
@@ -256,7 +256,7 @@ TEST(Ent2008Kind, EveryReportHasASoundTemplateThatPrintsOnePageWide)
         EXPECT_TRUE(LoadReportWorkbook(QStringLiteral(":/ent2008/F1BOOK"), ReportCode(index), &book)) << index;
         // Forms with a description carry their official title (their own test checks them);
         // the others show the report's name.
-        if (!QFile::exists(QStringLiteral(":/ent2008/forms/%1.form").arg(ReportCode(index))))
+        if (index != 0 && !QFile::exists(QStringLiteral(":/ent2008/forms/%1.form").arg(ReportCode(index))))
             EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
         // Scaled to the paper's width: no page holds only the last columns.
         const TSheetPages pages(book);

@@ -20,8 +20,10 @@ QByteArray FullStream()
         if (!d.Kind->FindReportData(&d.Decl, ReportIdOfIndex(index)))
             d.Add(index);
     }
+    // The schedules still held as bytes get a block of 2000 bytes each.
     for (TQvReportData* data : *d.Decl.ReportDataList)
-        BlockBytes(data) = QByteArray(2000, char(data->Report->GetDataCode(data) & 0x7F));
+        if (dynamic_cast<TLevyplanReport*>(data->Report))
+            BlockBytes(data) = QByteArray(2000, char(data->Report->GetDataCode(data) & 0x7F));
     return d.Stream();
 }
 

@@ -99,9 +99,9 @@ TEST(Ent2008TaxML, AClassBodyHoldsPresentSchedulesAndAttachesTheRest)
     ASSERT_FALSE(doc.IsNull());
     const QByteArray text = XmlDocumentBytes(doc.Root()->doc, "GB2312");
     EXPECT_TRUE(text.contains("<yysrTfby>0.00</yysrTfby>"));
-    EXPECT_TRUE(text.contains("<sbbQysds2008NdAFb01")) << "A0102 is present";
+    EXPECT_TRUE(text.contains("<sbbQysds2008NdAFb012")) << "A0102 is present";
     EXPECT_FALSE(text.contains("id=")) << "placed elements lose their attributes";
-    EXPECT_EQ(text.count("<sbbQysds2008NdAFb01"), 1);
+    EXPECT_EQ(text.count("<sbbQysds2008NdAFb01"), 1) << "only the income schedule of the declaration's kind";
     EXPECT_TRUE(text.contains("<tbrq>20090102</tbrq>"));
     EXPECT_TRUE(text.contains("<sbrq>20090102030405</sbrq>"));
     EXPECT_TRUE(text.contains("<!--")) << "cover and B-class blocks are attached";

@@ -44,6 +44,7 @@ struct TStoredDeclaration {
     TTaxpayerRec Taxpayer;
     TDeclareRec Decl;
     TLevyplanDecalre* Kind = new TLevyplanDecalre(&Declares);
+    TDeclareHeaderRec* Header() const { return HeaderOf(&Decl); }
 
     TStoredDeclaration()
     {
@@ -73,7 +74,7 @@ struct TStoredDeclaration {
 TEST(Ent2008Store, SaveCloseReopenAndDiscard)
 {
     TStoredDeclaration s;
-    BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)) = QByteArray("saved");
+    s.Header()->ReportDate = 39900;  // the cover's filling date
     s.Decl.Modified = 1;
     ASSERT_TRUE(s.Kind->SaveDeclare(&s.Decl));
     EXPECT_EQ(s.Decl.Modified, 0);
@@ -87,16 +88,16 @@ TEST(Ent2008Store, SaveCloseReopenAndDiscard)
     s.Kind->CloseDeclare(&s.Decl);
     EXPECT_EQ(s.Decl.PluginData, nullptr);
     ASSERT_TRUE(s.Kind->EnsureDeclareData(&s.Decl, true));
-    EXPECT_EQ(BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)), QByteArray("saved"));
+    EXPECT_EQ(s.Header()->ReportDate, 39900);
     EXPECT_EQ(s.Decl.ReportDataList->size(), codes.size());
 
-    BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)) = QByteArray("edited");
+    s.Header()->ReportDate = 40000;
     AutoAnswerMessages(QMessageBox::Cancel);
     s.Kind->DiscardChanges(&s.Decl);
-    EXPECT_EQ(BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)), QByteArray("edited"));
+    EXPECT_EQ(s.Header()->ReportDate, 40000);
     AutoAnswerMessages(QMessageBox::Ok);
     s.Kind->DiscardChanges(&s.Decl);
-    EXPECT_EQ(BlockBytes(s.Kind->FindReportData(&s.Decl, IdEINFO)), QByteArray("saved"));
+    EXPECT_EQ(s.Header()->ReportDate, 39900);
 
     // A reader without write rights saves nothing.
     s.Taxpayer.Rights = 1;

@@ -33,23 +33,25 @@ TEST(Ent2008Stream, LoadTakesYearFromPeriodAndLockFromStatus)
 TEST(Ent2008Stream, BlocksRoundTripInOrderWithUnknownIdsKept)
 {
     TEnt2008Declaration d;
-    BlockBytes(d.Add(0)) = QByteArray("cover");
-    BlockBytes(d.Add(37)) = QByteArray("ledger one");
-    BlockBytes(d.Add(37)) = QByteArray("ledger two");
+    d.Add(0);
+    d.Header()->ReportDate = 39900;
     QByteArray bytes = d.Stream();
-    // Append a block of an id no report claims before the terminator.
+    // Two blocks of an id no report claims, then a third of another, before the terminator.
     bytes.chop(4);
-    const QByteArray foreign = FromHex("44 33 22 11 03 00 00 00 AA BB CC FF FF FF FF");
-    bytes += foreign;
+    bytes += FromHex("44 33 22 11 03 00 00 00 AA BB CC");
+    bytes += FromHex("44 33 22 11 02 00 00 00 DD EE");
+    bytes += FromHex("55 44 33 22 00 00 00 00 FF FF FF FF");
 
     // A declared return takes the stream as it is (no report set is applied to it).
     TEnt2008Declaration e(2008, QvStatusDeclared);
     e.Load(bytes);
     ASSERT_EQ(e.Decl.ReportDataList->size(), 4);
-    EXPECT_EQ(BlockBytes(e.Decl.ReportDataList->at(1)), QByteArray("ledger one"));
-    EXPECT_EQ(BlockBytes(e.Decl.ReportDataList->at(2)), QByteArray("ledger two"));
-    EXPECT_EQ(e.Decl.ReportDataList->at(3)->Report->GetDataCode(e.Decl.ReportDataList->at(3)), 0x11223344);
-    // Written back byte for byte.
+    EXPECT_EQ(e.Header()->ReportDate, 39900);
+    const auto id = [&](int i) { return e.Decl.ReportDataList->at(i)->Report->GetDataCode(e.Decl.ReportDataList->at(i)); };
+    EXPECT_EQ(id(1), 0x11223344);
+    EXPECT_EQ(id(2), 0x11223344);
+    EXPECT_EQ(id(3), 0x22334455);
+    // Written back byte for byte, in their order.
     EXPECT_EQ(e.Stream(), bytes);
 }
 
@@ -96,7 +98,7 @@ TEST(Ent2008Stream, EmptyStoredDataGivesAnEmptyDeclaration)
 TEST(Ent2008Stream, StreamWithoutTerminatorIsReadToItsEnd)
 {
     TEnt2008Declaration d;
-    BlockBytes(d.Add(0)) = QByteArray("x");
+    d.Add(0);
     QByteArray bytes = d.Stream();
     bytes.chop(4);
     TEnt2008Declaration e(2008, QvStatusDeclared);
@@ -108,7 +110,7 @@ TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
 {
     AutoAnswerMessages(QMessageBox::Ok);
     TEnt2008Declaration good;
-    BlockBytes(good.Add(0)) = QByteArray("abc");
+    good.Add(0);
     const QByteArray sound = good.Stream();
 
     QByteArray pastEnd = sound;
@@ -118,12 +120,12 @@ TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
     const QList<QByteArray> hostile = {pastEnd, negative, sound.left(100), sound.left(134)};
     for (const QByteArray& bytes : hostile) {
         TEnt2008Declaration d;
-        BlockBytes(d.Add(8)) = QByteArray("keep");
+        d.Add(8);
+        const QByteArray before = d.Stream();
         d.Decl.Modified = 1;
         ClearShownMessages();
         d.Load(bytes);
-        EXPECT_EQ(d.Codes(), QStringList{QStringLiteral("A0300")}) << bytes.size();
-        EXPECT_EQ(BlockBytes(d.Decl.ReportDataList->at(0)), QByteArray("keep"));
+        EXPECT_EQ(d.Stream(), before) << bytes.size();
         EXPECT_EQ(d.Decl.Modified, 1);
         ASSERT_EQ(ShownMessages().size(), 1);
         EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("申报数据已损坏")));

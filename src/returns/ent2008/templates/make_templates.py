@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the plug-in's sheet templates (F1BOOK/<code>.json) and taxML message templates (XML/).
+"""Writes the plug-in's sheet templates (F1BOOK/<code>.json) of the schedules that have no form
+description yet, the skeletons of the taxML message templates (XML/<code>.skeleton.xml) and the
+resource list.
 
-Run from this folder; the output is committed. The sheets are compact: a title row, the
-period and taxpayer rows, and for the main form its line list.
+Run from this folder, then run formgen (see docs/ARCHITECTURE.md, "How to add a schedule"), which
+writes the templates of the described forms and the messages from the skeletons; the output is
+committed. A form with a description (../forms/<code>.form) gets its sheet and its message body
+from formgen: here its body is only marked in the skeleton.
 """
 import json
 import os
@@ -308,8 +312,8 @@ def a0000_body():
                  ("A0202", "sbbQysds2008NdAFb02", "C5"), ("A0203", "sbbQysds2008NdAFb02", "C5"),
                  ("A0300", "sbbQysds2008NdAFb03", "D6"), ("A0400", "sbbQysds2008NdAFb04", ""),
                  ("A0600", "sbbQysds2008NdAFb06", ""),
-                 ("A0700", "sbbQysds2008NdAFb07", "C5"), ("A0800", "sbbQysds2008NdAFb08", "C5"),
-                 ("A0900", "sbbQysds2008NdAFb09", "C5"), ("A1000", "sbbQysds2008NdAFb10", "C5"),
+                 ("A0700", "sbbQysds2008NdAFb07", "C7"), ("A0800", "sbbQysds2008NdAFb08", "C5"),
+                 ("A0900", "sbbQysds2008NdAFb09", "C7"), ("A1000", "sbbQysds2008NdAFb10", "C6"),
                  ("A1100", "sbbQysds2008NdAFb11", "")]
     for code, element, cell in schedules:
         if code == "A0300":
@@ -347,8 +351,35 @@ def acc_body():
     return ['\t\t<%s id="%s"></%s>' % (n, c, n) for n, (c, _) in zip(names, REPORTS[20:30])]
 
 
+DESCRIBED = {name[:-5] for name in os.listdir("../forms") if name.endswith(".form")}
+# Templates written by hand.
+HANDWRITTEN = {"EINFO"}
+
+
+def marked(lines):
+    """Replaces the body element of every described form by formgen's marker."""
+    out, i = [], 0
+    while i < len(lines):
+        line = lines[i]
+        code = next((c for c in DESCRIBED if 'id="%s"' % c in line), None)
+        i += 1
+        if code is None:
+            out.append(line)
+            continue
+        indent = line[:len(line) - len(line.lstrip("\t"))]
+        closing = indent + "</" + line.strip()[1:].split()[0] + ">"
+        out.append("%s<!-- form %s -->" % (indent, code))
+        if not line.endswith(closing.strip()):
+            while i < len(lines) and lines[i] != closing:
+                i += 1
+            i += 1
+    return out
+
+
 def main():
     for code, name in REPORTS:
+        if code in DESCRIBED or code in HANDWRITTEN:
+            continue
         with open("F1BOOK/%s.json" % code, "w", encoding="utf-8") as f:
             json.dump(sheet(code, name), f, ensure_ascii=False, separators=(",", ":"))
             f.write("\n")
@@ -361,14 +392,16 @@ def main():
                          ["\t<tjfsxx>"] + affix("sbbHeadAffix", "307", "\t\t") + ["\t\t<czdwtz>Y</czdwtz>", "\t</tjfsxx>"]),
     }
     for code, text in msgs.items():
-        with open("XML/%s.xml" % code, "w", encoding="ascii") as f:
-            f.write(text)
+        with open("XML/%s.skeleton.xml" % code, "w", encoding="ascii") as f:
+            f.write("\n".join(marked(text.split("\n"))))
     with open("../ent2008.qrc", "w", encoding="utf-8") as f:
         f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/ent2008">\n')
         for code, _ in REPORTS:
             f.write("  <file alias=\"F1BOOK/%s.json\">templates/F1BOOK/%s.json</file>\n" % (code, code))
         for code in msgs:
             f.write("  <file alias=\"XML/%s\">templates/XML/%s.xml</file>\n" % (code, code))
+        for code in sorted(DESCRIBED):
+            f.write("  <file alias=\"forms/%s.form\">forms/%s.form</file>\n" % (code, code))
         for icon in sorted(os.listdir("../icons")):
             f.write("  <file alias=\"icons/%s\">icons/%s</file>\n" % (icon, icon))
         f.write("</qresource>\n</RCC>\n")
