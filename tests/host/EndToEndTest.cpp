@@ -11,11 +11,13 @@
 #include "HostStartup.h"
 #include "HostTestUtil.h"
 #include "Main.h"
+#include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvHelp.h"
 #include "ReportActions.h"
 #include "TaxpayerManagerFrm.h"
 #include "TaxpayerTree.h"
+#include "UnitLevyplanConst.h"
 #include "WizardDriver.h"
 #include "ZipEntries.h"
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -894,5 +897,116 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         ASSERT_TRUE(QFile::remove(folder.Path() + QStringLiteral("help/kind-20090001.html")));
         ExpectHelpPage({[&] { editEntry->trigger(); }}, QStringLiteral("editwin.html"));
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+    }), ExitNormal);
+}
+
+namespace {
+
+// Types `text` into the cell of the open report as the user does: the cell selected, the keys,
+// and Enter, which moves on and so counts the number at once.
+void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
+{
+    run.FocusGrid();
+    run.Book()->SetActiveCell(row, col);
+    // The first key opens the cell's editor, which takes the rest.
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    if (enter)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WaitFor([] { return false; }, 30);
+}
+
+}  // namespace
+
+TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxComputed)
+{
+    const QString company = QStringLiteral("杭州西溪贸易有限公司");
+    const QString package = FilePath(QStringLiteral("年报.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
+        ASSERT_TRUE(run.NewReturn());
+        // The filling date in the properties, then income and costs in their schedules.
+        run.Drive({Accept([](QDialog* dialog) {
+                      dialog->findChild<QCheckBox*>(QStringLiteral("rdRepDateSet"))->setChecked(true);
+                      dialog->findChild<QDateEdit*>(QStringLiteral("rdRepDate"))->setDate(QDate(2009, 3, 31));
+                  })},
+                  [&] { run.RunCommand(1); });
+        EXPECT_EQ(run.Book()->NumberRC(6, 2), DateToSerial(QDate(2009, 3, 31))) << "the cover shows the new date";
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
+        EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日"));
+        TypeIntoCell(run, 8, 3, QStringLiteral("100000"));   // line 4 销售货物
+        TypeIntoCell(run, 18, 3, QStringLiteral("5000.5"));  // line 14 视同销售
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(5, 3), 105000.5) << "line 1 at once";
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒉成本费用明细表")); });
+        TypeIntoCell(run, 7, 3, QStringLiteral("60000"));   // line 3 销售货物成本
+        TypeIntoCell(run, 31, 3, QStringLiteral("15000"));  // line 27 管理费用
+        // The main form has computed its lines from them.
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        TF1Book* book = run.Book();
+        const auto line = [book](int n) { return book->NumberRC(n + 5, 8); };
+        EXPECT_DOUBLE_EQ(line(1), 100000);
+        EXPECT_DOUBLE_EQ(line(10), 25000);
+        EXPECT_DOUBLE_EQ(line(13), 25000);
+        EXPECT_DOUBLE_EQ(line(25), 25000);
+        EXPECT_DOUBLE_EQ(line(27), 6250);
+        EXPECT_DOUBLE_EQ(line(40), 6250);
+        TypeIntoCell(run, 39, 8, QStringLiteral("1000"));  // line 34 已预缴
+        EXPECT_DOUBLE_EQ(line(40), 5250);
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-main-form.png"))));
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        EXPECT_EQ(run.OpenDecl()->Modified, 0);
+        run.CloseTab();
+
+        // Opened again: the properties and the values are as they were; then filed.
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        TDeclareRec* decl = run.OpenDecl();
+        auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
+        const auto value = [&](const char* code, int n) {
+            TQvReportData* data = kind->FindReportData(decl, ReportIdOfCode(QLatin1String(code)));
+            return data ? data->Report->GetFloat(data, 0, n) : -1.0;
+        };
+        EXPECT_DOUBLE_EQ(value("A0101", 13), 5000.5);
+        EXPECT_DOUBLE_EQ(value("A0000", 34), 1000);
+        EXPECT_DOUBLE_EQ(value("A0000", 40), 5250);
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
+        EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日")) << "the cover's date was kept";
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+    }), ExitNormal);
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    const QByteArray message = ZipEntry(package, QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
+                                                     + QStringLiteral("1231_913301067682745129_V10.xml"));
+    ASSERT_FALSE(message.isEmpty()) << ZipEntries(package).join(u',').toStdString();
+    for (const char* leaf : {"<xshw>100000.00</xshw>", "<stxssr>5000.50</stxssr>", "<glfy>15000.00</glfy>",
+                             "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>6250.00</ynsdse>",
+                             "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>5250.00</bnybtSdse>",
+                             "<tbrq>20090331</tbrq>"})
+        EXPECT_TRUE(message.contains(leaf)) << leaf;
+}
+
+TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
+{
+    const QString company = QStringLiteral("苏州河畔机械有限公司");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("320506111222333"), QStringLiteral("320506"));
+        ASSERT_TRUE(run.NewReturn());
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        TypeIntoCell(run, 9, 3, QStringLiteral("4321"), false);  // typed, no Enter: the program closes now
+        ClearShownMessages();
+    }), ExitNormal);
+    EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("是否保存已修改的申报数据？")))
+        << ShownMessages().join(u'\n').toStdString();
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        TDeclareRec* decl = run.OpenDecl();
+        TQvReportData* income = QvQuery<IQvDeclare2>(decl->Declare)->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0101")));
+        ASSERT_NE(income, nullptr);
+        EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
     }), ExitNormal);
 }

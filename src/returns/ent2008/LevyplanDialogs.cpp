@@ -118,8 +118,11 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     auto* form = new QFormLayout;
     edtReportYear = new QSpinBox(this);
     edtReportYear->setRange(1990, 9999);
+    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
     edtBegindate = new QDateEdit(this);
+    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
     edtEndDate = new QDateEdit(this);
+    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
     for (QDateEdit* edit : {edtBegindate, edtEndDate})
         edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     auto readOnly = [this] {
@@ -158,7 +161,9 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     areaLabel->setBuddy(edtAreaCode);
     form->addRow(areaLabel, areaRow);
     rdRepDateSet = new QCheckBox(this);
+    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
     rdRepDate = new QDateEdit(this);
+    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
     rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(rdRepDateSet);

@@ -586,8 +586,17 @@ void TLevyplanDecalre::DiscardChanges(TDeclareRec* decl)
 
 void TLevyplanDecalre::EditProperties(TDeclareRec* decl)
 {
+    // The dialog shows what the grid holds; once it has changed the data, the grid shows the
+    // data again at once, so that nothing reads the grid from before the dialog back over it
+    // (the cover's filling date).
+    ReadBackActiveReport(decl);
     if (!ShowDeclareDetail(decl))
         return;
+    if (TQvReportData* active = GetActiveReportData(decl))
+        if (TF1Book* book = decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr) {
+            active->Report->LoadBook(active, book);
+            book->SetModified(false);
+        }
     ApplyReportSet(decl);
     decl->Modified = 1;
     RefreshDeclareCaption(decl);

@@ -235,3 +235,4 @@ TEST(Ent2008Forms, ANewDeclarationFilesTheRateOfTheMainForm)
     EXPECT_TRUE(text.contains("<sbbQysds2008NdAFb011>")) << "the income schedule of a general enterprise";
     EXPECT_FALSE(text.contains("<sbbQysds2008NdAFb012>"));
 }
+
