@@ -280,14 +280,12 @@ bool ZipFolder(const QString& fileName, const QString& folder, QString* error)
         return fail(QStringLiteral("%1: 文件夹不存在").arg(QDir::toNativeSeparators(folder)));
 
     // The archive is built beside its final name and takes that name only once complete.
-    const QFileInfo target(fileName);
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(target.fileName()));
-    if (!partial.open())
-        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), partial.errorString()));
-    partial.close();
+    TQvPendingFile partial(fileName);
+    if (!partial.Open(error))
+        return false;
 
     int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(partial.fileName()).constData(), ZIP_TRUNCATE, &code);
+    zip_t* zip = zip_open(QFile::encodeName(partial.PartialName()).constData(), ZIP_TRUNCATE, &code);
     if (!zip) {
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, code);
@@ -330,10 +328,8 @@ bool ZipFolder(const QString& fileName, const QString& folder, QString* error)
         zip_discard(zip);
         return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), text));
     }
-    QFile::remove(fileName);
-    if (!QFile::rename(partial.fileName(), fileName))
-        return fail(QStringLiteral("%1: 无法写入文件").arg(QDir::toNativeSeparators(fileName)));
-    partial.setAutoRemove(false);
+    if (!partial.Commit(error))
+        return false;
     DeleteFolder(folder);
     return true;
 }

@@ -1,10 +1,9 @@
 #include "ArchiveZip.h"
 
+#include "QvFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <zip.h>
 
 namespace {
@@ -23,16 +22,11 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
             *error = text;
         return false;
     };
-    const QFileInfo target(archive);
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                           + QStringLiteral(".XXXXXX"));
-    if (!partial.open())
-        return fail(QStringLiteral("无法在 %1 中创建文件: %2").arg(target.absolutePath(), partial.errorString()));
-    partial.close();
-    const QByteArray partialName = QFile::encodeName(partial.fileName());
-
+    TQvPendingFile partial(archive);
+    if (!partial.Open(error))
+        return false;
     int code = 0;
-    zip_t* zip = zip_open(partialName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* zip = zip_open(QFile::encodeName(partial.PartialName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, code);
@@ -60,10 +54,7 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
         zip_discard(zip);
         return fail(text);
     }
-    // rename() replaces the old archive in one step.
-    if (std::rename(partialName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return fail(QStringLiteral("无法写入 %1").arg(archive));
-    return true;
+    return partial.Commit(error);
 }
 
 TExtractResult ExtractNamedEntries(const QString& archive, const QString& folder, const QStringList& names,

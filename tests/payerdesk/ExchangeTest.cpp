@@ -7,8 +7,10 @@
 #include "TestUtil.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -221,6 +223,14 @@ TEST(ArchiveTest, ArchivesRoundTripAndOnlyThePairIsTakenFromThem)
     ASSERT_TRUE(WriteArchive(archive, folder.path(), {QStringLiteral("Qvdata.xml"), QStringLiteral("Qvdata.dat")}, &error))
         << error.toStdString();
     EXPECT_LT(QFileInfo(archive).size(), 10000) << "deflated";
+    // A new archive is made like any file of the user.
+    const mode_t umask = ::umask(027);
+    ASSERT_TRUE(WriteArchive(archive + QStringLiteral(".new"), folder.path(), {QStringLiteral("Qvdata.xml")}, &error));
+    ::umask(umask);
+    const QFileDevice::Permissions user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFileInfo(archive + QStringLiteral(".new")).permissions() & ~user,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QFile::remove(archive + QStringLiteral(".new"));
     QTemporaryDir out;
     ASSERT_EQ(ExtractNamedEntries(archive, out.path(), {QStringLiteral("Qvdata.xml"), QStringLiteral("Qvdata.dat")}, &error),
               TExtractResult::Extracted);

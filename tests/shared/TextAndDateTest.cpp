@@ -2,6 +2,7 @@
 #include "QvGbk.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Gbk, RoundTrips)
 {
@@ -59,4 +60,16 @@ TEST(DaySerial, DatesAndTimes)
     // Times round to the millisecond and survive a round trip.
     const QDateTime noon(QDate(2010, 5, 6), QTime(13, 14, 15, 16));
     EXPECT_EQ(SerialToDateTime(DateTimeToSerial(noon)), noon);
+}
+
+TEST(DaySerial, NumbersBeyondAnyDateAreNoDate)
+{
+    // Values a damaged or foreign file may hold; none may reach the day arithmetic.
+    for (const double serial : {1e105, -1e105, 1.0e10, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(SerialToDate(serial).isValid()) << serial;
+        EXPECT_FALSE(SerialToDateTime(serial).isValid()) << serial;
+    }
+    EXPECT_EQ(SerialToDate(2958465.0), QDate(9999, 12, 31));
+    EXPECT_EQ(SerialToDate(20250101.0), QDate(57342, 11, 21));
 }
