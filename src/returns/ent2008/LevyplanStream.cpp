@@ -44,6 +44,13 @@ void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclar
         header->CollectionType = QStringLiteral("B");
 }
 
+// The lock flag follows the status whatever the stream says, so a declaration writes the same
+// header whether it was loaded from a stream or from empty stored data.
+void TakeLockFromStatus(const TDeclareRec* decl, TDeclareHeaderRec* header)
+{
+    header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+}
+
 // The area code belongs to the cover's block too; a block that ends before it (an older one, or
 // none yet) leaves the taxpayer's registered area, as at creation. The filing mode depends on it.
 void TakeAreaFromTaxpayer(TDeclareRec* decl, TDeclareHeaderRec* header)
@@ -146,6 +153,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     // A record stored without data stands for a declaration without reports.
     if (stream->size() == start) {
         AllocDeclareData(decl);
+        TakeLockFromStatus(decl, HeaderOf(decl));
         TakeAreaFromTaxpayer(decl, HeaderOf(decl));
         TaxpayerChanged(decl);
         return 0;
@@ -166,7 +174,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     ReadStreamByte(stream);
     header->Reserved = 0;
     ReadStreamByte(stream);
-    header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+    TakeLockFromStatus(decl, header);
     header->TaxpayerId = ReadStreamFixedString(stream, 17).left(15);
     header->CollectionType = ReadStreamFixedString(stream, 1);
     header->TaxpayerName = ReadStreamFixedString(stream, 48);
