@@ -491,6 +491,9 @@ TEST_F(StoreTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewRecord)
         SCOPED_TRACE(round);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A killed child cannot remove its temporary folders: they go with this one.
+        const QTemporaryDir childTemp;
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
         environment.insert(QLatin1String(kCrashChildVariable), StoreProgramFolder().Path());
         environment.insert(QStringLiteral("QVDECLARE_DATA"), S.DataFolder());
         child.setProcessEnvironment(environment);
