@@ -82,7 +82,8 @@ QString ParamValueText(const QVariant& value, int dataType)
             const int year = moment.date().year();
             if (!moment.isValid() || year < 1 || year > 9999)
                 return NumberText(value.toDouble());
-            if (moment.time() == QTime(0, 0))
+            // The text holds whole seconds: a time below one second is no time.
+            if (moment.time().msecsSinceStartOfDay() < 1000)
                 return moment.date().toString(Qt::ISODate);
             return moment.toString(Qt::ISODate);
         }
