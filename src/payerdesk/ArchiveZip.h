@@ -18,9 +18,11 @@ enum class TExtractResult {
 // What an extracted entry may expand to. A register never exceeded the 2 GB of the original
 // database file, so a larger entry is no backup of it.
 inline constexpr qint64 MaxExtractedEntrySize = qint64(2) << 30;
-// Beyond its first MiBs an entry may not expand more than this many times its compressed
-// size: real data stays far below, a "zip bomb" of a few MB that expands to gigabytes does not.
-inline constexpr qint64 MaxExtractedRatio = 200;
+// Beyond its first 64 MiB an entry may not expand more than this many times its compressed
+// size. Deflate reaches some 1000 times only on runs of one byte, which is what a "zip bomb" of a
+// few MB that expands to gigabytes holds; even a register of declarations that are all zeros
+// stays near 350 times.
+inline constexpr qint64 MaxExtractedRatio = 500;
 inline constexpr qint64 ExtractedRatioGrace = qint64(64) << 20;
 
 // Copies the entries named exactly `names` (top level, letter case ignored) of a ZIP archive into
