@@ -5,18 +5,13 @@
 #include "FuzzKit.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString folder = FuzzFolder();
     const QString archive = folder + QStringLiteral("backup.zip");
-    {
-        QFile file(archive);
-        FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size),
-                  "the archive is written");
-    }
+    FuzzWriteFile(archive, FuzzBytes(data, size));
     const QString out = folder + QStringLiteral("out/");
     QDir().mkpath(out);
     QString error;

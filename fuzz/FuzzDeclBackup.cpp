@@ -3,8 +3,6 @@
 #include "Ent2008Fixture.h"
 #include "FuzzKit.h"
 
-#include <QFile>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzStartApplication();
@@ -12,11 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // The first byte chooses the kind of file.
     const QString fileName = FuzzFolder() + (data[0] & 1 ? QStringLiteral("backup.ZIP") : QStringLiteral("backup.etf"));
-    {
-        QFile file(fileName);
-        FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1)) == qint64(size - 1),
-                  "the file is written");
-    }
+    FuzzWriteFile(fileName, FuzzBytes(data + 1, size - 1));
     TEnt2008Declaration d(2008, QvStatusUndeclared);
     BlockBytes(d.Add(8)) = QByteArray("keep");
     const QByteArray before = d.Stream();

@@ -3,19 +3,13 @@
 #include "ExchangePair.h"
 #include "FuzzKit.h"
 
-#include <QDir>
-#include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString folder = FuzzFolder();
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(folder + QLatin1String(name));
-        FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "the pair is written");
-    };
     constexpr qint64 DatSize = 64;
-    write(ExchangeXmlName, FuzzBytes(data, size));
-    write(ExchangeDatName, QByteArray(DatSize, 'd'));
+    FuzzWriteFile(folder + QLatin1String(ExchangeXmlName), FuzzBytes(data, size));
+    FuzzWriteFile(folder + QLatin1String(ExchangeDatName), QByteArray(DatSize, 'd'));
     TExchangeData pair;
     QString error;
     if (!ReadExchangePair(folder, &pair, &error)) {

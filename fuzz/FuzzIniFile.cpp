@@ -3,16 +3,11 @@
 #include "FuzzKit.h"
 #include "QvIniFile.h"
 
-#include <QFile>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString fileName = FuzzFolder() + QStringLiteral("Qvdeclare.ini");
     const QByteArray before = FuzzBytes(data, size);
-    {
-        QFile file(fileName);
-        FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(before) == before.size(), "the input is written");
-    }
+    FuzzWriteFile(fileName, before);
     TQvIniFile ini(fileName);
     ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 1);
     ini.ReadSectionValues(QStringLiteral("Settings"));
@@ -21,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QString value = QStringLiteral("值, 1 ");
     FuzzCheck(ini.WriteString(section, QStringLiteral("Key"), value), "a key is written");
-    QFile file(fileName);
-    FuzzCheck(file.open(QIODevice::ReadOnly), "the file is there");
-    FuzzCheck(file.readAll().startsWith(before), "the lines the program did not write keep their bytes");
+    FuzzCheck(FuzzReadFile(fileName).startsWith(before), "the lines the program did not write keep their bytes");
     FuzzCheck(TQvIniFile(fileName).ReadString(section, QStringLiteral("key"), QString()) == value.trimmed(),
               "the written value reads back");
     return 0;

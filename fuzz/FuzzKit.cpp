@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,18 @@ QString FuzzFolder()
 QByteArray FuzzBytes(const std::uint8_t* data, std::size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+void FuzzWriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "a file is written");
+}
+
+QByteArray FuzzReadFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void FuzzCheck(bool condition, const char* what)

@@ -13,5 +13,8 @@ void FuzzStartApplication();
 // A private folder for the whole run, emptied each time it is asked for; with a trailing '/'.
 QString FuzzFolder();
 QByteArray FuzzBytes(const std::uint8_t* data, std::size_t size);
+// Writes or reads a whole file; a file that cannot be written stops the run.
+void FuzzWriteFile(const QString& fileName, const QByteArray& bytes);
+QByteArray FuzzReadFile(const QString& fileName);
 // Stops the run (the input is kept as a crash) when a property of a reader does not hold.
 void FuzzCheck(bool condition, const char* what);

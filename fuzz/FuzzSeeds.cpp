@@ -15,7 +15,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -26,14 +26,7 @@ void Seed(const char* target, const QString& name, const QByteArray& bytes)
 {
     const QString folder = g_root + QLatin1String(target) + u'/';
     QDir().mkpath(folder);
-    QFile file(folder + name);
-    FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "a seed is written");
-}
-
-QByteArray ReadFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    FuzzWriteFile(folder + name, bytes);
 }
 
 void BinaryReaderSeeds(const QByteArray& stream)
@@ -48,16 +41,12 @@ void BinaryReaderSeeds(const QByteArray& stream)
 void IniFileSeeds()
 {
     const QString fileName = FuzzFolder() + QStringLiteral("Qvdeclare.ini");
-    {
-        QFile file(fileName);
-        FuzzCheck(file.open(QIODevice::WriteOnly), "the settings file is made");
-        file.write("; settings\r\n[Settings]\r\nCompany=" + GbkEncode(QStringLiteral("某某公司")) + "\r\n");
-    }
+    FuzzWriteFile(fileName, "; settings\r\n[Settings]\r\nCompany=" + GbkEncode(QStringLiteral("某某公司")) + "\r\n");
     TQvIniFile ini(fileName);
     ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 0);
     ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogDays"), 30);
     ini.WriteString(QStringLiteral("FCRate"), QStringLiteral("840"), QStringLiteral("6,8346"));
-    Seed("ini_file", QStringLiteral("settings.ini"), ReadFile(fileName));
+    Seed("ini_file", QStringLiteral("settings.ini"), FuzzReadFile(fileName));
 }
 
 void ParamSeeds()
@@ -114,11 +103,11 @@ void PairSeeds()
     row.DS = QByteArray("declaration data");
     writer.AddDeclaration(taxpayer, row);
     FuzzCheck(writer.Finish(nullptr), "the pair is written");
-    Seed("exchange_pair", QLatin1String(ExchangeXmlName), ReadFile(folder + QLatin1String(ExchangeXmlName)));
+    Seed("exchange_pair", QLatin1String(ExchangeXmlName), FuzzReadFile(folder + QLatin1String(ExchangeXmlName)));
     const QString archive = folder + QStringLiteral("backup.zip");
     FuzzCheck(WriteArchive(archive, folder, {QLatin1String(ExchangeXmlName), QLatin1String(ExchangeDatName)}, nullptr),
               "the archive is written");
-    Seed("archive", QStringLiteral("backup.zip"), ReadFile(archive));
+    Seed("archive", QStringLiteral("backup.zip"), FuzzReadFile(archive));
 }
 
 void DeclarationSeeds()
@@ -138,7 +127,7 @@ void DeclarationSeeds()
         const QString archive = FuzzFolder() + QStringLiteral("backup.zip");
         QString error;
         FuzzCheck(d.Kind->ExportTo(&d.Decl, archive, &error), "the backup is written");
-        Seed("decl_backup", QStringLiteral("zip-%1").arg(variant), '\1' + ReadFile(archive));
+        Seed("decl_backup", QStringLiteral("zip-%1").arg(variant), '\1' + FuzzReadFile(archive));
     }
 }
 
@@ -163,7 +152,7 @@ void SheetSeeds()
     QSet<QString> formulas;
     int n = 0;
     for (const QString& file : std::as_const(files)) {
-        const QByteArray json = ReadFile(file);
+        const QByteArray json = FuzzReadFile(file);
         Seed("template", QStringLiteral("%1-%2").arg(++n).arg(QFileInfo(file).fileName()), json);
         TF1Book book;
         if (!LoadTemplate(json, file, book))
