@@ -280,14 +280,12 @@ bool ZipFolder(const QString& fileName, const QString& folder, QString* error)
         return fail(QStringLiteral("%1: 文件夹不存在").arg(QDir::toNativeSeparators(folder)));
 
     // The archive is built beside its final name and takes that name only once complete.
-    const QFileInfo target(fileName);
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(target.fileName()));
-    if (!partial.open())
-        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), partial.errorString()));
-    partial.close();
+    TQvPendingFile partial(fileName);
+    if (!partial.Open(error))
+        return false;
 
     int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(partial.fileName()).constData(), ZIP_TRUNCATE, &code);
+    zip_t* zip = zip_open(QFile::encodeName(partial.PartialName()).constData(), ZIP_TRUNCATE, &code);
     if (!zip) {
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, code);
@@ -330,10 +328,8 @@ bool ZipFolder(const QString& fileName, const QString& folder, QString* error)
         zip_discard(zip);
         return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), text));
     }
-    QFile::remove(fileName);
-    if (!QFile::rename(partial.fileName(), fileName))
-        return fail(QStringLiteral("%1: 无法写入文件").arg(QDir::toNativeSeparators(fileName)));
-    partial.setAutoRemove(false);
+    if (!partial.Commit(error))
+        return false;
     DeleteFolder(folder);
     return true;
 }
@@ -342,6 +338,8 @@ namespace {
 
 // Entries larger than this are not taken out of an archive.
 constexpr zip_uint64_t MaxExtractedSize = 512ull * 1024 * 1024;
+
+QString TooLargeText() { return QStringLiteral("解压后超过 %1 MB, 超出了允许的大小").arg(MaxExtractedSize >> 20); }
 
 // The last part of an entry name, whichever separator the archive used.
 QString EntryBaseName(const QByteArray& rawName)
@@ -353,7 +351,7 @@ QString EntryBaseName(const QByteArray& rawName)
 
 }  // namespace
 
-bool ExtractZipFile(QString& fileName, const QString& mask)
+bool ExtractZipFile(QString& fileName, const QString& mask, QString* error)
 {
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
@@ -370,26 +368,50 @@ bool ExtractZipFile(QString& fileName, const QString& mask)
         const QString base = EntryBaseName(QByteArray(raw));
         if (!IsPlainFileName(base) || !pattern.match(base).hasMatch())
             continue;
-        zip_file_t* entry = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        if (!entry)
+        // The stated size is checked first and the real one as it inflates.
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+            && stat.size > MaxExtractedSize) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(base, TooLargeText());
             break;
+        }
+        QString reason;
+        zip_file_t* entry = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+        if (!entry) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(base, QString::fromLocal8Bit(zip_strerror(zip)));
+            break;
+        }
         QTemporaryFile out(QDir::tempPath() + QStringLiteral("/TaxXXXXXX"));
         bool ok = out.open();
+        if (!ok)
+            reason = out.errorString();
         zip_uint64_t total = 0;
         char buffer[65536];
         while (ok) {
             const zip_int64_t read = zip_fread(entry, buffer, sizeof buffer);
             if (read < 0) {
                 ok = false;
+                reason = QString::fromLocal8Bit(zip_file_strerror(entry));
             } else if (read == 0) {
                 break;
             } else {
                 total += static_cast<zip_uint64_t>(read);
                 ok = total <= MaxExtractedSize && out.write(buffer, read) == read;
+                if (!ok)
+                    reason = total > MaxExtractedSize ? TooLargeText() : out.errorString();
             }
         }
         zip_fclose(entry);
-        if (ok && out.flush()) {
+        if (ok && !out.flush()) {
+            ok = false;
+            reason = out.errorString();
+        }
+        if (!ok && error)
+            *error = QStringLiteral("%1: %2").arg(base, reason);
+        if (ok) {
             out.setAutoRemove(false);
             fileName = out.fileName();
             done = true;

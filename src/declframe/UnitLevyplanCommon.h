@@ -90,6 +90,7 @@ bool ZipFolder(const QString& fileName, const QString& folder, QString* error = 
 // Copies the first entry whose base name matches `mask` (wildcards, case ignored) out of the
 // archive `fileName` into a new temporary file and sets `fileName` to it; false when the
 // archive holds no such entry or cannot be read. Entry paths are never used as paths here.
-bool ExtractZipFile(QString& fileName, const QString& mask);
+// When the entry is there but cannot be taken (too large, damaged) *error says why.
+bool ExtractZipFile(QString& fileName, const QString& mask, QString* error = nullptr);
 // The folder dialog; true with the chosen folder in `folder`.
 bool BrowseForFolder(const QString& title, QString& folder);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // Zips the named files of a folder (deflate) into a new file and puts it in place of `archive`
 // only when every byte is written: a failure leaves `archive` as it was and no partial file.
@@ -11,10 +12,21 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
 enum class TExtractResult {
     NotArchive,  // the file is not a ZIP archive (or cannot be opened as one)
     Extracted,   // the entries that were present are in the folder
-    Failed,      // an entry could not be read or written
+    Failed,      // an entry could not be read or written, or expands beyond the limits below
 };
 
+// What an extracted entry may expand to. A register never exceeded the 2 GB of the original
+// database file, so a larger entry is no backup of it.
+inline constexpr qint64 MaxExtractedEntrySize = qint64(2) << 30;
+// Beyond its first 64 MiB an entry may not expand more than this many times its compressed
+// size. Deflate reaches some 1000 times only on runs of one byte, which is what a "zip bomb" of a
+// few MB that expands to gigabytes holds; even a register of declarations that are all zeros
+// stays near 350 times.
+inline constexpr qint64 MaxExtractedRatio = 500;
+inline constexpr qint64 ExtractedRatioGrace = qint64(64) << 20;
+
 // Copies the entries named exactly `names` (top level, letter case ignored) of a ZIP archive into
-// a folder under those names. No other entry is read and no path is taken from the archive.
+// a folder under those names. No other entry is read and no path is taken from the archive. An
+// entry beyond the limits above fails with a message that says so, and nothing of it is kept.
 TExtractResult ExtractNamedEntries(const QString& archive, const QString& folder, const QStringList& names,
                                    QString* error);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -36,6 +38,9 @@ constexpr std::array<TColumnSpec, 14> kDeclareColumns{{
 
 constexpr char kEncoding[] = "GB2312";
 
+// The document is parsed whole in memory; a register's listing stays far below this size.
+constexpr qint64 kMaxXmlSize = qint64(256) << 20;
+
 // The encoding named in the document's declaration; empty when it names none.
 QString DeclaredEncoding(const QByteArray& bytes)
 {
@@ -45,9 +50,35 @@ QString DeclaredEncoding(const QByteArray& bytes)
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
-bool HasUnicodeMark(const QByteArray& bytes)
+// The encoding a byte order mark names; empty without one.
+QString UnicodeMarkEncoding(const QByteArray& bytes)
 {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    return QString();
+}
+
+// True when the rest of the device holds text beyond ASCII that is sound UTF-8 throughout: a
+// document without a declaration that another program wrote in UTF-8 (GBK text almost never
+// passes). The device is read to its end.
+bool IsUtf8Beyond7Bit(QIODevice* device)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    bool beyond7Bit = false;
+    while (!device->atEnd()) {
+        const QByteArray chunk = device->read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        beyond7Bit = beyond7Bit || std::any_of(chunk.cbegin(), chunk.cend(), [](char c) { return c & 0x80; });
+        (void)decoder.decode(chunk);
+        if (decoder.hasError())
+            return false;
+    }
+    return beyond7Bit;
 }
 
 class TPairReader {
@@ -96,7 +127,7 @@ private:
             *m_error = QStringLiteral("%1 不完整: %2 的数据位于 %3 至 %4 字节, 而文件只有 %5 字节")
                            .arg(QLatin1String(ExchangeDatName), QvXml::Name(element))
                            .arg(field->Data)
-                           .arg(field->Data + field->Size)
+                           .arg(quint64(field->Data) + quint64(field->Size))
                            .arg(m_datSize);
             return false;
         }
@@ -156,14 +187,24 @@ bool ReadExchangePair(const QString& folder, TExchangeData* data, QString* error
         return fail(QStringLiteral("缺少 %1").arg(QLatin1String(ExchangeDatName)));
     if (!xmlFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法读取 %1: %2").arg(QLatin1String(ExchangeXmlName), xmlFile.errorString()));
-    const QByteArray bytes = xmlFile.readAll();
-    const QString declared = DeclaredEncoding(bytes);
+    if (xmlFile.size() > kMaxXmlSize)
+        return fail(QStringLiteral("%1 有 %2 字节, 超过了 %3 MB 的上限, 不能读取")
+                        .arg(QLatin1String(ExchangeXmlName))
+                        .arg(xmlFile.size())
+                        .arg(kMaxXmlSize >> 20));
+    const QByteArray head = xmlFile.peek(200);
+    const QString declared = DeclaredEncoding(head);
+    QString encoding = UnicodeMarkEncoding(head);
     const bool gbText = declared.isEmpty() || declared.compare(QLatin1String("GB2312"), Qt::CaseInsensitive) == 0
         || declared.compare(QLatin1String("GBK"), Qt::CaseInsensitive) == 0;
-    if (HasUnicodeMark(bytes) || !gbText)
-        return fail(QStringLiteral("%1 的编码是 %2, 应为 GB2312")
-                        .arg(QLatin1String(ExchangeXmlName), declared.isEmpty() ? QStringLiteral("Unicode") : declared));
-    const TXmlDocument document = TXmlDocument::Parse(bytes, "GBK", &reason);
+    if (encoding.isEmpty() && !gbText)
+        encoding = declared;
+    if (encoding.isEmpty() && declared.isEmpty() && IsUtf8Beyond7Bit(&xmlFile))
+        encoding = QStringLiteral("UTF-8");
+    if (!encoding.isEmpty())
+        return fail(QStringLiteral("%1 的编码是 %2, 应为 GB2312").arg(QLatin1String(ExchangeXmlName), encoding));
+    xmlFile.seek(0);
+    const TXmlDocument document = TXmlDocument::Parse(&xmlFile, "GBK", &reason);
     if (document.IsNull())
         return fail(QStringLiteral("%1 格式错误, %2").arg(QLatin1String(ExchangeXmlName), reason));
     const TXmlNode root = document.Root();

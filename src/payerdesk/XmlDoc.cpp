@@ -2,6 +2,8 @@
 
 #include "QvXmlText.h"
 
+#include <QBuffer>
+
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/tree.h>
@@ -73,9 +75,27 @@ private:
     void* m_context;
 };
 
+// The parser pulls the document from the device in pieces, so its length is not bound to the
+// library's int sizes.
+int ReadFromDevice(void* context, char* buffer, int length)
+{
+    const qint64 read = static_cast<QIODevice*>(context)->read(buffer, length);
+    return read < 0 ? -1 : int(read);
+}
+
+int CloseNothing(void*) { return 0; }
+
 }  // namespace
 
 TXmlDocument TXmlDocument::Parse(const QByteArray& bytes, const char* encoding, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Parse(&buffer, encoding, error);
+}
+
+TXmlDocument TXmlDocument::Parse(QIODevice* device, const char* encoding, QString* error)
 {
     const TQuietErrors quiet;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
@@ -84,8 +104,8 @@ TXmlDocument TXmlDocument::Parse(const QByteArray& bytes, const char* encoding, 
             *error = QStringLiteral("out of memory");
         return TXmlDocument();
     }
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), int(bytes.size()), nullptr, encoding,
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc = xmlCtxtReadIO(context, ReadFromDevice, CloseNothing, device, nullptr, encoding,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc || !context->wellFormed) {
         if (error) {
             const xmlError* last = xmlCtxtGetLastError(context);

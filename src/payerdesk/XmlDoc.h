@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
+
 struct _xmlDoc;
 struct _xmlNode;
 using TXmlNode = _xmlNode*;
@@ -25,6 +27,8 @@ public:
     // Parses bytes as text in `encoding`, whatever their declaration says. No network access, no
     // entity substitution. A null document with the reason (and line) in *error on failure.
     static TXmlDocument Parse(const QByteArray& bytes, const char* encoding, QString* error);
+    // The same reading a device from its position to its end, of any length.
+    static TXmlDocument Parse(QIODevice* device, const char* encoding, QString* error);
 
     bool IsNull() const { return m_doc == nullptr; }
     TXmlNode Root() const;

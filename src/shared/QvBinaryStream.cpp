@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <cstring>
+#include <limits>
 
 TQvStreamError::TQvStreamError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
@@ -11,49 +12,72 @@ TQvStreamError::TQvStreamError(const QString& message)
 
 TQvBinaryReader::TQvBinaryReader(QIODevice* device, qint64 limit) : m_device(device)
 {
-    const qint64 end = device->isSequential() ? -1 : device->size();
-    if (limit >= 0) {
-        const qint64 wanted = device->pos() + limit;
-        m_ends.append(end >= 0 ? qMin(wanted, end) : wanted);
-    } else if (end >= 0) {
-        m_ends.append(end);
-    }
+    const bool sequential = device->isSequential();
+    m_position = sequential ? 0 : device->pos();
+    const qint64 deviceEnd = sequential ? std::numeric_limits<qint64>::max() : device->size();
+    if (limit >= 0)
+        m_end = qMin(deviceEnd, limit > deviceEnd - m_position ? deviceEnd : m_position + limit);
+    else if (!sequential)
+        m_end = deviceEnd;
 }
 
-qint64 TQvBinaryReader::Position() const { return m_device->pos(); }
+qint64 TQvBinaryReader::End() const { return m_blocks.isEmpty() ? m_end : m_blocks.last(); }
 
 qint64 TQvBinaryReader::Remaining() const
 {
-    if (m_ends.isEmpty())
-        return m_device->bytesAvailable();
-    return qMax<qint64>(0, m_ends.last() - m_device->pos());
+    const qint64 end = End();
+    return end < 0 ? m_device->bytesAvailable() : qMax<qint64>(0, end - m_position);
+}
+
+void TQvBinaryReader::Short(qint64 count, qint64 left) const
+{
+    throw TQvStreamError(QStringLiteral("数据不完整: 在位置 %1 需要 %2 字节, 只剩 %3 字节。")
+                             .arg(m_position)
+                             .arg(count)
+                             .arg(left));
 }
 
 void TQvBinaryReader::Need(qint64 count) const
 {
-    if (count < 0 || count > Remaining())
-        throw TQvStreamError(QStringLiteral("数据不完整: 在位置 %1 需要 %2 字节, 只剩 %3 字节。")
-                                 .arg(m_device->pos())
-                                 .arg(count)
-                                 .arg(Remaining()));
+    const qint64 end = End();
+    if (count < 0 || count > std::numeric_limits<qint64>::max() - m_position || (end >= 0 && m_position + count > end))
+        Short(count, Remaining());
 }
 
 QByteArray TQvBinaryReader::ReadBytes(qint64 count)
 {
     Need(count);
-    QByteArray bytes = m_device->read(count);
-    if (bytes.size() != count)
-        throw TQvStreamError(QStringLiteral("读取数据失败: %1").arg(m_device->errorString()));
+    // A sequential device may deliver less than asked: what it gave is put back (the
+    // transaction), and it is read in pieces, so a count from damaged data allocates nothing
+    // the device does not deliver.
+    const qint64 piece = m_device->isSequential() ? qint64(1) << 16 : qMax<qint64>(count, 1);
+    QByteArray bytes;
+    m_device->startTransaction();
+    while (bytes.size() < count) {
+        const QByteArray read = m_device->read(qMin(count - bytes.size(), piece));
+        if (read.isEmpty())
+            break;
+        bytes += read;
+    }
+    if (bytes.size() != count) {
+        m_device->rollbackTransaction();
+        Short(count, bytes.size());
+    }
+    m_device->commitTransaction();
+    m_position += count;
     return bytes;
 }
 
 void TQvBinaryReader::Skip(qint64 count)
 {
-    Need(count);
-    if (!m_device->isSequential())
-        m_device->seek(m_device->pos() + count);
-    else
+    if (m_device->isSequential()) {
         ReadBytes(count);
+        return;
+    }
+    Need(count);
+    if (!m_device->seek(m_position + count))
+        throw TQvStreamError(QStringLiteral("读取数据失败: %1").arg(m_device->errorString()));
+    m_position += count;
 }
 
 namespace {
@@ -80,21 +104,17 @@ double TQvBinaryReader::ReadDouble()
 void TQvBinaryReader::EnterBlock(qint64 length)
 {
     Need(length);
-    m_ends.append(m_device->pos() + length);
+    m_blocks.append(m_position + length);
 }
 
 void TQvBinaryReader::LeaveBlock()
 {
-    if (m_ends.isEmpty())
-        return;
-    const qint64 end = m_ends.takeLast();
-    const qint64 pos = m_device->pos();
-    if (pos < end) {
-        if (!m_device->isSequential())
-            m_device->seek(end);
-        else
-            m_device->read(end - pos);
-    }
+    if (m_blocks.isEmpty())
+        throw TQvStreamError(QStringLiteral("没有可结束的数据块。"));
+    const qint64 end = m_blocks.last();
+    if (m_position < end)
+        Skip(end - m_position);
+    m_blocks.removeLast();
 }
 
 TQvBinaryWriter::TQvBinaryWriter(QIODevice* device) : m_device(device) {}

@@ -1,8 +1,10 @@
 // Little-endian binary reading and writing over a QIODevice.
 //
-// The reader never reads past the end of the device, nor past the end of the innermost block it
-// was told about (EnterBlock): such a read throws TQvStreamError and consumes nothing, so a
-// count or offset read from damaged data can never make it read garbage.
+// The reader never reads past the end of the device, nor past the limit it was given, nor past
+// the end of the innermost block it was told about (EnterBlock): such a read throws
+// TQvStreamError and consumes nothing, so a count or offset read from damaged data can never
+// make it read garbage. It counts what it consumed itself, so the limits hold on sequential
+// devices (pipes, sockets) too, where the device knows no position.
 #pragma once
 
 #include <QByteArray>
@@ -40,23 +42,30 @@ public:
     QByteArray ReadBytes(qint64 count);
     void Skip(qint64 count);
 
-    // Bytes that may still be read (up to the innermost block end).
+    // Bytes that may still be read (up to the innermost block end); on a sequential device
+    // without a limit, what it has delivered so far.
     qint64 Remaining() const;
     bool AtEnd() const { return Remaining() == 0; }
-    qint64 Position() const;
+    // The position in the device: where the reader started plus what it consumed.
+    qint64 Position() const { return m_position; }
 
     // Starts a block of `length` bytes at the current position; fails when the block would
-    // reach past the enclosing one. LeaveBlock continues right after the block, whatever was
-    // read of it.
+    // reach past the enclosing one. LeaveBlock continues right after the innermost block,
+    // whatever was read of it; without a block to leave it throws and the limit given to the
+    // constructor stays.
     void EnterBlock(qint64 length);
     void LeaveBlock();
 
     QIODevice* Device() const { return m_device; }
 
 private:
+    qint64 End() const;
     void Need(qint64 count) const;
+    [[noreturn]] void Short(qint64 count, qint64 left) const;
     QIODevice* m_device;
-    QList<qint64> m_ends;  // absolute end positions, outermost first
+    qint64 m_position = 0;
+    qint64 m_end = -1;       // the limit given (absolute); -1 on a sequential device without one
+    QList<qint64> m_blocks;  // absolute end positions of the entered blocks, outermost first
 };
 
 class TQvBinaryWriter {

@@ -5,6 +5,10 @@
 namespace {
 const QDate Origin(1899, 12, 30);
 constexpr double MillisecondsPerDay = 86400000.0;
+// Far beyond any date of the system, and far within what a day count and QDate can hold.
+constexpr double MaxSerialDays = 1.0e9;
+
+bool IsDateSerial(double serial) { return std::isfinite(serial) && std::fabs(serial) <= MaxSerialDays; }
 }
 
 double DateToSerial(QDate date) { return date.isValid() ? double(Origin.daysTo(date)) : 0.0; }
@@ -21,11 +25,15 @@ double DateTimeToSerial(const QDateTime& dateTime)
 
 QDate SerialToDate(double serial)
 {
+    if (!IsDateSerial(serial))
+        return QDate();
     return Origin.addDays(static_cast<qint64>(std::trunc(serial)));
 }
 
 QDateTime SerialToDateTime(double serial)
 {
+    if (!IsDateSerial(serial))
+        return QDateTime();
     const double whole = std::trunc(serial);
     const double fraction = std::fabs(serial - whole);
     qint64 ms = std::llround(fraction * MillisecondsPerDay);

@@ -8,7 +8,8 @@
 
 double DateToSerial(QDate date);
 double DateTimeToSerial(const QDateTime& dateTime);
-// The whole-day part of a serial as a date (0 is 30 December 1899).
+// The whole-day part of a serial as a date (0 is 30 December 1899). A serial that is no number or
+// lies beyond a billion days either way (some 2.7 million years) is no date: the answer is invalid.
 QDate SerialToDate(double serial);
 QDateTime SerialToDateTime(double serial);
 // The current local date and time as a serial.

@@ -1,30 +1,125 @@
 #include "QvFiles.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+bool Fail(QString* error, const QString& fileName, int code)
+{
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), SystemErrorText(code));
+    return false;
+}
+
+// Flushes a file or folder to disk; the error number, 0 on success.
+int SyncToDisk(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+}  // namespace
+
+TQvPendingFile::TQvPendingFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    // Like any editor, a link keeps pointing at the file it names, which gets the new content.
+    m_target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+}
+
+TQvPendingFile::~TQvPendingFile()
+{
+    if (!m_committed && !m_partial.isEmpty())
+        ::unlink(QFile::encodeName(m_partial).constData());
+}
+
+bool TQvPendingFile::Open(QString* error)
+{
+    if (!m_partial.isEmpty())
+        return true;
+    const QFileInfo target(m_target);
+    if (target.isDir())
+        return Fail(error, m_target, EISDIR);
+    if (target.exists() && !target.isWritable())
+        return Fail(error, m_target, EACCES);
+    // A new file is made as any file of the user (0666 less the umask); a replacement stays
+    // private until it takes the permissions of the file it replaces.
+    const mode_t mode = target.exists() ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.'
+            + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return Fail(error, m_target, errno);
+        struct stat made {};
+        ::fstat(fd, &made);
+        ::close(fd);
+        m_newFileMode = made.st_mode & 07777;
+        m_partial = name;
+        return true;
+    }
+    return Fail(error, m_target, EEXIST);
+}
+
+bool TQvPendingFile::Commit(QString* error)
+{
+    if (m_partial.isEmpty() || m_committed)
+        return m_committed;
+    const QByteArray partial = QFile::encodeName(m_partial);
+    const QByteArray target = QFile::encodeName(m_target);
+    struct stat old {};
+    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : m_newFileMode;
+    // The writer may have replaced the partial file with one of its own, so the mode is set here.
+    if (::chmod(partial.constData(), mode) != 0)
+        return Fail(error, m_target, errno);
+    // The content reaches the disk before the name does: a power loss right after the rename
+    // must not leave an empty file under the chosen name.
+    if (const int code = SyncToDisk(m_partial, O_RDONLY))
+        return Fail(error, m_target, code);
+    if (::rename(partial.constData(), target.constData()) != 0)
+        return Fail(error, m_target, errno);
+    m_committed = true;
+    // The rename itself; a folder that cannot be synchronised (some file systems) is no failure.
+    SyncToDisk(QFileInfo(m_target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
 
 bool WriteFileAtomically(const QString& fileName, const std::function<bool(QIODevice*)>& writer,
                          QString* error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    TQvPendingFile pending(fileName);
+    if (!pending.Open(error))
         return false;
-    }
-    if (!writer(&file)) {
-        file.cancelWriting();
+    QFile file(pending.PartialName());
+    const auto fail = [&] {
         if (error && error->isEmpty())
-            *error = file.errorString();
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
         return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    if (!writer(&file) || !file.flush())
+        return fail();
+    file.close();
+    return pending.Commit(error);
 }
 
 bool WriteFileAtomically(const QString& fileName, const QByteArray& content, QString* error)

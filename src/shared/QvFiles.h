@@ -9,6 +9,33 @@
 class QIODevice;
 class QTemporaryDir;
 
+// A file that takes its final name only once it is complete: it is written under a hidden name
+// beside the final one (the target of a link is followed), flushed to disk, and given the
+// permissions of the file it replaces, or those of any new file of the user (the umask), before
+// it is renamed into place. Until Commit succeeds the final name keeps what it had; a pending
+// file that is never committed is removed. Every file the user chose is written through it.
+class TQvPendingFile {
+public:
+    explicit TQvPendingFile(const QString& fileName);
+    ~TQvPendingFile();
+    TQvPendingFile(const TQvPendingFile&) = delete;
+    TQvPendingFile& operator=(const TQvPendingFile&) = delete;
+
+    // Creates the partial file (empty); false with the reason in *error.
+    bool Open(QString* error);
+    // The partial file, for writers that take a name; it may be replaced by another file of the
+    // same name before Commit.
+    QString PartialName() const { return m_partial; }
+    // Flushes the partial file to disk, gives it its permissions and renames it into place.
+    bool Commit(QString* error);
+
+private:
+    QString m_target;
+    QString m_partial;
+    unsigned m_newFileMode = 0;
+    bool m_committed = false;
+};
+
 // Writes a whole file so that a failure never leaves a partial file under its name; false with
 // the reason in *error when it cannot be written.
 bool WriteFileAtomically(const QString& fileName, const QByteArray& content, QString* error = nullptr);

@@ -1,8 +1,22 @@
 #include "QvIniFile.h"
 
 #include "QvFiles.h"
+#include "QvGbk.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+// A line's text: UTF-8 when its bytes are UTF-8, else GBK.
+QString LineText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? GbkDecode(bytes) : text;
+}
+
+}  // namespace
 
 TQvIniFile::TQvIniFile(const QString& fileName) : m_fileName(fileName) { Load(); }
 
@@ -12,29 +26,53 @@ void TQvIniFile::Load()
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString content = QString::fromUtf8(file.readAll());
+    const QByteArray content = file.readAll();
     QString section;
-    for (QString raw : content.split(u'\n')) {
-        if (raw.endsWith(u'\r'))
-            raw.chop(1);
+    for (qsizetype start = 0; start < content.size();) {
+        qsizetype end = content.indexOf('\n', start);
         TLine line;
-        line.text = raw;
-        const QString trimmed = raw.trimmed();
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            section = trimmed.mid(1, trimmed.size() - 2).trimmed();
-            line.section = section;
+        if (end < 0) {
+            end = content.size();
         } else {
-            line.section = section;
-            const qsizetype eq = raw.indexOf(u'=');
-            if (eq > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')) {
-                line.key = raw.left(eq).trimmed();
-                line.value = raw.mid(eq + 1).trimmed();
+            line.ending = "\n";
+            if (end > start && content[end - 1] == '\r') {
+                --end;
+                line.ending = "\r\n";
             }
         }
+        line.bytes = content.mid(start, end - start);
+        start = end + line.ending.size();
+        QString text = LineText(line.bytes);
+        if (m_lines.isEmpty() && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);  // a byte order mark stays in the bytes
+        const QString trimmed = text.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            line.header = true;
+        } else {
+            const qsizetype eq = text.indexOf(u'=');
+            if (eq > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')) {
+                line.key = text.left(eq).trimmed();
+                line.value = text.mid(eq + 1).trimmed();
+            }
+        }
+        line.section = section;
         m_lines.append(line);
     }
-    while (!m_lines.isEmpty() && m_lines.last().text.isEmpty())
-        m_lines.removeLast();
+}
+
+TQvIniFile::TLine TQvIniFile::NewLine(const QString& text, const QString& section) const
+{
+    TLine line;
+    line.bytes = text.toUtf8();
+    line.section = section;
+    line.ending = "\n";
+    for (const TLine& other : m_lines)
+        if (!other.ending.isEmpty()) {
+            line.ending = other.ending;
+            break;
+        }
+    return line;
 }
 
 int TQvIniFile::FindKey(const QString& section, const QString& key) const
@@ -86,8 +124,7 @@ QStringList TQvIniFile::ReadSectionValues(const QString& section) const
 bool TQvIniFile::SectionExists(const QString& section) const
 {
     for (const TLine& line : m_lines)
-        if (line.key.isEmpty() && line.section.compare(section, Qt::CaseInsensitive) == 0
-            && line.text.trimmed().startsWith(u'['))
+        if (line.header && line.section.compare(section, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -96,20 +133,28 @@ bool TQvIniFile::WriteString(const QString& section, const QString& key, const Q
 {
     const int i = FindKey(section, key);
     if (i >= 0) {
-        m_lines[i].value = value;
-        m_lines[i].text = m_lines[i].key + u'=' + value;
+        TLine& line = m_lines[i];
+        line.bytes = (line.key + u'=' + value).toUtf8();
+        line.value = value;
         return Save();
     }
-    TLine line{key + u'=' + value, section, key, value};
+    TLine line = NewLine(key + u'=' + value, section);
+    line.key = key;
+    line.value = value;
     int insertAt = -1;
     for (int j = 0; j < m_lines.size(); ++j)
         if (m_lines[j].section.compare(section, Qt::CaseInsensitive) == 0
-            && (m_lines[j].text.trimmed().startsWith(u'[') || !m_lines[j].key.isEmpty()))
+            && (m_lines[j].header || !m_lines[j].key.isEmpty()))
             insertAt = j + 1;
+    // A last line without its end gets one before anything follows it.
+    if ((insertAt < 0 || insertAt == m_lines.size()) && !m_lines.isEmpty() && m_lines.last().ending.isEmpty())
+        m_lines.last().ending = line.ending;
     if (insertAt < 0) {
         if (!m_lines.isEmpty())
-            m_lines.append(TLine{QString(), m_lines.last().section, QString(), QString()});
-        m_lines.append(TLine{u'[' + section + u']', section, QString(), QString()});
+            m_lines.append(NewLine(QString(), m_lines.last().section));
+        TLine header = NewLine(u'[' + section + u']', section);
+        header.header = true;
+        m_lines.append(header);
         m_lines.append(line);
     } else {
         m_lines.insert(insertAt, line);
@@ -133,8 +178,8 @@ bool TQvIniFile::DeleteKey(const QString& section, const QString& key)
 
 bool TQvIniFile::Save() const
 {
-    QString content;
+    QByteArray content;
     for (const TLine& line : m_lines)
-        content += line.text + u'\n';
-    return WriteFileAtomically(m_fileName, content.toUtf8());
+        content += line.bytes + line.ending;
+    return WriteFileAtomically(m_fileName, content);
 }

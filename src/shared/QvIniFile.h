@@ -1,10 +1,13 @@
 // The settings file: a plain ini file whose values are kept exactly as written (no list or
-// quoting rules, so "1,234.5" stays one value). Section and key names ignore case.
+// quoting rules, so "1,234.5" stays one value). Section and key names ignore case. Lines are
+// read as UTF-8, or as GBK where they are not UTF-8 (files of the original program and of other
+// programs); a write changes the bytes of the lines it writes and of no other line.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 class TQvIniFile {
 public:
@@ -25,14 +28,18 @@ public:
 
 private:
     struct TLine {
-        QString text;     // the line as read or written
-        QString section;  // section it belongs to (empty before the first header)
-        QString key;      // empty for headers, comments and blank lines
+        QByteArray bytes;   // the line as read or written, without its end
+        QByteArray ending;  // "\r\n", "\n", or empty for a last line without one
+        QString section;    // section it belongs to (empty before the first header)
+        QString key;        // empty for headers, comments and blank lines
         QString value;
+        bool header = false;
     };
     void Load();
     bool Save() const;
     int FindKey(const QString& section, const QString& key) const;
+    // A line the program writes, ended like the file's other lines.
+    TLine NewLine(const QString& text, const QString& section) const;
 
     QString m_fileName;
     QList<TLine> m_lines;

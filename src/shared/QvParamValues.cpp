@@ -8,6 +8,8 @@
 
 namespace {
 const char* const TypeNames[] = {"Integer", "String", "Boolean", "Float", "Datetime"};
+
+QString NumberText(double number) { return QString::number(number, 'g', QLocale::FloatingPointShortest); }
 }
 
 QString ParamTypeName(int dataType)
@@ -70,12 +72,18 @@ QString ParamValueText(const QVariant& value, int dataType)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QvParamFloat:
         if (ParamValueIsNumber(value))
-            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+            return NumberText(value.toDouble());
         return value.toString();
     case QvParamDatetime:
         if (ParamValueIsNumber(value)) {
+            // A serial beyond the years a date text can show (1 to 9999) stays a number, which
+            // reads back as the same serial.
             const QDateTime moment = SerialToDateTime(value.toDouble());
-            if (moment.time() == QTime(0, 0))
+            const int year = moment.date().year();
+            if (!moment.isValid() || year < 1 || year > 9999)
+                return NumberText(value.toDouble());
+            // The text holds whole seconds: a time below one second is no time.
+            if (moment.time().msecsSinceStartOfDay() < 1000)
                 return moment.date().toString(Qt::ISODate);
             return moment.toString(Qt::ISODate);
         }

@@ -24,7 +24,8 @@ bool ParamValueIsNumber(const QVariant& value);
 
 // The text form of a value of a data type, locale-independent: integers in decimal, Booleans
 // "1"/"0", floats in the shortest exact form ("1234.5"), date-times (day serials) as
-// "yyyy-MM-dd" or "yyyy-MM-ddTHH:mm:ss" when they carry a time; empty for an empty value.
+// "yyyy-MM-dd" or "yyyy-MM-ddTHH:mm:ss" when they carry a time of a second or more (as a number
+// when the date lies outside the years 1 to 9999); empty for an empty value.
 QString ParamValueText(const QVariant& value, int dataType);
 // The value of a text form for a data type; also accepts a day serial for a date-time and
 // "true"/"false"/"是"/"否" for a Boolean. An empty text gives an empty (invalid) value for

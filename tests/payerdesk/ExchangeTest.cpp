@@ -7,8 +7,10 @@
 #include "TestUtil.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -179,6 +181,10 @@ TEST(ExchangePairTest, DamagedPairsAreRefusedWithTheirReason)
         {"another root", head + "<ROOT/>", "ROOT"},
         {"blob beyond the .dat", head + QByteArray(nsr).replace("%1", "2").replace("%2", "9"), "不完整"},
         {"negative offset", head + QByteArray(nsr).replace("%1", "-1").replace("%2", "1"), "无效"},
+        {"a size whose end is beyond any number",
+         head + QByteArray(nsr).replace("%1", "5").replace("%2", "9223372036854775807"), "9223372036854775812"},
+        {"UTF-8 without a declaration", "<QVDATA><DESC>说明</DESC></QVDATA>", "编码是 UTF-8"},
+        {"a UTF-8 mark with a GB2312 declaration", "\xEF\xBB\xBF" + head + "<QVDATA/>", "编码是 UTF-8"},
         {"offset that is no number", head + QByteArray(nsr).replace("%1", "x").replace("%2", "1"), "无效"},
         {"external entity", head + "<!DOCTYPE QVDATA [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><QVDATA><DESC>&e;</DESC></QVDATA>", ""},
     };
@@ -196,6 +202,20 @@ TEST(ExchangePairTest, DamagedPairsAreRefusedWithTheirReason)
         }
         EXPECT_FALSE(read) << c.what;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+    }
+    // A document larger than anything parsed whole in memory is refused before it is read.
+    {
+        QTemporaryDir folder;
+        QFile xml(folder.filePath(QStringLiteral("Qvdata.xml")));
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+        xml.write(head + "<QVDATA>");
+        ASSERT_TRUE(xml.resize((qint64(256) << 20) + 1));  // sparse: nothing is written
+        xml.close();
+        WriteWholeFile(folder.filePath(QStringLiteral("Qvdata.dat")), "");
+        TExchangeData data;
+        QString error;
+        EXPECT_FALSE(ReadExchangePair(folder.path(), &data, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("256 MB 的上限"))) << error.toStdString();
     }
     // Unknown element names are passed over; the SBB inside an NSR is no column of it.
     QTemporaryDir folder;
@@ -221,6 +241,14 @@ TEST(ArchiveTest, ArchivesRoundTripAndOnlyThePairIsTakenFromThem)
     ASSERT_TRUE(WriteArchive(archive, folder.path(), {QStringLiteral("Qvdata.xml"), QStringLiteral("Qvdata.dat")}, &error))
         << error.toStdString();
     EXPECT_LT(QFileInfo(archive).size(), 10000) << "deflated";
+    // A new archive is made like any file of the user.
+    const mode_t umask = ::umask(027);
+    ASSERT_TRUE(WriteArchive(archive + QStringLiteral(".new"), folder.path(), {QStringLiteral("Qvdata.xml")}, &error));
+    ::umask(umask);
+    const QFileDevice::Permissions user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFileInfo(archive + QStringLiteral(".new")).permissions() & ~user,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QFile::remove(archive + QStringLiteral(".new"));
     QTemporaryDir out;
     ASSERT_EQ(ExtractNamedEntries(archive, out.path(), {QStringLiteral("Qvdata.xml"), QStringLiteral("Qvdata.dat")}, &error),
               TExtractResult::Extracted);
@@ -250,4 +278,46 @@ TEST(ArchiveTest, ArchivesRoundTripAndOnlyThePairIsTakenFromThem)
     WriteWholeFile(hostile.filePath(QStringLiteral("old.etf")), "ETF data");
     EXPECT_EQ(ExtractNamedEntries(hostile.filePath(QStringLiteral("old.etf")), target, {QStringLiteral("Qvdata.xml")}, &error),
               TExtractResult::NotArchive);
+}
+
+TEST(ArchiveTest, EntriesThatExpandBeyondTheirLimitsAreRefused)
+{
+    // 66 MiB of one byte deflate to some 66 KB: beyond the grace, 1000 times its size.
+    QTemporaryDir folder;
+    const QString bomb = folder.filePath(QStringLiteral("bomb.zip"));
+    WriteZip(bomb, {{"Qvdata.xml", "<QVDATA/>"}, {"Qvdata.dat", QByteArray(66 << 20, '\0')}});
+    const QByteArray archive = ReadWholeFile(bomb);
+    ASSERT_LT(archive.size(), 200000);
+
+    // The sizes of the .dat as its directory entry states them (the second entry).
+    const qsizetype directory = archive.indexOf("PK\x01\x02", archive.indexOf("PK\x01\x02") + 1);
+    ASSERT_GT(directory, 0);
+    const auto stating = [&](quint32 compressed, quint32 size) {
+        QByteArray patched = archive;
+        if (compressed)
+            qToLittleEndian<quint32>(compressed, patched.data() + directory + 20);
+        qToLittleEndian<quint32>(size, patched.data() + directory + 24);
+        return patched;
+    };
+    struct Case {
+        const char* what;
+        QByteArray archive;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stated as it is", archive, "倍"},
+        {"stated small, found while inflating", stating(0, 1000), "倍"},
+        {"stated beyond the size limit", stating(16u << 20, 0xF0000000u), "2048 MB"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("in.zip"));
+        WriteWholeFile(file, c.archive);
+        QString error;
+        EXPECT_EQ(ExtractNamedEntries(file, out.path(), {QStringLiteral("Qvdata.dat")}, &error), TExtractResult::Failed)
+            << c.what;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Qvdata.dat"))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList(QStringLiteral("in.zip"))) << c.what;
+    }
 }

@@ -491,6 +491,9 @@ TEST_F(StoreTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewRecord)
         SCOPED_TRACE(round);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A killed child cannot remove its temporary folders: they go with this one.
+        const QTemporaryDir childTemp;
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
         environment.insert(QLatin1String(kCrashChildVariable), StoreProgramFolder().Path());
         environment.insert(QStringLiteral("QVDECLARE_DATA"), S.DataFolder());
         child.setProcessEnvironment(environment);
@@ -524,6 +527,24 @@ TEST_F(StoreTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewRecord)
         lastSeen = generation;
     }
     EXPECT_GT(lastSeen, 0);
+}
+
+// The copies of the modules the tests load go with the test program that made them.
+TEST(StoreKitTest, TheProgramFolderOfTheTestsIsRemovedWhenTheyEnd)
+{
+    if (!qEnvironmentVariableIsEmpty(kCrashChildVariable))
+        GTEST_SKIP() << "not inside a child";
+    const QTemporaryDir temp;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=StoreTest.OneStorePerProcessUntilItIsFreed")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(child.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+    EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("qvprog-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 }  // namespace

@@ -152,14 +152,16 @@ private:
     QByteArray m_oldData;
 };
 
-// The program folder of the tests: the database and store modules.
+// The program folder of the tests: the database and store modules, made once per process and
+// removed when it ends (the modules stay loaded until then).
 inline const TTestProgramFolder& StoreProgramFolder()
 {
-    static TTestProgramFolder* folder = [] {
-        auto* made = new TTestProgramFolder;
-        made->AddModule(QStringLiteral("qvdbc"));
-        made->AddModule(QStringLiteral("payerdesk"));
-        return made;
+    static TTestProgramFolder folder;
+    static const bool filled = [] {
+        folder.AddModule(QStringLiteral("qvdbc"));
+        folder.AddModule(QStringLiteral("payerdesk"));
+        return true;
     }();
-    return *folder;
+    (void)filled;
+    return folder;
 }

@@ -538,6 +538,7 @@ TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
         const char* what;
         QList<std::pair<QByteArray, QByteArray>> entries;  // none: not a ZIP file at all
         QString message;
+        const char* detail = "";  // a part of the reason shown below the message
     };
     const Case cases[] = {
         {"entries outside the folder", {{"../x", "x"}, {"../Qvdata.xml", xml}, {"/tmp/Qvdata.dat", dat}}, noData},
@@ -548,6 +549,8 @@ TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
          {{"Qvdata.xml", QByteArray(xml).replace("encoding=\"GB2312\"", "encoding=\"UTF-8\"")}, {"Qvdata.dat", dat}},
          badFile},
         {"not an archive", {}, noData},
+        {"an entry that expands a thousand times", {{"Qvdata.xml", xml}, {"Qvdata.dat", QByteArray(66 << 20, '\0')}},
+         badFile, "Qvdata.dat 解压后超过其压缩大小"},
     };
     for (const Case& c : cases) {
         QTemporaryDir place;
@@ -569,6 +572,7 @@ TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
         }
         ASSERT_EQ(ShownMessages().size(), 1) << c.what;
         EXPECT_TRUE(ShownMessages()[0].startsWith(c.message)) << c.what << ": " << ShownMessages()[0].toStdString();
+        EXPECT_TRUE(ShownMessages()[0].contains(QString::fromUtf8(c.detail))) << c.what;
         EXPECT_EQ(Snapshot(Db()), before) << c.what;
         EXPECT_EQ(Session->Store->GetCount(), 1);
         EXPECT_EQ(QDir(place.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -2,7 +2,9 @@
 #include "TestUtil.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(BinaryStream, WritesLittleEndianAndReadsBack)
 {
@@ -82,4 +84,48 @@ TEST(BinaryStream, NestedBlocksCannotOutgrowTheirParent)
     EXPECT_EQ(reader.ReadUInt8(), 3);
     reader.LeaveBlock();
     EXPECT_EQ(reader.ReadUInt8(), 5);
+}
+
+TEST(BinaryStream, LimitsHoldOnASequentialDevice)
+{
+    // A pipe knows no position and no size: the reader counts what it consumed itself.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const QByteArray data = FromHex("0102 0304 0506 0708");
+    ASSERT_EQ(::write(ends[1], data.constData(), std::size_t(data.size())), data.size());
+    ::close(ends[1]);
+    QFile pipe;
+    ASSERT_TRUE(pipe.open(ends[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    ASSERT_TRUE(pipe.isSequential());
+
+    TQvBinaryReader reader(&pipe, 6);
+    EXPECT_EQ(reader.ReadUInt16(), 0x0201);
+    EXPECT_EQ(reader.Position(), 2);
+    EXPECT_EQ(reader.Remaining(), 4);
+    EXPECT_THROW(reader.ReadUInt64(), TQvStreamError);  // past the limit
+    reader.EnterBlock(2);
+    reader.LeaveBlock();
+    EXPECT_EQ(reader.ReadUInt16(), 0x0605);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_THROW(reader.Skip(1), TQvStreamError);
+
+    // Without a limit a count beyond what the pipe holds fails and consumes nothing.
+    TQvBinaryReader rest(&pipe);
+    EXPECT_THROW(rest.ReadBytes(3), TQvStreamError);
+    EXPECT_THROW(rest.ReadBytes(qint64(1) << 40), TQvStreamError);
+    EXPECT_EQ(rest.ReadBytes(2), FromHex("0708"));
+}
+
+TEST(BinaryStream, LeavingABlockNeverLiftsTheCallersLimit)
+{
+    QByteArray data = FromHex("0102030405060708");
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TQvBinaryReader reader(&buffer, 4);
+    reader.EnterBlock(2);
+    reader.LeaveBlock();
+    EXPECT_THROW(reader.LeaveBlock(), TQvStreamError);  // one more than was entered
+    EXPECT_EQ(reader.Remaining(), 2);
+    EXPECT_THROW(reader.ReadUInt32(), TQvStreamError);
+    EXPECT_EQ(reader.ReadUInt16(), 0x0403);
 }

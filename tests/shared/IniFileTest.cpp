@@ -1,4 +1,6 @@
+#include "QvGbk.h"
 #include "QvIniFile.h"
+#include "TestUtil.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,6 +42,28 @@ TEST(IniFile, ForeignContentIsKeptAndBadNumbersGiveTheDefault)
     QFile again(name);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     const QByteArray content = again.readAll();
-    EXPECT_TRUE(content.startsWith("; comment\n[Settings]\nMdiForms=two\nTransvert = 0x10 \nLogDays=7\n[Other]\nX=1\n"))
-        << content.toStdString();
+    EXPECT_EQ(content, "; comment\r\n[Settings]\r\nMdiForms=two\r\nTransvert = 0x10 \r\nLogDays=7\r\n[Other]\r\nX=1\r\n");
+}
+
+TEST(IniFile, LinesTheProgramDidNotChangeKeepTheirBytes)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("Qvdeclare.ini"));
+    // A GBK value written by another program, mixed line ends, a blank line at the end of a
+    // section and a last line without its end.
+    const QByteArray gbkLine = "Company=" + GbkEncode(QStringLiteral("北京某某公司"));
+    const QByteArray before = "[Settings]\r\n" + gbkLine + "\r\nMdiForms=1\n\r\n[Other]\r\nX=1";
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(before);
+    file.close();
+
+    TQvIniFile ini(name);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("Company"), QString()), QStringLiteral("北京某某公司"));
+    ASSERT_TRUE(ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 0));
+    EXPECT_EQ(ReadWholeFile(name), "[Settings]\r\n" + gbkLine + "\r\nMdiForms=0\n\r\n[Other]\r\nX=1");
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Other"), QStringLiteral("名称"), QStringLiteral("甲")));
+    ASSERT_TRUE(ini.DeleteKey(QStringLiteral("Settings"), QStringLiteral("MdiForms")));
+    EXPECT_EQ(ReadWholeFile(name), "[Settings]\r\n" + gbkLine + "\r\n\r\n[Other]\r\nX=1\r\n" + QByteArray("名称=甲\r\n"));
+    EXPECT_EQ(TQvIniFile(name).ReadString(QStringLiteral("OTHER"), QStringLiteral("名称"), QString()), QStringLiteral("甲"));
 }

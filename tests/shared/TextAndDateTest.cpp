@@ -1,7 +1,9 @@
 #include "QvDate.h"
 #include "QvGbk.h"
+#include "QvParamValues.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Gbk, RoundTrips)
 {
@@ -59,4 +61,37 @@ TEST(DaySerial, DatesAndTimes)
     // Times round to the millisecond and survive a round trip.
     const QDateTime noon(QDate(2010, 5, 6), QTime(13, 14, 15, 16));
     EXPECT_EQ(SerialToDateTime(DateTimeToSerial(noon)), noon);
+}
+
+TEST(DaySerial, NumbersBeyondAnyDateAreNoDate)
+{
+    // Values a damaged or foreign file may hold; none may reach the day arithmetic.
+    for (const double serial : {1e105, -1e105, 1.0e10, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(SerialToDate(serial).isValid()) << serial;
+        EXPECT_FALSE(SerialToDateTime(serial).isValid()) << serial;
+    }
+    EXPECT_EQ(SerialToDate(2958465.0), QDate(9999, 12, 31));
+    EXPECT_EQ(SerialToDate(20250101.0), QDate(57342, 11, 21));
+}
+
+TEST(DaySerial, ParameterTextsShowWhatReadsBack)
+{
+    struct Case {
+        double serial;
+        const char* text;
+    };
+    const Case cases[] = {
+        {38353.0, "2005-01-01"},
+        {38353.0 + 0.4 / 86400, "2005-01-01"},  // below a second: no time, as the text reads back
+        {38353.5, "2005-01-01T12:00:00"},
+        {2958465.0, "9999-12-31"},
+        {2958466.0, "2958466"},  // beyond the year 9999: the number, never empty
+        {1e105, "1e+105"},
+    };
+    for (const Case& c : cases) {
+        const QString text = ParamValueText(c.serial, QvParamDatetime);
+        EXPECT_EQ(text, QLatin1String(c.text)) << c.serial;
+        EXPECT_EQ(ParamValueText(ParamValueFromText(text, QvParamDatetime), QvParamDatetime), text) << c.serial;
+    }
 }

@@ -1,6 +1,7 @@
 // Backup of one declaration to a data file (".etf") or a ZIP file holding it, and restore.
 #include "QvDialogs.h"
 #include "QvFiles.h"
+#include "QvGbk.h"
 #include "QvTaxpayerId.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -42,9 +43,11 @@ bool CheckArchiveEntries(const QString& fileName, QString* error)
     bool safe = true;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count && safe; ++i) {
+        // Names are GBK, as the packages of the system write them.
         const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (raw && IsUnsafeEntryName(QString::fromLatin1(raw))) {
-            *error = QStringLiteral("压缩文件中含有指向其他位置的文件名“%1”，不能作为备份文件恢复。").arg(QString::fromLatin1(raw));
+        const QString name = raw ? GbkDecode(QByteArray(raw)) : QString();
+        if (IsUnsafeEntryName(name)) {
+            *error = QStringLiteral("压缩文件中含有指向其他位置的文件名“%1”，不能作为备份文件恢复。").arg(name);
             safe = false;
         }
     }
@@ -88,9 +91,12 @@ bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QS
     if (IsZipName(fileName)) {
         if (!CheckArchiveEntries(fileName, error))
             return false;
-        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"))) {
+        QString reason;
+        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason)) {
             if (error)
-                *error = QStringLiteral("压缩文件%1中没有申报备份数据文件(*.etf)。").arg(fileName);
+                *error = reason.isEmpty()
+                    ? QStringLiteral("压缩文件%1中没有申报备份数据文件(*.etf)。").arg(fileName)
+                    : QStringLiteral("压缩文件%1中的申报备份数据文件不能读取：%2。").arg(fileName, reason);
             return false;
         }
         temporary = true;

@@ -47,6 +47,13 @@ void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclar
         header->CollectionType = QStringLiteral("B");
 }
 
+// The lock flag follows the status whatever the stream says, so a declaration writes the same
+// header whether it was loaded from a stream or from empty stored data.
+void TakeLockFromStatus(const TDeclareRec* decl, TDeclareHeaderRec* header)
+{
+    header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+}
+
 // The area code belongs to the cover's block too; a block that ends before it (an older one, or
 // none yet) leaves the taxpayer's registered area, as at creation. The filing mode depends on it.
 // What the stored data lacks of the taxpayer's identity comes from the taxpayer's record: the
@@ -158,6 +165,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     // A record stored without data stands for a declaration without reports.
     if (stream->size() == start) {
         AllocDeclareData(decl);
+        TakeLockFromStatus(decl, HeaderOf(decl));
         TakeIdentityFromTaxpayer(decl, HeaderOf(decl));
         TaxpayerChanged(decl);
         return 0;
@@ -178,7 +186,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     ReadStreamByte(stream);
     header->Reserved = 0;
     ReadStreamByte(stream);
-    header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+    TakeLockFromStatus(decl, header);
     header->TaxpayerId = ReadStreamFixedString(stream, 17).left(StoredIdLength);
     header->CollectionType = ReadStreamFixedString(stream, 1);
     header->TaxpayerName = ReadStreamFixedString(stream, 48);

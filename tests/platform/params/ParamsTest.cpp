@@ -260,3 +260,21 @@ TEST_F(ParamsTest, TypedReadsOfNamedParameters)
     }
     EXPECT_FALSE(ParamsHasParam(nullptr, QStringLiteral("CYRS")));
 }
+
+TEST_F(ParamsTest, DatesThatCannotBeShownAsDatesAreKeptAsWritten)
+{
+    // Day serials beyond the year 9999 (a date typed without separators, a number far beyond):
+    // the next save writes them as they were, never as empty.
+    const QByteArray document = "<Params><KYRQ Type=\"Datetime\">20250101</KYRQ>"
+                                "<SWDJRQ Type=\"Datetime\">1e+105</SWDJRQ></Params>";
+    IQvParams* params = NewParams();
+    ASSERT_TRUE(Load(params, document));
+    EXPECT_EQ(params->GetValueText(QStringLiteral("KYRQ")), QStringLiteral("20250101"));
+    const QByteArray saved = Save(params);
+    EXPECT_TRUE(saved.contains("<KYRQ Type=\"Datetime\">20250101</KYRQ>")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<SWDJRQ Type=\"Datetime\">1e+105</SWDJRQ>")) << saved.toStdString();
+    IQvParams* copy = NewParams();
+    ASSERT_TRUE(Load(copy, saved));
+    EXPECT_EQ(Save(copy), saved);
+    EXPECT_TRUE(ShownMessages().isEmpty());
+}

@@ -1,9 +1,13 @@
 // Backup of one declaration and its restore, with hostile archives refused.
 #include "Ent2008Fixture.h"
+#include "QvGbk.h"
 #include "TestUtil.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -117,4 +121,54 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_EQ(d.Decl.Modified, 0);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../x.etf"))));
+}
+
+TEST(Ent2008Backup, RefusalsNameTheEntryAndWhatIsWrongWithIt)
+{
+    QTemporaryDir dir;
+    TEnt2008Declaration good;
+    const QByteArray stream = good.Stream();
+
+    const QString outside = dir.filePath(QStringLiteral("o.zip"));
+    WriteZip(outside, {{GbkEncode(QStringLiteral("..\\备份(2008).etf")), stream}});
+    // An entry whose directory states more than may be taken out of an archive.
+    const QString huge = dir.filePath(QStringLiteral("h.zip"));
+    WriteZip(huge, {{"a.etf", stream}});
+    QByteArray bytes = ReadWholeFile(huge);
+    const qsizetype directory = bytes.indexOf("PK\x01\x02");
+    ASSERT_GT(directory, 0);
+    qToLittleEndian<quint32>(0xF0000000u, bytes.data() + directory + 24);
+    WriteWholeFile(huge, bytes);
+    const QString none = dir.filePath(QStringLiteral("n.zip"));
+    WriteZip(none, {{"a.txt", stream}});
+
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {outside, QStringLiteral("“..\\备份(2008).etf”")},
+        {huge, QStringLiteral("中的申报备份数据文件不能读取：a.etf: 解压后超过 512 MB")},
+        {none, QStringLiteral("中没有申报备份数据文件(*.etf)")},
+    };
+    for (const auto& c : cases) {
+        TEnt2008Declaration d;
+        QString error;
+        EXPECT_FALSE(d.Kind->ImportFrom(&d.Decl, c.file, &error));
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+    }
+}
+
+TEST(Ent2008Backup, ABackupArchiveIsMadeLikeAnyFileOfTheUser)
+{
+    QTemporaryDir dir;
+    TEnt2008Declaration d;
+    const QString file = dir.filePath(QStringLiteral("b.zip"));
+    const mode_t umask = ::umask(022);
+    QString error;
+    const bool written = d.Kind->ExportTo(&d.Decl, file, &error);
+    ::umask(umask);
+    ASSERT_TRUE(written) << error.toStdString();
+    const QFileDevice::Permissions user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFileInfo(file).permissions() & ~user,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }

@@ -131,3 +131,15 @@ TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
         EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("申报数据已损坏")));
     }
 }
+
+TEST(Ent2008Stream, AConfirmedDeclarationWritesTheSameBytesWhetherLoadedFromEmptyDataOrReloaded)
+{
+    TEnt2008Declaration d(2008, QvStatusConfirmed);
+    d.Load(QByteArray());
+    const QByteArray saved = d.Stream();
+    ASSERT_GE(saved.size(), 16);
+    EXPECT_EQ(std::uint8_t(saved[15]), 0xFF) << "the lock flag of a confirmed declaration";
+    TEnt2008Declaration e(2008, QvStatusConfirmed);
+    e.Load(saved);
+    EXPECT_EQ(e.Stream(), saved);
+}

@@ -1,0 +1,59 @@
+#include "FuzzKit.h"
+
+#include "QvDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+void FuzzStartApplication()
+{
+    static QApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        auto* made = new QApplication(argc, argv);
+        made->setProperty(QvAutoAnswerProperty, int(QMessageBox::Ok));
+        return made;
+    }();
+    // Shown texts are recorded by the message boxes; they are not needed here.
+    application->setProperty(QvShownMessagesProperty, QStringList());
+}
+
+QString FuzzFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qvfuzz-XXXXXX"));
+    QDir dir(folder.path());
+    dir.removeRecursively();
+    dir.mkpath(folder.path());
+    return folder.path() + u'/';
+}
+
+QByteArray FuzzBytes(const std::uint8_t* data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+void FuzzWriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "a file is written");
+}
+
+QByteArray FuzzReadFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void FuzzCheck(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "property broken: %s\n", what);
+    std::abort();
+}
