@@ -27,6 +27,15 @@ void WriteWholeFile(const QString& fileName, const QByteArray& content)
     file.write(content);
 }
 
+void ExpectSameAsGolden(const QString& produced, const QString& golden)
+{
+    const QByteArray bytes = ReadWholeFile(produced);
+    ASSERT_FALSE(bytes.isEmpty()) << produced.toStdString();
+    if (qEnvironmentVariableIntValue("QV_WRITE_GOLDEN") == 1)
+        WriteWholeFile(golden, bytes);
+    EXPECT_EQ(bytes, ReadWholeFile(golden)) << golden.toStdString();
+}
+
 QByteArray FromHex(const char* hex)
 {
     QByteArray clean;

@@ -14,6 +14,9 @@ QByteArray ReadWholeFile(const QString& fileName);
 void WriteWholeFile(const QString& fileName, const QByteArray& content);
 // Bytes from a hex text ("01 02 ff"); blanks and line breaks are ignored.
 QByteArray FromHex(const char* hex);
+// Expects a produced file to equal its golden copy byte for byte; with QV_WRITE_GOLDEN=1 in the
+// environment the golden copy is written anew instead.
+void ExpectSameAsGolden(const QString& produced, const QString& golden);
 // A folder for files a test produces for people to look at (screenshots, PDFs).
 QString TestOutputPath(const QString& name);
 // A program folder for one test: a fresh temporary folder holding copies of the named modules

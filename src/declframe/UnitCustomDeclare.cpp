@@ -270,6 +270,16 @@ void TCustomDeclare::PrintAll(TDeclareRec* decl)
     qDeleteAll(list);
 }
 
+TNewDeclareEditWindowEntry BindNewDeclareEditWindow()
+{
+    TNewDeclareEditWindowEntry entry = nullptr;
+    if (void* library = dlopen("libsheetdesk.so", RTLD_LAZY | RTLD_NOLOAD)) {
+        entry = reinterpret_cast<TNewDeclareEditWindowEntry>(dlsym(library, "NewDeclareEditWindow"));
+        dlclose(library);
+    }
+    return entry;
+}
+
 bool CallShowPrintAllDialog(TPrintItemList* list)
 {
     // Only a library the host has already loaded is used: RTLD_NOLOAD never loads it.

@@ -12,6 +12,7 @@
 #include <functional>
 
 class TReportAction;
+class IDeclareEditWindow;
 
 // One fixed cell text of a report.
 struct TCellContent {
@@ -90,6 +91,11 @@ protected:
 private:
     bool m_holdsCellContents = false;
 };
+
+// The edit-window library's window factory, looked up in the already loaded library (never
+// loaded here); null when the library or its export is missing.
+using TNewDeclareEditWindowEntry = void (*)(TDeclareRec* decl, IDeclareEditWindow** window);
+TNewDeclareEditWindowEntry BindNewDeclareEditWindow();
 
 // Shows the print-all dialog of the already loaded edit-window library (never loaded here);
 // false when the library or its export is missing.

@@ -38,8 +38,18 @@ const char16_t LedgerHintAddDelete[] = u"本报表可以通过“添加报表”
 const char16_t LedgerHintGuangdong[] =
     u"本台账报表仅仅适用于广东国税下属机关，该信息与企业基本信息的“所在区域”和报表属性“税种主管机关性质”关联确定。";
 
-// The fixed settings of every report book.
-void ApplyBookSettings(TF1Book* book)
+// Writes a fixed text into a cell, marking the cell as Chinese text.
+void WriteCellText(TF1Book* book, int row, int col, const QString& text)
+{
+    book->SetActiveCell(row, col);
+    book->SetFontCharSet(F1CharSetGB2312);
+    if (!text.isEmpty())
+        book->SetTextRC(row, col, text);
+}
+
+}  // namespace
+
+void ApplyReportBookSettings(TF1Book* book)
 {
     const QColor face = ButtonFaceColor();
     book->SetShowEditBar(false);
@@ -74,17 +84,6 @@ void ApplyBookSettings(TF1Book* book)
     book->SetRow(1);
 }
 
-// Writes a fixed text into a cell, marking the cell as Chinese text.
-void WriteCellText(TF1Book* book, int row, int col, const QString& text)
-{
-    book->SetActiveCell(row, col);
-    book->SetFontCharSet(F1CharSetGB2312);
-    if (!text.isEmpty())
-        book->SetTextRC(row, col, text);
-}
-
-}  // namespace
-
 void SetReportTemplateFolder(const QString& resourceFolder) { g_templateFolder = resourceFolder; }
 QString ReportTemplateFolder() { return g_templateFolder; }
 QString ReportOverrideFolder() { return AppPath() + QStringLiteral("F1BOOK"); }
@@ -98,7 +97,7 @@ bool LoadReportWorkbook(const QString& resourceFolder, const QString& code, TF1B
         ShowWarningMessage(QApplication::activeWindow(), load.Problem);
     if (!load.Loaded)
         return false;
-    ApplyBookSettings(book);
+    ApplyReportBookSettings(book);
     return true;
 }
 
@@ -331,18 +330,23 @@ void TCustomReport::StartEdit(TQvReportData* data, QString& editString, bool& ca
     cancel = locked || IsReadOnly(data);
 }
 
-void TCustomReport::ShowCellHelp(TQvReportData* data)
+void ClearCellActionItem(IDeclareEditWindow* window)
 {
-    IDeclareEditWindow* window = EditWindowOf(data);
-    if (!window)
-        return;
-    if (TActionItemRec* item = window->GetCellActionItem()) {
+    if (TActionItemRec* item = window ? window->GetCellActionItem() : nullptr) {
         if (item->Children) {
             ClearActionItems(*item->Children, true);
             delete item->Children;
         }
         *item = TActionItemRec{};
     }
+}
+
+void TCustomReport::ShowCellHelp(TQvReportData* data)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    if (!window)
+        return;
+    ClearCellActionItem(window);
     QString text;
     if (TF1Book* book = window->GetReportBook()) {
         const QPoint cell = GetHintCell(data, book);
@@ -357,7 +361,7 @@ void TCustomReport::ShowCellHelp(TQvReportData* data)
 std::int32_t TCustomReport::SaveToFile(TQvReportData* data, const QString& fileName, std::int32_t version)
 {
     const bool ok = WriteFileAtomically(fileName, [&](QIODevice* file) {
-        WriteStreamInteger(file, static_cast<std::int32_t>(DataStreamMagic));
+        WriteStreamInteger(file, static_cast<std::int32_t>(ReportFileMagic()));
         WriteStreamInteger(file, version);
         WriteStreamInteger(file, static_cast<std::int32_t>(ReportFileFormat));
         WriteStreamInteger(file, 0);
@@ -377,7 +381,7 @@ std::int32_t TCustomReport::LoadFromFile(TQvReportData* data, const QString& fil
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray head = file.read(16);
-    if (head.size() < 16 || qFromLittleEndian<quint32>(head.constData()) != DataStreamMagic ||
+    if (head.size() < 16 || qFromLittleEndian<quint32>(head.constData()) != ReportFileMagic() ||
         qFromLittleEndian<quint32>(head.constData() + 8) != ReportFileFormat)
         return 0;
     const qint32 version = qFromLittleEndian<qint32>(head.constData() + 4);

@@ -31,11 +31,18 @@ QString ReportTemplateFolder();
 // The folder of override templates: "F1BOOK" in the program folder.
 QString ReportOverrideFolder();
 
+// The fixed settings of every report book (no edit bar, no sheet tabs, headers and colours).
+void ApplyReportBookSettings(TF1Book* book);
+
 // Loads the template of a report code into the book (an override file in the program folder's
 // template folder first, else the resource) and applies the settings every report book has. A
 // broken override file is reported and the built-in template used. False when neither exists;
 // the book is then left as it was and no settings are applied.
 bool LoadReportWorkbook(const QString& resourceFolder, const QString& code, TF1Book* book);
+
+class IDeclareEditWindow;
+// Empties the edit window's cell action item (its children with their items).
+void ClearCellActionItem(IDeclareEditWindow* window);
 
 class TCustomReport : public TQvInterfacedObject, public IQvReport {
 public:
@@ -89,6 +96,8 @@ public:
     virtual bool ReadExcelFile(const QString& fileName, TQvReportData* data) { return false; }
     // The cell whose help applies: (column, row); the book's current cell in the base.
     virtual QPoint GetHintCell(TQvReportData* data, TF1Book* book);
+    // The magic number of the single-report file (the framework's data stream magic).
+    virtual std::uint32_t ReportFileMagic() const { return DataStreamMagic; }
 
     // The report's code text and display name: from the 2008 code table by CodeIndex.
     virtual QString ReportCodeText() const;

@@ -176,3 +176,9 @@ QString PeriodKindName(int kind)
         return QString();
     return QString::fromUtf16(QvPeriodKindNames[kind]);
 }
+
+QString ReadRegString(const QString& name, const QString& defaultValue)
+{
+    QSettings settings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax"));
+    return settings.contains(name) ? settings.value(name).toString() : defaultValue;
+}

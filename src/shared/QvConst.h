@@ -49,3 +49,5 @@ QString GuidToRegistryString(const QUuid& id);
 // Integer values remembered for the user (window layout, last choices).
 void WriteRegInteger(const QString& name, int value);
 int ReadRegInteger(const QString& name, int defaultValue);
+// A text value; `defaultValue` when it does not exist (an existing empty value stays empty).
+QString ReadRegString(const QString& name, const QString& defaultValue);

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 TEST(Amounts, RoundCurrencyRoundsHalvesAwayFromZero)
 {
@@ -176,114 +175,6 @@ TEST(CheckMessages, NumberedTextsPerKind)
     EXPECT_EQ(list[0]->Text, "a");
     ClearReportExInfoList(&list);
     EXPECT_TRUE(list.isEmpty());
-}
-
-namespace {
-
-// An archive with the given raw entry names.
-QString MakeArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
-{
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    QList<QByteArray> kept;  // the buffers are read when the archive is closed
-    for (const auto& [name, content] : entries) {
-        kept.append(content);
-        zip_source_t* source = zip_source_buffer(zip, kept.last().constData(), zip_uint64_t(content.size()), 0);
-        zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW);
-    }
-    zip_close(zip);
-    return path;
-}
-
-QMap<QString, QByteArray> ArchiveContents(const QString& path)
-{
-    QMap<QString, QByteArray> contents;
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!zip)
-        return contents;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st);
-        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_fread(file, data.data(), st.size);
-        zip_fclose(file);
-        contents.insert(QString::fromLatin1(QByteArray(st.name).toHex()), data);
-    }
-    zip_discard(zip);
-    return contents;
-}
-
-}  // namespace
-
-TEST(Archives, ZipFolderPacksRelativeGbkNamesAndReplacesTheFileOnlyWhenComplete)
-{
-    QTemporaryDir temp;
-    auto work = PrepareWorkFolder();
-    ASSERT_TRUE(work);
-    QDir(work->Path()).mkpath("sub");
-    WriteWholeFile(work->FilePath("a.xml"), "<a/>");
-    WriteWholeFile(work->Path() + "sub/申报.xml", "<b/>");
-
-    const QString target = temp.filePath("package.zip");
-    WriteWholeFile(target, "old");
-    QString error;
-    ASSERT_TRUE(ZipFolder(target, work->Path(), &error)) << qPrintable(error);
-    const auto contents = ArchiveContents(target);
-    ASSERT_EQ(contents.size(), 2);
-    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("a.xml").toHex())), "<a/>");
-    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("sub/\xc9\xea\xb1\xa8.xml").toHex())), "<b/>");
-    EXPECT_FALSE(QFileInfo::exists(work->FilePath("a.xml")));  // the folder is emptied
-
-    // A folder that does not exist: the old package stays.
-    EXPECT_FALSE(ZipFolder(target, temp.filePath("missing"), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ArchiveContents(target).size(), 2);
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial files left
-}
-
-TEST(Archives, ExtractZipFileTakesEntriesByBaseNameOnly)
-{
-    QTemporaryDir temp;
-    const QString archive = MakeArchive(temp.filePath("in.zip"), {{"readme.txt", "r"},
-                                                                   {"../../evil.XML", "first"},
-                                                                   {"sub/data.xml", "second"}});
-    QString fileName = archive;
-    ASSERT_TRUE(ExtractZipFile(fileName, "*.xml"));
-    EXPECT_NE(fileName, archive);
-    EXPECT_TRUE(QFileInfo(fileName).fileName().startsWith("Tax"));
-    EXPECT_EQ(QFileInfo(fileName).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-    EXPECT_EQ(ReadWholeFile(fileName), "first");
-    EXPECT_FALSE(QFileInfo::exists(temp.filePath("../evil.XML")));
-    QFile::remove(fileName);
-
-    fileName = archive;
-    EXPECT_FALSE(ExtractZipFile(fileName, "*.dat"));
-    EXPECT_EQ(fileName, archive);
-
-    WriteWholeFile(temp.filePath("broken.zip"), "PK\x03\x04 not an archive");
-    fileName = temp.filePath("broken.zip");
-    EXPECT_FALSE(ExtractZipFile(fileName, "*"));
-    EXPECT_EQ(fileName, temp.filePath("broken.zip"));
-}
-
-TEST(Archives, DeleteFolderRemovesTreesWithoutFollowingLinks)
-{
-    QTemporaryDir temp;
-    QTemporaryDir outside;
-    WriteWholeFile(outside.filePath("keep.txt"), "keep");
-    const QString folder = temp.filePath("plg");
-    QDir().mkpath(folder + "/sub/deeper");
-    WriteWholeFile(folder + "/a.txt", "a");
-    WriteWholeFile(folder + "/.hidden", "h");
-    WriteWholeFile(folder + "/sub/deeper/b.txt", "b");
-    QFile::link(outside.path(), folder + "/sub/link");
-
-    EXPECT_EQ(DeleteFolder(folder), 0);
-    EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(QFileInfo::exists(outside.filePath("keep.txt")));
-    EXPECT_TRUE(ShellDeleteFolder(temp.filePath("never-there")));
 }
 
 TEST(BookCells, MergeAndCheckCellsKeepTheCurrentCell)

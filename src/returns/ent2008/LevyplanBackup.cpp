@@ -6,6 +6,7 @@
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
+#include "ZipArchive.h"
 #include "LevyplanFiling.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <zip.h>
 
 namespace {
 
@@ -22,37 +22,6 @@ bool IsZipName(const QString& fileName) { return QFileInfo(fileName).suffix().to
 QString EtfName(const TDeclareHeaderRec* header)
 {
     return QStringLiteral("%1(%2).etf").arg(header->TaxpayerId).arg(header->Year);
-}
-
-// An entry name that would leave the folder it is extracted to.
-bool IsUnsafeEntryName(const QString& name)
-{
-    const QString n = QString(name).replace(u'\\', u'/');
-    return n.startsWith(u'/') || n.contains(u':') || n.split(u'/').contains(QStringLiteral(".."));
-}
-
-// Refuses an archive that cannot be read or names a path outside itself.
-bool CheckArchiveEntries(const QString& fileName, QString* error)
-{
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        *error = QStringLiteral("无法读取压缩文件%1。").arg(fileName);
-        return false;
-    }
-    bool safe = true;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && safe; ++i) {
-        // Names are GBK, as the packages of the system write them.
-        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        const QString name = raw ? GbkDecode(QByteArray(raw)) : QString();
-        if (IsUnsafeEntryName(name)) {
-            *error = QStringLiteral("压缩文件中含有指向其他位置的文件名“%1”，不能作为备份文件恢复。").arg(name);
-            safe = false;
-        }
-    }
-    zip_discard(archive);
-    return safe;
 }
 
 }  // namespace
@@ -89,7 +58,7 @@ bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QS
     QString dataFile = fileName;
     bool temporary = false;
     if (IsZipName(fileName)) {
-        if (!CheckArchiveEntries(fileName, error))
+        if (!CheckZipEntryNames(fileName, error))
             return false;
         QString reason;
         if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason)) {

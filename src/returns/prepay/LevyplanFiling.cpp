@@ -2,7 +2,7 @@
 // and the exchange of a declaration's document as an XML file.
 #include "LevyplanImpl.h"
 
-#include "../ent2008/XmlUtils.h"
+#include "XmlUtils.h"
 #include "EditWindowIntf.h"
 #include "LevyXml.h"
 #include "QvConst.h"

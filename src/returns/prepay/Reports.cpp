@@ -3,7 +3,7 @@
 // and the filing file; and the registry of the report objects.
 #include "Reports.h"
 
-#include "../ent2008/XmlUtils.h"
+#include "XmlUtils.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "LevyNumbers.h"

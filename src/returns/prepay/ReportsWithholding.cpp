@@ -3,7 +3,7 @@
 // their filing files.
 #include "SpecialReports.h"
 
-#include "../ent2008/XmlUtils.h"
+#include "XmlUtils.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "LevyNumbers.h"

@@ -1,7 +1,7 @@
 // The financial statements attached to a prepayment return (5001-5003 of the 2001 accounting
 // system, 7001-7003 of the 2006 standards): their filing files follow the statement's own
 // template, a SCHEMA file with its CRC file or a taxML message.
-#include "../ent2008/XmlUtils.h"
+#include "XmlUtils.h"
 #include "LevyNumbers.h"
 #include "LevyXml.h"
 #include "QvDate.h"

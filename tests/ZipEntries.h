@@ -1,7 +1,10 @@
-// The entry names of a ZIP archive, for tests that check a written package.
+// ZIP archives in tests: the entry names and bytes of a written package, and archives made with
+// any raw entry names (as a damaged or hostile file would have them).
 #pragma once
 
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <zip.h>
 
@@ -38,4 +41,19 @@ inline QByteArray ZipEntry(const QString& fileName, const QString& name)
         }
     zip_discard(archive);
     return bytes;
+}
+
+// An archive with the given raw entry names.
+inline QString MakeArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    QList<QByteArray> kept;  // the buffers are read when the archive is closed
+    for (const auto& [name, content] : entries) {
+        kept.append(content);
+        zip_source_t* source = zip_source_buffer(zip, kept.last().constData(), zip_uint64_t(content.size()), 0);
+        zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW);
+    }
+    zip_close(zip);
+    return path;
 }

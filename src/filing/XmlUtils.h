@@ -1,4 +1,4 @@
-// Helpers of the filing package around its XML files: node search, compressed base64 text,
+// Helpers of the filing packages around their XML files: node search, compressed base64 text,
 // CRC-32 of a file, the CRC list beside each filing file and the control manifest of a folder.
 #pragma once
 

@@ -1,0 +1,92 @@
+#include "FilingFolders.h"
+
+#include "QvFiles.h"
+#include "ZipArchive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+int DeleteFolder(const QString& folder)
+{
+    const QFileInfo root(folder);
+    if (root.isSymLink())
+        return QFile::remove(root.absoluteFilePath()) ? 0 : 1;
+    if (!root.isDir())
+        return 0;
+    int failures = 0;
+    QDir dir(root.absoluteFilePath());
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            failures += DeleteFolder(entry.absoluteFilePath());
+        } else if (!QFile::remove(entry.absoluteFilePath())) {
+            QFile file(entry.absoluteFilePath());
+            file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+            if (!file.remove())
+                ++failures;
+        }
+    }
+    dir.rmdir(dir.absolutePath());
+    return failures;
+}
+
+bool ShellDeleteFolder(const QString& folder)
+{
+    return DeleteFolder(folder) == 0 && !QFileInfo::exists(folder);
+}
+
+std::unique_ptr<TQvWorkFolder> PrepareWorkFolder()
+{
+    auto folder = std::make_unique<TQvWorkFolder>();
+    if (!folder->IsValid())
+        return nullptr;
+    return folder;
+}
+
+bool ZipFolder(const QString& fileName, const QString& folder, QString* error)
+{
+    const QDir root(folder);
+    if (!root.exists()) {
+        if (error)
+            *error = QStringLiteral("%1: 文件夹不存在").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QStringList names;
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (!info.isSymLink())
+            names.append(root.relativeFilePath(info.absoluteFilePath()));
+    }
+    names.sort();
+    if (names.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1: 文件夹中没有需要压缩的文件").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    if (!WriteZipArchive(fileName, root.absolutePath(), names, TZipNames::Gbk, error))
+        return false;
+    DeleteFolder(folder);
+    return true;
+}
+
+bool ExtractZipFile(QString& fileName, const QString& mask, QString* error)
+{
+    const TZipArchive zip = TZipArchive::OpenForReading(fileName);
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const qint64 index = zip.FindEntry([&](const QString& base) { return pattern.match(base).hasMatch(); });
+    if (index < 0)
+        return false;
+    QTemporaryFile out(QDir::tempPath() + QStringLiteral("/TaxXXXXXX"));
+    if (!out.open() || !zip.CopyEntry(index, &out, MaxZipEntrySize, error) || !out.flush())
+        return false;
+    out.setAutoRemove(false);
+    fileName = out.fileName();
+    return true;
+}

@@ -1,0 +1,241 @@
+#include "ZipArchive.h"
+
+#include "QvFiles.h"
+#include "QvGbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <zip.h>
+
+namespace {
+
+QString ZipCodeText(int code)
+{
+    zip_error_t zipError;
+    zip_error_init_with_code(&zipError, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&zipError));
+    zip_error_fini(&zipError);
+    return text;
+}
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+}  // namespace
+
+TZipArchive::~TZipArchive()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+TZipArchive::TZipArchive(TZipArchive&& other) noexcept : m_zip(other.m_zip) { other.m_zip = nullptr; }
+
+TZipArchive& TZipArchive::operator=(TZipArchive&& other) noexcept
+{
+    if (this != &other) {
+        if (m_zip)
+            zip_discard(m_zip);
+        m_zip = other.m_zip;
+        other.m_zip = nullptr;
+    }
+    return *this;
+}
+
+TZipArchive TZipArchive::OpenForReading(const QString& fileName, QString* error)
+{
+    int code = 0;
+    zip_t* handle = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+    if (!handle)
+        Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), ZipCodeText(code)));
+    return TZipArchive(handle);
+}
+
+TZipArchive TZipArchive::Create(const QString& fileName, QString* error)
+{
+    int code = 0;
+    zip_t* handle = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!handle)
+        Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), ZipCodeText(code)));
+    return TZipArchive(handle);
+}
+
+QString TZipArchive::LastError() const { return m_zip ? QString::fromLocal8Bit(zip_strerror(m_zip)) : QString(); }
+
+qint64 TZipArchive::EntryCount() const { return m_zip ? zip_get_num_entries(m_zip, 0) : 0; }
+
+QString TZipArchive::EntryName(qint64 index) const
+{
+    const char* raw = m_zip ? zip_get_name(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW) : nullptr;
+    if (!raw)
+        return {};
+    const QByteArray bytes(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? GbkDecode(bytes) : text;
+}
+
+QString TZipArchive::EntryBaseName(qint64 index) const
+{
+    const QString name = EntryName(index);
+    const qsizetype at = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    return name.mid(at + 1);
+}
+
+qint64 TZipArchive::FindEntry(const std::function<bool(const QString&)>& match) const
+{
+    for (qint64 i = 0; i < EntryCount(); ++i) {
+        const QString base = EntryBaseName(i);
+        if (IsPlainFileName(base) && match(base))
+            return i;
+    }
+    return -1;
+}
+
+bool TZipArchive::CopyEntry(qint64 index, QIODevice* out, qint64 maxSize, QString* error) const
+{
+    if (!m_zip || index < 0)
+        return Fail(error, QStringLiteral("压缩文件中没有这一项"));
+    const QString name = EntryName(index);
+    const QString tooLarge = QStringLiteral("%1: 解压后超过 %2 MB, 超出了允许的大小").arg(name).arg(maxSize >> 20);
+    // The size the archive states is refused before anything is inflated; the real size is
+    // counted while inflating, whatever was stated.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+        && stat.size > static_cast<zip_uint64_t>(maxSize))
+        return Fail(error, tooLarge);
+    zip_file_t* entry = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
+    if (!entry)
+        return Fail(error, LastError());
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t read = zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        if (read < 0) {
+            ok = Fail(error, QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(zip_file_strerror(entry))));
+            break;
+        }
+        if (read == 0)
+            break;
+        total += read;
+        if (total > maxSize) {
+            ok = Fail(error, tooLarge);
+            break;
+        }
+        if (out->write(buffer.constData(), read) != read) {
+            ok = Fail(error, QStringLiteral("%1: %2").arg(name, out->errorString()));
+            break;
+        }
+    }
+    zip_fclose(entry);
+    return ok;
+}
+
+bool TZipArchive::AddFile(const QString& path, const QString& entryName, TZipNames names, QString* error)
+{
+    if (!m_zip)
+        return Fail(error, QStringLiteral("压缩文件未打开"));
+    const QByteArray name = names == TZipNames::Gbk ? GbkEncode(entryName) : entryName.toUtf8();
+    const zip_flags_t flags = ZIP_FL_OVERWRITE | (names == TZipNames::Gbk ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8);
+    zip_source_t* source = zip_source_file(m_zip, QFile::encodeName(path).constData(), 0, -1);
+    const zip_int64_t index = source ? zip_file_add(m_zip, name.constData(), source, flags) : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
+        return Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastError()));
+    }
+    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    zip_file_set_mtime(m_zip, static_cast<zip_uint64_t>(index),
+                       static_cast<time_t>(QFileInfo(path).lastModified().toSecsSinceEpoch()), 0);
+    return true;
+}
+
+bool TZipArchive::Commit(QString* error)
+{
+    if (!m_zip)
+        return Fail(error, QStringLiteral("压缩文件未打开"));
+    if (zip_close(m_zip) == 0) {
+        m_zip = nullptr;
+        return true;
+    }
+    const QString text = LastError();
+    zip_discard(m_zip);
+    m_zip = nullptr;
+    return Fail(error, text);
+}
+
+bool WriteZipArchive(const QString& archive, const QString& folder, const QStringList& names, TZipNames encoding,
+                     QString* error)
+{
+    // Built beside its final name; it takes that name only once complete and on disk.
+    TQvPendingFile partial(archive);
+    if (!partial.Open(error))
+        return false;
+    TZipArchive zip = TZipArchive::Create(partial.PartialName(), error);
+    if (!zip.IsOpen())
+        return false;
+    const QDir dir(folder);
+    for (const QString& name : names)
+        if (!zip.AddFile(dir.filePath(name), name, encoding, error))
+            return false;
+    return zip.Commit(error) && partial.Commit(error);
+}
+
+TZipExtractResult ExtractNamedZipEntries(const QString& archive, const QString& folder, const QStringList& names,
+                                         QString* error)
+{
+    const TZipArchive zip = TZipArchive::OpenForReading(archive);
+    if (!zip.IsOpen())
+        return TZipExtractResult::NotArchive;
+    for (const QString& name : names) {
+        qint64 index = -1;
+        for (qint64 i = 0; i < zip.EntryCount() && index < 0; ++i)
+            if (zip.EntryName(i).compare(name, Qt::CaseInsensitive) == 0)
+                index = i;
+        if (index < 0)
+            continue;
+        QFile out(QDir(folder).filePath(name));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            Fail(error, out.errorString());
+            return TZipExtractResult::Failed;
+        }
+        if (!zip.CopyEntry(index, &out, MaxZipEntrySize, error)) {
+            out.remove();
+            return TZipExtractResult::Failed;
+        }
+    }
+    return TZipExtractResult::Extracted;
+}
+
+namespace {
+
+// An entry name that would leave the folder it is extracted to.
+bool IsUnsafeEntryName(const QString& name)
+{
+    const QString n = QString(name).replace(u'\\', u'/');
+    return n.startsWith(u'/') || n.contains(u':') || n.split(u'/').contains(QStringLiteral(".."));
+}
+
+}  // namespace
+
+bool CheckZipEntryNames(const QString& archive, QString* error)
+{
+    const TZipArchive zip = TZipArchive::OpenForReading(archive);
+    if (!zip.IsOpen())
+        return Fail(error, QStringLiteral("无法读取压缩文件%1。").arg(archive));
+    for (qint64 i = 0; i < zip.EntryCount(); ++i)
+        if (IsUnsafeEntryName(zip.EntryName(i)))
+            return Fail(error, QStringLiteral("压缩文件中含有指向其他位置的文件名“%1”，不能作为备份文件恢复。")
+                                   .arg(zip.EntryName(i)));
+    return true;
+}

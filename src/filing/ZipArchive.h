@@ -1,0 +1,79 @@
+// ZIP archives of the filing and backup packages through one handle that is always released:
+// writing a whole archive that takes its name only once complete, and taking single entries out
+// by their names without ever using an entry's path as a path.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+struct zip;
+
+// How entry names are stored: GBK bytes without the UTF-8 flag (what the tax offices' readers
+// expect of a filing package) or UTF-8 with the flag.
+enum class TZipNames { Gbk, Utf8 };
+
+// Entries larger than this are never taken out of an archive.
+constexpr qint64 MaxZipEntrySize = 512ll * 1024 * 1024;
+
+// One open archive. The handle is discarded when the object goes unless Commit() wrote it.
+class TZipArchive {
+public:
+    TZipArchive() = default;
+    ~TZipArchive();
+    TZipArchive(TZipArchive&& other) noexcept;
+    TZipArchive& operator=(TZipArchive&& other) noexcept;
+    TZipArchive(const TZipArchive&) = delete;
+    TZipArchive& operator=(const TZipArchive&) = delete;
+
+    // An existing archive for reading; closed with the reason in *error when it is none.
+    static TZipArchive OpenForReading(const QString& fileName, QString* error = nullptr);
+    // A new, empty archive at `fileName` (an existing file there is replaced on Commit).
+    static TZipArchive Create(const QString& fileName, QString* error = nullptr);
+
+    bool IsOpen() const { return m_zip != nullptr; }
+    qint64 EntryCount() const;
+    // The entry's name as text: UTF-8 when it reads as such, else GBK.
+    QString EntryName(qint64 index) const;
+    // The last part of the entry's name, whichever separator the archive used.
+    QString EntryBaseName(qint64 index) const;
+    // The first entry whose base name satisfies `match` and is a plain file name; -1 when none.
+    qint64 FindEntry(const std::function<bool(const QString& baseName)>& match) const;
+    // Copies the entry's bytes to `out`; false (with the reason) when it cannot be read, is
+    // larger than `maxSize` or cannot be written.
+    bool CopyEntry(qint64 index, QIODevice* out, qint64 maxSize, QString* error = nullptr) const;
+
+    // Adds a file under `entryName` (deflate, dated with the file's date).
+    bool AddFile(const QString& path, const QString& entryName, TZipNames names, QString* error = nullptr);
+    // Writes the archive; the handle is released whatever the result.
+    bool Commit(QString* error = nullptr);
+
+private:
+    explicit TZipArchive(zip* handle) : m_zip(handle) {}
+    QString LastError() const;
+    zip* m_zip = nullptr;
+};
+
+// Zips the named files of `folder` (names relative to it) into a file built beside `archive`,
+// which replaces `archive` only when complete: a failure leaves `archive` as it was and no
+// partial file.
+bool WriteZipArchive(const QString& archive, const QString& folder, const QStringList& names, TZipNames encoding,
+                     QString* error = nullptr);
+
+enum class TZipExtractResult {
+    NotArchive,  // the file is not a ZIP archive (or cannot be opened as one)
+    Extracted,   // the entries that were present are in the folder
+    Failed,      // an entry could not be read or written
+};
+
+// Copies the top-level entries named exactly `names` (letter case ignored) into `folder` under
+// those names. No other entry is read and no path is taken from the archive.
+TZipExtractResult ExtractNamedZipEntries(const QString& archive, const QString& folder, const QStringList& names,
+                                         QString* error = nullptr);
+
+// Refuses (with a message) an archive that cannot be read or names an entry path outside the
+// folder it would be extracted to.
+bool CheckZipEntryNames(const QString& archive, QString* error);

@@ -1,0 +1,182 @@
+#include "FgnCommon.h"
+
+#include "StandCodeItem.h"
+#include "DeclareIntf.h"
+#include "QvConst.h"
+#include "QvDialogs.h"
+#include "QvGbk.h"
+#include "QvModules.h"
+#include "RateBook.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace Fgn2004 {
+
+std::uint8_t GetAreaMode(const TDeclareRec* decl, const TQvReportData* data)
+{
+    if (!decl && data)
+        decl = data->Declare;
+    if (!decl || !decl->Taxpayer || !decl->Taxpayer->Params)
+        return 0;
+    const QString area = decl->Taxpayer->Params->GetValueText(QStringLiteral("SZDQ"));
+    if (area.startsWith(QStringLiteral("11")))
+        return 1;
+    if (area.startsWith(QStringLiteral("4403")))
+        return 2;
+    return 0;
+}
+
+QStringList SplitLines(const QByteArray& text)
+{
+    const qsizetype end = text.indexOf('\0');
+    const QByteArray used = end < 0 ? text : text.left(end);
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= used.size(); ++i) {
+        if (i == used.size() || used[i] == '\r' || used[i] == '\n') {
+            if (i > start)
+                lines.append(GbkDecode(used.mid(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+QString FetchTrimmedToken(QString& s, QChar delimiter)
+{
+    const qsizetype at = s.indexOf(delimiter);
+    const QString token = at < 0 ? s : s.left(at);
+    s.remove(0, at < 0 ? s.size() : at + 1);
+    return token.trimmed();
+}
+
+QString DistrictOfTaxpayerId(const QString& id)
+{
+    QString code = id.left(6);
+    if (code.size() < 6)
+        return id;
+    for (int at = 4; at >= 0 && GetDistrictCodeName(code).isEmpty(); at -= 2)
+        code.replace(at, 2, QStringLiteral("00"));
+    return code;
+}
+
+namespace {
+
+QStringList RateBookList(const char* exportName)
+{
+    // The module stays loaded once found, as the outside modules of the program do.
+    static HMODULE module = LoadModule(ModuleFileOf(AppPath(), QString::fromLatin1(RateBookModule)));
+    auto items = ResolveFunction<TGetRateCodeItems>(module, exportName);
+    return module && items ? *items() : QStringList();
+}
+
+// The name of a code in a "code=name" list; empty when the list lacks it.
+QString ValueOf(const QStringList& items, const QString& code)
+{
+    const QString key = code + u'=';
+    for (const QString& item : items)
+        if (item.startsWith(key))
+            return item.mid(key.size());
+    return {};
+}
+
+const char16_t* const ReductionKinds[] = {u"无减免优惠情况", u"免征企业所得税", u"减半征收企业所得税",
+                                          u"延长优惠征收企业所得税"};
+
+// Shows a failed check and puts the focus on the control.
+bool Refuse(QWidget* control, const QString& message)
+{
+    ShowErrorMessage(control ? control->window() : QApplication::activeWindow(), message);
+    if (control && control->isEnabled())
+        control->setFocus();
+    return false;
+}
+
+QString RangeMessage(const QString& caption, const QString& min, const QString& max)
+{
+    return caption + QStringLiteral("未正确输入，请输入") + caption + QStringLiteral("。该数据的正确范围应该是") + min +
+           QStringLiteral("－") + max + QStringLiteral("。");
+}
+
+}  // namespace
+
+QStringList RateCodeItems() { return RateBookList(RateCodeItemsExport); }
+QStringList RatgCodeItems() { return RateBookList(RatgCodeItemsExport); }
+
+QString DescribeRate(const QString& rateCode, double enterpriseApplicable, double enterpriseActual,
+                     double localApplicable, double localActual)
+{
+    return DescribeRate(rateCode, enterpriseApplicable, enterpriseActual, localApplicable, localActual,
+                        RateCodeItems(), RatgCodeItems());
+}
+
+QString DescribeRate(const QString& rateCode, double enterpriseApplicable, double enterpriseActual,
+                     double localApplicable, double localActual, const QStringList& rateItems,
+                     const QStringList& reductionItems)
+{
+    QStringList lines;
+    if (!rateCode.startsWith(u'1')) {
+        lines << QStringLiteral("……　　没有进行相应的税率信息设置　　……")
+              << QStringLiteral("……　　　请通过相应功能进行设置　　　……")
+              << QStringLiteral("……　当前显示税率数据为系统默认设置　……");
+    } else {
+        const QString rate = rateCode.mid(1, 3);
+        const QString reduction = rateCode.mid(4, 2);
+        lines << QStringLiteral("企业所得税适用税率：") +
+                     (rate == QStringLiteral("000")
+                          ? ValueOf(rateItems, rate)
+                          : ValueOf(rateItems, rate.left(1) + QStringLiteral("00")) + u'(' + ValueOf(rateItems, rate) + u')');
+        if (reduction == QStringLiteral("00")) {
+            lines << QStringLiteral("企业所得税减免情况：") + ValueOf(reductionItems, reduction)
+                  << QStringLiteral("企业所得税减免类型：无需相关信息");
+        } else {
+            lines << QStringLiteral("企业所得税减免情况：") + ValueOf(reductionItems, reduction.left(1) + u'0') + u'(' +
+                         ValueOf(reductionItems, reduction) + u')';
+            const int kind = rateCode.mid(6, 1).toInt();
+            QString type = QStringLiteral("企业所得税减免类型：") +
+                           (kind >= 0 && kind <= 3 ? QString::fromUtf16(ReductionKinds[kind]) : QString());
+            bool ok = false;
+            const int year = rateCode.mid(7, 1).toInt(&ok, 16);
+            if (ok && year != 0)
+                type += QStringLiteral("(第%1个年度)").arg(year);
+            lines << type;
+        }
+    }
+    lines << QString::asprintf("所得税税率[适｜实]：　企业税[%0.2f%%｜%0.2f%%]　地方税[%0.2f%%｜%0.2f%%]",
+                               enterpriseApplicable * 100, enterpriseActual * 100, localApplicable * 100,
+                               localActual * 100);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+bool CheckIndustryCode(QLineEdit* edit, const QStringList& industryItems)
+{
+    const QString code = edit->text().left(6).trimmed();
+    const bool known = code.size() == 6 && std::any_of(industryItems.begin(), industryItems.end(), [&](const QString& item) {
+                           return item.section(u'=', 0, 0) == code;
+                       });
+    return known || Refuse(edit, QStringLiteral("经济行业代码未选择或者选择错误，请重新选择！"));
+}
+
+bool CheckFilled(QLineEdit* edit, const QString& caption)
+{
+    return !edit->text().trimmed().isEmpty() ||
+           Refuse(edit, caption + QStringLiteral("未正确输入，请输入") + caption + QStringLiteral("。"));
+}
+
+bool CheckIntegerRange(QSpinBox* edit, int value, int min, int max, const QString& caption)
+{
+    return (min <= value && value <= max) ||
+           Refuse(edit, RangeMessage(caption, QString::number(min), QString::number(max)));
+}
+
+bool CheckDateRange(QDateEdit* picker, QDate min, QDate max, const QString& caption)
+{
+    const QDate date = picker->date();
+    const QString format = QStringLiteral("yyyy年MM月dd日");
+    return (min <= date && date <= max) || Refuse(picker, RangeMessage(caption, min.toString(format), max.toString(format)));
+}
+
+}  // namespace Fgn2004

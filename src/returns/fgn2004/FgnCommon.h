@@ -1,0 +1,54 @@
+// Common routines of the 2004 return: the taxpayer's area edition, text lines and tokens, the
+// district of a taxpayer id, and what the data-entry dialogs share (input checks and the
+// description of a rate setting over the Ratebook lists).
+#pragma once
+
+#include "QvlIntf.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QSpinBox;
+class QDateEdit;
+struct TQvReportData;
+
+namespace Fgn2004 {
+
+// The edition of a declaration's taxpayer by its district parameter "SZDQ": 1 (Beijing) for
+// "11...", 2 (Shenzhen) for "4403...", else 0; 0 without a declaration or taxpayer. With a null
+// declaration the report data's declaration is used.
+std::uint8_t GetAreaMode(const TDeclareRec* decl, const TQvReportData* data = nullptr);
+
+// The lines of a text cut at CR, LF and NUL; empty lines are left out, the text ends at its
+// first NUL.
+QStringList SplitLines(const QByteArray& text);
+// The text up to the first delimiter, trimmed; it and the delimiter leave `s`.
+QString FetchTrimmedToken(QString& s, QChar delimiter);
+
+// The first six characters of a taxpayer id as a district code known to the code tables,
+// replacing characters 5-6, then 3-4, then 1-2 by "00" until one is known (at worst "000000");
+// a shorter id is returned as it is.
+QString DistrictOfTaxpayerId(const QString& id);
+
+// The rate-code and reduction-code lists of the Ratebook module in the program folder ("code=name"
+// lines); empty when the module is missing.
+QStringList RateCodeItems();
+QStringList RatgCodeItems();
+// Four lines describing a rate setting (rate code as the rate dialog stores it) and the rates
+// as fractions.
+QString DescribeRate(const QString& rateCode, double enterpriseApplicable, double enterpriseActual,
+                     double localApplicable, double localActual);
+QString DescribeRate(const QString& rateCode, double enterpriseApplicable, double enterpriseActual,
+                     double localApplicable, double localActual, const QStringList& rateItems,
+                     const QStringList& reductionItems);
+
+// Input checks of the data-entry dialogs: a wrong entry is named in an error message, the
+// focus goes to the control (when enabled) and the answer is false.
+bool CheckIndustryCode(QLineEdit* edit, const QStringList& industryItems);
+bool CheckFilled(QLineEdit* edit, const QString& caption);
+bool CheckIntegerRange(QSpinBox* edit, int value, int min, int max, const QString& caption);
+bool CheckDateRange(QDateEdit* picker, QDate min, QDate max, const QString& caption);
+
+}  // namespace Fgn2004

@@ -1,0 +1,112 @@
+// The report base of the 2004 return. It builds on the framework's report base (instances,
+// showing and hiding in the edit window, actions, cell edits, spreadsheet export and import)
+// and adds what is the 2004 return's own: its report tables, the workbook templates of the
+// declaration and audit views with their override files, cell hints with law articles, the
+// filling-notes pages, the declaration commands that act on the shown report, the
+// single-report file and the report's filing XML file.
+#pragma once
+
+#include "UnitReports.h"
+
+#include <QList>
+#include <QString>
+
+namespace Fgn2004 {
+
+// Declaration command numbers that the reports act on.
+inline constexpr int CmdDefaultAmount = 13;
+inline constexpr int CmdAllDefaultAmounts = 14;
+inline constexpr int CmdExportExcel = 15;
+inline constexpr int CmdImportExcel = 16;
+inline constexpr int CmdInsertRow = 36;
+inline constexpr int CmdDeleteRow = 37;
+inline constexpr int CmdRefresh = 39;
+
+// One cell-hint line: the cells of the declaration and of the audit view it applies to and its
+// texts. A range is first column, last column, first row, last row (all 0 for none).
+struct TOneContent {
+    std::uint16_t Range[2][4] = {};  // [0] declaration view, [1] audit view
+    QString Item;
+    QString Nature;
+    QString Hint;
+    QString Laws;
+};
+// A hint line of six comma-separated fields; missing fields are empty.
+TOneContent ParseCellHintLine(const QString& line);
+
+// One law article or report description, keyed by its first field.
+struct TOneTip {
+    QString Key;
+    QString Title;  // article citation, or the report description
+    QString Text;   // article text, or the report's law keys
+};
+// The shared tables: law articles ("ATIPS") and report descriptions ("ALLTB") of the plug-in's
+// resources, loaded once. Tests may install their own.
+void SetLawTips(const QList<TOneTip>& laws, const QList<TOneTip>& reports);
+QList<TOneTip> ParseTipLines(const QByteArray& gbkText);
+// The article texts of the keys in `refs` (";"-separated) that are not in `skip`, as HTML.
+QString ExpandLawTips(const QString& refs, const QString& skip);
+
+// Loads the workbook template of a report code into the book: the override file
+// <program folder>/<type><code>.vts when it exists, else the resource of that type; then the
+// settings of every report book. False (book unchanged) when neither exists.
+bool LoadReportBook(const QString& resType, const QString& code, TF1Book* book);
+
+class TCustomReport : public ::TCustomReport {
+public:
+    TCustomReport(IQvReports* reports, std::int32_t code, std::uint16_t formVersion, std::uint16_t formRevision,
+                  std::uint8_t nameIndex);
+
+    QString ReportCodeText() const override;
+    QString ReportDisplayName() const override;
+    QString GetNotes() override;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ShowCellHelp(TQvReportData* data) override;
+    void ExecuteAction(TReportAction* sender) override;
+    std::uint32_t ReportFileMagic() const override;
+    std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t kind) override;
+
+    // The hint texts of a cell; the base looks them up in the report's hint lines.
+    virtual void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
+                             QString& annotation, QString& references);
+    virtual void ApplyDefaultAmount(TQvReportData* data, TF1Book* book) {}
+    virtual void ApplyAllDefaultAmounts(TQvReportData* data, TF1Book* book) {}
+
+    // The enterprise information page of the instance's declaration.
+    TQvReportData* FindInfoReportData(TQvReportData* data);
+    // Replaces the report's hint lines (they come from its "CELLHINT" resource).
+    void SetCellHints(const QList<TOneContent>& hints) { CellHints = hints; }
+
+protected:
+    QList<TOneContent> CellHints;
+};
+
+// Reports whose declared amounts can be filled from the book amounts: showing one offers the
+// declaration's command 14.
+class TCustomHadDefaultReport : public TCustomReport {
+public:
+    using TCustomReport::TCustomReport;
+    void ShowReport(TQvReportData* data) override;
+};
+
+// A report whose schedule is not built yet: it shows its template and keeps its block byte for
+// byte, so that nothing of a declaration is lost.
+class TBlockReport : public TCustomReport {
+public:
+    using TCustomReport::TCustomReport;
+    void AllocData(TQvReportData* data) override;
+    void FreeData(TQvReportData* data) override;
+    void CopyData(TQvReportData* source, TQvReportData* dest) override;
+    void AssignData(TQvReportData* source, TQvReportData* dest) override { CopyData(source, dest); }
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
+                                std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    // The block's bytes (empty for an instance without data).
+    static QByteArray BlockBytes(const TQvReportData* data);
+    static void SetBlockBytes(TQvReportData* data, const QByteArray& bytes);
+};
+
+// Reads up to `size` bytes of a block; fewer when the stream ends first.
+QByteArray ReadBlockBytes(QIODevice* stream, std::int32_t size);
+
+}  // namespace Fgn2004

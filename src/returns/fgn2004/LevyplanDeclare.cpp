@@ -1,0 +1,475 @@
+// The declaration kind 2004: identity, icons, accepted taxpayers, the loaded data of a
+// declaration and its data stream, the edit window, saving, the caption, activating a report
+// and the refresh from the taxpayer's parameters.
+#include "EditWindowIntf.h"
+#include "F1Book.h"
+#include "FgnCommon.h"
+#include "QvConst.h"
+#include "QvDate.h"
+#include "QvDialogs.h"
+#include "QvParamValues.h"
+#include "ReportEINFO.h"
+#include "StandCodeItem.h"
+#include "StreamOperation.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+
+#include <QBuffer>
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+namespace Fgn2004 {
+
+namespace {
+
+QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/fgn2004/icons/%1.svg").arg(name)); }
+
+}  // namespace
+
+TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
+{
+    return decl ? static_cast<TDeclareHeaderRec*>(decl->PluginData) : nullptr;
+}
+
+TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares) : TCustomDeclare(declares)
+{
+    Code = DeclareCode;
+    Name = QStringLiteral("外资企业所得税年度申报(已废止)");
+    PeriodKind = 0;
+    Reports = TCustomReports::Create<TLevyplanReports>(this);
+    m_kindIcon = PluginIcon(QStringLiteral("X20000"));
+    for (int i = 0; i < 4; ++i)
+        m_declareIcons[i] = m_windowIcons[i] = PluginIcon(QStringLiteral("X2000%1").arg(i + 1));
+}
+
+TLevyplanDecalre::~TLevyplanDecalre() = default;
+
+void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TCustomDeclare::FindInterface(iid); }
+
+TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
+{
+    auto* declare2 = decl && decl->Declare ? QvQuery<IQvDeclare2>(decl->Declare) : nullptr;
+    return declare2 && declare2->GetCode() == DeclareCode ? static_cast<TLevyplanDecalre*>(declare2) : nullptr;
+}
+
+QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl)
+{
+    if (!decl)
+        return m_declareIcons[0];
+    if (decl->Modified)
+        return m_declareIcons[1];
+    switch (GetDeclareStatus(decl)) {
+    case QvStatusDeclared:
+        return m_declareIcons[2];
+    case QvStatusConfirmed:
+        return m_declareIcons[3];
+    default:
+        return m_declareIcons[0];
+    }
+}
+
+bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
+{
+    return kind && kind->GetCode() == QStringLiteral("10");
+}
+
+bool TLevyplanDecalre::AcceptsTaxpayer(TTaxpayerRec* taxpayer)
+{
+    if (!taxpayer || !taxpayer->Params)
+        return false;
+    const QString type = taxpayer->Params->GetValueText(QStringLiteral("ZCLX"));
+    return type.startsWith(u'2') || type.startsWith(u'3');
+}
+
+// --- loaded data -----------------------------------------------------------------------------
+
+void TLevyplanDecalre::InitDeclareHeader(TDeclareRec* decl)
+{
+    FreeDeclareData(decl);
+    auto* header = new TDeclareHeaderRec;
+    header->Year = GetDeclareYear(decl);
+    decl->PluginData = header;
+    if (!decl->ReportDataList)
+        decl->ReportDataList = new TReportDataList;
+    RefreshCaption(decl);
+}
+
+void TLevyplanDecalre::FreeDeclareData(TDeclareRec* decl)
+{
+    if (!decl)
+        return;
+    if (decl->ReportDataList) {
+        while (!decl->ReportDataList->isEmpty()) {
+            TQvReportData* data = decl->ReportDataList->last();
+            if (data && data->Report)
+                data->Report->FreeReportData(data);
+            else
+                decl->ReportDataList->removeLast();
+        }
+        delete decl->ReportDataList;
+        decl->ReportDataList = nullptr;
+    }
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    if (IDeclareEditWindow* window = decl->EditWindow) {
+        for (TActionItemList* items : {window->GetEditMenuItems(), window->GetReportToolbarItems(),
+                                       window->GetHelpMenuItems(), window->GetSystemMenuItems(),
+                                       window->GetMainToolbarItems(), window->GetViewMenuItems()})
+            if (items)
+                ClearActionItems(*items, true);
+        if (TReportGroupList* groups = window->GetReportGroups())
+            ClearReportGroups(*groups);
+    }
+    for (TReportActionList* list : {header->Actions, header->GroupActions}) {
+        if (list) {
+            FreeObjects(*list);
+            delete list;
+        }
+    }
+    delete header;
+    decl->PluginData = nullptr;
+}
+
+bool TLevyplanDecalre::EnsureDeclareData(TDeclareRec* decl, bool load)
+{
+    if (HeaderOf(decl))
+        return true;
+    IQvFramer* framer = GetFramer();
+    if (!decl || !load || !framer || !framer->GetTaxpayers())
+        return false;
+    const bool loaded = framer->GetTaxpayers()->LoadDeclarationData(decl) == 0 && HeaderOf(decl);
+    decl->Modified = 0;
+    RefreshCaption(decl);
+    return loaded;
+}
+
+bool TLevyplanDecalre::CheckStream(QIODevice* stream, QString* error)
+{
+    const qint64 start = stream->pos();
+    const qint64 size = stream->size();
+    auto fail = [&](const QString& text) {
+        stream->seek(start);
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (size - start < HeaderSize)
+        return fail(QStringLiteral("数据长度不足%1字节，不是完整的申报数据。").arg(HeaderSize));
+    if (static_cast<std::uint32_t>(ReadStreamInteger(stream)) != StreamMagic)
+        return fail(QStringLiteral("数据不是外资企业所得税年度申报数据。"));
+    stream->seek(start + HeaderSize);
+    while (stream->pos() + 4 <= size) {
+        const std::int32_t id = ReadStreamInteger(stream);
+        if (id == EndMarker)
+            break;
+        if (stream->pos() + 4 > size)
+            return fail(QStringLiteral("报表数据块的长度不完整。"));
+        const std::int32_t length = ReadStreamInteger(stream);
+        if (length < 0 || stream->pos() + length > size)
+            return fail(QStringLiteral("报表数据块(%1)的长度超出了数据的范围。").arg(id));
+        stream->seek(stream->pos() + length);
+    }
+    stream->seek(start);
+    return true;
+}
+
+std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    WriteStreamInteger(stream, static_cast<std::int32_t>(StreamMagic));
+    WriteStreamInteger(stream, static_cast<std::int32_t>(header->DataVersion));
+    WriteStreamInteger(stream, header->State);
+    WriteStreamWord(stream, header->Year);
+    WriteStreamByte(stream, header->Reserved);
+    WriteStreamByte(stream, header->LockFlag);
+    QString idField = header->TaxpayerId.left(15);
+    if (header->Sequence != 0)
+        idField += u'-' + QString::number(header->Sequence);
+    WriteStreamFixedString(stream, idField, 17);
+    WriteStreamFixedString(stream, header->CollectionType, 1);
+    WriteStreamFixedString(stream, header->TaxpayerName, 48);
+    WriteStreamFixedBytes(stream, header->Reserved26, 26);
+    while (stream->pos() < start + HeaderSize)
+        WriteStreamByte(stream, 0xFF);
+    if (decl->ReportDataList) {
+        for (TQvReportData* data : std::as_const(*decl->ReportDataList)) {
+            WriteStreamInteger(stream, data->Report->GetDataCode(data));
+            const qint64 lengthAt = stream->pos();
+            WriteStreamInteger(stream, 0);
+            data->Report->SaveToStream(data, stream, static_cast<std::int32_t>(header->DataVersion));
+            const qint64 end = stream->pos();
+            stream->seek(lengthAt);
+            WriteStreamInteger(stream, static_cast<std::int32_t>(end - lengthAt - 4));
+            stream->seek(end);
+        }
+    }
+    WriteStreamInteger(stream, EndMarker);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
+{
+    if (!decl || !stream)
+        return 0;
+    QString problem;
+    if (!CheckStream(stream, &problem)) {
+        ShowErrorMessage(QApplication::activeWindow(), QStringLiteral("申报数据已损坏，未能读入：\r\n") + problem);
+        return 0;
+    }
+    InitDeclareHeader(decl);
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    const qint64 start = stream->pos();
+    ReadStreamInteger(stream);
+    header->DataVersion = static_cast<std::uint32_t>(ReadStreamInteger(stream));
+    header->State = static_cast<std::uint8_t>(ReadStreamInteger(stream));
+    ReadStreamWord(stream);
+    header->Year = GetDeclareYear(decl);
+    ReadStreamByte(stream);
+    header->Reserved = 0;
+    ReadStreamByte(stream);
+    header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+    const QString idField = ReadStreamFixedString(stream, 17);
+    if (idField.size() == 17) {
+        header->TaxpayerId = idField.left(15);
+        bool ok = false;
+        const int sequence = idField.mid(16, 1).toInt(&ok);
+        header->Sequence = static_cast<std::uint8_t>(ok ? sequence : 1);
+    } else {
+        header->TaxpayerId = idField;
+        header->Sequence = 0;
+    }
+    header->CollectionType = ReadStreamFixedString(stream, 1);
+    header->TaxpayerName = ReadStreamFixedString(stream, 48);
+    header->Reserved26 = ReadStreamFixedBytes(stream, 26);
+    stream->seek(start + HeaderSize);
+
+    const qint64 size = stream->size();
+    const std::int32_t version = static_cast<std::int32_t>(header->DataVersion);
+    std::int32_t id = stream->pos() + 4 <= size ? ReadStreamInteger(stream) : EndMarker;
+    while (id != EndMarker) {
+        const std::int32_t length = ReadStreamInteger(stream);
+        const qint64 next = stream->pos() + length;
+        IQvReport* report = FindReport(id);
+        // Each report reads from its block alone; a block of no report is kept as it is.
+        QByteArray bytes = ReadBlockBytes(stream, length);
+        QBuffer block(&bytes);
+        block.open(QIODevice::ReadOnly);
+        if (TQvReportData* data = report ? report->CreateReportData(decl) : nullptr) {
+            if (report->GetCode() == 0)
+                report->SetInteger(data, 0, 0, id);
+            report->LoadFromStream(data, &block, length, version);
+        }
+        stream->seek(next);
+        id = stream->pos() + 4 <= size ? ReadStreamInteger(stream) : EndMarker;
+    }
+    header->DataVersion = DataVersion;
+    header->State = 0;
+    RefreshCaption(decl);
+    TaxpayerChanged(decl);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+// --- window, saving, caption -----------------------------------------------------------------
+
+void TLevyplanDecalre::CreateEditWindow(TDeclareRec* decl)
+{
+    if (decl->EditWindow || !EnsureDeclareData(decl, true))
+        return;
+    // Only the edit-window library the host has loaded is used; without it there is no window.
+    TNewDeclareEditWindowEntry create = BindNewDeclareEditWindow();
+    create(decl, &decl->EditWindow);
+    IDeclareEditWindow* window = decl->EditWindow;
+    if (!window)
+        return;
+    for (int n = 30000; n <= 30028; ++n)
+        window->AddImage(nullptr, QStringLiteral(":/fgn2004/icons/X%1.svg").arg(n));
+    BuildEditWindowCommands(decl);
+}
+
+std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
+{
+    if (!decl)
+        return 0;
+    if (!decl->EditWindow)
+        CreateEditWindow(decl);
+    RefreshCaption(decl);
+    if (auto* reference = decl->EditWindow ? QvQuery<IQvComponentReference>(decl->EditWindow) : nullptr)
+        if (QWidget* form = reference->GetComponent())
+            form->show();
+    return 0;
+}
+
+std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
+{
+    if (HeaderOf(decl))
+        FreeDeclareData(decl);
+    return TCustomDeclare::CloseDeclare(decl);
+}
+
+bool TLevyplanDecalre::StoreDeclaration(TDeclareRec* decl)
+{
+    IQvFramer* framer = GetFramer();
+    if (framer && framer->GetTaxpayers() && framer->GetTaxpayers()->SaveDeclaration(decl) != 0) {
+        ShowErrorMessage(QApplication::activeWindow(), QStringLiteral("申报数据未能保存到数据库中。"));
+        return false;
+    }
+    decl->Modified = 0;
+    RefreshCaption(decl);
+    return true;
+}
+
+bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
+{
+    if (!decl || GetRightsLevel(decl) < 2)
+        return false;
+    if (GetDeclareStatus(decl) < QvStatusDeclared)
+        ReadBackActiveReport(decl);
+    return StoreDeclaration(decl);
+}
+
+void TLevyplanDecalre::DiscardChanges(TDeclareRec* decl)
+{
+    const auto answer = AskWarning(
+        QApplication::activeWindow(),
+        QStringLiteral("你确认要放弃自上次执行〔保存〕功能后所有的修改结果么？\r\n\r\n选择〔确定〕将放弃当前的所有修改并将重新读入数据；\r\n"
+                       "选择〔取消〕将返回编辑界面继续操作。"),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    IQvFramer* framer = GetFramer();
+    if (answer != QMessageBox::Ok || !framer || !framer->GetTaxpayers())
+        return;
+    framer->GetTaxpayers()->LoadDeclarationData(decl);
+    decl->Modified = 0;
+    if (decl->EditWindow)
+        BuildEditWindowCommands(decl);
+    RefreshCaption(decl);
+}
+
+void TLevyplanDecalre::RefreshCaption(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    const int year = GetDeclareYear(decl);
+    decl->Caption = header->Sequence != 0
+                        ? QStringLiteral("%1年度第%2份所得税申报表").arg(year).arg(ChineseNumeral(header->Sequence + 1))
+                        : QStringLiteral("%1年度所得税申报表").arg(year);
+    IDeclareEditWindow* window = decl->EditWindow;
+    auto* reference = window ? QvQuery<IQvComponentReference>(window) : nullptr;
+    QWidget* form = reference ? reference->GetComponent() : nullptr;
+    if (!form)
+        return;
+    QString caption = decl->Caption + u'-' + header->TaxpayerName;
+    const std::uint8_t area = GetAreaMode(decl);
+    if (area == 1)
+        caption += QStringLiteral("（北京版）");
+    else if (area == 2)
+        caption += QStringLiteral("（深圳版）");
+    form->setWindowTitle(caption);
+    form->setWindowIcon(GetDeclareIcon(decl));
+}
+
+void TLevyplanDecalre::ActivateReport(TQvReportData* data)
+{
+    TDeclareRec* decl = data ? data->Declare : nullptr;
+    IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
+    if (!window)
+        return;
+    if (TQvReportData* active = GetActiveReportData(decl))
+        active->Report->HideReport(active);
+    UpdateActionStates(decl);
+    window->SetFreezePoint((data->Report->GetFrozenCols() << 16) | data->Report->GetFrozenRows());
+    data->Report->ShowReport(data);
+    window->SetCurrentReport(data);
+    window->ClearCheckMessages();
+    CheckDeclare(decl, window->GetCheckMessages());
+    window->RefreshCheckMessages();
+    window->RebuildReportToolbar();
+    window->RebuildEditMenu();
+    RefreshCaption(decl);
+}
+
+void TLevyplanDecalre::Reactivate(TDeclareRec* decl)
+{
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+}
+
+void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
+{
+    TCustomDeclare::EndEdit(decl, editString, cancel);
+    if (!cancel && decl && !decl->Modified) {
+        decl->Modified = 1;
+        RefreshCaption(decl);
+    }
+}
+
+std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!decl || !decl->Taxpayer || !header)
+        return 0;
+    const bool editable = GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < QvStatusDeclared;
+    TQvReportData* page = FindReportData(decl, IdEINFO);
+    TRepEINFOData* info = EINFOOf(page);
+    IQvParams* params = decl->Taxpayer->Params;
+    if (editable && info && params) {
+        auto text = [&](const char* name) { return params->GetValueText(QString::fromLatin1(name)); };
+        auto phone = [&](const char* fixed, const char* mobile) {
+            const QString value = text(fixed);
+            return value.isEmpty() ? text(mobile) : value;
+        };
+        info->TaxpayerId = header->TaxpayerId = text("NSRSBH");
+        info->CollectionCode = text("GSDAH");
+        info->ArchiveCode = text("GSDAH");
+        info->EnterpriseName = header->TaxpayerName = text("NSRMC");
+        info->Address = text("ZCDZ");
+        info->PostCode = text("ZCDZYB");
+        info->Phone = text("ZCDZDH");
+        info->LegalRep = text("FDDBR");
+        info->LegalRepPhone = phone("FDDBR_GDDH", "FDDBR_YDDH");
+        info->LegalRepMail = text("FDDBR_DZYX");
+        info->FinanceChief = text("CWFZR");
+        info->FinanceChiefPhone = phone("CWFZR_GDDH", "CWFZR_YDDH");
+        info->FinanceChiefMail = text("CWFZR_DZYX");
+        info->EconomicType = text("ZCLX");
+        info->TradeCode = ChangeShorTradeCodeToLong(text("GBHY"));
+        info->BankAccount = text("KHYH") + u' ' + text("YHZH");
+        info->RegisterDate = ParamsValueDate(params, QStringLiteral("KYRQ"));
+        info->OpeningDate = ParamsValueDate(params, QStringLiteral("SCJYRQ"));
+        info->RegisteredCapital = ParamsValueFloat(params, QStringLiteral("ZCZB"));
+        info->Employees = ParamsValueInteger(params, QStringLiteral("CYRS"));
+        info->ForeignEmployees = ParamsValueInteger(params, QStringLiteral("WJCYRS"));
+        info->OperatingPeriod = text("SCJYQX");
+        info->FilerName = text("BSR");
+        info->FilerPhone = phone("BSR_GDDH", "BSR_YDDH");
+        info->FilerMail = text("BSR_DZYX");
+        info->ApprovingAuthority = text("PZSLJG");
+        info->ApprovalNumber = text("PZSLZM");
+        info->BusinessScope = text("JYFW");
+        info->AccountingSystem = text("SYKJZD");
+        info->NonIndependent = text("HSFS") != QStringLiteral("独立核算");
+        info->EnterpriseType = header->CollectionType;
+        info->Summarized = header->Consolidated != 0;
+        page->Report->Recalculate(page);
+    }
+    RefreshReportSet(decl);
+    RefreshCaption(decl);
+    Reactivate(decl);
+    return 0;
+}
+
+HRESULT TLevyplanDecalre::DoAction(std::int32_t reserved, const QVariant& command)
+{
+    const QVariantList args = command.toList();
+    if (command.typeId() != QMetaType::QVariantList || args.isEmpty() || args[0].typeId() != QMetaType::QString ||
+        args[0].toString().compare(QStringLiteral("Import"), Qt::CaseInsensitive) != 0)
+        return 1;
+    return ImportOldData(args.value(1).toString(), args.value(2).toString()) ? 0 : 1;
+}
+
+}  // namespace Fgn2004

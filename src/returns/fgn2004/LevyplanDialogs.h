@@ -1,0 +1,16 @@
+// The dialogs the declaration core opens: the declaration details ("申报报表属性": the report
+// year, the collection type, consolidated filing with branches and the number of the annual
+// declaration) and the choice of the financial-statement set.
+#pragma once
+
+#include "QvlIntf.h"
+
+namespace Fgn2004 {
+
+// True when the user confirmed; the period, collection type, consolidation flag and sequence
+// number of the declaration and the related page fields are then set and it is marked modified.
+bool ShowDeclareDetail(TDeclareRec* decl);
+// The chosen statement set 1..5; 0 when cancelled.
+int SelectFinanceReportStyle(int current);
+
+}  // namespace Fgn2004

@@ -1,0 +1,491 @@
+// Declaring (the filing package, or the Shenzhen export), confirming, backing up and restoring
+// one declaration of the 2004 return.
+#include "FgnCommon.h"
+#include "FilingFolders.h"
+#include "QvConst.h"
+#include "QvDate.h"
+#include "QvDialogs.h"
+#include "QvFiles.h"
+#include "QvTaxpayerId.h"
+#include "RemarkLists.h"
+#include "ReportEINFO.h"
+#include "StandCodeItem.h"
+#include "StreamOperation.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+#include "XmlDoc.h"
+#include "XmlUtils.h"
+#include "ZipArchive.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <libxml/tree.h>
+
+namespace Fgn2004 {
+
+namespace {
+
+const QString FileFilter = QStringLiteral("压缩文件或申报文件(*.zip *.etf);;压缩数据文件(*.zip);;企业所得税文件(*.etf);;所有文件(*)");
+
+bool IsZipName(const QString& fileName) { return QFileInfo(fileName).suffix().toUpper() == QStringLiteral("ZIP"); }
+
+QString Ymd(double serial) { return SerialToDate(serial).toString(QStringLiteral("yyyyMMdd")); }
+
+QString SaveName(const QString& title, const QString& proposed, const QString& filter = FileFilter)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ZIP"));
+    dialog.selectFile(proposed);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
+                                                                                  : QString();
+}
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The main form's figures, read from its block: period, book amounts, declared amounts and
+// remarks by line.
+struct TMainFigures {
+    double Start = 0;
+    double End = 0;
+    QList<double> Book;
+    QList<double> Declared;
+    QStringList Remarks;
+};
+
+TMainFigures ReadMainFigures(const QByteArray& block, int bookLines, int lines)
+{
+    TMainFigures figures;
+    QByteArray bytes = block;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    figures.Start = ReadStreamDouble(&in);
+    figures.End = ReadStreamDouble(&in);
+    for (int i = 0; i < bookLines; ++i)
+        figures.Book.append(ReadStreamDouble(&in));
+    for (int i = 0; i < lines; ++i)
+        figures.Declared.append(ReadStreamDouble(&in));
+    for (int i = 0; i < lines; ++i)
+        ReadStreamDouble(&in);
+    for (int i = 0; i < lines; ++i)
+        figures.Remarks.append(QString());
+    if (in.pos() < in.size())
+        for (const TOneRemark& remark : ReadRemarkList(&in))
+            if (remark.Index >= 0 && remark.Index < lines)
+                figures.Remarks[remark.Index] = remark.Text;
+    return figures;
+}
+
+QString Amount(double value, bool rate) { return QString::asprintf(rate ? "%.4f" : "%.2f", value); }
+
+}  // namespace
+
+QString TLevyplanDecalre::DataFileName(const TDeclareHeaderRec* header)
+{
+    return QStringLiteral("%1(%2).etf").arg(header->TaxpayerId).arg(header->Year);
+}
+
+QString TLevyplanDecalre::ProposedDeclareName(const TDeclareHeaderRec* header)
+{
+    QString id = header->TaxpayerId;
+    if (header->Sequence != 0)
+        id += u'-' + QString::number(header->Sequence);
+    return QStringLiteral("%1(%2).ZIP").arg(id).arg(header->Year);
+}
+
+QString TLevyplanDecalre::ProposedBackupName(const TDeclareHeaderRec* header, const QDateTime& now)
+{
+    return QStringLiteral("%1(%2)备份%3.ZIP").arg(header->TaxpayerId).arg(header->Year).arg(now.toString(QStringLiteral("yyMMddHHmm")));
+}
+
+QString TLevyplanDecalre::SZBaseName(const QString& id15, double start, double end)
+{
+    return QStringLiteral("WZSDSSBB_%1_%2_%3").arg(Ymd(start), Ymd(end), id15);
+}
+
+bool TLevyplanDecalre::WriteDataFile(TDeclareRec* decl, const QString& fileName, QString* error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(decl, &buffer);
+    return WriteFileAtomically(fileName, bytes, error);
+}
+
+QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    QStringList names;
+    if (!header)
+        return names;
+    const QString begin = Ymd(decl->SB);
+    const QString end = Ymd(decl->SE);
+    for (std::int32_t id = IdA0000; id <= IdB0B01; ++id) {
+        const QString prefix = QString::fromLatin1(FilingSchemaRow(id - IdA0000).Name);
+        TReportDataList records;
+        GetReportDataList(decl, id, &records);
+        for (int k = 0; k < records.size(); ++k) {
+            TQvReportData* data = records[k];
+            if (prefix.isEmpty()) {
+                names.append(QString());
+            } else if (id == IdA130A || id == IdA130B) {
+                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(begin, end, header->TaxpayerId));
+            } else if (id == IdA1001) {
+                // The branch's id and dates come from its schedule; the declaration's stand in
+                // until the schedule gives them.
+                QString branch = data->Report->GetText(data, 0, 0);
+                const double from = data->Report->GetFloat(data, 0, 1);
+                const double to = data->Report->GetFloat(data, 0, 2);
+                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML")
+                                 .arg(prefix)
+                                 .arg(k + 1)
+                                 .arg(from != 0 ? Ymd(from) : begin, to != 0 ? Ymd(to) : end,
+                                      branch.isEmpty() ? header->TaxpayerId : branch));
+            } else if (id == IdA0A01 || id == IdB0B01) {
+                QByteArray bytes = TBlockReport::BlockBytes(data);
+                QBuffer in(&bytes);
+                in.open(QIODevice::ReadOnly);
+                ReadStreamByte(&in);
+                const double from = ReadStreamDouble(&in);
+                const double to = ReadStreamDouble(&in);
+                names.append(QStringLiteral("%1_%2_%3_%4_V10.XML").arg(prefix, Ymd(from), Ymd(to), header->TaxpayerId));
+            } else {
+                names.append(QStringLiteral("%1_%2_%3_%4_V10.XML").arg(prefix, begin, end, header->TaxpayerId));
+            }
+        }
+    }
+    return names;
+}
+
+bool TLevyplanDecalre::WriteFilingPackage(TDeclareRec* decl, const QString& zipName, QString* error)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return Fail(error, QStringLiteral("申报数据未读入。"));
+    if (!IsPlainFileName(header->TaxpayerId))
+        return Fail(error, QStringLiteral("纳税人识别号“%1”不能用作文件名。").arg(header->TaxpayerId));
+    ReadBackActiveReport(decl);
+    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
+    if (!work)
+        return Fail(error, QStringLiteral("无法建立临时工作文件夹。"));
+    if (!WriteDataFile(decl, work->FilePath(DataFileName(header)), error))
+        return false;
+    const QStringList names = FilingFileNames(decl);
+    int n = 0;
+    for (std::int32_t id = IdA0000; id <= IdB0B01; ++id) {
+        TReportDataList records;
+        GetReportDataList(decl, id, &records);
+        for (TQvReportData* data : std::as_const(records)) {
+            const QString name = names.value(n++);
+            if (!name.isEmpty() && IsPlainFileName(name))
+                data->Report->WriteXmlFile(data, work->FilePath(name), 0);
+        }
+    }
+    if (!WriteControlManifest(work->Path(), header->TaxpayerId.left(15), QDateTime::currentDateTime(), error))
+        return false;
+    return ZipFolder(zipName, work->Path(), error);
+}
+
+std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 3 || GetDeclareStatus(decl) >= QvStatusDeclared || !EnsureDeclareData(decl, true))
+        return 1;
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    QString error;
+    if (GetAreaMode(decl) == 2) {
+        if (ReadRegInteger(QStringLiteral("ErrReport"), 1) == 1) {
+            ReadBackActiveReport(decl);
+            TReportExInfoList messages;
+            CheckDeclare(decl, &messages);
+            QString list;
+            int errors = 0;
+            for (const TReportExInfo* message : std::as_const(messages))
+                if (message->Kind == QvMsgError)
+                    list += QStringLiteral("\r\n%1.").arg(++errors) + message->Text;
+            ClearReportExInfoList(&messages);
+            if (errors > 0) {
+                ShowErrorMessage(QApplication::activeWindow(),
+                                 QStringLiteral("当前申报数据中还存在如下错误：") + list + QStringLiteral("\r\n\r\n") +
+                                     QStringLiteral("申报包含错误数据将会受到税务机关的严厉处理，当前不允许进行错误数据的申报。"
+                                                    "请确认当前数据的准确性，如果上述不允许进行申报的情况出现异常或是错误，"
+                                                    "请联系主管税务机关或Korvan公司进行解决。"));
+                return 1;
+            }
+        }
+        const QString base = SZBaseName(header->TaxpayerId.left(15), decl->SB, decl->SE);
+        QString folder = FolderWithSlash(ReadRegString(QStringLiteral("SAVEDIR"), QString()));
+        QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("将申报文件保存到："), QString(),
+                           QStringLiteral("网络申报压缩文件(*.zip);;所有文件(*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("zip"));
+        dialog.selectFile(folder + base + QStringLiteral(".zip"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return 1;
+        const QString target = dialog.selectedFiles().constFirst();
+        if (!ExportSZFiling(decl, target, &error)) {
+            ShowErrorMessage(QApplication::activeWindow(), error);
+            return 1;
+        }
+        ShowInfoMessage(QApplication::activeWindow(),
+                        QStringLiteral("　　输出网络申报文件") + target +
+                            QStringLiteral("保存成功，请登陆深圳国税网站登陆后进行申报提交！\r\n\r\n") +
+                            QStringLiteral("　　申报过程中如果出现异常现象造成申报不能成功的情况，请联系主管税务机关确认是否需要将该文件通过软件或是Ｕ盘拷贝到主管税务机关进行申报工作。"));
+    } else {
+        const QString target = SaveName(QStringLiteral("将申报数据文件保存为"), ProposedDeclareName(header));
+        if (target.isEmpty())
+            return 1;
+        ReadBackActiveReport(decl);
+        const bool ok = IsZipName(target) ? WriteFilingPackage(decl, target, &error) : WriteDataFile(decl, target, &error);
+        if (!ok) {
+            ShowErrorMessage(QApplication::activeWindow(), error);
+            return 1;
+        }
+    }
+    SetDeclareStatus(decl, QvStatusDeclared);
+    if (GetFramer())
+        StoreDeclaration(decl);
+    if (decl->EditWindow)
+        BuildEditWindowCommands(decl);
+    return 0;
+}
+
+bool TLevyplanDecalre::RestoreFrom(TDeclareRec* decl, const QString& fileName, QString* error)
+{
+    QString dataFile = fileName;
+    const bool zipped = IsZipName(fileName);
+    if (zipped) {
+        if (!CheckZipEntryNames(fileName, error))
+            return false;
+        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf")))
+            return Fail(error, QStringLiteral("压缩文件%1中没有申报数据文件(*.etf)。").arg(QDir::toNativeSeparators(fileName)));
+    }
+    QFile file(dataFile);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    QByteArray bytes = opened ? file.readAll() : QByteArray();
+    file.close();
+    if (zipped)
+        QFile::remove(dataFile);
+    if (!opened)
+        return Fail(error, QStringLiteral("无法读取文件%1。").arg(QDir::toNativeSeparators(fileName)));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString problem;
+    if (!CheckStream(&buffer, &problem))
+        return Fail(error, QStringLiteral("文件%1不是有效的申报数据文件：%2").arg(QDir::toNativeSeparators(fileName), problem));
+    LoadFromStream(decl, &buffer);
+    return true;
+}
+
+std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 3 || GetDeclareStatus(decl) != QvStatusDeclared || !EnsureDeclareData(decl, true))
+        return 1;
+    const auto answer = AskQuestion(
+        QApplication::activeWindow(),
+        QStringLiteral("你确定要进行企业所得税申报数据确认？\r\n确认申报结果可选择如下两种确认途径：\r\n\r\n"
+                       "选择〔是〕将直接按照默认的申报数据作为最终结果进行确认；\r\n"
+                       "选择〔否〕将按照提示选择税务机关提供的审核结果进行申报确认；\r\n\r\n选择〔放弃〕将中止当前申报数据确认。"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel)
+        return 1;
+    if (answer == QMessageBox::No) {
+        const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                                              QStringLiteral("请选择税务机关审核结果数据文件"), QString(), FileFilter);
+        if (!fileName.isEmpty()) {
+            const std::uint8_t sequence = HeaderOf(decl)->Sequence;
+            const std::int32_t flags = decl->Flags;
+            SetDeclareStatus(decl, QvStatusConfirmed);
+            QString error;
+            if (!RestoreFrom(decl, fileName, &error)) {
+                decl->Flags = flags;
+                ShowErrorMessage(QApplication::activeWindow(), error);
+                return 1;
+            }
+            HeaderOf(decl)->LockFlag = 0xFF;
+            HeaderOf(decl)->Sequence = sequence;
+        }
+    } else {
+        if (TQvReportData* active = GetActiveReportData(decl))
+            active->Report->HideReport(active);
+        SetDeclareStatus(decl, QvStatusConfirmed);
+    }
+    if (GetFramer())
+        StoreDeclaration(decl);
+    if (decl->EditWindow)
+        BuildEditWindowCommands(decl);
+    return 0;
+}
+
+std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 2 || !EnsureDeclareData(decl, true))
+        return 1;
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    const QString target =
+        SaveName(QStringLiteral("将备份数据文件保存为"), ProposedBackupName(header, QDateTime::currentDateTime()));
+    if (target.isEmpty())
+        return 0;
+    ReadBackActiveReport(decl);
+    QString error;
+    bool ok = false;
+    if (IsZipName(target)) {
+        std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
+        ok = work && IsPlainFileName(DataFileName(header)) &&
+             WriteDataFile(decl, work->FilePath(DataFileName(header)), &error) && ZipFolder(target, work->Path(), &error);
+    } else {
+        ok = WriteDataFile(decl, target, &error);
+    }
+    if (!ok)
+        ShowErrorMessage(QApplication::activeWindow(), error.isEmpty() ? QStringLiteral("备份数据未能写入。") : error);
+    else
+        ShowInfoMessage(QApplication::activeWindow(),
+                        (IsZipName(target) ? QStringLiteral("备份数据到压缩文件〔") : QStringLiteral("备份数据到数据文件〔")) +
+                            QDir::toNativeSeparators(target) + QStringLiteral("〕成功！"));
+    return 0;
+}
+
+std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 2)
+        return 1;
+    const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                                          QStringLiteral("请选择需要恢复的备份文件"), QString(), FileFilter);
+    if (fileName.isEmpty())
+        return 1;
+    QString error;
+    if (!RestoreFrom(decl, fileName, &error)) {
+        ShowErrorMessage(QApplication::activeWindow(), error);
+        return 1;
+    }
+    decl->Modified = 0;
+    if (decl->EditWindow)
+        BuildEditWindowCommands(decl);
+    RefreshCaption(decl);
+    return 1;
+}
+
+// --- Shenzhen export -------------------------------------------------------------------------
+
+bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName, QString* error)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    TQvReportData* formA = FindReportData(decl, IdA0000);
+    TQvReportData* formB = FindReportData(decl, IdB0000);
+    if (!header || (!formA && !formB))
+        return Fail(error, QStringLiteral("没有可以进行申报的报表数据！"));
+    const TRepEINFOData* info = EINFOOf(FindReportData(decl, IdEINFO));
+    const TRepEINFOData empty;
+    const TRepEINFOData& page = info ? *info : empty;
+    const QString id15 = header->TaxpayerId.left(15);
+    const TMainFigures first = formA ? ReadMainFigures(TBlockReport::BlockBytes(formA), 12, 37)
+                                     : ReadMainFigures(TBlockReport::BlockBytes(formB), 2, 22);
+    const QString base = SZBaseName(id15, first.Start, first.End);
+    if (!IsPlainFileName(base))
+        return Fail(error, QStringLiteral("纳税人识别号“%1”不能用作文件名。").arg(id15));
+    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
+    if (!work)
+        return Fail(error, QStringLiteral("无法建立临时工作文件夹。"));
+    QStringList files;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+
+    auto writeForm = [&](TQvReportData* data, bool a) {
+        const TMainFigures f = a ? ReadMainFigures(TBlockReport::BlockBytes(data), 12, 37)
+                                 : ReadMainFigures(TBlockReport::BlockBytes(data), 2, 22);
+        const QString schema = a ? QStringLiteral("WZSDSSBBA") : QStringLiteral("WZSDSSBBB");
+        const QString name = QStringLiteral("%1_%2_%3_%4_V10.xml").arg(schema, Ymd(f.Start), Ymd(f.End), page.TaxpayerId.left(15));
+        TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+        xmlNode* root = doc.Root();
+        const QByteArray comment = QStringLiteral("DOCTYPE SCHEMA SYSTEM %1.DTD").arg(schema).toUtf8();
+        xmlAddPrevSibling(root, xmlNewDocComment(root->doc, reinterpret_cast<const xmlChar*>(comment.constData())));
+        QvXml::SetAttribute(root, "NAME", schema);
+        QvXml::SetAttribute(root, "CNNAME", QString::fromUtf16(FilingSchemaRow(a ? 0 : 21).Caption));
+        QvXml::SetAttribute(root, "VERSION", QStringLiteral("1.0"));
+        QvXml::SetAttribute(root, "CRC", base + QStringLiteral("_CRC.XML"));
+        const QString region = page.AreaCode == QStringLiteral("158") ? InvestorRegions()[3]
+                               : page.AreaCode == QStringLiteral("344") ? InvestorRegions()[1]
+                               : page.AreaCode == QStringLiteral("446") ? InvestorRegions()[2]
+                                                                         : InvestorRegions()[0];
+        const QStringList headValues{
+            a ? id15 : page.TaxpayerId.left(15), Ymd(f.Start), Ymd(f.End), today, page.CollectionCode,
+            page.EnterpriseName, region, page.PostCode, page.Phone, page.Address, Ymd(page.OpeningDate),
+            page.EconomicType + u'-' + GetEconomicCodeName(page.EconomicType),
+            page.TradeCode + u'-' + GetTradeCodeName(page.TradeCode), QString::number(page.ProfitYear),
+            page.BankAccount, QString(), page.FinanceChief, QString()};
+        xmlNode* head = QvXml::AddChild(root, "HEAD");
+        for (int i = 0; i < AnnualHeadElements().size(); ++i)
+            QvXml::AddTextChild(head, AnnualHeadElements()[i].toLatin1().constData(), headValues[i]);
+        QvXml::AddTextChild(root, "SBMS", a && page.Summarized ? QStringLiteral("2") : QStringLiteral("1"));
+        xmlNode* affix = QvXml::AddChild(root, "HEAD_AFFIX");
+        QvXml::AddTextChild(affix, "SBFS_DM", QStringLiteral("34"));
+        QvXml::AddTextChild(affix, "ZSXM_DM", QStringLiteral("05"));
+        QvXml::AddTextChild(affix, "PZZL_DM", VoucherCode(a ? TVoucherKind::A1 : TVoucherKind::B1));
+        QvXml::AddTextChild(affix, "VERSION", QStringLiteral("2008"));
+        xmlNode* body = QvXml::AddTextChild(QvXml::AddChild(root, "BODY"), a ? "SB_WZA" : "SB_WZB", QString());
+        static const QStringList aBook{"SRE_ZYYWSR_ZZ", "KCE_ZYYWCB_ZZ", "KCE_ZYYWSJFJ_ZZ", "KCE_YYFY_ZZ",
+                                       "KCE_GLFY_ZZ", "KCE_CWFY_ZZ", "YNS_ZYYWLRE_ZZ", "YNS_QTYWLRE_ZZ",
+                                       "YNS_YYWSZJE_ZZ", "YNS_QTSYJE_ZZ", "YNS_LRZE_ZZ", "YNS_TZE_ZZ"};
+        static const QStringList aLines{
+            "SRE_ZYYWSR", "KCE_ZYYWCB", "KCE_ZYYWSJFJ", "KCE_YYFY", "KCE_GLFY", "KCE_CWFY", "YNS_ZYYWLRE",
+            "YNS_QTYWLRE", "YNS_YYWSZJE", "YNS_QTSYJE", "YNS_LRZE", "YNS_TZE", "YNS_KMBYQNDKSE", "YNS_SDE",
+            "YNS_JSKFFKC", "YNS_SJSDE", "YNQY_SYSL", "YNQY_SE", "YNQY_SJZSL", "YNQY_SJSE", "YNQY_JMSE",
+            "YNDF_SYSL", "YNDF_SE", "YNDF_SJZSL", "YNDF_SJSE", "YNDF_JMSE", "YBT_SJYN", "YBT_JWYB",
+            "YBT_JNWSJ", "YBT_ZCXJM", "YBT_KCZCXJMH", "YBT_QNYYJQY", "YBT_QNYYJDF", "YBT_SJSE",
+            "YBT_YQNDYBQY", "YBT_YQNDYBDF", "YBT_QNSJSE"};
+        static const QStringList bBook{"HDYN_SRZE_ZZ", "JFZC_ZCZE_ZZ"};
+        static const QStringList bLines{
+            "HDYN_SRZE", "HDYN_HDSL", "HDYN_YNSSDE", "JFZC_ZCZE", "JFZC_HSSRE", "JFZC_HDSL", "JFZC_YNSSDE",
+            "YNQY_SYSL", "YNQY_YNQYSDSE", "YNQY_SJZSL", "YNQY_SJYNQYSDSE", "YNQY_JMQYSDSE", "YNDF_SYSL",
+            "YNDF_YNDFSDSE", "YNDF_SJZSL", "YNDF_SJYNDFSDSE", "YNDF_JMDFSDSE", "YBT_QNYYJQYSDSE",
+            "YBT_QNYYJDFSDSE", "YBT_YBTQYSDSE", "YBT_YBTDFSDSE", "YBT_YBTSDSE"};
+        const QList<int> rateLines = a ? QList<int>{17, 19, 22, 24} : QList<int>{2, 6, 8, 10, 13, 15};
+        const QStringList& book = a ? aBook : bBook;
+        const QStringList& lines = a ? aLines : bLines;
+        for (int i = 0; i < book.size(); ++i)
+            QvXml::AddTextChild(body, book[i].toLatin1().constData(), Amount(f.Book.value(i), false));
+        for (int i = 0; i < lines.size(); ++i)
+            QvXml::AddTextChild(body, lines[i].toLatin1().constData(), Amount(f.Declared.value(i), rateLines.contains(i + 1)));
+        for (int i = 0; i < lines.size(); ++i)
+            QvXml::AddTextChild(body, (lines[i] + QStringLiteral("_BZ")).toLatin1().constData(), f.Remarks.value(i));
+        QvXml::AddChild(root, "BODY_AFFIX");
+        if (!SaveXmlDocument(root->doc, work->FilePath(name), "GBK", error))
+            return false;
+        files.append(name);
+        return true;
+    };
+    if (formA && !writeForm(formA, true))
+        return false;
+    if (formB && !writeForm(formB, false))
+        return false;
+    if (!WriteDataFile(decl, work->FilePath(base + QStringLiteral(".etf")), error))
+        return false;
+    files.append(base + QStringLiteral(".etf"));
+
+    TXmlDocument list = TXmlDocument::Create("SCHEMA");
+    xmlNode* root = list.Root();
+    xmlNode* head = QvXml::AddChild(root, "HEAD");
+    QvXml::AddTextChild(head, "NSRSBH", id15);
+    QvXml::AddTextChild(head, "CSRQ", today);
+    QvXml::AddTextChild(QvXml::AddChild(root, "HEAD_AFFIX"), "VERSION", QStringLiteral("2008"));
+    xmlNode* file = QvXml::AddChild(QvXml::AddChild(root, "BODY"), "FILE");
+    QvXml::SetAttribute(file, "COUNT", QString::number(files.size()));
+    for (const QString& name : std::as_const(files)) {
+        xmlNode* item = QvXml::AddChild(file, "ITEM");
+        QvXml::AddTextChild(item, "FILENAME", name);
+        QvXml::AddTextChild(item, "CRCVALUE",
+                            QStringLiteral("%1").arg(FileCrc32(work->FilePath(name)), 8, 16, QLatin1Char('0')).toUpper());
+    }
+    if (!SaveXmlDocument(root->doc, work->FilePath(base + QStringLiteral("_CRC.XML")), "GBK", error))
+        return false;
+    return ZipFolder(zipName, work->Path(), error);
+}
+
+}  // namespace Fgn2004

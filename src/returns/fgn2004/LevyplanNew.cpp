@@ -1,0 +1,159 @@
+// A new declaration of the 2004 return: its default period, the details dialog, the numbering
+// of several annual declarations of one taxpayer and year, and the previous year's figures.
+#include "FgnReports.h"
+#include "LevyplanDialogs.h"
+#include "QvDate.h"
+#include "QvDialogs.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+
+#include <QApplication>
+
+namespace Fgn2004 {
+
+namespace {
+
+bool IsOfThisKind(const TDeclareRec* d) { return d->Declare && d->Declare->GetCode() == DeclareCode; }
+
+}  // namespace
+
+TDeclareRec* TLevyplanDecalre::ChoosePreviousYear(TDeclareRec* decl)
+{
+    if (!decl->Taxpayer || !decl->Taxpayer->Declarations)
+        return nullptr;
+    const int year = GetDeclareYear(decl) - 1;
+    const int sequence = HeaderOf(decl)->Sequence;
+    TDeclareRec* choice = nullptr;
+    for (TDeclareRec* d : std::as_const(*decl->Taxpayer->Declarations)) {
+        if (d == decl || !IsOfThisKind(d) || GetDeclareYear(d) != year)
+            continue;
+        if (!choice) {
+            choice = d;
+            EnsureDeclareData(choice, true);
+            if (HeaderOf(choice) && HeaderOf(choice)->Sequence == sequence)
+                break;
+            continue;
+        }
+        EnsureDeclareData(d, true);
+        const TDeclareHeaderRec* dh = HeaderOf(d);
+        const TDeclareHeaderRec* ch = HeaderOf(choice);
+        if (dh && dh->Sequence == sequence) {
+            choice = d;
+            break;
+        }
+        if (dh && ch && std::abs(dh->Sequence - sequence) < std::abs(ch->Sequence - sequence))
+            choice = d;
+    }
+    return choice && HeaderOf(choice) ? choice : nullptr;
+}
+
+void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
+{
+    auto copyFirst = [](std::int32_t id) {
+        return id == IdEINFO || (id >= IdA0000 && id <= IdA1000) || (id >= IdA1002 && id <= IdA1200) || id == IdA1400 ||
+               id == IdA1500 || id == IdB0000 || (id >= IdAFF10 && id <= IdA1310);
+    };
+    for (TQvReportData* data : TReportDataList(*decl->ReportDataList)) {
+        const std::int32_t id = data->Report->GetCode();
+        TReportDataList sources;
+        GetReportDataList(previous, id, &sources);
+        if (sources.isEmpty())
+            continue;
+        if (copyFirst(id)) {
+            data->Report->AssignData(sources.first(), data);
+        } else if (id == IdA1001) {
+            data->Report->AssignData(sources.first(), data);
+            for (int i = 1; i < sources.size(); ++i)
+                data->Report->AssignData(sources[i], data->Report->CreateReportData(decl));
+        } else if (id == IdA0A01 || id == IdB0B01) {
+            const QByteArray mine = TBlockReport::BlockBytes(data);
+            for (TQvReportData* source : std::as_const(sources)) {
+                const QByteArray theirs = TBlockReport::BlockBytes(source);
+                if (!mine.isEmpty() && !theirs.isEmpty() && mine[0] == theirs[0])
+                    data->Report->AssignData(source, data);
+            }
+        }
+    }
+    if (HeaderOf(previous)->CollectionType != QStringLiteral("B")) {
+        for (std::int32_t id : {IdA130A, IdA130B}) {
+            TReportDataList sources;
+            GetReportDataList(previous, id, &sources);
+            IQvReport* report = FindReport(id);
+            for (TQvReportData* source : std::as_const(sources))
+                report->AssignData(source, report->CreateReportData(decl));
+        }
+    }
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList))
+        data->Report->Recalculate(data);
+}
+
+bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
+{
+    if (!decl)
+        return false;
+    const int year = QDate::currentDate().year() - 1;
+    const QDate end(year, 12, 31);
+    decl->CT = decl->LT = NowSerial();
+    decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(end)) & 0xFFFF);
+    decl->SB = DateToSerial(QDate(year, 1, 1));
+    decl->SE = DateToSerial(end);
+    InitDeclareHeader(decl);
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (decl->Taxpayer)
+        header->TaxpayerId = decl->Taxpayer->NSRSBH;
+    FindReport(IdEINFO)->CreateReportData(decl);
+    TaxpayerChanged(decl);
+    auto fail = [&] {
+        CloseDeclare(decl);
+        return false;
+    };
+    if (!ShowDeclareDetail(decl))
+        return fail();
+    SetDeclareStatus(decl, QvStatusUndeclared);
+    if (decl->Taxpayer && decl->Taxpayer->Declarations) {
+        const int newYear = GetDeclareYear(decl);
+        int n = 0;
+        for (TDeclareRec* d : std::as_const(*decl->Taxpayer->Declarations))
+            if (d != decl && IsOfThisKind(d) && GetDeclareYear(d) == newYear)
+                ++n;
+        const QString who = header->TaxpayerId + u'-' + header->TaxpayerName;
+        if (n >= 1 && header->Sequence == 0) {
+            const auto answer = AskYesNoCancel(
+                QApplication::activeWindow(),
+                QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，当前申报没有选择同一纳税人进行多份年度申报的选项。\r\n"
+                               "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
+                               "你确实需要进行多份年度申报么？\r\n选择〔是〕系统将自动为你建立多份申报的序号并建立申报报表；\r\n"
+                               "选择〔否〕系统将忽略当前申报序列错误并继续建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。")
+                    .arg(n)
+                    .arg(who)
+                    .arg(newYear));
+            if (answer == QMessageBox::Cancel)
+                return fail();
+            if (answer == QMessageBox::Yes)
+                header->Sequence = static_cast<std::uint8_t>(std::min(n, 8));
+        } else if (n == 0 && header->Sequence != 0) {
+            const auto answer = AskYesNoCancel(
+                QApplication::activeWindow(),
+                QStringLiteral("当前选择了为纳税人%1建立%2年度第%3份企业所得税申报表，在当前系统中却并未发现该纳税人当年的年度申报表。\r\n"
+                               "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
+                               "你确实需要忽略该情况强行建立多份年度申报么？\r\n选择〔是〕系统将忽略当前申报需要错误并继续建立申报报表；\r\n"
+                               "选择〔否〕系统将自动修正为单份年度申报模式并建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。")
+                    .arg(who)
+                    .arg(newYear)
+                    .arg(header->Sequence + 1));
+            if (answer == QMessageBox::Cancel)
+                return fail();
+            if (answer == QMessageBox::No)
+                header->Sequence = 0;
+        }
+    }
+    TDeclareRec* previous = ChoosePreviousYear(decl);
+    RefreshReportSet(decl);
+    if (previous)
+        CarryOver(decl, previous);
+    decl->Modified = 0;
+    RefreshCaption(decl);
+    return true;
+}
+
+}  // namespace Fgn2004

@@ -1,0 +1,489 @@
+// The report list of the 2004 return, the report set of a declaration, the financial-statement
+// sets, the report panel's seven groups and the print list.
+#include "EditWindowIntf.h"
+#include "FgnCommon.h"
+#include "QvDate.h"
+#include "ReportEINFO.h"
+#include "StreamOperation.h"
+#include "UnitLevyplan.h"
+#include "UnitLevyplanCommon.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace Fgn2004 {
+
+namespace {
+
+// A quarterly form, kept as its block: the quarter byte and the quarter's dates lead the block.
+class TQuarterReport : public TBlockReport {
+public:
+    using TBlockReport::TBlockReport;
+    void AllocData(TQvReportData* data) override
+    {
+        TBlockReport::AllocData(data);
+        if (!data->Declare || !data->Declare->ReportDataList)
+            return;
+        // Records made one after another get the quarters 1, 2, 3 and 4.
+        const TReportDataList& list = *data->Declare->ReportDataList;
+        const qsizetype at = list.indexOf(data);
+        int quarter = 1;
+        if (at >= 1 && list[at - 1]->Report == this) {
+            const QByteArray before = BlockBytes(list[at - 1]);
+            quarter = before.isEmpty() ? 1 : static_cast<std::uint8_t>(before[0]) % 4 + 1;
+        }
+        const int year = GetDeclareYear(data->Declare);
+        QByteArray block;
+        QBuffer out(&block);
+        out.open(QIODevice::WriteOnly);
+        WriteStreamByte(&out, static_cast<std::uint8_t>(quarter));
+        WriteStreamDouble(&out, DateToSerial(QDate(year, 3 * quarter - 2, 1)));
+        WriteStreamDouble(&out, DateToSerial(QDate(year, 3 * quarter - 2, 1).addMonths(3).addDays(-1)));
+        SetBlockBytes(data, block);
+    }
+};
+
+struct TGroupDef {
+    int Image;
+    char MenuChar;
+    const char16_t* ShortCaption;
+    const char16_t* Caption;
+    const char16_t* Hint;
+};
+
+const TGroupDef Groups[ReportGroupCount] = {
+    {77, 'T', u"企业", u"企业基本情况", u"纳税人各项基本信息"},
+    {31, 'Y', u"年报", u"年度申报报表", u"年度所得税申报报表列表"},
+    {31, 'Q', u"季报", u"季度申报报表", u"季度所得税申报报表列表"},
+    {31, 'B', u"分支", u"分支机构申报报表", u"汇总合并缴纳所得税申报报表列表"},
+    {31, 'A', u"关联", u"关联交易申报报表", u"年度申报附送关联交易申报报表列表"},
+    {31, 'F', u"财务", u"年度财务决算报表", u"年度申报附送财务报表列表"},
+    {31, 'R', u"备案", u"备案管理附送报表", u"年度申报附送备案管理报表列表"},
+};
+
+const QList<int> StyleSets[6] = {
+    {},
+    {25, 26, 27, 28, 29, 30, 31, 44, 45},
+    {32, 33, 34, 35, 45},
+    {36, 37, 38, 39, 45},
+    {40, 41, 42, 43, 45},
+    {72, 73, 74, 75, 76, 77, 78, 79},
+};
+
+bool IsStatementIndex(int index) { return (index >= 25 && index <= 45) || (index >= 72 && index <= 79); }
+
+// The panel group of a report index; -1 for none.
+int GroupOfIndex(int index)
+{
+    if (index == 0 || (index >= 1 && index <= 11) || index == 15 || index == 16 || index == 19 || index == 22 ||
+        index == 24)
+        return 1;
+    if (index == 21 || index == 23)
+        return 2;
+    if (index >= 12 && index <= 14)
+        return 3;
+    if (index == 17 || index == 18 || (index >= 47 && index <= 56))
+        return 4;
+    if (IsStatementIndex(index))
+        return 5;
+    if (index >= 57 && index <= 71)
+        return 6;
+    return -1;
+}
+
+int IndexOf(const TQvReportData* data) { return ReportIndexOfId(data->Report->GetCode()); }
+
+}  // namespace
+
+std::int32_t TLevyplanReports::LoadReports()
+{
+    TCustomReports::LoadReports();
+    Items.append(new TReportEINFO(this));
+    for (int index = 1; index < ReportCount; ++index) {
+        const std::int32_t id = ReportIdOfIndex(index);
+        std::uint16_t version = 0, revision = 0;
+        if (id == IdA0000) {
+            version = 2;
+            revision = 10;
+        } else if (id == IdA0300) {
+            version = 2;
+            revision = 6;
+        }
+        const auto nameIndex = static_cast<std::uint8_t>(index);
+        if (id == IdA0A01 || id == IdB0B01)
+            Items.append(new TQuarterReport(this, id, version, revision, nameIndex));
+        else
+            Items.append(new TBlockReport(this, id, version, revision, nameIndex));
+    }
+    return GetCount();
+}
+
+void TLevyplanDecalre::EnsureReport(TDeclareRec* decl, int index)
+{
+    const std::int32_t id = ReportIdOfIndex(index);
+    if (FindReportData(decl, id))
+        return;
+    IQvReport* report = FindReport(id);
+    if (!report || report->GetCode() != id)
+        return;
+    const int records = id == IdA0A01 || id == IdB0B01 ? 4 : 1;
+    for (int i = 0; i < records; ++i)
+        report->CreateReportData(decl);
+    decl->Modified = 1;
+}
+
+void TLevyplanDecalre::RemoveReport(TDeclareRec* decl, int index)
+{
+    const std::int32_t id = ReportIdOfIndex(index);
+    while (TQvReportData* data = FindReportData(decl, id)) {
+        data->Report->FreeReportData(data);
+        decl->Modified = 1;
+    }
+}
+
+void TLevyplanDecalre::RebuildWindowCommands(TDeclareRec* decl)
+{
+    if (!decl->EditWindow)
+        return;
+    BuildEditWindowCommands(decl);
+}
+
+void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) > QvStatusUndeclared) {
+        RebuildWindowCommands(decl);
+        return;
+    }
+    ReadBackActiveReport(decl);
+    const QString type = header->CollectionType;
+    const bool a = type == QStringLiteral("A") || type == QStringLiteral("C");
+    const bool b = type == QStringLiteral("B") || type == QStringLiteral("C");
+    const bool branches = a && header->Consolidated;
+    const int year = GetDeclareYear(decl);
+    const int area = GetAreaMode(decl);
+    auto ensure = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            EnsureReport(decl, i);
+    };
+    auto remove = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            RemoveReport(decl, i);
+    };
+    if (a) {
+        ensure(1, 11);
+        for (int i : {15, 16, 19, 20, 21})
+            EnsureReport(decl, i);
+        if (area == 2 && year == 2005)
+            EnsureReport(decl, 24);
+        else
+            RemoveReport(decl, 24);
+        if (year < 2006) {
+            remove(25, 45);
+            remove(46, 56);
+        } else {
+            const int style = GetFinancialStyle(decl);
+            if (year == 2006 && (style == 0 || style == 5)) {
+                const TRepEINFOData* info = EINFOOf(FindReportData(decl, IdEINFO));
+                const int trade = info ? info->TradeCode.left(4).toInt() : 0;
+                SetFinancialStyle(decl, trade == 1068 ? 2 : trade == 1069 ? 3 : trade == 1070 ? 4 : 1);
+            } else if (year >= 2007 && style != 5) {
+                SetFinancialStyle(decl, 5);
+            }
+            if (area == 1) {
+                ensure(46, 56);
+            } else {
+                remove(54, 56);
+                if (area == 2 || year > 2006)
+                    ensure(46, 53);
+            }
+        }
+    } else {
+        remove(1, 11);
+        remove(15, 21);
+        RemoveReport(decl, 24);
+        remove(25, 56);
+        remove(72, 79);
+    }
+    if (branches)
+        ensure(12, 14);
+    else
+        remove(12, 14);
+    if (b)
+        ensure(22, 23);
+    else
+        remove(22, 23);
+    if (decl->ReportDataList)
+        for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
+            data->Report->Recalculate(data);
+    RebuildWindowCommands(decl);
+}
+
+int TLevyplanDecalre::GetFinancialStyle(TDeclareRec* decl)
+{
+    const int firsts[] = {25, 32, 36, 40, 72};
+    for (int style = 1; style <= 5; ++style)
+        if (FindReportData(decl, ReportIdOfIndex(firsts[style - 1])))
+            return style;
+    return 0;
+}
+
+void TLevyplanDecalre::SetFinancialStyle(TDeclareRec* decl, int style)
+{
+    if (style < 1 || style > 5 || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+        return;
+    for (int index = 79; index >= 25; --index) {
+        if (!IsStatementIndex(index))
+            continue;
+        if (StyleSets[style].contains(index)) {
+            EnsureReport(decl, index);
+        } else if (TQvReportData* data = FindReportData(decl, ReportIdOfIndex(index))) {
+            data->Report->FreeReportData(data);
+        }
+    }
+    decl->Modified = 1;
+    if (decl->EditWindow) {
+        RefreshReportGroups(decl, decl->EditWindow->GetReportGroups(), {5});
+        if (!GetActiveReportData(decl) && decl->ReportDataList && !decl->ReportDataList->isEmpty())
+            ActivateReport(decl->ReportDataList->first());
+    }
+}
+
+int TLevyplanDecalre::CountRelatedReports(TDeclareRec* decl)
+{
+    if (!decl || !decl->ReportDataList)
+        return 0;
+    return static_cast<int>(std::count_if(decl->ReportDataList->begin(), decl->ReportDataList->end(), [](TQvReportData* d) {
+        const std::int32_t id = d->Report->GetCode();
+        return id == IdA130A || id == IdA130B || (id >= IdA1301 && id <= IdA1310);
+    }));
+}
+
+int TLevyplanDecalre::CountFilingRecords(TDeclareRec* decl)
+{
+    if (!decl || !decl->ReportDataList)
+        return 0;
+    return static_cast<int>(std::count_if(decl->ReportDataList->begin(), decl->ReportDataList->end(), [](TQvReportData* d) {
+        const std::int32_t id = d->Report->GetCode();
+        return id >= IdS0001 && id <= IdS0015;
+    }));
+}
+
+void TLevyplanDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!list || !header)
+        return;
+    if (!header->GroupActions) {
+        header->GroupActions = new TReportActionList;
+        for (int g = 0; g < ReportGroupCount; ++g) {
+            const TGroupDef& def = Groups[g];
+            list->append(NewReportGroup(QCoreApplication::instance(), header->GroupActions, g, def.Image,
+                                        QChar(def.MenuChar), QString::fromUtf16(def.ShortCaption),
+                                        QString::fromUtf16(def.Caption), QString::fromUtf16(def.Hint), true, true));
+            if (g < 5)
+                list->append(nullptr);
+        }
+    } else {
+        ClearReportGroups(*list);
+        for (TCustomReportAction* action : std::as_const(*header->GroupActions)) {
+            auto* group = new TReportGroupRec;
+            group->Index = action->ActionIndex;
+            group->Action = static_cast<TReportAction*>(action);
+            group->Items = new TActionItemList;
+            list->append(group);
+            if (group->Index < 5)
+                list->append(nullptr);
+        }
+    }
+    RefreshReportGroups(decl, list, {0, 1, 2, 3, 4, 5, 6});
+}
+
+void TLevyplanDecalre::RefreshReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& numbers)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!decl->EditWindow || !groups || !header || !decl->ReportDataList)
+        return;
+    auto groupOf = [&](int number) -> TReportGroupRec* {
+        for (TReportGroupRec* group : std::as_const(*groups))
+            if (group && group->Index == number)
+                return group;
+        return nullptr;
+    };
+    for (int number : numbers)
+        if (TReportGroupRec* group = groupOf(number))
+            ClearActionItems(*group->Items, false);
+
+    // The list by report id, the information page first, equal ids in their order.
+    TReportDataList& list = *decl->ReportDataList;
+    std::stable_sort(list.begin(), list.end(), [](TQvReportData* x, TQvReportData* y) {
+        const std::int32_t a = x->Report->GetCode(), b = y->Report->GetCode();
+        if (a == IdEINFO || b == IdEINFO)
+            return a == IdEINFO && b != IdEINFO;
+        return a < b;
+    });
+    QList<TQvReportData*> members[ReportGroupCount];
+    for (TQvReportData* data : std::as_const(list)) {
+        const int group = GroupOfIndex(IndexOf(data));
+        if (group >= 0)
+            members[group].append(data);
+    }
+    const std::uint8_t status = GetDeclareStatus(decl);
+    const bool notB = header->CollectionType != QStringLiteral("B");
+    auto action = [&](int index) { return static_cast<TCustomReportAction*>(GetAction(decl, index)); };
+    for (int number : numbers) {
+        TReportGroupRec* group = groupOf(number);
+        if (!group)
+            continue;
+        TActionItemList& items = *group->Items;
+        auto add = [&](TCustomReportAction* a, int level = 0) { items.append(NewActionItem(a, level)); };
+        auto addRecord = [&](TQvReportData* data, int position, int level) {
+            TReportAction* show = data->Report->GetAction(data, 0);
+            if (!show)
+                return;
+            const int p = position % 36;
+            show->SetMenuChar(p < 9 ? QChar(u'1' + p) : p == 9 ? QChar(u'0') : QChar(u'A' + p - 10));
+            add(show, level);
+        };
+        const QList<TQvReportData*>& records = members[number];
+        switch (number) {
+        case 0:
+            add(action(26));
+            for (int i : {23, 24, 22, 27, 28, 29, 17})
+                add(action(i), 1);
+            break;
+        case 1:
+            for (int p = 0; p < records.size(); ++p) {
+                const std::int32_t id = records[p]->Report->GetCode();
+                if (id == IdB0000 || id == IdX4403)
+                    add(nullptr);
+                addRecord(records[p], p, id == ReportIdOfIndex(5) ? 1 : 0);
+            }
+            break;
+        case 2:
+            for (int p = 0; p < records.size(); ++p) {
+                if (p == 4)
+                    add(nullptr);
+                addRecord(records[p], p, 0);
+            }
+            break;
+        case 3:
+            add(action(31));
+            add(action(32));
+            add(nullptr);
+            for (int p = 0; p < records.size(); ++p) {
+                const std::int32_t id = records[p]->Report->GetCode();
+                if (id == IdA1002)
+                    add(nullptr);
+                addRecord(records[p], p, 0);
+                if (id == IdA1000)
+                    add(nullptr);
+            }
+            break;
+        case 4:
+            add(action(18));
+            add(action(19));
+            add(nullptr);
+            for (int p = 0; p < records.size(); ++p) {
+                if (records[p]->Report->GetCode() == IdA1301)
+                    add(nullptr);
+                addRecord(records[p], p, 0);
+            }
+            break;
+        case 5: {
+            add(action(38));
+            add(nullptr);
+            const QList<int> indented{26, 27, 28, 30, 31, 33, 34, 37, 38, 41, 42};
+            for (int p = 0; p < records.size(); ++p)
+                addRecord(records[p], p, indented.contains(IndexOf(records[p])) ? 1 : 0);
+            break;
+        }
+        case 6:
+            add(action(20));
+            add(action(21));
+            add(nullptr);
+            for (int p = 0; p < records.size(); ++p)
+                addRecord(records[p], p, 0);
+            break;
+        }
+        if (group->Action) {
+            bool visible = group->Action->Visible();
+            if (number == 3)
+                visible = notB && header->Consolidated;
+            else if (number == 4 || number == 5)
+                visible = notB && (status < QvStatusDeclared || !records.isEmpty());
+            else if (number == 6)
+                visible = status < QvStatusDeclared || !records.isEmpty();
+            group->Action->SetVisible(visible);
+            group->Action->SetEnabled(visible);
+        }
+    }
+    for (int number : numbers)
+        if (TReportGroupRec* group = groupOf(number))
+            decl->EditWindow->UpdateReportGroup(group);
+}
+
+void TLevyplanDecalre::GetPrintItems(TDeclareRec* decl, TPrintItemList* list)
+{
+    if (!list || !EnsureDeclareData(decl, true))
+        return;
+    QList<int> order;
+    for (int i = 0; i <= 18; ++i)
+        order << i;
+    for (int i = 47; i <= 56; ++i)
+        order << i;
+    order << 19 << 20 << 24 << 22;
+    for (int i = 25; i <= 45; ++i)
+        order << i;
+    for (int i = 57; i <= 71; ++i)
+        order << i;
+    order << 21 << 23;
+    for (int i = 72; i <= 79; ++i)
+        order << i;
+    auto subsetOf = [](int index) -> QString {
+        if (index == 13)
+            return QStringLiteral("汇总合并纳税申报子集");
+        if (index == 17 || index == 18)
+            return QStringLiteral("关联交易申报表");
+        if (index == 21 || index == 23)
+            return QStringLiteral("附送季度所得税申报报表");
+        if (IsStatementIndex(index))
+            return QStringLiteral("年度财务决算报表");
+        if (index >= 47 && index <= 56)
+            return QStringLiteral("关联交易附加申报表");
+        if (index >= 57 && index <= 71)
+            return QStringLiteral("备案附送资料报表");
+        return {};
+    };
+    auto line = [&](int level, const QString& caption, TQvReportData* data) {
+        auto* item = new TPrintItems;
+        item->Level = level;
+        item->Caption = caption;
+        item->ReportData = data;
+        list->append(item);
+    };
+    QStringList headings;
+    for (int index : std::as_const(order)) {
+        TReportDataList records;
+        if (GetReportDataList(decl, ReportIdOfIndex(index), &records) == 0)
+            continue;
+        if (list->isEmpty())
+            line(0, QStringLiteral("年度申报报表集"), nullptr);
+        int level = 1;
+        const QString subset = subsetOf(index);
+        if (!subset.isEmpty()) {
+            if (!headings.contains(subset)) {
+                headings.append(subset);
+                line(1, subset, nullptr);
+            }
+            level = 2;
+        }
+        for (TQvReportData* data : std::as_const(records))
+            line(level, data->Name, data);
+    }
+}
+
+}  // namespace Fgn2004

@@ -1,0 +1,141 @@
+// The annual return of foreign-invested enterprises and foreign enterprises on the 2004 forms:
+// the declaration kind 2004 (TLevyplanDecalre), its report list (TLevyplanReports) and the kind's
+// own data of one declaration (TDeclareHeaderRec).
+#pragma once
+
+#include "FgnConst.h"
+#include "ReportActions.h"
+#include "UnitCustomDeclare.h"
+
+#include <QIcon>
+#include <QString>
+#include <cstdint>
+
+namespace Fgn2004 {
+
+inline constexpr int DeclareActionCount = 40;
+inline constexpr int ReportGroupCount = 7;
+
+// The kind's data of one loaded declaration (PluginData of its record).
+struct TDeclareHeaderRec {
+    std::uint32_t DataVersion = Fgn2004::DataVersion;
+    std::uint16_t Year = 0;
+    std::uint8_t Reserved = 0;
+    std::uint8_t LockFlag = 0;
+    std::uint8_t State = 0;
+    QString TaxpayerName;
+    QString TaxpayerId;
+    QString CollectionType = QStringLiteral("A");
+    std::uint8_t Consolidated = 0;
+    QByteArray Reserved26;
+    TReportActionList* GroupActions = nullptr;
+    TReportActionList* Actions = nullptr;
+    std::uint8_t Sequence = 0;
+};
+
+TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
+
+// The report list: the placeholder and the eighty reports in table order.
+class TLevyplanReports : public TCustomReports {
+public:
+    explicit TLevyplanReports(IQvDeclare2* owner) : TCustomReports(owner) {}
+    std::int32_t LoadReports() override;
+};
+
+class TLevyplanDecalre : public TCustomDeclare {
+public:
+    explicit TLevyplanDecalre(IQvDeclares* declares);
+    ~TLevyplanDecalre() override;
+
+    // IQvDeclare
+    QIcon GetIcon() override { return m_kindIcon; }
+    QIcon GetDeclareIcon(TDeclareRec* decl) override;
+    bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
+    bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
+    std::int32_t Reserved13() override { return 0; }
+    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
+    bool NewDeclare(TDeclareRec* decl) override;
+    std::int32_t OpenDeclare(TDeclareRec* decl) override;
+    std::int32_t CloseDeclare(TDeclareRec* decl) override;
+    bool SaveDeclare(TDeclareRec* decl) override;
+    std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
+    std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
+    std::int32_t Declare(TDeclareRec* decl) override;
+    std::int32_t ConfirmDeclare(TDeclareRec* decl) override;
+    HRESULT DoAction(std::int32_t reserved, const QVariant& command) override;
+
+    // IQvDeclare2
+    std::int32_t ImportData(TDeclareRec* decl) override;
+    std::int32_t ExportData(TDeclareRec* decl) override;
+    TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
+    void ActivateReport(TQvReportData* data) override;
+    void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
+    void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
+    void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
+
+    // Loaded data of a declaration.
+    bool EnsureDeclareData(TDeclareRec* decl, bool load);
+    void InitDeclareHeader(TDeclareRec* decl);
+    void FreeDeclareData(TDeclareRec* decl);
+    void RefreshCaption(TDeclareRec* decl);
+    void DiscardChanges(TDeclareRec* decl);
+    // A stream that is no declaration of this kind, or whose blocks run past its end, is refused
+    // with the reason before anything is released.
+    static bool CheckStream(QIODevice* stream, QString* error);
+
+    // Report set and report panel.
+    void RefreshReportSet(TDeclareRec* decl);
+    void EnsureReport(TDeclareRec* decl, int index);
+    void RemoveReport(TDeclareRec* decl, int index);
+    void RebuildWindowCommands(TDeclareRec* decl);
+    int GetFinancialStyle(TDeclareRec* decl);
+    void SetFinancialStyle(TDeclareRec* decl, int style);
+    static int CountRelatedReports(TDeclareRec* decl);
+    static int CountFilingRecords(TDeclareRec* decl);
+    void RefreshReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& numbers);
+
+    // Commands.
+    void CreateDeclareActions(TDeclareRec* decl);
+    void BuildEditWindowCommands(TDeclareRec* decl);
+    void UpdateActionStates(TDeclareRec* decl);
+    void ExecuteDeclareAction(TReportAction* action);
+    void RunReportAction(TQvReportData* data, int index);
+    void DeleteReportData(TQvReportData* data);
+    void ChangeFinancialStyle(TDeclareRec* decl);
+    void ShowDeclarationDetails(TDeclareRec* decl);
+
+    // Filing, confirming, backup and restore without their dialogs; false with the reason in
+    // *error leaves the target and the declaration as they were.
+    bool WriteDataFile(TDeclareRec* decl, const QString& fileName, QString* error);
+    bool WriteFilingPackage(TDeclareRec* decl, const QString& zipName, QString* error);
+    bool ExportSZFiling(TDeclareRec* decl, const QString& zipName, QString* error);
+    bool RestoreFrom(TDeclareRec* decl, const QString& fileName, QString* error);
+    // The filing file names of the reports (standard areas), by record.
+    QStringList FilingFileNames(TDeclareRec* decl);
+    // The proposed names of the dialogs.
+    static QString DataFileName(const TDeclareHeaderRec* header);
+    static QString ProposedDeclareName(const TDeclareHeaderRec* header);
+    static QString ProposedBackupName(const TDeclareHeaderRec* header, const QDateTime& now);
+    static QString SZBaseName(const QString& id15, double start, double end);
+
+    // The previous-version import into the interchange pair of `folder`.
+    bool ImportOldData(const QString& files, const QString& folder);
+
+    static TLevyplanDecalre* Instance(TDeclareRec* decl);
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+
+private:
+    void CreateEditWindow(TDeclareRec* decl);
+    bool StoreDeclaration(TDeclareRec* decl);
+    void Reactivate(TDeclareRec* decl);
+    void CarryOver(TDeclareRec* decl, TDeclareRec* previous);
+    TDeclareRec* ChoosePreviousYear(TDeclareRec* decl);
+
+    QIcon m_kindIcon;
+    QIcon m_declareIcons[4];
+    QIcon m_windowIcons[4];
+};
+
+}  // namespace Fgn2004

@@ -1,0 +1,168 @@
+// The ZIP wrapper and the folders of a package: zipping a folder, taking entries out by name only,
+// refusing entry paths that leave the folder, and deleting trees without following links.
+#include "FilingFolders.h"
+#include "QvFiles.h"
+#include "TestUtil.h"
+#include "ZipArchive.h"
+#include "ZipEntries.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+QMap<QString, QByteArray> ArchiveContents(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return contents;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st);
+        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_fread(file, data.data(), st.size);
+        zip_fclose(file);
+        contents.insert(QString::fromLatin1(QByteArray(st.name).toHex()), data);
+    }
+    zip_discard(zip);
+    return contents;
+}
+
+}  // namespace
+
+TEST(Archives, ZipFolderPacksRelativeGbkNamesAndReplacesTheFileOnlyWhenComplete)
+{
+    QTemporaryDir temp;
+    auto work = PrepareWorkFolder();
+    ASSERT_TRUE(work);
+    QDir(work->Path()).mkpath("sub");
+    WriteWholeFile(work->FilePath("a.xml"), "<a/>");
+    WriteWholeFile(work->Path() + "sub/申报.xml", "<b/>");
+
+    const QString target = temp.filePath("package.zip");
+    WriteWholeFile(target, "old");
+    QString error;
+    ASSERT_TRUE(ZipFolder(target, work->Path(), &error)) << qPrintable(error);
+    const auto contents = ArchiveContents(target);
+    ASSERT_EQ(contents.size(), 2);
+    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("a.xml").toHex())), "<a/>");
+    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("sub/\xc9\xea\xb1\xa8.xml").toHex())), "<b/>");
+    EXPECT_FALSE(QFileInfo::exists(work->FilePath("a.xml")));  // the folder is emptied
+
+    // A folder that does not exist: the old package stays.
+    EXPECT_FALSE(ZipFolder(target, temp.filePath("missing"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ArchiveContents(target).size(), 2);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial files left
+}
+
+TEST(Archives, ExtractZipFileTakesEntriesByBaseNameOnly)
+{
+    QTemporaryDir temp;
+    const QString archive = MakeArchive(temp.filePath("in.zip"), {{"readme.txt", "r"},
+                                                                   {"../../evil.XML", "first"},
+                                                                   {"sub/data.xml", "second"}});
+    QString fileName = archive;
+    ASSERT_TRUE(ExtractZipFile(fileName, "*.xml"));
+    EXPECT_NE(fileName, archive);
+    EXPECT_TRUE(QFileInfo(fileName).fileName().startsWith("Tax"));
+    EXPECT_EQ(QFileInfo(fileName).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(ReadWholeFile(fileName), "first");
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath("../evil.XML")));
+    QFile::remove(fileName);
+
+    fileName = archive;
+    EXPECT_FALSE(ExtractZipFile(fileName, "*.dat"));
+    EXPECT_EQ(fileName, archive);
+
+    WriteWholeFile(temp.filePath("broken.zip"), "PK\x03\x04 not an archive");
+    fileName = temp.filePath("broken.zip");
+    EXPECT_FALSE(ExtractZipFile(fileName, "*"));
+    EXPECT_EQ(fileName, temp.filePath("broken.zip"));
+}
+
+TEST(Archives, DeleteFolderRemovesTreesWithoutFollowingLinks)
+{
+    QTemporaryDir temp;
+    QTemporaryDir outside;
+    WriteWholeFile(outside.filePath("keep.txt"), "keep");
+    const QString folder = temp.filePath("plg");
+    QDir().mkpath(folder + "/sub/deeper");
+    WriteWholeFile(folder + "/a.txt", "a");
+    WriteWholeFile(folder + "/.hidden", "h");
+    WriteWholeFile(folder + "/sub/deeper/b.txt", "b");
+    QFile::link(outside.path(), folder + "/sub/link");
+
+    EXPECT_EQ(DeleteFolder(folder), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath("keep.txt")));
+    EXPECT_TRUE(ShellDeleteFolder(temp.filePath("never-there")));
+}
+
+TEST(ZipArchive, WholeArchiveWithUtf8NamesAndNamedEntriesBack)
+{
+    QTemporaryDir source;
+    WriteWholeFile(source.filePath("Qvdata.xml"), "<x/>");
+    WriteWholeFile(source.filePath("Qvdata.dat"), QByteArray(70000, 'd'));
+    const QString archive = source.filePath("backup.zip");
+    QString error;
+    ASSERT_TRUE(WriteZipArchive(archive, source.path(), {"Qvdata.xml", "Qvdata.dat"}, TZipNames::Utf8, &error))
+        << qPrintable(error);
+    EXPECT_EQ(ZipEntries(archive), (QStringList{"Qvdata.dat", "Qvdata.xml"}));
+
+    // A file that is missing fails the whole archive and leaves the old one in place.
+    EXPECT_FALSE(WriteZipArchive(archive, source.path(), {"Qvdata.xml", "missing"}, TZipNames::Utf8, &error));
+    EXPECT_EQ(ZipEntries(archive).size(), 2);
+
+    QTemporaryDir target;
+    EXPECT_EQ(ExtractNamedZipEntries(archive, target.path(), {"QVDATA.XML", "absent.txt"}, &error),
+              TZipExtractResult::Extracted);
+    EXPECT_EQ(ReadWholeFile(target.filePath("QVDATA.XML")), "<x/>");
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(ExtractNamedZipEntries(source.filePath("Qvdata.xml"), target.path(), {"a"}, &error),
+              TZipExtractResult::NotArchive);
+}
+
+TEST(ZipArchive, EntriesAreReadByBaseNameUpToALimit)
+{
+    QTemporaryDir temp;
+    const QString path = MakeArchive(temp.filePath("a.zip"), {{"dir\\\xc9\xea\xb1\xa8.etf", "gbk"},
+                                                              {"../x/plain.etf", QByteArray(100, 'p')}});
+    const TZipArchive zip = TZipArchive::OpenForReading(path);
+    ASSERT_TRUE(zip.IsOpen());
+    EXPECT_EQ(zip.EntryBaseName(0), QStringLiteral("申报.etf"));
+    EXPECT_EQ(zip.FindEntry([](const QString& base) { return base == "plain.etf"; }), 1);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QString error;
+    EXPECT_FALSE(zip.CopyEntry(1, &out, 99, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(zip.CopyEntry(-1, &out, 99, &error));
+    EXPECT_FALSE(TZipArchive::OpenForReading(temp.filePath("none.zip"), &error).IsOpen());
+}
+
+TEST(ZipArchive, EntryPathsOutsideTheFolderAreRefused)
+{
+    QTemporaryDir temp;
+    QString error;
+    const struct {
+        QByteArray name;
+        bool safe;
+    } cases[] = {{"a.etf", true}, {"sub/a.etf", true}, {"../a.etf", false}, {"/etc/a", false},
+                 {"c:\\a.etf", false}, {"sub\\..\\..\\a", false}};
+    for (const auto& c : cases) {
+        const QString path = MakeArchive(temp.filePath("t.zip"), {{c.name, "x"}});
+        EXPECT_EQ(CheckZipEntryNames(path, &error), c.safe) << c.name.constData();
+    }
+    WriteWholeFile(temp.filePath("plain.zip"), "not a zip");
+    EXPECT_FALSE(CheckZipEntryNames(temp.filePath("plain.zip"), &error));
+}
