@@ -223,6 +223,16 @@ TEST_F(ParamsTest, ControlCharactersBecomeReplacementCharactersInTheDocument)
     IQvParams* copy = NewParams();
     ASSERT_TRUE(Load(copy, Save(params)));
     EXPECT_EQ(copy->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("甲\uFFFD乙\uFFFD丙"));
+
+    // A document of another program whose text decodes to half a character pair is still
+    // written as a well-formed document that reads back.
+    IQvParams* odd = NewParams();
+    ASSERT_TRUE(Load(odd, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><Params><P4>+2D0-</P4></Params>")));
+    const QByteArray saved = Save(odd);
+    ASSERT_FALSE(saved.isEmpty());
+    IQvParams* again = NewParams();
+    ASSERT_TRUE(Load(again, saved)) << saved.toStdString();
+    EXPECT_EQ(again->GetValueText(QStringLiteral("P4")), QStringLiteral("\uFFFD"));
 }
 
 TEST_F(ParamsTest, TypedReadsOfNamedParameters)
