@@ -57,9 +57,16 @@ QString FetchTrimmedToken(QString& s, QChar delimiter)
 bool ReadDataFile(const QString& fileName, QByteArray* bytes)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDataFileSize)
         return false;
-    *bytes = file.read(MaxDataFileSize + 1);
+    // Read in pieces: a file that grows while it is read still stops at the limit.
+    bytes->clear();
+    while (bytes->size() <= MaxDataFileSize) {
+        const QByteArray piece = file.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        bytes->append(piece);
+    }
     return bytes->size() <= MaxDataFileSize && file.error() == QFileDevice::NoError;
 }
 
