@@ -17,7 +17,7 @@
 #include "ReportActions.h"
 #include "TaxpayerManagerFrm.h"
 #include "TaxpayerTree.h"
-#include "UnitLevyplanConst.h"
+#include "LevyplanReportSet.h"
 #include "WizardDriver.h"
 #include "ZipEntries.h"
 #include <QAbstractButton>

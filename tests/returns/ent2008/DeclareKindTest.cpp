@@ -48,6 +48,22 @@ TEST(Ent2008Kind, IdentityAndTaxpayerKinds)
     EXPECT_FALSE(d.Kind->GetIcon().isNull());
 }
 
+TEST(Ent2008Kind, CodeTableIdsAndRuleValues)
+{
+    EXPECT_EQ(ReportIdOfCode("A0000"), 0x20090001);
+    EXPECT_EQ(ReportIdOfCode("HIS_I"), 0x20090031);  // the rule value
+    EXPECT_EQ(ReportIdOfIndex(HisIReportIndex), HisIReportId);
+    EXPECT_EQ(LevyplanCodeTable().IdOf("HIS_I"), HisIReportId);  // the id its instances carry
+    EXPECT_EQ(ReportIdOfCode("a0000"), 0);
+    EXPECT_EQ(ReportIdOfCode(""), 0);
+    EXPECT_EQ(ReportCode(2), "A0101");
+    EXPECT_EQ(ReportName(30), ReportName(33));  // names are display texts, never keys
+    EXPECT_EQ(ReportName(0), QStringLiteral("企业所得税年度申报封面"));
+    EXPECT_EQ(ReportCode(50), "");
+    for (int index = 0; index < ReportCodeCount; ++index)
+        EXPECT_EQ(LevyplanCodeTable().IndexOfId(ReportIdOfIndex(index)), index);
+}
+
 TEST(Ent2008Kind, ReportSetFollowsCollectionTypeAndOptions)
 {
     TEnt2008Declaration d;
