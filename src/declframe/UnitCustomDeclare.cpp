@@ -210,7 +210,7 @@ void TCustomDeclare::CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages
         data->Report->CheckReport(data, messages);
     const std::uint8_t status = GetDeclareStatus(decl);
     for (TQvReportData* data : instances) {
-        TReportAction* show = data->Report->GetAction(data, 0);
+        TReportAction* show = OwnAction(data->Report->GetAction(data, 0));
         if (!show)
             continue;
         int image = ImageReportPlain;

@@ -6,6 +6,7 @@
 
 #include "DeclareIntf.h"
 #include "QvlObj.h"
+#include "ReportActions.h"
 #include "ReportCodeTable.h"
 
 #include <QList>

@@ -142,7 +142,7 @@ TReportExInfo* NewReportExInfo(TQvReportData* data, std::uint8_t kind, const QSt
     info->Text = msg;
     if (data) {
         if (data->Report) {
-            if (TReportAction* show = data->Report->GetAction(data, 0))
+            if (IReportAction* show = data->Report->GetAction(data, 0))
                 info->Actions.append(show);
         }
         AddReportMessage(data, kind, msg);

@@ -169,7 +169,7 @@ IQvDeclare2* TCustomReport::OwnerDeclare() const { return Reports ? Reports->Get
 TReportAction* TCustomReport::DeclareAction(TQvReportData* data, int index) const
 {
     IQvDeclare2* owner = OwnerDeclare();
-    return owner && data && data->Declare ? owner->GetAction(data->Declare, index) : nullptr;
+    return owner && data && data->Declare ? OwnAction(owner->GetAction(data->Declare, index)) : nullptr;
 }
 
 TF1Book* TCustomReport::WindowBook(const TQvReportData* data)

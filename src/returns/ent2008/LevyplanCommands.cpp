@@ -124,7 +124,7 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     TQvReportData* active = GetActiveReportData(decl);
     auto runShow = [&](std::int32_t id) {
         TQvReportData* data = FindReportData(decl, id);
-        TReportAction* show = data ? data->Report->GetAction(data, 0) : nullptr;
+        IReportAction* show = data ? data->Report->GetAction(data, 0) : nullptr;
         if (show && show->Enabled() && show->Visible())
             show->Execute();
     };
@@ -481,7 +481,7 @@ void TLevyplanDecalre::RebuildReportGroups(TDeclareRec* decl, TReportGroupList* 
         auto addInstances = [&](bool separatorsBeforeSubAndB) {
             int position = 0;
             for (TQvReportData* data : reports) {
-                TReportAction* show = data->Report->GetAction(data, 0);
+                TReportAction* show = OwnAction(data->Report->GetAction(data, 0));
                 if (!show)
                     continue;
                 const std::int32_t id = data->Report->GetDataCode(data);
