@@ -1,6 +1,8 @@
 #include "TransvForm.h"
 
 #include "LegacyFiles.h"
+#include "QvConst.h"
+#include "QvDialogs.h"
 #include "QvFiles.h"
 #include "QvlIntf.h"
 #include "XmlUtils.h"
@@ -81,7 +83,6 @@ struct TTransvForm::TTaxpayer {
 struct TTransvForm::TDeclaration {
     TXmlNode Node = nullptr;
     int Taxpayer = -1;
-    QTreeWidgetItem* Item = nullptr;
     bool Checked = false;
 };
 
@@ -137,7 +138,10 @@ void TTransvForm::BuildForm()
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // The switch is written at once, whatever the dialog's answer.
-    connect(cbDisable, &QCheckBox::clicked, this, [](bool checked) { SetLegacyCheckEnabled(!checked); });
+    connect(cbDisable, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!SetLegacyCheckEnabled(!checked))
+            ShowWarningMessage(this, QStringLiteral("设置没有保存成功, 请检查设置文件是否可以写入:\n") + SettingsFileName());
+    });
     connect(lvFiles, &QTreeWidget::itemChanged, this, &TTransvForm::ItemChanged);
     UpdateOkButton();
 }
@@ -216,7 +220,7 @@ void TTransvForm::AddTaxpayer(TXmlNode nsr, qint64 datSize, QFile* dat)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(ColumnId, Qt::Unchecked);
         item->setData(ColumnId, DeclarationRole, int(m_declarations.size()));
-        m_declarations.push_back({sbb, index, item, false});
+        m_declarations.push_back({sbb, index, false});
     }
 }
 
