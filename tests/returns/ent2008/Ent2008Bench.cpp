@@ -18,9 +18,9 @@ QByteArray FullStream()
     d.Header()->StatementsKind = 1;
     d.Header()->Consolidation = 1;
     d.ApplyReportSet();
-    for (int index = 0; index < ReportCodeCount; ++index) {
-        if (!d.Kind->FindReportData(&d.Decl, ReportIdOfIndex(index)))
-            d.Add(index);
+    for (int index = 0; index < LevyplanCodeTable().Count(); ++index) {
+        if (!d.Kind->FindReportData(&d.Decl, LevyplanCodeTable().Id(index)))
+            d.Add(LevyplanCodeTable().Code(index));
     }
     // The schedules still held as bytes get a block of 2000 bytes each.
     for (TQvReportData* data : *d.Decl.ReportDataList)
