@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -165,8 +164,9 @@ public:
         ASSERT_NE(decl, nullptr);
         auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
         ASSERT_NE(kind, nullptr);
-        QAction* action = kind->GetAction(decl, index);
-        ASSERT_NE(action, nullptr);
+        IReportAction* command = kind->GetAction(decl, index);
+        ASSERT_NE(command, nullptr);
+        QAction* action = command->ActionObject();
         ASSERT_TRUE(action->isEnabled()) << index;
         action->trigger();
     }
@@ -310,27 +310,13 @@ public:
 // Runs the program of `folder` and `work` in it once the main window is up; closes it after.
 inline int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& work)
 {
-    THostOptions options;
-    options.ProgramFolder = folder;
-    options.MinimumSplashMs = 0;
-    options.OnRunning = [work](TQuivantMainForm* window) {
-        QTimer::singleShot(0, window, [window, work] {
-            window->resize(1180, 780);
-            TProgramRun run;
-            run.window = window;
-            if (WaitFor([window] { return window->TaxpayerManager() != nullptr; })) {
-                run.manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager());
-                if (run.manager)
-                    work(run);
-                else
-                    ADD_FAILURE() << "tab 0 is not the taxpayer manager";
-            } else {
-                ADD_FAILURE() << "the taxpayer manager never came up";
-            }
-            window->close();
-        });
-    };
-    return RunHost(options);
+    return RunProgramWith(folder, [work](TQuivantMainForm* window, TTaxpayerManager* manager) {
+        window->resize(1180, 780);
+        TProgramRun run;
+        run.window = window;
+        run.manager = manager;
+        work(run);
+    });
 }
 
 // Each test starts from an empty register of its own, in a program folder of the modules every
