@@ -46,8 +46,9 @@ TModalDriver::TStep Proposing(const QString& proposed, const QString& file, cons
         auto* dialog = qobject_cast<QFileDialog*>(window);
         ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
         EXPECT_EQ(dialog->selectedFiles().value(0).section(u'/', -1), proposed);
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder).absolutePath());
+        }
         ChooseFile(file)(window);
     };
 }

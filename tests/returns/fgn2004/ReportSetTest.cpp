@@ -138,8 +138,9 @@ TEST(FgnCommands, StatesByRightsStatusTypeAndArea)
                 shown << group->ActionIndex;
         const QList<int> expected = c.type == "B" ? QList<int>{0, 1, 2} : c.area == "110105" ? QList<int>{0, 1, 2, 4, 5, 6}
                                                                                             : QList<int>{0, 1, 2, 4, 5};
-        if (c.status == 1)
+        if (c.status == 1) {
             EXPECT_EQ(shown, expected) << c.what;
+        }
         ClearReportGroups(groups);
     }
 }
