@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 
 // Texts in failure messages.
@@ -307,12 +308,14 @@ public:
     }
 };
 
-// Runs the program of `folder` and `work` in it once the main window is up; closes it after.
-inline int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& work)
+// Runs the program of `folder` and `work` in it once the main window is up; closes it after. A
+// test with steps of its own names a run class derived from TProgramRun.
+template <class TRun = TProgramRun>
+int RunProgram(const QString& folder, const std::type_identity_t<std::function<void(TRun&)>>& work)
 {
     return RunProgramWith(folder, [work](TQuivantMainForm* window, TTaxpayerManager* manager) {
         window->resize(1180, 780);
-        TProgramRun run;
+        TRun run;
         run.window = window;
         run.manager = manager;
         work(run);
