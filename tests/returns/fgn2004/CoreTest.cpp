@@ -233,3 +233,58 @@ TEST(FgnNames, DistrictsFilingAndShenzhenNames)
     EXPECT_EQ(TLevyplanDecalre::ProposedBackupName(HeaderOf(d), QDateTime(QDate(2005, 3, 1), QTime(9, 5))),
               QStringLiteral("310115600112233(2004)备份0503010905.ZIP"));
 }
+
+// Cell hints: the declaration view's ranges while the declaration is open, the audit view's once
+// it is confirmed; every matching line adds its item and nature, the last hint wins, and an article
+// named for the cell is not repeated under the report's description.
+TEST(FgnCellHints, MatchingLinesAndTheirArticles)
+{
+    const auto article = [](const QString& title, const QString& text) {
+        return QStringLiteral("<p><b>") + title + QStringLiteral("</b>/n") + text + QStringLiteral("</p>");
+    };
+    const QString law40 = article(QStringLiteral("《法》第四十条第一款"), QStringLiteral("条文甲"));
+    const QString rule2 = article(QStringLiteral("《细则》第二条第一款"), QStringLiteral("条文乙"));
+    SetLawTips({{QStringLiteral("F40T01K01"), QStringLiteral("《法》第四十条第一款"), QStringLiteral("条文甲")},
+                {QStringLiteral("F01T02K01"), QStringLiteral("《细则》第二条第一款"), QStringLiteral("条文乙")}},
+               {{QStringLiteral("a0000"), QStringLiteral("主表说明"), QStringLiteral("F40T01K01;F01T02K01;F99T99K99")}});
+
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2004);
+    TQvReportData* data = t.Kind->FindReportData(d, IdA0000);
+    ASSERT_NE(data, nullptr);
+    auto* report = dynamic_cast<Fgn2004::TCustomReport*>(data->Report);
+    ASSERT_NE(report, nullptr);
+    report->SetCellHints({ParseCellHintLine(QStringLiteral("D11:D47,D11:D47,,依法申报金额,,F40T01K01")),
+                          ParseCellHintLine(QStringLiteral(" C11 , E11 , 主营业务收入 , 账载金额 , 第一条/n说明 , F01T02K01 ")),
+                          ParseCellHintLine(QStringLiteral("C11:D12,E11,收入,合计,第二条")),
+                          ParseCellHintLine(QStringLiteral("C11:1D,C,坏,坏,坏,F40T01K01"))});
+    const QString description = QStringLiteral("<p><b>") + report->ReportDisplayName() + QStringLiteral("</b>/n主表说明</p>");
+
+    struct {
+        const char* what;
+        bool confirmed;
+        int col, row;
+        QString item, nature, hint, references;
+    } const cases[] = {
+        {"nature and article only", false, 4, 20, "", "依法申报金额", "", law40 + description + rule2},
+        {"two lines, the last hint", false, 3, 11, "主营业务收入收入", "账载金额合计", "/n第二条", rule2 + description + law40},
+        {"a range's corner", false, 4, 11, "收入", "依法申报金额合计", "/n第二条", law40 + description + rule2},
+        {"no line", false, 5, 11, "", "", "", description + law40 + rule2},
+        {"audit ranges once confirmed", true, 5, 11, "主营业务收入收入", "账载金额合计", "/n第二条",
+         rule2 + description + law40},
+        {"declaration ranges not once confirmed", true, 4, 20, "", "依法申报金额", "", law40 + description + rule2},
+        {"outside every range", true, 3, 11, "", "", "", description + law40 + rule2},
+    };
+    for (const auto& c : cases) {
+        d->Flags = c.confirmed ? QvStatusConfirmed : QvStatusUndeclared;
+        QString item, nature, hint, annotation, references;
+        report->GetCellHint(data, c.col, c.row, item, nature, hint, annotation, references);
+        EXPECT_EQ(item, c.item) << c.what;
+        EXPECT_EQ(nature, c.nature) << c.what;
+        EXPECT_EQ(hint, c.hint) << c.what;
+        EXPECT_TRUE(annotation.isEmpty()) << c.what;
+        EXPECT_EQ(references, c.references) << c.what;
+    }
+    d->Flags = QvStatusUndeclared;
+    SetLawTips({}, {});
+}
