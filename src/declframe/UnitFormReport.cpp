@@ -190,10 +190,17 @@ TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
     return id ? FindReportData(data, id) : nullptr;
 }
 
+bool TFormReport::ShownByBook(const TFormCellRef& ref) const
+{
+    // A text cell is the schedule's own: it writes and reads it itself.
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && cell->Role != TFormRole::None && m_form->CellFormat(ref) != TFormFormat::Text;
+}
+
 void TFormReport::WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
 {
     const TFormCell* cell = m_form->Cell(ref);
-    if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Computed)
+    if (!ShownByBook(ref) || cell->Role == TFormRole::Computed)
         return;
     book->SetNumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn, Value(data, ref.Line, ref.Column).AsDouble());
 }
@@ -246,7 +253,7 @@ void TFormReport::ReadBook(TQvReportData* data, TF1Book* book)
         return;
     for (const TFormLine& line : m_form->Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
-            if (line.Cells[c].Role == TFormRole::Entry) {
+            if (line.Cells[c].Role == TFormRole::Entry && ShownByBook({line.Number, c})) {
                 const double number = book->NumberRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn);
                 Store(data, line.Number, c, ValueOfNumber(line.Cells[c], number));
             }
@@ -264,7 +271,7 @@ void TFormReport::ShowCellHelp(TQvReportData* data)
     // that other forms and the computation fill show their new values.
     const TFormCellRef last = block->LastCell;
     const TFormCell* cell = m_form->Cell(last);
-    if (cell && cell->Role == TFormRole::Entry && !IsReadOnly(data) && !IsConfirmed(data)) {
+    if (cell && cell->Role == TFormRole::Entry && ShownByBook(last) && !IsReadOnly(data) && !IsConfirmed(data)) {
         const QByteArray before = block->Bytes;
         Store(data, last.Line, last.Column,
               ValueOfNumber(*cell, book->NumberRC(m_form->SheetRow(last.Line), m_form->Columns[last.Column].SheetColumn)));
