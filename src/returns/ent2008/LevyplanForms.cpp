@@ -4,6 +4,8 @@
 #include "UnitLevyplan.h"
 #include "UnitLevyplanConst.h"
 #include "UnitReportA0000.h"
+#include "UnitReportB0000.h"
+#include "UnitReportB0100.h"
 #include "UnitReportEINFO.h"
 
 #include <functional>
@@ -27,6 +29,8 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
 {
     static const std::map<QString, TFormReportFactory> classes = {
         {QStringLiteral("A0000"), Make<TReportA0000>()},
+        {QStringLiteral("B0000"), Make<TReportB0000>()},
+        {QStringLiteral("B0100"), Make<TReportB0100>()},
     };
     return classes;
 }

@@ -292,9 +292,15 @@ def affix(tag, pzzl, indent="\t"):
             indent + "\t<sbrq></sbrq>", indent + "</%s>" % tag]
 
 
+# The tax authority's taxML namespace, the default namespace of every message, and the XML Schema
+# instance namespace beside it.
+TAXML_NAMESPACE = "http://www.chinatax.gov.cn/dataspec/"
+XSI_NAMESPACE = "http://www.w3.org/2001/XMLSchema-instance"
+
+
 def message(name, encoding, jbr, body, extra):
     out = ['<?xml version="1.0" encoding="%s"?>' % encoding,
-           '<taxML name="%s" version="1.0">' % name]
+           '<taxML xmlns="%s" xmlns:xsi="%s" name="%s" version="1.0">' % (TAXML_NAMESPACE, XSI_NAMESPACE, name)]
     out += head(jbr) + extra + ["\t<body>"] + body + ["\t</body>", "\t<bodyAffix></bodyAffix>", "</taxML>"]
     return "\n".join(out) + "\n"
 
