@@ -7,6 +7,7 @@
 #include "UnitReportB0000.h"
 #include "UnitReportB0100.h"
 #include "UnitReportEINFO.h"
+#include "UnitReportF2009.h"
 
 #include <functional>
 #include <map>
@@ -43,6 +44,9 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
     // The cover has no grid of amounts: its data is the declaration's header.
     if (code == u"EINFO")
         return new TReportEINFO(reports, index);
+    // The financial statements: one class for all, by their table.
+    if (const TStatementSpec* statement = StatementSpec(code))
+        return new TReportF2009(reports, index, *statement);
     if (auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code)) {
         const auto own = OwnClasses().find(code);
         return own != OwnClasses().end() ? own->second(reports, index, std::move(form))

@@ -360,6 +360,8 @@ def acc_body():
 DESCRIBED = {name[:-5] for name in os.listdir("../forms") if name.endswith(".form")}
 # Templates written by hand.
 HANDWRITTEN = {"EINFO"}
+# The financial statements: their sheets and their filing files are written by make_statements.py.
+STATEMENTS = ["F0501", "F0502", "F0503", "F0701", "F0702", "F0703", "F0704"]
 
 
 def marked(lines):
@@ -384,7 +386,7 @@ def marked(lines):
 
 def main():
     for code, name in REPORTS:
-        if code in DESCRIBED or code in HANDWRITTEN:
+        if code in DESCRIBED or code in HANDWRITTEN or code in STATEMENTS:
             continue
         with open("F1BOOK/%s.json" % code, "w", encoding="utf-8") as f:
             json.dump(sheet(code, name), f, ensure_ascii=False, separators=(",", ":"))
@@ -404,7 +406,7 @@ def main():
         f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/ent2008">\n')
         for code, _ in REPORTS:
             f.write("  <file alias=\"F1BOOK/%s.json\">templates/F1BOOK/%s.json</file>\n" % (code, code))
-        for code in msgs:
+        for code in list(msgs) + STATEMENTS:
             f.write("  <file alias=\"XML/%s\">templates/XML/%s.xml</file>\n" % (code, code))
         for code in sorted(DESCRIBED):
             f.write("  <file alias=\"forms/%s.form\">forms/%s.form</file>\n" % (code, code))
@@ -413,4 +415,5 @@ def main():
         f.write("</qresource>\n</RCC>\n")
 
 
-main()
+if __name__ == "__main__":
+    main()
