@@ -3,6 +3,7 @@
 #include "F1Book.h"
 #include "FormBlock.h"
 #include "QvDate.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
@@ -100,11 +101,10 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The block as stored; a shorter one (an older writer) keeps the defaults of the rest, and
     // bytes beyond the layout are not read.
-    const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), m_form->BlockSize));
-    block->Bytes = NewFormBlock(*m_form);
-    block->Bytes.replace(0, stored.size(), stored);
+    std::int32_t read = 0;
+    block->Bytes = ReadStoredBlock(stream, size, NewFormBlock(*m_form), &read);
     Recalculate(data);
-    return static_cast<std::int32_t>(stored.size());
+    return read;
 }
 
 std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)

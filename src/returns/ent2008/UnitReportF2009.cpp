@@ -4,6 +4,7 @@
 #include "LevyplanFiling.h"
 #include "QvDate.h"
 #include "QvFiles.h"
+#include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
@@ -292,13 +293,11 @@ std::int32_t TReportF2009::LoadFromStream(TQvReportData* data, QIODevice* stream
     QByteArray* block = Block(data);
     if (!block || !stream)
         return 0;
-    // The block as stored, never more than the layout's size nor than the stored block; what a
-    // shorter block lacks keeps the values of a fresh one.
-    const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), BlockSize()));
-    *block = NewBlock();
-    block->replace(0, stored.size(), stored);
+    // The block as stored, byte for byte; a shorter one keeps the rest of a fresh block.
+    std::int32_t read = 0;
+    *block = ReadStoredBlock(stream, size, NewBlock(), &read);
     Recalculate(data);
-    return static_cast<std::int32_t>(stored.size());
+    return read;
 }
 
 std::int32_t TReportF2009::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)

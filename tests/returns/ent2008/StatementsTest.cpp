@@ -41,6 +41,13 @@ struct TStatementDeclaration : TEnt2008Declaration {
     QByteArray& Block(const QString& code) { return *Statement(code)->Block(Data(code.toLatin1().constData())); }
 };
 
+// A declaration of each standard; the one carrying a statement.
+struct TBothStandards {
+    TStatementDeclaration Old{false};
+    TStatementDeclaration New{true};
+    TStatementDeclaration& Of(const QString& code) { return NewStandard.contains(code) ? New : Old; }
+};
+
 // The statement's template loaded into a book through its report, as the window shows it.
 std::unique_ptr<TF1Book> ShownBook(TStatementDeclaration& d, const QString& code)
 {
@@ -92,38 +99,38 @@ TEST(Ent2008Statements, AreasGiveTheCellsAndTheBlocks)
     } statements[] = {{"F0501", 26, 64, 128, 129, 1036}, {"F0502", 10, 22, 44, 45, 364}, {"F0503", 14, 31, 31, 32, 260},
                       {"F0701", 2, 66, 132, 133, 1068}, {"F0702", 1, 20, 40, 41, 332},  {"F0703", 2, 66, 132, 133, 1068},
                       {"F0704", 1, 26, 312, 313, 2508}};
-    for (const bool newStandard : {false, true}) {
-        TStatementDeclaration d(newStandard);
-        for (const auto& s : statements) {
-            const QString code = QLatin1String(s.Code);
-            if (NewStandard.contains(code) != newStandard)
-                continue;
-            SCOPED_TRACE(s.Code);
-            TReportF2009* report = d.Statement(code);
-            ASSERT_NE(report, nullptr);
-            const TDataRectList& areas = report->Areas();
-            std::set<int> lines;
-            int cells = 0;
-            for (const TDataRect& area : areas.Areas()) {
-                EXPECT_EQ(area.StartIndex, cells);
-                cells += area.CellCount;
-                for (int line = area.FirstLine; line <= area.LastLine; ++line)
-                    lines.insert(line);
-            }
-            EXPECT_EQ(areas.Areas().size(), s.Areas);
-            EXPECT_EQ(static_cast<int>(lines.size()), s.Lines);
-            EXPECT_EQ(cells, s.Cells);
-            EXPECT_EQ(areas.EntryCount(), s.Entries);
-            // A fresh block: the count, then zeros; saved and loaded again, the same bytes.
-            QByteArray& block = d.Block(code);
-            ASSERT_EQ(block.size(), s.Bytes);
-            EXPECT_EQ(qFromLittleEndian<std::int32_t>(block.constData()), s.Entries);
-            EXPECT_EQ(block.mid(4).count('\0'), s.Bytes - 4);
+    TBothStandards both;
+    for (const auto& s : statements) {
+        const QString code = QLatin1String(s.Code);
+        SCOPED_TRACE(s.Code);
+        TReportF2009* report = both.Of(code).Statement(code);
+        ASSERT_NE(report, nullptr);
+        const TDataRectList& areas = report->Areas();
+        std::set<int> lines;
+        int cells = 0;
+        for (const TDataRect& area : areas.Areas()) {
+            EXPECT_EQ(area.StartIndex, cells);
+            cells += area.CellCount;
+            for (int line = area.FirstLine; line <= area.LastLine; ++line)
+                lines.insert(line);
         }
-        d.Set(newStandard ? "F0704" : "F0501", 67, 12.34, 2);
-        const QByteArray stream = d.Stream();
-        d.Load(stream);
-        EXPECT_EQ(d.Stream(), stream);
+        EXPECT_EQ(areas.Areas().size(), s.Areas);
+        EXPECT_EQ(static_cast<int>(lines.size()), s.Lines);
+        EXPECT_EQ(cells, s.Cells);
+        EXPECT_EQ(areas.EntryCount(), s.Entries);
+        // A fresh block: the count, then zeros.
+        QByteArray& block = both.Of(code).Block(code);
+        ASSERT_EQ(block.size(), s.Bytes);
+        EXPECT_EQ(qFromLittleEndian<std::int32_t>(block.constData()), s.Entries);
+        EXPECT_EQ(block.mid(4).count('\0'), s.Bytes - 4);
+    }
+    // Saved and loaded again, the same bytes.
+    both.Old.Set("F0501", 67, 12.34, 2);
+    both.New.Set("F0704", 26, 56.78, 12);
+    for (TStatementDeclaration* d : {&both.Old, &both.New}) {
+        const QByteArray stream = d->Stream();
+        d->Load(stream);
+        EXPECT_EQ(d->Stream(), stream);
     }
 
     // Cells of the balance sheet: down the lines of the first column, then the second.
@@ -205,31 +212,29 @@ TEST(Ent2008Statements, ValuesGoBetweenTheBlockAndTheSheet)
 
 TEST(Ent2008Statements, EveryAmountTheUserTypesHasItsCell)
 {
-    for (const bool newStandard : {false, true}) {
-        TStatementDeclaration d(newStandard);
-        for (const QString& code : newStandard ? NewStandard : OldStandard) {
-            SCOPED_TRACE(code.toStdString());
-            const TDataRectList& areas = d.Statement(code)->Areas();
-            auto book = ShownBook(d, code);
-            std::set<std::pair<int, int>> valueCells;
-            for (const TDataRect& area : areas.Areas())
-                for (int column = area.FirstColumn; column <= area.LastColumn; ++column)
-                    for (int line = area.FirstLine; line <= area.LastLine; ++line) {
-                        const QPoint cell = areas.SheetCell(column, line);
-                        valueCells.insert({cell.y(), cell.x()});
-                    }
-            int open = 0;
-            for (int row = 1; row <= book->MaxRow(); ++row)
-                for (int col = 1; col <= book->MaxCol(); ++col) {
-                    const bool inArea = valueCells.count({row, col}) > 0;
-                    const bool entry = !book->CellStyle(row, col).Locked;
-                    open += entry ? 1 : 0;
-                    EXPECT_TRUE(inArea || !entry) << "an entry outside the areas at " << CellName({col, row}).toStdString();
-                    EXPECT_TRUE(inArea || book->FormulaRC(row, col).isEmpty())
-                        << "a total outside the areas at " << CellName({col, row}).toStdString();
+    TBothStandards both;
+    for (const QString& code : OldStandard + NewStandard) {
+        SCOPED_TRACE(code.toStdString());
+        const TDataRectList& areas = both.Of(code).Statement(code)->Areas();
+        auto book = ShownBook(both.Of(code), code);
+        std::set<std::pair<int, int>> valueCells;
+        for (const TDataRect& area : areas.Areas())
+            for (int column = area.FirstColumn; column <= area.LastColumn; ++column)
+                for (int line = area.FirstLine; line <= area.LastLine; ++line) {
+                    const QPoint cell = areas.SheetCell(column, line);
+                    valueCells.insert({cell.y(), cell.x()});
                 }
-            EXPECT_GT(open, 0);
-        }
+        int open = 0;
+        for (int row = 1; row <= book->MaxRow(); ++row)
+            for (int col = 1; col <= book->MaxCol(); ++col) {
+                const bool inArea = valueCells.count({row, col}) > 0;
+                const bool entry = !book->CellStyle(row, col).Locked;
+                open += entry ? 1 : 0;
+                EXPECT_TRUE(inArea || !entry) << "an entry outside the areas at " << CellName({col, row}).toStdString();
+                EXPECT_TRUE(inArea || book->FormulaRC(row, col).isEmpty())
+                    << "a total outside the areas at " << CellName({col, row}).toStdString();
+            }
+        EXPECT_GT(open, 0);
     }
 }
 
@@ -269,44 +274,40 @@ TEST(Ent2008Statements, TheSheetsAddUpAsTheFormsDo)
          {{4, {1, 2, 3}}, {7, {8, 9, 10, 11}}, {12, {6, 7}}, {13, {14, 15, 16}}, {17, {18, 19, 20}}, {21, {22, 23, 24, 25}},
           {5, {12, 13, 17, 21}}, {26, {4, 5}}}},
     };
-    for (const bool newStandard : {false, true}) {
-        TStatementDeclaration d(newStandard);
-        for (const auto& s : statements) {
-            const QString code = QLatin1String(s.Code);
-            if (NewStandard.contains(code) != newStandard)
+    TBothStandards both;
+    for (const auto& s : statements) {
+        const QString code = QLatin1String(s.Code);
+        SCOPED_TRACE(s.Code);
+        const TDataRectList& areas = both.Of(code).Statement(code)->Areas();
+        auto book = ShownBook(both.Of(code), code);
+        // Every open cell gets an amount of its own.
+        int n = 0;
+        for (int row = 1; row <= book->MaxRow(); ++row)
+            for (int col = 1; col <= book->MaxCol(); ++col)
+                if (!book->CellStyle(row, col).Locked)
+                    book->SetNumberRC(row, col, (++n * 7919 % 100003) / 100.0);
+        book->Recalc();
+        const auto value = [&](int column, int line) {
+            const QPoint cell = areas.SheetCell(column, line);
+            return CurrencyOfFloat(book->NumberRC(cell.y(), cell.x()));
+        };
+        const int columns = code == u"F0704" ? 12 : areas.Areas().first().LastColumn;
+        for (int column = 1; column <= columns; ++column) {
+            // The equity statement's total columns add up across its line.
+            if (code == u"F0704" && (column == 6 || column == 12)) {
+                for (int line = 1; line <= 26; ++line)
+                    EXPECT_EQ(value(column, line), value(column - 5, line) + value(column - 4, line) -
+                                                       value(column - 3, line) + value(column - 2, line) +
+                                                       value(column - 1, line))
+                        << "line " << line << " column " << column;
                 continue;
-            SCOPED_TRACE(s.Code);
-            const TDataRectList& areas = d.Statement(code)->Areas();
-            auto book = ShownBook(d, code);
-            // Every open cell gets an amount of its own.
-            int n = 0;
-            for (int row = 1; row <= book->MaxRow(); ++row)
-                for (int col = 1; col <= book->MaxCol(); ++col)
-                    if (!book->CellStyle(row, col).Locked)
-                        book->SetNumberRC(row, col, (++n * 7919 % 100003) / 100.0);
-            book->Recalc();
-            const auto value = [&](int column, int line) {
-                const QPoint cell = areas.SheetCell(column, line);
-                return CurrencyOfFloat(book->NumberRC(cell.y(), cell.x()));
-            };
-            const int columns = code == u"F0704" ? 12 : areas.Areas().first().LastColumn;
-            for (int column = 1; column <= columns; ++column) {
-                // The equity statement's total columns add up across its line.
-                if (code == u"F0704" && (column == 6 || column == 12)) {
-                    for (int line = 1; line <= 26; ++line)
-                        EXPECT_EQ(value(column, line), value(column - 5, line) + value(column - 4, line) -
-                                                           value(column - 3, line) + value(column - 2, line) +
-                                                           value(column - 1, line))
-                            << "line " << line << " column " << column;
-                    continue;
-                }
-                for (const auto& [total, terms] : s.Totals) {
-                    TQvCurrency sum = 0;
-                    for (int term : terms)
-                        sum += term < 0 ? -value(column, -term) : value(column, term);
-                    EXPECT_NE(value(column, total), 0) << "line " << total;
-                    EXPECT_EQ(value(column, total), sum) << "line " << total << " column " << column;
-                }
+            }
+            for (const auto& [total, terms] : s.Totals) {
+                TQvCurrency sum = 0;
+                for (int term : terms)
+                    sum += term < 0 ? -value(column, -term) : value(column, term);
+                EXPECT_NE(value(column, total), 0) << "line " << total;
+                EXPECT_EQ(value(column, total), sum) << "line " << total << " column " << column;
             }
         }
     }

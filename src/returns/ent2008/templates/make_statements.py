@@ -271,64 +271,66 @@ def place_sequential_side(s, code, cells, items, first_line, caption_col, number
     return line
 
 
+def statement(code, title, form_no, widths, headings, date_cells=()):
+    """A statement's sheet with its header, the cells of its dates and its column headings (row 5),
+    and the rows of its lines by their areas."""
+    s = Sheet(code, title, widths)
+    header(s, title, form_no, len(widths))
+    if len(date_cells) == 3:
+        period(s, *date_cells)
+    elif date_cells:
+        s.put(date_cells[0], None, "day")
+    if headings:
+        heads(s, 5, headings)
+    return s, parse_areas(AREAS[code])
+
+
+def balance_heads(first, second):
+    """The two sides of a balance sheet with their amount columns."""
+    return ["资　　产", "行次", first, second, "负债和所有者权益（或股东权益）", "行次", first, second]
+
+
 def make_f0501():
-    code = "F0501"
-    cells = parse_areas(AREAS[code])
+    s, cells = statement("F0501", "资产负债表", "会企01表", [32, 5, 15, 15, 36, 5, 15, 15], balance_heads("年初数", "期末数"),
+                         ["E4"])
     left, right = read_items("2001_balance_sheet.txt")
-    s = Sheet(code, "资产负债表", [32, 5, 15, 15, 36, 5, 15, 15])
-    header(s, "资产负债表", "会企01表", 8)
-    s.put("E4", None, "day")
-    heads(s, 5, ["资　　产", "行次", "年初数", "期末数", "负债和所有者权益（或股东权益）", "行次", "年初数", "期末数"])
-    place_numbered_side(s, code, cells, left, "A", "B")
-    place_numbered_side(s, code, cells, right, "E", "F")
+    place_numbered_side(s, s.code, cells, left, "A", "B")
+    place_numbered_side(s, s.code, cells, right, "E", "F")
     s.grid(6, 43, 8)
     return s, {"rows": 5, "cols": 0}, landscape_page()
 
 
 def make_f0502():
-    code = "F0502"
-    cells = parse_areas(AREAS[code])
+    s, cells = statement("F0502", "利润表", "会企02表", [46, 5, 17, 17], ["项　　目", "行次", "本月数", "本年累计数"],
+                         ["A2", "B2", "C2"])
     items = read_items("2001_income.txt")[0]
-    s = Sheet(code, "利润表", [46, 5, 17, 17])
-    header(s, "利润表", "会企02表", 4)
-    period(s, "A2", "B2", "C2")
-    heads(s, 5, ["项　　目", "行次", "本月数", "本年累计数"])
-    place_numbered_side(s, code, cells, [item for item in items if item[0] is not None], "A", "B")
+    place_numbered_side(s, s.code, cells, [item for item in items if item[0] is not None], "A", "B")
     # The supplement: its items carry the lines 31 .. 36 in the file; the form prints no 行次.
     heads(s, 23, ["补充资料：", "", "本年累计数", "上年实际数"])
     for i, caption in enumerate(F0502_SUPPLEMENT):
-        place_line(s, code, cells, 31 + i, "%d．%s" % (i + 1, caption), "A", "B")
-        s.put("B%d" % cells[31 + i][0], None, "grid")
+        place_line(s, s.code, cells, 31 + i, "%d．%s" % (i + 1, caption), "A", "B")
+        s.put("B%d" % cells[31 + i][0], None, "blank")
     s.grid(6, 21, 4)
     s.grid(23, 29, 4)
     return s, {"rows": 5, "cols": 0}, portrait_page()
 
 
 def make_f0503():
-    code = "F0503"
-    cells = parse_areas(AREAS[code])
+    s, cells = statement("F0503", "现金流量表", "会企03表", [56, 5, 20], ["项　　目", "行次", "金　　额"], ["A2", "B2", "C2"])
     items = read_items("2001_cashflow.txt")[0]
     # The statement holds the main table (lines 1 .. 56); the supplement has no cells of its own.
     main = items[:next(i for i, item in enumerate(items) if item[1] == "补充资料")]
-    s = Sheet(code, "现金流量表", [56, 5, 20])
-    header(s, "现金流量表", "会企03表", 3)
-    period(s, "A2", "B2", "C2")
-    heads(s, 5, ["项　　目", "行次", "金　　额"])
-    place_numbered_side(s, code, cells, main, "A", "B")
+    place_numbered_side(s, s.code, cells, main, "A", "B")
     s.grid(6, 39, 3)
     return s, {"rows": 5, "cols": 0}, portrait_page()
 
 
 def make_f0701():
-    code = "F0701"
-    cells = parse_areas(AREAS[code])
+    s, cells = statement("F0701", "资产负债表", "会企01表", [32, 5, 15, 15, 36, 5, 15, 15], balance_heads("期末余额", "年初余额"),
+                         ["E4"])
     left, right = read_items("2006_balance_sheet.txt")
-    s = Sheet(code, "资产负债表", [32, 5, 15, 15, 36, 5, 15, 15])
-    header(s, "资产负债表", "会企01表", 8)
-    s.put("E4", None, "day")
-    heads(s, 5, ["资　　产", "行次", "期末余额", "年初余额", "负债和所有者权益（或股东权益）", "行次", "期末余额", "年初余额"])
-    assert place_sequential_side(s, code, cells, left, 1, "A", "B") == 34
-    assert place_sequential_side(s, code, cells, right, 34, "E", "F", last_line=66) == 67
+    assert place_sequential_side(s, s.code, cells, left, 1, "A", "B") == 34
+    assert place_sequential_side(s, s.code, cells, right, 34, "E", "F", last_line=66) == 67
     # The spare line 65 before the last total: its number and caption stay empty.
     s.put("E%d" % cells[65][0], None, "item")
     s.put("F%d" % cells[65][0], None, "line")
@@ -336,31 +338,23 @@ def make_f0701():
     return s, {"rows": 5, "cols": 0}, landscape_page()
 
 
+TWO_PERIODS = ["项　　目", "行次", "本期金额", "上期金额"]
+
+
 def make_f0702():
-    code = "F0702"
-    cells = parse_areas(AREAS[code])
-    items = read_items("2006_income.txt")[0]
-    s = Sheet(code, "利润表", [50, 5, 17, 17])
-    header(s, "利润表", "会企02表", 4)
-    period(s, "A2", "B2", "C2")
-    heads(s, 5, ["项　　目", "行次", "本期金额", "上期金额"])
-    assert place_sequential_side(s, code, cells, items, 1, "A", "B") == 21
+    s, cells = statement("F0702", "利润表", "会企02表", [50, 5, 17, 17], TWO_PERIODS, ["A2", "B2", "C2"])
+    assert place_sequential_side(s, s.code, cells, read_items("2006_income.txt")[0], 1, "A", "B") == 21
     s.grid(6, 25, 4)
     return s, {"rows": 5, "cols": 0}, portrait_page()
 
 
 def make_f0703():
-    code = "F0703"
-    cells = parse_areas(AREAS[code])
+    s, cells = statement("F0703", "现金流量表", "会企03表", [60, 5, 17, 17], TWO_PERIODS, ["A2", "B2", "C2"])
     items = read_items("2006_cashflow.txt")[0]
     split = next(i for i, item in enumerate(items) if item[1] == "补充资料")
-    s = Sheet(code, "现金流量表", [60, 5, 17, 17])
-    header(s, "现金流量表", "会企03表", 4)
-    period(s, "A2", "B2", "C2")
-    heads(s, 5, ["项　　目", "行次", "本期金额", "上期金额"])
-    assert place_sequential_side(s, code, cells, items[:split], 1, "A", "B") == 39
-    heads(s, 45, ["补充资料", "行次", "本期金额", "上期金额"])
-    assert place_sequential_side(s, code, cells, items[split + 1:], 39, "A", "B") == 67
+    assert place_sequential_side(s, s.code, cells, items[:split], 1, "A", "B") == 39
+    heads(s, 45, ["补充资料"] + TWO_PERIODS[1:])
+    assert place_sequential_side(s, s.code, cells, items[split + 1:], 39, "A", "B") == 67
     s.grid(6, 43, 4)
     s.grid(46, 73, 4)
     setup = portrait_page()
@@ -369,19 +363,14 @@ def make_f0703():
 
 
 def make_f0704():
-    code = "F0704"
-    cells = parse_areas(AREAS[code])
-    items = read_items("2006_equity_changes.txt")[0]
-    s = Sheet(code, "所有者权益变动表", [40, 5] + [13] * 12)
-    header(s, "所有者权益变动表", "会企04表", 14)
-    period(s, "F2", "G2", "H2")
+    s, cells = statement("F0704", "所有者权益变动表", "会企04表", [40, 5] + [13] * 12, [], ["F2", "G2", "H2"])
     s.put("A5", "项　　目", "head", rows=2)
     s.put("B5", "行次", "head", rows=2)
     s.put("C5", "本年金额", "head", span=6)
     s.put("I5", "上年金额", "head", span=6)
     heads(s, 6, EQUITY_COLUMNS + EQUITY_COLUMNS, first="C")
     s.heights[6] = 40
-    assert place_sequential_side(s, code, cells, items, 1, "A", "B") == 27
+    assert place_sequential_side(s, s.code, cells, read_items("2006_equity_changes.txt")[0], 1, "A", "B") == 27
     s.grid(7, 32, 14)
     return s, {"rows": 6, "cols": 2}, landscape_page()
 
