@@ -45,7 +45,7 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
     if (code == u"EINFO")
         return new TReportEINFO(reports, index);
     // The financial statements: one class for all, by their table.
-    if (const TStatementSpec* statement = StatementSpec(code))
+    if (const TStatementLayout* statement = StatementLayout(code))
         return new TReportF2009(reports, index, *statement);
     if (auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code)) {
         const auto own = OwnClasses().find(code);

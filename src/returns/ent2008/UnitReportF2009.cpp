@@ -132,7 +132,7 @@ QList<TValueRun> TwoColumns(const QList<int>& lines, const QList<int>& zeros = {
 
 }  // namespace
 
-struct TStatementSpec {
+struct TStatementLayout {
     QString Code;
     QString Areas;
     QString FileName;  // %1 period begin, %2 period end ("yyyyMMdd"), %3 the taxpayer's id
@@ -145,7 +145,7 @@ struct TStatementSpec {
 
 namespace {
 
-QList<TStatementSpec> MakeStatementSpecs()
+QList<TStatementLayout> MakeStatementLayouts()
 {
     const QList<TSheetDate> periodDates = {{2, 1, TDateField::Begin}, {2, 3, TDateField::End}};
     const QList<TSheetDate> balanceDate = {{4, 5, TDateField::End}};
@@ -196,10 +196,10 @@ QList<TStatementSpec> MakeStatementSpecs()
     };
 }
 
-const QList<TStatementSpec>& StatementSpecs()
+const QList<TStatementLayout>& StatementLayouts()
 {
-    static const QList<TStatementSpec> specs = MakeStatementSpecs();
-    return specs;
+    static const QList<TStatementLayout> layouts = MakeStatementLayouts();
+    return layouts;
 }
 
 // The amount as the files write it: two decimals, the cent rounded half away from zero.
@@ -218,23 +218,23 @@ void CollectLeaves(xmlNode* node, QList<xmlNode*>& leaves)
 
 }  // namespace
 
-const TStatementSpec* StatementSpec(const QString& code)
+const TStatementLayout* StatementLayout(const QString& code)
 {
-    for (const TStatementSpec& spec : StatementSpecs())
-        if (spec.Code == code)
-            return &spec;
+    for (const TStatementLayout& layout : StatementLayouts())
+        if (layout.Code == code)
+            return &layout;
     return nullptr;
 }
 
 // --- the report ---------------------------------------------------------------------------------
 
-TReportF2009::TReportF2009(IQvReports* reports, int index, const TStatementSpec& spec)
-    : TCustomReport(reports), m_spec(spec), m_areas(spec.Areas)
+TReportF2009::TReportF2009(IQvReports* reports, int index, const TStatementLayout& layout)
+    : TCustomReport(reports), m_layout(layout), m_areas(layout.Areas)
 {
     CodeIndex = static_cast<std::uint8_t>(index);
     Code = ReportIdOfIndex(index);
-    FrozenCols = static_cast<std::uint16_t>(spec.FrozenCols);
-    FrozenRows = static_cast<std::uint16_t>(spec.FrozenRows);
+    FrozenCols = static_cast<std::uint16_t>(layout.FrozenCols);
+    FrozenRows = static_cast<std::uint16_t>(layout.FrozenRows);
 }
 
 QByteArray* TReportF2009::Block(const TQvReportData* data) const
@@ -350,7 +350,7 @@ void TReportF2009::LoadBook(TQvReportData* data, TF1Book* book)
         book->SetTextRC(4, 1, QStringLiteral("纳税人名称：") + header->TaxpayerName);
     }
     if (decl)
-        for (const TSheetDate& date : m_spec.Dates)
+        for (const TSheetDate& date : m_layout.Dates)
             book->SetNumberRC(date.Row, date.Column, date.Field == TDateField::Begin ? decl->SB : decl->SE);
     book->SetModified(false);
 }
@@ -377,7 +377,7 @@ std::int32_t TReportF2009::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     if (!block || !node)
         return 0;
     const auto amount = [&](int column, int line) { return AmountText(CellValue(*block, m_areas.CellIndex(column, line))); };
-    for (const TItemGroup& group : m_spec.Items) {
+    for (const TItemGroup& group : m_layout.Items) {
         xmlNode* list = QvXml::AddChild(node, group.Element);
         QvXml::SetAttribute(list, "COUNT", QString::number(group.Count));
         int position = 0;
@@ -394,11 +394,11 @@ std::int32_t TReportF2009::WriteXml(TQvReportData* data, _xmlNode* node, std::in
                 ++position;
             }
     }
-    if (!m_spec.Runs.isEmpty()) {
+    if (!m_layout.Runs.isEmpty()) {
         QList<xmlNode*> leaves;
         CollectLeaves(node, leaves);
         qsizetype next = 0;
-        for (const TValueRun& run : m_spec.Runs)
+        for (const TValueRun& run : m_layout.Runs)
             for (int line : run.Lines)
                 if (next < leaves.size())
                     SetXmlNodeText(leaves[next++], run.ZeroLines.contains(line) ? QStringLiteral("0") : amount(run.Column, line));
@@ -409,7 +409,7 @@ std::int32_t TReportF2009::WriteXml(TQvReportData* data, _xmlNode* node, std::in
 QString TReportF2009::FilingFileName(const TDeclareRec* decl) const
 {
     const TDeclareHeaderRec* header = HeaderOf(decl);
-    return decl ? m_spec.FileName.arg(DateToYYYYMMDD(decl->SB), DateToYYYYMMDD(decl->SE), header ? header->TaxpayerId : QString())
+    return decl ? m_layout.FileName.arg(DateToYYYYMMDD(decl->SB), DateToYYYYMMDD(decl->SE), header ? header->TaxpayerId : QString())
                 : QString();
 }
 

@@ -47,13 +47,13 @@ private:
 
 // What a statement's table entry says: its cell areas, its frozen header, the date cells of its
 // sheet, its file name and how its XML body is written.
-struct TStatementSpec;
+struct TStatementLayout;
 // The entry of a statement code; null for any other code.
-const TStatementSpec* StatementSpec(const QString& code);
+const TStatementLayout* StatementLayout(const QString& code);
 
 class TReportF2009 : public TCustomReport {
 public:
-    TReportF2009(IQvReports* reports, int index, const TStatementSpec& spec);
+    TReportF2009(IQvReports* reports, int index, const TStatementLayout& layout);
 
     const TDataRectList& Areas() const { return m_areas; }
     // The bytes of the data block: N, four zero bytes, an amount (int64 x 10000) per cell in
@@ -85,6 +85,6 @@ private:
     void SetCellValue(QByteArray& block, int index, std::int64_t value) const;
     QByteArray NewBlock() const;
 
-    const TStatementSpec& m_spec;
+    const TStatementLayout& m_layout;
     TDataRectList m_areas;
 };

@@ -258,7 +258,7 @@ TEST(Ent2008Kind, EveryReportHasASoundTemplateThatPrintsOnePageWide)
         // Forms with a description and the statements carry their official title (their own
         // tests check them); the others show the report's name.
         if (index != 0 && !QFile::exists(QStringLiteral(":/ent2008/forms/%1.form").arg(ReportCode(index))) &&
-            !StatementSpec(ReportCode(index)))
+            !StatementLayout(ReportCode(index)))
             EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
         // Scaled to the paper's width: no page holds only the last columns.
         const TSheetPages pages(book);
