@@ -18,25 +18,18 @@ import sys
 sys.dont_write_bytecode = True  # nothing but the templates is written here
 from make_templates import TAXML_NAMESPACE, XSI_NAMESPACE  # noqa: E402
 
-DATA = sys.argv[1] if len(sys.argv) > 1 else "/work/shared/data/statements"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools"))
+import statement_items  # noqa: E402
+
+DATA = sys.argv[1] if len(sys.argv) > 1 else statement_items.DEFAULT_FOLDER
 
 
 # --------------------------------------------------------------------------------------------
 # The statement files: (line number or None, caption, heading) per item, left and right side.
 
 def read_items(name):
-    sides = [[]]
-    with open(os.path.join(DATA, name), encoding="utf-8") as f:
-        for raw in f:
-            text = raw.rstrip("\n")
-            if text.startswith("# RIGHT SIDE"):
-                sides.append([])
-            if not text.strip() or text.startswith("#"):
-                continue
-            number, _, caption = text.partition("\t")
-            number = number.strip()
-            sides[-1].append((int(number) if number.isdigit() else None, caption.strip(), number == "-"))
-    return sides
+    return [[(int(number) if number.isdigit() else None, caption, number == "-") for number, caption in side]
+            for side in statement_items.read_items(DATA, name)]
 
 
 def column(letter_or_number):
