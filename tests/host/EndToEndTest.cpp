@@ -7,7 +7,6 @@
 #include "QvDate.h"
 #include "QvHelp.h"
 #include "UnitLevyplan.h"
-#include "UnitLevyplanConst.h"
 #include "XmlDoc.h"
 #include "ZipEntries.h"
 
