@@ -364,6 +364,8 @@ protected:
         qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
         for (const QString& name : ProgramModules())
             folder.AddModule(name);
+        // The help archive ships beside the 2008 plug-in.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.dat"), folder.Path() + QStringLiteral("mimefp.dat")));
         AutoAnswerMessages(QMessageBox::Yes);
         ClearShownMessages();
     }
@@ -1010,5 +1012,31 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         TQvReportData* income = QvQuery<IQvDeclare2>(decl->Declare)->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0101")));
         ASSERT_NE(income, nullptr);
         EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
+    }), ExitNormal);
+}
+
+TEST_F(EndToEndTest, TheMainFormShowsItsFillingNotesAndTheHelpOfTheCurrentLine)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("广州珠江建材有限公司"), QStringLiteral("440106733456789"), QStringLiteral("440106"));
+        ASSERT_TRUE(run.NewReturn());
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
+        auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
+        ASSERT_TRUE(notes && cellInfo);
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("企业所得税年度纳税申报表（A类）填表说明")))
+            << notes->toPlainText().toStdString();
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("适用于实行查账征收的居民企业")));
+
+        // Line 3 is H8; the arrow key moves on to line 4.
+        run.FocusGrid();
+        run.Book()->SetActiveCell(8, 8);
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("营业税金及附加”科目的本年发生额"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
+        run.Press(QKeySequence(Qt::Key_Down));
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("由附表二（1）第26行带入"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
     }), ExitNormal);
 }
