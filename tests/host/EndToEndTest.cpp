@@ -802,37 +802,6 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
 
 namespace {
 
-// The page the help window shows; empty while it is not shown.
-QString HelpPageShown()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String(QvHelpViewerObjectName) && window->isVisible())
-            if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")))
-                return browser->source().fileName();
-    return QString();
-}
-
-// Each way of giving a Help command shows `page`; the help window is hidden before each.
-void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page)
-{
-    for (qsizetype i = 0; i < ways.size(); ++i) {
-        SCOPED_TRACE(i);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
-                window->hide();
-        ways[i]();
-        EXPECT_EQ(HelpPageShown(), page);
-    }
-}
-
-// A key pressed in the main window, as the user presses it.
-void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, key, modifiers);
-}
-
 QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
 {
     for (QAction* action : actions)
