@@ -3,6 +3,7 @@
 #include "F1Book.h"
 #include "FormBlock.h"
 #include "QvDate.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
@@ -99,11 +100,10 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The block as stored; a shorter one (an older writer) keeps the defaults of the rest, and
     // bytes beyond the layout are not read.
-    const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), m_form->BlockSize));
-    block->Bytes = NewFormBlock(*m_form);
-    block->Bytes.replace(0, stored.size(), stored);
+    std::int32_t read = 0;
+    block->Bytes = ReadStoredBlock(stream, size, NewFormBlock(*m_form), &read);
     Recalculate(data);
-    return static_cast<std::int32_t>(stored.size());
+    return read;
 }
 
 std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
@@ -190,10 +190,17 @@ TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
     return id ? FindReportData(data, id) : nullptr;
 }
 
+bool TFormReport::ShownByBook(const TFormCellRef& ref) const
+{
+    // A text cell is the schedule's own: it writes and reads it itself.
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && cell->Role != TFormRole::None && m_form->CellFormat(ref) != TFormFormat::Text;
+}
+
 void TFormReport::WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
 {
     const TFormCell* cell = m_form->Cell(ref);
-    if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Computed)
+    if (!ShownByBook(ref) || cell->Role == TFormRole::Computed)
         return;
     book->SetNumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn, Value(data, ref.Line, ref.Column).AsDouble());
 }
@@ -246,7 +253,7 @@ void TFormReport::ReadBook(TQvReportData* data, TF1Book* book)
         return;
     for (const TFormLine& line : m_form->Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
-            if (line.Cells[c].Role == TFormRole::Entry) {
+            if (line.Cells[c].Role == TFormRole::Entry && ShownByBook({line.Number, c})) {
                 const double number = book->NumberRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn);
                 Store(data, line.Number, c, ValueOfNumber(line.Cells[c], number));
             }
@@ -264,7 +271,7 @@ void TFormReport::ShowCellHelp(TQvReportData* data)
     // that other forms and the computation fill show their new values.
     const TFormCellRef last = block->LastCell;
     const TFormCell* cell = m_form->Cell(last);
-    if (cell && cell->Role == TFormRole::Entry && !IsReadOnly(data) && !IsConfirmed(data)) {
+    if (cell && cell->Role == TFormRole::Entry && ShownByBook(last) && !IsReadOnly(data) && !IsConfirmed(data)) {
         const QByteArray before = block->Bytes;
         Store(data, last.Line, last.Column,
               ValueOfNumber(*cell, book->NumberRC(m_form->SheetRow(last.Line), m_form->Columns[last.Column].SheetColumn)));

@@ -49,8 +49,10 @@ protected:
     // Hooks of the schedules: before the cells are computed, and after they and the pushes are.
     virtual void BeforeCompute(TQvReportData* data) {}
     virtual void AfterCompute(TQvReportData* data) {}
-    // The cells the book shows from the block: every cell that is not computed.
+    // The cells the book shows from the block: every cell that is not computed. Cells of the
+    // text format are left to the schedule, which shows and reads them itself.
     void WriteCells(TQvReportData* data, TF1Book* book);
+    bool ShownByBook(const TFormCellRef& ref) const;
     void WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);

@@ -20,7 +20,31 @@ QString JsonString(const QString& text)
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
-QJsonObject Styles()
+// The style names of a cell's format: shown, and open for entry.
+std::pair<const char*, const char*> FormatStyles(TFormFormat format)
+{
+    switch (format) {
+    case TFormFormat::Ratio:
+        return {"ratio", "ratioentry"};
+    case TFormFormat::Integer:
+        return {"integer", "integerentry"};
+    case TFormFormat::Text:
+        return {"text", "textentry"};
+    default:
+        return {"money", "entry"};
+    }
+}
+
+bool UsesFormat(const TFormDescription& form, TFormFormat format)
+{
+    for (const TFormLine& line : form.Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Role != TFormRole::None && form.CellFormat({line.Number, c}) == format)
+                return true;
+    return false;
+}
+
+QJsonObject Styles(const TFormDescription& form)
 {
     const auto style = [](std::initializer_list<std::pair<const char*, QJsonValue>> members) {
         QJsonObject object;
@@ -45,6 +69,15 @@ QJsonObject Styles()
     styles.insert(QStringLiteral("entry"), style({{"base", "money"}, {"entry", true}}));
     styles.insert(QStringLiteral("ratio"), style({{"base", "grid"}, {"format", "0.00%"}}));
     styles.insert(QStringLiteral("ratioentry"), style({{"base", "ratio"}, {"entry", true}}));
+    // Whole numbers and texts only where the form has them.
+    if (UsesFormat(form, TFormFormat::Integer)) {
+        styles.insert(QStringLiteral("integer"), style({{"base", "grid"}, {"format", "0"}}));
+        styles.insert(QStringLiteral("integerentry"), style({{"base", "integer"}, {"entry", true}}));
+    }
+    if (UsesFormat(form, TFormFormat::Text)) {
+        styles.insert(QStringLiteral("text"), style({{"base", "grid"}, {"align", "left"}}));
+        styles.insert(QStringLiteral("textentry"), style({{"base", "text"}, {"entry", true}}));
+    }
     return styles;
 }
 
@@ -85,12 +118,6 @@ QString FormTemplateJson(const TFormDescription& form)
         rows[1].Cells[1] = CellObject({{"v", form.Subtitle}, {"style", "subtitle"}, {"span", lastColumn}});
     rows[titleRow].Height = 30;
     rows[titleRow].Cells[1] = CellObject({{"v", form.Title}, {"style", "title"}, {"span", lastColumn}});
-    for (const TFormText& text : form.Texts) {
-        QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
-        if (text.Span > 1)
-            cell.insert(QStringLiteral("span"), text.Span);
-        rows[text.Row].Cells[text.Column] = cell;
-    }
     for (const TFormFieldCell& field : form.Fields) {
         const char* style = field.Field == u"begin" || field.Field == u"end" ? "date"
                             : field.Field == u"date"                        ? "note"
@@ -125,6 +152,18 @@ QString FormTemplateJson(const TFormDescription& form)
             for (int c = 0; c < form.Columns.size(); ++c)
                 rows[form.NumbersRow].Cells[form.Columns[c].SheetColumn] = CellObject({{"v", c + 1}, {"style", "head"}});
     }
+    // Fixed texts after the headings: a text in the heading row replaces the headings it covers.
+    for (const TFormText& text : form.Texts) {
+        QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
+        if (text.Span > 1)
+            cell.insert(QStringLiteral("span"), text.Span);
+        if (text.Rows > 1)
+            cell.insert(QStringLiteral("rows"), text.Rows);
+        TRow& row = rows[text.Row];
+        for (int c = text.Column + 1; c < text.Column + text.Span; ++c)
+            row.Cells.remove(c);
+        row.Cells[text.Column] = cell;
+    }
     for (const TFormSection& section : form.Sections) {
         QJsonObject cell = CellObject({{"v", section.Caption}, {"style", "section"}});
         if (section.LastLine > section.FirstLine)
@@ -141,23 +180,25 @@ QString FormTemplateJson(const TFormDescription& form)
         row.Cells[form.CaptionColumn] = caption;
         for (int c = 0; c < line.Cells.size(); ++c) {
             const TFormCell& cell = line.Cells[c];
-            const bool ratio = cell.Storage == TFormStorage::Double;
+            const TFormFormat format = form.CellFormat({line.Number, c});
+            const auto [shown, open] = FormatStyles(format);
+            const QJsonValue initial = format == TFormFormat::Text ? QJsonValue(QString()) : QJsonValue(cell.Initial.value_or(0));
             QJsonObject object;
             switch (cell.Role) {
             case TFormRole::None:
                 object = CellObject({{"v", QString()}, {"style", "grid"}});
                 break;
             case TFormRole::Entry:
-                object = CellObject({{"v", cell.Initial.value_or(0)}, {"style", ratio ? "ratioentry" : "entry"}});
+                object = CellObject({{"v", initial}, {"style", open}});
                 break;
             case TFormRole::Computed:
                 object = CellObject({{"f", cell.Formula->SheetFormula({line.Number, c}, [&](const TFormCellRef& ref) {
                                           return form.CellName(ref);
                                       })},
-                                     {"style", ratio ? "ratio" : "money"}});
+                                     {"style", shown}});
                 break;
             default:
-                object = CellObject({{"v", cell.Initial.value_or(0)}, {"style", ratio ? "ratio" : "money"}});
+                object = CellObject({{"v", initial}, {"style", shown}});
                 break;
             }
             row.Cells[form.Columns[c].SheetColumn] = object;
@@ -216,7 +257,7 @@ QString FormTemplateJson(const TFormDescription& form)
 
     QString out = QStringLiteral("{\n\"format\": 1,\n\"code\": %1,\n\"title\": %2,\n\"columns\": %3,\n\"styles\": %4,\n\"rows\": [\n")
                       .arg(JsonString(form.Code), JsonString(form.Title + QStringLiteral(".Report")), Compact(columns),
-                           Compact(Styles()));
+                           Compact(Styles(form)));
     out += rowTexts.join(QStringLiteral(",\n"));
     out += QStringLiteral("\n],\n\"freeze\": %1,\n\"print\": %2\n}\n").arg(Compact(freeze), Compact(print));
     return out;
@@ -228,7 +269,9 @@ QString FormXmlBody(const TFormDescription& form, int indent)
     QStringList out;
     out.append(QStringLiteral("%1<%2 id=\"%3\" cell=\"%4\">").arg(tabs(indent), form.XmlElement, form.Code, form.XmlCell));
     const auto leaf = [&](const TFormLine& line, int column, int depth) {
-        out.append(QStringLiteral("%1<%2>%3</%2>").arg(tabs(depth), line.Xml, form.CellName({line.Number, column})));
+        out.append(QStringLiteral("%1<%2%3>%4</%2>")
+                       .arg(tabs(depth), line.Xml, line.XmlString ? QStringLiteral(" type=\"string\"") : QString(),
+                            form.CellName({line.Number, column})));
     };
     const bool byColumn = std::any_of(form.Columns.cbegin(), form.Columns.cend(),
                                       [](const TFormColumn& c) { return !c.XmlGroup.isEmpty(); });
@@ -241,13 +284,29 @@ QString FormXmlBody(const TFormDescription& form, int indent)
             out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), form.Columns[c].XmlGroup));
         }
     } else if (!form.XmlGroups.isEmpty()) {
-        for (const TFormXmlGroup& group : form.XmlGroups) {
-            out.append(QStringLiteral("%1<%2>").arg(tabs(indent + 1), group.Name));
-            for (const TFormLine& line : form.Lines)
-                if (line.Number >= group.FirstLine && line.Number <= group.LastLine && !line.Xml.isEmpty())
+        // In line order: each group where its first line stands, a line outside every group
+        // directly in the element.
+        QList<const TFormXmlGroup*> written;
+        for (const TFormLine& line : form.Lines) {
+            const TFormXmlGroup* group = nullptr;
+            for (const TFormXmlGroup& g : form.XmlGroups)
+                if (line.Number >= g.FirstLine && line.Number <= g.LastLine && !group)
+                    group = &g;
+            if (!group) {
+                if (!line.Xml.isEmpty())
                     for (int c : line.XmlColumns)
-                        leaf(line, c, indent + 2);
-            out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), group.Name));
+                        leaf(line, c, indent + 1);
+                continue;
+            }
+            if (written.contains(group))
+                continue;
+            written.append(group);
+            out.append(QStringLiteral("%1<%2>").arg(tabs(indent + 1), group->Name));
+            for (const TFormLine& member : form.Lines)
+                if (member.Number >= group->FirstLine && member.Number <= group->LastLine && !member.Xml.isEmpty())
+                    for (int c : member.XmlColumns)
+                        leaf(member, c, indent + 2);
+            out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), group->Name));
         }
     } else {
         for (const TFormLine& line : form.Lines)

@@ -101,3 +101,67 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
     }
 }
+
+// A form that keeps a count, a class and an amount in yuan beside its amounts, shows a text of
+// its own, and files lines outside its groups.
+TEST(FormDescription, WholeNumbersTextCellsAndLinesOutsideTheGroups)
+{
+    const char* const text = R"(form T0002
+title "测试表"
+lines 5 first 5
+number A
+caption B
+headings 4
+column v C "金额"
+block 32
+store currency 0 1-2
+store int32 16 3
+store byte 20 4
+store double 24 5
+xml body C5
+xmlgroup sr 1-2
+text A4 "项　　　　目" span 2 head
+text A2 "分组" rows 2 section
+line 1 "收入" entry xml a
+line 2 "合计" =L1 xml b
+line 3 "人数" entry xml rs string
+line 4 "行业" entry format text xml hy string
+line 5 "资产" entry format money xml zc
+)";
+    QString error;
+    const auto form = TFormDescription::Parse(QString::fromUtf8(text), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Cell({3, 0})->Offset, 16);
+    EXPECT_EQ(form->Cell({4, 0})->Offset, 20);
+    EXPECT_EQ(form->CellFormat({3, 0}), TFormFormat::Integer);
+    EXPECT_EQ(form->CellFormat({4, 0}), TFormFormat::Text);
+    EXPECT_EQ(form->CellFormat({5, 0}), TFormFormat::Money);
+
+    // Whole numbers lose their fraction and stay within what their bytes hold.
+    QByteArray block = NewFormBlock(*form);
+    const struct {
+        int Line;
+        double Value;
+        double Stored;
+    } cases[] = {{3, 5.9, 5}, {3, -2.5, -2}, {3, 1e12, 2147483647}, {4, 2.7, 2}, {4, 300, 255}, {4, -1, 0}, {5, 1234.5678, 1234.5678}};
+    for (const auto& c : cases) {
+        SetFormCellValue(*form, block, {c.Line, 0}, TFormValue::OfRatio(c.Value));
+        EXPECT_DOUBLE_EQ(FormCellValue(*form, block, {c.Line, 0}).AsDouble(), c.Stored) << c.Line << " " << c.Value;
+    }
+    SetFormCellValue(*form, block, {3, 0}, TFormValue::OfRatio(7));
+    EXPECT_EQ(block.mid(16, 5), QByteArray::fromHex("0700000000")) << "the byte after the count is the class";
+
+    const QString json = FormTemplateJson(*form);
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"style\":\"integerentry\",\"v\":0}"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"style\":\"textentry\",\"v\":\"\"}")));
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"row\":4,\"cells\":[{\"span\":2,\"style\":\"head\",\"v\":\"项　　　　目\"},{\"style\":\"head\",\"v\":\"金额\"}]")))
+        << "the text replaces the headings it covers";
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"rows\":2,\"style\":\"section\",\"v\":\"分组\"}")));
+    EXPECT_EQ(FormXmlBody(*form, 0), QStringLiteral("<body id=\"T0002\" cell=\"C5\">\n\t<sr>\n\t\t<a>C5</a>\n\t\t<b>C6</b>\n\t</sr>\n"
+                                                    "\t<rs type=\"string\">C7</rs>\n\t<hy type=\"string\">C8</hy>\n\t<zc>C9</zc>\n</body>"));
+    // A format the kit does not know is refused.
+    QString changed = QString::fromUtf8(text);
+    changed.replace(QStringLiteral("format money"), QStringLiteral("format date"));
+    EXPECT_FALSE(TFormDescription::Parse(changed, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("format"))) << error.toStdString();
+}

@@ -3,7 +3,10 @@
 #include "UnitFormReport.h"
 #include "UnitLevyplan.h"
 #include "UnitReportA0000.h"
+#include "UnitReportB0000.h"
+#include "UnitReportB0100.h"
 #include "UnitReportEINFO.h"
+#include "UnitReportF2009.h"
 
 #include <functional>
 #include <map>
@@ -26,6 +29,8 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
 {
     static const std::map<QString, TFormReportFactory> classes = {
         {QStringLiteral("A0000"), Make<TReportA0000>()},
+        {QStringLiteral("B0000"), Make<TReportB0000>()},
+        {QStringLiteral("B0100"), Make<TReportB0100>()},
     };
     return classes;
 }
@@ -38,6 +43,9 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
     // The cover has no grid of amounts: its data is the declaration's header.
     if (code == u"EINFO")
         return new TReportEINFO(reports, index);
+    // The financial statements: one class for all, by their table.
+    if (const TStatementLayout* statement = StatementLayout(code))
+        return new TReportF2009(reports, index, *statement);
     if (auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code)) {
         const auto own = OwnClasses().find(code);
         return own != OwnClasses().end() ? own->second(reports, index, std::move(form))

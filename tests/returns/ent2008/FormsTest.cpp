@@ -48,10 +48,13 @@ TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
 {
     const QStringList codes = DescribedCodes();
     ASSERT_GE(codes.size(), 7);
-    const QString message = QString::fromUtf8(Resource(QStringLiteral(":/ent2008/XML/A0000")));
+    // The bodies of the A-class and of the B-class schedules are in their messages.
+    const QString message = QString::fromUtf8(Resource(QStringLiteral(":/ent2008/XML/A0000")) +
+                                              Resource(QStringLiteral(":/ent2008/XML/B0000")));
     // The block of each schedule is as large as the return's data format has it.
     const QMap<QString, int> sizes = {{"A0000", 336}, {"A0101", 208}, {"A0102", 384}, {"A0103", 128},
-                                      {"A0201", 224}, {"A0202", 400}, {"A0203", 112}};
+                                      {"A0201", 224}, {"A0202", 400}, {"A0203", 112}, {"B0000", 120},
+                                      {"B0100", 376}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code);
@@ -59,7 +62,7 @@ TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
         EXPECT_EQ(Resource(QStringLiteral(":/ent2008/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8())
             << "run formgen (docs/ARCHITECTURE.md, \"How to add a schedule\")";
         if (!form->XmlElement.isEmpty())
-            EXPECT_TRUE(message.contains(FormXmlBody(*form, 2))) << "the A-class message carries the body";
+            EXPECT_TRUE(message.contains(FormXmlBody(*form, 2))) << "the message carries the body";
         if (sizes.contains(code))
             EXPECT_EQ(form->BlockSize, sizes.value(code));
     }
@@ -103,35 +106,12 @@ TEST(Ent2008Forms, TheSheetComputesWhatTheFormsStore)
 
 namespace {
 
-// A 2008 declaration of a kind of enterprise with its report set, and its schedules by code.
+// A 2008 declaration of a kind of enterprise with its report set.
 struct TFormDeclaration : TEnt2008Declaration {
     explicit TFormDeclaration(int aKind = 1)
     {
         Header()->ACollectKind = static_cast<std::uint8_t>(aKind);
         ApplyReportSet();
-    }
-    TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, ReportIdOfCode(QLatin1String(code))); }
-    void Set(const char* code, int line, double value, int col = 0)
-    {
-        TQvReportData* data = Data(code);
-        ASSERT_NE(data, nullptr) << code;
-        data->Report->SetFloat(data, col, line, value);
-    }
-    double Get(const char* code, int line, int col = 0)
-    {
-        TQvReportData* data = Data(code);
-        return data ? data->Report->GetFloat(data, col, line) : -1;
-    }
-    QStringList Checks()
-    {
-        TReportExInfoList messages;
-        Kind->CheckDeclare(&Decl, &messages);
-        QStringList texts;
-        for (TReportExInfo* info : messages)
-            if (info->Kind != QvMsgOperationHint)
-                texts.append(info->Text);
-        ClearReportExInfoList(&messages);
-        return texts;
     }
 };
 

@@ -177,33 +177,6 @@ INCENTIVE_LINES = [
 INCENTIVE_TEXT_LINES = (45, 47)
 INCENTIVE_SUMS = (1, 6, 9, 14, 15, 25, 33, 40)
 
-# B-class main form: line, caption; line n in row n + 6, the value in column G.
-B0000_LINES = [
-    (1, '收入总额'),
-    (2, '税务机关核定的应税所得率（%）'),
-    (3, '应纳税所得额（1行×2行）'),
-    (4, '成本费用总额'),
-    (5, '税务机关核定的应税所得率（%）'),
-    (6, '应纳税所得额〔4行÷（1－5行）×5行〕'),
-    (7, '经费支出总额'),
-    (8, '税务机关核定的应税所得率（ %）'),
-    (9, '换算的收入额〔7行÷（1－8行）〕'),
-    (10, '应纳税所得额（8行×9行）'),
-    (11, '税率（25%）'),
-    (12, '应纳所得税额（3行×11行或6行×11行或10行×11行）'),
-    (13, '减免所得税额'),
-    (14, '已预缴所得税额'),
-    (15, '应补（退）所得税额（12行－13行－14行）'),
-]
-B0000_METHODS = {7: "按收入总额核定应纳税所得额", 10: "按成本费用核定应纳税所得额", 13: "按经费支出换算应纳税所得额"}
-
-B0000_LEAVES = [("ynssdeAsrze/srze", 7), ("ynssdeAsrze/swjghdYssdl", 8), ("ynssdeAsrze/ynssde", 9),
-                ("ynssdeAcbfy/cbfyze", 10), ("ynssdeAcbfy/swjghdYssdl", 11), ("ynssdeAcbfy/ynssde", 12),
-                ("ynssdeAjfzc/jfzcze", 13), ("ynssdeAjfzc/swjghdYssdl", 14), ("ynssdeAjfzc/hssre", 15),
-                ("ynssdeAjfzc/ynssde", 16), ("ynsdseSysl", 17), ("ynsdse", 18), ("ynsdseJmsdse", 19),
-                ("ybtsdseYyjsdse", 20), ("ybtsdse", 21)]
-
-
 def sheet(code, name):
     rows = [{"row": 1, "height": 30, "style": "title", "cells": [{"v": name, "span": 8}]},
             {"row": 2, "cells": [None, None, None, "税款所属期间：", None, None, None, None]},
@@ -226,16 +199,6 @@ def sheet(code, name):
             rows.append({"row": row, "style": "grid", "cells": [A0000_SECTIONS.get(row), line, caption,
                                                                 None, None, None, None,
                                                                 {"v": 0.25 if line == 26 else 0, "style": "money"}]})
-    if code == "B0000":
-        rows.append({"row": 6, "style": "head", "cells": ["项目", None, "行次及项目", None, None, None, "金额"]})
-        t["columns"] = {"A": 14, "B": 26, "C": 44, "D:F": 4, "G": 18}
-        t["freeze"] = {"rows": 6, "cols": 0}
-        for line, caption in B0000_LINES:
-            row = line + 6
-            value = 0.25 if line == 11 else 0
-            rows.append({"row": row, "style": "grid",
-                         "cells": [None, B0000_METHODS.get(row), "%d．%s" % (line, caption), None, None, None,
-                                   {"v": value, "style": "money"}]})
     if code == "A0300":
         rows.append({"row": 5, "style": "head", "cells": ["行次", None, "项目", "账载金额", "税收金额", "调增金额", "调减金额"]})
         t["columns"] = {"A": 6, "B": 2, "C": 50, "D:G": 16}
@@ -292,9 +255,15 @@ def affix(tag, pzzl, indent="\t"):
             indent + "\t<sbrq></sbrq>", indent + "</%s>" % tag]
 
 
+# The tax authority's taxML namespace, the default namespace of every message, and the XML Schema
+# instance namespace beside it.
+TAXML_NAMESPACE = "http://www.chinatax.gov.cn/dataspec/"
+XSI_NAMESPACE = "http://www.w3.org/2001/XMLSchema-instance"
+
+
 def message(name, encoding, jbr, body, extra):
     out = ['<?xml version="1.0" encoding="%s"?>' % encoding,
-           '<taxML name="%s" version="1.0">' % name]
+           '<taxML xmlns="%s" xmlns:xsi="%s" name="%s" version="1.0">' % (TAXML_NAMESPACE, XSI_NAMESPACE, name)]
     out += head(jbr) + extra + ["\t<body>"] + body + ["\t</body>", "\t<bodyAffix></bodyAffix>", "</taxML>"]
     return "\n".join(out) + "\n"
 
@@ -326,24 +295,8 @@ def a0000_body():
 
 
 def b0000_body():
-    out = ['\t\t<zb id="B0000" cell="G7">']
-    open_group = None
-    for path, row in B0000_LEAVES:
-        parts = path.split("/")
-        group = parts[0] if len(parts) == 2 else None
-        if group != open_group:
-            if open_group:
-                out.append("\t\t\t</%s>" % open_group)
-            if group:
-                out.append("\t\t\t<%s>" % group)
-            open_group = group
-        leaf = parts[-1]
-        out.append("%s<%s>G%d</%s>" % ("\t\t\t\t" if group else "\t\t\t", leaf, row, leaf))
-    if open_group:
-        out.append("\t\t\t</%s>" % open_group)
-    out.append("\t\t</zb>")
-    out += incentive_body("fb1", "B0100")
-    return out
+    # Both forms are described: formgen writes their bodies.
+    return ['\t\t<zb id="B0000" cell="G7"></zb>', '\t\t<fb1 id="B0100" cell="C5"></fb1>']
 
 
 def acc_body():
@@ -354,6 +307,8 @@ def acc_body():
 DESCRIBED = {name[:-5] for name in os.listdir("../forms") if name.endswith(".form")}
 # Templates written by hand.
 HANDWRITTEN = {"EINFO"}
+# The financial statements: their sheets and their filing files are written by make_statements.py.
+STATEMENTS = ["F0501", "F0502", "F0503", "F0701", "F0702", "F0703", "F0704"]
 
 
 def marked(lines):
@@ -378,7 +333,7 @@ def marked(lines):
 
 def main():
     for code, name in REPORTS:
-        if code in DESCRIBED or code in HANDWRITTEN:
+        if code in DESCRIBED or code in HANDWRITTEN or code in STATEMENTS:
             continue
         with open("F1BOOK/%s.json" % code, "w", encoding="utf-8") as f:
             json.dump(sheet(code, name), f, ensure_ascii=False, separators=(",", ":"))
@@ -398,7 +353,7 @@ def main():
         f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/ent2008">\n')
         for code, _ in REPORTS:
             f.write("  <file alias=\"F1BOOK/%s.json\">templates/F1BOOK/%s.json</file>\n" % (code, code))
-        for code in msgs:
+        for code in list(msgs) + STATEMENTS:
             f.write("  <file alias=\"XML/%s\">templates/XML/%s.xml</file>\n" % (code, code))
         for code in sorted(DESCRIBED):
             f.write("  <file alias=\"forms/%s.form\">forms/%s.form</file>\n" % (code, code))
@@ -407,4 +362,5 @@ def main():
         f.write("</qresource>\n</RCC>\n")
 
 
-main()
+if __name__ == "__main__":
+    main()
