@@ -843,7 +843,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         const auto picture = [](const char* name) {
             return [name](QWidget* window) {
-                EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(QLatin1String(name)))));
+                SaveHelpPicture(window, QLatin1String(name));
                 if (auto* dialog = qobject_cast<QDialog*>(window))
                     dialog->reject();
             };
@@ -859,10 +859,8 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
             run.RunCommand(cmdProperties);
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
-        WaitFor([] { return false; }, 300);
         picture("editwin")(run.window);
         run.window->WinPages()->setCurrentIndex(0);
-        WaitFor([] { return false; }, 300);
         picture("manager")(run.window);
         run.window->WinPages()->setCurrentIndex(1);
         auto* editHelp = run.EditForm()->findChild<QMenu*>(QStringLiteral("tbiHelp"));

@@ -113,3 +113,9 @@ void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, key, modifiers);
 }
+
+void SaveHelpPicture(QWidget* window, const QString& name)
+{
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(name)))) << name.toStdString();
+}

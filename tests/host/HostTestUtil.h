@@ -38,3 +38,6 @@ QString HelpPageShown();
 void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page);
 // A key pressed in the main window once it is active, as the user presses it.
 void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers);
+// The picture of a window for the help pages: build/<preset>/test-output/help-<name>.png, once
+// the window has settled.
+void SaveHelpPicture(QWidget* window, const QString& name);

@@ -422,11 +422,7 @@ TEST_F(TransvEndToEnd, AnImportedReturnOfAForeignInvestedEnterpriseOpensWithItsH
     AddHelp();
     const QString id = QStringLiteral("110101234567890");
     Put(id + QStringLiteral("(2006).etf"), LegacyFile(id, QStringLiteral("北京华远电子有限公司"), 2006, QStringLiteral("310")));
-    // On the way the windows that the help pages show are taken as pictures (help-*.png).
-    const auto picture = [](const QString& name, QWidget* window) {
-        WaitFor([] { return false; }, 300);
-        EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(name))));
-    };
+    // On the way the windows that the help pages show are taken as pictures.
     EXPECT_EQ(RunProgram([&](TTransvRun& run) {
         run.window->resize(1180, 780);
         ASSERT_TRUE(WaitFor([&] { return run.Note() != nullptr; }, 10000)) << "no note after start";
@@ -434,7 +430,7 @@ TEST_F(TransvEndToEnd, AnImportedReturnOfAForeignInvestedEnterpriseOpensWithItsH
             TImportDialog dialog(window);
             ASSERT_TRUE(dialog.IsComplete());
             dialog.Toggle(0, {AnswerEditor(true)});
-            picture(QStringLiteral("legacy-import"), dialog.Dialog);
+            SaveHelpPicture(dialog.Dialog, QStringLiteral("legacy-import"));
             dialog.Ok->click();
         }});
         EXPECT_EQ(ShownMessages(), QStringList{ImportedText});
@@ -453,7 +449,7 @@ TEST_F(TransvEndToEnd, AnImportedReturnOfAForeignInvestedEnterpriseOpensWithItsH
         run.manager->vtDeclares()->setCurrentItem(imported);
         run.manager->actOpenDeclare->trigger();
         ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
-        picture(QStringLiteral("fgn2004"), run.window);
+        SaveHelpPicture(run.window, QStringLiteral("fgn2004"));
         ExpectHelpPage({[&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }}, QStringLiteral("kind-2004.html"));
     }), ExitNormal);
 }

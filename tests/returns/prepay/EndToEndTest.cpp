@@ -527,11 +527,7 @@ TEST_F(PrepayEndToEnd, WithoutItsDefinitionsTheProgramStartsAndSaysWhy)
 TEST_F(PrepayEndToEnd, HelpShowsThePageOfEachPrepaymentKind)
 {
     folder.AddFolder(QStringLiteral("help"));
-    // On the way the windows that the help pages show are taken as pictures (help-*.png).
-    const auto picture = [](const QString& name, QWidget* window) {
-        WaitFor([] { return false; }, 300);
-        EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(name))));
-    };
+    // On the way the windows that the help pages show are taken as pictures.
     const auto helpShows = [](TPrepayRun& run, const QString& page) {
         ExpectHelpPage({[&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }}, page);
     };
@@ -539,13 +535,13 @@ TEST_F(PrepayEndToEnd, HelpShowsThePageOfEachPrepaymentKind)
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         const auto withPicture = [&](const QString& name, TModalDriver::TStep step) -> TModalDriver::TStep {
             return [=](QWidget* window) {
-                picture(name, window);
+                SaveHelpPicture(window, name);
                 step(window);
             };
         };
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare,
                              {withPicture(QStringLiteral("prepay-properties"), ChooseQuarter(2025, 1))}));
-        picture(QStringLiteral("prepay-quarter"), run.window);
+        SaveHelpPicture(run.window, QStringLiteral("prepay-quarter"));
         helpShows(run, QStringLiteral("kind-3002.html"));
         run.CloseTab();
 
@@ -555,7 +551,7 @@ TEST_F(PrepayEndToEnd, HelpShowsThePageOfEachPrepaymentKind)
         run.CloseTab();
 
         ASSERT_TRUE(run.Open(WithholdingEntry, run.manager->actNewDeclare, {ChooseDay(QDate(2025, 3, 10))}));
-        picture(QStringLiteral("withholding"), run.window);
+        SaveHelpPicture(run.window, QStringLiteral("withholding"));
         helpShows(run, QStringLiteral("kind-3101.html"));
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
     }), ExitNormal);
