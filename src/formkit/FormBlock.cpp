@@ -1,7 +1,10 @@
 #include "FormBlock.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -33,6 +36,32 @@ void WriteDouble(QByteArray& block, int offset, double value)
     WriteInt64(block, offset, bits);
 }
 
+// A whole number read from 4 bytes or 1 byte (signed and unsigned as the block keeps them).
+std::int64_t ReadWhole(const QByteArray& block, int offset, TFormStorage storage)
+{
+    const int size = storage == TFormStorage::Int32 ? 4 : 1;
+    if (offset < 0 || offset + size > block.size())
+        return 0;
+    if (storage == TFormStorage::Int32)
+        return qFromLittleEndian<std::int32_t>(block.constData() + offset);
+    return static_cast<std::uint8_t>(block.at(offset));
+}
+
+// A number stored as a whole number: the fraction dropped, held at the ends of the range.
+void WriteWhole(QByteArray& block, int offset, TFormStorage storage, double value)
+{
+    const int size = storage == TFormStorage::Int32 ? 4 : 1;
+    if (offset < 0 || offset + size > block.size())
+        return;
+    const double low = storage == TFormStorage::Int32 ? std::numeric_limits<std::int32_t>::min() : 0;
+    const double high = storage == TFormStorage::Int32 ? std::numeric_limits<std::int32_t>::max() : 255;
+    const double whole = std::isfinite(value) ? std::clamp(std::trunc(value), low, high) : 0;
+    if (storage == TFormStorage::Int32)
+        qToLittleEndian<std::int32_t>(static_cast<std::int32_t>(whole), block.data() + offset);
+    else
+        block[offset] = static_cast<char>(static_cast<std::uint8_t>(whole));
+}
+
 }  // namespace
 
 QByteArray NewFormBlock(const TFormDescription& form)
@@ -52,6 +81,8 @@ TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, 
         return TFormValue::OfAmount(0);
     if (cell->Storage == TFormStorage::Double)
         return TFormValue::OfRatio(ReadDouble(block, cell->Offset));
+    if (cell->Storage == TFormStorage::Int32 || cell->Storage == TFormStorage::Byte)
+        return TFormValue::OfAmount(ReadWhole(block, cell->Offset, cell->Storage) * CurrencyScale);
     return TFormValue::OfAmount(ReadInt64(block, cell->Offset));
 }
 
@@ -62,6 +93,8 @@ void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFo
         return;
     if (cell->Storage == TFormStorage::Double)
         WriteDouble(block, cell->Offset, value.AsDouble());
+    else if (cell->Storage == TFormStorage::Int32 || cell->Storage == TFormStorage::Byte)
+        WriteWhole(block, cell->Offset, cell->Storage, value.AsDouble());
     else
         WriteInt64(block, cell->Offset, value.AsAmount());
 }

@@ -194,8 +194,17 @@ private:
             m_d.CaptionLast = ends.size() > 1 ? Column(ends.last()) : m_d.CaptionColumn;
             return m_d.CaptionColumn > 0 && m_d.CaptionLast >= m_d.CaptionColumn;
         }
-        if (key == u"headings")
-            return Count(w, 1, 1) && Int(w[1], &m_d.HeadingRow);
+        if (key == u"headings") {
+            // headings ROW [top TOP]
+            if (!Count(w, 1, 3) || !Int(w[1], &m_d.HeadingRow))
+                return false;
+            if (w.size() == 2)
+                return true;
+            if (w.size() != 4 || w[2] != u"top" || !Int(w[3], &m_d.HeadingTop) || m_d.HeadingTop <= 0
+                || m_d.HeadingTop > m_d.HeadingRow)
+                return Problem(QStringLiteral("“headings”的参数有误"));
+            return true;
+        }
         if (key == u"colnumbers")
             return Count(w, 1, 1) && Int(w[1], &m_d.NumbersRow);
         if (key == u"column")
@@ -272,7 +281,7 @@ private:
 
     bool Store(const QStringList& w)
     {
-        // store currency|double OFFSET LINES [COLUMNS [bycolumn|byline]]
+        // store currency|double|int32|byte OFFSET LINES [COLUMNS [bycolumn|byline]]
         if (!Count(w, 3, 5))
             return false;
         TFormStorage storage;
@@ -280,6 +289,10 @@ private:
             storage = TFormStorage::Currency;
         else if (w[1] == u"double")
             storage = TFormStorage::Double;
+        else if (w[1] == u"int32")
+            storage = TFormStorage::Int32;
+        else if (w[1] == u"byte")
+            storage = TFormStorage::Byte;
         else
             return Problem(QStringLiteral("不认识的存储类型“%1”").arg(w[1]));
         int offset = 0;
@@ -371,11 +384,16 @@ private:
 
     bool CellSpec(const QString& spec, TFormCell* cell)
     {
-        if (spec.startsWith(u'=')) {
+        const bool sheet = spec.startsWith(QStringLiteral("sheet="));
+        if (spec.startsWith(u'=') || sheet) {
             QString problem;
-            cell->Role = TFormRole::Computed;
-            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
-            return cell->Formula || Problem(problem);
+            cell->Role = sheet ? TFormRole::Sheet : TFormRole::Computed;
+            cell->Formula = TFormExpr::Parse(spec.mid(sheet ? 6 : 1), ColumnOf(), &problem);
+            if (!cell->Formula)
+                return Problem(problem);
+            if (!sheet && cell->Formula->ReadsOutsideCells())
+                return Problem(QStringLiteral("只有“sheet=”的公式才能引用表外的单元格"));
+            return true;
         }
         const QString role = spec.section(u'=', 0, 0);
         const QString initial = spec.contains(u'=') ? spec.section(u'=', 1) : QString();
@@ -416,7 +434,16 @@ private:
         line.Cells.resize(m_d.Columns.size());
         int i = 3;
         const bool single = m_d.Columns.size() == 1;
+        QString shown;
         for (; i < w.size() && w[i] != u"xml"; ++i) {
+            if (w[i] == u"as") {
+                // as money|ratio|count: how the sheet shows the line's cells
+                static const QStringList kinds = {QStringLiteral("money"), QStringLiteral("ratio"), QStringLiteral("count")};
+                if (i + 1 >= w.size() || !kinds.contains(w[i + 1]))
+                    return Problem(QStringLiteral("“as”后须是 money、ratio 或 count"));
+                shown = w[++i];
+                continue;
+            }
             int column = 0;
             QString spec = w[i];
             if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
@@ -430,10 +457,16 @@ private:
                 return false;
         }
         if (i < w.size()) {
-            if (i + 1 >= w.size() || i + 3 < w.size())
+            // xml NAME [COLUMNS] [string]
+            int last = static_cast<int>(w.size()) - 1;
+            if (last > i + 1 && w[last] == u"string") {
+                line.XmlText = true;
+                --last;
+            }
+            if (i + 1 > last || i + 2 < last)
                 return Problem(QStringLiteral("“xml”后须有元素名"));
             line.Xml = w[i + 1];
-            if (i + 2 < w.size()) {
+            if (i + 2 <= last) {
                 for (const QString& name : w[i + 2].split(u',')) {
                     const int column = m_d.ColumnOf(name);
                     if (column < 0)
@@ -446,6 +479,8 @@ private:
                         line.XmlColumns.append(c);
             }
         }
+        for (TFormCell& cell : line.Cells)
+            cell.Shown = shown;
         m_formulaLines.insert(line.Number, m_lineNumber);
         m_d.Lines.append(line);
         return true;
@@ -466,6 +501,8 @@ private:
         push.Value = TFormExpr::Parse(w[4].mid(1), ColumnOf(), &problem);
         if (!push.Value)
             return Problem(problem);
+        if (push.Value->ReadsOutsideCells())
+            return Problem(QStringLiteral("推送的数值不能引用表外的单元格"));
         push.FromLine = 1;
         if (w.size() == 7 && w[5] == u"at" && !Int(w[6], &push.FromLine))
             return false;
@@ -484,7 +521,7 @@ private:
         QList<bool> used(m_d.BlockSize, false);
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
-            const int size = 8;
+            const int size = store.Storage == TFormStorage::Int32 ? 4 : store.Storage == TFormStorage::Byte ? 1 : 8;
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
                 TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;

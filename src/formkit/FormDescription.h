@@ -22,9 +22,13 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
+    Sheet,     // computed by the sheet's own formula (which may read cells outside the form, "$H6");
+               // read back from the grid and kept, never computed by the report
 };
 
-enum class TFormStorage : std::uint8_t { None, Currency, Double };
+// How a cell is kept in the block: an amount (8 bytes, times 10000), a double (8 bytes), or a
+// whole number (4 bytes or 1 byte; what is stored into it loses its fraction).
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte };
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
@@ -39,6 +43,8 @@ struct TFormCell {
     TFormStorage Storage = TFormStorage::None;
     int Offset = -1;                     // byte offset in the block
     std::optional<double> Initial;       // the value of a new block
+    QString Shown;                       // how the sheet shows it: "money", "ratio", "count";
+                                         // empty: as its storage says
 };
 
 struct TFormLine {
@@ -47,6 +53,7 @@ struct TFormLine {
     QList<TFormCell> Cells;  // one per column
     QString Xml;             // the line's element in the XML body
     QList<int> XmlColumns;   // the columns the body carries for the line
+    bool XmlText = false;    // the body's leaf is a text (type="string"), filled from GetText
 };
 
 // A value handed to another form: its SetFloat (Col, Row) := Value.
@@ -105,6 +112,8 @@ public:
     int CaptionLast = 0;
     int SectionColumn = 0;  // the column of the section captions (0: none)
     int HeadingRow = 0;     // the row of the column headings (0: none)
+    int HeadingTop = 0;     // the first row of the headings when a row of group headings
+                            // (texts) stands above them (0: the heading row)
     int NumbersRow = 0;     // the row that numbers the value columns (0: none)
 
     QList<TFormColumn> Columns;

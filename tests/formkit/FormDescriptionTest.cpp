@@ -92,6 +92,9 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         {"push X0001", "pull X0001", "不认识的指令"},
         {"title \"测试表\"", "title \"测试表", "引号没有成对"},
         {"b:entry", "q:entry", "须以栏名开头"},
+        {"t:=L2.t+L3.t", "t:=L2.t+$H6", "表外的单元格"},
+        {"=L1.b-L1.t at 1", "=$H6 at 1", "表外的单元格"},
+        {"t:=L2.t+L3.t", "t:sheet=L2.t+$6", "不是单元格"},
     };
     for (const auto& c : cases) {
         QString text = base;
@@ -100,4 +103,67 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         EXPECT_FALSE(Parse(text, &error)) << c.To;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
     }
+}
+
+namespace {
+
+// A form with a cell the sheet alone computes, whole numbers and text leaves, laid out as a
+// block with a gap that the form does not name, under headings that start a row higher.
+const char* const Facts = R"(form T0002
+title "事实"
+lines 5 first 7
+caption B
+headings 6 top 5
+column v C "金额"
+block 32
+store currency 0 1-2,5
+store int32 24 3
+store byte 29 4
+xml facts C7
+text C10 "—" number
+line 1 "支出" entry xml zc
+line 2 "限额" sheet=ROUND(MIN(L1*0.6,$H6),2) xml xe
+line 3 "人数" entry xml rs string
+line 4 "行业" zero xml hy string
+line 5 "比率" entry=0.15 as ratio xml bl
+)";
+
+}  // namespace
+
+TEST(FormDescription, SheetFormulasWholeNumbersTextLeavesAndFormats)
+{
+    QString error;
+    const auto form = Parse(QString::fromUtf8(Facts), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Cell({2, 0})->Role, TFormRole::Sheet);
+    EXPECT_TRUE(form->ComputeOrder().isEmpty()) << "the sheet computes it, the report keeps what it reads";
+    EXPECT_EQ(form->Cell({3, 0})->Offset, 24);
+    EXPECT_EQ(form->Cell({4, 0})->Offset, 29);
+
+    QByteArray block = NewFormBlock(*form);
+    EXPECT_EQ(FormCellValue(*form, block, {5, 0}).Amount, 1500) << "a rate kept as an amount";
+    block[28] = 'k';  // a byte the form does not name
+    SetFormCellValue(*form, block, {3, 0}, TFormValue::OfRatio(100.9));
+    EXPECT_EQ(FormCellValue(*form, block, {3, 0}).AsDouble(), 100) << "a whole number loses its fraction";
+    SetFormCellValue(*form, block, {3, 0}, TFormValue::OfRatio(-1e12));
+    EXPECT_EQ(FormCellValue(*form, block, {3, 0}).AsDouble(), -2147483648.0) << "held at the end of its range";
+    SetFormCellValue(*form, block, {2, 0}, TFormValue::OfAmount(123400));
+    SetFormCellValue(*form, block, {4, 0}, TFormValue::OfRatio(300));
+    EXPECT_EQ(FormCellValue(*form, block, {4, 0}).AsDouble(), 255);
+    RecalculateFormBlock(*form, block);
+    EXPECT_EQ(FormCellValue(*form, block, {2, 0}).Amount, 123400) << "kept as read";
+    EXPECT_EQ(FormCellValue(*form, block, {4, 0}).Amount, 0);
+    EXPECT_EQ(block.at(28), 'k');
+
+    const QString json = FormTemplateJson(*form);
+    for (const char* part : {R"j({"f":"ROUND(MIN(C7*0.6,H6),2)","style":"money"})j", R"j("style":"countentry")j", R"j("zero":{)j",
+                             R"j({"style":"ratioentry","v":0.15})j",
+                             R"j({"row":10,"cells":[{"style":"caption","v":"行业"},{"style":"number","v":"—"}])j",
+                             R"j({"row":5,"cells":[{"rows":2,"style":"head","v":"项　　目"},{"rows":2,"style":"head","v":"金额"}])j",
+                             R"j("titleRows":"5:6")j"})
+        EXPECT_TRUE(json.contains(QString::fromUtf8(part))) << part << "\n" << json.toStdString();
+    EXPECT_FALSE(FormTemplateJson(*Parse(QString::fromUtf8(TwoColumns))).contains(QStringLiteral("\"count\":{")))
+        << "only the forms that use a style carry it";
+    EXPECT_EQ(FormXmlBody(*form, 0), QStringLiteral("<facts id=\"T0002\" cell=\"C7\">\n\t<zc>C7</zc>\n\t<xe>C8</xe>\n"
+                                                    "\t<rs type=\"string\">C9</rs>\n\t<hy type=\"string\">C10</hy>\n\t<bl>C11</bl>\n</facts>"));
 }
