@@ -947,11 +947,12 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_DOUBLE_EQ(line(1), 100000);
         EXPECT_DOUBLE_EQ(line(10), 25000);
         EXPECT_DOUBLE_EQ(line(13), 25000);
-        EXPECT_DOUBLE_EQ(line(25), 25000);
-        EXPECT_DOUBLE_EQ(line(27), 6250);
-        EXPECT_DOUBLE_EQ(line(40), 6250);
+        EXPECT_DOUBLE_EQ(line(14), 5000.5) << "the deemed sales, an increase through A0300";
+        EXPECT_DOUBLE_EQ(line(25), 30000.5);
+        EXPECT_DOUBLE_EQ(line(27), 7500.13);
+        EXPECT_DOUBLE_EQ(line(40), 7500.13);
         TypeIntoCell(run, 39, 8, QStringLiteral("1000"));  // line 34 已预缴
-        EXPECT_DOUBLE_EQ(line(40), 5250);
+        EXPECT_DOUBLE_EQ(line(40), 6500.13);
         WaitFor([] { return false; }, 200);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-main-form.png"))));
         run.FocusGrid();
@@ -969,7 +970,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         };
         EXPECT_DOUBLE_EQ(value("A0101", 13), 5000.5);
         EXPECT_DOUBLE_EQ(value("A0000", 34), 1000);
-        EXPECT_DOUBLE_EQ(value("A0000", 40), 5250);
+        EXPECT_DOUBLE_EQ(value("A0000", 40), 6500.13);
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日")) << "the cover's date was kept";
         run.FocusGrid();
@@ -981,8 +982,8 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
                                                      + QStringLiteral("1231_913301067682745129_V10.xml"));
     ASSERT_FALSE(message.isEmpty()) << ZipEntries(package).join(u',').toStdString();
     for (const char* leaf : {"<xshw>100000.00</xshw>", "<stxssr>5000.50</stxssr>", "<glfy>15000.00</glfy>",
-                             "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>6250.00</ynsdse>",
-                             "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>5250.00</bnybtSdse>",
+                             "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>7500.13</ynsdse>",
+                             "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>6500.13</bnybtSdse>",
                              "<tbrq>20090331</tbrq>"})
         EXPECT_TRUE(message.contains(leaf)) << leaf;
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QDate>
 #include <QMessageBox>
+#include <gtest/gtest.h>
 #include <memory>
 
 // A declaration registry for tests: answers a framer and keeps what is registered.
@@ -124,6 +125,38 @@ struct TEnt2008Declaration {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         Kind->LoadFromStream(&Decl, &buffer);
+    }
+};
+
+// A 2008 declaration of a kind of enterprise with its report set, and its schedules by code.
+struct TFormDeclaration : TEnt2008Declaration {
+    explicit TFormDeclaration(int aKind = 1)
+    {
+        Header()->ACollectKind = static_cast<std::uint8_t>(aKind);
+        ApplyReportSet();
+    }
+    TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, ReportIdOfCode(QLatin1String(code))); }
+    void Set(const char* code, int line, double value, int col = 0)
+    {
+        TQvReportData* data = Data(code);
+        ASSERT_NE(data, nullptr) << code;
+        data->Report->SetFloat(data, col, line, value);
+    }
+    double Get(const char* code, int line, int col = 0)
+    {
+        TQvReportData* data = Data(code);
+        return data ? data->Report->GetFloat(data, col, line) : -1;
+    }
+    QStringList Checks()
+    {
+        TReportExInfoList messages;
+        Kind->CheckDeclare(&Decl, &messages);
+        QStringList texts;
+        for (TReportExInfo* info : messages)
+            if (info->Kind != QvMsgOperationHint)
+                texts.append(info->Text);
+        ClearReportExInfoList(&messages);
+        return texts;
     }
 };
 

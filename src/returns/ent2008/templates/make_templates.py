@@ -63,67 +63,6 @@ A0000_LINES = [
 A0000_GROUPS = [("zbLrzejs", 1, 13), ("zbYnssdejs", 14, 25), ("zbYnsejs", 26, 40), ("zbFlzl", 41, 42)]
 A0000_SECTIONS = {6: "利润总额计算", 19: "应纳税所得额计算", 31: "应纳税额计算", 46: "附列资料"}
 
-# Tax adjustments A0300: line, caption, element, the columns the filing body carries (1 book,
-# 2 tax, 3 increase, 4 decrease); line n in row n + 5, the columns in D..G.
-A0300_LINES = [
-    (1, '一、收入类调整项目', 'srltzxm', (3, 4)),
-    (2, '1．视同销售收入（填写附表一）', 'stxssrTfby', (3,)),
-    (3, '2．接受捐赠收入', 'jsjzsr', (2, 3)),
-    (4, '3．不符合税收规定的销售折扣和折让', 'bfhSsgdXszkZr', (1, 2, 3)),
-    (5, '4．未按权责发生制原则确认的收入', 'waQzfszyzqrSr', (1, 2, 3, 4)),
-    (6, '5．按权益法核算长期股权投资对初始投资成本调整确认收益', 'cstzcbTzqrsy', (4,)),
-    (7, '6．按权益法核算的长期股权投资持有期间的投资损益', 'cyqjTzsy', (3, 4)),
-    (8, '7．特殊重组', 'tscz', (1, 2, 3, 4)),
-    (9, '8．一般重组', 'ybcz', (1, 2, 3, 4)),
-    (10, '9．公允价值变动净收益（填写附表七）', 'gyjzbdJsyTfbq', (3, 4)),
-    (11, '10．确认为递延收益的政府补助', 'dysyZfbz', (1, 2, 3, 4)),
-    (12, '11．境外应税所得（填写附表六）', 'jwyssdTfbl', (4,)),
-    (13, '12．不允许扣除的境外投资损失', 'brxkcJwtzss', (3,)),
-    (14, '13．不征税收入（填附表一[3]）', 'bzssrTfby', (4,)),
-    (15, '14．免税收入（填附表五）', 'mssrTfbw', (4,)),
-    (16, '15．减计收入（填附表五）', 'jjsrTfbw', (4,)),
-    (17, '16．减、免税项目所得（填附表五）', 'jmsxmsdTfbw', (4,)),
-    (18, '17．抵扣应纳税所得额（填附表五）', 'dkynssdeTfbw', (4,)),
-    (19, '18．其他', 'qtSr', (1, 2, 3, 4)),
-    (20, '二、扣除类调整项目', 'kcltzxm', (3, 4)),
-    (21, '1．视同销售成本（填写附表二）', 'stxscbTfbe', (4,)),
-    (22, '2．工资薪金支出', 'gzxjzc', (1, 2, 3, 4)),
-    (23, '3．职工福利费支出', 'zgflfzc', (1, 2, 3, 4)),
-    (24, '4．职工教育经费支出', 'zgjyjfzc', (1, 2, 3, 4)),
-    (25, '5．工会经费支出', 'ghjfzc', (1, 2, 3, 4)),
-    (26, '6．业务招待费支出', 'ywzdfzc', (1, 2, 3)),
-    (27, '7．广告费和业务宣传费支出（填写附表八）', 'ggfYwxcfZcTfbb', (3, 4)),
-    (28, '8．捐赠支出', 'jzzc', (1, 2, 3)),
-    (29, '9．利息支出', 'lxzc', (1, 2, 3, 4)),
-    (30, '10．住房公积金', 'zfgjj', (1, 2, 3)),
-    (31, '11．罚金、罚款和被没收财物的损失', 'fjfkbmscwss', (1, 3)),
-    (32, '12．税收滞纳金', 'ssznj', (1, 3)),
-    (33, '13．赞助支出', 'zzzc', (1, 3)),
-    (34, '14．各类基本社会保障性缴款', 'gljbshbzxjk', (1, 2, 3, 4)),
-    (35, '15．补充养老保险、补充医疗保险', 'bcylbxBcylbx', (1, 2, 3, 4)),
-    (36, '16．与未实现融资收益相关在当期确认的财务费用', 'wrzxgCwfy', (1, 2, 3, 4)),
-    (37, '17．与取得收入无关的支出', 'qdsrwgzc', (1, 3)),
-    (38, '18．不征税收入用于支出所形成的费用', 'bzssrfy', (1, 3)),
-    (39, '19．加计扣除（填附表五）', 'jjkcTfbw', (4,)),
-    (40, '20．其他', 'qtKc', (1, 2, 3, 4)),
-    (41, '三、资产类调整项目', 'zcltzxm', (3, 4)),
-    (42, '1．财产损失', 'ccss', (1, 2, 3, 4)),
-    (43, '2．固定资产折旧（填写附表九）', 'gdzczjTfbj', (3, 4)),
-    (44, '3．生产性生物资产折旧（填写附表九）', 'scxswZczjTfbj', (3, 4)),
-    (45, '4．长期待摊费用的摊销（填写附表九）', 'cqdtfytxTfbj', (3, 4)),
-    (46, '5．无形资产摊销（填写附表九）', 'wxzctxTfbj', (3, 4)),
-    (47, '6．投资转让、处置所得（填写附表十一）', 'tzzrCzsdTfbsy', (3, 4)),
-    (48, '7．油气勘探投资（填写附表九）', 'yqkttz', (3, 4)),
-    (49, '8．油气开发投资（填写附表九）', 'yqkftz', (3, 4)),
-    (50, '9．其他', 'qtZc', (1, 2, 3, 4)),
-    (51, '四、准备金调整项目（填写附表十）', 'zbjtzxmTfbs', (3, 4)),
-    (52, '五、房地产企业预售收入计算的预计利润', 'fdcqyysSrjsYjlr', (3, 4)),
-    (53, '六、特别纳税调整应税所得', 'tbnstzyssd', (3,)),
-    (54, '七、其他', 'qt', (3, 4)),
-    (55, '合计', 'hj', (3, 4)),
-]
-A0300_GROUPS = ["zzje", "ssje", "tzje", "tjje"]
-
 # Tax incentive schedules A0500 and B0100: line, caption, element; line n in row n + 4, column C.
 INCENTIVE_LINES = [
     (1, '一、免税收入（2+3+4+5）', 'mssr'),
@@ -236,13 +175,6 @@ def sheet(code, name):
             rows.append({"row": row, "style": "grid",
                          "cells": [None, B0000_METHODS.get(row), "%d．%s" % (line, caption), None, None, None,
                                    {"v": value, "style": "money"}]})
-    if code == "A0300":
-        rows.append({"row": 5, "style": "head", "cells": ["行次", None, "项目", "账载金额", "税收金额", "调增金额", "调减金额"]})
-        t["columns"] = {"A": 6, "B": 2, "C": 50, "D:G": 16}
-        t["freeze"] = {"rows": 5, "cols": 3}
-        for line, caption, _, _ in A0300_LINES:
-            rows.append({"row": line + 5, "style": "grid",
-                         "cells": [line, None, caption] + [{"v": 0, "style": "money"} for _ in range(4)]})
     if code in ("A0500", "B0100"):
         rows.append({"row": 4, "style": "head", "cells": ["行次", "项　　　　目", "金额"]})
         t["columns"] = {"A": 6, "B": 60, "C": 18}
@@ -260,18 +192,6 @@ def incentive_body(element, code):
         kind = ' type="string"' if line in INCENTIVE_TEXT_LINES else ""
         out.append("\t\t\t<%s%s>C%d</%s>" % (leaf, kind, line + 4, leaf))
     out.append("\t\t</%s>" % element)
-    return out
-
-
-def a0300_body():
-    out = ['\t\t<sbbQysds2008NdAFb03 id="A0300" cell="D6">']
-    for column, group in enumerate(A0300_GROUPS, start=1):
-        out.append("\t\t\t<%s>" % group)
-        for line, _, leaf, columns in A0300_LINES:
-            if column in columns:
-                out.append("\t\t\t\t<%s>%s%d</%s>" % (leaf, "DEFG"[column - 1], line + 5, leaf))
-        out.append("\t\t\t</%s>" % group)
-    out.append("\t\t</sbbQysds2008NdAFb03>")
     return out
 
 
@@ -316,9 +236,6 @@ def a0000_body():
                  ("A0900", "sbbQysds2008NdAFb09", "C7"), ("A1000", "sbbQysds2008NdAFb10", "C6"),
                  ("A1100", "sbbQysds2008NdAFb11", "")]
     for code, element, cell in schedules:
-        if code == "A0300":
-            out += a0300_body()
-            continue
         out.append('\t\t<%s id="%s" cell="%s"></%s>' % (element, code, cell, element))
         if code == "A0400":
             out += incentive_body("sbbQysds2008NdAFb05", "A0500")
