@@ -2,7 +2,6 @@
 
 #include "UnitFormReport.h"
 #include "UnitLevyplan.h"
-#include "UnitLevyplanConst.h"
 #include "UnitReportA0000.h"
 #include "UnitReportA0300.h"
 #include "UnitReportA0500.h"
