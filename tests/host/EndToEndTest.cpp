@@ -922,6 +922,18 @@ void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool 
     WaitFor([] { return false; }, 30);
 }
 
+// The A-class message of last year's return of taxpayer `number` in the filing package, empty
+// when the package has none.
+QByteArray FiledAnnualMessage(const QString& package, const QString& number)
+{
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    const QString name = QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
+                       + QStringLiteral("1231_") + number + QStringLiteral("_V10.xml");
+    const QByteArray message = ZipEntry(package, name);
+    EXPECT_FALSE(message.isEmpty()) << name.toStdString() << " not in " << ZipEntries(package).join(u',').toStdString();
+    return message;
+}
+
 }  // namespace
 
 TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxComputed)
@@ -983,10 +995,8 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
     }), ExitNormal);
-    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
-    const QByteArray message = ZipEntry(package, QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
-                                                     + QStringLiteral("1231_913301067682745129_V10.xml"));
-    ASSERT_FALSE(message.isEmpty()) << ZipEntries(package).join(u',').toStdString();
+    const QByteArray message = FiledAnnualMessage(package, QStringLiteral("913301067682745129"));
+    ASSERT_FALSE(message.isEmpty());
     for (const char* leaf : {"<xshw>100000.00</xshw>", "<stxssr>5000.50</stxssr>", "<glfy>15000.00</glfy>",
                              "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>7500.13</ynsdse>",
                              "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>6500.13</bnybtSdse>",
@@ -1053,6 +1063,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 5), 5000);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 5000);
         EXPECT_TRUE(run.Book()->CellStyle(31, 5).Locked) << "the limit is computed";
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustment-items.png"))));
         // Depreciation charged 50,000 in the books, 40,000 for tax.
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒐资产折旧、摊销纳税调整明细表")); });
         TypeIntoCell(run, 7, 7, QStringLiteral("50000"));
@@ -1095,6 +1106,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
         run.Drive({}, [&] { QTest::mouseClick(cellBar->widgetForAction(drop), Qt::LeftButton); });
         EXPECT_FALSE(chooser.isActive()) << "the drop-down did not open";
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("工业企业"));
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-incentives.png"))));
 
         // The main form and its check list.
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("企业所得税年度纳税申报表（A类）")); });
@@ -1119,10 +1131,8 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
     }), ExitNormal);
-    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
-    const QByteArray message = ZipEntry(package, QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
-                                                     + QStringLiteral("1231_913301067682745129_V10.xml"));
-    ASSERT_FALSE(message.isEmpty()) << ZipEntries(package).join(u',').toStdString();
+    const QByteArray message = FiledAnnualMessage(package, QStringLiteral("913301067682745129"));
+    ASSERT_FALSE(message.isEmpty());
     for (const char* leaf : {"<ywzdfzc>10000.00</ywzdfzc>", "<ywzdfzc>5000.00</ywzdfzc>", "<gdzczjTfbj>10000.00</gdzczjTfbj>",
                              "<hj>15000.00</hj>", "<xxwlqy>10750.00</xxwlqy>", "<qycyrsQnpj>50</qycyrsQnpj>",
                              "<zczeQnpj>5000000.00</zczeQnpj>", "<sshyGyQt>01</sshyGyQt>", "<gdzc>50000.00</gdzc>",
