@@ -3,6 +3,7 @@
 #include "F1Book.h"
 #include "FormBlock.h"
 #include "QvDate.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
@@ -99,11 +100,10 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The block as stored; a shorter one (an older writer) keeps the defaults of the rest, and
     // bytes beyond the layout are not read.
-    const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), m_form->BlockSize));
-    block->Bytes = NewFormBlock(*m_form);
-    block->Bytes.replace(0, stored.size(), stored);
+    std::int32_t read = 0;
+    block->Bytes = ReadStoredBlock(stream, size, NewFormBlock(*m_form), &read);
     Recalculate(data);
-    return static_cast<std::int32_t>(stored.size());
+    return read;
 }
 
 std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
@@ -190,10 +190,17 @@ TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
     return id ? FindReportData(data, id) : nullptr;
 }
 
+bool TFormReport::ShownByBook(const TFormCellRef& ref) const
+{
+    // A text cell is the schedule's own: it writes and reads it itself.
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && cell->Role != TFormRole::None && m_form->CellFormat(ref) != TFormFormat::Text;
+}
+
 bool TFormReport::ReadsBack(TQvReportData*, const TFormCellRef& ref)
 {
     const TFormCell* cell = m_form->Cell(ref);
-    return cell && (cell->Role == TFormRole::Entry || cell->Role == TFormRole::Sheet);
+    return cell && (cell->Role == TFormRole::Entry || cell->Role == TFormRole::Sheet) && ShownByBook(ref);
 }
 
 void TFormReport::ReadCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
@@ -219,8 +226,7 @@ void TFormReport::SetCellOpen(TF1Book* book, int row, int col, bool open)
 void TFormReport::WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
 {
     const TFormCell* cell = m_form->Cell(ref);
-    if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Computed || cell->Role == TFormRole::Zero
-        || cell->Role == TFormRole::Sheet)
+    if (!ShownByBook(ref) || cell->Role == TFormRole::Computed || cell->Role == TFormRole::Zero || cell->Role == TFormRole::Sheet)
         return;
     book->SetNumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn, Value(data, ref.Line, ref.Column).AsDouble());
 }

@@ -53,8 +53,10 @@ protected:
     // cells the sheet computes; a schedule may open more).
     virtual bool ReadsBack(TQvReportData* data, const TFormCellRef& ref);
     // The cells the book shows from the block: every cell that is neither computed (by the
-    // report or the sheet) nor always zero.
+    // report or the sheet) nor always zero. Cells of the text format are left to the schedule,
+    // which shows and reads them itself.
     void WriteCells(TQvReportData* data, TF1Book* book);
+    bool ShownByBook(const TFormCellRef& ref) const;
     void WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);
     // Takes the grid's value of a cell into the block (no computation follows).
     void ReadCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -36,27 +35,25 @@ void WriteDouble(QByteArray& block, int offset, double value)
     WriteInt64(block, offset, bits);
 }
 
-// A whole number read from 4 bytes or 1 byte (signed and unsigned as the block keeps them).
-std::int64_t ReadWhole(const QByteArray& block, int offset, TFormStorage storage)
+// A whole number kept in `size` bytes (4: signed, 1: unsigned).
+std::int64_t ReadWhole(const QByteArray& block, int offset, int size)
 {
-    const int size = storage == TFormStorage::Int32 ? 4 : 1;
     if (offset < 0 || offset + size > block.size())
         return 0;
-    if (storage == TFormStorage::Int32)
+    if (size == 4)
         return qFromLittleEndian<std::int32_t>(block.constData() + offset);
     return static_cast<std::uint8_t>(block.at(offset));
 }
 
-// A number stored as a whole number: the fraction dropped, held at the ends of the range.
-void WriteWhole(QByteArray& block, int offset, TFormStorage storage, double value)
+// The value without its fraction, held at the ends of what the size can keep.
+void WriteWhole(QByteArray& block, int offset, int size, double value)
 {
-    const int size = storage == TFormStorage::Int32 ? 4 : 1;
     if (offset < 0 || offset + size > block.size())
         return;
-    const double low = storage == TFormStorage::Int32 ? std::numeric_limits<std::int32_t>::min() : 0;
-    const double high = storage == TFormStorage::Int32 ? std::numeric_limits<std::int32_t>::max() : 255;
-    const double whole = std::isfinite(value) ? std::clamp(std::trunc(value), low, high) : 0;
-    if (storage == TFormStorage::Int32)
+    const double low = size == 4 ? -2147483648.0 : 0.0;
+    const double high = size == 4 ? 2147483647.0 : 255.0;
+    const double whole = std::isfinite(value) ? std::clamp(std::trunc(value), low, high) : 0.0;
+    if (size == 4)
         qToLittleEndian<std::int32_t>(static_cast<std::int32_t>(whole), block.data() + offset);
     else
         block[offset] = static_cast<char>(static_cast<std::uint8_t>(whole));
@@ -79,11 +76,15 @@ TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, 
     const TFormCell* cell = form.Cell(ref);
     if (!cell || cell->Offset < 0)
         return TFormValue::OfAmount(0);
-    if (cell->Storage == TFormStorage::Double)
+    switch (cell->Storage) {
+    case TFormStorage::Double:
         return TFormValue::OfRatio(ReadDouble(block, cell->Offset));
-    if (cell->Storage == TFormStorage::Int32 || cell->Storage == TFormStorage::Byte)
-        return TFormValue::OfAmount(ReadWhole(block, cell->Offset, cell->Storage) * CurrencyScale);
-    return TFormValue::OfAmount(ReadInt64(block, cell->Offset));
+    case TFormStorage::Int32:
+    case TFormStorage::Byte:
+        return TFormValue::OfAmount(ReadWhole(block, cell->Offset, FormStorageSize(cell->Storage)) * CurrencyScale);
+    default:
+        return TFormValue::OfAmount(ReadInt64(block, cell->Offset));
+    }
 }
 
 void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFormCellRef& ref, const TFormValue& value)
@@ -91,12 +92,18 @@ void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFo
     const TFormCell* cell = form.Cell(ref);
     if (!cell || cell->Offset < 0)
         return;
-    if (cell->Storage == TFormStorage::Double)
+    switch (cell->Storage) {
+    case TFormStorage::Double:
         WriteDouble(block, cell->Offset, value.AsDouble());
-    else if (cell->Storage == TFormStorage::Int32 || cell->Storage == TFormStorage::Byte)
-        WriteWhole(block, cell->Offset, cell->Storage, value.AsDouble());
-    else
+        break;
+    case TFormStorage::Int32:
+    case TFormStorage::Byte:
+        WriteWhole(block, cell->Offset, FormStorageSize(cell->Storage), value.AsDouble());
+        break;
+    default:
         WriteInt64(block, cell->Offset, value.AsAmount());
+        break;
+    }
 }
 
 void RecalculateFormBlock(const TFormDescription& form, QByteArray& block)

@@ -335,17 +335,20 @@ private:
 
     bool Text(const QStringList& w)
     {
-        // text CELL "TEXT" [span N] [STYLE]
-        if (!Count(w, 2, 5))
+        // text CELL "TEXT" [span N] [rows N] [STYLE]
+        if (!Count(w, 2, 7))
             return false;
         const auto [column, row] = ParseCell(w[1]);
         if (column <= 0)
             return Problem(QStringLiteral("“%1”不是单元格").arg(w[1]));
-        TFormText text{row, column, 1, w[2], QStringLiteral("label")};
+        TFormText text{row, column, 1, 1, w[2], QStringLiteral("label")};
         for (int i = 3; i < w.size(); ++i) {
             if (w[i] == u"span" && i + 1 < w.size()) {
                 if (!Int(w[++i], &text.Span) || text.Span < 1)
                     return Problem(QStringLiteral("跨列数须为正数"));
+            } else if (w[i] == u"rows" && i + 1 < w.size()) {
+                if (!Int(w[++i], &text.Rows) || text.Rows < 1)
+                    return Problem(QStringLiteral("跨行数须为正数"));
             } else {
                 text.Style = w[i];
             }
@@ -420,7 +423,7 @@ private:
 
     bool Line(const QStringList& w)
     {
-        // line N "CAPTION" SPECS... [xml NAME [COLUMNS]]
+        // line N "CAPTION" SPECS... [format FORMAT] [xml NAME [COLUMNS] [string]]
         if (!Count(w, 2))
             return false;
         if (m_d.Columns.isEmpty())
@@ -434,14 +437,10 @@ private:
         line.Cells.resize(m_d.Columns.size());
         int i = 3;
         const bool single = m_d.Columns.size() == 1;
-        QString shown;
         for (; i < w.size() && w[i] != u"xml"; ++i) {
-            if (w[i] == u"as") {
-                // as money|ratio|count: how the sheet shows the line's cells
-                static const QStringList kinds = {QStringLiteral("money"), QStringLiteral("ratio"), QStringLiteral("count")};
-                if (i + 1 >= w.size() || !kinds.contains(w[i + 1]))
-                    return Problem(QStringLiteral("“as”后须是 money、ratio 或 count"));
-                shown = w[++i];
+            if (w[i] == u"format") {
+                if (++i >= w.size() || !LineFormat(w[i], &line.Format))
+                    return Problem(QStringLiteral("“format”后须是 money、ratio、integer 或 text"));
                 continue;
             }
             int column = 0;
@@ -457,17 +456,16 @@ private:
                 return false;
         }
         if (i < w.size()) {
-            // xml NAME [COLUMNS] [string]
-            int last = static_cast<int>(w.size()) - 1;
-            if (last > i + 1 && w[last] == u"string") {
-                line.XmlText = true;
-                --last;
+            QStringList xml = w.mid(i + 1);
+            if (xml.size() > 1 && xml.last() == u"string") {
+                line.XmlString = true;
+                xml.removeLast();
             }
-            if (i + 1 > last || i + 2 < last)
+            if (xml.isEmpty() || xml.size() > 2)
                 return Problem(QStringLiteral("“xml”后须有元素名"));
-            line.Xml = w[i + 1];
-            if (i + 2 <= last) {
-                for (const QString& name : w[i + 2].split(u',')) {
+            line.Xml = xml[0];
+            if (xml.size() == 2) {
+                for (const QString& name : xml[1].split(u',')) {
                     const int column = m_d.ColumnOf(name);
                     if (column < 0)
                         return Problem(QStringLiteral("没有名为“%1”的栏").arg(name));
@@ -479,10 +477,21 @@ private:
                         line.XmlColumns.append(c);
             }
         }
-        for (TFormCell& cell : line.Cells)
-            cell.Shown = shown;
         m_formulaLines.insert(line.Number, m_lineNumber);
         m_d.Lines.append(line);
+        return true;
+    }
+
+    static bool LineFormat(const QString& name, TFormFormat* format)
+    {
+        static const QHash<QString, TFormFormat> formats = {{QStringLiteral("money"), TFormFormat::Money},
+                                                            {QStringLiteral("ratio"), TFormFormat::Ratio},
+                                                            {QStringLiteral("integer"), TFormFormat::Integer},
+                                                            {QStringLiteral("text"), TFormFormat::Text}};
+        const auto it = formats.constFind(name);
+        if (it == formats.cend())
+            return false;
+        *format = *it;
         return true;
     }
 
@@ -521,7 +530,7 @@ private:
         QList<bool> used(m_d.BlockSize, false);
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
-            const int size = store.Storage == TFormStorage::Int32 ? 4 : store.Storage == TFormStorage::Byte ? 1 : 8;
+            const int size = FormStorageSize(store.Storage);
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
                 TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;
@@ -638,6 +647,39 @@ private:
 std::optional<TFormDescription> TFormDescription::Parse(const QString& text, QString* error)
 {
     return TFormParser().Run(text, error);
+}
+
+int FormStorageSize(TFormStorage storage)
+{
+    switch (storage) {
+    case TFormStorage::Int32:
+        return 4;
+    case TFormStorage::Byte:
+        return 1;
+    case TFormStorage::None:
+        return 0;
+    default:
+        return 8;
+    }
+}
+
+TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
+{
+    const TFormLine* line = Line(ref.Line);
+    const TFormCell* cell = Cell(ref);
+    if (!line || !cell)
+        return TFormFormat::Money;
+    if (line->Format != TFormFormat::ByStorage)
+        return line->Format;
+    switch (cell->Storage) {
+    case TFormStorage::Double:
+        return TFormFormat::Ratio;
+    case TFormStorage::Int32:
+    case TFormStorage::Byte:
+        return TFormFormat::Integer;
+    default:
+        return TFormFormat::Money;
+    }
 }
 
 const TFormLine* TFormDescription::Line(int number) const

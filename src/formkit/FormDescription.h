@@ -26,9 +26,15 @@ enum class TFormRole : std::uint8_t {
                // read back from the grid and kept, never computed by the report
 };
 
-// How a cell is kept in the block: an amount (8 bytes, times 10000), a double (8 bytes), or a
-// whole number (4 bytes or 1 byte; what is stored into it loses its fraction).
+// How a cell is kept in the block: an amount (int64 x 10000), a double, or a whole number of
+// 32 bits or of one byte (a count, a class); a whole number takes a value without its fraction.
 enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte };
+// The bytes a storage takes in the block.
+int FormStorageSize(TFormStorage storage);
+
+// How a line shows its cells; by default as its storage says (amounts as money, doubles as
+// ratios, whole numbers as integers). A text cell is shown and read by the report's own code.
+enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text };
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
@@ -43,8 +49,6 @@ struct TFormCell {
     TFormStorage Storage = TFormStorage::None;
     int Offset = -1;                     // byte offset in the block
     std::optional<double> Initial;       // the value of a new block
-    QString Shown;                       // how the sheet shows it: "money", "ratio", "count";
-                                         // empty: as its storage says
 };
 
 struct TFormLine {
@@ -53,7 +57,8 @@ struct TFormLine {
     QList<TFormCell> Cells;  // one per column
     QString Xml;             // the line's element in the XML body
     QList<int> XmlColumns;   // the columns the body carries for the line
-    bool XmlText = false;    // the body's leaf is a text (type="string"), filled from GetText
+    bool XmlString = false;  // the body asks the report for the cell's text (type="string")
+    TFormFormat Format = TFormFormat::ByStorage;
 };
 
 // A value handed to another form: its SetFloat (Col, Row) := Value.
@@ -69,8 +74,9 @@ struct TFormText {
     int Row = 0;
     int Column = 0;
     int Span = 1;
+    int Rows = 1;   // rows covered downwards
     QString Text;
-    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note"
+    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note", "section"
 };
 
 // A cell the report fills from the declaration when the form is loaded.
@@ -129,6 +135,8 @@ public:
 
     const TFormLine* Line(int number) const;
     const TFormCell* Cell(const TFormCellRef& ref) const;
+    // How a cell shows: the line's format, or the one its storage implies.
+    TFormFormat CellFormat(const TFormCellRef& ref) const;
     int ColumnOf(const QString& name) const;
     // The sheet cell of a line and column: (column, row), both from 1.
     int SheetRow(int line) const { return FirstRow + line - 1; }

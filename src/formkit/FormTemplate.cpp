@@ -21,9 +21,28 @@ QString JsonString(const QString& text)
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
-bool IsWhole(const TFormCell& cell)
+// The style names of a cell's format: shown, and open for entry.
+std::pair<const char*, const char*> FormatStyles(TFormFormat format)
 {
-    return cell.Storage == TFormStorage::Int32 || cell.Storage == TFormStorage::Byte;
+    switch (format) {
+    case TFormFormat::Ratio:
+        return {"ratio", "ratioentry"};
+    case TFormFormat::Integer:
+        return {"integer", "integerentry"};
+    case TFormFormat::Text:
+        return {"text", "textentry"};
+    default:
+        return {"money", "entry"};
+    }
+}
+
+bool UsesFormat(const TFormDescription& form, TFormFormat format)
+{
+    for (const TFormLine& line : form.Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Role != TFormRole::None && form.CellFormat({line.Number, c}) == format)
+                return true;
+    return false;
 }
 
 // Whether a cell of the form answers `test`.
@@ -60,10 +79,14 @@ QJsonObject Styles(const TFormDescription& form)
     styles.insert(QStringLiteral("entry"), style({{"base", "money"}, {"entry", true}}));
     styles.insert(QStringLiteral("ratio"), style({{"base", "grid"}, {"format", "0.00%"}}));
     styles.insert(QStringLiteral("ratioentry"), style({{"base", "ratio"}, {"entry", true}}));
-    // The styles that only some forms use are written only for them.
-    if (AnyCell(form, [](const TFormCell& c) { return c.Shown == u"count" || (c.Shown.isEmpty() && IsWhole(c)); })) {
-        styles.insert(QStringLiteral("count"), style({{"base", "grid"}, {"format", "0"}}));
-        styles.insert(QStringLiteral("countentry"), style({{"base", "count"}, {"entry", true}}));
+    // Whole numbers and texts only where the form has them.
+    if (UsesFormat(form, TFormFormat::Integer)) {
+        styles.insert(QStringLiteral("integer"), style({{"base", "grid"}, {"format", "0"}}));
+        styles.insert(QStringLiteral("integerentry"), style({{"base", "integer"}, {"entry", true}}));
+    }
+    if (UsesFormat(form, TFormFormat::Text)) {
+        styles.insert(QStringLiteral("text"), style({{"base", "grid"}, {"align", "left"}}));
+        styles.insert(QStringLiteral("textentry"), style({{"base", "text"}, {"entry", true}}));
     }
     if (AnyCell(form, [](const TFormCell& c) { return c.Role == TFormRole::Zero; }))
         styles.insert(QStringLiteral("zero"), style({{"base", "money"}, {"fill", "#D9D9D9"}}));
@@ -172,17 +195,16 @@ QString FormTemplateJson(const TFormDescription& form)
         row.Cells[form.CaptionColumn] = caption;
         for (int c = 0; c < line.Cells.size(); ++c) {
             const TFormCell& cell = line.Cells[c];
-            const bool ratio = cell.Shown.isEmpty() ? cell.Storage == TFormStorage::Double : cell.Shown == u"ratio";
-            const bool whole = cell.Shown.isEmpty() ? IsWhole(cell) : cell.Shown == u"count";
-            const char* shown = ratio ? "ratio" : whole ? "count" : "money";
+            const TFormFormat format = form.CellFormat({line.Number, c});
+            const auto [shown, open] = FormatStyles(format);
+            const QJsonValue initial = format == TFormFormat::Text ? QJsonValue(QString()) : QJsonValue(cell.Initial.value_or(0));
             QJsonObject object;
             switch (cell.Role) {
             case TFormRole::None:
                 object = CellObject({{"v", QString()}, {"style", "grid"}});
                 break;
             case TFormRole::Entry:
-                object = CellObject({{"v", cell.Initial.value_or(0)},
-                                     {"style", ratio ? "ratioentry" : whole ? "countentry" : "entry"}});
+                object = CellObject({{"v", initial}, {"style", open}});
                 break;
             case TFormRole::Computed:
             case TFormRole::Sheet:
@@ -195,19 +217,24 @@ QString FormTemplateJson(const TFormDescription& form)
                 object = CellObject({{"v", 0}, {"style", "zero"}});
                 break;
             default:
-                object = CellObject({{"v", cell.Initial.value_or(0)}, {"style", shown}});
+                object = CellObject({{"v", initial}, {"style", shown}});
                 break;
             }
             row.Cells[form.Columns[c].SheetColumn] = object;
         }
     }
-    // The fixed texts, after the lines: a text may stand in a cell of the grid that takes no
-    // amount (a dash).
+    // Fixed texts after the headings and the lines: a text in the heading row replaces the
+    // headings it covers, one in a line's row a cell that takes no amount (a dash).
     for (const TFormText& text : form.Texts) {
         QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
         if (text.Span > 1)
             cell.insert(QStringLiteral("span"), text.Span);
-        rows[text.Row].Cells[text.Column] = cell;
+        if (text.Rows > 1)
+            cell.insert(QStringLiteral("rows"), text.Rows);
+        TRow& row = rows[text.Row];
+        for (int c = text.Column + 1; c < text.Column + text.Span; ++c)
+            row.Cells.remove(c);
+        row.Cells[text.Column] = cell;
     }
     // Every bordered column of a section row without a caption of its own stays bordered.
     if (form.SectionColumn > 0)
@@ -278,7 +305,7 @@ QString FormXmlBody(const TFormDescription& form, int indent)
     out.append(QStringLiteral("%1<%2 id=\"%3\" cell=\"%4\">").arg(tabs(indent), form.XmlElement, form.Code, form.XmlCell));
     const auto leaf = [&](const TFormLine& line, int column, int depth) {
         out.append(QStringLiteral("%1<%2%3>%4</%2>")
-                       .arg(tabs(depth), line.Xml, line.XmlText ? QStringLiteral(" type=\"string\"") : QString(),
+                       .arg(tabs(depth), line.Xml, line.XmlString ? QStringLiteral(" type=\"string\"") : QString(),
                             form.CellName({line.Number, column})));
     };
     const bool byColumn = std::any_of(form.Columns.cbegin(), form.Columns.cend(),
@@ -292,13 +319,29 @@ QString FormXmlBody(const TFormDescription& form, int indent)
             out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), form.Columns[c].XmlGroup));
         }
     } else if (!form.XmlGroups.isEmpty()) {
-        for (const TFormXmlGroup& group : form.XmlGroups) {
-            out.append(QStringLiteral("%1<%2>").arg(tabs(indent + 1), group.Name));
-            for (const TFormLine& line : form.Lines)
-                if (line.Number >= group.FirstLine && line.Number <= group.LastLine && !line.Xml.isEmpty())
+        // In line order: each group where its first line stands, a line outside every group
+        // directly in the element.
+        QList<const TFormXmlGroup*> written;
+        for (const TFormLine& line : form.Lines) {
+            const TFormXmlGroup* group = nullptr;
+            for (const TFormXmlGroup& g : form.XmlGroups)
+                if (line.Number >= g.FirstLine && line.Number <= g.LastLine && !group)
+                    group = &g;
+            if (!group) {
+                if (!line.Xml.isEmpty())
                     for (int c : line.XmlColumns)
-                        leaf(line, c, indent + 2);
-            out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), group.Name));
+                        leaf(line, c, indent + 1);
+                continue;
+            }
+            if (written.contains(group))
+                continue;
+            written.append(group);
+            out.append(QStringLiteral("%1<%2>").arg(tabs(indent + 1), group->Name));
+            for (const TFormLine& member : form.Lines)
+                if (member.Number >= group->FirstLine && member.Number <= group->LastLine && !member.Xml.isEmpty())
+                    for (int c : member.XmlColumns)
+                        leaf(member, c, indent + 2);
+            out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), group->Name));
         }
     } else {
         for (const TFormLine& line : form.Lines)

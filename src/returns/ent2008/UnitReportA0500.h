@@ -1,25 +1,13 @@
-// The tax incentives A0500: what its description cannot say - the employee count kept in step
-// with the declaration, the industry (a text in the grid, with its drop-down in the cell button
-// and a question for any other text), the defaults of a new schedule and its checks.
+// The tax incentives A0500: the same form as the B-class return's incentives schedule (the
+// employee count kept with the declaration, the industry as a text with its commands, its
+// question and its default), with the A-class checks on a small low-profit enterprise.
 #pragma once
 
-#include "UnitFormReport.h"
+#include "UnitReportB0100.h"
 
-class TReportA0500 : public TFormReport {
+class TReportA0500 : public TReportB0100 {
 public:
-    using TFormReport::TFormReport;
+    using TReportB0100::TReportB0100;
 
-    void AllocData(TQvReportData* data) override;
-    void LoadBook(TQvReportData* data, TF1Book* book) override;
-    void ReadBook(TQvReportData* data, TF1Book* book) override;
-    void CreateActions(TQvReportData* data) override;
-    void ExecuteAction(TReportAction* sender) override;
-    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
-    void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
-    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-
-protected:
-    bool ReadsBack(TQvReportData* data, const TFormCellRef& ref) override;
-    void AfterCompute(TQvReportData* data) override;
 };
