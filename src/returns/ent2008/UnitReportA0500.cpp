@@ -5,13 +5,7 @@
 
 namespace {
 
-// The facts below the incentives that decide a small low-profit enterprise.
-constexpr int EmployeesLine = 45;
-constexpr int AssetsLine = 46;
-constexpr int IndustryLine = 47;
 constexpr int SmallLowProfitLine = 34;
-constexpr int IndustrialEnterprise = 1;
-constexpr int OtherEnterprise = 2;
 
 }  // namespace
 
@@ -26,7 +20,7 @@ void TReportA0500::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     const int industry = static_cast<int>(Value(data, IndustryLine).AsDouble());
     const bool claimed = TReportChecks::Compare(smallLowProfit, 0) > 0;
     if (claimed && (TReportChecks::Compare(assets, 0) == 0 || employees == 0
-                    || (industry != IndustrialEnterprise && industry != OtherEnterprise)))
+                    || (industry != IndustrialClass && industry != OtherClass)))
         checks.Error(QStringLiteral("您在附表五中的用于判断是否为小型微利企业的条件没有填写完整，请查看“企业从业人数（全年平均数）”和"
                                     "“资产总额（全年平均数）”是否已填写；“所属行业”是否已选择正确。"));
     if (TQvReportData* main = Sibling(data, QStringLiteral("A0000"))) {
@@ -39,8 +33,8 @@ void TReportA0500::CheckReport(TQvReportData* data, TReportExInfoList* messages)
             return TReportChecks::Compare(assets, assetLimit) <= 0 && employees <= employeeLimit
                 && TReportChecks::Compare(taxable, 300000 * CurrencyScale) <= 0;
         };
-        const bool qualifies = (industry == OtherEnterprise && within(10000000 * CurrencyScale, 80))
-                            || (industry == IndustrialEnterprise && within(30000000 * CurrencyScale, 100));
+        const bool qualifies = (industry == OtherClass && within(10000000 * CurrencyScale, 80))
+                            || (industry == IndustrialClass && within(30000000 * CurrencyScale, 100));
         if (claimed && !qualifies)
             checks.Error(QStringLiteral("附表五中“所属行业”、“资产总额”、“从业人数”与主表中的“应纳税所得额”不符合属于“小型微利企业”相关条件。"),
                          main);
