@@ -194,8 +194,17 @@ private:
             m_d.CaptionLast = ends.size() > 1 ? Column(ends.last()) : m_d.CaptionColumn;
             return m_d.CaptionColumn > 0 && m_d.CaptionLast >= m_d.CaptionColumn;
         }
-        if (key == u"headings")
-            return Count(w, 1, 1) && Int(w[1], &m_d.HeadingRow);
+        if (key == u"headings") {
+            // headings ROW [top TOP]
+            if (!Count(w, 1, 3) || !Int(w[1], &m_d.HeadingRow))
+                return false;
+            if (w.size() == 2)
+                return true;
+            if (w.size() != 4 || w[2] != u"top" || !Int(w[3], &m_d.HeadingTop) || m_d.HeadingTop <= 0
+                || m_d.HeadingTop > m_d.HeadingRow)
+                return Problem(QStringLiteral("“headings”的参数有误"));
+            return true;
+        }
         if (key == u"colnumbers")
             return Count(w, 1, 1) && Int(w[1], &m_d.NumbersRow);
         if (key == u"column")
@@ -378,11 +387,16 @@ private:
 
     bool CellSpec(const QString& spec, TFormCell* cell)
     {
-        if (spec.startsWith(u'=')) {
+        const bool sheet = spec.startsWith(QStringLiteral("sheet="));
+        if (spec.startsWith(u'=') || sheet) {
             QString problem;
-            cell->Role = TFormRole::Computed;
-            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
-            return cell->Formula || Problem(problem);
+            cell->Role = sheet ? TFormRole::Sheet : TFormRole::Computed;
+            cell->Formula = TFormExpr::Parse(spec.mid(sheet ? 6 : 1), ColumnOf(), &problem);
+            if (!cell->Formula)
+                return Problem(problem);
+            if (!sheet && cell->Formula->ReadsOutsideCells())
+                return Problem(QStringLiteral("只有“sheet=”的公式才能引用表外的单元格"));
+            return true;
         }
         const QString role = spec.section(u'=', 0, 0);
         const QString initial = spec.contains(u'=') ? spec.section(u'=', 1) : QString();
@@ -496,6 +510,8 @@ private:
         push.Value = TFormExpr::Parse(w[4].mid(1), ColumnOf(), &problem);
         if (!push.Value)
             return Problem(problem);
+        if (push.Value->ReadsOutsideCells())
+            return Problem(QStringLiteral("推送的数值不能引用表外的单元格"));
         push.FromLine = 1;
         if (w.size() == 7 && w[5] == u"at" && !Int(w[6], &push.FromLine))
             return false;

@@ -22,6 +22,8 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
+    Sheet,     // computed by the sheet's own formula (which may read cells outside the form, "$H6");
+               // read back from the grid and kept, never computed by the report
 };
 
 // How a cell is kept in the block: an amount (int64 x 10000), a double, or a whole number of
@@ -116,6 +118,8 @@ public:
     int CaptionLast = 0;
     int SectionColumn = 0;  // the column of the section captions (0: none)
     int HeadingRow = 0;     // the row of the column headings (0: none)
+    int HeadingTop = 0;     // the first row of the headings when a row of group headings
+                            // (texts) stands above them (0: the heading row)
     int NumbersRow = 0;     // the row that numbers the value columns (0: none)
 
     QList<TFormColumn> Columns;

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -44,6 +45,15 @@ bool UsesFormat(const TFormDescription& form, TFormFormat format)
     return false;
 }
 
+// Whether a cell of the form answers `test`.
+bool AnyCell(const TFormDescription& form, const std::function<bool(const TFormCell&)>& test)
+{
+    for (const TFormLine& line : form.Lines)
+        if (std::any_of(line.Cells.cbegin(), line.Cells.cend(), test))
+            return true;
+    return false;
+}
+
 QJsonObject Styles(const TFormDescription& form)
 {
     const auto style = [](std::initializer_list<std::pair<const char*, QJsonValue>> members) {
@@ -78,6 +88,8 @@ QJsonObject Styles(const TFormDescription& form)
         styles.insert(QStringLiteral("text"), style({{"base", "grid"}, {"align", "left"}}));
         styles.insert(QStringLiteral("textentry"), style({{"base", "text"}, {"entry", true}}));
     }
+    if (AnyCell(form, [](const TFormCell& c) { return c.Role == TFormRole::Zero; }))
+        styles.insert(QStringLiteral("zero"), style({{"base", "money"}, {"fill", "#D9D9D9"}}));
     return styles;
 }
 
@@ -129,7 +141,13 @@ QString FormTemplateJson(const TFormDescription& form)
     }
     if (form.HeadingRow > 0) {
         TRow& heading = rows[form.HeadingRow];
-        const int span = form.NumbersRow == form.HeadingRow + 1 ? 2 : 1;
+        // The headings of the numbers and captions reach from the top row of the headings down
+        // to the row that numbers the columns; so does a column's heading without a group
+        // heading above it.
+        const int top = form.HeadingTop > 0 ? form.HeadingTop : form.HeadingRow;
+        const int bottom = form.NumbersRow == form.HeadingRow + 1 ? form.NumbersRow : form.HeadingRow;
+        const int span = bottom - top + 1;
+        TRow& topRow = rows[top];
         const auto head = [span](const QString& text, int columns = 1) {
             QJsonObject cell = CellObject({{"v", text}, {"style", "head"}});
             if (columns > 1)
@@ -139,30 +157,27 @@ QString FormTemplateJson(const TFormDescription& form)
             return cell;
         };
         if (form.SectionColumn > 0)
-            heading.Cells[form.SectionColumn] = head(QStringLiteral("类别"));
+            topRow.Cells[form.SectionColumn] = head(QStringLiteral("类别"));
         if (form.NumberColumn > 0)
-            heading.Cells[form.NumberColumn] = head(QStringLiteral("行次"));
-        heading.Cells[form.CaptionColumn] = head(QStringLiteral("项　　目"), form.CaptionLast - form.CaptionColumn + 1);
+            topRow.Cells[form.NumberColumn] = head(QStringLiteral("行次"));
+        topRow.Cells[form.CaptionColumn] = head(QStringLiteral("项　　目"), form.CaptionLast - form.CaptionColumn + 1);
         for (const TFormColumn& column : form.Columns) {
             QJsonObject cell = CellObject({{"v", column.Heading}, {"style", "head"}});
-            heading.Cells[column.SheetColumn] = cell;
+            const bool grouped = std::any_of(form.Texts.cbegin(), form.Texts.cend(), [&](const TFormText& text) {
+                return text.Row >= top && text.Row < form.HeadingRow && text.Column <= column.SheetColumn
+                    && column.SheetColumn < text.Column + text.Span;
+            });
+            if (top < form.HeadingRow && !grouped) {
+                cell.insert(QStringLiteral("rows"), form.HeadingRow - top + 1);
+                topRow.Cells[column.SheetColumn] = cell;
+            } else {
+                heading.Cells[column.SheetColumn] = cell;
+            }
         }
         heading.Height = 28;
         if (form.NumbersRow > 0)
             for (int c = 0; c < form.Columns.size(); ++c)
                 rows[form.NumbersRow].Cells[form.Columns[c].SheetColumn] = CellObject({{"v", c + 1}, {"style", "head"}});
-    }
-    // Fixed texts after the headings: a text in the heading row replaces the headings it covers.
-    for (const TFormText& text : form.Texts) {
-        QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
-        if (text.Span > 1)
-            cell.insert(QStringLiteral("span"), text.Span);
-        if (text.Rows > 1)
-            cell.insert(QStringLiteral("rows"), text.Rows);
-        TRow& row = rows[text.Row];
-        for (int c = text.Column + 1; c < text.Column + text.Span; ++c)
-            row.Cells.remove(c);
-        row.Cells[text.Column] = cell;
     }
     for (const TFormSection& section : form.Sections) {
         QJsonObject cell = CellObject({{"v", section.Caption}, {"style", "section"}});
@@ -192,10 +207,14 @@ QString FormTemplateJson(const TFormDescription& form)
                 object = CellObject({{"v", initial}, {"style", open}});
                 break;
             case TFormRole::Computed:
+            case TFormRole::Sheet:
                 object = CellObject({{"f", cell.Formula->SheetFormula({line.Number, c}, [&](const TFormCellRef& ref) {
                                           return form.CellName(ref);
                                       })},
                                      {"style", shown}});
+                break;
+            case TFormRole::Zero:
+                object = CellObject({{"v", 0}, {"style", "zero"}});
                 break;
             default:
                 object = CellObject({{"v", initial}, {"style", shown}});
@@ -203,6 +222,19 @@ QString FormTemplateJson(const TFormDescription& form)
             }
             row.Cells[form.Columns[c].SheetColumn] = object;
         }
+    }
+    // Fixed texts after the headings and the lines: a text in the heading row replaces the
+    // headings it covers, one in a line's row a cell that takes no amount (a dash).
+    for (const TFormText& text : form.Texts) {
+        QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
+        if (text.Span > 1)
+            cell.insert(QStringLiteral("span"), text.Span);
+        if (text.Rows > 1)
+            cell.insert(QStringLiteral("rows"), text.Rows);
+        TRow& row = rows[text.Row];
+        for (int c = text.Column + 1; c < text.Column + text.Span; ++c)
+            row.Cells.remove(c);
+        row.Cells[text.Column] = cell;
     }
     // Every bordered column of a section row without a caption of its own stays bordered.
     if (form.SectionColumn > 0)
@@ -219,6 +251,8 @@ QString FormTemplateJson(const TFormDescription& form)
 
     QStringList rowTexts;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (it->Cells.isEmpty())
+            continue;  // a heading row whose cells all start a row higher
         QJsonObject row;
         if (it->Height > 0)
             row.insert(QStringLiteral("height"), it->Height);
@@ -252,7 +286,8 @@ QString FormTemplateJson(const TFormDescription& form)
                       {QStringLiteral("centerHoriz"), true}};
     const int lastTitleRow = std::max(form.HeadingRow, form.NumbersRow);
     if (lastTitleRow > 0)
-        print.insert(QStringLiteral("titleRows"), QStringLiteral("%1:%2").arg(form.HeadingRow).arg(lastTitleRow));
+        print.insert(QStringLiteral("titleRows"),
+                     QStringLiteral("%1:%2").arg(form.HeadingTop > 0 ? form.HeadingTop : form.HeadingRow).arg(lastTitleRow));
     QJsonObject freeze{{QStringLiteral("rows"), form.FrozenRows}, {QStringLiteral("cols"), form.FrozenCols}};
 
     QString out = QStringLiteral("{\n\"format\": 1,\n\"code\": %1,\n\"title\": %2,\n\"columns\": %3,\n\"styles\": %4,\n\"rows\": [\n")

@@ -92,6 +92,9 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         {"push X0001", "pull X0001", "不认识的指令"},
         {"title \"测试表\"", "title \"测试表", "引号没有成对"},
         {"b:entry", "q:entry", "须以栏名开头"},
+        {"t:=L2.t+L3.t", "t:=L2.t+$H6", "表外的单元格"},
+        {"=L1.b-L1.t at 1", "=$H6 at 1", "表外的单元格"},
+        {"t:=L2.t+L3.t", "t:sheet=L2.t+$6", "不是单元格"},
     };
     for (const auto& c : cases) {
         QString text = base;
@@ -100,6 +103,54 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         EXPECT_FALSE(Parse(text, &error)) << c.To;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
     }
+}
+
+namespace {
+
+// A form with a cell the sheet alone computes from a cell outside the form, a rate with a
+// default, an always-zero cell and a dash in a cell without an amount, under headings that start
+// a row higher.
+const char* const SheetCells = R"(form T0003
+title "事实"
+lines 4 first 7
+caption B
+headings 6 top 5
+column v C "金额"
+block 32
+store currency 0 1-4
+xml facts C7
+text C10 "—" number
+line 1 "支出" entry xml zc
+line 2 "限额" sheet=ROUND(MIN(L1*0.6,$H6),2) xml xe
+line 3 "比率" entry=0.15 format ratio xml bl
+line 4 "其他" zero
+)";
+
+}  // namespace
+
+TEST(FormDescription, SheetFormulasDefaultsAndShadedZeroCells)
+{
+    QString error;
+    const auto form = Parse(QString::fromUtf8(SheetCells), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Cell({2, 0})->Role, TFormRole::Sheet);
+    EXPECT_TRUE(form->ComputeOrder().isEmpty()) << "the sheet computes it, the report keeps what it reads";
+
+    QByteArray block = NewFormBlock(*form);
+    EXPECT_EQ(FormCellValue(*form, block, {3, 0}).Amount, 1500) << "a rate kept as an amount";
+    SetFormCellValue(*form, block, {2, 0}, TFormValue::OfAmount(123400));
+    SetFormCellValue(*form, block, {4, 0}, TFormValue::OfAmount(500));
+    RecalculateFormBlock(*form, block);
+    EXPECT_EQ(FormCellValue(*form, block, {2, 0}).Amount, 123400) << "kept as read";
+    EXPECT_EQ(FormCellValue(*form, block, {4, 0}).Amount, 0);
+
+    const QString json = FormTemplateJson(*form);
+    for (const char* part : {R"j({"f":"ROUND(MIN(C7*0.6,H6),2)","style":"money"})j", R"j("zero":{)j",
+                             R"j({"style":"ratioentry","v":0.15})j",
+                             R"j({"row":10,"cells":[{"style":"caption","v":"其他"},{"style":"number","v":"—"}])j",
+                             R"j({"row":5,"cells":[{"rows":2,"style":"head","v":"项　　目"},{"rows":2,"style":"head","v":"金额"}])j",
+                             R"j("titleRows":"5:6")j"})
+        EXPECT_TRUE(json.contains(QString::fromUtf8(part))) << part << "\n" << json.toStdString();
 }
 
 // A form that keeps a count, a class and an amount in yuan beside its amounts, shows a text of

@@ -35,6 +35,13 @@ bool NewReturn(TProgramRun& run) { return run.NewReturnFrom(NewEntry, {Accept(),
 class EndToEndTest : public TProgramTest {
 protected:
     EndToEndTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008")}) {}
+
+    void SetUp() override
+    {
+        TProgramTest::SetUp();
+        // The help archive ships beside the 2008 plug-in.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.dat"), folder.Path() + QStringLiteral("mimefp.dat")));
+    }
 };
 
 }  // namespace
@@ -454,37 +461,6 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
 
 namespace {
 
-// The page the help window shows; empty while it is not shown.
-QString HelpPageShown()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String(QvHelpViewerObjectName) && window->isVisible())
-            if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")))
-                return browser->source().fileName();
-    return QString();
-}
-
-// Each way of giving a Help command shows `page`; the help window is hidden before each.
-void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page)
-{
-    for (qsizetype i = 0; i < ways.size(); ++i) {
-        SCOPED_TRACE(i);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
-                window->hide();
-        ways[i]();
-        EXPECT_EQ(HelpPageShown(), page);
-    }
-}
-
-// A key pressed in the main window, as the user presses it.
-void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, key, modifiers);
-}
-
 QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
 {
     for (QAction* action : actions)
@@ -519,7 +495,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         const auto picture = [](const char* name) {
             return [name](QWidget* window) {
-                EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(QLatin1String(name)))));
+                SaveHelpPicture(window, QLatin1String(name));
                 if (auto* dialog = qobject_cast<QDialog*>(window))
                     dialog->reject();
             };
@@ -535,10 +511,8 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
             run.RunCommand(cmdProperties);
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
-        WaitFor([] { return false; }, 300);
         picture("editwin")(run.window);
         run.window->WinPages()->setCurrentIndex(0);
-        WaitFor([] { return false; }, 300);
         picture("manager")(run.window);
         run.window->WinPages()->setCurrentIndex(1);
         auto* editHelp = run.EditForm()->findChild<QMenu*>(QStringLiteral("tbiHelp"));
@@ -565,11 +539,27 @@ void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool 
     run.FocusGrid();
     run.Book()->SetActiveCell(row, col);
     // The first key opens the cell's editor, which takes the rest.
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    for (const QChar c : text) {
+        if (c.toLatin1())
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        else  // a character no key gives: typed through an input method
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     if (enter)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     WaitFor([] { return false; }, 30);
+}
+
+// The A-class message of last year's return of taxpayer `number` in the filing package, empty
+// when the package has none.
+QByteArray FiledAnnualMessage(const QString& package, const QString& number)
+{
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    const QString name = QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
+                       + QStringLiteral("1231_") + number + QStringLiteral("_V10.xml");
+    const QByteArray message = ZipEntry(package, name);
+    EXPECT_FALSE(message.isEmpty()) << name.toStdString() << " not in " << ZipEntries(package).join(u',').toStdString();
+    return message;
 }
 
 }  // namespace
@@ -603,11 +593,12 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_DOUBLE_EQ(line(1), 100000);
         EXPECT_DOUBLE_EQ(line(10), 25000);
         EXPECT_DOUBLE_EQ(line(13), 25000);
-        EXPECT_DOUBLE_EQ(line(25), 25000);
-        EXPECT_DOUBLE_EQ(line(27), 6250);
-        EXPECT_DOUBLE_EQ(line(40), 6250);
+        EXPECT_DOUBLE_EQ(line(14), 5000.5) << "the deemed sales, an increase through A0300";
+        EXPECT_DOUBLE_EQ(line(25), 30000.5);
+        EXPECT_DOUBLE_EQ(line(27), 7500.13);
+        EXPECT_DOUBLE_EQ(line(40), 7500.13);
         TypeIntoCell(run, 39, 8, QStringLiteral("1000"));  // line 34 已预缴
-        EXPECT_DOUBLE_EQ(line(40), 5250);
+        EXPECT_DOUBLE_EQ(line(40), 6500.13);
         WaitFor([] { return false; }, 200);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-main-form.png"))));
         run.FocusGrid();
@@ -625,20 +616,18 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         };
         EXPECT_DOUBLE_EQ(value("A0101", 13), 5000.5);
         EXPECT_DOUBLE_EQ(value("A0000", 34), 1000);
-        EXPECT_DOUBLE_EQ(value("A0000", 40), 5250);
+        EXPECT_DOUBLE_EQ(value("A0000", 40), 6500.13);
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日")) << "the cover's date was kept";
         run.FocusGrid();
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
     }), ExitNormal);
-    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
-    const QByteArray message = ZipEntry(package, QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
-                                                     + QStringLiteral("1231_913301067682745129_V10.xml"));
-    ASSERT_FALSE(message.isEmpty()) << ZipEntries(package).join(u',').toStdString();
+    const QByteArray message = FiledAnnualMessage(package, QStringLiteral("913301067682745129"));
+    ASSERT_FALSE(message.isEmpty());
     for (const char* leaf : {"<xshw>100000.00</xshw>", "<stxssr>5000.50</stxssr>", "<glfy>15000.00</glfy>",
-                             "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>6250.00</ynsdse>",
-                             "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>5250.00</bnybtSdse>",
+                             "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>7500.13</ynsdse>",
+                             "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>6500.13</bnybtSdse>",
                              "<tbrq>20090331</tbrq>"})
         EXPECT_TRUE(message.contains(leaf)) << leaf;
 }
@@ -667,7 +656,44 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
     }), ExitNormal);
 }
 
+TEST_F(EndToEndTest, TheMainFormShowsItsFillingNotesAndTheHelpOfTheCurrentLine)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("广州珠江建材有限公司"), QStringLiteral("440106733456789"), QStringLiteral("440106"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
+        auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
+        ASSERT_TRUE(notes && cellInfo);
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("企业所得税年度纳税申报表（A类）填表说明")))
+            << notes->toPlainText().toStdString();
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("适用于实行查账征收的居民企业")));
+
+        // Line 3 is H8; the arrow key moves on to line 4.
+        run.FocusGrid();
+        run.Book()->SetActiveCell(8, 8);
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("营业税金及附加”科目的本年发生额"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
+        run.Press(QKeySequence(Qt::Key_Down));
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("由附表二（1）第26行带入"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+    }), ExitNormal);
+}
+
 namespace {
+
+// The texts of the check list below the grid, without their numbers.
+QStringList CheckListTexts(TProgramRun& run)
+{
+    QStringList texts;
+    if (auto* tree = run.Widget<QTreeWidget>("vstReportInfo"))
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
+    return texts;
+}
 
 // The taxML namespace of the authority's data specification.
 const char* const TaxMLNamespace = "http://www.chinatax.gov.cn/dataspec/";
@@ -688,6 +714,106 @@ void ExpectSoundXmlFiles(const QString& package)
 }
 
 }  // namespace
+
+TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFiling)
+{
+    const QString company = QStringLiteral("宁波江北小微机电有限公司");
+    const QString package = FilePath(QStringLiteral("调整.zip"));
+    const QString annual = QStringLiteral("年度申报报表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒈收入明细表")); });
+        TypeIntoCell(run, 8, 3, QStringLiteral("1000000"));  // line 4 销售货物
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒉成本费用明细表")); });
+        TypeIntoCell(run, 7, 3, QStringLiteral("700000"));   // line 3 销售货物成本
+        TypeIntoCell(run, 31, 3, QStringLiteral("100000"));  // line 27 管理费用
+
+        // Entertainment expenses of 10,000: 60% is 6,000, but 5‰ of the revenue only 5,000.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒊纳税调整项目明细表")); });
+        TypeIntoCell(run, 31, 4, QStringLiteral("10000"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 5), 5000);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 5000);
+        EXPECT_TRUE(run.Book()->CellStyle(31, 5).Locked) << "the limit is computed";
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustment-items.png"))));
+        // Depreciation charged 50,000 in the books, 40,000 for tax.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒐资产折旧、摊销纳税调整明细表")); });
+        TypeIntoCell(run, 7, 7, QStringLiteral("50000"));
+        TypeIntoCell(run, 7, 8, QStringLiteral("40000"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 9), 10000);
+
+        // A small low-profit enterprise pays 20% instead of 25% on 215,000: 10,750 less.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒌税收优惠明细表")); });
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "the taxpayer has no industrial code";
+        TypeIntoCell(run, 38, 3, QStringLiteral("10750"));
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒌税收优惠明细表")); });
+        EXPECT_TRUE(CheckListTexts(run).join(u'\n').contains(QStringLiteral("用于判断是否为小型微利企业的条件没有填写完整")))
+            << CheckListTexts(run).join(u'\n').toStdString();
+        TypeIntoCell(run, 49, 3, QStringLiteral("50"));
+        TypeIntoCell(run, 50, 3, QStringLiteral("5000000"));
+        // Any other industry text is asked about and becomes one of the two.
+        ClearShownMessages();
+        TypeIntoCell(run, 51, 3, QStringLiteral("工业"));
+        EXPECT_TRUE(ShownMessages().join(u'\n').startsWith(QStringLiteral("输入的数据无效！"))) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes: the other enterprises";
+        // The cell button offers the two industries; the current one is checked.
+        run.FocusGrid();
+        run.Book()->SetActiveCell(51, 3);
+        WaitFor([] { return false; }, 30);
+        auto* cellBar = run.Widget<QToolBar>("rpCellHint");
+        ASSERT_NE(cellBar, nullptr);
+        QAction* drop = EntryOf(cellBar, QStringLiteral("其他企业"));
+        ASSERT_TRUE(drop && drop->menu());
+        QAction* industrial = EntryOf(drop->menu(), QStringLiteral("工业企业"));
+        ASSERT_NE(industrial, nullptr);
+        EXPECT_FALSE(industrial->isChecked());
+        QTimer chooser;  // the button runs the drop-down's own loop until a choice closes it
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            if (drop->menu()->isVisible()) {
+                chooser.stop();
+                QTest::mouseClick(drop->menu(), Qt::LeftButton, {}, drop->menu()->actionGeometry(industrial).center());
+            }
+        });
+        chooser.start(20);
+        run.Drive({}, [&] { QTest::mouseClick(cellBar->widgetForAction(drop), Qt::LeftButton); });
+        EXPECT_FALSE(chooser.isActive()) << "the drop-down did not open";
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("工业企业"));
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-incentives.png"))));
+
+        // The main form and its check list.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        TF1Book* book = run.Book();
+        const auto line = [book](int n) { return book->NumberRC(n + 5, 8); };
+        EXPECT_DOUBLE_EQ(line(13), 200000);
+        EXPECT_DOUBLE_EQ(line(14), 15000) << "entertainment 5,000 and depreciation 10,000";
+        EXPECT_DOUBLE_EQ(line(15), 0);
+        EXPECT_DOUBLE_EQ(line(25), 215000);
+        EXPECT_DOUBLE_EQ(line(27), 53750);
+        EXPECT_DOUBLE_EQ(line(28), 10750);
+        EXPECT_DOUBLE_EQ(line(33), 43000);
+        const QStringList checks = CheckListTexts(run);
+        EXPECT_TRUE(checks.contains(QStringLiteral("在填报《税收优惠明细表》时，报表中部分优惠项目应经过税务机关审批或备案后进行填写。"
+                                                   "如填写了无审批或备案的用户数据，在年度申报时，将无法通过税务机关征管系统的审核与接收。")))
+            << checks.join(u'\n').toStdString();
+        for (const QString& text : checks)
+            EXPECT_FALSE(text.startsWith(QStringLiteral("附表五中")) || text.startsWith(QStringLiteral("您在附表五中"))) << text.toStdString();
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustments.png"))));
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+    }), ExitNormal);
+    const QByteArray message = FiledAnnualMessage(package, QStringLiteral("913301067682745129"));
+    ASSERT_FALSE(message.isEmpty());
+    for (const char* leaf : {"<ywzdfzc>10000.00</ywzdfzc>", "<ywzdfzc>5000.00</ywzdfzc>", "<gdzczjTfbj>10000.00</gdzczjTfbj>",
+                             "<hj>15000.00</hj>", "<xxwlqy>10750.00</xxwlqy>", "<qycyrsQnpj>50</qycyrsQnpj>",
+                             "<zczeQnpj>5000000.00</zczeQnpj>", "<sshyGyQt>01</sshyGyQt>", "<gdzc>50000.00</gdzc>",
+                             "<ssgdKcl>0.15</ssgdKcl>", "<jNstzZjeTfbs>15000.00</jNstzZjeTfbs>", "<jJmsdseTfbw>10750.00</jJmsdseTfbw>",
+                             "<sjynSdse>43000.00</sjynSdse>", "<sbbQysds2008NdAFb07>", "<sbbQysds2008NdAFb10>"})
+        EXPECT_TRUE(message.contains(leaf)) << leaf;
+    EXPECT_FALSE(message.contains("type=")) << "the text leaves lose their marker";
+    ExpectSoundXmlFiles(package);
+}
 
 // A taxpayer whose income is deemed fills in the B-class form and its schedule and files them; a
 // taxpayer of the new accounting standard attaches its statements, fills in two of them and files

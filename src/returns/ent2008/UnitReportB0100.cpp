@@ -13,14 +13,9 @@
 
 namespace {
 
-constexpr int EmployeesLine = 45;
-constexpr int IndustryLine = 47;
 // The industry cell: row 51, column C.
 constexpr int IndustryRow = 51;
 constexpr int ValueColumn = 3;
-
-constexpr int IndustrialClass = 1;
-constexpr int OtherClass = 2;
 
 // The report's own commands beside command 0.
 constexpr int CmdChooseIndustry = 1;
@@ -41,7 +36,9 @@ const QString& OtherText()
 
 QString ClassText(int industryClass)
 {
-    return industryClass == IndustrialClass ? IndustrialText() : industryClass == OtherClass ? OtherText() : QString();
+    return industryClass == TReportB0100::IndustrialClass ? IndustrialText()
+           : industryClass == TReportB0100::OtherClass    ? OtherText()
+                                                          : QString();
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
 
+    // The facts below the incentives, and the two industry classes.
+    static constexpr int EmployeesLine = 45;
+    static constexpr int AssetsLine = 46;
+    static constexpr int IndustryLine = 47;
+    static constexpr int IndustrialClass = 1;
+    static constexpr int OtherClass = 2;
+
     // The industry class of an industry code as the taxpayer's parameter holds it (the short
     // code): 1 for mining, manufacturing and the utilities, 2 for any other industry.
     static int IndustryClassOfCode(const QString& shortCode);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QDate>
 #include <QMessageBox>
+#include <gtest/gtest.h>
 #include <memory>
 
 // A declaration registry for tests: answers a framer and keeps what is registered.
@@ -152,6 +153,15 @@ struct TEnt2008Declaration {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         Kind->LoadFromStream(&Decl, &buffer);
+    }
+};
+
+// A 2008 declaration of a kind of enterprise with its report set.
+struct TFormDeclaration : TEnt2008Declaration {
+    explicit TFormDeclaration(int aKind = 1)
+    {
+        Header()->ACollectKind = static_cast<std::uint8_t>(aKind);
+        ApplyReportSet();
     }
 };
 

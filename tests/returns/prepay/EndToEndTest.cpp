@@ -4,6 +4,7 @@
 #include "DeclareEditIntf.h"
 #include "ProgramRun.h"
 #include "QvGbk.h"
+#include "QvHelp.h"
 #include "ZipEntries.h"
 
 #include <QCheckBox>
@@ -397,4 +398,37 @@ TEST_F(PrepayEndToEnd, WithoutItsDefinitionsTheProgramStartsAndSaysWhy)
         EXPECT_EQ(run.Node(QuarterlyEntry), nullptr);
     }), ExitNormal);
     EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("找不到申报定义文件"))) << ShownMessages().join(u'\n').toStdString();
+}
+
+TEST_F(PrepayEndToEnd, HelpShowsThePageOfEachPrepaymentKind)
+{
+    folder.AddFolder(QStringLiteral("help"));
+    // On the way the windows that the help pages show are taken as pictures.
+    const auto helpShows = [](TPrepayRun& run, const QString& page) {
+        ExpectHelpPage({[&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }}, page);
+    };
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
+        run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
+        const auto withPicture = [&](const QString& name, TModalDriver::TStep step) -> TModalDriver::TStep {
+            return [=](QWidget* window) {
+                SaveHelpPicture(window, name);
+                step(window);
+            };
+        };
+        ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare,
+                             {withPicture(QStringLiteral("prepay-properties"), ChooseQuarter(2025, 1))}));
+        SaveHelpPicture(run.window, QStringLiteral("prepay-quarter"));
+        helpShows(run, QStringLiteral("kind-3002.html"));
+        run.CloseTab();
+
+        // The monthly return's dialog has the months where the quarterly one has the quarters.
+        ASSERT_TRUE(run.Open(QStringLiteral("新建〔企业所得税月报〕"), run.manager->actNewDeclare, {ChooseQuarter(2025, 3)}));
+        helpShows(run, QStringLiteral("kind-3001.html"));
+        run.CloseTab();
+
+        ASSERT_TRUE(run.Open(WithholdingEntry, run.manager->actNewDeclare, {ChooseDay(QDate(2025, 3, 10))}));
+        SaveHelpPicture(run.window, QStringLiteral("withholding"));
+        helpShows(run, QStringLiteral("kind-3101.html"));
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+    }), ExitNormal);
 }
