@@ -112,3 +112,20 @@ QString ReadStreamFixedString(QIODevice* stream, std::uint8_t width)
 {
     return GbkDecode(ReadStreamFixedBytes(stream, width));
 }
+
+QString ReadBoundedString(TQvBinaryReader& in)
+{
+    const std::uint8_t length = in.ReadUInt8();
+    return GbkDecode(UpToZero(in.ReadBytes(length)));
+}
+
+QString ReadBoundedLongString(TQvBinaryReader& in)
+{
+    const std::uint16_t length = in.ReadUInt16();
+    return GbkDecode(UpToZero(in.ReadBytes(length)));
+}
+
+QString ReadBoundedFixedString(TQvBinaryReader& in, std::uint8_t width)
+{
+    return GbkDecode(UpToZero(in.ReadBytes(width)));
+}

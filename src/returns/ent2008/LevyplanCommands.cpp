@@ -4,6 +4,7 @@
 #include "LevyplanDialogs.h"
 #include "QvDialogs.h"
 #include "UnitLevyplan.h"
+#include "UnitReportA0400.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
@@ -336,10 +337,11 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     for (int i : {17, 18, 19})
         set(i, true, false);
     set(20, t && f, w && t && f);
-    // The loss-history commands follow the loss schedule's entry mode, which its own report
-    // class decides; without that class no history entry is offered.
+    // The loss-history commands are offered exactly while the loss schedule takes its losses
+    // from the history.
+    const bool lossHistory = IsLossHistoryEntry(FindReportData(decl, IdA0400));
     for (int i : {21, 25, 26})
-        set(i, false, false);
+        set(i, lossHistory, lossHistory);
     const bool related = header->RelatedParty == 1;
     set(23, t && f && related, t && f && related);
     set(24, t && f && related, false);

@@ -4,6 +4,9 @@
 #include "UnitLevyplan.h"
 #include "UnitLevyplanConst.h"
 #include "UnitReportA0000.h"
+#include "UnitReportA0400.h"
+#include "UnitReportA0600.h"
+#include "UnitReportA1100.h"
 #include "UnitReportEINFO.h"
 
 #include <functional>
@@ -27,6 +30,9 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
 {
     static const std::map<QString, TFormReportFactory> classes = {
         {QStringLiteral("A0000"), Make<TReportA0000>()},
+        {QStringLiteral("A0400"), Make<TReportA0400>()},
+        {QStringLiteral("A0600"), Make<TReportA0600>()},
+        {QStringLiteral("A1100"), Make<TReportA1100>()},
     };
     return classes;
 }
@@ -39,6 +45,9 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
     // The cover has no grid of amounts: its data is the declaration's header.
     if (code == u"EINFO")
         return new TReportEINFO(reports, index);
+    // The loss history has no data of its own: it shows and edits the loss schedule's history.
+    if (code == u"HIS_I")
+        return new TReportHIS_I(reports, index);
     if (auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code)) {
         const auto own = OwnClasses().find(code);
         return own != OwnClasses().end() ? own->second(reports, index, std::move(form))
