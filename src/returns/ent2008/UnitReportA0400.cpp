@@ -63,7 +63,7 @@ const std::pair<int, int> ModeCells[] = {{7, 7}, {7, 8}, {8, 8}, {7, 9}, {8, 9},
 void ShowInstance(IQvDeclare2* owner, TDeclareRec* decl, std::int32_t id)
 {
     TQvReportData* data = owner && decl ? owner->FindReportData(decl, id) : nullptr;
-    if (TReportAction* show = data ? data->Report->GetAction(data, 0) : nullptr)
+    if (IReportAction* show = data ? data->Report->GetAction(data, 0) : nullptr)
         show->Execute();
 }
 

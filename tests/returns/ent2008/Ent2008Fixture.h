@@ -102,14 +102,14 @@ struct TEnt2008Declaration {
         QStringList codes;
         if (Decl.ReportDataList)
             for (TQvReportData* data : *Decl.ReportDataList) {
-                const std::int32_t id = data->Report->GetDataCode(data);
-                codes.append(id == HisIReportId ? QStringLiteral("HIS_I") : ReportCode(id - ReportIdBase));
+                codes.append(LevyplanCodeTable().Code(LevyplanCodeTable().IndexOfId(data->Report->GetDataCode(data))));
             }
         return codes;
     }
-    TQvReportData* Add(int index)
+    // A new instance of the report with that code.
+    TQvReportData* Add(const QString& code)
     {
-        return Kind->FindReport(ReportIdOfIndex(index))->CreateReportData(&Decl);
+        return Kind->FindReport(LevyplanCodeTable().IdOf(code))->CreateReportData(&Decl);
     }
     QByteArray Stream()
     {
