@@ -31,10 +31,6 @@ constexpr int HistoryList = 0;
 constexpr int CmdWhyNotEditable = 1;
 constexpr int CmdHistory = 2;
 constexpr int CmdSwitchMode = 3;
-// The declaration's commands of the loss history.
-constexpr int CmdLossHistory = 21;
-constexpr int CmdLossHistoryData = 25;
-constexpr int CmdLossSchedule = 26;
 
 const char16_t HintWhyNotEditable[] =
     u"为何本年盈亏数据不能直接编辑？\r\n\r\n因为本年的盈亏数据是直接通过主表及其他附表数据计算得来，所以不能在本表中直接进行编辑。";
@@ -370,7 +366,7 @@ void TReportA0400::UpdateModeCommands(TQvReportData* data)
     if (!data || !data->Actions)
         return;
     const bool history = HistoryMode(data);
-    for (const int index : {CmdLossHistory, CmdLossHistoryData, CmdLossSchedule})
+    for (const int index : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
         if (TReportAction* action = DeclareAction(data, index)) {
             action->SetVisible(history);
             action->SetEnabled(history);
@@ -396,7 +392,7 @@ void TReportA0400::ShowReport(TQvReportData* data)
         toolbar->append(NewActionItem(GetAction(data, CmdSwitchMode), 0));
         toolbar->append(NewActionItem(nullptr, 0));
     }
-    toolbar->append(NewActionItem(DeclareAction(data, CmdLossHistoryData), 0));
+    toolbar->append(NewActionItem(DeclareAction(data, cmdLossHistoryData), 0));
     toolbar->append(NewActionItem(nullptr, 0));
     UpdateModeCommands(data);
 }
@@ -587,7 +583,7 @@ void TReportHIS_I::ShowReport(TQvReportData* data)
     if (!window || !data->Active)
         return;
     TActionItemList* toolbar = window->GetReportToolbarItems();
-    toolbar->append(NewActionItem(DeclareAction(data, CmdLossSchedule), 0));
+    toolbar->append(NewActionItem(DeclareAction(data, cmdLossSchedule), 0));
     toolbar->append(NewActionItem(nullptr, 0));
 }
 

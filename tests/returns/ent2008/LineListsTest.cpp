@@ -1,55 +1,20 @@
 // The schedules whose rows the user adds and deletes (A0600, A0SUB, A1100), driven through the
 // declaration's row commands as the edit window runs them: the lines in their sections, the row
 // formulas and totals, what the stream keeps, and each schedule's own rules.
-#include "DeclframeFixture.h"
-#include "Ent2008Fixture.h"
-#include "F1Book.h"
-#include "LevyplanFiling.h"
+#include "Ent2008Window.h"
 #include "TestUtil.h"
-#include "UnitFormReport.h"
 #include "UnitLevyplanConst.h"
-#include "XmlUtils.h"
 
 #include <QBuffer>
 #include <QMessageBox>
 #include <QtEndian>
 #include <gtest/gtest.h>
-#include <libxml/tree.h>
-
-// Texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 
 // A consolidated general enterprise's return, open in an edit window.
-struct TListDeclaration : TEnt2008Declaration {
-    TTestEditWindow* Window = nullptr;
-
-    // A return to load a stream into is opened once it is loaded.
-    explicit TListDeclaration(bool open = true)
-    {
-        Header()->Consolidation = 1;
-        ApplyReportSet();
-        if (open)
-            OpenWindow();
-    }
-    void OpenWindow()
-    {
-        Window = new TTestEditWindow(&Decl);
-        Decl.EditWindow = Window;
-        Kind->BuildWindowCommands(&Decl);
-    }
-    TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, ReportIdOfCode(QLatin1String(code))); }
-    TFormReport* Report(const char* code) { return dynamic_cast<TFormReport*>(Data(code)->Report); }
-    TF1Book& Book() { return Window->Book; }
-    // Shows a schedule as its entry in the report panel does.
-    void Show(const char* code) { Kind->ActivateReport(Data(code)); }
-    // Runs a command of the declaration with the cursor on a cell, as its menu entry does.
-    void Run(int command, int row, int col = 2)
-    {
-        Book().SetActiveCell(row, col);
-        Kind->GetAction(&Decl, command)->Execute();
-    }
+struct TListDeclaration : TEnt2008Window {
+    explicit TListDeclaration(bool open = true) : TEnt2008Window(open, [](TDeclareHeaderRec* h) { h->Consolidation = 1; }) {}
     QList<TFormListLine>& Lines(const char* code) { return *Report(code)->Lines(Data(code)); }
     // A line of a section with a text in the first text column and amounts in others.
     TFormListLine Line(const char* code, int section, const QString& text, std::initializer_list<std::pair<char, double>> amounts)
@@ -60,18 +25,6 @@ struct TListDeclaration : TEnt2008Declaration {
         for (const auto& [column, amount] : amounts)
             line.Values[form.ColumnOf(QString(QChar(column)))] = TFormValue::OfAmount(CurrencyOfDouble(amount));
         return line;
-    }
-    // The declaration checks without the operation hints.
-    QStringList Errors()
-    {
-        TReportExInfoList messages;
-        Kind->CheckDeclare(&Decl, &messages);
-        QStringList texts;
-        for (TReportExInfo* info : messages)
-            if (info->Kind == QvMsgError)
-                texts.append(info->Text);
-        ClearReportExInfoList(&messages);
-        return texts;
     }
 };
 
@@ -329,29 +282,6 @@ void Type(TListDeclaration& d, int row, int col, const QString& text)
     d.Kind->SelectionChanged(&d.Decl);
 }
 
-// The children of the body element of a schedule in the A-class message.
-QList<xmlNode*> BodyOf(TListDeclaration& d, const char* element, TXmlDocument& doc)
-{
-    doc = BuildTaxMLDocument(&d.Decl, QStringLiteral("A0000"), false, QDateTime::currentDateTime(), nullptr);
-    QList<xmlNode*> children;
-    if (xmlNode* body = doc.IsNull() ? nullptr : FindXmlNode(doc.Root(), QLatin1String(element)))
-        for (xmlNode* child = body->children; child; child = child->next)
-            if (child->type == XML_ELEMENT_NODE)
-                children.append(child);
-    return children;
-}
-
-QString Leaf(xmlNode* parent, const char* name)
-{
-    xmlNode* node = XmlChild(parent, name, false);
-    if (!node)
-        return QStringLiteral("(none)");
-    xmlChar* content = xmlNodeGetContent(node);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
-    xmlFree(content);
-    return text;
-}
-
 QString Name(xmlNode* node) { return QString::fromUtf8(reinterpret_cast<const char*>(node->name)); }
 
 }  // namespace
@@ -398,16 +328,16 @@ TEST(Ent2008LineLists, ForeignCreditTakesCountriesByNameOrCodeFeedsTheMainFormAn
 
     // The body: each direct line, then the totals.
     TXmlDocument doc;
-    const QList<xmlNode*> body = BodyOf(d, "sbbQysds2008NdAFb06", doc);
+    const QList<xmlNode*> body = d.BodyOf("sbbQysds2008NdAFb06", doc);
     ASSERT_EQ(body.size(), 3);
     EXPECT_EQ(Name(body[0]) + Name(body[1]) + Name(body[2]), QStringLiteral("zjdmzjdmhj"));
-    EXPECT_EQ(Leaf(body[0], "gjhdqMc"), QStringLiteral("日本"));
-    EXPECT_EQ(Leaf(body[0], "gjhdqDm"), QStringLiteral("392"));
-    EXPECT_EQ(Leaf(body[0], "jwsd"), QStringLiteral("1000.00"));
-    EXPECT_EQ(Leaf(body[0], "sl"), QStringLiteral("0.25"));
-    EXPECT_EQ(Leaf(body[2], "sl"), QStringLiteral("0.00"));
-    EXPECT_EQ(Leaf(body[2], "jwsdynse"), QStringLiteral("75.00")) << "(1200 - 1500) x 25% + 600 x 25%";
-    EXPECT_EQ(Leaf(body[2], "gjhdqMc"), QStringLiteral("(none)"));
+    EXPECT_EQ(XmlLeaf(body[0], "gjhdqMc"), QStringLiteral("日本"));
+    EXPECT_EQ(XmlLeaf(body[0], "gjhdqDm"), QStringLiteral("392"));
+    EXPECT_EQ(XmlLeaf(body[0], "jwsd"), QStringLiteral("1000.00"));
+    EXPECT_EQ(XmlLeaf(body[0], "sl"), QStringLiteral("0.25"));
+    EXPECT_EQ(XmlLeaf(body[2], "sl"), QStringLiteral("0.00"));
+    EXPECT_EQ(XmlLeaf(body[2], "jwsdynse"), QStringLiteral("75.00")) << "(1200 - 1500) x 25% + 600 x 25%";
+    EXPECT_EQ(XmlLeaf(body[2], "gjhdqMc"), QStringLiteral("(none)"));
     ClearShownMessages();
 }
 
@@ -488,18 +418,18 @@ TEST(Ent2008LineLists, InvestmentsTotalTheirInvesteesAndCheckTheLossSupplement)
     report->Recalculate(data);
     SetFormCellText(report->FormData(data)->Values, {8, form.ColumnOf(QStringLiteral("bz"))}, QStringLiteral("说明"));
     TXmlDocument doc;
-    const QList<xmlNode*> body = BodyOf(d, "sbbQysds2008NdAFb11", doc);
+    const QList<xmlNode*> body = d.BodyOf("sbbQysds2008NdAFb11", doc);
     ASSERT_EQ(body.size(), 4);
     EXPECT_EQ(Name(body[0]) + Name(body[1]) + Name(body[2]) + Name(body[3]), QStringLiteral("blxxblxxhjxxtzssbczl"));
-    EXPECT_EQ(Leaf(body[0], "btzqyMc"), QStringLiteral("甲公司"));
-    EXPECT_EQ(Leaf(body[0], "btzqyNsrsbh"), QString());
-    EXPECT_EQ(Leaf(body[2], "qcTze"), QStringLiteral("7.00"));
+    EXPECT_EQ(XmlLeaf(body[0], "btzqyMc"), QStringLiteral("甲公司"));
+    EXPECT_EQ(XmlLeaf(body[0], "btzqyNsrsbh"), QString());
+    EXPECT_EQ(XmlLeaf(body[2], "qcTze"), QStringLiteral("7.00"));
     xmlNode* first = XmlChild(body[3], "dynNdxx", false);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Leaf(first, "nd"), QStringLiteral("2003"));
-    EXPECT_EQ(Leaf(first, "bndMbje"), QStringLiteral("70.00"));
-    EXPECT_EQ(Leaf(body[3], "yqndjzBndsqkcGqtzzrss"), QStringLiteral("70.00"));
-    EXPECT_EQ(Leaf(body[3], "beizhu"), QStringLiteral("说明"));
+    EXPECT_EQ(XmlLeaf(first, "nd"), QStringLiteral("2003"));
+    EXPECT_EQ(XmlLeaf(first, "bndMbje"), QStringLiteral("70.00"));
+    EXPECT_EQ(XmlLeaf(body[3], "yqndjzBndsqkcGqtzzrss"), QStringLiteral("70.00"));
+    EXPECT_EQ(XmlLeaf(body[3], "beizhu"), QStringLiteral("说明"));
 
     // Every investee row has the help of the list's first row; the rows below theirs.
     d.Show("A1100");
