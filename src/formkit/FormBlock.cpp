@@ -48,7 +48,7 @@ QByteArray NewFormBlock(const TFormDescription& form)
 TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, const TFormCellRef& ref)
 {
     const TFormCell* cell = form.Cell(ref);
-    if (!cell || cell->Offset < 0)
+    if (!cell || cell->Offset < 0 || cell->Storage == TFormStorage::Text)
         return TFormValue::OfAmount(0);
     if (cell->Storage == TFormStorage::Double)
         return TFormValue::OfRatio(ReadDouble(block, cell->Offset));
@@ -58,7 +58,7 @@ TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, 
 void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFormCellRef& ref, const TFormValue& value)
 {
     const TFormCell* cell = form.Cell(ref);
-    if (!cell || cell->Offset < 0)
+    if (!cell || cell->Offset < 0 || cell->Storage == TFormStorage::Text)
         return;
     if (cell->Storage == TFormStorage::Double)
         WriteDouble(block, cell->Offset, value.AsDouble());

@@ -247,7 +247,8 @@ private:
 
     bool NewColumn(const QStringList& w)
     {
-        if (!Count(w, 3, 5))
+        // column NAME SHEETCOLUMN "HEADING" [xml GROUP] [child ELEMENT] [at INDEX]
+        if (!Count(w, 3, 9))
             return false;
         TFormColumn column;
         column.Name = w[1];
@@ -258,10 +259,19 @@ private:
             return Problem(QStringLiteral("栏名“%1”重复").arg(column.Name));
         column.SheetColumn = Column(w[2]);
         column.Heading = w[3];
-        if (w.size() == 6 && w[4] == u"xml")
-            column.XmlGroup = w[5];
-        else if (w.size() != 4)
-            return Problem(QStringLiteral("“column”的参数有误"));
+        for (int i = 4; i < w.size(); i += 2) {
+            if (i + 1 >= w.size())
+                return Problem(QStringLiteral("“column”的参数有误"));
+            if (w[i] == u"xml")
+                column.XmlGroup = w[i + 1];
+            else if (w[i] == u"child")
+                column.XmlChild = w[i + 1];
+            else if (w[i] == u"at") {
+                if (!Int(w[i + 1], &column.Index) || column.Index < 0)
+                    return Problem(QStringLiteral("“at”须是不小于 0 的整数"));
+            } else
+                return Problem(QStringLiteral("“column”的参数有误"));
+        }
         if (column.SheetColumn <= 0)
             return false;
         if (!m_d.Lines.isEmpty())
@@ -273,6 +283,7 @@ private:
     bool Store(const QStringList& w)
     {
         // store currency|double OFFSET LINES [COLUMNS [bycolumn|byline]]
+        // store text SLOT LINES [COLUMNS [bycolumn|byline]]: text slots after the block
         if (!Count(w, 3, 5))
             return false;
         TFormStorage storage;
@@ -280,6 +291,8 @@ private:
             storage = TFormStorage::Currency;
         else if (w[1] == u"double")
             storage = TFormStorage::Double;
+        else if (w[1] == u"text")
+            storage = TFormStorage::Text;
         else
             return Problem(QStringLiteral("不认识的存储类型“%1”").arg(w[1]));
         int offset = 0;
@@ -389,6 +402,8 @@ private:
             cell->Role = TFormRole::Stored;
         else if (role == u"none")
             cell->Role = TFormRole::None;
+        else if (role == u"text")
+            cell->Role = TFormRole::Text;
         else
             return Problem(QStringLiteral("不认识的单元格说明“%1”").arg(spec));
         if (!initial.isEmpty()) {
@@ -482,9 +497,11 @@ private:
             return Problem(QStringLiteral("说明了 %1 行，“lines”却是 %2 行").arg(m_d.Lines.size()).arg(m_lineCount));
         // Every stored cell gets its place in the block, and no two places overlap.
         QList<bool> used(m_d.BlockSize, false);
+        QSet<int> usedSlots;
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
-            const int size = 8;
+            const bool text = store.Storage == TFormStorage::Text;
+            const int size = text ? 1 : 8;
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
                 TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;
@@ -492,10 +509,24 @@ private:
                     return Problem(QStringLiteral("没有第 %1 行").arg(lineNumber));
                 TFormCell& cell = line->Cells[column];
                 const int offset = store.Offset + index++ * size;
+                if (text) {
+                    // A slot for every listed cell, shown or not, so that the slots keep their order.
+                    if (offset < 0 || usedSlots.contains(offset))
+                        return Problem(QStringLiteral("文字存储位置 %1 重复").arg(offset));
+                    usedSlots.insert(offset);
+                    m_d.TextCount = std::max(m_d.TextCount, offset + 1);
+                }
                 if (cell.Role == TFormRole::None)
                     return true;  // a slot the form does not show (kept as it is)
                 if (cell.Offset >= 0)
                     return Problem(QStringLiteral("第 %1 行“%2”栏的存储位置重复").arg(lineNumber).arg(m_d.Columns[column].Name));
+                if (text != (cell.Role == TFormRole::Text))
+                    return Problem(QStringLiteral("第 %1 行“%2”栏：文字单元格须以 text 存储，其他单元格不能").arg(lineNumber).arg(m_d.Columns[column].Name));
+                if (text) {
+                    cell.Storage = store.Storage;
+                    cell.Offset = offset;
+                    return true;
+                }
                 if (offset < 0 || offset + size > m_d.BlockSize)
                     return Problem(QStringLiteral("存储位置 %1 超出了 %2 字节的数据块").arg(offset).arg(m_d.BlockSize));
                 for (int b = offset; b < offset + size; ++b) {
@@ -532,7 +563,7 @@ private:
         const auto check = [this](const TFormExpr& expr, const TFormCellRef& at, const QString& where) {
             for (const TFormCellRef& input : expr.Inputs(at)) {
                 const TFormCell* cell = m_d.Cell(input);
-                if (!cell || cell->Role == TFormRole::None)
+                if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Text)
                     return Problem(QStringLiteral("%1的公式“%2”引用了不存在的单元格（第 %3 行“%4”栏）")
                                        .arg(where, expr.Text())
                                        .arg(input.Line)
@@ -638,9 +669,20 @@ TFormCellRef TFormDescription::CellAt(int sheetColumn, int sheetRow) const
     return {};
 }
 
-int TFormDescription::ColumnOfIndex(int col) const
+int TFormDescription::ColumnOfIndex(int col, int line) const
 {
     if (Columns.size() == 1)
         return 0;
-    return col >= 1 && col <= Columns.size() ? col - 1 : -1;
+    int found = -1;
+    for (int c = 0; c < Columns.size(); ++c) {
+        const int index = Columns[c].Index >= 0 ? Columns[c].Index : c + 1;
+        if (index != col)
+            continue;
+        const TFormCell* cell = Cell({line, c});
+        if (cell && cell->Role != TFormRole::None)
+            return c;
+        if (found < 0)
+            found = c;
+    }
+    return found;
 }

@@ -22,15 +22,19 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
+    Text,      // a text the user types (a name, a remark); kept after the block's amounts
 };
 
-enum class TFormStorage : std::uint8_t { None, Currency, Double };
+// Text cells are kept after the fixed block as long strings in slot order (Offset: the slot).
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Text };
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
     int SheetColumn = 0;  // 1 = A
     QString Heading;      // column heading of the form
     QString XmlGroup;     // the body's group element of this column, if the body groups by column
+    QString XmlChild;     // the element of the column's cell inside a line's element that carries several
+    int Index = -1;       // the Col by which GetFloat and GetText address it; -1: its position from 1
 };
 
 struct TFormCell {
@@ -110,6 +114,7 @@ public:
     QList<TFormColumn> Columns;
     QList<TFormLine> Lines;  // in line order
     int BlockSize = 0;
+    int TextCount = 0;  // text slots after the block
     QList<TFormPush> Pushes;
     QString XmlElement;
     QString XmlCell;
@@ -128,9 +133,10 @@ public:
     TFormCellRef CellAt(int sheetColumn, int sheetRow) const;
     // The computed cells, each after every computed cell it reads.
     const QList<TFormCellRef>& ComputeOrder() const { return m_order; }
-    // The column the report's GetFloat and SetFloat address as Col; -1 when none. A form of one
-    // column takes any Col.
-    int ColumnOfIndex(int col) const;
+    // The column the report's GetFloat, SetFloat, GetText and SetText address as Col: by its
+    // position from 1, or by the index it declares (`at`); where several declare one, the one with
+    // a cell on `line`. -1 when none. A form of one column takes any Col.
+    int ColumnOfIndex(int col, int line = 0) const;
 
 private:
     QList<TFormCellRef> m_order;

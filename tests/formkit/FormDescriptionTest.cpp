@@ -101,3 +101,41 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
     }
 }
+
+TEST(FormDescription, TextCellsTakeSlotsAfterTheBlockAndColumnsMayShareAnIndex)
+{
+    // A remark column beside the amounts, and two amount columns addressed by one index: the one
+    // with a cell on the line answers.
+    QString text = QString::fromUtf8(TwoColumns);
+    text.replace(QStringLiteral("column t D \"税收金额\" xml ss\n"),
+                 QStringLiteral("column t D \"税收金额\" xml ss at 1\ncolumn r E \"备注\" child bz at 3\n"));
+    text.replace(QStringLiteral("store double 32 3 t\n"),
+                 QStringLiteral("store double 32 3 t\nstore text 0 1-2 r\n"));
+    text.replace(QStringLiteral("line 1 \"一、收入\" b:entry t:=L2.t+L3.t"), QStringLiteral("line 1 \"一、收入\" b:entry t:=L2.t+L3.t r:text"));
+    text.replace(QStringLiteral("line 2 \"其中：利息\" b:zero t:entry"), QStringLiteral("line 2 \"其中：利息\" b:zero t:entry r:none"));
+    QString error;
+    const auto form = Parse(text, &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->TextCount, 2) << "a slot for each listed cell, shown or not";
+    EXPECT_EQ(form->Cell({1, 2})->Storage, TFormStorage::Text);
+    EXPECT_EQ(form->Cell({1, 2})->Offset, 0);
+    EXPECT_EQ(form->Columns[2].XmlChild, QStringLiteral("bz"));
+    EXPECT_EQ(form->ColumnOfIndex(3, 1), 2);
+    EXPECT_EQ(form->ColumnOfIndex(1, 3), 1) << "line 3 has a cell only in t";
+    EXPECT_EQ(form->ColumnOfIndex(1, 1), 0) << "both have a cell: the first";
+
+    QByteArray block = NewFormBlock(*form);
+    SetFormCellValue(*form, block, {1, 2}, TFormValue::OfAmount(10000));
+    EXPECT_EQ(block, NewFormBlock(*form)) << "a text cell is no amount of the block";
+
+    // A text cell must be stored as text, and a slot is taken once.
+    QString wrong = text;
+    wrong.replace(QStringLiteral("r:text"), QStringLiteral("r:entry"));
+    EXPECT_FALSE(Parse(wrong, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("文字单元格"))) << error.toStdString();
+    wrong = text;
+    wrong.replace(QStringLiteral("store text 0 1-2 r\n"), QStringLiteral("store text 0 1-2 r\nstore text 1 3 r\n"));
+    wrong.replace(QStringLiteral("line 3 \"比率\" t:stored=0.25"), QStringLiteral("line 3 \"比率\" t:stored=0.25 r:text"));
+    EXPECT_FALSE(Parse(wrong, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("重复"))) << error.toStdString();
+}
