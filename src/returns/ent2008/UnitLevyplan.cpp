@@ -4,6 +4,7 @@
 
 #include "QvTaxpayerId.h"
 
+#include "DeclareDialogs.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "HelpArchive.h"
