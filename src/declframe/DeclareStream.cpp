@@ -1,9 +1,46 @@
 #include "DeclareStream.h"
 
 #include "StreamOperation.h"
+#include "UnitReports.h"
 
 #include <QBuffer>
 #include <QIODevice>
+
+void WriteDeclareStreamHeader(QIODevice* stream, const TDeclareStreamHeader& header)
+{
+    const qint64 start = stream->pos();
+    WriteStreamInteger(stream, static_cast<std::int32_t>(DataStreamMagic));
+    WriteStreamInteger(stream, header.DataVersion);
+    WriteStreamInteger(stream, header.State);
+    WriteStreamWord(stream, header.Year);
+    WriteStreamByte(stream, header.Reserved);
+    WriteStreamByte(stream, header.LockFlag);
+    WriteStreamFixedString(stream, header.TaxpayerId.left(DeclareStreamIdLength), 17);
+    WriteStreamFixedString(stream, header.CollectType, 1);
+    WriteStreamFixedString(stream, header.TaxpayerName, 48);
+    WriteStreamFixedString(stream, header.Text, 26);
+    while (stream->pos() < start + DeclareStreamHeaderSize)
+        WriteStreamByte(stream, 0xFF);
+    stream->seek(start + DeclareStreamHeaderSize);
+}
+
+TDeclareStreamHeader ReadDeclareStreamHeader(QIODevice* stream)
+{
+    const qint64 start = stream->pos();
+    TDeclareStreamHeader header;
+    ReadStreamInteger(stream);
+    header.DataVersion = ReadStreamInteger(stream);
+    header.State = static_cast<std::uint8_t>(ReadStreamInteger(stream));
+    header.Year = ReadStreamWord(stream);
+    header.Reserved = ReadStreamByte(stream);
+    header.LockFlag = ReadStreamByte(stream);
+    header.TaxpayerId = ReadStreamFixedString(stream, 17).left(DeclareStreamIdLength);
+    header.CollectType = ReadStreamFixedString(stream, 1);
+    header.TaxpayerName = ReadStreamFixedString(stream, 48);
+    header.Text = ReadStreamFixedString(stream, 26);
+    stream->seek(start + DeclareStreamHeaderSize);
+    return header;
+}
 
 void WriteFramedBlock(QIODevice* stream, TQvReportData* data, std::int32_t version)
 {

@@ -17,6 +17,26 @@ inline constexpr std::int32_t DeclareStreamTerminator = -1;
 // Characters of the taxpayer id that the header's fixed field holds.
 inline constexpr int DeclareStreamIdLength = 15;
 
+// The fields of the 128-byte header that every kind of this generation writes: the magic
+// $ADADBCBC, version, state word, year, two flag bytes, the taxpayer id (15 characters in a field
+// of 17), the collection type, the taxpayer name and a free text; $FF fills the rest.
+struct TDeclareStreamHeader {
+    std::int32_t DataVersion = 0;
+    std::uint8_t State = 0;
+    std::uint16_t Year = 0;
+    std::uint8_t Reserved = 0;
+    std::uint8_t LockFlag = 0;
+    QString TaxpayerId;
+    QString CollectType;
+    QString TaxpayerName;
+    QString Text;
+};
+// Writes the header at the stream's position and leaves the position just after it.
+void WriteDeclareStreamHeader(QIODevice* stream, const TDeclareStreamHeader& header);
+// Reads the header at the stream's position (the magic is not compared) and leaves the position
+// just after it. Check the framing first.
+TDeclareStreamHeader ReadDeclareStreamHeader(QIODevice* stream);
+
 // One block: the instance's id, the length (patched for what the report wrote, also when it
 // fails) and the report's data.
 void WriteFramedBlock(QIODevice* stream, TQvReportData* data, std::int32_t version);

@@ -512,3 +512,15 @@ void TUnknownReport::SetInteger(TQvReportData* data, std::int32_t col, std::int3
     if (auto* block = data ? static_cast<TUnknownReportBlock*>(data->Block) : nullptr)
         block->BlockId = value;
 }
+
+bool TCustomDeclare::StoreDeclaration(TDeclareRec* decl, QString* why)
+{
+    IQvFramer* framer = GetFramer();
+    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
+    if (store && store->SaveDeclaration(decl) == 0)
+        return true;
+    if (why)
+        *why = QStringLiteral("申报数据没有保存：纳税人数据库 (Qvdata.db) 拒绝写入。\r\n\r\n"
+                              "所做的修改仍然保留在窗口中。请检查磁盘空间以及数据文件是否可写，然后再次保存。");
+    return false;
+}

@@ -80,6 +80,9 @@ public:
     // up, changing the report set, closing). The book's modified mark moves to the declaration.
     // Nothing without an edit window or a shown report.
     void ReadBackActiveReport(TDeclareRec* decl);
+    // Hands the declaration to the taxpayer store; false with the reason for the user when the
+    // store refuses it (or there is none).
+    bool StoreDeclaration(TDeclareRec* decl, QString* why);
 
 protected:
     void* FindInterface(const QUuid& iid) override;

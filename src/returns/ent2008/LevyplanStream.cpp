@@ -12,7 +12,6 @@
 #include <QIODevice>
 
 namespace {
-constexpr qint64 HeaderSize = DeclareStreamHeaderSize;
 constexpr int StoredIdLength = DeclareStreamIdLength;
 
 // The report options are kept in the cover's block. Options its reader left unset are taken
@@ -79,20 +78,8 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     if (!header || !stream)
         return 0;
     const qint64 start = stream->pos();
-    WriteStreamInteger(stream, static_cast<std::int32_t>(DataStreamMagic));
-    WriteStreamInteger(stream, header->DataVersion);
-    WriteStreamInteger(stream, header->State);
-    WriteStreamWord(stream, header->Year);
-    WriteStreamByte(stream, header->Reserved);
-    WriteStreamByte(stream, header->LockFlag);
-    WriteStreamFixedString(stream, header->TaxpayerId.left(StoredIdLength), 17);
-    WriteStreamFixedString(stream, header->CollectionType, 1);
-    WriteStreamFixedString(stream, header->TaxpayerName, 48);
-    WriteStreamFixedString(stream, QString(), 26);
-    while (stream->pos() < start + HeaderSize)
-        WriteStreamByte(stream, 0xFF);
-    stream->seek(start + HeaderSize);
-
+    WriteDeclareStreamHeader(stream, {header->DataVersion, header->State, header->Year, header->Reserved, header->LockFlag,
+                                      header->TaxpayerId, header->CollectionType, header->TaxpayerName, QString()});
     WriteFramedBlocks(stream, decl, header->DataVersion);
     return static_cast<std::int32_t>(stream->pos() - start);
 }
@@ -124,21 +111,15 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
 
     AllocDeclareData(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
-    ReadStreamInteger(stream);
-    header->DataVersion = ReadStreamInteger(stream);
-    header->State = static_cast<std::uint8_t>(ReadStreamInteger(stream));
-    ReadStreamWord(stream);
+    const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
+    header->DataVersion = stored.DataVersion;
+    header->State = stored.State;
     header->Year = GetDeclareYear(decl);
-    ReadStreamByte(stream);
     header->Reserved = 0;
-    ReadStreamByte(stream);
     TakeLockFromStatus(decl, header);
-    header->TaxpayerId = ReadStreamFixedString(stream, 17).left(StoredIdLength);
-    header->CollectionType = ReadStreamFixedString(stream, 1);
-    header->TaxpayerName = ReadStreamFixedString(stream, 48);
-    ReadStreamFixedString(stream, 26);
-
-    stream->seek(start + HeaderSize);
+    header->TaxpayerId = stored.TaxpayerId;
+    header->CollectionType = stored.CollectType;
+    header->TaxpayerName = stored.TaxpayerName;
     ReadFramedBlocks(this, decl, stream, header->DataVersion);
     header->DataVersion = LevyplanDataVersion;
     header->State = 0;

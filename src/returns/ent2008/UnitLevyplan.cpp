@@ -430,18 +430,6 @@ bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
     return true;
 }
 
-bool TLevyplanDecalre::StoreDeclaration(TDeclareRec* decl, QString* why)
-{
-    IQvFramer* framer = GetFramer();
-    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
-    if (store && store->SaveDeclaration(decl) == 0)
-        return true;
-    if (why)
-        *why = QStringLiteral("申报数据没有保存：纳税人数据库 (Qvdata.db) 拒绝写入。\r\n\r\n"
-                              "所做的修改仍然保留在窗口中。请检查磁盘空间以及数据文件是否可写，然后再次保存。");
-    return false;
-}
-
 void TLevyplanDecalre::ActivateReport(TQvReportData* data)
 {
     if (!data || !data->Declare || !data->Declare->EditWindow)

@@ -198,9 +198,6 @@ protected:
 private:
     // Stores the new status; when the store refuses, the old status stays and the user is told.
     bool ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus);
-    // Hands the declaration to the taxpayer store; false with the reason for the user when the
-    // store refuses it.
-    bool StoreDeclaration(TDeclareRec* decl, QString* why);
     std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
                                const QString& question);
     void EnsureIndex(TDeclareRec* decl, int index);
