@@ -3,6 +3,7 @@
 #include "F1Book.h"
 #include "FormBlock.h"
 #include "QvDate.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
@@ -71,6 +72,7 @@ void TFormReport::AllocData(TQvReportData* data)
         return;
     auto* block = new TFormReportData;
     block->Bytes = NewFormBlock(*m_form);
+    block->Texts = QStringList(m_form->TextCount, QString());
     data->Block = block;
 }
 
@@ -90,6 +92,7 @@ void TFormReport::CopyData(TQvReportData* source, TQvReportData* dest)
     if (!FormData(dest))
         AllocData(dest);
     FormData(dest)->Bytes = from->Bytes;
+    FormData(dest)->Texts = from->Texts;
 }
 
 std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)
@@ -99,11 +102,17 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The block as stored; a shorter one (an older writer) keeps the defaults of the rest, and
     // bytes beyond the layout are not read.
+    const qint64 start = stream->pos();
     const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), m_form->BlockSize));
     block->Bytes = NewFormBlock(*m_form);
     block->Bytes.replace(0, stored.size(), stored);
+    // The texts follow as long strings; a block that ends before them leaves them empty.
+    block->Texts = QStringList(m_form->TextCount, QString());
+    for (QString& text : block->Texts)
+        if (stream->pos() - start < size)
+            text = ReadStreamLongString(stream);
     Recalculate(data);
-    return static_cast<std::int32_t>(stored.size());
+    return static_cast<std::int32_t>(stream->pos() - start);
 }
 
 std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
@@ -111,7 +120,11 @@ std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, s
     const TFormReportData* block = FormData(data);
     if (!block || !stream)
         return 0;
-    return static_cast<std::int32_t>(stream->write(block->Bytes));
+    const qint64 start = stream->pos();
+    stream->write(block->Bytes);
+    for (const QString& text : block->Texts)
+        WriteStreamLongString(stream, text);
+    return static_cast<std::int32_t>(stream->pos() - start);
 }
 
 TFormValue TFormReport::Value(const TQvReportData* data, int line, int column) const
@@ -155,6 +168,31 @@ void TFormReport::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t r
     Recalculate(data);
 }
 
+const TFormCell* TFormReport::TextCell(int col, int line, int* column) const
+{
+    *column = m_form->ColumnOfIndex(col, line);
+    const TFormCell* cell = m_form->Cell({line, *column});
+    return cell && cell->Role == TFormRole::Text ? cell : nullptr;
+}
+
+QString TFormReport::GetText(TQvReportData* data, std::int32_t col, std::int32_t row)
+{
+    int column = 0;
+    const TFormCell* cell = TextCell(col, row, &column);
+    const TFormReportData* block = FormData(data);
+    return cell && block ? block->Texts.value(cell->Offset) : QString();
+}
+
+void TFormReport::SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text)
+{
+    int column = 0;
+    const TFormCell* cell = TextCell(col, row, &column);
+    TFormReportData* block = FormData(data);
+    if (!cell || !block || IsReadOnly(data) || IsConfirmed(data) || cell->Offset >= block->Texts.size())
+        return;
+    block->Texts[cell->Offset] = text;
+}
+
 void TFormReport::Recalculate(TQvReportData* data)
 {
     TFormReportData* block = FormData(data);
@@ -183,6 +221,20 @@ void TFormReport::Recalculate(TQvReportData* data)
     }
 }
 
+void TFormReport::BlankCell(TF1Book* book, int row, int column, bool text)
+{
+    if (text)
+        book->SetTextRC(row, column, QString());
+    else
+        book->SetNumberRC(row, column, 0);
+    book->SetSelection(row, column, row, column);
+    TF1CellFormat format = book->GetCellFormat();
+    format.SetProtectionLocked(true);
+    format.SetPatternStyle(F1PatternSolid);
+    format.SetPatternFG(book->PaletteEntry(24));
+    book->SetCellFormat(format);
+}
+
 TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
 {
     const TReportCodeTable* table = CodeTable();
@@ -195,6 +247,11 @@ void TFormReport::WriteCell(TQvReportData* data, TF1Book* book, const TFormCellR
     const TFormCell* cell = m_form->Cell(ref);
     if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Computed)
         return;
+    if (cell->Role == TFormRole::Text) {
+        book->SetTextRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn,
+                        FormData(data)->Texts.value(cell->Offset));
+        return;
+    }
     book->SetNumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn, Value(data, ref.Line, ref.Column).AsDouble());
 }
 
@@ -246,7 +303,11 @@ void TFormReport::ReadBook(TQvReportData* data, TF1Book* book)
         return;
     for (const TFormLine& line : m_form->Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
-            if (line.Cells[c].Role == TFormRole::Entry) {
+            if (line.Cells[c].Role == TFormRole::Text) {
+                if (line.Cells[c].Offset < FormData(data)->Texts.size())
+                    FormData(data)->Texts[line.Cells[c].Offset] =
+                        book->TextRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn).trimmed();
+            } else if (line.Cells[c].Role == TFormRole::Entry) {
                 const double number = book->NumberRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn);
                 Store(data, line.Number, c, ValueOfNumber(line.Cells[c], number));
             }

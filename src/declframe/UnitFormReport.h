@@ -7,6 +7,7 @@
 #include "UnitReports.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 // The data of an instance of a form report.
 struct TFormReportData {
     QByteArray Bytes;           // the block as the stream holds it
+    QStringList Texts;          // the text cells in slot order, written after the block
     bool Recalculating = false;  // set while the instance computes (what it pushes may come back)
     bool Changed = false;        // a cell was stored while it computed
     TFormCellRef LastCell;       // the cell selected before the current one
@@ -38,6 +40,9 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
+    // Text cells: Col as GetFloat, Row the line.
+    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
+    void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
     void Recalculate(TQvReportData* data) override;
 
     // A cell's value and storing into it (no computation follows).
@@ -52,10 +57,15 @@ protected:
     // The cells the book shows from the block: every cell that is not computed.
     void WriteCells(TQvReportData* data, TF1Book* book);
     void WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);
+    // A cell the form does not use in this declaration: emptied (a text cell) or set to 0,
+    // locked and shaded.
+    static void BlankCell(TF1Book* book, int row, int column, bool text);
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);
 
 private:
+    // The text cell that Col and the line address (its column in *column); null when none.
+    const TFormCell* TextCell(int col, int line, int* column) const;
     void WriteFields(TQvReportData* data, TF1Book* book);
 
     std::shared_ptr<const TFormDescription> m_form;

@@ -20,7 +20,7 @@ QString JsonString(const QString& text)
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
-QJsonObject Styles()
+QJsonObject Styles(bool withText)
 {
     const auto style = [](std::initializer_list<std::pair<const char*, QJsonValue>> members) {
         QJsonObject object;
@@ -45,6 +45,9 @@ QJsonObject Styles()
     styles.insert(QStringLiteral("entry"), style({{"base", "money"}, {"entry", true}}));
     styles.insert(QStringLiteral("ratio"), style({{"base", "grid"}, {"format", "0.00%"}}));
     styles.insert(QStringLiteral("ratioentry"), style({{"base", "ratio"}, {"entry", true}}));
+    // Only forms with text cells carry the style of the cells that take a text.
+    if (withText)
+        styles.insert(QStringLiteral("textentry"), style({{"base", "grid"}, {"align", "left"}, {"entry", true}}));
     return styles;
 }
 
@@ -150,6 +153,9 @@ QString FormTemplateJson(const TFormDescription& form)
             case TFormRole::Entry:
                 object = CellObject({{"v", cell.Initial.value_or(0)}, {"style", ratio ? "ratioentry" : "entry"}});
                 break;
+            case TFormRole::Text:
+                object = CellObject({{"v", QString()}, {"style", "textentry"}});
+                break;
             case TFormRole::Computed:
                 object = CellObject({{"f", cell.Formula->SheetFormula({line.Number, c}, [&](const TFormCellRef& ref) {
                                           return form.CellName(ref);
@@ -216,7 +222,7 @@ QString FormTemplateJson(const TFormDescription& form)
 
     QString out = QStringLiteral("{\n\"format\": 1,\n\"code\": %1,\n\"title\": %2,\n\"columns\": %3,\n\"styles\": %4,\n\"rows\": [\n")
                       .arg(JsonString(form.Code), JsonString(form.Title + QStringLiteral(".Report")), Compact(columns),
-                           Compact(Styles()));
+                           Compact(Styles(form.TextCount > 0)));
     out += rowTexts.join(QStringLiteral(",\n"));
     out += QStringLiteral("\n],\n\"freeze\": %1,\n\"print\": %2\n}\n").arg(Compact(freeze), Compact(print));
     return out;

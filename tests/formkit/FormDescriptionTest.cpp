@@ -124,6 +124,10 @@ TEST(FormDescription, TextCellsTakeSlotsAfterTheBlockAndColumnsMayShareAnIndex)
     EXPECT_EQ(form->ColumnOfIndex(1, 3), 1) << "line 3 has a cell only in t";
     EXPECT_EQ(form->ColumnOfIndex(1, 1), 0) << "both have a cell: the first";
 
+    // The template opens the text cell for typing; a form without text cells keeps its styles.
+    EXPECT_EQ(FormTemplateJson(*form).count(QStringLiteral("\"style\":\"textentry\"")), 1);
+    EXPECT_FALSE(FormTemplateJson(*Parse(QString::fromUtf8(TwoColumns))).contains(QStringLiteral("textentry")));
+
     QByteArray block = NewFormBlock(*form);
     SetFormCellValue(*form, block, {1, 2}, TFormValue::OfAmount(10000));
     EXPECT_EQ(block, NewFormBlock(*form)) << "a text cell is no amount of the block";
