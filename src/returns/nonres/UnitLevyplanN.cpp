@@ -10,7 +10,9 @@
 #include "QvParamValues.h"
 #include "QvTaxpayerId.h"
 #include "StandCodeItem.h"
+#include "UnitFormReport.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitReportB0000.h"
 #include "UnitReports.h"
 
 #include <QDate>
@@ -67,6 +69,18 @@ bool IsNonresidentRegisterType(const QString& registerType)
 
 TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares) : TCustomDeclare(declares)
 {
+    SetReportTemplateFolder(QStringLiteral(":/nonres/F1BOOK"));
+    // The cells of the forms that show the taxpayer.
+    SetDeclareFieldSource([](const TDeclareRec* decl, const QString& field) -> QVariant {
+        const TDeclareInfoRec* info = InfoOf(decl);
+        if (!info)
+            return {};
+        if (field == u"name")
+            return info->TaxpayerName;
+        if (field == u"id")
+            return info->TaxpayerId;
+        return {};
+    });
     Reports = TCustomReports::Create<TLevyplanReports>(this);
     Code = DeclareCode;
     Name = QStringLiteral("非居民企业所得税年度申报表");
@@ -395,9 +409,16 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
 std::int32_t TLevyplanReports::LoadReports()
 {
     TCustomReports::LoadReports();
-    // Each report keeps its block byte for byte until its schedule is built.
-    for (int index = 0; index < ReportCount; ++index)
-        Items.append(new TKeptBlockReport(this, index));
+    // A described form is a form report; a report whose form is not described yet keeps its
+    // block byte for byte.
+    for (int index = 0; index < ReportCount; ++index) {
+        const QString code = Nonres::CodeTable().Code(index);
+        if (auto form = LoadFormDescription(QStringLiteral(":/nonres/forms"), code))
+            Items.append(code == u"B0000" ? new TReportB0000(this, index, std::move(form))
+                                          : new TFormReport(this, index, std::move(form)));
+        else
+            Items.append(new TKeptBlockReport(this, index));
+    }
     return GetCount();
 }
 

@@ -80,7 +80,7 @@ TEST(NonresStream, HeaderAndBlocksRoundTripByteForByte)
     d.Info()->StatementSet = 2;
     d.Kind->ApplyCollectType(&d.Decl);
     QByteArray bytes = d.Stream();
-    ASSERT_EQ(bytes.size(), 128 + 10 * 8 + 4) << "ten empty blocks";
+    ASSERT_EQ(bytes.size(), 128 + 10 * 8 + 4 + 512 + 48 * 2) << "ten blocks, B0000's with its amounts and empty texts";
     EXPECT_EQ(bytes.left(8), FromHex("BC BC AD AD 09 00 00 02"));
     EXPECT_EQ(bytes.mid(12, 2), FromHex("D9 07")) << "the year 2009";
     EXPECT_EQ(bytes.mid(16, 15), QByteArray("310101234567890"));
