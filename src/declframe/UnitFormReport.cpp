@@ -72,7 +72,6 @@ void TFormReport::AllocData(TQvReportData* data)
         return;
     auto* block = new TFormReportData;
     block->Bytes = NewFormBlock(*m_form);
-    block->Texts = QStringList(m_form->TextCount, QString());
     data->Block = block;
 }
 
@@ -102,17 +101,10 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The block as stored; a shorter one (an older writer) keeps the defaults of the rest, and
     // bytes beyond the layout are not read.
-    const qint64 start = stream->pos();
-    const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), m_form->BlockSize));
-    block->Bytes = NewFormBlock(*m_form);
-    block->Bytes.replace(0, stored.size(), stored);
-    // The texts follow as long strings; a block that ends before them leaves them empty.
-    block->Texts = QStringList(m_form->TextCount, QString());
-    for (QString& text : block->Texts)
-        if (stream->pos() - start < size)
-            text = ReadStreamLongString(stream);
+    std::int32_t read = 0;
+    block->Bytes = ReadStoredBlock(stream, size, NewFormBlock(*m_form), &read);
     Recalculate(data);
-    return static_cast<std::int32_t>(stream->pos() - start);
+    return read;
 }
 
 std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
@@ -120,11 +112,7 @@ std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, s
     const TFormReportData* block = FormData(data);
     if (!block || !stream)
         return 0;
-    const qint64 start = stream->pos();
-    stream->write(block->Bytes);
-    for (const QString& text : block->Texts)
-        WriteStreamLongString(stream, text);
-    return static_cast<std::int32_t>(stream->pos() - start);
+    return static_cast<std::int32_t>(stream->write(block->Bytes));
 }
 
 TFormValue TFormReport::Value(const TQvReportData* data, int line, int column) const
@@ -168,31 +156,6 @@ void TFormReport::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t r
     Recalculate(data);
 }
 
-const TFormCell* TFormReport::TextCell(int col, int line, int* column) const
-{
-    *column = m_form->ColumnOfIndex(col, line);
-    const TFormCell* cell = m_form->Cell({line, *column});
-    return cell && cell->Role == TFormRole::Text ? cell : nullptr;
-}
-
-QString TFormReport::GetText(TQvReportData* data, std::int32_t col, std::int32_t row)
-{
-    int column = 0;
-    const TFormCell* cell = TextCell(col, row, &column);
-    const TFormReportData* block = FormData(data);
-    return cell && block ? block->Texts.value(cell->Offset) : QString();
-}
-
-void TFormReport::SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text)
-{
-    int column = 0;
-    const TFormCell* cell = TextCell(col, row, &column);
-    TFormReportData* block = FormData(data);
-    if (!cell || !block || IsReadOnly(data) || IsConfirmed(data) || cell->Offset >= block->Texts.size())
-        return;
-    block->Texts[cell->Offset] = text;
-}
-
 void TFormReport::Recalculate(TQvReportData* data)
 {
     TFormReportData* block = FormData(data);
@@ -221,20 +184,6 @@ void TFormReport::Recalculate(TQvReportData* data)
     }
 }
 
-void TFormReport::BlankCell(TF1Book* book, int row, int column, bool text)
-{
-    if (text)
-        book->SetTextRC(row, column, QString());
-    else
-        book->SetNumberRC(row, column, 0);
-    book->SetSelection(row, column, row, column);
-    TF1CellFormat format = book->GetCellFormat();
-    format.SetProtectionLocked(true);
-    format.SetPatternStyle(F1PatternSolid);
-    format.SetPatternFG(book->PaletteEntry(24));
-    book->SetCellFormat(format);
-}
-
 TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
 {
     const TReportCodeTable* table = CodeTable();
@@ -242,16 +191,44 @@ TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
     return id ? FindReportData(data, id) : nullptr;
 }
 
+bool TFormReport::ShownByBook(const TFormCellRef& ref) const
+{
+    // A text cell is the schedule's own: it writes and reads it itself.
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && cell->Role != TFormRole::None && m_form->CellFormat(ref) != TFormFormat::Text;
+}
+
+bool TFormReport::ReadsBack(TQvReportData*, const TFormCellRef& ref)
+{
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && (cell->Role == TFormRole::Entry || cell->Role == TFormRole::Sheet) && ShownByBook(ref);
+}
+
+void TFormReport::ReadCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
+{
+    const TFormCell* cell = m_form->Cell(ref);
+    if (!cell || cell->Role == TFormRole::None)
+        return;
+    const double number = book->NumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn);
+    Store(data, ref.Line, ref.Column, ValueOfNumber(*cell, number));
+}
+
+void TFormReport::SetCellOpen(TF1Book* book, int row, int col, bool open)
+{
+    book->SetSelection(row, col, row, col);
+    TF1CellFormat format = book->GetCellFormat();
+    format.SetProtectionLocked(!open);
+    format.SetPatternStyle(open ? F1PatternNone : F1PatternSolid);
+    if (!open)
+        format.SetPatternFG(book->PaletteEntry(24));
+    book->SetCellFormat(format);
+}
+
 void TFormReport::WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
 {
     const TFormCell* cell = m_form->Cell(ref);
-    if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Computed)
+    if (!ShownByBook(ref) || cell->Role == TFormRole::Computed || cell->Role == TFormRole::Zero || cell->Role == TFormRole::Sheet)
         return;
-    if (cell->Role == TFormRole::Text) {
-        book->SetTextRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn,
-                        FormData(data)->Texts.value(cell->Offset));
-        return;
-    }
     book->SetNumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn, Value(data, ref.Line, ref.Column).AsDouble());
 }
 
@@ -303,14 +280,8 @@ void TFormReport::ReadBook(TQvReportData* data, TF1Book* book)
         return;
     for (const TFormLine& line : m_form->Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
-            if (line.Cells[c].Role == TFormRole::Text) {
-                if (line.Cells[c].Offset < FormData(data)->Texts.size())
-                    FormData(data)->Texts[line.Cells[c].Offset] =
-                        book->TextRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn).trimmed();
-            } else if (line.Cells[c].Role == TFormRole::Entry) {
-                const double number = book->NumberRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn);
-                Store(data, line.Number, c, ValueOfNumber(line.Cells[c], number));
-            }
+            if (ReadsBack(data, {line.Number, c}))
+                ReadCell(data, book, {line.Number, c});
     Recalculate(data);
 }
 
@@ -321,14 +292,17 @@ void TFormReport::ShowCellHelp(TQvReportData* data)
     TF1Book* book = WindowBook(data);
     if (!block || !book)
         return;
-    // A number typed into an entry cell counts at once: it is stored and computed, and the cells
-    // that other forms and the computation fill show their new values.
+    // A number typed into an entry cell counts at once: it is stored with what the sheet computes
+    // from it and computed, and the cells that other forms and the computation fill show their
+    // new values.
     const TFormCellRef last = block->LastCell;
-    const TFormCell* cell = m_form->Cell(last);
-    if (cell && cell->Role == TFormRole::Entry && !IsReadOnly(data) && !IsConfirmed(data)) {
+    if (last.Line > 0 && ReadsBack(data, last) && !IsReadOnly(data) && !IsConfirmed(data)) {
         const QByteArray before = block->Bytes;
-        Store(data, last.Line, last.Column,
-              ValueOfNumber(*cell, book->NumberRC(m_form->SheetRow(last.Line), m_form->Columns[last.Column].SheetColumn)));
+        ReadCell(data, book, last);
+        for (const TFormLine& line : m_form->Lines)
+            for (int c = 0; c < line.Cells.size(); ++c)
+                if (line.Cells[c].Role == TFormRole::Sheet)
+                    ReadCell(data, book, {line.Number, c});
         if (block->Bytes != before) {
             Recalculate(data);
             const bool modified = book->Modified();

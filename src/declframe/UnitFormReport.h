@@ -15,7 +15,7 @@
 // The data of an instance of a form report.
 struct TFormReportData {
     QByteArray Bytes;           // the block as the stream holds it
-    QStringList Texts;          // the text cells in slot order, written after the block
+    QStringList Texts;          // texts a schedule keeps with its block (names, remarks); copied with it
     bool Recalculating = false;  // set while the instance computes (what it pushes may come back)
     bool Changed = false;        // a cell was stored while it computed
     TFormCellRef LastCell;       // the cell selected before the current one
@@ -40,9 +40,6 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
-    // Text cells: Col as GetFloat, Row the line.
-    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-    void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
     void Recalculate(TQvReportData* data) override;
 
     // A cell's value and storing into it (no computation follows).
@@ -54,18 +51,24 @@ protected:
     // Hooks of the schedules: before the cells are computed, and after they and the pushes are.
     virtual void BeforeCompute(TQvReportData* data) {}
     virtual void AfterCompute(TQvReportData* data) {}
-    // The cells the book shows from the block: every cell that is not computed.
+    // Whether the grid's value of a cell is taken back into the block (the entry cells and the
+    // cells the sheet computes; a schedule may open more).
+    virtual bool ReadsBack(TQvReportData* data, const TFormCellRef& ref);
+    // The cells the book shows from the block: every cell that is neither computed (by the
+    // report or the sheet) nor always zero. Cells of the text format are left to the schedule,
+    // which shows and reads them itself.
     void WriteCells(TQvReportData* data, TF1Book* book);
+    bool ShownByBook(const TFormCellRef& ref) const;
     void WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);
-    // A cell the form does not use in this declaration: emptied (a text cell) or set to 0,
-    // locked and shaded.
-    static void BlankCell(TF1Book* book, int row, int column, bool text);
+    // Takes the grid's value of a cell into the block (no computation follows).
+    void ReadCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);
+    // Makes a sheet cell an entry cell (open, plain) or a locked one shaded as the cells other
+    // forms fill; the book's selection is moved to it.
+    static void SetCellOpen(TF1Book* book, int row, int col, bool open);
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);
 
 private:
-    // The text cell that Col and the line address (its column in *column); null when none.
-    const TFormCell* TextCell(int col, int line, int* column) const;
     void WriteFields(TQvReportData* data, TF1Book* book);
 
     std::shared_ptr<const TFormDescription> m_form;

@@ -194,8 +194,17 @@ private:
             m_d.CaptionLast = ends.size() > 1 ? Column(ends.last()) : m_d.CaptionColumn;
             return m_d.CaptionColumn > 0 && m_d.CaptionLast >= m_d.CaptionColumn;
         }
-        if (key == u"headings")
-            return Count(w, 1, 1) && Int(w[1], &m_d.HeadingRow);
+        if (key == u"headings") {
+            // headings ROW [top TOP]
+            if (!Count(w, 1, 3) || !Int(w[1], &m_d.HeadingRow))
+                return false;
+            if (w.size() == 2)
+                return true;
+            if (w.size() != 4 || w[2] != u"top" || !Int(w[3], &m_d.HeadingTop) || m_d.HeadingTop <= 0
+                || m_d.HeadingTop > m_d.HeadingRow)
+                return Problem(QStringLiteral("“headings”的参数有误"));
+            return true;
+        }
         if (key == u"colnumbers")
             return Count(w, 1, 1) && Int(w[1], &m_d.NumbersRow);
         if (key == u"column")
@@ -247,8 +256,7 @@ private:
 
     bool NewColumn(const QStringList& w)
     {
-        // column NAME SHEETCOLUMN "HEADING" [xml GROUP] [child ELEMENT] [at INDEX]
-        if (!Count(w, 3, 9))
+        if (!Count(w, 3, 5))
             return false;
         TFormColumn column;
         column.Name = w[1];
@@ -259,19 +267,10 @@ private:
             return Problem(QStringLiteral("栏名“%1”重复").arg(column.Name));
         column.SheetColumn = Column(w[2]);
         column.Heading = w[3];
-        for (int i = 4; i < w.size(); i += 2) {
-            if (i + 1 >= w.size())
-                return Problem(QStringLiteral("“column”的参数有误"));
-            if (w[i] == u"xml")
-                column.XmlGroup = w[i + 1];
-            else if (w[i] == u"child")
-                column.XmlChild = w[i + 1];
-            else if (w[i] == u"at") {
-                if (!Int(w[i + 1], &column.Index) || column.Index < 0)
-                    return Problem(QStringLiteral("“at”须是不小于 0 的整数"));
-            } else
-                return Problem(QStringLiteral("“column”的参数有误"));
-        }
+        if (w.size() == 6 && w[4] == u"xml")
+            column.XmlGroup = w[5];
+        else if (w.size() != 4)
+            return Problem(QStringLiteral("“column”的参数有误"));
         if (column.SheetColumn <= 0)
             return false;
         if (!m_d.Lines.isEmpty())
@@ -282,8 +281,7 @@ private:
 
     bool Store(const QStringList& w)
     {
-        // store currency|double OFFSET LINES [COLUMNS [bycolumn|byline]]
-        // store text SLOT LINES [COLUMNS [bycolumn|byline]]: text slots after the block
+        // store currency|double|int32|byte OFFSET LINES [COLUMNS [bycolumn|byline]]
         if (!Count(w, 3, 5))
             return false;
         TFormStorage storage;
@@ -291,8 +289,10 @@ private:
             storage = TFormStorage::Currency;
         else if (w[1] == u"double")
             storage = TFormStorage::Double;
-        else if (w[1] == u"text")
-            storage = TFormStorage::Text;
+        else if (w[1] == u"int32")
+            storage = TFormStorage::Int32;
+        else if (w[1] == u"byte")
+            storage = TFormStorage::Byte;
         else
             return Problem(QStringLiteral("不认识的存储类型“%1”").arg(w[1]));
         int offset = 0;
@@ -335,17 +335,20 @@ private:
 
     bool Text(const QStringList& w)
     {
-        // text CELL "TEXT" [span N] [STYLE]
-        if (!Count(w, 2, 5))
+        // text CELL "TEXT" [span N] [rows N] [STYLE]
+        if (!Count(w, 2, 7))
             return false;
         const auto [column, row] = ParseCell(w[1]);
         if (column <= 0)
             return Problem(QStringLiteral("“%1”不是单元格").arg(w[1]));
-        TFormText text{row, column, 1, w[2], QStringLiteral("label")};
+        TFormText text{row, column, 1, 1, w[2], QStringLiteral("label")};
         for (int i = 3; i < w.size(); ++i) {
             if (w[i] == u"span" && i + 1 < w.size()) {
                 if (!Int(w[++i], &text.Span) || text.Span < 1)
                     return Problem(QStringLiteral("跨列数须为正数"));
+            } else if (w[i] == u"rows" && i + 1 < w.size()) {
+                if (!Int(w[++i], &text.Rows) || text.Rows < 1)
+                    return Problem(QStringLiteral("跨行数须为正数"));
             } else {
                 text.Style = w[i];
             }
@@ -384,11 +387,16 @@ private:
 
     bool CellSpec(const QString& spec, TFormCell* cell)
     {
-        if (spec.startsWith(u'=')) {
+        const bool sheet = spec.startsWith(QStringLiteral("sheet="));
+        if (spec.startsWith(u'=') || sheet) {
             QString problem;
-            cell->Role = TFormRole::Computed;
-            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
-            return cell->Formula || Problem(problem);
+            cell->Role = sheet ? TFormRole::Sheet : TFormRole::Computed;
+            cell->Formula = TFormExpr::Parse(spec.mid(sheet ? 6 : 1), ColumnOf(), &problem);
+            if (!cell->Formula)
+                return Problem(problem);
+            if (!sheet && cell->Formula->ReadsOutsideCells())
+                return Problem(QStringLiteral("只有“sheet=”的公式才能引用表外的单元格"));
+            return true;
         }
         const QString role = spec.section(u'=', 0, 0);
         const QString initial = spec.contains(u'=') ? spec.section(u'=', 1) : QString();
@@ -402,8 +410,6 @@ private:
             cell->Role = TFormRole::Stored;
         else if (role == u"none")
             cell->Role = TFormRole::None;
-        else if (role == u"text")
-            cell->Role = TFormRole::Text;
         else
             return Problem(QStringLiteral("不认识的单元格说明“%1”").arg(spec));
         if (!initial.isEmpty()) {
@@ -417,7 +423,7 @@ private:
 
     bool Line(const QStringList& w)
     {
-        // line N "CAPTION" SPECS... [xml NAME [COLUMNS]]
+        // line N "CAPTION" SPECS... [format FORMAT] [xml NAME [COLUMNS] [string]]
         if (!Count(w, 2))
             return false;
         if (m_d.Columns.isEmpty())
@@ -432,6 +438,11 @@ private:
         int i = 3;
         const bool single = m_d.Columns.size() == 1;
         for (; i < w.size() && w[i] != u"xml"; ++i) {
+            if (w[i] == u"format") {
+                if (++i >= w.size() || !LineFormat(w[i], &line.Format))
+                    return Problem(QStringLiteral("“format”后须是 money、ratio、integer 或 text"));
+                continue;
+            }
             int column = 0;
             QString spec = w[i];
             if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
@@ -445,11 +456,16 @@ private:
                 return false;
         }
         if (i < w.size()) {
-            if (i + 1 >= w.size() || i + 3 < w.size())
+            QStringList xml = w.mid(i + 1);
+            if (xml.size() > 1 && xml.last() == u"string") {
+                line.XmlString = true;
+                xml.removeLast();
+            }
+            if (xml.isEmpty() || xml.size() > 2)
                 return Problem(QStringLiteral("“xml”后须有元素名"));
-            line.Xml = w[i + 1];
-            if (i + 2 < w.size()) {
-                for (const QString& name : w[i + 2].split(u',')) {
+            line.Xml = xml[0];
+            if (xml.size() == 2) {
+                for (const QString& name : xml[1].split(u',')) {
                     const int column = m_d.ColumnOf(name);
                     if (column < 0)
                         return Problem(QStringLiteral("没有名为“%1”的栏").arg(name));
@@ -463,6 +479,19 @@ private:
         }
         m_formulaLines.insert(line.Number, m_lineNumber);
         m_d.Lines.append(line);
+        return true;
+    }
+
+    static bool LineFormat(const QString& name, TFormFormat* format)
+    {
+        static const QHash<QString, TFormFormat> formats = {{QStringLiteral("money"), TFormFormat::Money},
+                                                            {QStringLiteral("ratio"), TFormFormat::Ratio},
+                                                            {QStringLiteral("integer"), TFormFormat::Integer},
+                                                            {QStringLiteral("text"), TFormFormat::Text}};
+        const auto it = formats.constFind(name);
+        if (it == formats.cend())
+            return false;
+        *format = *it;
         return true;
     }
 
@@ -481,6 +510,8 @@ private:
         push.Value = TFormExpr::Parse(w[4].mid(1), ColumnOf(), &problem);
         if (!push.Value)
             return Problem(problem);
+        if (push.Value->ReadsOutsideCells())
+            return Problem(QStringLiteral("推送的数值不能引用表外的单元格"));
         push.FromLine = 1;
         if (w.size() == 7 && w[5] == u"at" && !Int(w[6], &push.FromLine))
             return false;
@@ -497,11 +528,9 @@ private:
             return Problem(QStringLiteral("说明了 %1 行，“lines”却是 %2 行").arg(m_d.Lines.size()).arg(m_lineCount));
         // Every stored cell gets its place in the block, and no two places overlap.
         QList<bool> used(m_d.BlockSize, false);
-        QSet<int> usedSlots;
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
-            const bool text = store.Storage == TFormStorage::Text;
-            const int size = text ? 1 : 8;
+            const int size = FormStorageSize(store.Storage);
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
                 TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;
@@ -509,24 +538,10 @@ private:
                     return Problem(QStringLiteral("没有第 %1 行").arg(lineNumber));
                 TFormCell& cell = line->Cells[column];
                 const int offset = store.Offset + index++ * size;
-                if (text) {
-                    // A slot for every listed cell, shown or not, so that the slots keep their order.
-                    if (offset < 0 || usedSlots.contains(offset))
-                        return Problem(QStringLiteral("文字存储位置 %1 重复").arg(offset));
-                    usedSlots.insert(offset);
-                    m_d.TextCount = std::max(m_d.TextCount, offset + 1);
-                }
                 if (cell.Role == TFormRole::None)
                     return true;  // a slot the form does not show (kept as it is)
                 if (cell.Offset >= 0)
                     return Problem(QStringLiteral("第 %1 行“%2”栏的存储位置重复").arg(lineNumber).arg(m_d.Columns[column].Name));
-                if (text != (cell.Role == TFormRole::Text))
-                    return Problem(QStringLiteral("第 %1 行“%2”栏：文字单元格须以 text 存储，其他单元格不能").arg(lineNumber).arg(m_d.Columns[column].Name));
-                if (text) {
-                    cell.Storage = store.Storage;
-                    cell.Offset = offset;
-                    return true;
-                }
                 if (offset < 0 || offset + size > m_d.BlockSize)
                     return Problem(QStringLiteral("存储位置 %1 超出了 %2 字节的数据块").arg(offset).arg(m_d.BlockSize));
                 for (int b = offset; b < offset + size; ++b) {
@@ -563,7 +578,7 @@ private:
         const auto check = [this](const TFormExpr& expr, const TFormCellRef& at, const QString& where) {
             for (const TFormCellRef& input : expr.Inputs(at)) {
                 const TFormCell* cell = m_d.Cell(input);
-                if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Text)
+                if (!cell || cell->Role == TFormRole::None)
                     return Problem(QStringLiteral("%1的公式“%2”引用了不存在的单元格（第 %3 行“%4”栏）")
                                        .arg(where, expr.Text())
                                        .arg(input.Line)
@@ -634,6 +649,39 @@ std::optional<TFormDescription> TFormDescription::Parse(const QString& text, QSt
     return TFormParser().Run(text, error);
 }
 
+int FormStorageSize(TFormStorage storage)
+{
+    switch (storage) {
+    case TFormStorage::Int32:
+        return 4;
+    case TFormStorage::Byte:
+        return 1;
+    case TFormStorage::None:
+        return 0;
+    default:
+        return 8;
+    }
+}
+
+TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
+{
+    const TFormLine* line = Line(ref.Line);
+    const TFormCell* cell = Cell(ref);
+    if (!line || !cell)
+        return TFormFormat::Money;
+    if (line->Format != TFormFormat::ByStorage)
+        return line->Format;
+    switch (cell->Storage) {
+    case TFormStorage::Double:
+        return TFormFormat::Ratio;
+    case TFormStorage::Int32:
+    case TFormStorage::Byte:
+        return TFormFormat::Integer;
+    default:
+        return TFormFormat::Money;
+    }
+}
+
 const TFormLine* TFormDescription::Line(int number) const
 {
     return number >= 1 && number <= Lines.size() ? &Lines[number - 1] : nullptr;
@@ -669,20 +717,9 @@ TFormCellRef TFormDescription::CellAt(int sheetColumn, int sheetRow) const
     return {};
 }
 
-int TFormDescription::ColumnOfIndex(int col, int line) const
+int TFormDescription::ColumnOfIndex(int col) const
 {
     if (Columns.size() == 1)
         return 0;
-    int found = -1;
-    for (int c = 0; c < Columns.size(); ++c) {
-        const int index = Columns[c].Index >= 0 ? Columns[c].Index : c + 1;
-        if (index != col)
-            continue;
-        const TFormCell* cell = Cell({line, c});
-        if (cell && cell->Role != TFormRole::None)
-            return c;
-        if (found < 0)
-            found = c;
-    }
-    return found;
+    return col >= 1 && col <= Columns.size() ? col - 1 : -1;
 }

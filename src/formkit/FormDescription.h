@@ -22,19 +22,25 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
-    Text,      // a text the user types (a name, a remark); kept after the block's amounts
+    Sheet,     // computed by the sheet's own formula (which may read cells outside the form, "$H6");
+               // read back from the grid and kept, never computed by the report
 };
 
-// Text cells are kept after the fixed block as long strings in slot order (Offset: the slot).
-enum class TFormStorage : std::uint8_t { None, Currency, Double, Text };
+// How a cell is kept in the block: an amount (int64 x 10000), a double, or a whole number of
+// 32 bits or of one byte (a count, a class); a whole number takes a value without its fraction.
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte };
+// The bytes a storage takes in the block.
+int FormStorageSize(TFormStorage storage);
+
+// How a line shows its cells; by default as its storage says (amounts as money, doubles as
+// ratios, whole numbers as integers). A text cell is shown and read by the report's own code.
+enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text };
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
     int SheetColumn = 0;  // 1 = A
     QString Heading;      // column heading of the form
     QString XmlGroup;     // the body's group element of this column, if the body groups by column
-    QString XmlChild;     // the element of the column's cell inside a line's element that carries several
-    int Index = -1;       // the Col by which GetFloat and GetText address it; -1: its position from 1
 };
 
 struct TFormCell {
@@ -51,6 +57,8 @@ struct TFormLine {
     QList<TFormCell> Cells;  // one per column
     QString Xml;             // the line's element in the XML body
     QList<int> XmlColumns;   // the columns the body carries for the line
+    bool XmlString = false;  // the body asks the report for the cell's text (type="string")
+    TFormFormat Format = TFormFormat::ByStorage;
 };
 
 // A value handed to another form: its SetFloat (Col, Row) := Value.
@@ -66,8 +74,9 @@ struct TFormText {
     int Row = 0;
     int Column = 0;
     int Span = 1;
+    int Rows = 1;   // rows covered downwards
     QString Text;
-    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note"
+    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note", "section"
 };
 
 // A cell the report fills from the declaration when the form is loaded.
@@ -109,12 +118,13 @@ public:
     int CaptionLast = 0;
     int SectionColumn = 0;  // the column of the section captions (0: none)
     int HeadingRow = 0;     // the row of the column headings (0: none)
+    int HeadingTop = 0;     // the first row of the headings when a row of group headings
+                            // (texts) stands above them (0: the heading row)
     int NumbersRow = 0;     // the row that numbers the value columns (0: none)
 
     QList<TFormColumn> Columns;
     QList<TFormLine> Lines;  // in line order
     int BlockSize = 0;
-    int TextCount = 0;  // text slots after the block
     QList<TFormPush> Pushes;
     QString XmlElement;
     QString XmlCell;
@@ -125,6 +135,8 @@ public:
 
     const TFormLine* Line(int number) const;
     const TFormCell* Cell(const TFormCellRef& ref) const;
+    // How a cell shows: the line's format, or the one its storage implies.
+    TFormFormat CellFormat(const TFormCellRef& ref) const;
     int ColumnOf(const QString& name) const;
     // The sheet cell of a line and column: (column, row), both from 1.
     int SheetRow(int line) const { return FirstRow + line - 1; }
@@ -133,10 +145,9 @@ public:
     TFormCellRef CellAt(int sheetColumn, int sheetRow) const;
     // The computed cells, each after every computed cell it reads.
     const QList<TFormCellRef>& ComputeOrder() const { return m_order; }
-    // The column the report's GetFloat, SetFloat, GetText and SetText address as Col: by its
-    // position from 1, or by the index it declares (`at`); where several declare one, the one with
-    // a cell on `line`. -1 when none. A form of one column takes any Col.
-    int ColumnOfIndex(int col, int line = 0) const;
+    // The column the report's GetFloat and SetFloat address as Col; -1 when none. A form of one
+    // column takes any Col.
+    int ColumnOfIndex(int col) const;
 
 private:
     QList<TFormCellRef> m_order;

@@ -50,13 +50,18 @@ QString SerialText(double serial, const char* format)
 
 }  // namespace
 
+TXmlDocument LoadXmlTemplate(const QString& code, QString* encoding)
+{
+    return LoadTaxmlTemplate(QStringLiteral(":/ent2008/XML/") + code, encoding);
+}
+
 TXmlDocument BuildTaxMLDocument(TDeclareRec* decl, const QString& code, bool attach, const QDateTime& fillDate,
                                 QString* encoding)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
         return {};
-    TXmlDocument doc = LoadTaxmlTemplate(QStringLiteral(":/ent2008/XML/") + code, encoding);
+    TXmlDocument doc = LoadXmlTemplate(code, encoding);
     if (doc.IsNull())
         return {};
     xmlNode* root = doc.Root();
@@ -164,7 +169,13 @@ bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QStr
                 path = dir.filePath(QString::fromUtf16(def.FilingFolder));
                 QDir().mkpath(path);
             }
-            data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0);
+            // A statement whose file could not be written fails the filing.
+            if (data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0) != 0) {
+                if (error)
+                    *error = QStringLiteral("附送的财务报表“%1”的申报文件未能写入%2，请检查该文件夹是否可写以及磁盘空间。")
+                                 .arg(data->Name, QDir::toNativeSeparators(path));
+                return false;
+            }
         }
     }
     return true;

@@ -38,7 +38,9 @@ void TReportA0000::LoadBook(TQvReportData* data, TF1Book* book)
         return;
     // A public institution's investment income comes from its income schedule A0103.
     if (Sibling(data, QStringLiteral("A0103"))) {
-        BlankCell(book, RowOfLine(9), AmountColumn, false);
+        const int row = RowOfLine(9);
+        book->SetNumberRC(row, AmountColumn, 0);
+        SetCellOpen(book, row, AmountColumn, false);
         book->SetSelection(1, 1, 1, 1);
         book->SetModified(false);
     }

@@ -1,15 +1,55 @@
 #include "UnitReportB0000.h"
 
 #include "F1Book.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
+
+#include <QIODevice>
 
 namespace Nonres {
 
 namespace {
+
 const QStringList IncomeSection{"C8", "C11", "C14", "E8", "E11", "E14", "F8", "F9", "F11", "F12", "F14", "F15", "G8:G18"};
 const QStringList ExpenditureSection{"B33:B35", "E19:E35", "F19:F37", "G19:G38"};
 const QStringList CostSection{"E39", "F39", "F40", "F41", "G39:G42"};
+
+// The texts after the block: six names (the projects of lines 1, 4, 7 in column C, the further
+// items of lines 26 to 28 in column B), then the remarks of lines 1 to 42 in column G.
+constexpr int NameCount = 6;
+constexpr int LineCount = 42;
+constexpr int TextCount = NameCount + LineCount;
+constexpr int NameCol = 0;
+constexpr int RemarkCol = 3;
+constexpr int RemarkColumn = 7;  // G
+
+int RowOfLine(int line) { return line + 7; }
+
+// The slot of a text by Col and line; -1 when none.
+int TextSlot(int col, int line)
+{
+    if (col == NameCol) {
+        if (line == 1 || line == 4 || line == 7)
+            return (line - 1) / 3;
+        if (line >= 26 && line <= 28)
+            return 3 + line - 26;
+    } else if (col == RemarkCol && line >= 1 && line <= LineCount) {
+        return NameCount + line - 1;
+    }
+    return -1;
+}
+
+// The sheet cell (column, row) of a slot.
+QPoint CellOfSlot(int slot)
+{
+    if (slot < 3)
+        return {3, RowOfLine(slot * 3 + 1)};
+    if (slot < NameCount)
+        return {2, RowOfLine(26 + slot - 3)};
+    return {RemarkColumn, RowOfLine(slot - NameCount + 1)};
+}
+
 }  // namespace
 
 QStringList UnusedCellsOfMethod(int method)
@@ -22,22 +62,93 @@ QStringList UnusedCellsOfMethod(int method)
     }
 }
 
+void TReportB0000::AllocData(TQvReportData* data)
+{
+    TFormReport::AllocData(data);
+    if (TFormReportData* block = FormData(data))
+        block->Texts = QStringList(TextCount, QString());
+}
+
+std::int32_t TReportB0000::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version)
+{
+    TFormReportData* block = FormData(data);
+    if (!block || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    TFormReport::LoadFromStream(data, stream, size, version);
+    // A block that ends before its texts leaves them empty.
+    block->Texts = QStringList(TextCount, QString());
+    for (QString& text : block->Texts)
+        if (stream->pos() - start < size)
+            text = ReadStreamLongString(stream);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+std::int32_t TReportB0000::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)
+{
+    const TFormReportData* block = FormData(data);
+    if (!block || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    TFormReport::SaveToStream(data, stream, version);
+    for (const QString& text : block->Texts)
+        WriteStreamLongString(stream, text);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+QString TReportB0000::GetText(TQvReportData* data, std::int32_t col, std::int32_t row)
+{
+    const TFormReportData* block = FormData(data);
+    return block ? block->Texts.value(TextSlot(col, row)) : QString();
+}
+
+void TReportB0000::SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text)
+{
+    TFormReportData* block = FormData(data);
+    const int slot = TextSlot(col, row);
+    if (!block || slot < 0 || slot >= block->Texts.size() || IsReadOnly(data) || IsConfirmed(data))
+        return;
+    block->Texts[slot] = text;
+}
+
 void TReportB0000::LoadBook(TQvReportData* data, TF1Book* book)
 {
     TFormReport::LoadBook(data, book);
+    const TFormReportData* block = FormData(data);
     const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
-    if (!book || !info)
+    if (!book || !block || !info)
         return;
+    for (int slot = 0; slot < TextCount; ++slot) {
+        const QPoint at = CellOfSlot(slot);
+        book->SetTextRC(at.y(), at.x(), block->Texts.value(slot));
+        SetCellOpen(book, at.y(), at.x(), true);
+    }
+    // The sections of the methods not chosen: emptied, locked and shaded.
     for (const QString& range : UnusedCellsOfMethod(info->DeemedMethod)) {
         const QPoint from = ParseShortCellName(range.section(u':', 0, 0));
         const QPoint to = range.contains(u':') ? ParseShortCellName(range.section(u':', 1, 1)) : from;
-        // Names and remarks are texts.
-        const bool text = from.x() == 2 || from.x() == 3 || from.x() == 7;
-        for (int row = from.y(); row <= to.y(); ++row)
-            BlankCell(book, row, from.x(), text);
+        const bool text = from.x() == 2 || from.x() == 3 || from.x() == RemarkColumn;
+        for (int row = from.y(); row <= to.y(); ++row) {
+            if (text)
+                book->SetTextRC(row, from.x(), QString());
+            else
+                book->SetNumberRC(row, from.x(), 0);
+            SetCellOpen(book, row, from.x(), false);
+        }
     }
     book->SetSelection(1, 1, 1, 1);
     book->SetModified(false);
+}
+
+void TReportB0000::ReadBook(TQvReportData* data, TF1Book* book)
+{
+    TFormReportData* block = FormData(data);
+    if (book && block && !IsReadOnly(data) && !IsConfirmed(data))
+        for (int slot = 0; slot < TextCount && slot < block->Texts.size(); ++slot) {
+            const QPoint at = CellOfSlot(slot);
+            block->Texts[slot] = book->TextRC(at.y(), at.x()).trimmed();
+        }
+    TFormReport::ReadBook(data, book);
 }
 
 }  // namespace Nonres
