@@ -225,7 +225,3 @@ protected:
 // The report of a code whose schedule is not built yet keeps its block byte for byte.
 using TLevyplanReport = TKeptBlockReport;
 
-// Message texts of the status commands and the declaration questions.
-namespace LevyplanTexts {
-QString SameYearQuestion(int count, const QString& taxpayer, int year);
-}

@@ -15,7 +15,6 @@
 #include "UnitReportB0000.h"
 #include "UnitReports.h"
 
-#include <QDate>
 #include <QIODevice>
 
 namespace Nonres {
@@ -25,24 +24,6 @@ namespace {
 QWidget* g_appHandle = nullptr;
 
 QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/nonres/icons/%1.svg").arg(name)); }
-
-QString ParamText(IQvParams* params, const QString& name) { return params ? params->GetValueText(name) : QString(); }
-
-QString ParamTextOr(IQvParams* params, const QString& name, const QString& fallback)
-{
-    const QString text = ParamText(params, name);
-    return text.isEmpty() ? ParamText(params, fallback) : text;
-}
-
-QString SameYearQuestion(int count, const QString& taxpayer, int year)
-{
-    return QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，单一纳税人只需要进行一份年度报表数据申报工作。\r\n"
-                          "为同一纳税人建立多份相同年度的申报数据将容易造成多套报表不容易分辨和混淆！\r\n\r\n"
-                          "你确实需要进行多份年度申报么？\r\n选择〔是〕系统将为你建立申报报表；\r\n选择〔否〕将放弃当前申报的建立。")
-        .arg(count)
-        .arg(taxpayer)
-        .arg(year);
-}
 
 // The statement set is kept in the cover's block; until the cover reads it, it is taken from the
 // statements the stream holds, so that the report set applied after loading never drops them.
@@ -96,18 +77,7 @@ TLevyplanDecalre::~TLevyplanDecalre() { g_appHandle = nullptr; }
 
 void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TCustomDeclare::FindInterface(iid); }
 
-QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl)
-{
-    if (!decl)
-        return m_declareIcons[0];
-    if (decl->Modified)
-        return m_declareIcons[1];
-    switch (GetDeclareStatus(decl)) {
-    case QvStatusDeclared: return m_declareIcons[2];
-    case QvStatusConfirmed: return m_declareIcons[3];
-    default: return m_declareIcons[0];
-    }
-}
+QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl) { return DeclareStatusIcon(decl, m_declareIcons); }
 
 bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
 {
@@ -129,12 +99,7 @@ bool TLevyplanDecalre::EnsureDeclareLoaded(TDeclareRec* decl, bool load)
         return false;
     if (InfoOf(decl))
         return true;
-    IQvFramer* framer = GetFramer();
-    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
-    if (!load || !store)
-        return false;
-    const bool loaded = store->LoadDeclarationData(decl) == 0;
-    decl->Modified = 0;
+    const bool loaded = LoadThroughStore(decl, load);
     RefreshDeclareCaption(decl);
     return loaded && InfoOf(decl);
 }
@@ -153,18 +118,7 @@ void TLevyplanDecalre::ReleaseDeclareData(TDeclareRec* decl)
 {
     if (!decl)
         return;
-    if (decl->ReportDataList) {
-        while (!decl->ReportDataList->isEmpty()) {
-            TQvReportData* data = decl->ReportDataList->last();
-            if (data && data->Report)
-                data->Report->FreeReportData(data);
-            // A report that did not detach its instance must not make this loop endless.
-            if (!decl->ReportDataList->isEmpty() && decl->ReportDataList->last() == data)
-                decl->ReportDataList->removeLast();
-        }
-        delete decl->ReportDataList;
-        decl->ReportDataList = nullptr;
-    }
+    FreeReportDataList(decl);
     delete InfoOf(decl);
     decl->PluginData = nullptr;
 }
@@ -222,13 +176,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     if (!ShowEntAreaConfigure(decl->Taxpayer->NSRSBH, GetDistrictCodeName(area), stateTax))
         return false;
 
-    const QDate today = QDate::currentDate();
-    const QDate yearEnd(today.year() - 1, 12, 31);
-    decl->CT = NowSerial();
-    decl->LT = decl->CT;
-    decl->SB = DateToSerial(QDate(today.year() - 1, 1, 1));
-    decl->SE = DateToSerial(yearEnd);
-    decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+    SetPreviousYearPeriod(decl);
 
     NewDeclareInfo(decl);
     TDeclareInfoRec* info = InfoOf(decl);
@@ -242,14 +190,9 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     TaxpayerChanged(decl);
     SetDeclareStatus(decl, QvStatusUndeclared);
 
-    int sameYear = 0;
-    if (decl->Taxpayer->Declarations)
-        for (TDeclareRec* other : *decl->Taxpayer->Declarations)
-            if (other && other != decl && other->Declare && other->Declare->GetCode() == DeclareCode &&
-                GetDeclareYear(other) == info->Year)
-                ++sameYear;
+    const int sameYear = SameYearDeclarations(decl);
     if (sameYear > 0 &&
-        !AskYesNo(g_appHandle, SameYearQuestion(sameYear, info->TaxpayerId + u'-' + info->TaxpayerName, info->Year))) {
+        !AskYesNo(g_appHandle, SameYearDeclarationQuestion(sameYear, info->TaxpayerId + u'-' + info->TaxpayerName, info->Year))) {
         CloseDeclare(decl);
         return false;
     }
@@ -274,16 +217,8 @@ std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
 
 bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
 {
-    if (!decl || IsReadOnlyUser(decl))
+    if (!SaveDeclareData(decl))
         return false;
-    if (GetDeclareStatus(decl) < QvStatusDeclared)
-        ReadBackActiveReport(decl);
-    QString why;
-    if (!StoreDeclaration(decl, &why)) {
-        ShowErrorMessage(g_appHandle, why);
-        return false;
-    }
-    decl->Modified = 0;
     RefreshDeclareCaption(decl);
     return true;
 }
@@ -298,26 +233,6 @@ void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
 
 // --- the report set --------------------------------------------------------------------------
 
-void TLevyplanDecalre::EnsureReport(TDeclareRec* decl, int index)
-{
-    const std::int32_t id = ReportIdOfIndex(index);
-    if (FindReportData(decl, id))
-        return;
-    if (IQvReport* report = FindReport(id)) {
-        report->CreateReportData(decl);
-        decl->Modified = 1;
-    }
-}
-
-void TLevyplanDecalre::RemoveReport(TDeclareRec* decl, int index)
-{
-    const std::int32_t id = ReportIdOfIndex(index);
-    while (TQvReportData* data = FindReportData(decl, id)) {
-        data->Report->FreeReportData(data);
-        decl->Modified = 1;
-    }
-}
-
 void TLevyplanDecalre::ApplyCollectType(TDeclareRec* decl)
 {
     const TDeclareInfoRec* info = InfoOf(decl);
@@ -328,8 +243,8 @@ void TLevyplanDecalre::ApplyCollectType(TDeclareRec* decl)
         return;
     for (int index = 0; index < ReportCount; ++index) {
         switch (WantedReport(index, info->CollectType, info->StatementSet)) {
-        case TWanted::Present: EnsureReport(decl, index); break;
-        case TWanted::Absent: RemoveReport(decl, index); break;
+        case TWanted::Present: EnsureReportData(decl, ReportIdOfIndex(index)); break;
+        case TWanted::Absent: RemoveReportData(decl, ReportIdOfIndex(index)); break;
         case TWanted::AsIs: break;
         }
     }
@@ -345,9 +260,9 @@ void TLevyplanDecalre::SetStatementSet(TDeclareRec* decl, int set)
     info->StatementSet = static_cast<std::uint8_t>(set);
     for (int index = riF0501; index <= riF0704; ++index) {
         if (InStatementSet(index, set))
-            EnsureReport(decl, index);
+            EnsureReportData(decl, ReportIdOfIndex(index));
         else
-            RemoveReport(decl, index);
+            RemoveReportData(decl, ReportIdOfIndex(index));
     }
 }
 

@@ -105,9 +105,6 @@ protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
-    void EnsureReport(TDeclareRec* decl, int index);
-    void RemoveReport(TDeclareRec* decl, int index);
-
     QIcon m_kindIcon;
     QIcon m_declareIcons[4];  // normal, modified, declared, confirmed
 };
