@@ -205,6 +205,9 @@ std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
 {
     EnsureDeclareLoaded(decl, true);
     RefreshDeclareCaption(decl);
+    // The declaration is kept and read, but its edit window is not there yet: say so instead of
+    // leaving the double click without an answer.
+    ShowInfoMessage(g_appHandle, QStringLiteral("本版本尚不能编辑非居民企业所得税年度申报表，申报数据已保存在纳税人管理中。"));
     return 0;
 }
 

@@ -48,5 +48,13 @@ TEST_F(NonresEndToEndTest, OfferedByRegistrationTypeCreatedStoredAndReadBack)
         EXPECT_EQ(names, (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）"),
                                       QStringLiteral("附表⒈营业收入及成本费用明细表"), QStringLiteral("附表⒉弥补亏损明细表"),
                                       QStringLiteral("相关资料：历史盈亏情况数据")}));
+
+        // Opening it says that it cannot be edited yet, instead of doing nothing.
+        ASSERT_TRUE(run.SelectNode(Caption));
+        ClearShownMessages();
+        run.manager->actOpenDeclare->trigger();
+        EXPECT_TRUE(WaitFor([] { return ShownMessages().join(QString()).contains(QStringLiteral("尚不能编辑")); }))
+            << ShownMessages().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(run.window->WinPages()->count(), 1);
     }), 0);
 }
