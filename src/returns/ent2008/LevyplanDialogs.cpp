@@ -24,9 +24,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog, const QString& cancelText = QStringLiteral("放弃(&C)"))
+QDialogButtonBox* OkCancel(QDialog* dialog, const QString& cancelText)
 {
     auto* buttons = new QDialogButtonBox(dialog);
     QPushButton* ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
@@ -52,6 +50,8 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QStringList& 
     }
     return box;
 }
+
+namespace {
 
 QString DateTimeText(double serial)
 {

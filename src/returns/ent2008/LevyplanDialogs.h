@@ -4,10 +4,14 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 struct TDeclareRec;
 struct TQvReportData;
 class QButtonGroup;
+class QDialogButtonBox;
+class QGroupBox;
+class QWidget;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -16,6 +20,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+
+// The OK (default, "确定(&O)", named btnOK) and cancel (named btnCancel) buttons of a dialog of the
+// plug-in, accepting and rejecting it.
+QDialogButtonBox* OkCancel(QDialog* dialog, const QString& cancelText = QStringLiteral("放弃(&C)"));
+// A titled group of radio buttons, one per item, numbered from 0 in `group`.
+QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QStringList& items, QButtonGroup*& group,
+                      const QString& name);
 
 // True when confirmed; `stateTax` tells whether the state tax bureau was chosen.
 bool ShowEntAreaConfigure(const QString& taxpayerId, const QString& districtName, bool& stateTax);

@@ -6,6 +6,9 @@
 #include "UnitReportA0400.h"
 #include "UnitReportA0600.h"
 #include "UnitReportA1100.h"
+#include "UnitReportACC00.h"
+#include "UnitReportACC01.h"
+#include "UnitReportACC02.h"
 #include "UnitReportEINFO.h"
 
 #include <functional>
@@ -32,6 +35,9 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
         {QStringLiteral("A0400"), Make<TReportA0400>()},
         {QStringLiteral("A0600"), Make<TReportA0600>()},
         {QStringLiteral("A1100"), Make<TReportA1100>()},
+        {QStringLiteral("ACC00"), Make<TReportACC00>()},
+        {QStringLiteral("ACC01"), Make<TReportACC01>()},
+        {QStringLiteral("ACC02"), Make<TReportACC02>()},
     };
     return classes;
 }

@@ -24,11 +24,11 @@
 #include <QWidget>
 #include <dlfcn.h>
 
+QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
+
 namespace {
 
 QWidget* g_appHandle = nullptr;
-
-QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
 
 QString ParamText(IQvParams* params, const QString& name)
 {

@@ -48,7 +48,8 @@ TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
 {
     const QStringList codes = DescribedCodes();
     ASSERT_GE(codes.size(), 7);
-    const QString message = QString::fromUtf8(Resource(QStringLiteral(":/ent2008/XML/A0000")));
+    // The messages of the return: the A-class one and the related-party one.
+    const QString message = QString::fromUtf8(Resource(QStringLiteral(":/ent2008/XML/A0000")) + Resource(QStringLiteral(":/ent2008/XML/ACC00")));
     // The block of each schedule is as large as the return's data format has it.
     const QMap<QString, int> sizes = {{"A0000", 336}, {"A0101", 208}, {"A0102", 384}, {"A0103", 128},
                                       {"A0201", 224}, {"A0202", 400}, {"A0203", 112}};
@@ -59,7 +60,7 @@ TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
         EXPECT_EQ(Resource(QStringLiteral(":/ent2008/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8())
             << "run formgen (docs/ARCHITECTURE.md, \"How to add a schedule\")";
         if (!form->XmlElement.isEmpty())
-            EXPECT_TRUE(message.contains(FormXmlBody(*form, 2))) << "the A-class message carries the body";
+            EXPECT_TRUE(message.contains(FormXmlBody(*form, 2))) << "a message of the return carries the body";
         if (sizes.contains(code))
             EXPECT_EQ(form->BlockSize, sizes.value(code));
     }
