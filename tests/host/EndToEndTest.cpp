@@ -1012,3 +1012,75 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
     }), ExitNormal);
 }
+
+TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
+{
+    const QString company = QStringLiteral("宁波东海远洋贸易有限公司");
+    const QString annual = QStringLiteral("年度申报报表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("330106222333444"), QStringLiteral("330106"));
+        ASSERT_TRUE(run.NewReturn());
+        TDeclareRec* decl = run.OpenDecl();
+        auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
+        const auto historyCommandsShown = [&] {
+            bool shown = true;
+            for (const int command : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
+                shown = shown && kind->GetAction(decl, command)->ActionObject()->isVisible();
+            return shown;
+        };
+
+        // A row of foreign income from Japan, typed by its code: 2000 taxable, 400 of it making
+        // good domestic losses, 300 paid abroad against a limit of 250.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒍境外所得税抵免计算明细表")); });
+        TypeIntoCell(run, 6, 2, QStringLiteral("392"));
+        EXPECT_EQ(run.Book()->TextRC(6, 2), QStringLiteral("日本"));
+        TypeIntoCell(run, 6, 4, QStringLiteral("2000"));
+        TypeIntoCell(run, 6, 8, QStringLiteral("400"));
+        TypeIntoCell(run, 6, 12, QStringLiteral("300"));
+        TypeIntoCell(run, 6, 13, QStringLiteral("250"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(6, 11), 400) << "(2000 - 400) x 25%";
+
+        // The loss schedule switched to the history by its button; a loss two years back typed
+        // into the history view.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒋企业所得税弥补亏损明细表")); });
+        EXPECT_FALSE(historyCommandsShown());
+        auto* reportBar = run.Widget<QToolBar>("stbReport");
+        ASSERT_NE(reportBar, nullptr);
+        QAction* switchMode = EntryOf(reportBar, QStringLiteral("切换到历史盈亏录入方式"));
+        ASSERT_NE(switchMode, nullptr);
+        run.Drive({}, [&] { QTest::mouseClick(reportBar->widgetForAction(switchMode), Qt::LeftButton); });
+        EXPECT_TRUE(historyCommandsShown());
+        EXPECT_EQ(run.Book()->NumberRC(4, 1), LastYear) << "the history view shows this year first";
+        TypeIntoCell(run, 6, 2, QStringLiteral("-300"));
+        run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 4), -300);
+
+        // Investment income on the main form: with the foreign income 1400 after adjustments,
+        // of which the past loss takes 300.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        EXPECT_TRUE(historyCommandsShown()) << "the mode decides, whichever schedule is shown";
+        TypeIntoCell(run, 14, 8, QStringLiteral("1000"));
+        const auto line = [&run](int n) { return run.Book()->NumberRC(n + 5, 8); };
+        EXPECT_DOUBLE_EQ(line(22), 400);
+        EXPECT_DOUBLE_EQ(line(23), 1400);
+        EXPECT_DOUBLE_EQ(line(24), 300);
+        EXPECT_DOUBLE_EQ(line(25), 1100);
+        EXPECT_DOUBLE_EQ(line(31), 400);
+        EXPECT_DOUBLE_EQ(line(32), 250);
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        run.CloseTab();
+
+        // Opened again: the history, its mode and what it gives the main form are kept.
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        decl = run.OpenDecl();
+        kind = QvQuery<IQvDeclare2>(decl->Declare);
+        TQvReportData* losses = kind->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0400")));
+        TQvReportData* main = kind->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0000")));
+        ASSERT_TRUE(losses && main);
+        EXPECT_DOUBLE_EQ(losses->Report->GetFloat(losses, 1, LastYear - 2), -300);
+        EXPECT_DOUBLE_EQ(main->Report->GetFloat(main, 0, 24), 300);
+        EXPECT_DOUBLE_EQ(main->Report->GetFloat(main, 0, 32), 250);
+        EXPECT_TRUE(historyCommandsShown());
+    }), ExitNormal);
+}
