@@ -1379,12 +1379,16 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         TypeIntoCell(run, 4, 6, QStringLiteral("h"));
         EXPECT_EQ(run.Book()->TextRC(3, 3), QStringLiteral("日本"));
         EXPECT_EQ(run.Book()->TextRC(3, 6), QStringLiteral("ＡＢ　　　　　　"));
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-parties.png"))));
         // The other transactions typed into the summary: it works out the related amount.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒉关联交易汇总表")); });
         TypeIntoCell(run, 18, 2, QStringLiteral("1000"));
         TypeIntoCell(run, 18, 5, QStringLiteral("300"));
         TypeIntoCell(run, 18, 8, QStringLiteral("200"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 3), 500);
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-summary.png"))));
         run.FocusGrid();
         run.Drive({ChooseFile(withSet)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
