@@ -1029,7 +1029,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("350203777888999"), QStringLiteral("350203"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         // A new return carries the set: off, then on again by its commands.
         run.Drive({}, [&] { run.RunCommand(cmdClearRelatedParty); });
         EXPECT_FALSE(hasTables(run));
