@@ -66,15 +66,6 @@ QList<xmlNode*> Elements(xmlNode* parent, const char* name = nullptr)
     return children;
 }
 
-QByteArray SaveBlock(TQvReportData* data)
-{
-    QByteArray block;
-    QBuffer out(&block);
-    out.open(QIODevice::WriteOnly);
-    data->Report->SaveToStream(data, &out, 0);
-    return block;
-}
-
 }  // namespace
 
 TEST(Ent2008Related, RelationTypesAreTypedAsLettersInAnyFormAndShownAsEightPositions)
@@ -133,7 +124,7 @@ TEST(Ent2008Related, PartiesAreStoredAsTheirLinesBlockAndFiledWithTheirRelationT
     // (one-byte length) and the eight relation flags; a 0 after the last party.
     const QByteArray expected = QByteArray::fromHex("17000000" "01" "025431" "02004142" "333932" "0000" "00"
                                                     "0001000000000001" "00");
-    EXPECT_EQ(SaveBlock(d.Data("ACC01")).toHex(), expected.toHex());
+    EXPECT_EQ(StreamBlock(d.Data("ACC01")).toHex(), expected.toHex());
 
     // Read back through the declaration's stream, and filed.
     d.AddParty(QStringLiteral("第二个关联方"), QStringLiteral("840"), QStringLiteral("A"));
@@ -167,7 +158,7 @@ TEST(Ent2008Related, PartiesAreStoredAsTheirLinesBlockAndFiledWithTheirRelationT
     EXPECT_EQ(cut.Summary(1, 3), 1000);
 
     // The cover stores nothing.
-    EXPECT_TRUE(SaveBlock(d.Data("ACC00")).isEmpty());
+    EXPECT_TRUE(StreamBlock(d.Data("ACC00")).isEmpty());
 }
 
 TEST(Ent2008Related, PartyRowsGrowWithThePartiesAndKeepSixteenAndAnUnnamedPartyWaitsForItsName)
@@ -246,7 +237,7 @@ TEST(Ent2008Related, SummaryTakesTheDetailTotalsAndWorksOutItsRatiosAndTotals)
     EXPECT_EQ(XmlLeaf(elements[12], "jngljybl2"), QStringLiteral("0.3333"));
 
     // The amounts and ratios keep their places in the block.
-    const QByteArray block = SaveBlock(summary);
+    const QByteArray block = StreamBlock(summary);
     ASSERT_EQ(block.size(), 872);
     EXPECT_EQ(qFromLittleEndian<qint64>(block.constData() + 8 + 2 * 8), 10000000);
     EXPECT_EQ(qFromLittleEndian<qint64>(block.constData() + 200 + 2 * 8), 3000000);
