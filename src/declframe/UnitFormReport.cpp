@@ -173,6 +173,8 @@ void TFormReport::AllocData(TQvReportData* data)
         return;
     auto* block = new TFormReportData;
     block->Values = NewFormInstance(*m_form);
+    block->Values.Year = GetYear(data);
+    StoreFormYears(*m_form, block->Values);
     data->Block = block;
 }
 

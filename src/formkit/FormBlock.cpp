@@ -1,6 +1,7 @@
 #include "FormBlock.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,19 @@ void WriteInt64(QByteArray& block, int offset, std::int64_t value)
 {
     if (offset >= 0 && offset + 8 <= block.size())
         qToLittleEndian<std::int64_t>(value, block.data() + offset);
+}
+
+std::uint16_t ReadWord(const QByteArray& block, int offset)
+{
+    if (offset < 0 || offset + 2 > block.size())
+        return 0;
+    return qFromLittleEndian<std::uint16_t>(block.constData() + offset);
+}
+
+void WriteWord(QByteArray& block, int offset, std::uint16_t value)
+{
+    if (offset >= 0 && offset + 2 <= block.size())
+        qToLittleEndian<std::uint16_t>(value, block.data() + offset);
 }
 
 double ReadDouble(const QByteArray& block, int offset)
@@ -78,6 +92,15 @@ TFormInstance NewFormInstance(const TFormDescription& form)
     return instance;
 }
 
+void StoreFormYears(const TFormDescription& form, TFormInstance& instance)
+{
+    for (const TFormLine& line : form.Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Role == TFormRole::Year && line.Cells[c].Storage == TFormStorage::Word)
+                SetFormCellValue(form, instance, {line.Number, c},
+                                 TFormValue::OfAmount(TFormCurrency(instance.Year + line.Cells[c].YearOffset) * CurrencyScale));
+}
+
 TFormListLine NewFormListLine(const TFormDescription& form, const TFormList& list, int section)
 {
     TFormListLine line;
@@ -114,6 +137,8 @@ TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& inst
         return TFormValue::OfRatio(ReadDouble(instance.Bytes, cell->Offset));
     case TFormStorage::Currency:
         return TFormValue::OfAmount(ReadInt64(instance.Bytes, cell->Offset));
+    case TFormStorage::Word:
+        return TFormValue::OfAmount(TFormCurrency(ReadWord(instance.Bytes, cell->Offset)) * CurrencyScale);
     default:
         break;
     }
@@ -143,6 +168,9 @@ void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, con
         WriteDouble(instance.Bytes, cell->Offset, value.AsDouble());
     else if (cell->Storage == TFormStorage::Currency)
         WriteInt64(instance.Bytes, cell->Offset, value.AsAmount());
+    else if (cell->Storage == TFormStorage::Word)
+        WriteWord(instance.Bytes, cell->Offset,
+                  static_cast<std::uint16_t>(std::clamp<TFormCurrency>(value.AsAmount() / CurrencyScale, 0, 0xFFFF)));
 }
 
 QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref)

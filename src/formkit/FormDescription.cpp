@@ -301,7 +301,7 @@ private:
 
     bool Store(const QStringList& w)
     {
-        // store currency|double OFFSET LINES [COLUMNS [bycolumn|byline]]
+        // store currency|double|word|short|long OFFSET LINES [COLUMNS [bycolumn|byline]]
         if (!Count(w, 3, 5))
             return false;
         TFormStorage storage;
@@ -309,6 +309,8 @@ private:
             storage = TFormStorage::Currency;
         else if (w[1] == u"double")
             storage = TFormStorage::Double;
+        else if (w[1] == u"word")
+            storage = TFormStorage::Word;
         else if (w[1] == u"short")
             storage = TFormStorage::ShortText;
         else if (w[1] == u"long")
@@ -406,21 +408,21 @@ private:
     }
 
     // ROLE[=VALUE][@FORMAT]: entry, fed, zero, stored=0.25, none, year-5, total, label=*, or
-    // =FORMULA.
+    // =FORMULA[@FORMAT].
     bool CellSpec(QString spec, TFormCell* cell)
     {
-        if (spec.startsWith(u'=')) {
-            QString problem;
-            cell->Role = TFormRole::Computed;
-            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
-            return cell->Formula || Problem(problem);
-        }
         const qsizetype at = spec.lastIndexOf(u'@');
         if (at > 0) {
             cell->Format = spec.mid(at + 1);
             spec.truncate(at);
             if (cell->Format != u"date" && cell->Format != u"percent")
                 return Problem(QStringLiteral("不认识的格式“%1”").arg(cell->Format));
+        }
+        if (spec.startsWith(u'=')) {
+            QString problem;
+            cell->Role = TFormRole::Computed;
+            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
+            return cell->Formula || Problem(problem);
         }
         if (spec.startsWith(QStringLiteral("year"))) {
             cell->Role = TFormRole::Year;
@@ -697,7 +699,7 @@ private:
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
             const bool text = store.Storage == TFormStorage::ShortText || store.Storage == TFormStorage::LongText;
-            const int size = text ? 0 : 8;
+            const int size = text ? 0 : store.Storage == TFormStorage::Word ? 2 : 8;
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
                 TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;

@@ -27,14 +27,16 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
-    Year,      // the declaration's year plus an offset: shown and filed, not stored
+    Year,      // the declaration's year plus an offset: shown and filed; when stored (as a word),
+               // the year the instance was made for, kept as the block has it
     Total,     // the total of the list's column over all the list's lines
     Label,     // a fixed text of a list row ("*"): shown and locked, never stored nor filed
 };
 
-// How a cell is kept: an amount or a double in the block's bytes, or a text (GBK, with a length
-// of one or two bytes) that stands in the data stream at its offset of the block.
-enum class TFormStorage : std::uint8_t { None, Currency, Double, ShortText, LongText };
+// How a cell is kept: an amount or a double in the block's bytes, an unsigned 16-bit whole number
+// (a year), or a text (GBK, with a length of one or two bytes) that stands in the data stream at
+// its offset of the block.
+enum class TFormStorage : std::uint8_t { None, Currency, Double, ShortText, LongText, Word };
 
 // The types of the fields of a list's stored lines.
 enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText };

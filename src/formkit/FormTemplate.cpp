@@ -289,9 +289,9 @@ QString FormTemplateJson(const TFormDescription& form)
         if (it->Height > 0)
             row.insert(QStringLiteral("height"), it->Height);
         // Cells from the first listed column; the gaps are null, and columns that a span covers
-        // are left out.
+        // are left out. A row may have a height alone (under a text spanning rows).
         QJsonArray cells;
-        const int first = it->Cells.firstKey();
+        const int first = it->Cells.isEmpty() ? 1 : it->Cells.firstKey();
         int next = first;
         for (auto cell = it->Cells.cbegin(); cell != it->Cells.cend(); ++cell) {
             if (cell.key() < next)
