@@ -437,16 +437,55 @@ int TFormReport::SectionAt(const TQvReportData* data, int sheetRow, int* firstRo
     return -1;
 }
 
+bool TFormReport::ShownByBook(const TFormCellRef& ref) const
+{
+    // A text cell is the schedule's own: it writes and reads it itself.
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && cell->Role != TFormRole::None && m_form->CellFormat(ref) != TFormFormat::Text;
+}
+
+bool TFormReport::ReadsBack(TQvReportData*, const TFormCellRef& ref)
+{
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && (cell->Role == TFormRole::Entry || cell->Role == TFormRole::Sheet) && ShownByBook(ref);
+}
+
+void TFormReport::ReadCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
+{
+    const TFormCell* cell = m_form->Cell(ref);
+    if (!cell || cell->Role == TFormRole::None)
+        return;
+    const int row = SheetRowOf(data, m_form->SheetRow(ref.Line));
+    const int col = m_form->Columns[ref.Column].SheetColumn;
+    if (m_form->Columns[ref.Column].Text)
+        SetFormCellText(FormData(data)->Values, ref, book->TextRC(row, col).trimmed());
+    else
+        Store(data, ref.Line, ref.Column, ValueOfNumber(*cell, book->NumberRC(row, col)));
+}
+
+void TFormReport::SetCellOpen(TF1Book* book, int row, int col, bool open)
+{
+    book->SetSelection(row, col, row, col);
+    TF1CellFormat format = book->GetCellFormat();
+    format.SetProtectionLocked(!open);
+    format.SetPatternStyle(open ? F1PatternNone : F1PatternSolid);
+    if (!open)
+        format.SetPatternFG(book->PaletteEntry(24));
+    book->SetCellFormat(format);
+}
+
 void TFormReport::WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
 {
     const TFormCell* cell = m_form->Cell(ref);
-    if (!cell)
+    if (!cell || !ShownByBook(ref))
         return;
     const int row = SheetRowOf(data, m_form->SheetRow(ref.Line));
     const int col = m_form->Columns[ref.Column].SheetColumn;
     switch (cell->Role) {
     case TFormRole::None:
     case TFormRole::Computed:
+    case TFormRole::Sheet:
+    case TFormRole::Zero:
     case TFormRole::Total:
     case TFormRole::Label:
         return;
@@ -610,22 +649,6 @@ void TFormReport::LoadBook(TQvReportData* data, TF1Book* book)
     book->SetModified(false);
 }
 
-void TFormReport::ReadFixedCells(TQvReportData* data, TF1Book* book)
-{
-    TFormReportData* block = FormData(data);
-    for (const TFormLine& line : m_form->Lines)
-        for (int c = 0; c < line.Cells.size(); ++c) {
-            if (line.Cells[c].Role != TFormRole::Entry)
-                continue;
-            const int row = SheetRowOf(data, line.Row);
-            const int col = m_form->Columns[c].SheetColumn;
-            if (m_form->Columns[c].Text)
-                SetFormCellText(block->Values, {line.Number, c}, book->TextRC(row, col).trimmed());
-            else
-                Store(data, line.Number, c, ValueOfNumber(line.Cells[c], book->NumberRC(row, col)));
-        }
-}
-
 bool TFormReport::ReadListLines(TQvReportData* data, TF1Book* book)
 {
     TFormReportData* block = ShownListData(data);
@@ -677,7 +700,10 @@ void TFormReport::ReadBook(TQvReportData* data, TF1Book* book)
     TCustomReport::ReadBook(data, book);
     if (!book || !FormData(data) || IsReadOnly(data) || IsConfirmed(data))
         return;
-    ReadFixedCells(data, book);
+    for (const TFormLine& line : m_form->Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (ReadsBack(data, {line.Number, c}))
+                ReadCell(data, book, {line.Number, c});
     ReadListLines(data, book);
     Recalculate(data);
 }
@@ -824,19 +850,21 @@ void TFormReport::ShowCellHelp(TQvReportData* data)
     if (!block || !book || block->Reshaping)
         return;
     const bool editable = !IsReadOnly(data) && !IsConfirmed(data);
-    // A number typed counts at once: in a list the lines are read again, in an entry cell the
-    // value is stored; what changed is computed and handed on, and the cells that other forms
-    // and the computation fill show their new values.
+    // A number typed counts at once: in a list the lines are read again; in an entry cell the
+    // value is stored with what the sheet computes from it. What changed is computed and handed
+    // on, and the cells that other forms and the computation fill show their new values.
+    const TFormCellRef last = block->LastCell;
     if (editable && SectionAt(data, block->LastRow) >= 0) {
         if (ReadListLines(data, book))
             Recalculate(data);
-    } else if (editable) {
-        const TFormCellRef last = block->LastCell;
-        const TFormCell* cell = m_form->Cell(last);
-        if (cell && cell->Role == TFormRole::Entry && !m_form->Columns[last.Column].Text) {
+    } else if (editable && last.Line > 0 && ReadsBack(data, last)) {
+        {
             const QByteArray before = block->Values.Bytes;
-            Store(data, last.Line, last.Column,
-                  ValueOfNumber(*cell, book->NumberRC(block->LastRow, m_form->Columns[last.Column].SheetColumn)));
+            ReadCell(data, book, last);
+            for (const TFormLine& line : m_form->Lines)
+                for (int c = 0; c < line.Cells.size(); ++c)
+                    if (line.Cells[c].Role == TFormRole::Sheet)
+                        ReadCell(data, book, {line.Number, c});
             if (block->Values.Bytes != before) {
                 Recalculate(data);
                 const bool modified = book->Modified();

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -17,19 +18,6 @@ void WriteInt64(QByteArray& block, int offset, std::int64_t value)
 {
     if (offset >= 0 && offset + 8 <= block.size())
         qToLittleEndian<std::int64_t>(value, block.data() + offset);
-}
-
-std::uint16_t ReadWord(const QByteArray& block, int offset)
-{
-    if (offset < 0 || offset + 2 > block.size())
-        return 0;
-    return qFromLittleEndian<std::uint16_t>(block.constData() + offset);
-}
-
-void WriteWord(QByteArray& block, int offset, std::uint16_t value)
-{
-    if (offset >= 0 && offset + 2 <= block.size())
-        qToLittleEndian<std::uint16_t>(value, block.data() + offset);
 }
 
 double ReadDouble(const QByteArray& block, int offset)
@@ -66,6 +54,34 @@ TFormValue AsListValue(const TFormList& list, int column, const TFormValue& valu
     if (!list.IsStored(column))
         return value;
     return IsDoubleField(list, column) ? TFormValue::OfRatio(value.AsDouble()) : TFormValue::OfAmount(value.AsAmount());
+}
+
+// A whole number kept in `size` bytes (4: signed, 2 and 1: unsigned).
+std::int64_t ReadWhole(const QByteArray& block, int offset, int size)
+{
+    if (offset < 0 || offset + size > block.size())
+        return 0;
+    if (size == 4)
+        return qFromLittleEndian<std::int32_t>(block.constData() + offset);
+    if (size == 2)
+        return qFromLittleEndian<std::uint16_t>(block.constData() + offset);
+    return static_cast<std::uint8_t>(block.at(offset));
+}
+
+// The value without its fraction, held at the ends of what the size can keep.
+void WriteWhole(QByteArray& block, int offset, int size, double value)
+{
+    if (offset < 0 || offset + size > block.size())
+        return;
+    const double low = size == 4 ? -2147483648.0 : 0.0;
+    const double high = size == 4 ? 2147483647.0 : size == 2 ? 65535.0 : 255.0;
+    const double whole = std::isfinite(value) ? std::clamp(std::trunc(value), low, high) : 0.0;
+    if (size == 4)
+        qToLittleEndian<std::int32_t>(static_cast<std::int32_t>(whole), block.data() + offset);
+    else if (size == 2)
+        qToLittleEndian<std::uint16_t>(static_cast<std::uint16_t>(whole), block.data() + offset);
+    else
+        block[offset] = static_cast<char>(static_cast<std::uint8_t>(whole));
 }
 
 }  // namespace
@@ -137,8 +153,10 @@ TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& inst
         return TFormValue::OfRatio(ReadDouble(instance.Bytes, cell->Offset));
     case TFormStorage::Currency:
         return TFormValue::OfAmount(ReadInt64(instance.Bytes, cell->Offset));
+    case TFormStorage::Int32:
     case TFormStorage::Word:
-        return TFormValue::OfAmount(TFormCurrency(ReadWord(instance.Bytes, cell->Offset)) * CurrencyScale);
+    case TFormStorage::Byte:
+        return TFormValue::OfAmount(ReadWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage)) * CurrencyScale);
     default:
         break;
     }
@@ -164,13 +182,21 @@ void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, con
     const TFormCell* cell = form.Cell(ref);
     if (!cell || cell->Offset < 0)
         return;
-    if (cell->Storage == TFormStorage::Double)
+    switch (cell->Storage) {
+    case TFormStorage::Double:
         WriteDouble(instance.Bytes, cell->Offset, value.AsDouble());
-    else if (cell->Storage == TFormStorage::Currency)
+        break;
+    case TFormStorage::Currency:
         WriteInt64(instance.Bytes, cell->Offset, value.AsAmount());
-    else if (cell->Storage == TFormStorage::Word)
-        WriteWord(instance.Bytes, cell->Offset,
-                  static_cast<std::uint16_t>(std::clamp<TFormCurrency>(value.AsAmount() / CurrencyScale, 0, 0xFFFF)));
+        break;
+    case TFormStorage::Int32:
+    case TFormStorage::Word:
+    case TFormStorage::Byte:
+        WriteWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage), value.AsDouble());
+        break;
+    default:
+        break;
+    }
 }
 
 QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref)

@@ -1,7 +1,7 @@
 // What one instance of a form holds: its data block (the bytes of its cells, laid out as its
-// description stores them: little-endian amounts and doubles; bytes the description does not
-// name are kept as they are), the texts of its text cells, the lines of its lists, and the year
-// of its declaration. The computations of the form run on it.
+// description stores them: little-endian amounts, doubles and whole numbers; bytes the
+// description does not name are kept as they are), the texts of its text cells, the lines of its
+// lists, and the year of its declaration. The computations of the form run on it.
 #pragma once
 
 #include "FormDescription.h"
@@ -44,7 +44,8 @@ void ComputeFormListLine(const TFormDescription& form, const TFormList& list, TF
 // list's total, the year or 0.
 TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& instance, const TFormCellRef& ref);
 // Stores a value into a cell: an amount cell takes it as an amount (a ratio rounded to the unit,
-// ties to even), a double cell as a double. Nothing for a cell that is not stored.
+// ties to even), a double cell as a double, a whole-number cell without its fraction (held at
+// the ends of its range). Nothing for a cell that is not stored.
 void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, const TFormCellRef& ref,
                       const TFormValue& value);
 QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref);

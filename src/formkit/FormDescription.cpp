@@ -205,8 +205,17 @@ private:
                 m_d.CaptionHeading = w[2];
             return m_d.CaptionColumn > 0 && m_d.CaptionLast >= m_d.CaptionColumn;
         }
-        if (key == u"headings")
-            return Count(w, 1, 1) && Int(w[1], &m_d.HeadingRow);
+        if (key == u"headings") {
+            // headings ROW [top TOP]
+            if (!Count(w, 1, 3) || !Int(w[1], &m_d.HeadingRow))
+                return false;
+            if (w.size() == 2)
+                return true;
+            if (w.size() != 4 || w[2] != u"top" || !Int(w[3], &m_d.HeadingTop) || m_d.HeadingTop <= 0
+                || m_d.HeadingTop > m_d.HeadingRow)
+                return Problem(QStringLiteral("“headings”的参数有误"));
+            return true;
+        }
         if (key == u"colnumbers")
             return Count(w, 1, 1) && Int(w[1], &m_d.NumbersRow);
         if (key == u"column")
@@ -301,7 +310,7 @@ private:
 
     bool Store(const QStringList& w)
     {
-        // store currency|double|word|short|long OFFSET LINES [COLUMNS [bycolumn|byline]]
+        // store currency|double|int32|word|byte|short|long OFFSET LINES [COLUMNS [bycolumn|byline]]
         if (!Count(w, 3, 5))
             return false;
         TFormStorage storage;
@@ -309,12 +318,16 @@ private:
             storage = TFormStorage::Currency;
         else if (w[1] == u"double")
             storage = TFormStorage::Double;
-        else if (w[1] == u"word")
-            storage = TFormStorage::Word;
         else if (w[1] == u"short")
             storage = TFormStorage::ShortText;
         else if (w[1] == u"long")
             storage = TFormStorage::LongText;
+        else if (w[1] == u"int32")
+            storage = TFormStorage::Int32;
+        else if (w[1] == u"word")
+            storage = TFormStorage::Word;
+        else if (w[1] == u"byte")
+            storage = TFormStorage::Byte;
         else
             return Problem(QStringLiteral("不认识的存储类型“%1”").arg(w[1]));
         int offset = 0;
@@ -408,7 +421,7 @@ private:
     }
 
     // ROLE[=VALUE][@FORMAT]: entry, fed, zero, stored=0.25, none, year-5, total, label=*, or
-    // =FORMULA[@FORMAT].
+    // =FORMULA.
     bool CellSpec(QString spec, TFormCell* cell)
     {
         const qsizetype at = spec.lastIndexOf(u'@');
@@ -418,11 +431,16 @@ private:
             if (cell->Format != u"date" && cell->Format != u"percent")
                 return Problem(QStringLiteral("不认识的格式“%1”").arg(cell->Format));
         }
-        if (spec.startsWith(u'=')) {
+        const bool sheet = spec.startsWith(QStringLiteral("sheet="));
+        if (spec.startsWith(u'=') || sheet) {
             QString problem;
-            cell->Role = TFormRole::Computed;
-            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
-            return cell->Formula || Problem(problem);
+            cell->Role = sheet ? TFormRole::Sheet : TFormRole::Computed;
+            cell->Formula = TFormExpr::Parse(spec.mid(sheet ? 6 : 1), ColumnOf(), &problem);
+            if (!cell->Formula)
+                return Problem(problem);
+            if (!sheet && cell->Formula->ReadsOutsideCells())
+                return Problem(QStringLiteral("只有“sheet=”的公式才能引用表外的单元格"));
+            return true;
         }
         if (spec.startsWith(QStringLiteral("year"))) {
             cell->Role = TFormRole::Year;
@@ -463,13 +481,21 @@ private:
     }
 
     // The cells of a line or a list section: SPECS up to the word `xml`, `xmlrow` or the end;
-    // on a form of one column the name may be left out. Answers the index after them.
-    int Cells(const QStringList& w, int from, QList<TFormCell>* cells)
+    // on a form of one column the name may be left out; a line (given `format`) may name its
+    // format among them. Answers the index after them.
+    int Cells(const QStringList& w, int from, QList<TFormCell>* cells, TFormFormat* format = nullptr)
     {
         cells->resize(m_d.Columns.size());
         const bool single = m_d.Columns.size() == 1;
         int i = from;
         for (; i < w.size() && w[i] != u"xml" && w[i] != u"xmlrow"; ++i) {
+            if (format && w[i] == u"format") {
+                if (++i >= w.size() || !LineFormat(w[i], format)) {
+                    Problem(QStringLiteral("“format”后须是 money、ratio、integer 或 text"));
+                    return -1;
+                }
+                continue;
+            }
             int column = 0;
             QString spec = w[i];
             if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
@@ -503,7 +529,7 @@ private:
 
     bool Line(const QStringList& w)
     {
-        // line N "CAPTION" [row R] SPECS... [xml NAME [COLUMNS] | xmlrow NAME [COLUMNS]]
+        // line N "CAPTION" [row R] SPECS... [format FORMAT] [xml NAME [COLUMNS] [string] | xmlrow NAME [COLUMNS]]
         if (!Count(w, 2))
             return false;
         if (m_d.Columns.isEmpty())
@@ -521,16 +547,21 @@ private:
             line.Placed = true;
             i += 2;
         }
-        i = Cells(w, i, &line.Cells);
+        i = Cells(w, i, &line.Cells, &line.Format);
         if (i < 0)
             return false;
         if (i < w.size()) {
             line.XmlRow = w[i] == u"xmlrow";
-            if (i + 1 >= w.size() || i + 3 < w.size())
+            QStringList xml = w.mid(i + 1);
+            if (xml.size() > 1 && xml.last() == u"string") {
+                line.XmlString = true;
+                xml.removeLast();
+            }
+            if (xml.isEmpty() || xml.size() > 2)
                 return Problem(QStringLiteral("“%1”后须有元素名").arg(w[i]));
-            line.Xml = w[i + 1];
-            if (i + 2 < w.size()) {
-                if (!XmlColumns(w[i + 2], &line))
+            line.Xml = xml[0];
+            if (xml.size() == 2) {
+                if (!XmlColumns(xml[1], &line))
                     return false;
             } else {
                 for (int c = 0; c < line.Cells.size(); ++c)
@@ -661,6 +692,19 @@ private:
         return true;
     }
 
+    static bool LineFormat(const QString& name, TFormFormat* format)
+    {
+        static const QHash<QString, TFormFormat> formats = {{QStringLiteral("money"), TFormFormat::Money},
+                                                            {QStringLiteral("ratio"), TFormFormat::Ratio},
+                                                            {QStringLiteral("integer"), TFormFormat::Integer},
+                                                            {QStringLiteral("text"), TFormFormat::Text}};
+        const auto it = formats.constFind(name);
+        if (it == formats.cend())
+            return false;
+        *format = *it;
+        return true;
+    }
+
     bool Push(const QStringList& w)
     {
         // push CODE COL ROW =EXPR [at LINE]
@@ -676,6 +720,8 @@ private:
         push.Value = TFormExpr::Parse(w[4].mid(1), ColumnOf(), &problem);
         if (!push.Value)
             return Problem(problem);
+        if (push.Value->ReadsOutsideCells())
+            return Problem(QStringLiteral("推送的数值不能引用表外的单元格"));
         push.FromLine = 1;
         if (w.size() == 7 && w[5] == u"at" && !Int(w[6], &push.FromLine))
             return false;
@@ -699,7 +745,7 @@ private:
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
             const bool text = store.Storage == TFormStorage::ShortText || store.Storage == TFormStorage::LongText;
-            const int size = text ? 0 : store.Storage == TFormStorage::Word ? 2 : 8;
+            const int size = FormStorageSize(store.Storage);
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
                 TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;
@@ -974,6 +1020,44 @@ const TFormList* TFormDescription::ShownList() const
         if (list.FirstRow > 0)
             return &list;
     return nullptr;
+}
+
+int FormStorageSize(TFormStorage storage)
+{
+    switch (storage) {
+    case TFormStorage::Int32:
+        return 4;
+    case TFormStorage::Word:
+        return 2;
+    case TFormStorage::Byte:
+        return 1;
+    case TFormStorage::None:
+    case TFormStorage::ShortText:  // a text stands in the stream, not in the block
+    case TFormStorage::LongText:
+        return 0;
+    default:
+        return 8;
+    }
+}
+
+TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
+{
+    const TFormLine* line = Line(ref.Line);
+    const TFormCell* cell = Cell(ref);
+    if (!line || !cell)
+        return TFormFormat::Money;
+    if (line->Format != TFormFormat::ByStorage)
+        return line->Format;
+    switch (cell->Storage) {
+    case TFormStorage::Double:
+        return TFormFormat::Ratio;
+    case TFormStorage::Int32:
+    case TFormStorage::Word:
+    case TFormStorage::Byte:
+        return TFormFormat::Integer;
+    default:
+        return TFormFormat::Money;
+    }
 }
 
 const TFormLine* TFormDescription::Line(int number) const

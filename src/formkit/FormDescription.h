@@ -31,12 +31,21 @@ enum class TFormRole : std::uint8_t {
                // the year the instance was made for, kept as the block has it
     Total,     // the total of the list's column over all the list's lines
     Label,     // a fixed text of a list row ("*"): shown and locked, never stored nor filed
+    Sheet,     // computed by the sheet's own formula (which may read cells outside the form, "$H6");
+               // read back from the grid and kept, never computed by the report
 };
 
-// How a cell is kept: an amount or a double in the block's bytes, an unsigned 16-bit whole number
-// (a year), or a text (GBK, with a length of one or two bytes) that stands in the data stream at
-// its offset of the block.
-enum class TFormStorage : std::uint8_t { None, Currency, Double, ShortText, LongText, Word };
+// How a cell is kept: an amount (int64 x 10000), a double, or a whole number of 32 bits, of 16
+// bits unsigned (a year) or of one byte (a count, a class) in the block's bytes (a whole number
+// takes a value without its fraction); or a text (GBK, with a length of one or two bytes) that
+// stands in the data stream at its offset of the block.
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte, ShortText, LongText, Word };
+// The bytes a storage takes in the block.
+int FormStorageSize(TFormStorage storage);
+
+// How a line shows its cells; by default as its storage says (amounts as money, doubles as
+// ratios, whole numbers as integers). A text cell is shown and read by the report's own code.
+enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text };
 
 // The types of the fields of a list's stored lines.
 enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText };
@@ -73,6 +82,8 @@ struct TFormLine {
     bool XmlRow = false;     // the element holds one leaf per column (else one leaf per column, each
                              // named Xml)
     QMap<int, QString> XmlLeaves;  // leaf names of this line that differ from the column's
+    bool XmlString = false;  // the body asks the report for the cell's text (type="string")
+    TFormFormat Format = TFormFormat::ByStorage;
 };
 
 // A value handed to another form: its SetFloat (Col, Row) := Value.
@@ -88,9 +99,9 @@ struct TFormText {
     int Row = 0;
     int Column = 0;
     int Span = 1;
-    int Rows = 1;
+    int Rows = 1;   // rows covered downwards
     QString Text;
-    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note"
+    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note", "section"
 };
 
 // A cell the report fills from the declaration when the form is loaded.
@@ -173,6 +184,8 @@ public:
     int CaptionLast = 0;
     int SectionColumn = 0;  // the column of the section captions (0: none)
     int HeadingRow = 0;     // the row of the column headings (0: none)
+    int HeadingTop = 0;     // the first row of the headings when a row of group headings
+                            // (texts) stands above them (0: the heading row)
     int NumbersRow = 0;     // the row that numbers the value columns (0: none)
     QString NumberHeading = QStringLiteral("行次");
     QString CaptionHeading = QStringLiteral("项　　目");
@@ -192,6 +205,8 @@ public:
 
     const TFormLine* Line(int number) const;
     const TFormCell* Cell(const TFormCellRef& ref) const;
+    // How a cell shows: the line's format, or the one its storage implies.
+    TFormFormat CellFormat(const TFormCellRef& ref) const;
     int ColumnOf(const QString& name) const;
     // The template row of a line.
     int SheetRow(int line) const;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -22,7 +23,40 @@ QString JsonString(const QString& text)
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
-QJsonObject Styles()
+// The style names of a cell's format: shown, and open for entry.
+std::pair<const char*, const char*> FormatStyles(TFormFormat format)
+{
+    switch (format) {
+    case TFormFormat::Ratio:
+        return {"ratio", "ratioentry"};
+    case TFormFormat::Integer:
+        return {"integer", "integerentry"};
+    case TFormFormat::Text:
+        return {"text", "textentry"};
+    default:
+        return {"money", "entry"};
+    }
+}
+
+bool UsesFormat(const TFormDescription& form, TFormFormat format)
+{
+    for (const TFormLine& line : form.Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Role != TFormRole::None && form.CellFormat({line.Number, c}) == format)
+                return true;
+    return false;
+}
+
+// Whether a cell of the form answers `test`.
+bool AnyCell(const TFormDescription& form, const std::function<bool(const TFormCell&)>& test)
+{
+    for (const TFormLine& line : form.Lines)
+        if (std::any_of(line.Cells.cbegin(), line.Cells.cend(), test))
+            return true;
+    return false;
+}
+
+QJsonObject Styles(const TFormDescription& form)
 {
     const auto style = [](std::initializer_list<std::pair<const char*, QJsonValue>> members) {
         QJsonObject object;
@@ -47,6 +81,17 @@ QJsonObject Styles()
     styles.insert(QStringLiteral("entry"), style({{"base", "money"}, {"entry", true}}));
     styles.insert(QStringLiteral("ratio"), style({{"base", "grid"}, {"format", "0.00%"}}));
     styles.insert(QStringLiteral("ratioentry"), style({{"base", "ratio"}, {"entry", true}}));
+    // Whole numbers and texts only where the form has them.
+    if (UsesFormat(form, TFormFormat::Integer)) {
+        styles.insert(QStringLiteral("integer"), style({{"base", "grid"}, {"format", "0"}}));
+        styles.insert(QStringLiteral("integerentry"), style({{"base", "integer"}, {"entry", true}}));
+    }
+    if (UsesFormat(form, TFormFormat::Text)) {
+        styles.insert(QStringLiteral("text"), style({{"base", "grid"}, {"align", "left"}}));
+        styles.insert(QStringLiteral("textentry"), style({{"base", "text"}, {"entry", true}}));
+    }
+    if (AnyCell(form, [](const TFormCell& c) { return c.Role == TFormRole::Zero; }))
+        styles.insert(QStringLiteral("zero"), style({{"base", "money"}, {"fill", "#D9D9D9"}}));
     return styles;
 }
 
@@ -95,7 +140,7 @@ QJsonObject CellObject(std::initializer_list<std::pair<const char*, QJsonValue>>
 }
 
 // The style of a cell by its role, its column and its format; the extra styles used are noted.
-QString CellStyleName(const TFormDescription& form, const TFormCell& cell, int column, QSet<QString>* extras)
+QString CellStyleName(const TFormDescription& form, const TFormCell& cell, int column, TFormFormat format, QSet<QString>* extras)
 {
     QString name;
     const bool entry = cell.Role == TFormRole::Entry;
@@ -107,28 +152,33 @@ QString CellStyleName(const TFormDescription& form, const TFormCell& cell, int c
         name = QStringLiteral("mark");
     else if (!cell.Format.isEmpty())
         name = cell.Format + (entry ? QStringLiteral("entry") : QStringLiteral("cell"));
-    else if (cell.Storage == TFormStorage::Double)
-        return entry ? QStringLiteral("ratioentry") : QStringLiteral("ratio");
-    else
-        return entry ? QStringLiteral("entry") : QStringLiteral("money");
+    else {
+        const auto [shown, open] = FormatStyles(format);
+        return QLatin1String(entry ? open : shown);
+    }
     extras->insert(name);
     if (const QString base = ExtraStyle(name).value(QStringLiteral("base")).toString(); !ExtraStyle(base).isEmpty())
         extras->insert(base);
     return name;
 }
 
-// The cell of the template for a cell of the form: a formula over the cells that `cellName`
-// names (`at` being the cell's own reference), a total of the list's rows, a value or an empty
-// bordered cell.
+// The cell of the template for a cell of the form shown in `format`: a formula over the cells
+// that `cellName` names (`at` being the cell's own reference), a total of the list's rows, a
+// value or an empty bordered cell.
 QJsonObject TemplateCell(const TFormDescription& form, const TFormCell& cell, const TFormCellRef& at,
-                         const TFormExpr::TCellName& cellName, QSet<QString>* extras)
+                         const TFormExpr::TCellName& cellName, TFormFormat format, QSet<QString>* extras)
 {
     const int column = at.Column;
-    const QString style = CellStyleName(form, cell, column, extras);
+    const QString style = CellStyleName(form, cell, column, format, extras);
     switch (cell.Role) {
     case TFormRole::None:
         return CellObject({{"v", QString()}, {"style", "grid"}});
+    case TFormRole::Zero:
+        if (!form.Columns[column].Text)
+            return CellObject({{"v", 0}, {"style", "zero"}});
+        break;
     case TFormRole::Computed:
+    case TFormRole::Sheet:
         return CellObject({{"f", cell.Formula->SheetFormula(at, cellName)}, {"style", style}});
     case TFormRole::Total: {
         const TFormList* list = form.ShownList();
@@ -141,10 +191,11 @@ QJsonObject TemplateCell(const TFormDescription& form, const TFormCell& cell, co
     case TFormRole::Label:
         return CellObject({{"v", cell.Label}, {"style", style}});
     default:
-        if (form.Columns[column].Text)
-            return CellObject({{"v", QString()}, {"style", style}});
-        return CellObject({{"v", cell.Initial.value_or(0)}, {"style", style}});
+        break;
     }
+    if (form.Columns[column].Text || format == TFormFormat::Text)
+        return CellObject({{"v", QString()}, {"style", style}});
+    return CellObject({{"v", cell.Initial.value_or(0)}, {"style", style}});
 }
 
 }  // namespace
@@ -159,14 +210,6 @@ QString FormTemplateJson(const TFormDescription& form)
         rows[1].Cells[1] = CellObject({{"v", form.Subtitle}, {"style", "subtitle"}, {"span", lastColumn}});
     rows[titleRow].Height = 30;
     rows[titleRow].Cells[1] = CellObject({{"v", form.Title}, {"style", "title"}, {"span", lastColumn}});
-    for (const TFormText& text : form.Texts) {
-        QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
-        if (text.Span > 1)
-            cell.insert(QStringLiteral("span"), text.Span);
-        if (text.Rows > 1)
-            cell.insert(QStringLiteral("rows"), text.Rows);
-        rows[text.Row].Cells[text.Column] = cell;
-    }
     for (const TFormFieldCell& field : form.Fields) {
         const char* style = field.Field == u"begin" || field.Field == u"end" ? "date"
                             : field.Field == u"date"                        ? "note"
@@ -178,7 +221,13 @@ QString FormTemplateJson(const TFormDescription& form)
     }
     if (form.HeadingRow > 0) {
         TRow& heading = rows[form.HeadingRow];
-        const int span = form.NumbersRow == form.HeadingRow + 1 ? 2 : 1;
+        // The headings of the numbers and captions reach from the top row of the headings down
+        // to the row that numbers the columns; so does a column's heading without a group
+        // heading above it.
+        const int top = form.HeadingTop > 0 ? form.HeadingTop : form.HeadingRow;
+        const int bottom = form.NumbersRow == form.HeadingRow + 1 ? form.NumbersRow : form.HeadingRow;
+        const int span = bottom - top + 1;
+        TRow& topRow = rows[top];
         const auto head = [span](const QString& text, int columns = 1) {
             QJsonObject cell = CellObject({{"v", text}, {"style", "head"}});
             if (columns > 1)
@@ -188,17 +237,26 @@ QString FormTemplateJson(const TFormDescription& form)
             return cell;
         };
         if (form.SectionColumn > 0)
-            heading.Cells[form.SectionColumn] = head(QStringLiteral("类别"));
+            topRow.Cells[form.SectionColumn] = head(QStringLiteral("类别"));
         for (const TFormList& list : form.Lists)
             if (list.NumberColumn > 0)
-                heading.Cells[list.NumberColumn] = head(form.NumberHeading);
+                topRow.Cells[list.NumberColumn] = head(form.NumberHeading);
         if (form.NumberColumn > 0)
-            heading.Cells[form.NumberColumn] = head(form.NumberHeading);
+            topRow.Cells[form.NumberColumn] = head(form.NumberHeading);
         if (form.CaptionColumn > 0)
-            heading.Cells[form.CaptionColumn] = head(form.CaptionHeading, form.CaptionLast - form.CaptionColumn + 1);
+            topRow.Cells[form.CaptionColumn] = head(form.CaptionHeading, form.CaptionLast - form.CaptionColumn + 1);
         for (const TFormColumn& column : form.Columns) {
             QJsonObject cell = CellObject({{"v", column.Heading}, {"style", "head"}});
-            heading.Cells[column.SheetColumn] = cell;
+            const bool grouped = std::any_of(form.Texts.cbegin(), form.Texts.cend(), [&](const TFormText& text) {
+                return text.Row >= top && text.Row < form.HeadingRow && text.Column <= column.SheetColumn
+                    && column.SheetColumn < text.Column + text.Span;
+            });
+            if (top < form.HeadingRow && !grouped) {
+                cell.insert(QStringLiteral("rows"), form.HeadingRow - top + 1);
+                topRow.Cells[column.SheetColumn] = cell;
+            } else {
+                heading.Cells[column.SheetColumn] = cell;
+            }
         }
         heading.Height = 28;
     }
@@ -241,7 +299,7 @@ QString FormTemplateJson(const TFormDescription& form)
             if (line.Cells[c].Role == TFormRole::None
                 && (row.Cells.contains(column) || (line.Placed && (column < from || column > to))))
                 continue;
-            row.Cells[column] = TemplateCell(form, line.Cells[c], {line.Number, c}, cellName, &extras);
+            row.Cells[column] = TemplateCell(form, line.Cells[c], {line.Number, c}, cellName, form.CellFormat({line.Number, c}), &extras);
         }
     }
     // The list's rows: each section's template rows with their cells and the row formulas, the
@@ -264,9 +322,24 @@ QString FormTemplateJson(const TFormDescription& form)
                     return SheetColumnName(form.Columns.value(ref.Column).SheetColumn) + QString::number(ref.Line);
                 };
                 for (int c = 0; c < section.Cells.size(); ++c)
-                    row.Cells[form.Columns[c].SheetColumn] = TemplateCell(form, section.Cells[c], {sheetRow, c}, cellName, &extras);
+                    row.Cells[form.Columns[c].SheetColumn] =
+                        TemplateCell(form, section.Cells[c], {sheetRow, c}, cellName,
+                                     section.Cells[c].Storage == TFormStorage::Double ? TFormFormat::Ratio : TFormFormat::Money, &extras);
             }
         }
+    }
+    // Fixed texts after the headings and the lines: a text in the heading row replaces the
+    // headings it covers, one in a line's row a cell that takes no amount (a dash).
+    for (const TFormText& text : form.Texts) {
+        QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
+        if (text.Span > 1)
+            cell.insert(QStringLiteral("span"), text.Span);
+        if (text.Rows > 1)
+            cell.insert(QStringLiteral("rows"), text.Rows);
+        TRow& row = rows[text.Row];
+        for (int c = text.Column + 1; c < text.Column + text.Span; ++c)
+            row.Cells.remove(c);
+        row.Cells[text.Column] = cell;
     }
     // Every bordered column of a section row without a caption of its own stays bordered.
     if (form.SectionColumn > 0)
@@ -285,13 +358,15 @@ QString FormTemplateJson(const TFormDescription& form)
         rows[it.key()].Height = it.value();
     QStringList rowTexts;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (it->Cells.isEmpty())
+            continue;  // a heading row whose cells all start a row higher
         QJsonObject row;
         if (it->Height > 0)
             row.insert(QStringLiteral("height"), it->Height);
         // Cells from the first listed column; the gaps are null, and columns that a span covers
-        // are left out. A row may have a height alone (under a text spanning rows).
+        // are left out.
         QJsonArray cells;
-        const int first = it->Cells.isEmpty() ? 1 : it->Cells.firstKey();
+        const int first = it->Cells.firstKey();
         int next = first;
         for (auto cell = it->Cells.cbegin(); cell != it->Cells.cend(); ++cell) {
             if (cell.key() < next)
@@ -324,10 +399,11 @@ QString FormTemplateJson(const TFormDescription& form)
         if (form.HeadingRow == 0 && text.Style == u"head" && text.Row < firstTitleRow)
             firstTitleRow = text.Row;
     if (lastTitleRow > 0)
-        print.insert(QStringLiteral("titleRows"), QStringLiteral("%1:%2").arg(firstTitleRow).arg(lastTitleRow));
+        print.insert(QStringLiteral("titleRows"),
+                     QStringLiteral("%1:%2").arg(form.HeadingTop > 0 ? form.HeadingTop : firstTitleRow).arg(lastTitleRow));
     QJsonObject freeze{{QStringLiteral("rows"), form.FrozenRows}, {QStringLiteral("cols"), form.FrozenCols}};
 
-    QJsonObject styles = Styles();
+    QJsonObject styles = Styles(form);
     for (const QString& name : std::as_const(extras))
         styles.insert(name, ExtraStyle(name));
     QString out = QStringLiteral("{\n\"format\": 1,\n\"code\": %1,\n\"title\": %2,\n\"columns\": %3,\n\"styles\": %4,\n\"rows\": [\n")
@@ -347,7 +423,9 @@ QString FormXmlBody(const TFormDescription& form, int indent)
     QStringList out;
     out.append(QStringLiteral("%1<%2 id=\"%3\" cell=\"%4\">").arg(tabs(indent), form.XmlElement, form.Code, form.XmlCell));
     const auto leaf = [&](const TFormLine& line, int column, int depth) {
-        out.append(QStringLiteral("%1<%2>%3</%2>").arg(tabs(depth), line.Xml, form.CellName({line.Number, column})));
+        out.append(QStringLiteral("%1<%2%3>%4</%2>")
+                       .arg(tabs(depth), line.Xml, line.XmlString ? QStringLiteral(" type=\"string\"") : QString(),
+                            form.CellName({line.Number, column})));
     };
     const bool byColumn = std::any_of(form.Columns.cbegin(), form.Columns.cend(),
                                       [](const TFormColumn& c) { return !c.XmlGroup.isEmpty(); });
@@ -360,13 +438,29 @@ QString FormXmlBody(const TFormDescription& form, int indent)
             out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), form.Columns[c].XmlGroup));
         }
     } else if (!form.XmlGroups.isEmpty()) {
-        for (const TFormXmlGroup& group : form.XmlGroups) {
-            out.append(QStringLiteral("%1<%2>").arg(tabs(indent + 1), group.Name));
-            for (const TFormLine& line : form.Lines)
-                if (line.Number >= group.FirstLine && line.Number <= group.LastLine && !line.Xml.isEmpty())
+        // In line order: each group where its first line stands, a line outside every group
+        // directly in the element.
+        QList<const TFormXmlGroup*> written;
+        for (const TFormLine& line : form.Lines) {
+            const TFormXmlGroup* group = nullptr;
+            for (const TFormXmlGroup& g : form.XmlGroups)
+                if (line.Number >= g.FirstLine && line.Number <= g.LastLine && !group)
+                    group = &g;
+            if (!group) {
+                if (!line.Xml.isEmpty())
                     for (int c : line.XmlColumns)
-                        leaf(line, c, indent + 2);
-            out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), group.Name));
+                        leaf(line, c, indent + 1);
+                continue;
+            }
+            if (written.contains(group))
+                continue;
+            written.append(group);
+            out.append(QStringLiteral("%1<%2>").arg(tabs(indent + 1), group->Name));
+            for (const TFormLine& member : form.Lines)
+                if (member.Number >= group->FirstLine && member.Number <= group->LastLine && !member.Xml.isEmpty())
+                    for (int c : member.XmlColumns)
+                        leaf(member, c, indent + 2);
+            out.append(QStringLiteral("%1</%2>").arg(tabs(indent + 1), group->Name));
         }
     } else {
         for (const TFormLine& line : form.Lines)
