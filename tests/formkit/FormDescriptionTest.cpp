@@ -32,6 +32,25 @@ std::optional<TFormDescription> Parse(const QString& text, QString* error = null
     return TFormDescription::Parse(text, error);
 }
 
+// A fault put into a description (`From` replaced by `To`) and the reason it is refused for.
+struct TFault {
+    const char* From;
+    const char* To;
+    const char* Reason;
+};
+
+template <std::size_t N>
+void ExpectRefused(const QString& base, const TFault (&cases)[N])
+{
+    for (const TFault& c : cases) {
+        QString text = base;
+        text.replace(QString::fromUtf8(c.From), QString::fromUtf8(c.To));
+        QString error;
+        EXPECT_FALSE(Parse(text, &error)) << c.To;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
+    }
+}
+
 }  // namespace
 
 TEST(FormDescription, LaysDownCellsBlockAndComputation)
@@ -120,11 +139,7 @@ line 3 "比上年" a:=L1.a/L1.b@percent
 TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
 {
     const QString base = QString::fromUtf8(TwoColumns);
-    const struct {
-        const char* From;
-        const char* To;
-        const char* Reason;
-    } cases[] = {
+    const TFault cases[] = {
         {"store double 32 3 t", "store double 24 3 t", "重叠"},
         {"store double 32 3 t", "", "没有存储位置"},
         {"block 40", "block 32", "超出了 32 字节"},
@@ -139,13 +154,7 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         {"=L1.b-L1.t at 1", "=$H6 at 1", "表外的单元格"},
         {"t:=L2.t+L3.t", "t:sheet=L2.t+$6", "不是单元格"},
     };
-    for (const auto& c : cases) {
-        QString text = base;
-        text.replace(QString::fromUtf8(c.From), QString::fromUtf8(c.To));
-        QString error;
-        EXPECT_FALSE(Parse(text, &error)) << c.To;
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
-    }
+    ExpectRefused(base, cases);
 }
 
 namespace {
@@ -241,11 +250,7 @@ TEST(FormDescription, ListsLayDownSectionsLinesAndTheirRowFormulas)
 TEST(FormDescription, ListFaultsAreRefusedWithTheLineAndTheReason)
 {
     const QString base = QString::fromUtf8(TwoSections);
-    const struct {
-        const char* From;
-        const char* To;
-        const char* Reason;
-    } cases[] = {
+    const TFault cases[] = {
         {"lead word", "lead dword", "列表参数“lead dword”有误"},
         {"key n", "keys n", "不认识的列表参数"},
         {"rows 2 xml jw", "rows 1 xml jw", "行数至少为 2"},
@@ -254,13 +259,7 @@ TEST(FormDescription, ListFaultsAreRefusedWithTheLineAndTheReason)
         {"listrecord n:fixed10", "listrecord n:fixed300", "宽度须为 1 到 255"},
         {"list items", "lust items", "不认识的指令"},
     };
-    for (const auto& c : cases) {
-        QString text = base;
-        text.replace(QString::fromUtf8(c.From), QString::fromUtf8(c.To));
-        QString error;
-        EXPECT_FALSE(Parse(text, &error)) << c.To;
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
-    }
+    ExpectRefused(base, cases);
 }
 
 TEST(FormDescription, SheetFormulasDefaultsAndShadedZeroCells)

@@ -2,53 +2,24 @@
 // is opened in its tab, saved, closed, reopened in the next run, backed up, deleted, restored,
 // filed as a ZIP package (or a folder for Guangdong outside Shenzhen) and confirmed.
 #include "DeclareEditIntf.h"
-#include "DeclareIntf.h"
-#include "DeclareTree.h"
-#include "EditWindowIntf.h"
-#include "F1Book.h"
-#include "FramerImpl.h"
-#include "HostPages.h"
-#include "HostStartup.h"
-#include "HostTestUtil.h"
-#include "Main.h"
-#include "QvDate.h"
-#include "QvDialogs.h"
-#include "QvHelp.h"
-#include "ReportActions.h"
-#include "TaxpayerManagerFrm.h"
-#include "TaxpayerTree.h"
 #include "LevyplanReportSet.h"
+#include "ProgramRun.h"
+#include "QvDate.h"
+#include "QvHelp.h"
 #include "UnitLevyplan.h"
-#include "WizardDriver.h"
 #include "XmlDoc.h"
 #include "ZipEntries.h"
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <gtest/gtest.h>
 #include <libxml/tree.h>
-
-// Texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 
@@ -57,337 +28,20 @@ const QString NewEntry = QStringLiteral("新建〔%1〕").arg(KindName);
 const int LastYear = QDate::currentDate().year() - 1;
 const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(LastYear);
 
-// The modules of a complete program folder.
-QStringList ProgramModules()
-{
-    return RequiredModuleNames() << QStringLiteral("actlog") << QStringLiteral("stdparams")
-                                 << QStringLiteral("codebook") << QStringLiteral("qvsheet")
-                                 << QStringLiteral("qvsheetview") << QStringLiteral("Ent_Levyplan_2008");
-}
+// A new return of the selected taxpayer with the area dialog and the details as proposed
+// (a new return carries the related-party report); true once its tab is up.
+bool NewReturn(TProgramRun& run) { return run.NewReturnFrom(NewEntry, {Accept(), Accept()}); }
 
-// Further text fields of the taxpayer editor, by parameter name.
-using TTaxpayerFields = QList<std::pair<QString, QString>>;
-
-// A step of the modal driver: fills the taxpayer editor and confirms it.
-TModalDriver::TStep FillTaxpayer(const QString& name, const QString& number, const QString& area,
-                                 const TTaxpayerFields& more = {})
-{
-    return [=](QWidget* window) {
-        TTaxpayerFields fields = {{QStringLiteral("NSRMC"), name}, {QStringLiteral("NSRSBH"), number}, {QStringLiteral("SZDQ"), area}};
-        for (const auto& [field, value] : fields + more) {
-            auto* edit = window->findChild<QLineEdit*>(field);
-            ASSERT_NE(edit, nullptr) << field.toStdString();
-            edit->setText(value);
-        }
-        window->findChild<QAbstractButton*>(QStringLiteral("OkButton"))->click();
-    };
-}
-
-// A step that accepts a dialog, after `prepare` set it up.
-TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
-{
-    return [prepare](QWidget* window) {
-        auto* dialog = qobject_cast<QDialog*>(window);
-        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
-        if (prepare)
-            prepare(dialog);
-        dialog->accept();
-    };
-}
-
-// A step that checks a message box's icon and answers it with `button`.
-TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardButton button)
-{
-    return [=](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        ASSERT_NE(box, nullptr) << window->metaObject()->className();
-        EXPECT_EQ(box->icon(), icon) << box->text().toStdString();
-        ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
-        box->button(button)->click();
-    };
-}
-
-// A step that closes a dialog unchanged.
-TModalDriver::TStep Reject(const char* className)
-{
-    return [className](QWidget* window) {
-        EXPECT_STREQ(window->metaObject()->className(), className);
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
-    };
-}
-
-// The visible entry of a menu, menu bar or toolbar whose caption (menu letter and key aside)
-// ends with `caption`.
-QAction* EntryOf(QWidget* container, const QString& caption)
-{
-    for (QAction* action : container->actions())
-        if (action->isVisible() && !action->isSeparator() && action->text().section(u'\t', 0, 0).endsWith(caption))
-            return action;
-    return nullptr;
-}
-
-// One run of the program and the user's work in it.
-class TProgramRun {
-public:
-    TQuivantMainForm* window = nullptr;
-    TTaxpayerManager* manager = nullptr;
-
-    TQvFramer* Framer() const { return window->Framer(); }
-    IQvTaxpayers* Store() const { return Framer()->GetTaxpayers(); }
-
-    void Select(const QString& taxpayerName)
-    {
-        for (QTreeWidgetItem* item : manager->vtTaxpayers()->Nodes())
-            if (TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item); taxpayer && taxpayer->NSRMC == taxpayerName) {
-                manager->vtTaxpayers()->setCurrentItem(item);
-                return;
-            }
-        ADD_FAILURE() << "no taxpayer " << taxpayerName.toStdString();
-    }
-    TDeclareNode* Node(const QString& caption) const
-    {
-        for (TDeclareNode* node : manager->vtDeclares()->Nodes())
-            if (node->Caption == caption)
-                return node;
-        return nullptr;
-    }
-    bool SelectNode(const QString& caption)
-    {
-        TDeclareNode* node = Node(caption);
-        if (node)
-            manager->vtDeclares()->setCurrentItem(node);
-        return node != nullptr;
-    }
-    QString Status(const QString& caption) const
-    {
-        TDeclareNode* node = Node(caption);
-        return node ? node->text(DeclareColumnStatus) : QStringLiteral("(none)");
-    }
-    // The hosted window of tab 1 and its declaration.
-    QWidget* EditForm() const
-    {
-        TQvTabSheet* sheet = window->WinPages()->count() > 1 ? window->WinPages()->Sheet(1) : nullptr;
-        return sheet ? sheet->HostedForm() : nullptr;
-    }
-    TDeclareRec* OpenDecl() const
-    {
-        IFramedChildWindow* child = EditForm() ? FramedChildOf(EditForm()) : nullptr;
-        return child ? child->GetDeclareRec() : nullptr;
-    }
-    // The captions of the report panel's visible group headings.
-    QStringList GroupCaptions() const
-    {
-        QStringList captions;
-        QWidget* bar = EditForm() ? EditForm()->findChild<QWidget*>(QStringLiteral("rgbReplist")) : nullptr;
-        if (!bar)
-            return captions;
-        for (QObject* group : bar->findChildren<QObject*>())
-            if (qstrcmp(group->metaObject()->className(), "TGroupBarGroup") == 0 &&
-                static_cast<QWidget*>(group)->isVisibleTo(bar))
-                if (auto* heading = group->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
-                    captions << heading->text();
-        return captions;
-    }
-    // Runs a command of the open declaration as its menu item does.
-    void RunCommand(int index)
-    {
-        TDeclareRec* decl = OpenDecl();
-        ASSERT_NE(decl, nullptr);
-        auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
-        ASSERT_NE(kind, nullptr);
-        IReportAction* command = kind->GetAction(decl, index);
-        ASSERT_NE(command, nullptr);
-        QAction* action = command->ActionObject();
-        ASSERT_TRUE(action->isEnabled()) << index;
-        action->trigger();
-    }
-    // A taxpayer entered through the editor, then selected.
-    void NewTaxpayer(const QString& name, const QString& number, const QString& area, const TTaxpayerFields& more = {})
-    {
-        {
-            TModalDriver driver({FillTaxpayer(name, number, area, more)});
-            manager->actNewTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
-        Select(name);
-    }
-    // A new return of the selected taxpayer with the area dialog and the details as proposed
-    // (a new return carries the related-party report); true once its tab is up.
-    bool NewReturn()
-    {
-        if (!SelectNode(NewEntry))
-            return false;
-        {
-            TModalDriver driver({Accept(), Accept()});
-            manager->actNewDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-            EXPECT_EQ(driver.UnexpectedWindows(), 0);
-        }
-        return WaitFor([this] { return window->WinPages()->count() == 2; });
-    }
-    // Opens the listed return of the selected taxpayer; true once its tab is up.
-    bool OpenReturn(const QString& caption)
-    {
-        if (!SelectNode(caption))
-            return false;
-        manager->actOpenDeclare->trigger();
-        return WaitFor([this] { return window->WinPages()->count() == 2; });
-    }
-    // The names of the open return's reports, in list order.
-    QStringList ReportNames() const
-    {
-        QStringList names;
-        if (TDeclareRec* decl = OpenDecl(); decl && decl->ReportDataList)
-            for (TQvReportData* data : *decl->ReportDataList)
-                names << data->Name;
-        return names;
-    }
-    // The open return's edit window as a user works it: the mouse on menus, buttons and the
-    // report panel, keys on the grid. Each click or key is followed by the modal windows it
-    // brings up, worked through `steps`, and by the command's end.
-    template <class T>
-    T* Widget(const char* name) const
-    {
-        return EditForm() ? EditForm()->findChild<T*>(QLatin1String(name)) : nullptr;
-    }
-    TF1Book* Book() const { return OpenDecl() && OpenDecl()->EditWindow ? OpenDecl()->EditWindow->GetReportBook() : nullptr; }
-    void Drive(const QList<TModalDriver::TStep>& steps, const std::function<void()>& act)
-    {
-        TModalDriver driver(steps);
-        act();
-        EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0; })) << driver.StepsLeft() << " windows did not come";
-        WaitFor([] { return false; }, 60);  // the command's last steps after its windows
-        EXPECT_EQ(driver.UnexpectedWindows(), 0);
-    }
-    // The menu's title in the menu bar, then the entry in the menu that opens.
-    void ClickMenu(const QString& title, const QString& entry)
-    {
-        auto* bar = Widget<QMenuBar>("stbMainMenu");
-        ASSERT_NE(bar, nullptr);
-        QAction* heading = EntryOf(bar, title);
-        ASSERT_NE(heading, nullptr) << title.toStdString();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
-        QMenu* menu = heading->menu();
-        ASSERT_TRUE(menu && WaitFor([menu] { return menu->isVisible(); })) << title.toStdString();
-        QAction* item = EntryOf(menu, entry);
-        QStringList shown;
-        for (QAction* a : menu->actions())
-            shown << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
-        ASSERT_NE(item, nullptr) << entry.toStdString() << " in " << shown.join(u',').toStdString();
-        ASSERT_TRUE(item->isEnabled()) << entry.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    }
-    void ClickButton(const QString& caption)
-    {
-        auto* bar = Widget<QToolBar>("stbMain");
-        ASSERT_NE(bar, nullptr);
-        QAction* item = EntryOf(bar, caption);
-        ASSERT_NE(item, nullptr) << caption.toStdString();
-        QTest::mouseClick(bar->widgetForAction(item), Qt::LeftButton);
-    }
-    // An entry of the report panel on the left, after a click on its group's heading.
-    void ClickPanelEntry(const QString& group, const QString& caption)
-    {
-        auto* panel = Widget<QWidget>("rgbReplist");
-        ASSERT_NE(panel, nullptr);
-        for (QPushButton* heading : panel->findChildren<QPushButton*>())
-            if (heading->isVisible() && heading->text() == group)
-                QTest::mouseClick(heading, Qt::LeftButton);
-        for (QToolButton* entry : panel->findChildren<QToolButton*>())
-            if (entry->isVisible() && entry->text() == caption) {
-                QTest::mouseClick(entry, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "no panel entry " << caption.toStdString();
-    }
-    // The captions of the report panel's entries in view (a separator line has none).
-    QStringList PanelEntries() const
-    {
-        QStringList captions;
-        if (auto* panel = Widget<QWidget>("rgbReplist"))
-            for (QToolButton* entry : panel->findChildren<QToolButton*>())
-                if (entry->isVisible())
-                    captions << entry->text();
-        return captions;
-    }
-    // The program's window in front with the grid focused, as after a click into it.
-    void FocusGrid()
-    {
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == window; }));
-        auto* grid = Widget<QWidget>("ReportBookView");
-        ASSERT_NE(grid, nullptr);
-        grid->setFocus();
-        ASSERT_TRUE(WaitFor([grid] { return grid->hasFocus(); }));
-    }
-    void Press(const QKeySequence& key)
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-        QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
-    }
-    void CloseTab()
-    {
-        auto* close = EditForm() ? EditForm()->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
-        ASSERT_NE(close, nullptr);
-        close->trigger();
-        EXPECT_TRUE(WaitFor([this] { return window->WinPages()->count() == 1; }));
-    }
-};
-
-// Runs the program of `folder` and `work` in it once the main window is up; closes it after.
-int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& work)
-{
-    THostOptions options;
-    options.ProgramFolder = folder;
-    options.MinimumSplashMs = 0;
-    options.OnRunning = [work](TQuivantMainForm* window) {
-        QTimer::singleShot(0, window, [window, work] {
-            window->resize(1180, 780);
-            TProgramRun run;
-            run.window = window;
-            if (WaitFor([window] { return window->TaxpayerManager() != nullptr; })) {
-                run.manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager());
-                if (run.manager)
-                    work(run);
-                else
-                    ADD_FAILURE() << "tab 0 is not the taxpayer manager";
-            } else {
-                ADD_FAILURE() << "the taxpayer manager never came up";
-            }
-            window->close();
-        });
-    };
-    return RunHost(options);
-}
-
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public TProgramTest {
 protected:
-    // Each test starts from an empty register of its own.
+    EndToEndTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008")}) {}
+
     void SetUp() override
     {
-        m_savedData = qgetenv("QVDECLARE_DATA");
-        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
-        for (const QString& name : ProgramModules())
-            folder.AddModule(name);
-        AutoAnswerMessages(QMessageBox::Yes);
-        ClearShownMessages();
+        TProgramTest::SetUp();
+        // The help archive ships beside the 2008 plug-in.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.dat"), folder.Path() + QStringLiteral("mimefp.dat")));
     }
-    void TearDown() override
-    {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
-        qputenv("QVDECLARE_DATA", m_savedData);
-    }
-
-    QString FilePath(const QString& name) const { return files.filePath(name); }
-
-    TTestProgramFolder folder;
-    QTemporaryDir files;
-
-private:
-    QTemporaryDir m_data;
-    QByteArray m_savedData;
 };
 
 }  // namespace
@@ -402,7 +56,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
     QStringList reportNames, groups;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, number, QStringLiteral("110105"));
-        ASSERT_TRUE(run.NewReturn()) << "the declaration's tab";
+        ASSERT_TRUE(NewReturn(run)) << "the declaration's tab";
         TDeclareRec* decl = run.OpenDecl();
         ASSERT_NE(decl, nullptr);
         EXPECT_EQ(decl->Caption, Caption);
@@ -492,7 +146,7 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
     const QString company = QStringLiteral("上海远帆物流有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         {
             TModalDriver driver({ChooseFile(FilePath(QStringLiteral("p.zip")))});
             run.RunCommand(cmdDeclare);
@@ -515,7 +169,7 @@ TEST_F(EndToEndTest, TheTabsCloseButtonAsksToSaveAChangedReturn)
     QStringList reportNames;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.RunCommand(cmdClearRelatedParty);  // the related-party report cleared
         reportNames = run.ReportNames();
         QToolButton* close = run.window->WinPages()->Bar()->CloseButton();
@@ -544,7 +198,7 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
     const QString company = QStringLiteral("上海远帆物流有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
 
         // Opening it again shows its tab.
         run.window->WinPages()->setCurrentIndex(0);
@@ -563,7 +217,7 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
         EXPECT_EQ(run.window->WinPages()->count(), 1);
 
         // A taxpayer deleted while one of its returns is open.
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.window->WinPages()->setCurrentIndex(0);
         run.Select(company);
         AutoAnswerMessages(QMessageBox::Ok);
@@ -583,7 +237,7 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
     QStringList reportNames;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, number, QStringLiteral("440106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         reportNames = run.ReportNames();
         run.CloseTab();
     }), ExitNormal);
@@ -648,7 +302,7 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         // Guangdong outside Shenzhen: the ledger group is offered as well.
         run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         TDeclareRec* decl = run.OpenDecl();
         qApp->setProperty(QvAutoAnswerProperty, QVariant());  // real message boxes from here on
         auto count = [&](std::int32_t first, std::int32_t last) {
@@ -730,7 +384,7 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
     const QString package = FilePath(QStringLiteral("p.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("上海远帆物流有限公司"), QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         TDeclareRec* decl = run.OpenDecl();
         run.Drive({}, [&] { run.ClickMenu(QStringLiteral("查看"), QStringLiteral("关闭主菜单栏")); });
         ASSERT_TRUE(run.Widget<QMenuBar>("stbMainMenu")->isHidden());
@@ -807,37 +461,6 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
 
 namespace {
 
-// The page the help window shows; empty while it is not shown.
-QString HelpPageShown()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String(QvHelpViewerObjectName) && window->isVisible())
-            if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")))
-                return browser->source().fileName();
-    return QString();
-}
-
-// Each way of giving a Help command shows `page`; the help window is hidden before each.
-void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page)
-{
-    for (qsizetype i = 0; i < ways.size(); ++i) {
-        SCOPED_TRACE(i);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
-                window->hide();
-        ways[i]();
-        EXPECT_EQ(HelpPageShown(), page);
-    }
-}
-
-// A key pressed in the main window, as the user presses it.
-void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, key, modifiers);
-}
-
 QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
 {
     for (QAction* action : actions)
@@ -872,7 +495,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         const auto picture = [](const char* name) {
             return [name](QWidget* window) {
-                EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(QLatin1String(name)))));
+                SaveHelpPicture(window, QLatin1String(name));
                 if (auto* dialog = qobject_cast<QDialog*>(window))
                     dialog->reject();
             };
@@ -882,16 +505,14 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
             run.manager->actEditTaxpayer->trigger();
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         {
             TModalDriver driver({picture("properties")});
             run.RunCommand(cmdProperties);
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
-        WaitFor([] { return false; }, 300);
         picture("editwin")(run.window);
         run.window->WinPages()->setCurrentIndex(0);
-        WaitFor([] { return false; }, 300);
         picture("manager")(run.window);
         run.window->WinPages()->setCurrentIndex(1);
         auto* editHelp = run.EditForm()->findChild<QMenu*>(QStringLiteral("tbiHelp"));
@@ -949,7 +570,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
     const QString package = FilePath(QStringLiteral("年报.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         // The filling date in the properties, then income and costs in their schedules.
         run.Drive({Accept([](QDialog* dialog) {
                       dialog->findChild<QCheckBox*>(QStringLiteral("rdRepDateSet"))->setChecked(true);
@@ -1016,7 +637,7 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
     const QString company = QStringLiteral("苏州河畔机械有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("320506111222333"), QStringLiteral("320506"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
@@ -1032,6 +653,32 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         TQvReportData* income = QvQuery<IQvDeclare2>(decl->Declare)->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0101")));
         ASSERT_NE(income, nullptr);
         EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
+    }), ExitNormal);
+}
+
+TEST_F(EndToEndTest, TheMainFormShowsItsFillingNotesAndTheHelpOfTheCurrentLine)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("广州珠江建材有限公司"), QStringLiteral("440106733456789"), QStringLiteral("440106"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
+        auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
+        ASSERT_TRUE(notes && cellInfo);
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("企业所得税年度纳税申报表（A类）填表说明")))
+            << notes->toPlainText().toStdString();
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("适用于实行查账征收的居民企业")));
+
+        // Line 3 is H8; the arrow key moves on to line 4.
+        run.FocusGrid();
+        run.Book()->SetActiveCell(8, 8);
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("营业税金及附加”科目的本年发生额"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
+        run.Press(QKeySequence(Qt::Key_Down));
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("由附表二（1）第26行带入"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
     }), ExitNormal);
 }
 
@@ -1075,7 +722,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
     const QString annual = QStringLiteral("年度申报报表");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒈收入明细表")); });
         TypeIntoCell(run, 8, 3, QStringLiteral("1000000"));  // line 4 销售货物
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒉成本费用明细表")); });
@@ -1179,7 +826,7 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("成都锦江餐饮有限公司"), QStringLiteral("510104333444555"), QStringLiteral("510104"),
                         {{QStringLiteral("GBHY"), QStringLiteral("6710")}});
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.Drive({Accept([](QDialog* dialog) {
                       auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
                       ASSERT_NE(types, nullptr);
@@ -1226,7 +873,7 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         // The new accounting standard: the statements of the new standard are attached.
         run.NewTaxpayer(QStringLiteral("北京海淀软件有限公司"), QStringLiteral("110108777888999"), QStringLiteral("110108"),
                         {{QStringLiteral("SYKJZD"), QStringLiteral("新企业会计准则")}});
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
         const QStringList names = run.ReportNames();
         for (const char* name : {"表⒈资产负债表", "表⒉利润表", "表⒊现金流量表", "表⒋所有者权益变动表"})
@@ -1285,7 +932,7 @@ TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
     const QString annual = QStringLiteral("年度申报报表");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("330106222333444"), QStringLiteral("330106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         TDeclareRec* decl = run.OpenDecl();
         auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
         const auto historyCommandsShown = [&] {
@@ -1362,7 +1009,7 @@ TEST_F(EndToEndTest, LedgersAreAddedFilledKeptAndDeletedThroughTheirMenu)
     const QString titled = QStringLiteral("表⒊金额较大支出〔ERP〕分期税前扣除明细表");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("440606777888999"), QStringLiteral("440606"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         const QStringList before = run.ReportNames();
         // The names of the instances the return did not hold when it was created.
         const auto added = [&] {
