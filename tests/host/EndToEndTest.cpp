@@ -656,28 +656,48 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
     }), ExitNormal);
 }
 
-TEST_F(EndToEndTest, TheMainFormShowsItsFillingNotesAndTheHelpOfTheCurrentLine)
+TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
 {
+    // Each report as the user opens it from the panel: its notes, the help of a cell and, after
+    // an arrow key, the help of the cell below.
+    const struct {
+        const char* group;
+        const char* entry;
+        const char* notes;
+        int row, col;
+        const char* help;
+        const char* helpBelow;
+    } reports[] = {
+        // Line 3 of the main form is H8.
+        {"年度申报报表", "企业所得税年度纳税申报表（A类）", "企业所得税年度纳税申报表（A类）填表说明", 8, 8,
+         "营业税金及附加”科目的本年发生额", "由附表二（1）第26行带入"},
+        // Line 26 of the adjustments, the entertainment expense, its book amount in D31.
+        {"年度申报报表", "附表⒊纳税调整项目明细表", "纳税调整项目明细表填表说明", 31, 4, "账载金额的60%",
+         "由附表八带入"},
+        // The balance sheet of the accounting system: 应交税金 on the liabilities' side.
+        {"附送财务报表", "表⒈资产负债表", "执行《企业会计制度》的企业", 14, 7, "按“应交税金”科目的贷方余额填写",
+         "教育费附加、矿产资源补偿费"},
+    };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("广州珠江建材有限公司"), QStringLiteral("440106733456789"), QStringLiteral("440106"));
         ASSERT_TRUE(NewReturn(run));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
         auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
         auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
         ASSERT_TRUE(notes && cellInfo);
-        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("企业所得税年度纳税申报表（A类）填表说明")))
-            << notes->toPlainText().toStdString();
-        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("适用于实行查账征收的居民企业")));
-
-        // Line 3 is H8; the arrow key moves on to line 4.
-        run.FocusGrid();
-        run.Book()->SetActiveCell(8, 8);
-        WaitFor([] { return false; }, 30);
-        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("营业税金及附加”科目的本年发生额"))) << cellInfo->toPlainText().toStdString();
-        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
-        run.Press(QKeySequence(Qt::Key_Down));
-        WaitFor([] { return false; }, 30);
-        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("由附表二（1）第26行带入"))) << cellInfo->toPlainText().toStdString();
+        for (const auto& report : reports) {
+            SCOPED_TRACE(report.entry);
+            run.Drive({}, [&] { run.ClickPanelEntry(QString::fromUtf8(report.group), QString::fromUtf8(report.entry)); });
+            EXPECT_TRUE(notes->toPlainText().contains(QString::fromUtf8(report.notes))) << notes->toPlainText().toStdString();
+            run.FocusGrid();
+            run.Book()->SetActiveCell(report.row, report.col);
+            WaitFor([] { return false; }, 30);
+            EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.help))) << cellInfo->toPlainText().toStdString();
+            EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
+            run.Press(QKeySequence(Qt::Key_Down));
+            WaitFor([] { return false; }, 30);
+            EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.helpBelow))) << cellInfo->toPlainText().toStdString();
+        }
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
     }), ExitNormal);
 }

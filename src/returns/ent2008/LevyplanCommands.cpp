@@ -8,7 +8,6 @@
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
-#include <QPrinterInfo>
 #include <algorithm>
 
 namespace {
@@ -70,7 +69,6 @@ int ImageOf(IDeclareEditWindow* window, int image)
 }
 
 // Whether a printer is installed: the print commands show it in their images.
-bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 // Menu character of a position in a group: 1..9, 0, then A..Z.
 QChar GroupMenuChar(int position)
