@@ -446,3 +446,17 @@ TEST(Ent2008Ledgers, TheInvestmentRatioShowsAsAPercentageAndReadsBackAsARatio)
     d.Show("A0000");
     EXPECT_DOUBLE_EQ(TLedgerDeclaration::Ledger(investment)->Lines(investment)->first().Values.value(TLedgerDeclaration::Column(investment, 'd')).AsDouble(), 0.4);
 }
+
+TEST(Ent2008Ledgers, AnItemNameLongerThanItsShortFieldIsNamedBeforeItWouldBeCut)
+{
+    TLedgerDeclaration d;
+    TQvReportData* provision = d.New("S0011", true);
+    const QString tooLong = QStringLiteral("“跌价或减值准备名称：”超过了 255 个字节（127 个汉字），保存时将被截短，请缩短后再保存。");
+    const QString fits = QString(127, QChar(0x8D44));  // 254 bytes
+    d.SetText(provision, 5, 'n', fits);
+    EXPECT_FALSE(d.Errors().contains(tooLong));
+    d.SetText(provision, 5, 'n', fits + QStringLiteral("产"));  // 256 bytes
+    EXPECT_TRUE(d.Errors().contains(tooLong)) << d.Errors().join(u'\n').toStdString();
+    // What the stream would keep is cut on a character boundary.
+    EXPECT_EQ(TLedgerDeclaration::Block(provision).mid(130), ShortText(fits));
+}
