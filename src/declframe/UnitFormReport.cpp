@@ -4,6 +4,7 @@
 #include "LinesBlock.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "QvGbk.h"
 #include "ReportChecks.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
@@ -185,6 +186,8 @@ void TFormReport::AllocData(TQvReportData* data)
         return;
     auto* block = new TFormReportData;
     block->Values = NewFormInstance(*m_form);
+    block->Values.Year = GetYear(data);
+    StoreFormYears(*m_form, block->Values);
     data->Block = block;
 }
 
@@ -898,6 +901,13 @@ void TFormReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     const TFormList* list = m_form->ShownList();
     if (!checks.Active() || !FormData(data))
         return;
+    // A text longer than its short field would be cut when it is saved: the user shortens it.
+    for (const TFormLine& line : m_form->Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Storage == TFormStorage::ShortText
+                && GbkEncode(FormCellText(FormData(data)->Values, {line.Number, c}).trimmed()).size() > 255)
+                checks.Error(QStringLiteral("“%1”超过了 255 个字节（127 个汉字），保存时将被截短，请缩短后再保存。")
+                                 .arg(line.Caption.isEmpty() ? m_form->Columns[c].Heading : line.Caption));
     // A line kept without its key holds what the user typed; it must be completed or deleted.
     if (list && list->KeyColumn >= 0) {
         QList<int> positions(list->Sections.size(), 0);

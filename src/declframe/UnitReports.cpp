@@ -454,31 +454,43 @@ void TCustomRowResizeReport::ShowReport(TQvReportData* data)
     EnableRowCommands(this, data);
 }
 
-void TCustomSSReport::ShowReport(TQvReportData* data)
+void ShowLedgerCommand(TCustomReport* report, TQvReportData* data)
 {
-    TCustomReport::ShowReport(data);
-    if (TReportAction* remove = DeclareAction(data, CmdDeleteLedger)) {
+    if (TReportAction* remove = report->DeclareAction(data, CmdDeleteLedger)) {
         remove->SetCaption(QStringLiteral("删除 ") + data->Name);
-        remove->SetEnabled(!IsReadOnly(data));
+        remove->SetEnabled(!report->IsReadOnly(data));
     }
 }
 
-void TCustomSSReport::HideReport(TQvReportData* data)
+void HideLedgerCommand(TCustomReport* report, TQvReportData* data)
 {
-    TCustomReport::HideReport(data);
-    if (TReportAction* remove = DeclareAction(data, CmdDeleteLedger)) {
+    if (TReportAction* remove = report->DeclareAction(data, CmdDeleteLedger)) {
         remove->SetCaption(QStringLiteral("删除当前台账报表"));
         remove->SetEnabled(false);
     }
 }
 
-void TCustomSSReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
+void AddLedgerHints(TQvReportData* data, TReportExInfoList* messages)
 {
     if (!messages || !data || !data->Active)
         return;
     messages->insert(0, NewReportExInfo(nullptr, QvMsgOperationHint, QString::fromUtf16(LedgerHintAddDelete)));
     messages->insert(0, NewReportExInfo(nullptr, QvMsgOperationHint, QString::fromUtf16(LedgerHintGuangdong)));
 }
+
+void TCustomSSReport::ShowReport(TQvReportData* data)
+{
+    TCustomReport::ShowReport(data);
+    ShowLedgerCommand(this, data);
+}
+
+void TCustomSSReport::HideReport(TQvReportData* data)
+{
+    TCustomReport::HideReport(data);
+    HideLedgerCommand(this, data);
+}
+
+void TCustomSSReport::CheckReport(TQvReportData* data, TReportExInfoList* messages) { AddLedgerHints(data, messages); }
 
 void TCustomSSRowReport::ShowReport(TQvReportData* data)
 {

@@ -154,6 +154,14 @@ public:
     void ShowReport(TQvReportData* data) override;
 };
 
+// What a ledger (a report the user adds and deletes as a whole) does, whatever its class: while
+// it is shown the declaration's delete command names it (enabled when it may be changed), and
+// back to its plain caption, disabled, when it is hidden; while shown, its two operation hints
+// head the message list.
+void ShowLedgerCommand(TCustomReport* report, TQvReportData* data);
+void HideLedgerCommand(TCustomReport* report, TQvReportData* data);
+void AddLedgerHints(TQvReportData* data, TReportExInfoList* messages);
+
 // Ledger reports that the user adds and deletes as a whole.
 class TCustomSSReport : public TCustomReport {
 public:

@@ -56,13 +56,15 @@ TFormValue AsListValue(const TFormList& list, int column, const TFormValue& valu
     return IsDoubleField(list, column) ? TFormValue::OfRatio(value.AsDouble()) : TFormValue::OfAmount(value.AsAmount());
 }
 
-// A whole number kept in `size` bytes (4: signed, 1: unsigned).
+// A whole number kept in `size` bytes (4: signed, 2 and 1: unsigned).
 std::int64_t ReadWhole(const QByteArray& block, int offset, int size)
 {
     if (offset < 0 || offset + size > block.size())
         return 0;
     if (size == 4)
         return qFromLittleEndian<std::int32_t>(block.constData() + offset);
+    if (size == 2)
+        return qFromLittleEndian<std::uint16_t>(block.constData() + offset);
     return static_cast<std::uint8_t>(block.at(offset));
 }
 
@@ -72,10 +74,12 @@ void WriteWhole(QByteArray& block, int offset, int size, double value)
     if (offset < 0 || offset + size > block.size())
         return;
     const double low = size == 4 ? -2147483648.0 : 0.0;
-    const double high = size == 4 ? 2147483647.0 : 255.0;
+    const double high = size == 4 ? 2147483647.0 : size == 2 ? 65535.0 : 255.0;
     const double whole = std::isfinite(value) ? std::clamp(std::trunc(value), low, high) : 0.0;
     if (size == 4)
         qToLittleEndian<std::int32_t>(static_cast<std::int32_t>(whole), block.data() + offset);
+    else if (size == 2)
+        qToLittleEndian<std::uint16_t>(static_cast<std::uint16_t>(whole), block.data() + offset);
     else
         block[offset] = static_cast<char>(static_cast<std::uint8_t>(whole));
 }
@@ -102,6 +106,15 @@ TFormInstance NewFormInstance(const TFormDescription& form)
                 SetFormCellValue(form, instance, {line.Number, c}, TFormValue::OfRatio(*line.Cells[c].Initial));
     instance.Lists.resize(form.Lists.size());
     return instance;
+}
+
+void StoreFormYears(const TFormDescription& form, TFormInstance& instance)
+{
+    for (const TFormLine& line : form.Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Role == TFormRole::Year && line.Cells[c].Storage == TFormStorage::Word)
+                SetFormCellValue(form, instance, {line.Number, c},
+                                 TFormValue::OfAmount(TFormCurrency(instance.Year + line.Cells[c].YearOffset) * CurrencyScale));
 }
 
 TFormListLine NewFormListLine(const TFormDescription& form, const TFormList& list, int section)
@@ -141,6 +154,7 @@ TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& inst
     case TFormStorage::Currency:
         return TFormValue::OfAmount(ReadInt64(instance.Bytes, cell->Offset));
     case TFormStorage::Int32:
+    case TFormStorage::Word:
     case TFormStorage::Byte:
         return TFormValue::OfAmount(ReadWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage)) * CurrencyScale);
     default:
@@ -176,6 +190,7 @@ void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, con
         WriteInt64(instance.Bytes, cell->Offset, value.AsAmount());
         break;
     case TFormStorage::Int32:
+    case TFormStorage::Word:
     case TFormStorage::Byte:
         WriteWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage), value.AsDouble());
         break;

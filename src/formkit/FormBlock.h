@@ -31,6 +31,9 @@ inline quint64 FormCellKey(const TFormCellRef& ref) { return (quint64(quint32(re
 // A new instance: a zeroed block with the initial values the description gives, no texts, no
 // lines.
 TFormInstance NewFormInstance(const TFormDescription& form);
+// Stores the instance's year, with each cell's offset, into the stored year cells (a new
+// instance of a form that keeps the years it was made for).
+void StoreFormYears(const TFormDescription& form, TFormInstance& instance);
 // A new line of a list's section: zeros, empty texts and the section's stored values.
 TFormListLine NewFormListLine(const TFormDescription& form, const TFormList& list, int section);
 

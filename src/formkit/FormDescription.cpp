@@ -313,7 +313,7 @@ private:
 
     bool Store(const QStringList& w)
     {
-        // store currency|double|int32|byte OFFSET LINES [COLUMNS [bycolumn|byline]]
+        // store currency|double|int32|word|byte|short|long OFFSET LINES [COLUMNS [bycolumn|byline]]
         if (!Count(w, 3, 5))
             return false;
         TFormStorage storage;
@@ -327,6 +327,8 @@ private:
             storage = TFormStorage::LongText;
         else if (w[1] == u"int32")
             storage = TFormStorage::Int32;
+        else if (w[1] == u"word")
+            storage = TFormStorage::Word;
         else if (w[1] == u"byte")
             storage = TFormStorage::Byte;
         else
@@ -425,6 +427,13 @@ private:
     // =FORMULA.
     bool CellSpec(QString spec, TFormCell* cell)
     {
+        const qsizetype at = spec.lastIndexOf(u'@');
+        if (at > 0) {
+            cell->Format = spec.mid(at + 1);
+            spec.truncate(at);
+            if (cell->Format != u"date" && cell->Format != u"percent")
+                return Problem(QStringLiteral("不认识的格式“%1”").arg(cell->Format));
+        }
         const bool sheet = spec.startsWith(QStringLiteral("sheet="));
         if (spec.startsWith(u'=') || sheet) {
             QString problem;
@@ -435,13 +444,6 @@ private:
             if (!sheet && cell->Formula->ReadsOutsideCells())
                 return Problem(QStringLiteral("只有“sheet=”的公式才能引用表外的单元格"));
             return true;
-        }
-        const qsizetype at = spec.lastIndexOf(u'@');
-        if (at > 0) {
-            cell->Format = spec.mid(at + 1);
-            spec.truncate(at);
-            if (cell->Format != u"date" && cell->Format != u"percent")
-                return Problem(QStringLiteral("不认识的格式“%1”").arg(cell->Format));
         }
         if (spec.startsWith(QStringLiteral("year"))) {
             cell->Role = TFormRole::Year;
@@ -1034,6 +1036,8 @@ int FormStorageSize(TFormStorage storage)
     switch (storage) {
     case TFormStorage::Int32:
         return 4;
+    case TFormStorage::Word:
+        return 2;
     case TFormStorage::Byte:
         return 1;
     case TFormStorage::None:
@@ -1057,6 +1061,7 @@ TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
     case TFormStorage::Double:
         return TFormFormat::Ratio;
     case TFormStorage::Int32:
+    case TFormStorage::Word:
     case TFormStorage::Byte:
         return TFormFormat::Integer;
     default:

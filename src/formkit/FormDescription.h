@@ -27,18 +27,19 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
-    Year,      // the declaration's year plus an offset: shown and filed, not stored
+    Year,      // the declaration's year plus an offset: shown and filed; when stored (as a word),
+               // the year the instance was made for, kept as the block has it
     Total,     // the total of the list's column over all the list's lines
     Label,     // a fixed text of a list row ("*"): shown and locked, never stored nor filed
     Sheet,     // computed by the sheet's own formula (which may read cells outside the form, "$H6");
                // read back from the grid and kept, never computed by the report
 };
 
-// How a cell is kept: an amount (int64 x 10000), a double, or a whole number of 32 bits or of one
-// byte (a count, a class) in the block's bytes (a whole number takes a value without its
-// fraction); or a text (GBK, with a length of one or two bytes) that stands in the data stream at
-// its offset of the block.
-enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte, ShortText, LongText };
+// How a cell is kept: an amount (int64 x 10000), a double, or a whole number of 32 bits, of 16
+// bits unsigned (a year) or of one byte (a count, a class) in the block's bytes (a whole number
+// takes a value without its fraction); or a text (GBK, with a length of one or two bytes) that
+// stands in the data stream at its offset of the block.
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte, ShortText, LongText, Word };
 // The bytes a storage takes in the block.
 int FormStorageSize(TFormStorage storage);
 

@@ -93,6 +93,49 @@ TEST(FormDescription, WritesTheTemplateAndTheXmlBodyFromOneDescription)
                                                     "\t<ss>\n\t\t<sr>D5</sr>\n\t\t<lx>D6</lx>\n\t\t<bl>D7</bl>\n\t</ss>\n</body>"));
 }
 
+TEST(FormDescription, StoredYearsKeepTheYearTheInstanceWasMadeFor)
+{
+    // Years as 16-bit words at the head of the block, then one amount per year column; a ratio
+    // shown as a percentage and not stored.
+    QString error;
+    const auto form = Parse(QStringLiteral(R"(form T0003
+title "分年度"
+lines 3 first 5
+caption A
+column a B "本年"
+column b C "上年"
+block 32
+store word 0 2
+store currency 16 1
+line 1 "金额" a:entry b:entry
+line 2 "年度" row 4 a:year-0 b:year-1
+line 3 "比上年" a:=L1.a/L1.b@percent
+)"), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Cell({2, 1})->Offset, 2);
+    EXPECT_EQ(form->Cell({1, 0})->Offset, 16);
+
+    TFormInstance made = NewFormInstance(*form);
+    made.Year = 2008;
+    StoreFormYears(*form, made);
+    EXPECT_EQ(made.Bytes.left(4), QByteArray::fromHex("d807d707")) << "2008 and 2007, little-endian";
+    // A later year of the declaration leaves the stored years as they are.
+    made.Year = 2009;
+    EXPECT_EQ(FormCellValue(*form, made, {2, 1}).Amount, 2007 * 10000);
+    // A year stores its whole part, within the 16 bits.
+    SetFormCellValue(*form, made, {2, 0}, TFormValue::OfRatio(2010.75));
+    EXPECT_EQ(FormCellValue(*form, made, {2, 0}).Amount, 2010 * 10000);
+    SetFormCellValue(*form, made, {2, 0}, TFormValue::OfRatio(-3));
+    EXPECT_EQ(FormCellValue(*form, made, {2, 0}).Amount, 0);
+
+    EXPECT_EQ(form->Cell({3, 0})->Format, QStringLiteral("percent"));
+    SetFormCellValue(*form, made, {1, 0}, TFormValue::OfAmount(30000));
+    SetFormCellValue(*form, made, {1, 1}, TFormValue::OfAmount(120000));
+    EXPECT_DOUBLE_EQ(FormCellValue(*form, made, {3, 0}).AsDouble(), 0.25);
+    const QString json = FormTemplateJson(*form);
+    EXPECT_TRUE(json.contains(QStringLiteral("\"f\":\"B5/C5\",\"style\":\"percentcell\""))) << json.toStdString();
+}
+
 TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
 {
     const QString base = QString::fromUtf8(TwoColumns);

@@ -1087,3 +1087,76 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
     EXPECT_FALSE(ZipEntries(withoutSet).isEmpty());
     EXPECT_TRUE(relatedMessage(withoutSet).isEmpty()) << ZipEntries(withoutSet).join(u',').toStdString();
 }
+
+// Ledgers of a Guangdong taxpayer: two added through the dialog of the ledger menu, one filled in
+// the grid, saved and opened again, the other deleted with the ledger menu's delete entry.
+TEST_F(EndToEndTest, LedgersAreAddedFilledKeptAndDeletedThroughTheirMenu)
+{
+    const QString company = QStringLiteral("佛山顺德家电有限公司");
+    const QString ledgers = QStringLiteral("附送台账报表");
+    const QString spending = QStringLiteral("表⒊金额较大支出分期税前扣除明细表");
+    const QString stock = QStringLiteral("表⒏存货税法与会计差异明细表");
+    const QString titled = QStringLiteral("表⒊金额较大支出〔ERP〕分期税前扣除明细表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("440606777888999"), QStringLiteral("440606"));
+        ASSERT_TRUE(NewReturn(run));
+        const QStringList before = run.ReportNames();
+        // The names of the instances the return did not hold when it was created.
+        const auto added = [&] {
+            QStringList names = run.ReportNames();
+            names.removeIf([&](const QString& name) { return before.contains(name); });
+            return names;
+        };
+        run.Drive({[&](QWidget* dialog) {
+                      const QList<QCheckBox*> items = dialog->findChildren<QCheckBox*>();
+                      ASSERT_EQ(items.size(), 12);
+                      auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+                      EXPECT_FALSE(ok->isEnabled()) << "nothing chosen yet";
+                      for (QCheckBox* item : items)
+                          if (item->text() == spending || item->text() == stock)
+                              item->setChecked(true);
+                      ok->click();
+                  }},
+                  [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
+        EXPECT_EQ(added(), (QStringList{spending, stock}));
+        EXPECT_TRUE(run.PanelEntries().contains(stock)) << run.PanelEntries().join(u',').toStdString();
+
+        // The large expense: its name, amount and two years' amortisation typed into the grid.
+        run.Drive({}, [&] { run.ClickPanelEntry(ledgers, spending); });
+        EXPECT_EQ(run.Book()->NumberRC(7, 3), LastYear);
+        TypeIntoCell(run, 4, 3, QStringLiteral("ERP"));
+        TypeIntoCell(run, 5, 3, QStringLiteral("90000"));
+        TypeIntoCell(run, 8, 3, QStringLiteral("5000"));
+        TypeIntoCell(run, 9, 3, QStringLiteral("3000"));
+        TypeIntoCell(run, 8, 4, QStringLiteral("4500.5"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 3), 2000) << "the adjustment at once";
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        EXPECT_EQ(run.OpenDecl()->Modified, 0);
+        run.CloseTab();
+
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        EXPECT_EQ(added(), (QStringList{titled, stock}));
+        TDeclareRec* decl = run.OpenDecl();
+        TQvReportData* data = QvQuery<IQvDeclare2>(decl->Declare)->FindReportData(decl, ReportIdOfCode(QStringLiteral("S0003")));
+        ASSERT_NE(data, nullptr);
+        run.Drive({}, [&] { run.ClickPanelEntry(ledgers, titled); });
+        EXPECT_EQ(run.Book()->TextRC(4, 3), QStringLiteral("ERP"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(5, 3), 90000);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 4), 4500.5);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 3), 2000);
+
+        // The inventory ledger deleted from the menu, named by its entry, after the warning.
+        run.Drive({}, [&] { run.ClickPanelEntry(ledgers, stock); });
+        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        run.Drive({Answer(QMessageBox::Warning, QMessageBox::Ok)},
+                  [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("删除 ") + stock); });
+        EXPECT_EQ(added(), (QStringList{titled}));
+        EXPECT_FALSE(run.PanelEntries().contains(stock));
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        EXPECT_EQ(added(), (QStringList{titled}));
+    }), ExitNormal);
+}

@@ -1,5 +1,6 @@
 #include "LevyplanForms.h"
 
+#include "LevyplanReportSet.h"
 #include "UnitFormReport.h"
 #include "UnitLevyplan.h"
 #include "UnitReportA0000.h"
@@ -16,6 +17,7 @@
 #include "UnitReportEINFO.h"
 #include "UnitReportF2009.h"
 #include "UnitReportGrids.h"
+#include "UnitReportLedger.h"
 
 #include <functional>
 #include <map>
@@ -71,8 +73,12 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
         return new TReportF2009(reports, index, *statement);
     if (auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code)) {
         const auto own = OwnClasses().find(code);
-        return own != OwnClasses().end() ? own->second(reports, index, std::move(form))
-                                         : new TFormReport(reports, index, std::move(form));
+        if (own != OwnClasses().end())
+            return own->second(reports, index, std::move(form));
+        // The ledgers share their behaviour as attachments; their grids are descriptions.
+        if (LevyplanReportDef(index).Presence == TReportPresence::Ledger)
+            return new TLedgerReport(reports, index, std::move(form));
+        return new TFormReport(reports, index, std::move(form));
     }
     return new TLevyplanReport(reports, index);
 }

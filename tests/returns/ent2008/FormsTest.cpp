@@ -99,7 +99,8 @@ TEST(Ent2008Forms, TheSheetComputesWhatTheFormsStore)
             for (const TFormCellRef& ref : form->ComputeOrder()) {
                 const double sheet = book.NumberRC(form->SheetRow(ref.Line), form->Columns[ref.Column].SheetColumn);
                 const TFormValue stored = FormCellValue(*form, block, ref);
-                if (form->Cell(ref)->Storage == TFormStorage::Double)
+                // A double, or a ratio shown and not stored.
+                if (form->Cell(ref)->Storage == TFormStorage::Double || stored.Kind != TFormValue::TKind::Amount)
                     EXPECT_NEAR(sheet, stored.AsDouble(), 1e-9) << form->CellName(ref).toStdString();
                 else
                     EXPECT_EQ(CurrencyOfDouble(sheet), stored.Amount) << form->CellName(ref).toStdString();

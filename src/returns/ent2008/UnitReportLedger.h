@@ -1,0 +1,28 @@
+// The ledger schedules (台账): attachments of the return that the user adds through the
+// add-ledger dialog, one instance per item and as many as needed, and deletes with the
+// declaration's delete command. Each grid is a form description; what they share beyond a form
+// report is here: the delete command naming the shown instance, the two ledger hints, and an
+// instance titled by its item.
+#pragma once
+
+#include "UnitFormReport.h"
+
+class TLedgerReport : public TFormReport {
+public:
+    using TFormReport::TFormReport;
+
+    void ShowReport(TQvReportData* data) override;
+    void HideReport(TQvReportData* data) override;
+    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+
+    // The title of an instance whose item is named `item`: the ledger's name when the item is
+    // empty.
+    QString InstanceTitle(const QString& item) const;
+
+protected:
+    void AfterCompute(TQvReportData* data) override;
+
+private:
+    // The item's text cell: the first text entry cell of the form's lines; Line 0 when none.
+    TFormCellRef ItemCell() const;
+};
