@@ -1,0 +1,258 @@
+// The real program in-process over every real module and the 2008 annual return, and the
+// user's work in it: the tests and benchmarks of the whole program drive it through these.
+#pragma once
+
+#include "DeclareEditIntf.h"
+#include "DeclareIntf.h"
+#include "DeclareTree.h"
+#include "EditWindowIntf.h"
+#include "F1Book.h"
+#include "FramerImpl.h"
+#include "HostPages.h"
+#include "HostStartup.h"
+#include "HostTestUtil.h"
+#include "Main.h"
+#include "QvConst.h"
+#include "ReportActions.h"
+#include "TaxpayerManagerFrm.h"
+#include "TaxpayerTree.h"
+#include "WizardDriver.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+inline const QString KindName = QStringLiteral("企业所得税年度申报表");
+inline const QString NewEntry = QStringLiteral("新建〔%1〕").arg(KindName);
+inline const int LastYear = QDate::currentDate().year() - 1;
+inline const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(LastYear);
+
+// The modules of a complete program folder.
+QStringList ProgramModules();
+// A step of the modal driver: fills the taxpayer editor and confirms it.
+TModalDriver::TStep FillTaxpayer(const QString& name, const QString& number, const QString& area);
+// A step that accepts a dialog, after `prepare` set it up.
+TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {});
+// The visible entry of a menu, menu bar or toolbar whose caption (menu letter and key aside)
+// ends with `caption`.
+QAction* EntryOf(QWidget* container, const QString& caption);
+
+// One run of the program and the user's work in it.
+class TProgramRun {
+public:
+    TQuivantMainForm* window = nullptr;
+    TTaxpayerManager* manager = nullptr;
+
+    TQvFramer* Framer() const { return window->Framer(); }
+    IQvTaxpayers* Store() const { return Framer()->GetTaxpayers(); }
+
+    void Select(const QString& taxpayerName)
+    {
+        for (QTreeWidgetItem* item : manager->vtTaxpayers()->Nodes())
+            if (TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item); taxpayer && taxpayer->NSRMC == taxpayerName) {
+                manager->vtTaxpayers()->setCurrentItem(item);
+                return;
+            }
+        ADD_FAILURE() << "no taxpayer " << taxpayerName.toStdString();
+    }
+    TDeclareNode* Node(const QString& caption) const
+    {
+        for (TDeclareNode* node : manager->vtDeclares()->Nodes())
+            if (node->Caption == caption)
+                return node;
+        return nullptr;
+    }
+    bool SelectNode(const QString& caption)
+    {
+        TDeclareNode* node = Node(caption);
+        if (node)
+            manager->vtDeclares()->setCurrentItem(node);
+        return node != nullptr;
+    }
+    QString Status(const QString& caption) const
+    {
+        TDeclareNode* node = Node(caption);
+        return node ? node->text(DeclareColumnStatus) : QStringLiteral("(none)");
+    }
+    // The hosted window of tab 1 and its declaration.
+    QWidget* EditForm() const
+    {
+        TQvTabSheet* sheet = window->WinPages()->count() > 1 ? window->WinPages()->Sheet(1) : nullptr;
+        return sheet ? sheet->HostedForm() : nullptr;
+    }
+    TDeclareRec* OpenDecl() const
+    {
+        IFramedChildWindow* child = EditForm() ? FramedChildOf(EditForm()) : nullptr;
+        return child ? child->GetDeclareRec() : nullptr;
+    }
+    // The captions of the report panel's visible group headings.
+    QStringList GroupCaptions() const
+    {
+        QStringList captions;
+        QWidget* bar = EditForm() ? EditForm()->findChild<QWidget*>(QStringLiteral("rgbReplist")) : nullptr;
+        if (!bar)
+            return captions;
+        for (QObject* group : bar->findChildren<QObject*>())
+            if (qstrcmp(group->metaObject()->className(), "TGroupBarGroup") == 0 &&
+                static_cast<QWidget*>(group)->isVisibleTo(bar))
+                if (auto* heading = group->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+                    captions << heading->text();
+        return captions;
+    }
+    // Runs a command of the open declaration as its menu item does.
+    void RunCommand(int index)
+    {
+        TDeclareRec* decl = OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
+        ASSERT_NE(kind, nullptr);
+        QAction* action = kind->GetAction(decl, index);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << index;
+        action->trigger();
+    }
+    // A taxpayer entered through the editor, then selected.
+    void NewTaxpayer(const QString& name, const QString& number, const QString& area)
+    {
+        {
+            TModalDriver driver({FillTaxpayer(name, number, area)});
+            manager->actNewTaxpayer->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        Select(name);
+    }
+    // A new return of the selected taxpayer with the area dialog and the details as proposed
+    // (a new return carries the related-party report); true once its tab is up.
+    bool NewReturn()
+    {
+        if (!SelectNode(NewEntry))
+            return false;
+        {
+            TModalDriver driver({Accept(), Accept()});
+            manager->actNewDeclare->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+            EXPECT_EQ(driver.UnexpectedWindows(), 0);
+        }
+        return WaitFor([this] { return window->WinPages()->count() == 2; });
+    }
+    // Opens the listed return of the selected taxpayer; true once its tab is up.
+    bool OpenReturn(const QString& caption)
+    {
+        if (!SelectNode(caption))
+            return false;
+        manager->actOpenDeclare->trigger();
+        return WaitFor([this] { return window->WinPages()->count() == 2; });
+    }
+    // The names of the open return's reports, in list order.
+    QStringList ReportNames() const
+    {
+        QStringList names;
+        if (TDeclareRec* decl = OpenDecl(); decl && decl->ReportDataList)
+            for (TQvReportData* data : *decl->ReportDataList)
+                names << data->Name;
+        return names;
+    }
+    // The open return's edit window as a user works it: the mouse on menus, buttons and the
+    // report panel, keys on the grid. Each click or key is followed by the modal windows it
+    // brings up, worked through `steps`, and by the command's end.
+    template <class T>
+    T* Widget(const char* name) const
+    {
+        return EditForm() ? EditForm()->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    TF1Book* Book() const { return OpenDecl() && OpenDecl()->EditWindow ? OpenDecl()->EditWindow->GetReportBook() : nullptr; }
+    void Drive(const QList<TModalDriver::TStep>& steps, const std::function<void()>& act)
+    {
+        TModalDriver driver(steps);
+        act();
+        EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0; })) << driver.StepsLeft() << " windows did not come";
+        WaitFor([] { return false; }, 60);  // the command's last steps after its windows
+        EXPECT_EQ(driver.UnexpectedWindows(), 0);
+    }
+    // The menu's title in the menu bar, then the entry in the menu that opens.
+    void ClickMenu(const QString& title, const QString& entry)
+    {
+        auto* bar = Widget<QMenuBar>("stbMainMenu");
+        ASSERT_NE(bar, nullptr);
+        QAction* heading = EntryOf(bar, title);
+        ASSERT_NE(heading, nullptr) << title.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
+        QMenu* menu = heading->menu();
+        ASSERT_TRUE(menu && WaitFor([menu] { return menu->isVisible(); })) << title.toStdString();
+        QAction* item = EntryOf(menu, entry);
+        QStringList shown;
+        for (QAction* a : menu->actions())
+            shown << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
+        ASSERT_NE(item, nullptr) << entry.toStdString() << " in " << shown.join(u',').toStdString();
+        ASSERT_TRUE(item->isEnabled()) << entry.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    void ClickButton(const QString& caption)
+    {
+        auto* bar = Widget<QToolBar>("stbMain");
+        ASSERT_NE(bar, nullptr);
+        QAction* item = EntryOf(bar, caption);
+        ASSERT_NE(item, nullptr) << caption.toStdString();
+        QTest::mouseClick(bar->widgetForAction(item), Qt::LeftButton);
+    }
+    // An entry of the report panel on the left, after a click on its group's heading.
+    void ClickPanelEntry(const QString& group, const QString& caption)
+    {
+        auto* panel = Widget<QWidget>("rgbReplist");
+        ASSERT_NE(panel, nullptr);
+        for (QPushButton* heading : panel->findChildren<QPushButton*>())
+            if (heading->isVisible() && heading->text() == group)
+                QTest::mouseClick(heading, Qt::LeftButton);
+        for (QToolButton* entry : panel->findChildren<QToolButton*>())
+            if (entry->isVisible() && entry->text() == caption) {
+                QTest::mouseClick(entry, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no panel entry " << caption.toStdString();
+    }
+    // The captions of the report panel's entries in view (a separator line has none).
+    QStringList PanelEntries() const
+    {
+        QStringList captions;
+        if (auto* panel = Widget<QWidget>("rgbReplist"))
+            for (QToolButton* entry : panel->findChildren<QToolButton*>())
+                if (entry->isVisible())
+                    captions << entry->text();
+        return captions;
+    }
+    // The program's window in front with the grid focused, as after a click into it.
+    void FocusGrid()
+    {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == window; }));
+        auto* grid = Widget<QWidget>("ReportBookView");
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        ASSERT_TRUE(WaitFor([grid] { return grid->hasFocus(); }));
+    }
+    void Press(const QKeySequence& key)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+    }
+    void CloseTab()
+    {
+        auto* close = EditForm() ? EditForm()->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
+        ASSERT_NE(close, nullptr);
+        close->trigger();
+        EXPECT_TRUE(WaitFor([this] { return window->WinPages()->count() == 1; }));
+    }
+};
+
+// Runs the program of `folder` and `work` in it once the main window is up; closes it after.
+int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& work);
