@@ -5,8 +5,10 @@
 #pragma once
 
 #include "QvlIntf.h"
+#include "ReportActionIntf.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -45,14 +47,14 @@ inline constexpr std::uint8_t QvMsgOperationHint = 3;  // counted nowhere; liste
 // One check message. The actions belong to their report instances; the list only refers to them.
 struct TReportExInfo {
     std::uint8_t Kind = QvMsgError;
-    QList<TCustomReportAction*> Actions;
+    QList<IReportAction*> Actions;
     QString Text;
 };
 using PReportExInfo = TReportExInfo*;
 
 // One node of an action tree handed to the edit window.
 struct TActionItemRec {
-    TCustomReportAction* Action = nullptr;  // null: a separator
+    IReportAction* Action = nullptr;  // null: a separator
     std::int32_t Level = 0;
     QObject* Item = nullptr;      // the window's menu or toolbar item (owned by the window)
     std::uint8_t DropDown = 0;    // toolbar node with children: non-zero makes a split button
@@ -63,7 +65,7 @@ using PActionItemRec = TActionItemRec*;
 // One group of the edit window's report panel.
 struct TReportGroupRec {
     std::int32_t Index = 0;
-    TReportAction* Action = nullptr;
+    IReportAction* Action = nullptr;
     QObject* MenuItem = nullptr;  // owned by the window
     QObject* Group = nullptr;     // owned by the window
     QList<TActionItemRec*>* Items = nullptr;
@@ -84,6 +86,49 @@ using TActionItemList = QList<TActionItemRec*>;
 using TReportGroupList = QList<TReportGroupRec*>;
 using TPrintItemList = QList<TPrintItems*>;
 
+// Releasing the trees: the plug-in builds them, the window frees them when it rebuilds. The
+// window's own items go with their node only when freeItems is set; the actions never do.
+inline void ClearActionItems(TActionItemList& list, bool freeItems);
+inline void FreeActionItem(TActionItemRec* item, bool freeItems)
+{
+    if (!item)
+        return;
+    if (item->Children) {
+        ClearActionItems(*item->Children, freeItems);
+        delete item->Children;
+    }
+    if (freeItems)
+        delete item->Item;
+    delete item;
+}
+
+inline void ClearActionItems(TActionItemList& list, bool freeItems)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        FreeActionItem(list[i], freeItems);
+    list.clear();
+}
+
+inline void FreeReportGroup(TReportGroupRec* group)
+{
+    if (!group)
+        return;
+    if (group->Items) {
+        ClearActionItems(*group->Items, false);
+        delete group->Items;
+    }
+    delete group->Group;
+    delete group->MenuItem;
+    delete group;
+}
+
+inline void ClearReportGroups(TReportGroupList& list)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        FreeReportGroup(list[i]);
+    list.clear();
+}
+
 // Continues IQvDeclare with the report-level operations; a declaration object answers both
 // identities with the same object.
 class IQvDeclare2 : public IQvDeclare {
@@ -99,7 +144,7 @@ public:
     virtual std::int32_t ImportData(TDeclareRec* decl) = 0;
     virtual std::int32_t Reserved30(const QVariant& a, const QVariant& b) = 0;
     virtual std::int32_t ExportData(TDeclareRec* decl) = 0;
-    virtual TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) = 0;
+    virtual IReportAction* GetAction(TDeclareRec* decl, std::int32_t index) = 0;
     virtual TQvReportData* FindReportData(TDeclareRec* decl, std::int32_t code) = 0;
     virtual std::int32_t GetReportDataList(TDeclareRec* decl, std::int32_t code, TReportDataList* list) = 0;
     virtual TQvReportData* GetActiveReportData(TDeclareRec* decl) = 0;
@@ -159,7 +204,7 @@ public:
     virtual std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved) = 0;
     virtual void ShowReport(TQvReportData* data) = 0;
     virtual void HideReport(TQvReportData* data) = 0;
-    virtual TReportAction* GetAction(TQvReportData* data, std::int32_t index) = 0;
+    virtual IReportAction* GetAction(TQvReportData* data, std::int32_t index) = 0;
     virtual std::int32_t GetDataCode(TQvReportData* data) = 0;
     virtual void LoadBook(TQvReportData* data, TF1Book* book) = 0;
     virtual void ReadBook(TQvReportData* data, TF1Book* book) = 0;

@@ -235,58 +235,19 @@ TReportGroupRec* NewReportGroup(QObject* owner, TReportActionList* list, std::in
                                 const QString& caption, const QString& hint, bool enabled, bool visible)
 {
     auto* group = new TReportGroupRec;
-    group->Action = CreateReportAction(owner, list, nullptr, nullptr, QKeySequence(), index, imageIndex,
-                                       visible, false, enabled, false, menuChar, shortCaption, caption, hint);
-    group->Action->DisableIfNoHandler = false;
+    TReportAction* action = CreateReportAction(owner, list, nullptr, nullptr, QKeySequence(), index, imageIndex,
+                                               visible, false, enabled, false, menuChar, shortCaption, caption, hint);
+    action->DisableIfNoHandler = false;
+    group->Action = action;
     group->Index = index;
     group->Items = new TActionItemList;
     return group;
 }
 
-TActionItemRec* NewActionItem(TCustomReportAction* action, std::int32_t level)
+TActionItemRec* NewActionItem(IReportAction* action, std::int32_t level)
 {
     auto* item = new TActionItemRec;
     item->Action = action;
     item->Level = level;
     return item;
-}
-
-void FreeActionItem(TActionItemRec* item, bool freeItems)
-{
-    if (!item)
-        return;
-    if (item->Children) {
-        ClearActionItems(*item->Children, freeItems);
-        delete item->Children;
-    }
-    if (freeItems)
-        delete item->Item;
-    delete item;
-}
-
-void ClearActionItems(TActionItemList& list, bool freeItems)
-{
-    for (qsizetype i = list.size() - 1; i >= 0; --i)
-        FreeActionItem(list[i], freeItems);
-    list.clear();
-}
-
-void FreeReportGroup(TReportGroupRec* group)
-{
-    if (!group)
-        return;
-    if (group->Items) {
-        ClearActionItems(*group->Items, false);
-        delete group->Items;
-    }
-    delete group->Group;
-    delete group->MenuItem;
-    delete group;
-}
-
-void ClearReportGroups(TReportGroupList& list)
-{
-    for (qsizetype i = list.size() - 1; i >= 0; --i)
-        FreeReportGroup(list[i]);
-    list.clear();
 }

@@ -1,48 +1,24 @@
 // Report actions: every command that a declaration or a report offers in the edit window, and
-// the routines that build and release the action trees handed to the window.
+// the routines that build the action trees handed to the window.
 //
 // A report action is a QAction that also carries the declaration record, the report instance
-// and a command number. The edit window keeps its menu, toolbar and group-bar items in step
-// through links: every property setter tells each registered IReportActionLink, stores the value
-// and then signals the change, and does nothing when the value is unchanged.
+// and a command number, and answers IReportAction, through which alone the window reaches it.
+// The window keeps its menu, toolbar and group-bar items in step through links: every property
+// setter tells each registered IReportActionLink, stores the value and then signals the change,
+// and does nothing when the value is unchanged.
 #pragma once
 
 #include "DeclareIntf.h"
+#include "ReportActionIntf.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QUuid>
 #include <functional>
 
-enum class TReportHelpType { Keyword = 0, Context = 1 };
-
-// What an item of the edit window learns from its action.
-class IReportActionLink {
-public:
-    static constexpr QUuid IID{0xEC8C0004, 0x4A96, 0x4743, 0xAC, 0x5D, 0xA7, 0x5F, 0x7B, 0xE3, 0xE1, 0xB9};
-    virtual void SetAutoCheck(bool value) = 0;
-    virtual void SetCaption(const QString& value) = 0;
-    virtual void SetChecked(bool value) = 0;
-    virtual void SetDefault(bool value) = 0;
-    virtual void SetEnabled(bool value) = 0;
-    virtual void SetGroupIndex(std::int32_t value) = 0;
-    virtual void SetHelpContext(std::int32_t value) = 0;
-    virtual void SetHelpKeyword(const QString& value) = 0;
-    virtual void SetHelpType(TReportHelpType value) = 0;
-    virtual void SetHint(const QString& value) = 0;
-    virtual void SetImageIndex(std::int32_t value) = 0;
-    virtual void SetShortCut(const QKeySequence& value) = 0;
-    virtual void SetVisible(bool value) = 0;
-    // A change of caption, short caption or menu character arrives with all three values.
-    virtual void SetReportCaption(QChar menuChar, const QString& shortCaption, const QString& caption) = 0;
-
-protected:
-    ~IReportActionLink() = default;
-};
-
 using TReportActionList = QList<TCustomReportAction*>;
 
-class TCustomReportAction : public QAction {
+class TCustomReportAction : public QAction, public IReportAction {
     Q_OBJECT
 
 public:
@@ -52,17 +28,21 @@ public:
     TCustomReportAction(QObject* owner, TReportActionList* list);
     ~TCustomReportAction() override;
 
-    void AddLink(IReportActionLink* link);
-    void RemoveLink(IReportActionLink* link);
+    // IReportAction.
+    QAction* ActionObject() override { return this; }
+    void AddLink(IReportActionLink* link) override;
+    void RemoveLink(IReportActionLink* link) override;
+    std::int32_t CommandIndex() const override { return ActionIndex; }
+    TQvReportData* CommandReport() const override { return ReportData; }
 
     bool AutoCheck() const { return m_autoCheck; }
     void SetAutoCheck(bool value);
-    QString Caption() const { return m_caption; }
+    QString Caption() const override { return m_caption; }
     void SetCaption(const QString& value);
-    bool Checked() const { return m_checked; }
+    bool Checked() const override { return m_checked; }
     void SetChecked(bool value);
-    bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool value);
+    bool Enabled() const override { return m_enabled; }
+    void SetEnabled(bool value) override;
     std::int32_t GroupIndex() const { return m_groupIndex; }
     void SetGroupIndex(std::int32_t value);
     std::int32_t HelpContext() const { return m_helpContext; }
@@ -71,19 +51,19 @@ public:
     virtual void SetHelpKeyword(const QString& value);
     TReportHelpType HelpType() const { return m_helpType; }
     void SetHelpType(TReportHelpType value);
-    QString Hint() const { return m_hint; }
-    void SetHint(const QString& value);
-    std::int32_t ImageIndex() const { return m_imageIndex; }
+    QString Hint() const override { return m_hint; }
+    void SetHint(const QString& value) override;
+    std::int32_t ImageIndex() const override { return m_imageIndex; }
     void SetImageIndex(std::int32_t value);
-    QKeySequence ShortCut() const { return m_shortCut; }
+    QKeySequence ShortCut() const override { return m_shortCut; }
     void SetShortCut(const QKeySequence& value);
-    bool Visible() const { return m_visible; }
-    void SetVisible(bool value);
-    QChar MenuChar() const { return m_menuChar; }  // QChar() for none
+    bool Visible() const override { return m_visible; }
+    void SetVisible(bool value) override;
+    QChar MenuChar() const override { return m_menuChar; }
     void SetMenuChar(QChar value);
-    QString ShortCaption() const { return m_shortCaption; }
+    QString ShortCaption() const override { return m_shortCaption; }
     void SetShortCaption(const QString& value);
-    bool Default() const { return m_default; }
+    bool Default() const override { return m_default; }
     void SetDefault(bool value);
 
     std::int32_t ActionIndex = 0;
@@ -94,7 +74,7 @@ public:
     THandler OnExecute;
     bool DisableIfNoHandler = false;
     // Runs the handler when the action is enabled; false when nothing ran.
-    bool Execute();
+    bool Execute() override;
     // Applies DisableIfNoHandler.
     void Update();
 
@@ -143,7 +123,11 @@ TReportGroupRec* NewReportGroup(QObject* owner, TReportActionList* list, std::in
                                 std::int32_t imageIndex, QChar menuChar, const QString& shortCaption,
                                 const QString& caption, const QString& hint, bool enabled, bool visible);
 // A tree node; a null action makes a separator.
-TActionItemRec* NewActionItem(TCustomReportAction* action, std::int32_t level);
+TActionItemRec* NewActionItem(IReportAction* action, std::int32_t level);
+
+// The plug-in's own action behind a command it handed out: every IReportAction that a plug-in
+// meets (through its reports, its declaration or its trees) is one of its report actions.
+inline TReportAction* OwnAction(IReportAction* action) { return static_cast<TReportAction*>(action); }
 
 // Frees every object of the list, the last first, then empties the list.
 template <class T>
@@ -152,10 +136,3 @@ void FreeObjects(QList<T*>& list)
     while (!list.isEmpty())
         delete list.takeLast();
 }
-
-// Releases a node with its children; the window's items only when freeItems is set. The
-// actions are never freed here.
-void FreeActionItem(TActionItemRec* item, bool freeItems);
-void ClearActionItems(TActionItemList& list, bool freeItems);
-void FreeReportGroup(TReportGroupRec* group);
-void ClearReportGroups(TReportGroupList& list);

@@ -11,7 +11,7 @@ void TReportChecks::Add(std::uint8_t kind, const QString& text, TQvReportData* a
     if (alsoOn && alsoOn != m_data) {
         AddReportMessage(alsoOn, kind, text);
         if (alsoOn->Report)
-            if (TReportAction* show = alsoOn->Report->GetAction(alsoOn, 0))
+            if (IReportAction* show = alsoOn->Report->GetAction(alsoOn, 0))
                 info->Actions.append(show);
     }
     m_messages->append(info);

@@ -7,7 +7,6 @@
 #include "QvModules.h"
 #include "ReportActions.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,10 +77,9 @@ void LoadCellContents(const QString& resourcePath)
         TCellContent cell;
         if (!ParseCellTextLine(line, code, cell.Column, cell.Row, cell.Text))
             continue;
-        const int index = ReportIndexOfCode(code);
-        if (index < 0 || cell.Column <= 0 || cell.Row <= 0)
+        if (code.isEmpty() || cell.Column <= 0 || cell.Row <= 0)
             continue;
-        cell.ReportIndex = static_cast<std::uint8_t>(index);
+        cell.ReportCode = code;
         g_cellContents.append(cell);
     }
 }
@@ -212,7 +210,7 @@ void TCustomDeclare::CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages
         data->Report->CheckReport(data, messages);
     const std::uint8_t status = GetDeclareStatus(decl);
     for (TQvReportData* data : instances) {
-        TReportAction* show = data->Report->GetAction(data, 0);
+        TReportAction* show = OwnAction(data->Report->GetAction(data, 0));
         if (!show)
             continue;
         int image = ImageReportPlain;

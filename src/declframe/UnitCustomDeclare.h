@@ -6,6 +6,8 @@
 
 #include "DeclareIntf.h"
 #include "QvlObj.h"
+#include "ReportActions.h"
+#include "ReportCodeTable.h"
 
 #include <QList>
 #include <QString>
@@ -16,10 +18,10 @@ class IDeclareEditWindow;
 
 // One fixed cell text of a report.
 struct TCellContent {
-    std::uint8_t ReportIndex = 0;  // index in the report code table
-    std::int32_t Column = 0;       // from 1
-    std::int32_t Row = 0;          // from 1
-    QString Text;                  // line breaks as CR LF
+    QString ReportCode;       // the report's code
+    std::int32_t Column = 0;  // from 1
+    std::int32_t Row = 0;     // from 1
+    QString Text;             // line breaks as CR LF
 };
 
 // Splits the first field off a line: the line trimmed and cut at its first blank or tab, both
@@ -131,6 +133,8 @@ public:
     IQvDeclare2* GetDeclare() override { return Owner; }
     // Null for an index outside the list.
     IQvReport* GetItem(std::int32_t index) override;
+    // The return's code table, by which the reports find their codes, names and ids.
+    virtual const TReportCodeTable* CodeTable() const { return nullptr; }
 
 protected:
     explicit TCustomReports(IQvDeclare2* owner) : Owner(owner) {}

@@ -52,8 +52,7 @@ std::shared_ptr<const TFormDescription> LoadFormDescription(const QString& folde
 TFormReport::TFormReport(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form)
     : TCustomReport(reports), m_form(std::move(form))
 {
-    CodeIndex = static_cast<std::uint8_t>(index);
-    Code = ReportIdOfIndex(index);
+    SetCodeIndex(index);
     FrozenCols = static_cast<std::uint16_t>(m_form->FrozenCols);
     FrozenRows = static_cast<std::uint16_t>(m_form->FrozenRows);
 }
@@ -186,7 +185,8 @@ void TFormReport::Recalculate(TQvReportData* data)
 
 TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
 {
-    const std::int32_t id = ReportIdOfCode(code);
+    const TReportCodeTable* table = CodeTable();
+    const std::int32_t id = table ? table->IdOf(code) : 0;
     return id ? FindReportData(data, id) : nullptr;
 }
 

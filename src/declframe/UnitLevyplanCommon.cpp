@@ -1,5 +1,6 @@
 #include "UnitLevyplanCommon.h"
 
+#include "QvConst.h"
 #include "QvDate.h"
 #include "ReportActions.h"
 
@@ -108,7 +109,12 @@ std::uint8_t GetRightsLevel(const TDeclareRec* decl)
     return rights >= 1 && rights <= 4 ? static_cast<std::uint8_t>(rights) : 0;
 }
 
-bool IsReadOnlyUser(const TDeclareRec* decl) { return GetRightsLevel(decl) < 2; }
+bool IsReadOnlyUser(const TDeclareRec* decl) { return GetRightsLevel(decl) < QvRightsReadWrite; }
+
+bool IsDeclareEditable(const TDeclareRec* decl)
+{
+    return !IsReadOnlyUser(decl) && GetDeclareStatus(decl) < QvStatusDeclared;
+}
 
 bool IsReportReadOnly(const TQvReportData* data)
 {
@@ -136,7 +142,7 @@ TReportExInfo* NewReportExInfo(TQvReportData* data, std::uint8_t kind, const QSt
     info->Text = msg;
     if (data) {
         if (data->Report) {
-            if (TReportAction* show = data->Report->GetAction(data, 0))
+            if (IReportAction* show = data->Report->GetAction(data, 0))
                 info->Actions.append(show);
         }
         AddReportMessage(data, kind, msg);

@@ -48,6 +48,8 @@ void SetDeclareStatus(TDeclareRec* decl, std::uint8_t status);
 // The stored rights level 1..4 of the declaration's taxpayer; 0 for anything else.
 std::uint8_t GetRightsLevel(const TDeclareRec* decl);
 bool IsReadOnlyUser(const TDeclareRec* decl);
+// Whether the declaration's reports may be changed: read-write rights or more, and not declared.
+bool IsDeclareEditable(const TDeclareRec* decl);
 // False without a declaration; else true below read-write rights or once declared.
 bool IsReportReadOnly(const TQvReportData* data);
 bool IsDeclareConfirmed(const TQvReportData* data);

@@ -1,26 +1,9 @@
-// The vocabulary of the 2008 annual return shared by every unit of its plug-in: the report
-// code table and its ids, the flag texts of the filing bodies and the shared message texts.
+// The vocabulary that the returns on this framework share: the flag texts of the filing bodies,
+// the messages of the row commands and of the code pickers, and the system colours.
 #pragma once
 
 #include <QColor>
 #include <QString>
-#include <cstdint>
-
-inline constexpr int ReportCodeCount = 50;
-inline constexpr std::int32_t ReportIdBase = 0x20090000;
-// The loss-history view carries its own id, not the rule value.
-inline constexpr int HisIReportIndex = 49;
-inline constexpr std::int32_t HisIReportId = 0x20091031;
-
-// Code and display name of report index 0..49; empty outside the table.
-QString ReportCode(int index);
-QString ReportName(int index);
-// The id under which the report of that index is written: ReportIdBase + index, HIS_I apart.
-std::int32_t ReportIdOfIndex(int index);
-// The index of a code (exact, case-sensitive); -1 when the table has no such code.
-int ReportIndexOfCode(const QString& code);
-// ReportIdBase + the index of the code (the rule value, also for HIS_I); 0 for an unknown code.
-std::int32_t ReportIdOfCode(const QString& code);
 
 // Yes/no fields of the filing bodies: a stored 1 gives "Y", any other value "N".
 QString FlagText(int value);

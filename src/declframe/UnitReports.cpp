@@ -110,8 +110,30 @@ void* TCustomReport::FindInterface(const QUuid& iid)
     return TQvInterfacedObject::FindInterface(iid);
 }
 
-QString TCustomReport::ReportCodeText() const { return ReportCode(CodeIndex); }
-QString TCustomReport::ReportDisplayName() const { return ReportName(CodeIndex); }
+const TReportCodeTable* TCustomReport::CodeTable() const
+{
+    const auto* list = dynamic_cast<const TCustomReports*>(Reports);
+    return list ? list->CodeTable() : nullptr;
+}
+
+void TCustomReport::SetCodeIndex(int index)
+{
+    CodeIndex = static_cast<std::uint8_t>(index);
+    const TReportCodeTable* table = CodeTable();
+    Code = table ? table->Id(index) : 0;
+}
+
+QString TCustomReport::ReportCodeText() const
+{
+    const TReportCodeTable* table = CodeTable();
+    return table ? table->Code(CodeIndex) : QString();
+}
+
+QString TCustomReport::ReportDisplayName() const
+{
+    const TReportCodeTable* table = CodeTable();
+    return table ? table->Name(CodeIndex) : QString();
+}
 
 QString TCustomReport::GetNotes() { return ReadHelpEntry(ReportCodeText()); }
 
@@ -147,7 +169,7 @@ IQvDeclare2* TCustomReport::OwnerDeclare() const { return Reports ? Reports->Get
 TReportAction* TCustomReport::DeclareAction(TQvReportData* data, int index) const
 {
     IQvDeclare2* owner = OwnerDeclare();
-    return owner && data && data->Declare ? owner->GetAction(data->Declare, index) : nullptr;
+    return owner && data && data->Declare ? OwnAction(owner->GetAction(data->Declare, index)) : nullptr;
 }
 
 TF1Book* TCustomReport::WindowBook(const TQvReportData* data)
@@ -294,8 +316,9 @@ void TCustomReport::LoadBook(TQvReportData* data, TF1Book* book)
 
 void TCustomReport::ApplyCellTexts(TF1Book* book)
 {
+    const QString code = ReportCodeText();
     for (const TCellContent& cell : CellContents()) {
-        if (cell.ReportIndex != CodeIndex)
+        if (cell.ReportCode != code)
             continue;
         // A text the 8-bit code page cannot show was written without its Chinese font.
         if (GbkEncode(book->TextRC(cell.Row, cell.Column)).contains('?'))
@@ -304,7 +327,6 @@ void TCustomReport::ApplyCellTexts(TF1Book* book)
     const QFileInfo library(ModulePath());
     QFile overrides(library.absolutePath() + u'/' + library.completeBaseName() + QStringLiteral(".txt"));
     if (overrides.open(QIODevice::ReadOnly)) {
-        const QString code = ReportCodeText();
         for (const QString& line : GbkDecode(overrides.readAll()).split(u'\n')) {
             if (line.startsWith(u'#'))
                 continue;

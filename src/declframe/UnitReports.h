@@ -6,6 +6,8 @@
 
 #include "DeclareIntf.h"
 #include "QvlObj.h"
+#include "ReportActions.h"
+#include "ReportCodeTable.h"
 
 #include <QPoint>
 #include <QString>
@@ -99,9 +101,13 @@ public:
     // The magic number of the single-report file (the framework's data stream magic).
     virtual std::uint32_t ReportFileMagic() const { return DataStreamMagic; }
 
-    // The report's code text and display name: from the 2008 code table by CodeIndex.
+    // The report's code text and display name: from its return's code table by CodeIndex.
     virtual QString ReportCodeText() const;
     virtual QString ReportDisplayName() const;
+    // The code table of the report list the report belongs to; null without one.
+    const TReportCodeTable* CodeTable() const;
+    // Sets CodeIndex and the id (Code) that the code table gives the index.
+    void SetCodeIndex(int index);
 
     // Support for the subclasses.
     bool IsReadOnly(const TQvReportData* data) const;

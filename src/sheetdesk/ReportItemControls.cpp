@@ -5,7 +5,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
-#include <cstring>
 
 QString MenuCaption(QChar menuChar, const QString& shortCaption, const QString& caption)
 {
@@ -15,22 +14,15 @@ QString MenuCaption(QChar menuChar, const QString& shortCaption, const QString& 
     return result + (shortCaption.isEmpty() ? caption : shortCaption);
 }
 
-TCustomReportAction* AsReportAction(QAction* action)
-{
-    if (!action || std::strcmp(action->metaObject()->className(), "TReportAction") != 0)
-        return nullptr;
-    return static_cast<TCustomReportAction*>(action);
-}
-
-void PostActionRun(QAction* action)
+void PostActionRun(QAction* action, IReportAction* report)
 {
     if (!action)
         return;
     // Queued on the action itself: when the action is freed first, Qt drops the call.
     QMetaObject::invokeMethod(
         action,
-        [action] {
-            if (TCustomReportAction* report = AsReportAction(action))
+        [action, report] {
+            if (report)
                 report->Execute();
             else
                 action->trigger();
@@ -62,26 +54,45 @@ TReportLinkBase::~TReportLinkBase()
     QObject::disconnect(m_changed);
 }
 
+void TReportLinkBase::Unbind()
+{
+    QObject::disconnect(m_changed);
+    if (IReportAction* old = BoundReportAction())
+        old->RemoveLink(this);
+    m_action = nullptr;
+    m_report = nullptr;
+}
+
 void TReportLinkBase::BindTo(QAction* action)
 {
-    if (m_action == action && action) {
+    if (m_action == action && action && !m_report) {
         ActionChanged();
         return;
     }
-    QObject::disconnect(m_changed);
-    if (TCustomReportAction* old = BoundReportAction())
-        old->RemoveLink(this);
+    Unbind();
     m_action = action;
     if (!action)
         return;
-    if (TCustomReportAction* report = AsReportAction(action))
-        report->AddLink(this);
-    else
-        m_changed = QObject::connect(action, &QAction::changed, action, [this] { ActionChanged(); });
+    m_changed = QObject::connect(action, &QAction::changed, action, [this] { ActionChanged(); });
     ActionChanged();
 }
 
-void TReportLinkBase::RunAction() { PostActionRun(m_action); }
+void TReportLinkBase::BindTo(IReportAction* report)
+{
+    if (report && BoundReportAction() == report) {
+        ActionChanged();
+        return;
+    }
+    Unbind();
+    if (!report)
+        return;
+    m_action = report->ActionObject();
+    m_report = report;
+    report->AddLink(this);
+    ActionChanged();
+}
+
+void TReportLinkBase::RunAction() { PostActionRun(m_action, BoundReportAction()); }
 
 // --- menu and toolbar items ------------------------------------------------------------------
 
@@ -92,7 +103,7 @@ TReportActionItem::TReportActionItem(TReportItemKind kind, TexImageList* images,
         RunAction();
         // The action decides the check mark, not the click.
         if (QAction* action = BoundAction()) {
-            if (TCustomReportAction* report = BoundReportAction())
+            if (IReportAction* report = BoundReportAction())
                 QAction::setChecked(report->Checked());
             else
                 QAction::setChecked(action->isChecked());
@@ -102,7 +113,7 @@ TReportActionItem::TReportActionItem(TReportItemKind kind, TexImageList* images,
 
 TReportActionItem::~TReportActionItem()
 {
-    BindTo(nullptr);
+    Unbind();
     delete m_menu;
 }
 
@@ -142,7 +153,7 @@ void TReportActionItem::ActionChanged()
     QAction* action = BoundAction();
     if (!action)
         return;
-    TCustomReportAction* report = BoundReportAction();
+    IReportAction* report = BoundReportAction();
     if (m_kind == TReportItemKind::Menu)
         m_shortcut = report ? report->ShortCut() : action->shortcut();
     if (!report) {
@@ -250,7 +261,7 @@ TGroupBarItem::TGroupBarItem(TexImageList* images, QWidget* parent) : TElidedBut
     QToolButton::setVisible(false);
 }
 
-TGroupBarItem::~TGroupBarItem() { BindTo(nullptr); }
+TGroupBarItem::~TGroupBarItem() { Unbind(); }
 
 void TGroupBarItem::SetIndentation(int level)
 {
@@ -260,7 +271,7 @@ void TGroupBarItem::SetIndentation(int level)
 
 void TGroupBarItem::MakeSeparator()
 {
-    BindTo(nullptr);
+    Unbind();
     setIcon(QIcon());
     SetCaptionText(QString());
     SetHintText(QString());
@@ -309,7 +320,7 @@ void TGroupBarItem::SetUsed(bool used)
 {
     m_used = used;
     if (!used)
-        BindTo(nullptr);
+        Unbind();
     QToolButton::setVisible(m_used && m_actionVisible);
 }
 
@@ -320,7 +331,7 @@ void TGroupBarItem::ActionChanged()
         return;
     SetSeparator(false);
     QToolButton::setEnabled(true);
-    if (TCustomReportAction* report = BoundReportAction()) {
+    if (IReportAction* report = BoundReportAction()) {
         SetCaptionText(report->Caption());
         SetHintText(report->Hint());
         setIcon(IconOf(m_images, report->ImageIndex()));

@@ -2,7 +2,9 @@
 // actions, and the links that keep each item in step with its action. A report action tells its
 // linked items every change through IReportActionLink; each kind of item shows it its own way
 // (a menu the menu letter and the full caption, a button the short caption, a group-bar entry
-// the full caption). An item bound to an ordinary QAction simply mirrors it.
+// the full caption). An item bound to an ordinary QAction of the window simply mirrors it. A
+// report action is known by the interface it is handed over as (IReportAction), never by its
+// class.
 //
 // Items hold their action through a guarded pointer: an action freed by its plug-in leaves the
 // item unbound, never dangling. A click never runs the command under the item's own feet: the
@@ -11,7 +13,7 @@
 #pragma once
 
 #include "ElidedButton.h"
-#include "ReportActions.h"
+#include "DeclareIntf.h"
 #include "exImageList.h"
 
 #include <QAction>
@@ -26,19 +28,16 @@ class QVBoxLayout;
 // shortCaption is empty.
 QString MenuCaption(QChar menuChar, const QString& shortCaption, const QString& caption);
 
-// The report action behind an action, or null when it is an ordinary action. Every module has
-// its own copy of the action classes, so the class is recognised by its name.
-TCustomReportAction* AsReportAction(QAction* action);
-
 // Runs the action (a report action's own execute, an ordinary action's trigger) once control is
 // back in the event loop; an action freed before then does not run.
-void PostActionRun(QAction* action);
+void PostActionRun(QAction* action, IReportAction* report = nullptr);
 
 // Binding to an action, shared by the menu and toolbar items and the group-bar entries.
 class TReportLinkBase : public IReportActionLink {
 public:
     QAction* BoundAction() const { return m_action; }
-    TCustomReportAction* BoundReportAction() const { return AsReportAction(m_action); }
+    // The report action the item is bound to; null for an ordinary action or none.
+    IReportAction* BoundReportAction() const { return m_action ? m_report : nullptr; }
 
     void SetAutoCheck(bool) override {}
     void SetCaption(const QString&) override {}
@@ -57,15 +56,20 @@ public:
 
 protected:
     ~TReportLinkBase();
-    // Binds to action (null unbinds) and refreshes the item from it.
+    // Binds to an ordinary action or to a report action (null unbinds) and refreshes the item.
     void BindTo(QAction* action);
+    void BindTo(IReportAction* report);
     // Refreshes the item from its action (binding, and every change of an ordinary action).
     virtual void ActionChanged() = 0;
     // Runs the bound action from the event loop (PostActionRun).
     void RunAction();
 
+    // Leaves the action.
+    void Unbind();
+
 private:
     QPointer<QAction> m_action;
+    IReportAction* m_report = nullptr;  // valid while m_action lives
     QMetaObject::Connection m_changed;
 };
 
@@ -85,6 +89,7 @@ public:
 
     TReportItemKind Kind() const { return m_kind; }
     void Bind(QAction* action) { BindTo(action); }
+    void Bind(IReportAction* action) { BindTo(action); }
     // Full-width blanks in front of the caption (indentation in menus).
     void SetIndent(int blanks);
     // The item's own submenu for its children, made on first use; freed with the item.
@@ -127,6 +132,7 @@ public:
     ~TGroupBarItem() override;
 
     void Bind(QAction* action) { BindTo(action); }
+    void Bind(IReportAction* action) { BindTo(action); }
     void SetIndentation(int level);
     int Indentation() const { return m_indentation; }
     // A separator line across the group: no image, no caption, no click.

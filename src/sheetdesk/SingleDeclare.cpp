@@ -707,11 +707,11 @@ void TfrmSingleDeclare::SetCurrentReport(TQvReportData* report)
     if (GetCurrentReport()) {
         stiReportCaption->setText(report->Name);
         BookSelChange();
-        if (TCustomReportAction* show = ReportShowAction(report)) {
+        if (IReportAction* show = ReportShowAction(report)) {
             stiReportCaption->setIcon(Image(show->ImageIndex()));
             for (TGroupBarGroup* group : rgbReplist->Groups()) {
                 for (int i = 0; i < group->ItemCount(); ++i) {
-                    if (group->ItemAt(i)->IsUsed() && group->ItemAt(i)->BoundAction() == show) {
+                    if (group->ItemAt(i)->IsUsed() && group->ItemAt(i)->BoundReportAction() == show) {
                         rgbReplist->OpenGroup(group);
                         break;
                     }

@@ -166,14 +166,15 @@ void TfrmSingleDeclare::RefreshCheckMessages()
         node->setText(0, QStringLiteral("%1. %2").arg(root->childCount()).arg(info->Text));
         if (kind < 3)
             node->setForeground(0, colours[kind]);
-        for (TCustomReportAction* action : info->Actions) {
+        for (IReportAction* action : info->Actions) {
             if (!action)
                 continue;
             auto* child = new QTreeWidgetItem(node);
             child->setText(0, action->Caption());
             child->setIcon(0, Image(action->ImageIndex()));
             child->setForeground(0, QColor(Qt::blue));
-            child->setData(0, NodeActionRole, QVariant::fromValue(QPointer<QAction>(action)));
+            child->setData(0, NodeActionRole, QVariant::fromValue(QPointer<QAction>(action->ActionObject())));
+            child->setData(0, NodeReportActionRole, QVariant::fromValue(static_cast<void*>(action)));
         }
         node->setExpanded(true);
         if (kind == QvMsgOperationHint) {
@@ -196,7 +197,7 @@ void TfrmSingleDeclare::RefreshCheckMessages()
         hints = report->HintCount;
         if (m_decl && m_decl->ReportDataList) {
             for (TQvReportData* data : *m_decl->ReportDataList) {
-                TCustomReportAction* show = ReportShowAction(data);
+                IReportAction* show = ReportShowAction(data);
                 if (!show)
                     continue;
                 QString parts;
@@ -259,7 +260,8 @@ void TfrmSingleDeclare::HintTick()
 void TfrmSingleDeclare::MessageNodeClicked(QTreeWidgetItem* node)
 {
     // The command may refill this very tree: it runs once the click is over.
-    PostActionRun(node->data(0, NodeActionRole).value<QPointer<QAction>>());
+    PostActionRun(node->data(0, NodeActionRole).value<QPointer<QAction>>(),
+                  static_cast<IReportAction*>(node->data(0, NodeReportActionRole).value<void*>()));
 }
 
 void TfrmSingleDeclare::ShowCellInfo(const QString& html)

@@ -84,7 +84,7 @@ void TfrmSingleDeclare::BuildItems(QWidget* container, TActionItemList* list, bo
             QMenu* children = item->ChildMenu(this);
             BuildItems(children, rec->Children, false, store, 0, 0);
             if (!rec->DropDown || !toolbar)
-                item->Bind(nullptr);  // it only opens its children
+                item->Bind(static_cast<IReportAction*>(nullptr));  // it only opens its children
         }
         InsertAt(container, index++, item);
         if (bar) {
@@ -114,6 +114,13 @@ void TfrmSingleDeclare::UpdateCommandKeys()
     // A key offered by a menu entry alone would be lost with the menu bar hidden (and doubled
     // by the drop-down menus that show the same commands), so the window carries each
     // command's key itself, exactly once.
+    // A node that has its item is read through the item's guarded binding: a plug-in may have
+    // freed the node's command since (a report instance released while its group still lists it).
+    auto liveAction = [](const TActionItemRec* rec) -> IReportAction* {
+        if (auto* link = dynamic_cast<TReportLinkBase*>(rec->Item))
+            return link->BoundReportAction();
+        return rec->Item ? nullptr : rec->Action;
+    };
     QList<QAction*> wanted;
     std::function<void(const TActionItemList*)> collect = [&](const TActionItemList* list) {
         if (!list)
@@ -121,8 +128,9 @@ void TfrmSingleDeclare::UpdateCommandKeys()
         for (const TActionItemRec* rec : *list) {
             if (!rec)
                 continue;
-            if (rec->Action && !rec->Action->ShortCut().isEmpty() && !wanted.contains(rec->Action))
-                wanted.append(rec->Action);
+            IReportAction* action = liveAction(rec);
+            if (action && !action->ShortCut().isEmpty() && !wanted.contains(action->ActionObject()))
+                wanted.append(action->ActionObject());
             collect(rec->Children);
         }
     };
@@ -187,7 +195,7 @@ void TfrmSingleDeclare::UpdateOneGroup(TReportGroupRec* group)
     submenu->clear();
     BuildItems(submenu, group->Items, false, false, 0, 0);
 
-    TCustomReportAction* action = group->Action;
+    IReportAction* action = group->Action;
     if (action)
         barGroup->SetCaption(action->Caption(), action->Hint(), Image(action->ImageIndex()));
 
@@ -240,7 +248,7 @@ TReportGroupRec* TfrmSingleDeclare::ActiveGroup()
         if (!g || !g->Items)
             continue;
         for (TActionItemRec* rec : *g->Items) {
-            if (rec && rec->Action && rec->Action->ActionIndex == 0 && rec->Action->ReportData == active)
+            if (rec && rec->Action && rec->Action->CommandIndex() == 0 && rec->Action->CommandReport() == active)
                 found = g;
         }
     }

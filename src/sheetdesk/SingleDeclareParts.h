@@ -1,7 +1,7 @@
 // What the units of the edit window share besides the class itself.
 #pragma once
 
-#include "ReportActions.h"
+#include "DeclareIntf.h"
 
 #include <QLatin1StringView>
 
@@ -11,15 +11,12 @@ inline constexpr QLatin1StringView RightAlignSpacerName{"RightAlignSpacer"};
 // Node data of the message tree.
 inline constexpr int NodeActionRole = Qt::UserRole + 1;  // QPointer<QAction> held in a QVariant
 inline constexpr int NodeExpandedRole = Qt::UserRole + 2;
+inline constexpr int NodeReportActionRole = Qt::UserRole + 3;  // its IReportAction, valid while the QAction lives
 
 // The report's first action with action index 0 (the one that shows the report); null when none.
-inline TCustomReportAction* ReportShowAction(TQvReportData* report)
+inline IReportAction* ReportShowAction(TQvReportData* report)
 {
-    if (!report || !report->Actions)
+    if (!report || !report->Report)
         return nullptr;
-    for (TCustomReportAction* action : *report->Actions) {
-        if (action && action->ActionIndex == 0)
-            return action;
-    }
-    return nullptr;
+    return report->Report->GetAction(report, 0);
 }

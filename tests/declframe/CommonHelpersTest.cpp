@@ -1,6 +1,7 @@
 #include "F1Book.h"
 #include "QvDate.h"
 #include "QvFiles.h"
+#include "ReportCodeTable.h"
 #include "TestUtil.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
@@ -91,17 +92,19 @@ TEST(TextParsers, CellNamesTokensAndFolders)
     EXPECT_EQ(FolderWithSlash("  "), "");
 }
 
-TEST(ReportCodes, TableIdsAndFlags)
+TEST(ReportCodes, TableLookupsAndFlags)
 {
-    EXPECT_EQ(ReportIdOfCode("A0000"), 0x20090001);
-    EXPECT_EQ(ReportIdOfCode("HIS_I"), 0x20090031);  // the rule value
-    EXPECT_EQ(ReportIdOfIndex(HisIReportIndex), HisIReportId);
-    EXPECT_EQ(ReportIdOfCode("a0000"), 0);
-    EXPECT_EQ(ReportIdOfCode(""), 0);
-    EXPECT_EQ(ReportCode(2), "A0101");
-    EXPECT_EQ(ReportName(30), ReportName(33));  // names are display texts, never keys
-    EXPECT_EQ(ReportName(0), QStringLiteral("企业所得税年度申报封面"));
-    EXPECT_EQ(ReportCode(50), "");
+    const TReportCodeTable table({{QStringLiteral("EINFO"), QStringLiteral("封面"), 0x20090000},
+                                  {QStringLiteral("A0000"), QStringLiteral("主表"), 0x20090001},
+                                  {QStringLiteral("A0101"), QStringLiteral("收入明细表"), 0x20090002}});
+    EXPECT_EQ(table.IdOf("A0000"), 0x20090001);
+    EXPECT_EQ(table.IdOf("a0000"), 0);  // codes are exact
+    EXPECT_EQ(table.IdOf(""), 0);
+    EXPECT_EQ(table.IndexOfId(0x20090002), 2);
+    EXPECT_EQ(table.IndexOfId(0x20091031), -1);
+    EXPECT_EQ(table.Code(2), "A0101");
+    EXPECT_EQ(table.Code(3), "");
+    EXPECT_EQ(table.At(-1), nullptr);
     EXPECT_EQ(FlagText(1), "Y");
     EXPECT_EQ(FlagText(2), "N");
 }

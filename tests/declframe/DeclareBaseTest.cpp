@@ -10,7 +10,7 @@ namespace {
 
 TQvReportData* NewInstance(TTestDeclare& kind, TDeclareRec* decl, TQvCurrency amount, const QString& name = "x")
 {
-    TQvReportData* data = kind.FindReport(ReportIdOfIndex(2))->CreateReportData(decl);
+    TQvReportData* data = kind.FindReport(TestReportId(2))->CreateReportData(decl);
     TTestReport<>::BlockOf(data)->Amount = amount;
     TTestReport<>::BlockOf(data)->Name = name;
     return data;
@@ -203,15 +203,17 @@ TEST(DeclareBase, CellTextsComeFromTheContentResource)
     {
         TTestDeclare kind(content);
         const QList<TCellContent>& cells = CellContents();
-        ASSERT_EQ(cells.size(), 3);
-        EXPECT_EQ(cells[0].ReportIndex, 1);
+        // Lines without a column and row are dropped; a code no report has never matches.
+        ASSERT_EQ(cells.size(), 4);
+        EXPECT_EQ(cells[0].ReportCode, "A0000");
+        EXPECT_EQ(cells[1].ReportCode, "ZZZZZ");
         EXPECT_EQ(cells[0].Column, 3);
         EXPECT_EQ(cells[0].Row, 6);
         EXPECT_EQ(cells[0].Text, QStringLiteral("一、营业收入（填附表一）"));
-        EXPECT_EQ(cells[1].Text, "");
-        EXPECT_EQ(cells[2].Text, "a\r\nb\r\nc");
+        EXPECT_EQ(cells[2].Text, "");
+        EXPECT_EQ(cells[3].Text, "a\r\nb\r\nc");
         TTestDeclare second(content);  // the table is shared, not read twice
-        EXPECT_EQ(CellContents().size(), 3);
+        EXPECT_EQ(CellContents().size(), 4);
     }
     EXPECT_TRUE(CellContents().isEmpty());
 }

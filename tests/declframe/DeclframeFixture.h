@@ -12,6 +12,19 @@
 
 #include <QIODevice>
 
+// The code table of the test kind: the first reports of the 2008 return.
+inline const TReportCodeTable& TestCodeTable()
+{
+    static const TReportCodeTable table({
+        {QStringLiteral("EINFO"), QStringLiteral("企业所得税年度申报封面"), 0x20090000},
+        {QStringLiteral("A0000"), QStringLiteral("企业所得税年度纳税申报表（A类）"), 0x20090001},
+        {QStringLiteral("A0101"), QStringLiteral("附表⒈收入明细表"), 0x20090002},
+        {QStringLiteral("A0102"), QStringLiteral("附表⒈金融企业收入明细表"), 0x20090003},
+    });
+    return table;
+}
+inline std::int32_t TestReportId(int index) { return TestCodeTable().Id(index); }
+
 // An edit window without a window: its book and lists, and what it was shown.
 class TTestEditWindow : public TQvInterfacedObject, public IDeclareEditWindow {
 public:
@@ -99,8 +112,7 @@ class TTestReport : public Base {
 public:
     explicit TTestReport(IQvReports* reports) : Base(reports)
     {
-        this->CodeIndex = 2;
-        this->Code = ReportIdOfIndex(2);
+        this->SetCodeIndex(2);
         this->FrozenRows = 3;
         this->FrozenCols = 2;
     }
@@ -165,6 +177,7 @@ public:
 class TTestReports : public TCustomReports {
 public:
     explicit TTestReports(IQvDeclare2* owner) : TCustomReports(owner) {}
+    const TReportCodeTable* CodeTable() const override { return &TestCodeTable(); }
     std::int32_t LoadReports() override
     {
         TCustomReports::LoadReports();

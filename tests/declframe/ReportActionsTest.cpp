@@ -81,10 +81,10 @@ TEST(ReportActions, ActionsWithoutAHandlerAreDisabledButGroupsStayEnabled)
     EXPECT_EQ(runs, 7);
 
     TReportGroupRec* group = NewReportGroup(nullptr, &list, 3, 12, u'R', "", "报表", "", true, true);
-    group->Action->Update();
+    OwnAction(group->Action)->Update();
     EXPECT_TRUE(group->Action->Enabled());
     EXPECT_EQ(group->Index, 3);
-    EXPECT_EQ(group->Action->ActionIndex, 3);
+    EXPECT_EQ(group->Action->CommandIndex(), 3);
     EXPECT_EQ(list.size(), 3);
     FreeReportGroup(group);  // the action stays in its list
     EXPECT_EQ(list.size(), 3);

@@ -23,7 +23,7 @@ protected:
         SetReportTemplateFolder(FixturePath("declframe/fixtures/templates"));
         Window = new TTestEditWindow(&Declaration.Decl);
         Declaration.Decl.EditWindow = Window;
-        Report = Kind.FindReport(ReportIdOfIndex(2));
+        Report = Kind.FindReport(TestReportId(2));
         Data = Report->CreateReportData(&Declaration.Decl);
         TTestReport<>::BlockOf(Data)->Amount = 1234500;
         TTestReport<>::BlockOf(Data)->Name = QStringLiteral("主营业务");

@@ -18,7 +18,8 @@
 #include "ReportActions.h"
 #include "TaxpayerManagerFrm.h"
 #include "TaxpayerTree.h"
-#include "UnitLevyplanConst.h"
+#include "LevyplanReportSet.h"
+#include "UnitLevyplan.h"
 #include "WizardDriver.h"
 #include "ZipEntries.h"
 #include <QAbstractButton>
@@ -129,7 +130,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
 
         // Saved through the window's command, closed, and opened again from the list.
         decl->Modified = 1;
-        run.RunCommand(4);
+        run.RunCommand(cmdSave);
         EXPECT_EQ(decl->Modified, 0);
         run.CloseTab();
         ASSERT_TRUE(run.OpenReturn(Caption));
@@ -205,7 +206,7 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
         ASSERT_TRUE(run.NewReturn());
         {
             TModalDriver driver({ChooseFile(FilePath(QStringLiteral("p.zip")))});
-            run.RunCommand(6);
+            run.RunCommand(cmdDeclare);
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
@@ -213,7 +214,7 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
         run.window->WinPages()->setCurrentIndex(0);
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
         run.window->WinPages()->setCurrentIndex(1);
-        run.RunCommand(8);
+        run.RunCommand(cmdConfirm);
         run.window->WinPages()->setCurrentIndex(0);
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
     }), ExitNormal);
@@ -226,7 +227,7 @@ TEST_F(EndToEndTest, TheTabsCloseButtonAsksToSaveAChangedReturn)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
         ASSERT_TRUE(run.NewReturn());
-        run.RunCommand(28);  // the related-party report cleared
+        run.RunCommand(cmdClearRelatedParty);  // the related-party report cleared
         reportNames = run.ReportNames();
         QToolButton* close = run.window->WinPages()->Bar()->CloseButton();
         ASSERT_NE(close, nullptr);
@@ -306,7 +307,7 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
 
         // The related-party report is cleared and the program closed with the tab open: the
         // close query saves it.
-        run.RunCommand(28);
+        run.RunCommand(cmdClearRelatedParty);
         EXPECT_EQ(run.OpenDecl()->Modified, 1);
         ClearShownMessages();
     }), ExitNormal);
@@ -595,7 +596,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         ASSERT_TRUE(run.NewReturn());
         {
             TModalDriver driver({picture("properties")});
-            run.RunCommand(1);
+            run.RunCommand(cmdProperties);
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
         WaitFor([] { return false; }, 300);
@@ -649,7 +650,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
                       dialog->findChild<QCheckBox*>(QStringLiteral("rdRepDateSet"))->setChecked(true);
                       dialog->findChild<QDateEdit*>(QStringLiteral("rdRepDate"))->setDate(QDate(2009, 3, 31));
                   })},
-                  [&] { run.RunCommand(1); });
+                  [&] { run.RunCommand(cmdProperties); });
         EXPECT_EQ(run.Book()->NumberRC(6, 2), DateToSerial(QDate(2009, 3, 31))) << "the cover shows the new date";
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日"));

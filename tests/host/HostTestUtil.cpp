@@ -1,11 +1,15 @@
 #include "HostTestUtil.h"
 
 #include "FramerImpl.h"
+#include "HostStartup.h"
+#include "Main.h"
 #include "QvModules.h"
+#include "TaxpayerManagerFrm.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 QStringList StubModuleNames() { return RequiredModuleNames() << QStringLiteral("actlog"); }
@@ -54,4 +58,26 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+int RunProgramWith(const QString& programFolder,
+                   const std::function<void(TQuivantMainForm* window, TTaxpayerManager* manager)>& work)
+{
+    THostOptions options;
+    options.ProgramFolder = programFolder;
+    options.MinimumSplashMs = 0;
+    options.OnRunning = [work](TQuivantMainForm* window) {
+        QTimer::singleShot(0, window, [window, work] {
+            if (WaitFor([window] { return window->TaxpayerManager() != nullptr; })) {
+                if (auto* manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager()))
+                    work(window, manager);
+                else
+                    ADD_FAILURE() << "tab 0 is not the taxpayer manager";
+            } else {
+                ADD_FAILURE() << "the taxpayer manager never came up";
+            }
+            window->close();
+        });
+    };
+    return RunHost(options);
 }

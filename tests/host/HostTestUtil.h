@@ -22,5 +22,12 @@ void AddProgram(TTestProgramFolder& folder);
 // A module window (from a library, like the edit windows) standing for a declaration.
 QWidget* NewLibraryWindow(TDeclareRec* decl);
 
+// Runs the real program of the folder in-process (no splash delay) and `work` in it once the
+// taxpayer manager is up as tab 0; the main window is closed after. The program's exit code.
+class TQuivantMainForm;
+class TTaxpayerManager;
+int RunProgramWith(const QString& programFolder,
+                   const std::function<void(TQuivantMainForm* window, TTaxpayerManager* manager)>& work);
+
 // Processes events until `done` holds or the time is up; the result of `done`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);

@@ -115,8 +115,9 @@ public:
         ASSERT_NE(decl, nullptr);
         auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
         ASSERT_NE(kind, nullptr);
-        QAction* action = kind->GetAction(decl, index);
-        ASSERT_NE(action, nullptr);
+        IReportAction* command = kind->GetAction(decl, index);
+        ASSERT_NE(command, nullptr);
+        QAction* action = command->ActionObject();
         ASSERT_TRUE(action->isEnabled()) << index;
         action->trigger();
     }

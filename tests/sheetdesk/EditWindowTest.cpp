@@ -52,7 +52,7 @@ protected:
         return window->findChild<T*>(QLatin1String(name));
     }
     QAction* Action(const char* name) { return Child<QAction>(name); }
-    TCustomReportAction* ShowActionOf(TQvReportData* data) { return data->Report->GetAction(data, 0); }
+    TReportAction* ShowActionOf(TQvReportData* data) { return OwnAction(data->Report->GetAction(data, 0)); }
     TReportAction* NewCommand(const QString& caption, QChar menuChar = QChar(), const QString& shortCaption = QString(),
                               const QKeySequence& key = QKeySequence())
     {

@@ -28,14 +28,14 @@ class TSecondReport : public TTestReport<> {
 public:
     explicit TSecondReport(IQvReports* reports) : TTestReport<>(reports)
     {
-        CodeIndex = 3;
-        Code = ReportIdOfIndex(3);
+        SetCodeIndex(3);
     }
 };
 
 class TTwoReports : public TCustomReports {
 public:
     explicit TTwoReports(IQvDeclare2* owner) : TCustomReports(owner) {}
+    const TReportCodeTable* CodeTable() const override { return &TestCodeTable(); }
     std::int32_t LoadReports() override
     {
         TCustomReports::LoadReports();
@@ -156,8 +156,8 @@ protected:
         InitDeclareEdit(&host);
         decl = std::make_unique<TTestDeclaration>(&kind);
         decl->Decl.Caption = QStringLiteral("测试企业 2008年度申报");
-        first = kind.FindReport(ReportIdOfIndex(2))->CreateReportData(&decl->Decl);
-        second = kind.FindReport(ReportIdOfIndex(3))->CreateReportData(&decl->Decl);
+        first = kind.FindReport(TestReportId(2))->CreateReportData(&decl->Decl);
+        second = kind.FindReport(TestReportId(3))->CreateReportData(&decl->Decl);
     }
     void TearDown() override
     {

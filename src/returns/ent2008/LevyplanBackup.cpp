@@ -5,7 +5,6 @@
 #include "QvTaxpayerId.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 #include "ZipArchive.h"
 #include "LevyplanFiling.h"
 
@@ -119,7 +118,7 @@ bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QS
 
 std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
 {
-    if (!decl || GetRightsLevel(decl) < 2 || !EnsureDeclareData(decl, true))
+    if (!decl || IsReadOnlyUser(decl) || !EnsureDeclareData(decl, true))
         return 1;
     ReadBackActiveReport(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
@@ -142,7 +141,7 @@ std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
 
 std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
 {
-    if (!decl || GetRightsLevel(decl) < 2)
+    if (!decl || IsReadOnlyUser(decl))
         return 1;
     const QString fileName = QFileDialog::getOpenFileName(nullptr, QStringLiteral("请选择需要恢复的备份文件"), QString(),
                                                           QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"));

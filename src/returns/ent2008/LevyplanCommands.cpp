@@ -5,7 +5,6 @@
 #include "QvDialogs.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 
 #include <QApplication>
 #include <QPrinterInfo>
@@ -58,24 +57,6 @@ const TCommandDef Commands[LevyplanActionCount] = {
     {u"删除当前台账报表", nullptr, "", 42, 'C', nullptr},
     {u"", u"", "", -1, 0, u""},
     {u"", u"", "", -1, 0, u""},
-};
-
-struct TGroupDef {
-    const char16_t* Short;
-    const char16_t* Caption;
-    const char16_t* Hint;
-    char MenuChar;
-    int Image;
-    std::int32_t First;
-    std::int32_t Last;
-};
-
-const TGroupDef Groups[5] = {
-    {u"企业", u"企业基本情况", u"纳税人各项基本信息", 'T', 77, 0, -1},
-    {u"年报", u"年度申报报表", u"年度所得税申报报表列表", 'Y', 31, IdEINFO, IdAnnualLast},
-    {u"关联", u"关联业务往来报告表", u"年度申报附送关联业务往来报告表列表", 'A', 31, IdACC00, IdRelatedLast},
-    {u"财务", u"附送财务报表", u"年度申报附送财务报表列表", 'F', 31, IdStatementFirst, IdStatementLast},
-    {u"台账", u"附送台账报表", u"年度申报附送台账报表列表", 'L', 31, IdLedgerFirst, IdLedgerLast},
 };
 
 QString Text(const char16_t* text) { return QString::fromUtf16(text); }
@@ -143,78 +124,78 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     TQvReportData* active = GetActiveReportData(decl);
     auto runShow = [&](std::int32_t id) {
         TQvReportData* data = FindReportData(decl, id);
-        TReportAction* show = data ? data->Report->GetAction(data, 0) : nullptr;
+        IReportAction* show = data ? data->Report->GetAction(data, 0) : nullptr;
         if (show && show->Enabled() && show->Visible())
             show->Execute();
     };
-    auto allowed = [&] { return GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2; };
     TDeclareHeaderRec* header = HeaderOf(decl);
     // Applies the report set after an option was switched on and shows the set's first report.
-    auto addSet = [&](std::int32_t first, std::int32_t last) {
+    auto addSet = [&](TReportPresence presence) {
         ApplyReportSet(decl);
         TReportDataList list;
-        for (std::int32_t id = first; id <= last && list.isEmpty(); ++id)
-            GetReportDataList(decl, id, &list);
+        for (std::int32_t id : ReportIdsWhere([&](const TLevyplanReportDef& def) { return def.Presence == presence; }))
+            if (list.isEmpty())
+                GetReportDataList(decl, id, &list);
         if (!list.isEmpty())
             ActivateReport(list.first());
         decl->Modified = 1;
     };
     switch (action->ActionIndex) {
-    case 0: OpenDeclare(decl); break;
-    case 1: EditProperties(decl); break;
-    case 2:
+    case cmdOpen: OpenDeclare(decl); break;
+    case cmdProperties: EditProperties(decl); break;
+    case cmdTaxpayer:
         if (IQvFramer* framer = GetFramer())
             framer->EditTaxpayer(decl->Taxpayer);
         break;
-    case 4: SaveDeclare(decl); break;
-    case 5: DiscardChanges(decl); break;
-    case 6: Declare(decl); break;
-    case 7: UndoDeclaredState(decl); break;
-    case 8: ConfirmDeclare(decl); break;
-    case 9: UndoConfirmedState(decl); break;
-    case 10: if (window) window->BookCommand(); break;
-    case 11: if (window) window->PrintPreview(); break;
-    case 12: if (window) window->BookCommandFlag(false); break;
-    case 13: if (window) window->BookCommandFlag(true); break;
-    case 14: PrintAll(decl); break;
-    case 15: case 16: case 17: case 18: case 19:
+    case cmdSave: SaveDeclare(decl); break;
+    case cmdDiscard: DiscardChanges(decl); break;
+    case cmdDeclare: Declare(decl); break;
+    case cmdUndoDeclared: UndoDeclaredState(decl); break;
+    case cmdConfirm: ConfirmDeclare(decl); break;
+    case cmdUndoConfirmed: UndoConfirmedState(decl); break;
+    case cmdPageSetup: if (window) window->BookCommand(); break;
+    case cmdPrintPreview: if (window) window->PrintPreview(); break;
+    case cmdPrint: if (window) window->BookCommandFlag(false); break;
+    case cmdPrintDialog: if (window) window->BookCommandFlag(true); break;
+    case cmdPrintAll: PrintAll(decl); break;
+    case cmdRefresh: case cmdExportExcel: case cmdImportExcel: case cmdInsertRow: case cmdDeleteRow:
         if (active)
             active->Report->ExecuteAction(action);
         break;
-    case 21: case 25: runShow(HisIReportId); break;
-    case 26: runShow(IdA0400); break;
-    case 23: NewForeignInvestment(decl); break;
-    case 24: case 32:
+    case cmdLossHistory: case cmdLossHistoryData: runShow(HisIReportId); break;
+    case cmdLossSchedule: runShow(IdA0400); break;
+    case cmdNewForeignInvestment: NewForeignInvestment(decl); break;
+    case cmdDeleteForeignInvestment: case cmdDeleteLedger:
         if (active)
             DeleteActiveInstance(decl, active);
         break;
-    case 27:
-        if (header && allowed()) {
+    case cmdAddRelatedParty:
+        if (header && IsDeclareEditable(decl)) {
             header->RelatedParty = 1;
-            addSet(IdACC00, IdRelatedLast);
+            addSet(TReportPresence::RelatedParty);
         }
         break;
-    case 28:
-        if (header && allowed() && AskYesNo(nullptr, QStringLiteral("你确认要清除现有的企业年度关联业务往来报告表么？"))) {
+    case cmdClearRelatedParty:
+        if (header && IsDeclareEditable(decl) && AskYesNo(nullptr, QStringLiteral("你确认要清除现有的企业年度关联业务往来报告表么？"))) {
             header->RelatedParty = 0;
             ApplyReportSet(decl);
             decl->Modified = 1;
         }
         break;
-    case 29:
-        if (header && allowed()) {
+    case cmdAddStatements:
+        if (header && IsDeclareEditable(decl)) {
             header->StatementsKind = header->NewStandard + 1;
-            addSet(IdStatementFirst, IdStatementLast);
+            addSet(TReportPresence::Statements);
         }
         break;
-    case 30:
-        if (header && allowed() && AskYesNo(nullptr, QStringLiteral("你确认要清除现有的企业年度会计报表么？"))) {
+    case cmdClearStatements:
+        if (header && IsDeclareEditable(decl) && AskYesNo(nullptr, QStringLiteral("你确认要清除现有的企业年度会计报表么？"))) {
             header->StatementsKind = 0;
             ApplyReportSet(decl);
             decl->Modified = 1;
         }
         break;
-    case 31: AddLedgerSchedules(decl); break;
+    case cmdNewLedger: AddLedgerSchedules(decl); break;
     default: break;
     }
     RefreshDeclareCaption(decl);
@@ -222,24 +203,25 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
 
 void TLevyplanDecalre::NewForeignInvestment(TDeclareRec* decl)
 {
-    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2)
+    if (!IsDeclareEditable(decl))
         return;
     IQvReport* report = FindReport(IdACC08);
     TQvReportData* data = report ? report->CreateReportData(decl) : nullptr;
     decl->Modified = 1;
     if (decl->EditWindow && data) {
-        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {2});
+        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {TReportPanelGroup::Related});
         ActivateReport(data);
     }
 }
 
 void TLevyplanDecalre::DeleteActiveInstance(TDeclareRec* decl, TQvReportData* active)
 {
-    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2 || !decl->ReportDataList)
+    if (!IsDeclareEditable(decl) || !decl->ReportDataList)
         return;
     const std::int32_t id = active->Report->GetDataCode(active);
     const bool foreign = id == IdACC08;
-    if (!foreign && (id < IdLedgerFirst || id > IdLedgerLast))
+    const TLevyplanReportDef* def = LevyplanReportDefOfId(id);
+    if (!foreign && (!def || def->Presence != TReportPresence::Ledger))
         return;
     const auto answer = AskWarning(nullptr,
                                     QStringLiteral("你确认要删除报表：\r\n") + active->Name + QStringLiteral("\r\n\r\n") +
@@ -256,7 +238,8 @@ void TLevyplanDecalre::DeleteActiveInstance(TDeclareRec* decl, TQvReportData* ac
     TQvReportData* next = nullptr;
     if (!list.isEmpty()) {
         position = std::min<qsizetype>(position, list.size() - 1);
-        while (position > 0 && list.at(position)->Report->GetDataCode(list.at(position)) > IdLedgerLast)
+        // Not onto the history view, which stands in no group of the panel.
+        while (position > 0 && list.at(position)->Report->GetDataCode(list.at(position)) == HisIReportId)
             --position;
         next = list.at(position);
     }
@@ -269,9 +252,9 @@ void TLevyplanDecalre::DeleteActiveInstance(TDeclareRec* decl, TQvReportData* ac
             next = firstForeign;
         }
         if (decl->EditWindow)
-            RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {2});
+            RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {TReportPanelGroup::Related});
     } else if (decl->EditWindow) {
-        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {4});
+        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {TReportPanelGroup::Ledgers});
     }
     decl->Modified = 1;
     if (next)
@@ -280,7 +263,7 @@ void TLevyplanDecalre::DeleteActiveInstance(TDeclareRec* decl, TQvReportData* ac
 
 void TLevyplanDecalre::AddLedgerSchedules(TDeclareRec* decl)
 {
-    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2)
+    if (!IsDeclareEditable(decl))
         return;
     TQvReportData* cover = FindReportData(decl, IdEINFO);
     if (!cover)
@@ -290,7 +273,7 @@ void TLevyplanDecalre::AddLedgerSchedules(TDeclareRec* decl)
         return;
     decl->Modified = 1;
     if (decl->EditWindow) {
-        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {4});
+        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {TReportPanelGroup::Ledgers});
         ActivateReport(last);
     }
 }
@@ -302,61 +285,62 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
         return;
     CreateDeclareActions(decl);
     const int r = GetRightsLevel(decl);
-    const bool w = r >= 2;
+    const bool w = r >= QvRightsReadWrite;
+    const bool d = r >= QvRightsDeclare;  // may declare and confirm
     const int s = GetDeclareStatus(decl);
     const bool p = HasPrinter();
     const bool t = header->CollectionType != u"B";
-    const bool f = s == 1;
+    const bool f = s == QvStatusUndeclared;
     auto set = [&](int index, bool visible, bool enabled) {
         if (TReportAction* a = GetAction(decl, index)) {
             a->SetVisible(visible);
             a->SetEnabled(enabled);
         }
     };
-    set(0, false, false);
-    set(1, true, true);
-    set(2, true, true);
-    for (int i : {3, 22, 33, 34})
+    set(cmdOpen, false, false);
+    set(cmdProperties, true, true);
+    set(cmdTaxpayer, true, true);
+    for (int i : {cmdUnused3, cmdInvestmentLosses, cmdUnused33, cmdUnused34})
         set(i, false, false);
-    set(4, true, w);
-    set(5, true, w);
-    set(6, s < 2, w && s < 2 && r > 2);
-    set(7, s == 2, w && r > 2 && s == 2);
-    set(8, s == 2, w && r > 2 && s == 2);
-    set(9, s == 3, w && r > 2 && s == 3);
+    set(cmdSave, true, w);
+    set(cmdDiscard, true, w);
+    set(cmdDeclare, s < QvStatusDeclared, w && s < QvStatusDeclared && d);
+    set(cmdUndoDeclared, s == QvStatusDeclared, w && d && s == QvStatusDeclared);
+    set(cmdConfirm, s == QvStatusDeclared, w && d && s == QvStatusDeclared);
+    set(cmdUndoConfirmed, s == QvStatusConfirmed, w && d && s == QvStatusConfirmed);
     // Page set-up, preview and the print dialog (which also writes PDF files) need no printer;
     // printing straight to paper says so when there is none.
-    for (int i = 10; i <= 14; ++i)
+    for (int i = cmdPageSetup; i <= cmdPrintAll; ++i)
         set(i, true, w);
-    GetAction(decl, 12)->SetImageIndex(p ? 26 : 28);
-    GetAction(decl, 13)->SetImageIndex(p ? 26 : 28);
-    GetAction(decl, 14)->SetImageIndex(p ? 27 : 28);
-    set(15, true, w);
-    set(16, true, w);
-    for (int i : {17, 18, 19})
+    GetAction(decl, cmdPrint)->SetImageIndex(p ? 26 : 28);
+    GetAction(decl, cmdPrintDialog)->SetImageIndex(p ? 26 : 28);
+    GetAction(decl, cmdPrintAll)->SetImageIndex(p ? 27 : 28);
+    set(cmdRefresh, true, w);
+    set(cmdExportExcel, true, w);
+    for (int i : {cmdImportExcel, cmdInsertRow, cmdDeleteRow})
         set(i, true, false);
-    set(20, t && f, w && t && f);
+    set(cmdStatementsStyle, t && f, w && t && f);
     // The loss-history commands follow the loss schedule's entry mode, which its own report
     // class decides; without that class no history entry is offered.
-    for (int i : {21, 25, 26})
+    for (int i : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
         set(i, false, false);
     const bool related = header->RelatedParty == 1;
-    set(23, t && f && related, t && f && related);
-    set(24, t && f && related, false);
-    set(27, t && f && !related, w && t && f && !related);
-    set(28, t && f && related, w && t && f && related);
-    set(29, t && f && header->StatementsKind == 0, w && t && f && header->StatementsKind == 0);
-    set(30, t && f && header->StatementsKind != 0, w && t && f && header->StatementsKind != 0);
-    set(31, t && f, t && f);
-    set(32, t && f, false);
+    set(cmdNewForeignInvestment, t && f && related, t && f && related);
+    set(cmdDeleteForeignInvestment, t && f && related, false);
+    set(cmdAddRelatedParty, t && f && !related, w && t && f && !related);
+    set(cmdClearRelatedParty, t && f && related, w && t && f && related);
+    set(cmdAddStatements, t && f && header->StatementsKind == 0, w && t && f && header->StatementsKind == 0);
+    set(cmdClearStatements, t && f && header->StatementsKind != 0, w && t && f && header->StatementsKind != 0);
+    set(cmdNewLedger, t && f, t && f);
+    set(cmdDeleteLedger, t && f, false);
 
     if (!header->Groups)
         return;
-    auto hasIn = [&](std::int32_t first, std::int32_t last) {
+    auto hasIn = [&](TReportPanelGroup group) {
         if (decl->ReportDataList)
             for (TQvReportData* data : *decl->ReportDataList) {
-                const std::int32_t id = data->Report->GetDataCode(data);
-                if (id >= first && id <= last)
+                const TLevyplanReportDef* def = LevyplanReportDefOfId(data->Report->GetDataCode(data));
+                if (def && def->Group == group)
                     return true;
             }
         return false;
@@ -364,10 +348,10 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     const QString area = header->AreaCode;
     const bool ledgerArea = area.startsWith(QStringLiteral("44")) && area.mid(2, 2) != QStringLiteral("03") &&
                             header->TaxOfficeKind == 0;
-    const bool groupVisible[5] = {true, true, t && (f || hasIn(IdACC00, IdRelatedLast)),
-                                  t && (s < 2 || header->StatementsKind > 0),
-                                  ledgerArea && t && (f || hasIn(IdLedgerFirst, IdLedgerLast))};
-    for (int g = 0; g < header->Groups->size() && g < 5; ++g) {
+    const bool groupVisible[ReportPanelGroupCount] = {
+        true, true, t && (f || hasIn(TReportPanelGroup::Related)), t && (s < QvStatusDeclared || header->StatementsKind > 0),
+        ledgerArea && t && (f || hasIn(TReportPanelGroup::Ledgers))};
+    for (int g = 0; g < header->Groups->size() && g < ReportPanelGroupCount; ++g) {
         header->Groups->at(g)->SetVisible(groupVisible[g]);
         header->Groups->at(g)->SetEnabled(groupVisible[g]);
     }
@@ -397,13 +381,19 @@ void TLevyplanDecalre::BuildWindowCommands(TDeclareRec* decl)
         for (int index : items)
             list->append(NewActionItem(index < 0 ? nullptr : GetAction(decl, index), 0));
     };
-    fill(window->GetSystemMenuItems(), {3, -1, 33, -1, 1, -1, 6, 7, -1, 8, 9, -1, 10, 11, 13, -1, 14, -1});
-    fill(window->GetEditMenuItems(), {4, 5, -1, 15, -1, 18, 19, -1, 16, -1});
+    constexpr int sep = -1;
+    fill(window->GetSystemMenuItems(),
+         {cmdUnused3, sep, cmdUnused33, sep, cmdProperties, sep, cmdDeclare, cmdUndoDeclared, sep, cmdConfirm,
+          cmdUndoConfirmed, sep, cmdPageSetup, cmdPrintPreview, cmdPrintDialog, sep, cmdPrintAll, sep});
+    fill(window->GetEditMenuItems(),
+         {cmdSave, cmdDiscard, sep, cmdRefresh, sep, cmdInsertRow, cmdDeleteRow, sep, cmdExportExcel, sep});
     fill(window->GetViewMenuItems(), {});
-    fill(window->GetHelpMenuItems(), {3, -1, 33, 34, -1});
+    fill(window->GetHelpMenuItems(), {cmdUnused3, sep, cmdUnused33, cmdUnused34, sep});
     fill(window->GetMainToolbarItems(),
-         {3, -1, 33, -1, 6, 7, 8, 9, -1, 1, -1, 4, 5, -1, 12, 11, -1, 14, -1, 2, 21, -1, 18, 19, -1, 16});
-    fill(window->GetReportToolbarItems(), {15, -1});
+         {cmdUnused3, sep, cmdUnused33, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep,
+          cmdProperties, sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep,
+          cmdTaxpayer, cmdLossHistory, sep, cmdInsertRow, cmdDeleteRow, sep, cmdExportExcel});
+    fill(window->GetReportToolbarItems(), {cmdRefresh, sep});
     if (decl->ReportDataList && !decl->ReportDataList->isEmpty())
         ActivateReport(decl->ReportDataList->first());
     window->RebuildEditMenu();
@@ -430,8 +420,8 @@ void TLevyplanDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list
     QList<TReportGroupRec*> records;
     if (!header->Groups) {
         header->Groups = new TReportActionList;
-        for (int g = 0; g < 5; ++g) {
-            const TGroupDef& d = Groups[g];
+        for (int g = 0; g < ReportPanelGroupCount; ++g) {
+            const TReportPanelGroupDef& d = ReportPanelGroupDef(static_cast<TReportPanelGroup>(g));
             records.append(NewReportGroup(qApp, header->Groups, g, d.Image, QChar(d.MenuChar), Text(d.Short),
                                           Text(d.Caption), Text(d.Hint), true, true));
             if (TCustomReportAction* action = header->Groups->last())
@@ -448,88 +438,91 @@ void TLevyplanDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list
         }
     }
     arrange(list, records);
-    RebuildReportGroups(decl, list, {0, 1, 2, 3, 4});
+    RebuildReportGroups(decl, list,
+                        {TReportPanelGroup::Enterprise, TReportPanelGroup::Annual, TReportPanelGroup::Related,
+                         TReportPanelGroup::Statements, TReportPanelGroup::Ledgers});
 }
 
-void TLevyplanDecalre::RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& indexes)
+void TLevyplanDecalre::RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups,
+                                           const QList<TReportPanelGroup>& which)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
     IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
     if (!window || !groups || !header)
         return;
-    auto findGroup = [&](int index) -> TReportGroupRec* {
+    auto findGroup = [&](TReportPanelGroup group) -> TReportGroupRec* {
         for (TReportGroupRec* g : *groups)
-            if (g && g->Index == index)
+            if (g && g->Index == static_cast<int>(group))
                 return g;
         return nullptr;
     };
-    for (int index : indexes)
-        if (TReportGroupRec* g = findGroup(index); g && g->Items)
+    for (TReportPanelGroup group : which)
+        if (TReportGroupRec* g = findGroup(group); g && g->Items)
             ClearActionItems(*g->Items, false);
     if (decl->ReportDataList)
         std::stable_sort(decl->ReportDataList->begin(), decl->ReportDataList->end(), [](TQvReportData* a, TQvReportData* b) {
             return a->Report->GetDataCode(a) < b->Report->GetDataCode(b);
         });
-    QList<TQvReportData*> members[5];
+    QList<TQvReportData*> members[ReportPanelGroupCount];
     if (decl->ReportDataList)
-        for (TQvReportData* data : *decl->ReportDataList) {
-            const std::int32_t id = data->Report->GetDataCode(data);
-            for (int g = 1; g < 5; ++g)
-                if (id >= Groups[g].First && id <= Groups[g].Last)
-                    members[g].append(data);
-        }
+        for (TQvReportData* data : *decl->ReportDataList)
+            if (const TLevyplanReportDef* def = LevyplanReportDefOfId(data->Report->GetDataCode(data)))
+                if (def->Group != TReportPanelGroup::None)
+                    members[static_cast<int>(def->Group)].append(data);
     const bool t = header->CollectionType != u"B";
-    const int s = GetDeclareStatus(decl);
-    for (int index : indexes) {
-        TReportGroupRec* g = findGroup(index);
+    const bool editable = GetDeclareStatus(decl) < QvStatusDeclared;
+    constexpr int sep = -1;
+    for (TReportPanelGroup group : which) {
+        TReportGroupRec* g = findGroup(group);
         if (!g || !g->Items)
             continue;
+        const QList<TQvReportData*>& reports = members[static_cast<int>(group)];
         auto add = [&](int command, int level = 0) { g->Items->append(NewActionItem(command < 0 ? nullptr : GetAction(decl, command), level)); };
         auto addInstances = [&](bool separatorsBeforeSubAndB) {
             int position = 0;
-            for (TQvReportData* data : members[index]) {
-                TReportAction* show = data->Report->GetAction(data, 0);
+            for (TQvReportData* data : reports) {
+                TReportAction* show = OwnAction(data->Report->GetAction(data, 0));
                 if (!show)
                     continue;
                 const std::int32_t id = data->Report->GetDataCode(data);
                 if (separatorsBeforeSubAndB && (id == IdA0SUB || id == IdB0000))
-                    add(-1);
+                    add(sep);
                 show->SetMenuChar(GroupMenuChar(position++));
                 g->Items->append(NewActionItem(show, 0));
             }
         };
-        switch (index) {
-        case 0:
-            add(2, 0);
-            add(21, 1);
+        switch (group) {
+        case TReportPanelGroup::Enterprise:
+            add(cmdTaxpayer, 0);
+            add(cmdLossHistory, 1);
             break;
-        case 1:
+        case TReportPanelGroup::Annual:
             addInstances(true);
             break;
-        case 2:
-        case 3: {
-            const bool has = !members[index].isEmpty();
+        case TReportPanelGroup::Related:
+        case TReportPanelGroup::Statements: {
+            const bool has = !reports.isEmpty();
             if (has) {
-                if (index == 2) {
-                    add(28); add(-1); add(23); add(24); add(-1);
+                if (group == TReportPanelGroup::Related) {
+                    add(cmdClearRelatedParty); add(sep); add(cmdNewForeignInvestment); add(cmdDeleteForeignInvestment); add(sep);
                 } else {
-                    add(30); add(-1);
+                    add(cmdClearStatements); add(sep);
                 }
             } else if (t) {
-                add(index == 2 ? 27 : 29);
+                add(group == TReportPanelGroup::Related ? cmdAddRelatedParty : cmdAddStatements);
             }
             addInstances(false);
             if (g->Action)
-                g->Action->SetVisible(t && (s < 2 || has));
+                g->Action->SetVisible(t && (editable || has));
             break;
         }
-        case 4:
-            add(31); add(32); add(-1);
+        case TReportPanelGroup::Ledgers:
+            add(cmdNewLedger); add(cmdDeleteLedger); add(sep);
             addInstances(false);
             if (g->Action)
-                g->Action->SetVisible(t && (s < 2 || !members[4].isEmpty()));
+                g->Action->SetVisible(t && (editable || !reports.isEmpty()));
             break;
-        default:
+        case TReportPanelGroup::None:
             break;
         }
         window->UpdateReportGroup(g);
@@ -549,8 +542,11 @@ void TLevyplanDecalre::GetPrintItems(TDeclareRec* decl, TPrintItemList* list)
         list->append(item);
     };
     bool first = true;
-    int headedRange = -1;
-    for (int index = 0; index < HisIReportIndex; ++index) {
+    const char16_t* heading = nullptr;
+    for (int index = 0; index < ReportCodeCount; ++index) {
+        const TLevyplanReportDef& def = LevyplanReportDef(index);
+        if (def.Group == TReportPanelGroup::None)
+            continue;
         TReportDataList instances;
         GetReportDataList(decl, ReportIdOfIndex(index), &instances);
         if (instances.isEmpty())
@@ -559,13 +555,11 @@ void TLevyplanDecalre::GetPrintItems(TDeclareRec* decl, TPrintItemList* list)
             line(0, QStringLiteral("企业所得税年度申报报表集"), nullptr);
             first = false;
         }
-        const int range = index >= 37 ? 3 : index >= 30 ? 2 : index >= 20 ? 1 : 0;
-        if (range > 0 && range != headedRange) {
-            static const char16_t* headings[] = {u"", u"附送年度关联业务往来报告表", u"附送财务报表", u"附送台账报表"};
-            line(1, Text(headings[range]), nullptr);
-            headedRange = range;
-        }
+        const char16_t* groupHeading = ReportPanelGroupDef(def.Group).PrintHeading;
+        if (groupHeading && groupHeading != heading)
+            line(1, Text(groupHeading), nullptr);
+        heading = groupHeading;
         for (TQvReportData* data : instances)
-            line(range > 0 ? 2 : 1, data->Name, data);
+            line(groupHeading ? 2 : 1, data->Name, data);
     }
 }

@@ -6,7 +6,6 @@
 #include "StandCodeItem.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -220,7 +219,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     layout->addWidget(buttons, 4, 0, 1, 3);
 
     const int status = GetDeclareStatus(decl);
-    rgiDeclareStatus->button(status == 3 ? 2 : status == 2 ? 1 : 0)->setChecked(true);
+    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
     FillFromDeclare();
     UpdateControls();
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
@@ -252,7 +251,7 @@ void TfrmDeclareDetail::FillFromDeclare()
         b->setChecked(true);
     if (QAbstractButton* b = rgiSummarize->button(h->Consolidation))
         b->setChecked(true);
-    ckAccRep->setChecked(h->RelatedParty == 1 || GetDeclareStatus(m_decl) == 0);
+    ckAccRep->setChecked(h->RelatedParty == 1 || GetDeclareStatus(m_decl) == QvStatusNew);
     ckFinRep->setChecked(h->StatementsKind != 0);
     edtAreaCode->setText(h->InvestorArea + u'\t' + GetAreaCodeName(h->InvestorArea));
     // Hong Kong, Macao or Taiwan investment takes its area from the list alone: with none of the
@@ -281,8 +280,8 @@ void TfrmDeclareDetail::UpdateControls()
                                                : DateTimeText(m_decl->AT > 0 ? m_decl->AT : NowSerial()));
     }
     const int rights = GetRightsLevel(m_decl);
-    const bool locked = rights < 2 || statusIndex != 0;
-    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == 0);
+    const bool locked = rights < QvRightsReadWrite || statusIndex != 0;
+    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
     for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet})
         w->setEnabled(!locked);
     for (QAbstractButton* b : rgiEnterpriseType->buttons())
@@ -306,8 +305,8 @@ void TfrmDeclareDetail::UpdateControls()
     for (QAbstractButton* b : rgiBCollectType->buttons())
         b->setEnabled(!locked && typeB);
     for (QAbstractButton* b : rgiDeclareStatus->buttons())
-        b->setEnabled(rights == 4 && GetDeclareStatus(m_decl) != 0);
-    btnOK->setEnabled(rights >= 2);
+        b->setEnabled(rights == QvRightsAdmin && GetDeclareStatus(m_decl) != QvStatusNew);
+    btnOK->setEnabled(rights >= QvRightsReadWrite);
 }
 
 void TfrmDeclareDetail::YearChanged()
@@ -330,7 +329,7 @@ QString TfrmDeclareDetail::CheckBeforeClose() const
     if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled()
         && edtBegindate->date() > edtEndDate->date())
         return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
-    if (GetDeclareStatus(m_decl) > 1 || !edtAreaCode->isEnabled())
+    if (GetDeclareStatus(m_decl) >= QvStatusDeclared || !edtAreaCode->isEnabled())
         return {};
     const QString code = edtAreaCode->text().trimmed().left(3);
     if (code.isEmpty())
@@ -370,16 +369,16 @@ void TfrmDeclareDetail::Apply()
     const int status = GetDeclareStatus(m_decl);
     switch (rgiDeclareStatus->checkedId()) {
     case 0: {
-        if (status >= 2) {
-            if (rights != 4)
+        if (status >= QvStatusDeclared) {
+            if (rights != QvRightsAdmin)
                 return;
             SetDeclareStatus(m_decl, QvStatusUndeclared);
-        } else if (rights < 2) {
+        } else if (rights < QvRightsReadWrite) {
             return;
         }
         m_decl->SB = DateToSerial(edtBegindate->date());
         m_decl->SE = DateToSerial(edtEndDate->date());
-        if (status == 0) {
+        if (status == QvStatusNew) {
             const QDate yearEnd(edtReportYear->value(), 12, 31);
             m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
             h->Year = static_cast<std::uint16_t>(edtReportYear->value());
@@ -401,7 +400,7 @@ void TfrmDeclareDetail::Apply()
         break;
     }
     case 1:
-        if (rights != 4)
+        if (rights != QvRightsAdmin)
             return;
         SetDeclareStatus(m_decl, QvStatusDeclared);
         if (m_decl->DT <= 0)
@@ -410,7 +409,7 @@ void TfrmDeclareDetail::Apply()
         h->LockFlag = 0;
         break;
     case 2:
-        if (rights != 4)
+        if (rights != QvRightsAdmin)
             return;
         SetDeclareStatus(m_decl, QvStatusConfirmed);
         h->LockFlag = 0xFF;
@@ -448,10 +447,14 @@ TQvReportData* ShowNewBA(TQvReportData* data)
     auto* box = new QGroupBox(QStringLiteral("请选择需要添加的台账报表类型："), &dialog);
     auto* boxLayout = new QVBoxLayout(box);
     QList<QCheckBox*> items;
-    for (int index = 37; index <= 48; ++index) {
+    QList<int> ledgers;
+    for (int index = 0; index < ReportCodeCount; ++index) {
+        if (LevyplanReportDef(index).Presence != TReportPresence::Ledger)
+            continue;
         auto* item = new QCheckBox(ReportName(index), box);
         boxLayout->addWidget(item);
         items.append(item);
+        ledgers.append(index);
     }
     layout->addWidget(box);
     QDialogButtonBox* buttons = OkCancel(&dialog, QStringLiteral("放弃(C)"));
@@ -469,7 +472,7 @@ TQvReportData* ShowNewBA(TQvReportData* data)
     for (int i = 0; i < items.size(); ++i) {
         if (!items[i]->isChecked() || !kind)
             continue;
-        if (IQvReport* report = kind->FindReport(ReportIdOfIndex(37 + i))) {
+        if (IQvReport* report = kind->FindReport(ReportIdOfIndex(ledgers[i]))) {
             last = report->CreateReportData(data->Declare);
             data->Declare->Modified = 1;
         }

@@ -97,7 +97,7 @@ QByteArray AttachedBlocks(TDeclareRec* decl, const QSet<TQvReportData*>& placed,
     const std::int32_t version = HeaderOf(decl)->DataVersion;
     for (TQvReportData* data : *decl->ReportDataList) {
         const std::int32_t id = data->Report->GetDataCode(data);
-        if (placed.contains(data) || id > IdLedgerLast || id < 0 || (coverOnly && id != IdEINFO))
+        if (placed.contains(data) || id > IdLastAttached || id < 0 || (coverOnly && id != IdEINFO))
             continue;
         WriteFramedBlock(&stream, data, version);
     }
@@ -264,16 +264,16 @@ bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QStr
         if (!save(doc, encoding, QStringLiteral("QysdsGlqyNd"), QStringLiteral("关联业务往来报告表")))
             return false;
     }
-    static const char16_t* statementFolders[] = {u"资产负债表2005版", u"利润表2005版", u"现金流量表2005版",
-                                                 u"资产负债表2007版", u"利润表2007版", u"现金流量表2007版",
-                                                 u"所有者权益变动表2007版"};
-    for (int index = 30; index <= 36; ++index) {
+    for (int index = 0; index < ReportCodeCount; ++index) {
+        const TLevyplanReportDef& def = LevyplanReportDef(index);
+        if (!def.FilingFolder)
+            continue;
         TReportDataList list;
         kind->GetReportDataList(decl, ReportIdOfIndex(index), &list);
         for (TQvReportData* data : list) {
             QString path = dir.path();
             if (byArea) {
-                path = dir.filePath(QString::fromUtf16(statementFolders[index - 30]));
+                path = dir.filePath(QString::fromUtf16(def.FilingFolder));
                 QDir().mkpath(path);
             }
             data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0);
@@ -376,7 +376,7 @@ bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool 
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
 {
-    if (!decl || GetRightsLevel(decl) <= 2 || GetDeclareStatus(decl) >= 2 || !EnsureDeclareData(decl, true))
+    if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) >= QvStatusDeclared || !EnsureDeclareData(decl, true))
         return 1;
     ReadBackActiveReport(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);

@@ -2,7 +2,6 @@
 
 #include "UnitFormReport.h"
 #include "UnitLevyplan.h"
-#include "UnitLevyplanConst.h"
 #include "UnitReportA0000.h"
 #include "UnitReportEINFO.h"
 

@@ -2,14 +2,12 @@
 // template and keeps its stream block byte for byte.
 #include "UnitLevyplan.h"
 
-#include "UnitLevyplanConst.h"
 
 #include <QIODevice>
 
 TLevyplanReport::TLevyplanReport(IQvReports* reports, int index) : TCustomReport(reports)
 {
-    CodeIndex = static_cast<std::uint8_t>(index);
-    Code = ReportIdOfIndex(index);
+    SetCodeIndex(index);
     Framer = reports ? reports->GetFramer() : nullptr;
 }
 

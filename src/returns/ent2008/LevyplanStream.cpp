@@ -6,7 +6,6 @@
 #include "QvTaxpayerId.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 #include "UnitReports.h"
 
 #include <QBuffer>
@@ -23,24 +22,28 @@ constexpr int StoredIdLength = 15;
 // drops a schedule the stream brought.
 void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclareHeaderRec* header)
 {
-    auto holds = [&](int first, int last) {
-        for (int index = first; index <= last; ++index)
-            if (kind->FindReportData(decl, ReportIdOfIndex(index)))
+    auto holds = [&](TReportPresence presence, int variant = -1) {
+        for (std::int32_t id : ReportIdsWhere([&](const TLevyplanReportDef& def) {
+                 return def.Presence == presence && (variant < 0 || def.Variant == variant);
+             }))
+            if (kind->FindReportData(decl, id))
                 return true;
         return false;
     };
     if (header->ACollectKind == 0)
         for (std::uint8_t k = 1; k <= 3; ++k)
-            if (holds(1 + k, 1 + k) || holds(4 + k, 4 + k))
+            if (holds(TReportPresence::ClassAKind, k))
                 header->ACollectKind = k;
-    if (header->RelatedParty == 0 && holds(20, 29))
+    if (header->RelatedParty == 0 && holds(TReportPresence::RelatedParty))
         header->RelatedParty = 1;
     if (header->StatementsKind == 0)
-        header->StatementsKind = holds(33, 36) ? 2 : holds(30, 32) ? 1 : 0;
-    if (header->Consolidation == 0 && holds(17, 17))
+        header->StatementsKind = holds(TReportPresence::Statements, 2)   ? 2
+                                 : holds(TReportPresence::Statements, 1) ? 1
+                                                                         : 0;
+    if (header->Consolidation == 0 && holds(TReportPresence::Consolidated))
         header->Consolidation = 1;
-    const bool a = holds(1, 16) || holds(49, 49);
-    const bool b = holds(18, 19);
+    const bool a = holds(TReportPresence::ClassA) || holds(TReportPresence::ClassAKind);
+    const bool b = holds(TReportPresence::ClassB);
     if (a && b)
         header->CollectionType = QStringLiteral("C");
     else if (b && !a)

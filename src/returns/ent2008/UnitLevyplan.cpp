@@ -16,7 +16,6 @@
 #include "StandCodeItem.h"
 #include "UnitFormReport.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 #include "UnitReports.h"
 
 #include <QApplication>
@@ -213,7 +212,7 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!decl || !decl->Taxpayer || !header)
         return 0;
-    if (GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2) {
+    if (IsDeclareEditable(decl)) {
         IQvParams* p = decl->Taxpayer->Params;
         header->TaxpayerName = ParamText(p, QStringLiteral("NSRMC"));
         header->Address = ParamText(p, QStringLiteral("ZCDZ"));
@@ -334,40 +333,8 @@ void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
     if (!header)
         return;
     ReadBackActiveReport(decl);
-    if (GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < 2) {
-        EnsureIndex(decl, 0);
-        const QString type = header->CollectionType;
-        const bool a = type == u"A" || type == u"C";
-        const bool b = type == u"B" || type == u"C";
-        if (a) {
-            EnsureIndex(decl, 1);
-            for (int i = 8; i <= 16; ++i)
-                EnsureIndex(decl, i);
-            for (int i = 2; i <= 7; ++i) {
-                const int kind = (i - 2) % 3 + 1;  // 2,5 general; 3,6 financial; 4,7 public bodies
-                if (kind == header->ACollectKind)
-                    EnsureIndex(decl, i);
-                else
-                    RemoveIndex(decl, i);
-            }
-            EnsureIndex(decl, HisIReportIndex);
-            for (int i = 20; i <= 29; ++i)
-                header->RelatedParty == 1 ? EnsureIndex(decl, i) : RemoveIndex(decl, i);
-            if (header->StatementsKind != 0)
-                ApplyStatementsKind(decl, header->StatementsKind);
-            else
-                for (int i = 30; i <= 36; ++i)
-                    RemoveIndex(decl, i);
-        } else {
-            for (int i = 1; i <= 16; ++i)
-                RemoveIndex(decl, i);
-            RemoveIndex(decl, HisIReportIndex);
-            for (int i = 20; i <= 48; ++i)
-                RemoveIndex(decl, i);
-        }
-        a && header->Consolidation == 1 ? EnsureIndex(decl, 17) : RemoveIndex(decl, 17);
-        for (int i : {18, 19})
-            b ? EnsureIndex(decl, i) : RemoveIndex(decl, i);
+    if (IsDeclareEditable(decl)) {
+        ApplyPresence(decl, [](const TLevyplanReportDef&) { return true; });
         if (decl->ReportDataList)
             for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
                 data->Report->Recalculate(data);
@@ -379,14 +346,26 @@ void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
 void TLevyplanDecalre::ApplyStatementsKind(TDeclareRec* decl, int kind)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= 2)
+    if (!header || !IsDeclareEditable(decl))
         return;
     header->StatementsKind = static_cast<std::uint8_t>(kind);
-    if (kind != 0)
-        kind = header->NewStandard + 1;
-    for (int i = 30; i <= 36; ++i) {
-        const bool keep = (kind == 1 && i <= 32) || (kind == 2 && i >= 33);
-        keep ? EnsureIndex(decl, i) : RemoveIndex(decl, i);
+    ApplyPresence(decl, [](const TLevyplanReportDef& def) { return def.Presence == TReportPresence::Statements; });
+}
+
+void TLevyplanDecalre::ApplyPresence(TDeclareRec* decl, const std::function<bool(const TLevyplanReportDef&)>& which)
+{
+    const TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    for (int index = 0; index < ReportCodeCount; ++index) {
+        const TLevyplanReportDef& def = LevyplanReportDef(index);
+        if (!which(def))
+            continue;
+        switch (WantedPresence(def, *header)) {
+        case TPresenceWanted::Present: EnsureIndex(decl, index); break;
+        case TPresenceWanted::Absent: RemoveIndex(decl, index); break;
+        case TPresenceWanted::AsIs: break;
+        }
     }
 }
 
@@ -435,9 +414,9 @@ std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
 
 bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
 {
-    if (!decl || GetRightsLevel(decl) < 2)
+    if (!decl || IsReadOnlyUser(decl))
         return false;
-    if (GetDeclareStatus(decl) < 2)
+    if (GetDeclareStatus(decl) < QvStatusDeclared)
         ReadBackActiveReport(decl);
     QString why;
     if (!StoreDeclaration(decl, &why)) {
@@ -538,7 +517,7 @@ bool TLevyplanDecalre::ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus)
 std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
                                              const QString& question)
 {
-    if (!decl || GetRightsLevel(decl) <= 2 || GetDeclareStatus(decl) != required || !EnsureDeclareData(decl, true))
+    if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) != required || !EnsureDeclareData(decl, true))
         return 1;
     if (!AskYesNo(g_appHandle, question))
         return 1;

@@ -2,6 +2,8 @@
 // report list (TLevyplanReports) and the kind's own data of one declaration (TDeclareHeaderRec).
 #pragma once
 
+#include "LevyplanReportSet.h"
+#include "QvConst.h"
 #include "ReportActions.h"
 #include "UnitCustomDeclare.h"
 #include "UnitReports.h"
@@ -16,19 +18,57 @@ inline constexpr std::int32_t LevyplanDeclareCode = 20090001;
 inline constexpr std::int32_t LevyplanDataVersion = 0x02000009;
 inline constexpr int LevyplanActionCount = 35;
 
-// Report ids of the ranges the kind works with.
+// The declaration's commands: the index of each in the command list and in the tables of
+// LevyplanCommands.cpp. The numbers that the framework's reports act on are the framework's.
+enum TLevyplanCommand : int {
+    cmdOpen = 0,
+    cmdProperties = 1,
+    cmdTaxpayer = 2,
+    cmdUnused3 = 3,
+    cmdSave = 4,
+    cmdDiscard = 5,
+    cmdDeclare = 6,
+    cmdUndoDeclared = 7,
+    cmdConfirm = 8,
+    cmdUndoConfirmed = 9,
+    cmdPageSetup = 10,
+    cmdPrintPreview = 11,
+    cmdPrint = 12,
+    cmdPrintDialog = 13,
+    cmdPrintAll = 14,
+    cmdRefresh = CmdRefreshReport,
+    cmdExportExcel = CmdExportExcel,
+    cmdImportExcel = CmdImportExcel,
+    cmdInsertRow = CmdInsertRow,
+    cmdDeleteRow = CmdDeleteRow,
+    cmdStatementsStyle = 20,
+    cmdLossHistory = 21,
+    cmdInvestmentLosses = 22,
+    cmdNewForeignInvestment = 23,
+    cmdDeleteForeignInvestment = 24,
+    cmdLossHistoryData = 25,
+    cmdLossSchedule = 26,
+    cmdAddRelatedParty = 27,
+    cmdClearRelatedParty = 28,
+    cmdAddStatements = 29,
+    cmdClearStatements = 30,
+    cmdNewLedger = 31,
+    cmdDeleteLedger = CmdDeleteLedger,
+    cmdUnused33 = 33,
+    cmdUnused34 = 34,
+};
+static_assert(cmdRefresh == 15 && cmdDeleteRow == 19 && cmdDeleteLedger == 32);
+
+// Ids of the reports the kind's commands name.
 inline constexpr std::int32_t IdEINFO = 0x20090000;
 inline constexpr std::int32_t IdA0400 = 0x20090009;
 inline constexpr std::int32_t IdA0SUB = 0x20090011;
 inline constexpr std::int32_t IdB0000 = 0x20090012;
-inline constexpr std::int32_t IdAnnualLast = 0x20090013;
 inline constexpr std::int32_t IdACC00 = 0x20090014;
 inline constexpr std::int32_t IdACC08 = 0x2009001C;
-inline constexpr std::int32_t IdRelatedLast = 0x2009001D;
-inline constexpr std::int32_t IdStatementFirst = 0x2009001E;
-inline constexpr std::int32_t IdStatementLast = 0x20090024;
-inline constexpr std::int32_t IdLedgerFirst = 0x20090025;
-inline constexpr std::int32_t IdLedgerLast = 0x20090030;
+// The highest id that a filed message carries among its attached blocks: the last ledger. The
+// history view's id lies above it, as it is rebuilt from the loss schedule.
+inline constexpr std::int32_t IdLastAttached = 0x20090030;
 
 // The 2008 kind's data of one declaration (PluginData of its record).
 struct TDeclareHeaderRec {
@@ -130,7 +170,7 @@ public:
     void CreateDeclareActions(TDeclareRec* decl);
     void UpdateActionStates(TDeclareRec* decl);
     void BuildWindowCommands(TDeclareRec* decl);
-    void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& indexes);
+    void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<TReportPanelGroup>& which);
 
     // The data stream: a stream whose framing does not hold is refused before anything changes.
     // The reason in *error; an empty text when the framing is sound.
@@ -167,6 +207,8 @@ private:
                                const QString& question);
     void EnsureIndex(TDeclareRec* decl, int index);
     void RemoveIndex(TDeclareRec* decl, int index);
+    // Adds and removes the reports that `which` selects as their presence rules want.
+    void ApplyPresence(TDeclareRec* decl, const std::function<bool(const TLevyplanReportDef&)>& which);
     void NewForeignInvestment(TDeclareRec* decl);
     void DeleteActiveInstance(TDeclareRec* decl, TQvReportData* active);
     void AddLedgerSchedules(TDeclareRec* decl);
@@ -178,6 +220,7 @@ private:
 class TLevyplanReports : public TCustomReports {
 public:
     std::int32_t LoadReports() override;
+    const TReportCodeTable* CodeTable() const override { return &LevyplanCodeTable(); }
 
 protected:
     friend class TCustomReports;

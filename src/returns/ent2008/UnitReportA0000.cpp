@@ -5,7 +5,6 @@
 #include "ReportActions.h"
 #include "ReportChecks.h"
 #include "UnitLevyplan.h"
-#include "UnitLevyplanConst.h"
 
 namespace {
 
@@ -60,9 +59,9 @@ void TReportA0000::ShowReport(TQvReportData* data)
         return;
     // The period is changed in the declaration's properties, the taxpayer in its register.
     TActionItemList* toolbar = window->GetReportToolbarItems();
-    toolbar->append(NewActionItem(DeclareAction(data, 1), 0));
+    toolbar->append(NewActionItem(DeclareAction(data, cmdProperties), 0));
     toolbar->append(NewActionItem(nullptr, 0));
-    toolbar->append(NewActionItem(DeclareAction(data, 2), 0));
+    toolbar->append(NewActionItem(DeclareAction(data, cmdTaxpayer), 0));
     toolbar->append(NewActionItem(nullptr, 0));
 }
 
@@ -75,7 +74,7 @@ void TReportA0000::ShowCellHelp(TQvReportData* data)
         return;
     // On the title, period and name rows the cell button opens the declaration's properties.
     if (TActionItemRec* item = window->GetCellActionItem())
-        item->Action = DeclareAction(data, 1);
+        item->Action = DeclareAction(data, cmdProperties);
 }
 
 void TReportA0000::CheckReport(TQvReportData* data, TReportExInfoList* messages)

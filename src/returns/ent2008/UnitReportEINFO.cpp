@@ -9,7 +9,6 @@
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 
 #include <QDate>
 #include <QIODevice>
@@ -28,8 +27,7 @@ constexpr int StoredIdLength = 15;
 
 TReportEINFO::TReportEINFO(IQvReports* reports, int index) : TCustomReport(reports)
 {
-    CodeIndex = static_cast<std::uint8_t>(index);
-    Code = ReportIdOfIndex(index);
+    SetCodeIndex(index);
 }
 
 void TReportEINFO::WriteHeader(const TDeclareHeaderRec& h, QIODevice* s)
@@ -191,6 +189,6 @@ void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     if (SerialToDate(data->Declare->SB) != QDate(GetYear(data), 1, 1))
         checks.Doubt(QStringLiteral("您在当前报表属性中设定的\"所属期起\"不是报表年度的第一天（即报表所属年度的1月1日），"
                                     "请对“所属期起”进行确认。"));
-    if (GetDeclareStatus(data->Declare) > 1)
+    if (GetDeclareStatus(data->Declare) >= QvStatusDeclared)
         checks.Tip(QStringLiteral("你可以通过“撤销”功能来撤销申报或者已确认状态，将报表恢复到可重新编辑的状态。"));
 }

@@ -328,7 +328,7 @@ void TLevyplanDecalre::RunReportAction(TQvReportData* data, int index)
 {
     if (!data)
         return;
-    if (TReportAction* action = data->Report->GetAction(data, index))
+    if (IReportAction* action = data->Report->GetAction(data, index))
         if (action->Enabled() && action->Visible())
             action->Execute();
 }

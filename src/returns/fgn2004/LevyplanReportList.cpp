@@ -341,7 +341,7 @@ void TLevyplanDecalre::RefreshReportGroups(TDeclareRec* decl, TReportGroupList* 
         TActionItemList& items = *group->Items;
         auto add = [&](TCustomReportAction* a, int level = 0) { items.append(NewActionItem(a, level)); };
         auto addRecord = [&](TQvReportData* data, int position, int level) {
-            TReportAction* show = data->Report->GetAction(data, 0);
+            TReportAction* show = OwnAction(data->Report->GetAction(data, 0));
             if (!show)
                 return;
             const int p = position % 36;

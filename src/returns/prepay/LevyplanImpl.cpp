@@ -361,7 +361,7 @@ void TCustomDeclare::CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages
         record->Doubts.clear();
         record->Hints.clear();
         record->Report->CheckReport(record, messages);
-        if (TReportAction* show = record->Report->GetAction(record, 0)) {
+        if (TReportAction* show = OwnAction(record->Report->GetAction(record, 0))) {
             int image = record->Active ? ImageReportActive : ImageReport;
             if (status == QvStatusDeclared)
                 image = ImageDeclared;

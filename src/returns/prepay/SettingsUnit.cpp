@@ -135,9 +135,5 @@ void SetDeclareStatus(TDeclareRec* decl, int status)
         decl->Flags = (decl->Flags & ~QvStatusMask) | (status & QvStatusMask);
 }
 
-bool IsDeclareEditable(const TDeclareRec* decl)
-{
-    return decl && GetDeclareStatus(decl) < QvStatusDeclared && GetRightsLevel(decl) >= 2;
-}
 
 }  // namespace Levyplan

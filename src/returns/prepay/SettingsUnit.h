@@ -33,7 +33,5 @@ TDeclareRec* LatestEarlierDeclaration(const TDeclareRec* decl);
 
 // Sets the status bits (1 being filled in, 2 declared, 3 confirmed); the times are the callers'.
 void SetDeclareStatus(TDeclareRec* decl, int status);
-// A declaration is editable while it is not declared and the user may write.
-bool IsDeclareEditable(const TDeclareRec* decl);
 
 }  // namespace Levyplan

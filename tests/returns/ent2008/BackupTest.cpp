@@ -37,7 +37,7 @@ TEST(Ent2008Backup, ZipAndPlainFilesRestoreAndMarkModified)
     QTemporaryDir dir;
     for (const QString& name : {QStringLiteral("b.zip"), QStringLiteral("b.etf")}) {
         TEnt2008Declaration d;
-        d.Add(0);
+        d.Add("EINFO");
         d.Header()->ReportDate = 39900;  // the cover's filling date
         QString error;
         const QString file = dir.filePath(name);
@@ -58,7 +58,7 @@ TEST(Ent2008Backup, AnotherTaxpayersBackupIsTakenOverOnlyWhenTheUserSaysSo)
 {
     QTemporaryDir dir;
     TEnt2008Declaration other;
-    other.Add(0);
+    other.Add("EINFO");
     other.Header()->ReportDate = 39901;
     const QString file = dir.filePath(QStringLiteral("other.zip"));
     QString error;
@@ -112,7 +112,7 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
 
     for (const QString& file : {traversal, noEtf, damaged, notZip, missing}) {
         TEnt2008Declaration d;
-        d.Add(8);
+        d.Add("A0300");
         const QByteArray before = d.Stream();
         QString error;
         EXPECT_FALSE(d.Kind->ImportFrom(&d.Decl, file, &error)) << file.toStdString();

@@ -48,6 +48,22 @@ TEST(Ent2008Kind, IdentityAndTaxpayerKinds)
     EXPECT_FALSE(d.Kind->GetIcon().isNull());
 }
 
+TEST(Ent2008Kind, CodeTableIdsAndRuleValues)
+{
+    EXPECT_EQ(ReportIdOfCode("A0000"), 0x20090001);
+    EXPECT_EQ(ReportIdOfCode("HIS_I"), 0x20090031);  // the rule value
+    EXPECT_EQ(ReportIdOfIndex(HisIReportIndex), HisIReportId);
+    EXPECT_EQ(LevyplanCodeTable().IdOf("HIS_I"), HisIReportId);  // the id its instances carry
+    EXPECT_EQ(ReportIdOfCode("a0000"), 0);
+    EXPECT_EQ(ReportIdOfCode(""), 0);
+    EXPECT_EQ(ReportCode(2), "A0101");
+    EXPECT_EQ(ReportName(30), ReportName(33));  // names are display texts, never keys
+    EXPECT_EQ(ReportName(0), QStringLiteral("企业所得税年度申报封面"));
+    EXPECT_EQ(ReportCode(50), "");
+    for (int index = 0; index < ReportCodeCount; ++index)
+        EXPECT_EQ(LevyplanCodeTable().IndexOfId(ReportIdOfIndex(index)), index);
+}
+
 TEST(Ent2008Kind, ReportSetFollowsCollectionTypeAndOptions)
 {
     TEnt2008Declaration d;
@@ -117,20 +133,20 @@ TEST(Ent2008Commands, StatesFollowStatusTypeAndRights)
     TEnt2008Declaration d(2008, QvStatusUndeclared, 4);
     d.Header()->CollectionType = QStringLiteral("B");
     d.Kind->UpdateActionStates(&d.Decl);
-    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 27)->Visible());
-    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 29)->Visible());
-    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 6)->Enabled());
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, cmdAddRelatedParty)->Visible());
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, cmdAddStatements)->Visible());
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, cmdDeclare)->Enabled());
 
     d.Decl.Flags = QvStatusDeclared;
     d.Kind->UpdateActionStates(&d.Decl);
-    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 6)->Visible());
-    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 7)->Visible());
-    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 8)->Enabled());
-    EXPECT_EQ(d.Kind->GetAction(&d.Decl, 8)->Caption(), QStringLiteral("确认申报结果..."));
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, cmdDeclare)->Visible());
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, cmdUndoDeclared)->Visible());
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, cmdConfirm)->Enabled());
+    EXPECT_EQ(d.Kind->GetAction(&d.Decl, cmdConfirm)->Caption(), QStringLiteral("确认申报结果..."));
     d.Taxpayer.Rights = 2;
     d.Kind->UpdateActionStates(&d.Decl);
-    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, 7)->Visible());
-    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, 7)->Enabled());
+    EXPECT_TRUE(d.Kind->GetAction(&d.Decl, cmdUndoDeclared)->Visible());
+    EXPECT_FALSE(d.Kind->GetAction(&d.Decl, cmdUndoDeclared)->Enabled());
     // Page set-up, preview and printing are offered with or without a printer installed (the
     // print dialog writes PDF files; printing to paper says when there is no printer).
     for (int i = 10; i <= 14; ++i)
@@ -148,7 +164,7 @@ TEST(Ent2008Commands, ReportPanelGroupsAndMenuChars)
     d.Header()->RelatedParty = 1;
     d.ApplyReportSet();
     for (int i = 0; i < 10; ++i)
-        d.Add(28);  // further foreign-investment tables: the group holds 20 instances
+        d.Add("ACC08");  // further foreign-investment tables: the group holds 20 instances
     TWindowScope scope(d);
     d.Kind->BuildWindowCommands(&d.Decl);
     TReportGroupList& groups = scope.Window->Groups;
@@ -159,7 +175,7 @@ TEST(Ent2008Commands, ReportPanelGroupsAndMenuChars)
     ASSERT_EQ(related->Index, 2);
     // 28, -, 23, 24, -, then the instances.
     ASSERT_EQ(related->Items->size(), 5 + 20);
-    EXPECT_EQ(related->Items->at(0)->Action, d.Kind->GetAction(&d.Decl, 28));
+    EXPECT_EQ(related->Items->at(0)->Action, d.Kind->GetAction(&d.Decl, cmdClearRelatedParty));
     EXPECT_EQ(related->Items->at(5 + 10)->Action->MenuChar(), QChar(u'A'));
     EXPECT_EQ(related->Items->at(5 + 9)->Action->MenuChar(), QChar(u'0'));
     EXPECT_TRUE(d.Decl.ReportDataList->at(0)->Active) << "the first instance is shown";
@@ -170,11 +186,11 @@ TEST(Ent2008Commands, ReportPanelGroupsAndMenuChars)
 TEST(Ent2008Commands, PrintListGroupsTheAttachedReports)
 {
     TEnt2008Declaration d;
-    d.Add(0);
-    d.Add(1);
-    d.Add(20);
-    d.Add(30);
-    d.Add(49);
+    d.Add("EINFO");
+    d.Add("A0000");
+    d.Add("ACC00");
+    d.Add("F0501");
+    d.Add("HIS_I");
     TPrintItemList list;
     d.Kind->GetPrintItems(&d.Decl, &list);
     QStringList lines;
@@ -195,7 +211,8 @@ TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
     TWindowScope scope(d);
     d.Kind->BuildWindowCommands(&d.Decl);
     TQvReportData* table = d.Kind->FindReportData(&d.Decl, IdACC08);
-    BlockBytes(table) = QByteArray("old");
+    // The instance's commands go with it: their objects tell whether it was freed.
+    const QPointer<QAction> oldShow = table->Report->GetAction(table, 0)->ActionObject();
     d.Kind->ActivateReport(table);
     // The question is a real message box: deleting loses data, so it carries the warning icon.
     qApp->setProperty(QvAutoAnswerProperty, QVariant());
@@ -206,13 +223,13 @@ TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
         icon = box->icon();
         box->button(QMessageBox::Ok)->click();
     });
-    d.Kind->ExecuteReportAction(d.Kind->GetAction(&d.Decl, 24));
+    d.Kind->ExecuteReportAction(d.Kind->GetAction(&d.Decl, cmdDeleteForeignInvestment));
     AutoAnswerMessages(QMessageBox::Ok);
     EXPECT_EQ(icon, QMessageBox::Warning);
     TReportDataList tables;
     d.Kind->GetReportDataList(&d.Decl, IdACC08, &tables);
     ASSERT_EQ(tables.size(), 1);
-    EXPECT_TRUE(BlockBytes(tables.first()).isEmpty());
+    EXPECT_TRUE(oldShow.isNull());  // a fresh table, not the deleted one
     EXPECT_EQ(d.Decl.Modified, 1);
     d.Kind->CloseDeclare(&d.Decl);
 }

@@ -1,4 +1,5 @@
-// Opening a declaration that holds all fifty reports and writing its filing package.
+// Opening a declaration that holds all fifty reports, one entry recalculating the chain of
+// schedules it feeds, and writing the filing package.
 #include "Ent2008Fixture.h"
 #include "LevyplanFiling.h"
 
@@ -20,6 +21,41 @@ void BM_OpenFullDeclaration(benchmark::State& state)
     state.counters["reports"] = d.Decl.ReportDataList->size();
 }
 BENCHMARK(BM_OpenFullDeclaration)->Unit(benchmark::kMillisecond);
+
+// An editable return applies its report set and recalculates every schedule when it opens.
+void BM_OpenEditableDeclaration(benchmark::State& state)
+{
+    const QByteArray stream = FullDeclarationStream();
+    TEnt2008Declaration d(2008, QvStatusUndeclared);
+    for (auto _ : state)
+        d.Load(stream);
+    state.counters["reports"] = d.Decl.ReportDataList->size();
+}
+BENCHMARK(BM_OpenEditableDeclaration)->Unit(benchmark::kMillisecond);
+
+// An entry in the income schedule: the schedule recalculates and pushes its totals into the
+// main form and the other receivers, which recalculate in turn.
+void BM_OneEntryRecalculatesTheChain(benchmark::State& state)
+{
+    const QByteArray stream = FullDeclarationStream();
+    TEnt2008Declaration d(2008, QvStatusUndeclared);
+    d.Load(stream);
+    TQvReportData* income = d.Kind->FindReportData(&d.Decl, ReportIdOfCode(QStringLiteral("A0101")));
+    TQvReportData* main = d.Kind->FindReportData(&d.Decl, ReportIdOfCode(QStringLiteral("A0000")));
+    if (!income || !main) {
+        state.SkipWithError("the declaration lacks A0101 or A0000");
+        return;
+    }
+    double amount = 100000.0;
+    for (auto _ : state) {
+        amount += 0.01;
+        income->Report->SetFloat(income, 0, 4, amount);
+        income->Report->Recalculate(income);
+    }
+    if (main->Report->GetFloat(main, 0, 1) != income->Report->GetFloat(income, 0, 1))
+        state.SkipWithError("the main form did not take the income");
+}
+BENCHMARK(BM_OneEntryRecalculatesTheChain)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteFullPackage(benchmark::State& state)
 {

@@ -102,14 +102,14 @@ struct TEnt2008Declaration {
         QStringList codes;
         if (Decl.ReportDataList)
             for (TQvReportData* data : *Decl.ReportDataList) {
-                const std::int32_t id = data->Report->GetDataCode(data);
-                codes.append(id == HisIReportId ? QStringLiteral("HIS_I") : ReportCode(id - ReportIdBase));
+                codes.append(LevyplanCodeTable().Code(LevyplanCodeTable().IndexOfId(data->Report->GetDataCode(data))));
             }
         return codes;
     }
-    TQvReportData* Add(int index)
+    // A new instance of the report with that code.
+    TQvReportData* Add(const QString& code)
     {
-        return Kind->FindReport(ReportIdOfIndex(index))->CreateReportData(&Decl);
+        return Kind->FindReport(LevyplanCodeTable().IdOf(code))->CreateReportData(&Decl);
     }
     QByteArray Stream()
     {
@@ -139,13 +139,14 @@ inline QByteArray FullDeclarationStream(const QString& taxpayerId = QStringLiter
     d.Header()->TaxpayerId = taxpayerId;
     d.Header()->TaxpayerName = taxpayerName;
     d.Header()->CollectionType = QStringLiteral("C");
+    d.Header()->ACollectKind = 1;
     d.Header()->RelatedParty = 1;
     d.Header()->StatementsKind = 1;
     d.Header()->Consolidation = 1;
     d.ApplyReportSet();
-    for (int index = 0; index < ReportCodeCount; ++index) {
-        if (!d.Kind->FindReportData(&d.Decl, ReportIdOfIndex(index)))
-            d.Add(index);
+    for (int index = 0; index < LevyplanCodeTable().Count(); ++index) {
+        if (!d.Kind->FindReportData(&d.Decl, LevyplanCodeTable().Id(index)))
+            d.Add(LevyplanCodeTable().Code(index));
     }
     for (TQvReportData* data : *d.Decl.ReportDataList)
         if (dynamic_cast<TLevyplanReport*>(data->Report))

@@ -33,7 +33,7 @@ TEST(Ent2008Stream, LoadTakesYearFromPeriodAndLockFromStatus)
 TEST(Ent2008Stream, BlocksRoundTripInOrderWithUnknownIdsKept)
 {
     TEnt2008Declaration d;
-    d.Add(0);
+    d.Add("EINFO");
     d.Header()->ReportDate = 39900;
     QByteArray bytes = d.Stream();
     // Two blocks of an id no report claims, then a third of another, before the terminator.
@@ -73,7 +73,7 @@ TEST(Ent2008Stream, LoadingKeepsEverySchedulesTheStreamBrought)
     d.Header()->StatementsKind = 1;
     d.Header()->Consolidation = 1;
     d.ApplyReportSet();
-    d.Add(40);
+    d.Add("S0004");
     QStringList saved = d.Codes();
     const QByteArray bytes = d.Stream();
     TEnt2008Declaration e;
@@ -88,7 +88,7 @@ TEST(Ent2008Stream, EmptyStoredDataGivesAnEmptyDeclaration)
 {
     TEnt2008Declaration d(2008, QvStatusDeclared);
     d.Header()->TaxpayerName = QStringLiteral("旧名称");
-    d.Add(0);
+    d.Add("EINFO");
     d.Load(QByteArray());
     ASSERT_NE(d.Header(), nullptr);
     EXPECT_TRUE(d.Codes().isEmpty());
@@ -98,7 +98,7 @@ TEST(Ent2008Stream, EmptyStoredDataGivesAnEmptyDeclaration)
 TEST(Ent2008Stream, StreamWithoutTerminatorIsReadToItsEnd)
 {
     TEnt2008Declaration d;
-    d.Add(0);
+    d.Add("EINFO");
     QByteArray bytes = d.Stream();
     bytes.chop(4);
     TEnt2008Declaration e(2008, QvStatusDeclared);
@@ -110,7 +110,7 @@ TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
 {
     AutoAnswerMessages(QMessageBox::Ok);
     TEnt2008Declaration good;
-    good.Add(0);
+    good.Add("EINFO");
     const QByteArray sound = good.Stream();
 
     QByteArray pastEnd = sound;
@@ -120,7 +120,7 @@ TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
     const QList<QByteArray> hostile = {pastEnd, negative, sound.left(100), sound.left(134)};
     for (const QByteArray& bytes : hostile) {
         TEnt2008Declaration d;
-        d.Add(8);
+        d.Add("A0300");
         const QByteArray before = d.Stream();
         d.Decl.Modified = 1;
         ClearShownMessages();

@@ -232,8 +232,9 @@ public:
     void Run(int command, QList<TModalDriver::TStep> steps = {})
     {
         auto* kind = QvQuery<IQvDeclare2>(Decl()->Declare);
-        QAction* action = kind->GetAction(Decl(), command);
-        ASSERT_NE(action, nullptr) << command;
+        IReportAction* report = kind->GetAction(Decl(), command);
+        ASSERT_NE(report, nullptr) << command;
+        QAction* action = report->ActionObject();
         ASSERT_TRUE(action->isEnabled()) << command;
         TModalDriver driver(std::move(steps));
         action->trigger();

@@ -1,0 +1,412 @@
+// The legacy data notes provider in the real program: the note after start, the list of the
+// converted declarations beside the files that could not be converted, the confirmation of
+// taxpayers the register does not know, the import into the register, and the switch that stops
+// the check at later starts.
+#include "FramerImpl.h"
+#include "HostStartup.h"
+#include "HostTestUtil.h"
+#include "Main.h"
+#include "QvConst.h"
+#include "QvDate.h"
+#include "QvDialogs.h"
+#include "QvIniFile.h"
+#include "ReportEINFO.h"
+#include "TaxpayerManagerFrm.h"
+#include "TaxpayerTree.h"
+#include "UnitLevyplan.h"
+#include "WizardDriver.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace {
+
+const QString ImportedText = QStringLiteral("所选数据已经成功导入。");
+const QString DamagedText = QStringLiteral("无法导入: 文件已损坏或不是老版本的申报数据文件");
+
+// A data file of the previous version as the 2004 return's own writer writes it: the header and
+// the enterprise page of a declaration of `year`.
+QByteArray LegacyFile(const QString& id, const QString& name, int year)
+{
+    auto* kind = new Fgn2004::TLevyplanDecalre(nullptr);
+    TTaxpayerRec taxpayer;
+    taxpayer.Rights = QvRightsAdmin;
+    TDeclareRec decl;
+    decl.Taxpayer = &taxpayer;
+    decl.Declare = kind;
+    decl.Flags = QvStatusUndeclared;
+    decl.ST = static_cast<std::int32_t>(DateToSerial(QDate(year, 12, 31)));
+    decl.SB = DateToSerial(QDate(year, 1, 1));
+    decl.SE = DateToSerial(QDate(year, 12, 31));
+    kind->InitDeclareHeader(&decl);
+    Fgn2004::TDeclareHeaderRec* header = Fgn2004::HeaderOf(&decl);
+    header->Year = static_cast<std::uint16_t>(year);
+    header->TaxpayerId = id;
+    header->TaxpayerName = name;
+    kind->EnsureReport(&decl, 0);
+    Fgn2004::TRepEINFOData* page = Fgn2004::EINFOOf(kind->FindReportData(&decl, Fgn2004::IdEINFO));
+    EXPECT_NE(page, nullptr);
+    if (page) {
+        page->TaxpayerId = id;
+        page->EnterpriseName = name;
+        page->Address = QStringLiteral("北京市东城区东长安街1号");
+        page->Year = static_cast<std::uint16_t>(year);
+    }
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    kind->SaveToStream(&decl, &out);
+    kind->CloseDeclare(&decl);
+    kind->Free();
+    return bytes;
+}
+
+// The same file with the length of its first report block running past its end.
+QByteArray Damaged(QByteArray bytes)
+{
+    bytes[Fgn2004::HeaderSize + 4 + 3] = 0x70;
+    return bytes;
+}
+
+QStringList RowTexts(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int column = 0; column < item->columnCount(); ++column)
+        texts << item->text(column);
+    return texts;
+}
+
+// The dialog of the import and its parts, for a step of the modal driver.
+struct TImportDialog {
+    QDialog* Dialog;
+    QTreeWidget* List;
+    QPushButton* Ok;
+    QCheckBox* Disable;
+
+    explicit TImportDialog(QWidget* window)
+        : Dialog(qobject_cast<QDialog*>(window)), List(window->findChild<QTreeWidget*>(QStringLiteral("lvFiles"))),
+          Ok(window->findChild<QPushButton*>(QStringLiteral("OkButton"))),
+          Disable(window->findChild<QCheckBox*>(QStringLiteral("cbDisable")))
+    {
+        EXPECT_STREQ(window->metaObject()->className(), "TTransvForm");
+    }
+    bool IsComplete() const { return Dialog && List && Ok && Disable; }
+    QList<QStringList> Rows() const
+    {
+        QList<QStringList> rows;
+        for (int i = 0; i < List->topLevelItemCount(); ++i)
+            rows << RowTexts(List->topLevelItem(i));
+        return rows;
+    }
+    // Toggles the row's check box from the keyboard, answering the windows it opens with `steps`.
+    void Toggle(int row, QList<TModalDriver::TStep> steps = {})
+    {
+        List->setCurrentItem(List->topLevelItem(row));
+        TModalDriver driver(std::move(steps));
+        QTest::keyClick(List, Qt::Key_Space);
+        EXPECT_EQ(driver.StepsLeft(), 0) << "row " << row;
+        EXPECT_EQ(driver.UnexpectedWindows(), 0) << "row " << row;
+    }
+    bool IsChecked(int row) const { return List->topLevelItem(row)->checkState(0) == Qt::Checked; }
+};
+
+// A step that answers the taxpayer editor, after giving the taxpayer `name` when one is given.
+TModalDriver::TStep AnswerEditor(bool accept, const QString& name = QString())
+{
+    return [=](QWidget* window) {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("确认纳税人基本信息"));
+        if (!name.isEmpty())
+            window->findChild<QLineEdit*>(QStringLiteral("NSRMC"))->setText(name);
+        if (accept)
+            window->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        else
+            qobject_cast<QDialog*>(window)->reject();
+    };
+}
+
+// One run of the program.
+struct TTransvRun {
+    TQuivantMainForm* window = nullptr;
+    TTaxpayerManager* manager = nullptr;
+
+    QTreeWidget* NotesTree() const { return manager->findChild<QTreeWidget*>(QStringLiteral("vtNotes")); }
+    TNoteItem* Note() const
+    {
+        QTreeWidgetItem* item = NotesTree()->topLevelItem(0);
+        return item ? reinterpret_cast<TNoteItem*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+    }
+    // Clicks the note as the user does, answering the windows it opens with `steps`.
+    void ClickNote(QList<TModalDriver::TStep> steps)
+    {
+        QTreeWidget* tree = NotesTree();
+        ASSERT_TRUE(Note());
+        TModalDriver driver(std::move(steps));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+        EXPECT_EQ(driver.StepsLeft(), 0);
+        EXPECT_EQ(driver.UnexpectedWindows(), 0);
+    }
+    IQvTaxpayers* Store() const { return window->Framer()->GetTaxpayers(); }
+    TTaxpayerRec* Taxpayer(const QString& id) const
+    {
+        for (std::int32_t i = 0; i < Store()->GetCount(); ++i)
+            if (Store()->GetItem(i)->NSRSBH == id)
+                return Store()->GetItem(i);
+        return nullptr;
+    }
+    // The captions of a taxpayer's declarations, with their kinds' codes.
+    QStringList Declarations(const QString& id) const
+    {
+        QStringList captions;
+        TTaxpayerRec* taxpayer = Taxpayer(id);
+        if (taxpayer && !taxpayer->Declarations)
+            Store()->LoadDeclarations(taxpayer, false);
+        if (taxpayer && taxpayer->Declarations)
+            for (TDeclareRec* decl : *taxpayer->Declarations)
+                captions << QStringLiteral("%1 %2").arg(decl->Declare ? decl->Declare->GetCode() : 0).arg(decl->Caption);
+        return captions;
+    }
+    bool TreeShows(const QString& name) const
+    {
+        for (QTreeWidgetItem* item : manager->vtTaxpayers()->Nodes())
+            if (TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item); taxpayer && taxpayer->NSRMC == name)
+                return true;
+        return false;
+    }
+    // A taxpayer entered through the taxpayer editor.
+    void NewTaxpayer(const QString& name, const QString& id)
+    {
+        TModalDriver driver({[=](QWidget* editor) {
+            editor->findChild<QLineEdit*>(QStringLiteral("NSRMC"))->setText(name);
+            editor->findChild<QLineEdit*>(QStringLiteral("NSRSBH"))->setText(id);
+            editor->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        }});
+        manager->actNewTaxpayer->trigger();
+        EXPECT_EQ(driver.StepsLeft(), 0);
+    }
+};
+
+class TransvEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedData = qgetenv("QVDECLARE_DATA");
+        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
+        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams", "codebook", "qvsheet",
+                                                                        "qvsheetview", "ratebook", "Levyplan_FGN_2004",
+                                                                        "transv"})
+            m_program.AddModule(name);
+        // The desktop's documents folder of the user.
+        m_userDirs = QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/user-dirs.dirs");
+        QDir().mkpath(QFileInfo(m_userDirs).path());
+        WriteWholeFile(m_userDirs, "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(m_documents.path()) + "\"\n");
+        AutoAnswerMessages(QMessageBox::Ok);
+        ClearShownMessages();
+    }
+    void TearDown() override
+    {
+        QFile::remove(m_userDirs);
+        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        qputenv("QVDECLARE_DATA", m_savedData);
+    }
+
+    // The folder in which the previous version kept its data files.
+    QString DataFolder() const
+    {
+        const QString folder = m_documents.path() + QStringLiteral("/所得税相关数据/数据文件/");
+        QDir().mkpath(folder);
+        return folder;
+    }
+    void Put(const QString& name, const QByteArray& bytes) { WriteWholeFile(DataFolder() + name, bytes); }
+
+    int RunProgram(const std::function<void(TTransvRun&)>& work)
+    {
+        return RunProgramWith(m_program.Path(), [&work](TQuivantMainForm* window, TTaxpayerManager* manager) {
+            TTransvRun run{window, manager};
+            work(run);
+        });
+    }
+    // A run that waits well past the check after start and expects no note.
+    void ExpectNoNote()
+    {
+        EXPECT_EQ(RunProgram([](TTransvRun& run) {
+            WaitFor([] { return false; }, 2500);
+            EXPECT_EQ(run.NotesTree()->topLevelItemCount(), 0);
+        }), ExitNormal);
+    }
+
+    QTemporaryDir m_documents;
+    QTemporaryDir m_data;
+
+private:
+    TTestProgramFolder m_program;
+    QString m_userDirs;
+    QByteArray m_savedData;
+};
+
+}  // namespace
+
+TEST_F(TransvEndToEnd, AGoodFileIsImportedAndADamagedOneListedWithItsReason)
+{
+    const QString id = QStringLiteral("110101234567890");
+    const QString name = QStringLiteral("北京华远电子有限公司");
+    const QString fileName = id + QStringLiteral("(2006).etf");
+    const QByteArray good = LegacyFile(id, name, 2006);
+    Put(fileName, good);
+    Put(QStringLiteral("damaged.ETF"), Damaged(good));
+    // Not data files of the folder: a hidden file, a folder, a pipe and a link out of the documents.
+    Put(QStringLiteral(".hidden.etf"), good);
+    QDir().mkpath(DataFolder() + QStringLiteral("folder.etf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(DataFolder() + QStringLiteral("pipe.etf")).constData(), 0600), 0);
+    QTemporaryDir elsewhere;
+    WriteWholeFile(elsewhere.filePath(QStringLiteral("outside.etf")), good);
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("outside.etf")), DataFolder() + QStringLiteral("outside.etf")));
+
+    EXPECT_EQ(RunProgram([&](TTransvRun& run) {
+        ASSERT_TRUE(WaitFor([&] { return run.Note() != nullptr; }, 10000)) << "no note after start";
+        EXPECT_EQ(run.Note()->Text, QStringLiteral("发现老版本的ETF数据文件(2个), 单击此处自动导入这些数据..."));
+        EXPECT_EQ(run.Note()->Link, 1);
+
+        run.ClickNote({[&](QWidget* window) {
+            TImportDialog dialog(window);
+            ASSERT_TRUE(dialog.IsComplete());
+            EXPECT_EQ(dialog.Dialog->windowTitle(), QStringLiteral("导入原有涉外企业所得税申报系统报表数据"));
+            EXPECT_EQ(dialog.Rows(), (QList<QStringList>{{id, name, "A", "2006", fileName},
+                                                         {"", DamagedText, "", "", "damaged.ETF"}}));
+            EXPECT_FALSE(dialog.Ok->isEnabled()) << "nothing is chosen yet";
+            EXPECT_FALSE(dialog.List->topLevelItem(1)->flags() & Qt::ItemIsUserCheckable);
+            dialog.Toggle(1);
+            EXPECT_FALSE(dialog.Ok->isEnabled());
+
+            // A taxpayer the register does not know is confirmed before its declaration is chosen.
+            dialog.Toggle(0, {AnswerEditor(true)});
+            EXPECT_TRUE(dialog.IsChecked(0));
+            EXPECT_TRUE(dialog.Ok->isEnabled());
+            EXPECT_TRUE(dialog.Dialog->grab().save(TestOutputPath(QStringLiteral("transv-import.png"))));
+            dialog.Ok->click();
+        }});
+        EXPECT_EQ(ShownMessages(), QStringList{ImportedText});
+        ASSERT_NE(run.Taxpayer(id), nullptr);
+        EXPECT_EQ(run.Taxpayer(id)->NSRMC, name);
+        EXPECT_EQ(run.Declarations(id), QStringList{QStringLiteral("2004 2006年度外资企业所得税")});
+        EXPECT_TRUE(run.TreeShows(name));
+    }), ExitNormal);
+
+    // The declaration's data are the file's bytes.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("transv-check"));
+        db.setDatabaseName(m_data.filePath(QStringLiteral("Qvdata.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(QStringLiteral("select DS from QVT_SBB"), db);
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toByteArray(), good);
+        EXPECT_FALSE(query.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("transv-check"));
+}
+
+TEST_F(TransvEndToEnd, OnlyChosenDeclarationsOfKnownOrConfirmedTaxpayersAreImported)
+{
+    const QString knownId = QStringLiteral("110101111111111");
+    const QString known = QStringLiteral("北京已有贸易有限公司");
+    const QString newId = QStringLiteral("310101222222222");
+    const QString confirmed = QStringLiteral("上海新确认科技有限公司");
+    Put(knownId + QStringLiteral("(2006).etf"), LegacyFile(knownId, known, 2006));
+    Put(knownId + QStringLiteral("(2005).etf"), LegacyFile(knownId, known, 2005));
+    Put(newId + QStringLiteral("(2006).etf"), LegacyFile(newId, QStringLiteral("上海旧名科技有限公司"), 2006));
+    Put(QStringLiteral("readme.etf"), QByteArrayLiteral("not a declaration"));
+
+    EXPECT_EQ(RunProgram([&](TTransvRun& run) {
+        run.NewTaxpayer(known, knownId);
+        ASSERT_NE(run.Taxpayer(knownId), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return run.Note() != nullptr; }, 10000)) << "no note after start";
+
+        // Refusing the editor refuses the check; Cancel imports nothing and says nothing, but the
+        // switch is written at once.
+        run.ClickNote({[&](QWidget* window) {
+            TImportDialog dialog(window);
+            ASSERT_TRUE(dialog.IsComplete());
+            const QList<QStringList> rows = dialog.Rows();
+            ASSERT_EQ(rows.size(), 4);
+            EXPECT_EQ(rows[0].mid(3), (QStringList{"2005", knownId + "(2005).etf"})) << "by taxpayer, then by year";
+            EXPECT_EQ(rows[1].mid(3), (QStringList{"2006", knownId + "(2006).etf"}));
+            EXPECT_EQ(rows[2].mid(3), (QStringList{"2006", newId + "(2006).etf"}));
+            EXPECT_EQ(rows[3], (QStringList{"", DamagedText, "", "", "readme.etf"}));
+            dialog.Toggle(2, {AnswerEditor(false)});
+            EXPECT_FALSE(dialog.IsChecked(2));
+            EXPECT_FALSE(dialog.Ok->isEnabled());
+            EXPECT_FALSE(dialog.Disable->isChecked());
+            dialog.Disable->click();
+            EXPECT_EQ(TQvIniFile(SettingsFileName()).ReadString("Settings", "Transvert", QString()), QStringLiteral("0"));
+            dialog.Dialog->reject();
+        }});
+        EXPECT_TRUE(ShownMessages().isEmpty());
+        EXPECT_EQ(run.Store()->GetCount(), 1);
+        EXPECT_TRUE(run.Declarations(knownId).isEmpty());
+
+        // Another click repeats the import: the known taxpayer's declaration is chosen without a
+        // question, the new taxpayer's after its confirmed (renamed) basic information.
+        run.ClickNote({[&](QWidget* window) {
+            TImportDialog dialog(window);
+            ASSERT_TRUE(dialog.IsComplete());
+            EXPECT_TRUE(dialog.Disable->isChecked()) << "the switch as written";
+            dialog.Toggle(1);
+            EXPECT_TRUE(dialog.IsChecked(1));
+            dialog.Toggle(2, {AnswerEditor(true, confirmed)});
+            EXPECT_TRUE(dialog.IsChecked(2));
+            dialog.Toggle(2);
+            dialog.Toggle(2);
+            EXPECT_TRUE(dialog.IsChecked(2)) << "a confirmed taxpayer is asked once";
+            dialog.Ok->click();
+        }});
+        EXPECT_EQ(ShownMessages(), QStringList{ImportedText});
+        EXPECT_EQ(run.Declarations(knownId), QStringList{QStringLiteral("2004 2006年度外资企业所得税")})
+            << "the declaration left unchosen is skipped";
+        EXPECT_EQ(run.Taxpayer(knownId)->NSRMC, known);
+        ASSERT_NE(run.Taxpayer(newId), nullptr);
+        EXPECT_EQ(run.Taxpayer(newId)->NSRMC, confirmed);
+        EXPECT_EQ(run.Taxpayer(newId)->Params->GetValueText(QStringLiteral("NSRMC")), confirmed);
+        EXPECT_EQ(run.Declarations(newId), QStringList{QStringLiteral("2004 2006年度外资企业所得税")});
+        EXPECT_TRUE(run.TreeShows(confirmed));
+    }), ExitNormal);
+
+    // The switch stops the check at the next start.
+    ExpectNoNote();
+}
+
+TEST_F(TransvEndToEnd, FilesOfWhichNoneConvertsAreListedWithTheirReasons)
+{
+    Put(QStringLiteral("damaged.etf"), Damaged(LegacyFile(QStringLiteral("110101234567890"), QStringLiteral("某公司"), 2006)));
+    Put(QStringLiteral("notes.etf"), QByteArrayLiteral("not a declaration"));
+
+    EXPECT_EQ(RunProgram([&](TTransvRun& run) {
+        ASSERT_TRUE(WaitFor([&] { return run.Note() != nullptr; }, 10000)) << "no note after start";
+        run.ClickNote({[&](QWidget* window) {
+            TImportDialog dialog(window);
+            ASSERT_TRUE(dialog.IsComplete());
+            QList<QStringList> rows = dialog.Rows();
+            std::sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) { return a[4] < b[4]; });
+            EXPECT_EQ(rows, (QList<QStringList>{{"", DamagedText, "", "", "damaged.etf"}, {"", DamagedText, "", "", "notes.etf"}}));
+            EXPECT_FALSE(dialog.Ok->isEnabled());
+            dialog.Dialog->reject();
+        }});
+        EXPECT_TRUE(ShownMessages().isEmpty());
+        EXPECT_EQ(run.Store()->GetCount(), 0);
+    }), ExitNormal);
+}
+
+TEST_F(TransvEndToEnd, NoFilesNoNote)
+{
+    ExpectNoNote();
+}
