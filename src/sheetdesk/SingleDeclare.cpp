@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -87,22 +88,32 @@ TFlatWebBrowser::TFlatWebBrowser(QWidget* parent) : QTextBrowser(parent)
 
 void TFlatWebBrowser::LoadPage(const QString& html)
 {
-    if (html.isNull())
+    // A cell move often shows the page already in view: it is not laid out again.
+    if (html.isNull() || html == m_page)
         return;
+    m_page = html;
     setHtml(html);
 }
 
 QVariant TFlatWebBrowser::loadResource(int type, const QUrl& name)
 {
-    if (type == QTextDocument::ImageResource) {
-        const QString local = name.isLocalFile() ? name.toLocalFile() : name.toString();
-        if (!QFile::exists(local)) {
-            QFile own(BannerImageResource(local));
-            if (own.open(QIODevice::ReadOnly))
-                return own.readAll();
-        }
+    if (type != QTextDocument::ImageResource)
+        return QTextBrowser::loadResource(type, name);
+    // Each page brings the same banner images along: they are read once per run.
+    static QHash<QUrl, QVariant> images;
+    if (const auto known = images.constFind(name); known != images.cend())
+        return *known;
+    QVariant image;
+    const QString local = name.isLocalFile() ? name.toLocalFile() : name.toString();
+    if (!QFile::exists(local)) {
+        QFile own(BannerImageResource(local));
+        if (own.open(QIODevice::ReadOnly))
+            image = own.readAll();
     }
-    return QTextBrowser::loadResource(type, name);
+    if (!image.isValid())
+        image = QTextBrowser::loadResource(type, name);
+    images.insert(name, image);
+    return image;
 }
 
 // --- construction ------------------------------------------------------------------------------

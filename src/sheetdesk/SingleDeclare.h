@@ -40,6 +40,9 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString m_page;  // the page in view
 };
 
 class TfrmSingleDeclare : public TQvForm,
