@@ -1,9 +1,6 @@
 #include "ProgramRun.h"
 
-#include "HostStartup.h"
-
 #include <QLineEdit>
-#include <QTimer>
 
 QStringList ProgramModules()
 {
@@ -45,25 +42,11 @@ QAction* EntryOf(QWidget* container, const QString& caption)
 
 int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& work)
 {
-    THostOptions options;
-    options.ProgramFolder = folder;
-    options.MinimumSplashMs = 0;
-    options.OnRunning = [work](TQuivantMainForm* window) {
-        QTimer::singleShot(0, window, [window, work] {
-            window->resize(1180, 780);
-            TProgramRun run;
-            run.window = window;
-            if (WaitFor([window] { return window->TaxpayerManager() != nullptr; })) {
-                run.manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager());
-                if (run.manager)
-                    work(run);
-                else
-                    ADD_FAILURE() << "tab 0 is not the taxpayer manager";
-            } else {
-                ADD_FAILURE() << "the taxpayer manager never came up";
-            }
-            window->close();
-        });
-    };
-    return RunHost(options);
+    return RunProgramWith(folder, [&work](TQuivantMainForm* window, TTaxpayerManager* manager) {
+        window->resize(1180, 780);
+        TProgramRun run;
+        run.window = window;
+        run.manager = manager;
+        work(run);
+    });
 }
