@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -111,4 +112,13 @@ void WriteStreamFixedString(QIODevice* stream, const QString& text, std::uint8_t
 QString ReadStreamFixedString(QIODevice* stream, std::uint8_t width)
 {
     return GbkDecode(ReadStreamFixedBytes(stream, width));
+}
+
+QByteArray ReadStoredBlock(QIODevice* stream, std::int32_t size, QByteArray fresh, std::int32_t* read)
+{
+    const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), fresh.size()));
+    fresh.replace(0, stored.size(), stored);
+    if (read)
+        *read = static_cast<std::int32_t>(stored.size());
+    return fresh;
 }

@@ -43,3 +43,8 @@ QString ReadStreamFixedString(QIODevice* stream, std::uint8_t width);
 // The same texts on bytes already in GBK (fields that are carried as they were stored).
 void WriteStreamFixedBytes(QIODevice* stream, const QByteArray& bytes, std::uint8_t width);
 QByteArray ReadStreamFixedBytes(QIODevice* stream, std::uint8_t width);
+
+// A report's block of a fixed layout read back: at most `size` bytes (the stored block) and never
+// more than the layout holds; what a shorter block lacks keeps the bytes of `fresh`, a new block
+// of the layout. *read is the number of bytes taken from the stream.
+QByteArray ReadStoredBlock(QIODevice* stream, std::int32_t size, QByteArray fresh, std::int32_t* read);

@@ -3,6 +3,7 @@
 #include "F1Book.h"
 #include "FormBlock.h"
 #include "QvDate.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
@@ -99,11 +100,10 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The block as stored; a shorter one (an older writer) keeps the defaults of the rest, and
     // bytes beyond the layout are not read.
-    const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), m_form->BlockSize));
-    block->Bytes = NewFormBlock(*m_form);
-    block->Bytes.replace(0, stored.size(), stored);
+    std::int32_t read = 0;
+    block->Bytes = ReadStoredBlock(stream, size, NewFormBlock(*m_form), &read);
     Recalculate(data);
-    return static_cast<std::int32_t>(stored.size());
+    return read;
 }
 
 std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
@@ -190,10 +190,43 @@ TQvReportData* TFormReport::Sibling(TQvReportData* data, const QString& code)
     return id ? FindReportData(data, id) : nullptr;
 }
 
+bool TFormReport::ShownByBook(const TFormCellRef& ref) const
+{
+    // A text cell is the schedule's own: it writes and reads it itself.
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && cell->Role != TFormRole::None && m_form->CellFormat(ref) != TFormFormat::Text;
+}
+
+bool TFormReport::ReadsBack(TQvReportData*, const TFormCellRef& ref)
+{
+    const TFormCell* cell = m_form->Cell(ref);
+    return cell && (cell->Role == TFormRole::Entry || cell->Role == TFormRole::Sheet) && ShownByBook(ref);
+}
+
+void TFormReport::ReadCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
+{
+    const TFormCell* cell = m_form->Cell(ref);
+    if (!cell || cell->Role == TFormRole::None)
+        return;
+    const double number = book->NumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn);
+    Store(data, ref.Line, ref.Column, ValueOfNumber(*cell, number));
+}
+
+void TFormReport::SetCellOpen(TF1Book* book, int row, int col, bool open)
+{
+    book->SetSelection(row, col, row, col);
+    TF1CellFormat format = book->GetCellFormat();
+    format.SetProtectionLocked(!open);
+    format.SetPatternStyle(open ? F1PatternNone : F1PatternSolid);
+    if (!open)
+        format.SetPatternFG(book->PaletteEntry(24));
+    book->SetCellFormat(format);
+}
+
 void TFormReport::WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref)
 {
     const TFormCell* cell = m_form->Cell(ref);
-    if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Computed)
+    if (!ShownByBook(ref) || cell->Role == TFormRole::Computed || cell->Role == TFormRole::Zero || cell->Role == TFormRole::Sheet)
         return;
     book->SetNumberRC(m_form->SheetRow(ref.Line), m_form->Columns[ref.Column].SheetColumn, Value(data, ref.Line, ref.Column).AsDouble());
 }
@@ -246,10 +279,8 @@ void TFormReport::ReadBook(TQvReportData* data, TF1Book* book)
         return;
     for (const TFormLine& line : m_form->Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
-            if (line.Cells[c].Role == TFormRole::Entry) {
-                const double number = book->NumberRC(m_form->SheetRow(line.Number), m_form->Columns[c].SheetColumn);
-                Store(data, line.Number, c, ValueOfNumber(line.Cells[c], number));
-            }
+            if (ReadsBack(data, {line.Number, c}))
+                ReadCell(data, book, {line.Number, c});
     Recalculate(data);
 }
 
@@ -260,14 +291,17 @@ void TFormReport::ShowCellHelp(TQvReportData* data)
     TF1Book* book = WindowBook(data);
     if (!block || !book)
         return;
-    // A number typed into an entry cell counts at once: it is stored and computed, and the cells
-    // that other forms and the computation fill show their new values.
+    // A number typed into an entry cell counts at once: it is stored with what the sheet computes
+    // from it and computed, and the cells that other forms and the computation fill show their
+    // new values.
     const TFormCellRef last = block->LastCell;
-    const TFormCell* cell = m_form->Cell(last);
-    if (cell && cell->Role == TFormRole::Entry && !IsReadOnly(data) && !IsConfirmed(data)) {
+    if (last.Line > 0 && ReadsBack(data, last) && !IsReadOnly(data) && !IsConfirmed(data)) {
         const QByteArray before = block->Bytes;
-        Store(data, last.Line, last.Column,
-              ValueOfNumber(*cell, book->NumberRC(m_form->SheetRow(last.Line), m_form->Columns[last.Column].SheetColumn)));
+        ReadCell(data, book, last);
+        for (const TFormLine& line : m_form->Lines)
+            for (int c = 0; c < line.Cells.size(); ++c)
+                if (line.Cells[c].Role == TFormRole::Sheet)
+                    ReadCell(data, book, {line.Number, c});
         if (block->Bytes != before) {
             Recalculate(data);
             const bool modified = book->Modified();

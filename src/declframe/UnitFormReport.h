@@ -49,9 +49,20 @@ protected:
     // Hooks of the schedules: before the cells are computed, and after they and the pushes are.
     virtual void BeforeCompute(TQvReportData* data) {}
     virtual void AfterCompute(TQvReportData* data) {}
-    // The cells the book shows from the block: every cell that is not computed.
+    // Whether the grid's value of a cell is taken back into the block (the entry cells and the
+    // cells the sheet computes; a schedule may open more).
+    virtual bool ReadsBack(TQvReportData* data, const TFormCellRef& ref);
+    // The cells the book shows from the block: every cell that is neither computed (by the
+    // report or the sheet) nor always zero. Cells of the text format are left to the schedule,
+    // which shows and reads them itself.
     void WriteCells(TQvReportData* data, TF1Book* book);
+    bool ShownByBook(const TFormCellRef& ref) const;
     void WriteCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);
+    // Takes the grid's value of a cell into the block (no computation follows).
+    void ReadCell(TQvReportData* data, TF1Book* book, const TFormCellRef& ref);
+    // Makes a sheet cell an entry cell (open, plain) or a locked one shaded as the cells other
+    // forms fill; the book's selection is moved to it.
+    static void SetCellOpen(TF1Book* book, int row, int col, bool open);
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);
 

@@ -17,6 +17,30 @@ TFormCurrency CurrencyOfDouble(double value)
     return static_cast<TFormCurrency>(rounded);
 }
 
+TFormCurrency SaturatedAmount(__int128 value)
+{
+    if (value > std::numeric_limits<TFormCurrency>::max())
+        return std::numeric_limits<TFormCurrency>::max();
+    if (value < std::numeric_limits<TFormCurrency>::min())
+        return std::numeric_limits<TFormCurrency>::min();
+    return static_cast<TFormCurrency>(value);
+}
+
+TFormCurrency MultiplyAmounts(TFormCurrency a, TFormCurrency b)
+{
+    // a * b / 10000 to the nearest unit, ties to even.
+    __int128 n = __int128(a) * b;
+    __int128 q = n / CurrencyScale;
+    __int128 r = n % CurrencyScale;
+    if (r < 0) {
+        r += CurrencyScale;
+        --q;
+    }
+    if (2 * r > CurrencyScale || (2 * r == CurrencyScale && (q % 2 != 0)))
+        ++q;
+    return SaturatedAmount(q);
+}
+
 double DoubleOfCurrency(TFormCurrency value) { return static_cast<double>(value) / CurrencyScale; }
 
 TFormCurrency RoundToCents(TFormCurrency value)

@@ -12,6 +12,11 @@ inline constexpr TFormCurrency CurrencyScale = 10000;
 // that is not finite gives 0; a value beyond the range is held at its end.
 TFormCurrency CurrencyOfDouble(double value);
 double DoubleOfCurrency(TFormCurrency value);
+// A wide result held at the ends of the range of amounts.
+TFormCurrency SaturatedAmount(__int128 value);
+// The product of two amounts (a rate such as 0.14 is the amount 1400), rounded to the unit with
+// ties to even.
+TFormCurrency MultiplyAmounts(TFormCurrency a, TFormCurrency b);
 // Whole cents, halves away from zero.
 TFormCurrency RoundToCents(TFormCurrency value);
 // The amount as a message shows it: digits grouped by "," in thousands, "." and two decimals,

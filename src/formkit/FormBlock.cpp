@@ -1,6 +1,8 @@
 #include "FormBlock.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -33,6 +35,30 @@ void WriteDouble(QByteArray& block, int offset, double value)
     WriteInt64(block, offset, bits);
 }
 
+// A whole number kept in `size` bytes (4: signed, 1: unsigned).
+std::int64_t ReadWhole(const QByteArray& block, int offset, int size)
+{
+    if (offset < 0 || offset + size > block.size())
+        return 0;
+    if (size == 4)
+        return qFromLittleEndian<std::int32_t>(block.constData() + offset);
+    return static_cast<std::uint8_t>(block.at(offset));
+}
+
+// The value without its fraction, held at the ends of what the size can keep.
+void WriteWhole(QByteArray& block, int offset, int size, double value)
+{
+    if (offset < 0 || offset + size > block.size())
+        return;
+    const double low = size == 4 ? -2147483648.0 : 0.0;
+    const double high = size == 4 ? 2147483647.0 : 255.0;
+    const double whole = std::isfinite(value) ? std::clamp(std::trunc(value), low, high) : 0.0;
+    if (size == 4)
+        qToLittleEndian<std::int32_t>(static_cast<std::int32_t>(whole), block.data() + offset);
+    else
+        block[offset] = static_cast<char>(static_cast<std::uint8_t>(whole));
+}
+
 }  // namespace
 
 QByteArray NewFormBlock(const TFormDescription& form)
@@ -50,9 +76,15 @@ TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, 
     const TFormCell* cell = form.Cell(ref);
     if (!cell || cell->Offset < 0)
         return TFormValue::OfAmount(0);
-    if (cell->Storage == TFormStorage::Double)
+    switch (cell->Storage) {
+    case TFormStorage::Double:
         return TFormValue::OfRatio(ReadDouble(block, cell->Offset));
-    return TFormValue::OfAmount(ReadInt64(block, cell->Offset));
+    case TFormStorage::Int32:
+    case TFormStorage::Byte:
+        return TFormValue::OfAmount(ReadWhole(block, cell->Offset, FormStorageSize(cell->Storage)) * CurrencyScale);
+    default:
+        return TFormValue::OfAmount(ReadInt64(block, cell->Offset));
+    }
 }
 
 void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFormCellRef& ref, const TFormValue& value)
@@ -60,10 +92,18 @@ void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFo
     const TFormCell* cell = form.Cell(ref);
     if (!cell || cell->Offset < 0)
         return;
-    if (cell->Storage == TFormStorage::Double)
+    switch (cell->Storage) {
+    case TFormStorage::Double:
         WriteDouble(block, cell->Offset, value.AsDouble());
-    else
+        break;
+    case TFormStorage::Int32:
+    case TFormStorage::Byte:
+        WriteWhole(block, cell->Offset, FormStorageSize(cell->Storage), value.AsDouble());
+        break;
+    default:
         WriteInt64(block, cell->Offset, value.AsAmount());
+        break;
+    }
 }
 
 void RecalculateFormBlock(const TFormDescription& form, QByteArray& block)

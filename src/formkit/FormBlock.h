@@ -1,5 +1,5 @@
 // A form's data block: the bytes of one instance, laid out as its description stores its cells
-// (little-endian amounts and doubles); bytes the description does not name are kept as they are.
+// (little-endian amounts, doubles and whole numbers); bytes the description does not name are kept as they are.
 #pragma once
 
 #include "FormDescription.h"
@@ -11,7 +11,8 @@ QByteArray NewFormBlock(const TFormDescription& form);
 // The value of a cell (0 for a cell the form does not have).
 TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, const TFormCellRef& ref);
 // Stores a value into a cell: an amount cell takes it as an amount (a ratio rounded to the unit,
-// ties to even), a double cell as a double. Nothing for a cell the form does not have.
+// ties to even), a double cell as a double, a whole-number cell without its fraction (held at
+// the ends of its range). Nothing for a cell the form does not have.
 void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFormCellRef& ref, const TFormValue& value);
 // Clears the always-zero cells and computes every computed cell, each after what it reads.
 void RecalculateFormBlock(const TFormDescription& form, QByteArray& block);

@@ -194,8 +194,17 @@ private:
             m_d.CaptionLast = ends.size() > 1 ? Column(ends.last()) : m_d.CaptionColumn;
             return m_d.CaptionColumn > 0 && m_d.CaptionLast >= m_d.CaptionColumn;
         }
-        if (key == u"headings")
-            return Count(w, 1, 1) && Int(w[1], &m_d.HeadingRow);
+        if (key == u"headings") {
+            // headings ROW [top TOP]
+            if (!Count(w, 1, 3) || !Int(w[1], &m_d.HeadingRow))
+                return false;
+            if (w.size() == 2)
+                return true;
+            if (w.size() != 4 || w[2] != u"top" || !Int(w[3], &m_d.HeadingTop) || m_d.HeadingTop <= 0
+                || m_d.HeadingTop > m_d.HeadingRow)
+                return Problem(QStringLiteral("“headings”的参数有误"));
+            return true;
+        }
         if (key == u"colnumbers")
             return Count(w, 1, 1) && Int(w[1], &m_d.NumbersRow);
         if (key == u"column")
@@ -272,7 +281,7 @@ private:
 
     bool Store(const QStringList& w)
     {
-        // store currency|double OFFSET LINES [COLUMNS [bycolumn|byline]]
+        // store currency|double|int32|byte OFFSET LINES [COLUMNS [bycolumn|byline]]
         if (!Count(w, 3, 5))
             return false;
         TFormStorage storage;
@@ -280,6 +289,10 @@ private:
             storage = TFormStorage::Currency;
         else if (w[1] == u"double")
             storage = TFormStorage::Double;
+        else if (w[1] == u"int32")
+            storage = TFormStorage::Int32;
+        else if (w[1] == u"byte")
+            storage = TFormStorage::Byte;
         else
             return Problem(QStringLiteral("不认识的存储类型“%1”").arg(w[1]));
         int offset = 0;
@@ -322,17 +335,20 @@ private:
 
     bool Text(const QStringList& w)
     {
-        // text CELL "TEXT" [span N] [STYLE]
-        if (!Count(w, 2, 5))
+        // text CELL "TEXT" [span N] [rows N] [STYLE]
+        if (!Count(w, 2, 7))
             return false;
         const auto [column, row] = ParseCell(w[1]);
         if (column <= 0)
             return Problem(QStringLiteral("“%1”不是单元格").arg(w[1]));
-        TFormText text{row, column, 1, w[2], QStringLiteral("label")};
+        TFormText text{row, column, 1, 1, w[2], QStringLiteral("label")};
         for (int i = 3; i < w.size(); ++i) {
             if (w[i] == u"span" && i + 1 < w.size()) {
                 if (!Int(w[++i], &text.Span) || text.Span < 1)
                     return Problem(QStringLiteral("跨列数须为正数"));
+            } else if (w[i] == u"rows" && i + 1 < w.size()) {
+                if (!Int(w[++i], &text.Rows) || text.Rows < 1)
+                    return Problem(QStringLiteral("跨行数须为正数"));
             } else {
                 text.Style = w[i];
             }
@@ -371,11 +387,16 @@ private:
 
     bool CellSpec(const QString& spec, TFormCell* cell)
     {
-        if (spec.startsWith(u'=')) {
+        const bool sheet = spec.startsWith(QStringLiteral("sheet="));
+        if (spec.startsWith(u'=') || sheet) {
             QString problem;
-            cell->Role = TFormRole::Computed;
-            cell->Formula = TFormExpr::Parse(spec.mid(1), ColumnOf(), &problem);
-            return cell->Formula || Problem(problem);
+            cell->Role = sheet ? TFormRole::Sheet : TFormRole::Computed;
+            cell->Formula = TFormExpr::Parse(spec.mid(sheet ? 6 : 1), ColumnOf(), &problem);
+            if (!cell->Formula)
+                return Problem(problem);
+            if (!sheet && cell->Formula->ReadsOutsideCells())
+                return Problem(QStringLiteral("只有“sheet=”的公式才能引用表外的单元格"));
+            return true;
         }
         const QString role = spec.section(u'=', 0, 0);
         const QString initial = spec.contains(u'=') ? spec.section(u'=', 1) : QString();
@@ -402,7 +423,7 @@ private:
 
     bool Line(const QStringList& w)
     {
-        // line N "CAPTION" SPECS... [xml NAME [COLUMNS]]
+        // line N "CAPTION" SPECS... [format FORMAT] [xml NAME [COLUMNS] [string]]
         if (!Count(w, 2))
             return false;
         if (m_d.Columns.isEmpty())
@@ -417,6 +438,11 @@ private:
         int i = 3;
         const bool single = m_d.Columns.size() == 1;
         for (; i < w.size() && w[i] != u"xml"; ++i) {
+            if (w[i] == u"format") {
+                if (++i >= w.size() || !LineFormat(w[i], &line.Format))
+                    return Problem(QStringLiteral("“format”后须是 money、ratio、integer 或 text"));
+                continue;
+            }
             int column = 0;
             QString spec = w[i];
             if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
@@ -430,11 +456,16 @@ private:
                 return false;
         }
         if (i < w.size()) {
-            if (i + 1 >= w.size() || i + 3 < w.size())
+            QStringList xml = w.mid(i + 1);
+            if (xml.size() > 1 && xml.last() == u"string") {
+                line.XmlString = true;
+                xml.removeLast();
+            }
+            if (xml.isEmpty() || xml.size() > 2)
                 return Problem(QStringLiteral("“xml”后须有元素名"));
-            line.Xml = w[i + 1];
-            if (i + 2 < w.size()) {
-                for (const QString& name : w[i + 2].split(u',')) {
+            line.Xml = xml[0];
+            if (xml.size() == 2) {
+                for (const QString& name : xml[1].split(u',')) {
                     const int column = m_d.ColumnOf(name);
                     if (column < 0)
                         return Problem(QStringLiteral("没有名为“%1”的栏").arg(name));
@@ -448,6 +479,19 @@ private:
         }
         m_formulaLines.insert(line.Number, m_lineNumber);
         m_d.Lines.append(line);
+        return true;
+    }
+
+    static bool LineFormat(const QString& name, TFormFormat* format)
+    {
+        static const QHash<QString, TFormFormat> formats = {{QStringLiteral("money"), TFormFormat::Money},
+                                                            {QStringLiteral("ratio"), TFormFormat::Ratio},
+                                                            {QStringLiteral("integer"), TFormFormat::Integer},
+                                                            {QStringLiteral("text"), TFormFormat::Text}};
+        const auto it = formats.constFind(name);
+        if (it == formats.cend())
+            return false;
+        *format = *it;
         return true;
     }
 
@@ -466,6 +510,8 @@ private:
         push.Value = TFormExpr::Parse(w[4].mid(1), ColumnOf(), &problem);
         if (!push.Value)
             return Problem(problem);
+        if (push.Value->ReadsOutsideCells())
+            return Problem(QStringLiteral("推送的数值不能引用表外的单元格"));
         push.FromLine = 1;
         if (w.size() == 7 && w[5] == u"at" && !Int(w[6], &push.FromLine))
             return false;
@@ -484,7 +530,7 @@ private:
         QList<bool> used(m_d.BlockSize, false);
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
-            const int size = 8;
+            const int size = FormStorageSize(store.Storage);
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
                 TFormLine* line = lineNumber <= m_d.Lines.size() ? &m_d.Lines[lineNumber - 1] : nullptr;
@@ -601,6 +647,39 @@ private:
 std::optional<TFormDescription> TFormDescription::Parse(const QString& text, QString* error)
 {
     return TFormParser().Run(text, error);
+}
+
+int FormStorageSize(TFormStorage storage)
+{
+    switch (storage) {
+    case TFormStorage::Int32:
+        return 4;
+    case TFormStorage::Byte:
+        return 1;
+    case TFormStorage::None:
+        return 0;
+    default:
+        return 8;
+    }
+}
+
+TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
+{
+    const TFormLine* line = Line(ref.Line);
+    const TFormCell* cell = Cell(ref);
+    if (!line || !cell)
+        return TFormFormat::Money;
+    if (line->Format != TFormFormat::ByStorage)
+        return line->Format;
+    switch (cell->Storage) {
+    case TFormStorage::Double:
+        return TFormFormat::Ratio;
+    case TFormStorage::Int32:
+    case TFormStorage::Byte:
+        return TFormFormat::Integer;
+    default:
+        return TFormFormat::Money;
+    }
 }
 
 const TFormLine* TFormDescription::Line(int number) const

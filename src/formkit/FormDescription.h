@@ -22,9 +22,19 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
+    Sheet,     // computed by the sheet's own formula (which may read cells outside the form, "$H6");
+               // read back from the grid and kept, never computed by the report
 };
 
-enum class TFormStorage : std::uint8_t { None, Currency, Double };
+// How a cell is kept in the block: an amount (int64 x 10000), a double, or a whole number of
+// 32 bits or of one byte (a count, a class); a whole number takes a value without its fraction.
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte };
+// The bytes a storage takes in the block.
+int FormStorageSize(TFormStorage storage);
+
+// How a line shows its cells; by default as its storage says (amounts as money, doubles as
+// ratios, whole numbers as integers). A text cell is shown and read by the report's own code.
+enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text };
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
@@ -47,6 +57,8 @@ struct TFormLine {
     QList<TFormCell> Cells;  // one per column
     QString Xml;             // the line's element in the XML body
     QList<int> XmlColumns;   // the columns the body carries for the line
+    bool XmlString = false;  // the body asks the report for the cell's text (type="string")
+    TFormFormat Format = TFormFormat::ByStorage;
 };
 
 // A value handed to another form: its SetFloat (Col, Row) := Value.
@@ -62,8 +74,9 @@ struct TFormText {
     int Row = 0;
     int Column = 0;
     int Span = 1;
+    int Rows = 1;   // rows covered downwards
     QString Text;
-    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note"
+    QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note", "section"
 };
 
 // A cell the report fills from the declaration when the form is loaded.
@@ -105,6 +118,8 @@ public:
     int CaptionLast = 0;
     int SectionColumn = 0;  // the column of the section captions (0: none)
     int HeadingRow = 0;     // the row of the column headings (0: none)
+    int HeadingTop = 0;     // the first row of the headings when a row of group headings
+                            // (texts) stands above them (0: the heading row)
     int NumbersRow = 0;     // the row that numbers the value columns (0: none)
 
     QList<TFormColumn> Columns;
@@ -120,6 +135,8 @@ public:
 
     const TFormLine* Line(int number) const;
     const TFormCell* Cell(const TFormCellRef& ref) const;
+    // How a cell shows: the line's format, or the one its storage implies.
+    TFormFormat CellFormat(const TFormCellRef& ref) const;
     int ColumnOf(const QString& name) const;
     // The sheet cell of a line and column: (column, row), both from 1.
     int SheetRow(int line) const { return FirstRow + line - 1; }

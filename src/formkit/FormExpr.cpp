@@ -1,5 +1,7 @@
 #include "FormExpr.h"
 
+#include "FormDescription.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -8,33 +10,6 @@
 namespace {
 
 constexpr int MaximumDepth = 64;
-
-TFormCurrency Saturated(__int128 value)
-{
-    if (value > std::numeric_limits<TFormCurrency>::max())
-        return std::numeric_limits<TFormCurrency>::max();
-    if (value < std::numeric_limits<TFormCurrency>::min())
-        return std::numeric_limits<TFormCurrency>::min();
-    return static_cast<TFormCurrency>(value);
-}
-
-// n / d rounded to the nearest integer, ties to even.
-__int128 DivideTiesToEven(__int128 n, __int128 d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    __int128 q = n / d;
-    __int128 r = n % d;
-    if (r < 0) {
-        r += d;
-        --q;
-    }
-    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
-        ++q;
-    return q;
-}
 
 TFormCurrency RoundedProduct(long double value)
 {
@@ -83,6 +58,7 @@ struct TFormExpr::TToken {
     TFormValue Value;
     int Line = 0;     // a reference: 0 for the formula's own line
     int Column = -1;  // a reference: -1 for the formula's own column
+    QString Outside;  // a reference to a sheet cell outside the form ("H6" of "$H6")
 };
 
 struct TFormExpr::TNode {
@@ -129,6 +105,20 @@ bool Tokenize(const QString& text, const TFormExpr::TColumnOf& columnOf, QList<s
                 return fail(QStringLiteral("数字“%1”有误").arg(token->Text));
             // A number of up to four decimals is an exact amount; a longer one is a ratio.
             token->Value = decimals <= 4 ? TFormValue::OfAmount(CurrencyOfDouble(number)) : TFormValue::OfRatio(number);
+            i = j;
+        } else if (c == u'$') {
+            // A sheet cell outside the form: letters, then the row.
+            int j = i + 1;
+            while (j < n && text.at(j).isUpper())
+                ++j;
+            const int letters = j;
+            while (j < n && text.at(j).isDigit())
+                ++j;
+            token->Outside = text.mid(i + 1, j - i - 1);
+            if (letters == i + 1 || j == letters || !SheetColumnOfName(text.mid(i + 1, letters - i - 1)))
+                return fail(QStringLiteral("“%1”不是单元格").arg(text.mid(i, j - i)));
+            token->Type = TToken::TType::Ref;
+            token->Text = text.mid(i, j - i);
             i = j;
         } else if (c == u'L' && i + 1 < n && text.at(i + 1).isDigit()) {
             int j = i + 1;
@@ -300,7 +290,7 @@ private:
             if (const TToken* colon = Peek(); colon && colon->Type == TToken::TType::Colon) {
                 ++m_at;
                 const TToken* to = Peek();
-                if (!to || to->Type != TToken::TType::Ref)
+                if (!to || to->Type != TToken::TType::Ref || !to->Outside.isEmpty() || !t->Outside.isEmpty())
                     return Fail(QStringLiteral("“:”后缺少行次"));
                 ++m_at;
                 node->Type = TNode::TType::Range;
@@ -386,12 +376,12 @@ TFormValue Arithmetic(const QString& op, const TFormValue& a, const TFormValue& 
     if (op == u"+" || op == u"-") {
         if (amounts)
             return TFormValue::OfAmount(
-                Saturated(op == u"+" ? __int128(a.Amount) + b.Amount : __int128(a.Amount) - b.Amount));
+                SaturatedAmount(op == u"+" ? __int128(a.Amount) + b.Amount : __int128(a.Amount) - b.Amount));
         return TFormValue::OfRatio(op == u"+" ? a.AsDouble() + b.AsDouble() : a.AsDouble() - b.AsDouble());
     }
     if (op == u"*") {
         if (amounts)
-            return TFormValue::OfAmount(Saturated(DivideTiesToEven(__int128(a.Amount) * b.Amount, CurrencyScale)));
+            return TFormValue::OfAmount(MultiplyAmounts(a.Amount, b.Amount));
         if (a.Kind == K::Amount)
             return TFormValue::OfAmount(RoundedProduct(static_cast<long double>(a.Amount) * b.AsDouble()));
         if (b.Kind == K::Amount)
@@ -414,7 +404,8 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
     case TNode::TType::Number:
         return node.Value;
     case TNode::TType::Ref:
-        return valueOf(Resolve(node.From, at));
+        // A cell outside the form has its value on the sheet only.
+        return node.From->Outside.isEmpty() ? valueOf(Resolve(node.From, at)) : TFormValue::OfAmount(0);
     case TNode::TType::Range: {
         TFormValue total = TFormValue::OfAmount(0);
         for (const TFormCellRef& cell : RangeCells(node, at))
@@ -492,7 +483,7 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
 
 void CollectInputs(const TNode& node, const TFormCellRef& at, QList<TFormCellRef>* out)
 {
-    if (node.Type == TNode::TType::Ref)
+    if (node.Type == TNode::TType::Ref && node.From->Outside.isEmpty())
         out->append(Resolve(node.From, at));
     else if (node.Type == TNode::TType::Range)
         out->append(RangeCells(node, at));
@@ -531,8 +522,16 @@ QString TFormExpr::SheetFormula(const TFormCellRef& at, const TCellName& cellNam
 {
     QString out;
     for (const auto& token : m_tokens)
-        out += token->Type == TToken::TType::Ref ? cellName(Resolve(token.get(), at)) : token->Text;
+        if (token->Type != TToken::TType::Ref)
+            out += token->Text;
+        else
+            out += token->Outside.isEmpty() ? cellName(Resolve(token.get(), at)) : token->Outside;
     return out;
+}
+
+bool TFormExpr::ReadsOutsideCells() const
+{
+    return std::any_of(m_tokens.cbegin(), m_tokens.cend(), [](const auto& token) { return !token->Outside.isEmpty(); });
 }
 
 QList<TFormCellRef> TFormExpr::Inputs(const TFormCellRef& at) const

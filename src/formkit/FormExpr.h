@@ -6,6 +6,8 @@
 //   L12.t      line 12, column t (columns are named in lower case by the description)
 //   t          column t of the formula's own line
 //   L2:L19     lines 2 to 19 (in SUM), also L2.i:L19.i
+//   $H6        a sheet cell outside the form (only in the formulas the sheet alone computes;
+//              the report reads it as 0)
 //   + - * /, unary -, = <> < <= > >=, parentheses, numbers such as 100 or 0.14
 //   IF(c,a,b) MAX(..) MIN(..) SUM(..) ABS(x) ROUND(x,n)
 //
@@ -60,6 +62,8 @@ public:
     QString SheetFormula(const TFormCellRef& at, const TCellName& cellName) const;
     // Every cell the formula reads, ranges expanded.
     QList<TFormCellRef> Inputs(const TFormCellRef& at) const;
+    // Whether the formula reads a sheet cell outside the form.
+    bool ReadsOutsideCells() const;
     const QString& Text() const { return m_text; }
 
     struct TNode;

@@ -51,6 +51,17 @@ QString DeclareColumnText(const TDeclareRec* decl, int column)
 }
 
 class TDeclareDelegate : public QStyledItemDelegate {
+    static constexpr int CellMargin = 4;
+    static constexpr int ChildIndent = 18;
+    static constexpr int IconAdvance = 20;
+
+    // Where the text of a first-column cell starts: nodes below a group start where the group's
+    // text starts.
+    static int TextLeft(const QModelIndex& index)
+    {
+        return CellMargin + (index.parent().isValid() ? ChildIndent : 0) + IconAdvance;
+    }
+
 public:
     explicit TDeclareDelegate(TDeclareTree* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
 
@@ -58,8 +69,15 @@ public:
     {
         const TDeclareNode* node = m_tree->NodeAt(index);
         const bool group = node && (node->Type == TDeclareNodeType::KindGroup || node->Type == TDeclareNodeType::YearGroup);
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
-                     group ? TDeclareTree::GroupHeight : TDeclareTree::NodeHeight);
+        int width = QStyledItemDelegate::sizeHint(option, index).width();
+        if (node && index.column() == 0) {
+            // As wide as paint() draws it: margins, the indent below a group, the icon, the text in
+            // the group's bold font.
+            QFont font = m_tree->font();
+            font.setBold(group);
+            width = TextLeft(index) + QFontMetrics(font).horizontalAdvance(node->Caption) + CellMargin;
+        }
+        return QSize(width, group ? TDeclareTree::GroupHeight : TDeclareTree::NodeHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -74,7 +92,7 @@ public:
         QFont font = m_tree->font();
         const QColor text = m_tree->palette().color(QPalette::Text);
         painter->setPen(text);
-        QRect rect = option.rect.adjusted(4, 0, -4, 0);
+        QRect rect = option.rect.adjusted(CellMargin, 0, -CellMargin, 0);
         const QFontMetrics metrics(font);
         if (column == 0) {
             QIcon icon;
@@ -99,11 +117,9 @@ public:
                     icon = LoadResourceIcon(QStringLiteral("X1001"));
                 break;
             }
-            // Nodes below a group start where the group's text starts.
-            if (index.parent().isValid())
-                rect.setLeft(rect.left() + 18);
+            rect.setLeft(option.rect.left() + TextLeft(index) - IconAdvance);
             icon.paint(painter, QRect(rect.left(), rect.top() + (rect.height() - 16) / 2, 16, 16));
-            rect.setLeft(rect.left() + 20);
+            rect.setLeft(rect.left() + IconAdvance);
             painter->setFont(font);
             painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                               QFontMetrics(font).elidedText(node->Caption, Qt::ElideRight, rect.width()));

@@ -2,6 +2,8 @@
 #include "HelpArchiveWriter.h"
 #include "TestUtil.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -107,4 +109,90 @@ TEST(HelpArchive, ThePluginArchiveLoadsFromItsFolderOrStaysEmpty)
     EXPECT_FALSE(HelpArchive().IsLoaded());
     LoadHelpArchive(temp.filePath("missing.dat"));
     EXPECT_FALSE(HelpArchive().IsLoaded());
+}
+
+TEST(HelpArchiveTexts, AReportsTextBecomesItsNotesAndIndexedCellEntries)
+{
+    TReportHelp a, b;
+    QString error;
+    ASSERT_TRUE(ParseReportHelp("A0101",
+                                "\xEF\xBB\xBF# 收入明细表\n[notes] 收入明细表填表说明\n本表填写收入。\n\n"
+                                "[C5]\n<b>第1行</b>\r\n合计。\n[C8]\n销售货物。\n",
+                                a, &error))
+        << error.toStdString();
+    ASSERT_TRUE(ParseReportHelp("A0201", "[C7]\n销售货物成本。\n", b, &error)) << error.toStdString();
+    THelpArchive archive;
+    ASSERT_TRUE(archive.LoadFromData(BuildHelpArchive(HelpArchiveEntries({a, b}))));
+    const QString notes = archive.ReadHelpEntry("A0101");
+    EXPECT_TRUE(notes.startsWith(QStringLiteral("<tr><td class=\"title\"")) && notes.contains(QStringLiteral("●　收入明细表填表说明")))
+        << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("<p>本表填写收入。</p>")));
+    EXPECT_EQ(archive.GetHelpText("A0101!C5"), QStringLiteral("<p><b>第1行</b></p>\r\n<p>合计。</p>\r\n"));
+    EXPECT_EQ(archive.GetHelpText("A0101!C8"), QStringLiteral("<p>销售货物。</p>\r\n"));
+    EXPECT_EQ(archive.GetHelpText("A0201!C7"), QStringLiteral("<p>销售货物成本。</p>\r\n"));
+    EXPECT_EQ(archive.ReadHelpEntry("A0201"), "");  // a report without notes
+    EXPECT_EQ(archive.GetHelpText("A0201!C5"), "");
+}
+
+TEST(HelpArchiveTexts, AFaultyTextIsRefusedWithItsLine)
+{
+    const struct {
+        const char* code;
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"A0101", "text before any heading\n", "第 1 行"},
+        {"A0101", "[C5]\none\n[C5]\ntwo\n", "C5 重复"},
+        {"A0101", "[notes]\none\n[notes]\ntwo\n", "[notes] 重复"},
+        {"A0101", "[c5]\nlower case\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[C5] trailing\ntext\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[R1C1]\ntext\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[C0]\ntext\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[C5]\n[C6]\ntext\n", "[C5] 下没有内容"},
+        {"A0101", "[C5]\n", "[C5] 下没有内容"},
+        {"A0101", "[C5]\n\xF0\x9F\x98\x80\n", "GBK"},
+        {"A0101", "[C5]\n\xFF\xFE\n", "UTF-8"},
+        {"A0101XXXX", "[C5]\ntext\n", "8 个字节"},
+        {"index", "[C5]\ntext\n", "index"},
+    };
+    for (const auto& c : cases) {
+        TReportHelp help;
+        QString error;
+        EXPECT_FALSE(ParseReportHelp(QString::fromUtf8(c.code), c.text, help, &error)) << c.text;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << c.text << " -> " << error.toStdString();
+    }
+}
+
+TEST(HelpArchiveTexts, TheToolPacksAFolderAndLeavesTheArchiveAloneOnAFault)
+{
+    const QString tool = QStringLiteral(QV_BIN_DIR "/../tools/make_helparchive");
+    QTemporaryDir temp;
+    QDir(temp.path()).mkdir("help");
+    const QString folder = temp.filePath("help");
+    const QString target = temp.filePath("mimefp.dat");
+    WriteWholeFile(folder + "/A0000.txt", "[notes]\n主表说明。\n[H8]\n第3行。\n");
+    WriteWholeFile(folder + "/readme.md", "not a help text");
+    const auto run = [&](QString* messages) {
+        QProcess process;
+        process.start(tool, {folder, target});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        *messages = QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
+    };
+    QString messages;
+    ASSERT_EQ(run(&messages), 0) << messages.toStdString();
+    THelpArchive archive;
+    ASSERT_TRUE(archive.Load(target));
+    EXPECT_TRUE(archive.ReadHelpEntry("A0000").contains(QStringLiteral("主表说明。")));
+    EXPECT_EQ(archive.GetHelpText("A0000!H8"), QStringLiteral("<p>第3行。</p>\r\n"));
+    const QByteArray packed = ReadWholeFile(target);
+
+    WriteWholeFile(folder + "/A0101.txt", "[C5]\none\n[C5]\ntwo\n");
+    EXPECT_EQ(run(&messages), 1);
+    EXPECT_TRUE(messages.contains(QStringLiteral("A0101 第 3 行：单元格 C5 重复"))) << messages.toStdString();
+    EXPECT_EQ(ReadWholeFile(target), packed);
+
+    QFile::remove(folder + "/A0101.txt");
+    EXPECT_EQ(run(&messages), 0);
+    EXPECT_EQ(ReadWholeFile(target), packed) << "the same texts give the same bytes";
 }

@@ -126,3 +126,21 @@ TEST(StreamOperation, ReadsStopAtZeroBytesAndAtTheEndOfTheData)
     EXPECT_EQ(ReadStreamCurrency(&buffer), 0);
     EXPECT_EQ(buffer.pos(), 2);
 }
+
+TEST(StreamOperation, AStoredBlockIsReadWithinItsSizeAndTheLayout)
+{
+    const struct {
+        std::int32_t Size;
+        const char* Expected;
+        std::int32_t Read;
+    } cases[] = {{4, "abcd", 4}, {2, "abZZ", 2}, {9, "abcd", 4}, {0, "ZZZZ", 0}, {-5, "ZZZZ", 0}};
+    for (const auto& c : cases) {
+        QByteArray bytes("abcdef");
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        std::int32_t read = -1;
+        EXPECT_EQ(ReadStoredBlock(&stream, c.Size, QByteArray("ZZZZ"), &read), QByteArray(c.Expected)) << c.Size;
+        EXPECT_EQ(read, c.Read) << c.Size;
+        EXPECT_EQ(stream.pos(), c.Read) << "nothing beyond the block is consumed";
+    }
+}

@@ -92,6 +92,9 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         {"push X0001", "pull X0001", "不认识的指令"},
         {"title \"测试表\"", "title \"测试表", "引号没有成对"},
         {"b:entry", "q:entry", "须以栏名开头"},
+        {"t:=L2.t+L3.t", "t:=L2.t+$H6", "表外的单元格"},
+        {"=L1.b-L1.t at 1", "=$H6 at 1", "表外的单元格"},
+        {"t:=L2.t+L3.t", "t:sheet=L2.t+$6", "不是单元格"},
     };
     for (const auto& c : cases) {
         QString text = base;
@@ -100,4 +103,116 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         EXPECT_FALSE(Parse(text, &error)) << c.To;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
     }
+}
+
+namespace {
+
+// A form with a cell the sheet alone computes from a cell outside the form, a rate with a
+// default, an always-zero cell and a dash in a cell without an amount, under headings that start
+// a row higher.
+const char* const SheetCells = R"(form T0003
+title "事实"
+lines 4 first 7
+caption B
+headings 6 top 5
+column v C "金额"
+block 32
+store currency 0 1-4
+xml facts C7
+text C10 "—" number
+line 1 "支出" entry xml zc
+line 2 "限额" sheet=ROUND(MIN(L1*0.6,$H6),2) xml xe
+line 3 "比率" entry=0.15 format ratio xml bl
+line 4 "其他" zero
+)";
+
+}  // namespace
+
+TEST(FormDescription, SheetFormulasDefaultsAndShadedZeroCells)
+{
+    QString error;
+    const auto form = Parse(QString::fromUtf8(SheetCells), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Cell({2, 0})->Role, TFormRole::Sheet);
+    EXPECT_TRUE(form->ComputeOrder().isEmpty()) << "the sheet computes it, the report keeps what it reads";
+
+    QByteArray block = NewFormBlock(*form);
+    EXPECT_EQ(FormCellValue(*form, block, {3, 0}).Amount, 1500) << "a rate kept as an amount";
+    SetFormCellValue(*form, block, {2, 0}, TFormValue::OfAmount(123400));
+    SetFormCellValue(*form, block, {4, 0}, TFormValue::OfAmount(500));
+    RecalculateFormBlock(*form, block);
+    EXPECT_EQ(FormCellValue(*form, block, {2, 0}).Amount, 123400) << "kept as read";
+    EXPECT_EQ(FormCellValue(*form, block, {4, 0}).Amount, 0);
+
+    const QString json = FormTemplateJson(*form);
+    for (const char* part : {R"j({"f":"ROUND(MIN(C7*0.6,H6),2)","style":"money"})j", R"j("zero":{)j",
+                             R"j({"style":"ratioentry","v":0.15})j",
+                             R"j({"row":10,"cells":[{"style":"caption","v":"其他"},{"style":"number","v":"—"}])j",
+                             R"j({"row":5,"cells":[{"rows":2,"style":"head","v":"项　　目"},{"rows":2,"style":"head","v":"金额"}])j",
+                             R"j("titleRows":"5:6")j"})
+        EXPECT_TRUE(json.contains(QString::fromUtf8(part))) << part << "\n" << json.toStdString();
+}
+
+// A form that keeps a count, a class and an amount in yuan beside its amounts, shows a text of
+// its own, and files lines outside its groups.
+TEST(FormDescription, WholeNumbersTextCellsAndLinesOutsideTheGroups)
+{
+    const char* const text = R"(form T0002
+title "测试表"
+lines 5 first 5
+number A
+caption B
+headings 4
+column v C "金额"
+block 32
+store currency 0 1-2
+store int32 16 3
+store byte 20 4
+store double 24 5
+xml body C5
+xmlgroup sr 1-2
+text A4 "项　　　　目" span 2 head
+text A2 "分组" rows 2 section
+line 1 "收入" entry xml a
+line 2 "合计" =L1 xml b
+line 3 "人数" entry xml rs string
+line 4 "行业" entry format text xml hy string
+line 5 "资产" entry format money xml zc
+)";
+    QString error;
+    const auto form = TFormDescription::Parse(QString::fromUtf8(text), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Cell({3, 0})->Offset, 16);
+    EXPECT_EQ(form->Cell({4, 0})->Offset, 20);
+    EXPECT_EQ(form->CellFormat({3, 0}), TFormFormat::Integer);
+    EXPECT_EQ(form->CellFormat({4, 0}), TFormFormat::Text);
+    EXPECT_EQ(form->CellFormat({5, 0}), TFormFormat::Money);
+
+    // Whole numbers lose their fraction and stay within what their bytes hold.
+    QByteArray block = NewFormBlock(*form);
+    const struct {
+        int Line;
+        double Value;
+        double Stored;
+    } cases[] = {{3, 5.9, 5}, {3, -2.5, -2}, {3, 1e12, 2147483647}, {4, 2.7, 2}, {4, 300, 255}, {4, -1, 0}, {5, 1234.5678, 1234.5678}};
+    for (const auto& c : cases) {
+        SetFormCellValue(*form, block, {c.Line, 0}, TFormValue::OfRatio(c.Value));
+        EXPECT_DOUBLE_EQ(FormCellValue(*form, block, {c.Line, 0}).AsDouble(), c.Stored) << c.Line << " " << c.Value;
+    }
+    SetFormCellValue(*form, block, {3, 0}, TFormValue::OfRatio(7));
+    EXPECT_EQ(block.mid(16, 5), QByteArray::fromHex("0700000000")) << "the byte after the count is the class";
+
+    const QString json = FormTemplateJson(*form);
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"style\":\"integerentry\",\"v\":0}"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"style\":\"textentry\",\"v\":\"\"}")));
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"row\":4,\"cells\":[{\"span\":2,\"style\":\"head\",\"v\":\"项　　　　目\"},{\"style\":\"head\",\"v\":\"金额\"}]")))
+        << "the text replaces the headings it covers";
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"rows\":2,\"style\":\"section\",\"v\":\"分组\"}")));
+    EXPECT_EQ(FormXmlBody(*form, 0), QStringLiteral("<body id=\"T0002\" cell=\"C5\">\n\t<sr>\n\t\t<a>C5</a>\n\t\t<b>C6</b>\n\t</sr>\n"
+                                                    "\t<rs type=\"string\">C7</rs>\n\t<hy type=\"string\">C8</hy>\n\t<zc>C9</zc>\n</body>"));
+    // A format the kit does not know is refused.
+    QString changed = QString::fromUtf8(text);
+    changed.replace(QStringLiteral("format money"), QStringLiteral("format date"));
+    EXPECT_FALSE(TFormDescription::Parse(changed, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("format"))) << error.toStdString();
 }

@@ -2,103 +2,46 @@
 // is opened in its tab, saved, closed, reopened in the next run, backed up, deleted, restored,
 // filed as a ZIP package (or a folder for Guangdong outside Shenzhen) and confirmed.
 #include "DeclareEditIntf.h"
-#include "DeclareIntf.h"
-#include "DeclareTree.h"
-#include "EditWindowIntf.h"
-#include "F1Book.h"
-#include "FramerImpl.h"
-#include "HostPages.h"
-#include "HostStartup.h"
-#include "HostTestUtil.h"
-#include "Main.h"
+#include "LevyplanReportSet.h"
 #include "ProgramRun.h"
 #include "QvDate.h"
-#include "QvDialogs.h"
 #include "QvHelp.h"
-#include "ReportActions.h"
-#include "TaxpayerManagerFrm.h"
-#include "TaxpayerTree.h"
-#include "LevyplanReportSet.h"
 #include "UnitLevyplan.h"
-#include "WizardDriver.h"
+#include "XmlDoc.h"
 #include "ZipEntries.h"
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <gtest/gtest.h>
-
-// Texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+#include <libxml/tree.h>
 
 namespace {
 
-// A step that checks a message box's icon and answers it with `button`.
-TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardButton button)
-{
-    return [=](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        ASSERT_NE(box, nullptr) << window->metaObject()->className();
-        EXPECT_EQ(box->icon(), icon) << box->text().toStdString();
-        ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
-        box->button(button)->click();
-    };
-}
+const QString KindName = QStringLiteral("企业所得税年度申报表");
+const QString NewEntry = QStringLiteral("新建〔%1〕").arg(KindName);
+const int LastYear = QDate::currentDate().year() - 1;
+const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(LastYear);
 
-// A step that closes a dialog unchanged.
-TModalDriver::TStep Reject(const char* className)
-{
-    return [className](QWidget* window) {
-        EXPECT_STREQ(window->metaObject()->className(), className);
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
-    };
-}
+// A new return of the selected taxpayer with the area dialog and the details as proposed
+// (a new return carries the related-party report); true once its tab is up.
+bool NewReturn(TProgramRun& run) { return run.NewReturnFrom(NewEntry, {Accept(), Accept()}); }
 
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public TProgramTest {
 protected:
-    // Each test starts from an empty register of its own.
+    EndToEndTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008")}) {}
+
     void SetUp() override
     {
-        m_savedData = qgetenv("QVDECLARE_DATA");
-        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
-        for (const QString& name : ProgramModules())
-            folder.AddModule(name);
-        AutoAnswerMessages(QMessageBox::Yes);
-        ClearShownMessages();
+        TProgramTest::SetUp();
+        // The help archive ships beside the 2008 plug-in.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.dat"), folder.Path() + QStringLiteral("mimefp.dat")));
     }
-    void TearDown() override
-    {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
-        qputenv("QVDECLARE_DATA", m_savedData);
-    }
-
-    QString FilePath(const QString& name) const { return files.filePath(name); }
-
-    TTestProgramFolder folder;
-    QTemporaryDir files;
-
-private:
-    QTemporaryDir m_data;
-    QByteArray m_savedData;
 };
 
 }  // namespace
@@ -113,7 +56,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
     QStringList reportNames, groups;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, number, QStringLiteral("110105"));
-        ASSERT_TRUE(run.NewReturn()) << "the declaration's tab";
+        ASSERT_TRUE(NewReturn(run)) << "the declaration's tab";
         TDeclareRec* decl = run.OpenDecl();
         ASSERT_NE(decl, nullptr);
         EXPECT_EQ(decl->Caption, Caption);
@@ -203,7 +146,7 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
     const QString company = QStringLiteral("上海远帆物流有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         {
             TModalDriver driver({ChooseFile(FilePath(QStringLiteral("p.zip")))});
             run.RunCommand(cmdDeclare);
@@ -226,7 +169,7 @@ TEST_F(EndToEndTest, TheTabsCloseButtonAsksToSaveAChangedReturn)
     QStringList reportNames;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.RunCommand(cmdClearRelatedParty);  // the related-party report cleared
         reportNames = run.ReportNames();
         QToolButton* close = run.window->WinPages()->Bar()->CloseButton();
@@ -255,7 +198,7 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
     const QString company = QStringLiteral("上海远帆物流有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
 
         // Opening it again shows its tab.
         run.window->WinPages()->setCurrentIndex(0);
@@ -274,7 +217,7 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
         EXPECT_EQ(run.window->WinPages()->count(), 1);
 
         // A taxpayer deleted while one of its returns is open.
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.window->WinPages()->setCurrentIndex(0);
         run.Select(company);
         AutoAnswerMessages(QMessageBox::Ok);
@@ -294,7 +237,7 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
     QStringList reportNames;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, number, QStringLiteral("440106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         reportNames = run.ReportNames();
         run.CloseTab();
     }), ExitNormal);
@@ -359,7 +302,7 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         // Guangdong outside Shenzhen: the ledger group is offered as well.
         run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         TDeclareRec* decl = run.OpenDecl();
         qApp->setProperty(QvAutoAnswerProperty, QVariant());  // real message boxes from here on
         auto count = [&](std::int32_t first, std::int32_t last) {
@@ -441,7 +384,7 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
     const QString package = FilePath(QStringLiteral("p.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("上海远帆物流有限公司"), QStringLiteral("310115987654321"), QStringLiteral("310115"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         TDeclareRec* decl = run.OpenDecl();
         run.Drive({}, [&] { run.ClickMenu(QStringLiteral("查看"), QStringLiteral("关闭主菜单栏")); });
         ASSERT_TRUE(run.Widget<QMenuBar>("stbMainMenu")->isHidden());
@@ -518,37 +461,6 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
 
 namespace {
 
-// The page the help window shows; empty while it is not shown.
-QString HelpPageShown()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String(QvHelpViewerObjectName) && window->isVisible())
-            if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")))
-                return browser->source().fileName();
-    return QString();
-}
-
-// Each way of giving a Help command shows `page`; the help window is hidden before each.
-void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page)
-{
-    for (qsizetype i = 0; i < ways.size(); ++i) {
-        SCOPED_TRACE(i);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
-                window->hide();
-        ways[i]();
-        EXPECT_EQ(HelpPageShown(), page);
-    }
-}
-
-// A key pressed in the main window, as the user presses it.
-void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, key, modifiers);
-}
-
 QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
 {
     for (QAction* action : actions)
@@ -583,7 +495,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         const auto picture = [](const char* name) {
             return [name](QWidget* window) {
-                EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(QLatin1String(name)))));
+                SaveHelpPicture(window, QLatin1String(name));
                 if (auto* dialog = qobject_cast<QDialog*>(window))
                     dialog->reject();
             };
@@ -593,16 +505,14 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
             run.manager->actEditTaxpayer->trigger();
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         {
             TModalDriver driver({picture("properties")});
             run.RunCommand(cmdProperties);
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
-        WaitFor([] { return false; }, 300);
         picture("editwin")(run.window);
         run.window->WinPages()->setCurrentIndex(0);
-        WaitFor([] { return false; }, 300);
         picture("manager")(run.window);
         run.window->WinPages()->setCurrentIndex(1);
         auto* editHelp = run.EditForm()->findChild<QMenu*>(QStringLiteral("tbiHelp"));
@@ -629,11 +539,27 @@ void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool 
     run.FocusGrid();
     run.Book()->SetActiveCell(row, col);
     // The first key opens the cell's editor, which takes the rest.
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    for (const QChar c : text) {
+        if (c.toLatin1())
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        else  // a character no key gives: typed through an input method
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     if (enter)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     WaitFor([] { return false; }, 30);
+}
+
+// The A-class message of last year's return of taxpayer `number` in the filing package, empty
+// when the package has none.
+QByteArray FiledAnnualMessage(const QString& package, const QString& number)
+{
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    const QString name = QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
+                       + QStringLiteral("1231_") + number + QStringLiteral("_V10.xml");
+    const QByteArray message = ZipEntry(package, name);
+    EXPECT_FALSE(message.isEmpty()) << name.toStdString() << " not in " << ZipEntries(package).join(u',').toStdString();
+    return message;
 }
 
 }  // namespace
@@ -644,7 +570,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
     const QString package = FilePath(QStringLiteral("年报.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         // The filling date in the properties, then income and costs in their schedules.
         run.Drive({Accept([](QDialog* dialog) {
                       dialog->findChild<QCheckBox*>(QStringLiteral("rdRepDateSet"))->setChecked(true);
@@ -667,11 +593,12 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_DOUBLE_EQ(line(1), 100000);
         EXPECT_DOUBLE_EQ(line(10), 25000);
         EXPECT_DOUBLE_EQ(line(13), 25000);
-        EXPECT_DOUBLE_EQ(line(25), 25000);
-        EXPECT_DOUBLE_EQ(line(27), 6250);
-        EXPECT_DOUBLE_EQ(line(40), 6250);
+        EXPECT_DOUBLE_EQ(line(14), 5000.5) << "the deemed sales, an increase through A0300";
+        EXPECT_DOUBLE_EQ(line(25), 30000.5);
+        EXPECT_DOUBLE_EQ(line(27), 7500.13);
+        EXPECT_DOUBLE_EQ(line(40), 7500.13);
         TypeIntoCell(run, 39, 8, QStringLiteral("1000"));  // line 34 已预缴
-        EXPECT_DOUBLE_EQ(line(40), 5250);
+        EXPECT_DOUBLE_EQ(line(40), 6500.13);
         WaitFor([] { return false; }, 200);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-main-form.png"))));
         run.FocusGrid();
@@ -689,20 +616,18 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         };
         EXPECT_DOUBLE_EQ(value("A0101", 13), 5000.5);
         EXPECT_DOUBLE_EQ(value("A0000", 34), 1000);
-        EXPECT_DOUBLE_EQ(value("A0000", 40), 5250);
+        EXPECT_DOUBLE_EQ(value("A0000", 40), 6500.13);
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日")) << "the cover's date was kept";
         run.FocusGrid();
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
     }), ExitNormal);
-    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
-    const QByteArray message = ZipEntry(package, QStringLiteral("taxML_Qysds2008Nd_") + lastYear + QStringLiteral("0101_") + lastYear
-                                                     + QStringLiteral("1231_913301067682745129_V10.xml"));
-    ASSERT_FALSE(message.isEmpty()) << ZipEntries(package).join(u',').toStdString();
+    const QByteArray message = FiledAnnualMessage(package, QStringLiteral("913301067682745129"));
+    ASSERT_FALSE(message.isEmpty());
     for (const char* leaf : {"<xshw>100000.00</xshw>", "<stxssr>5000.50</stxssr>", "<glfy>15000.00</glfy>",
-                             "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>6250.00</ynsdse>",
-                             "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>5250.00</bnybtSdse>",
+                             "<yysrTfby>100000.00</yysrTfby>", "<sl>0.25</sl>", "<ynsdse>7500.13</ynsdse>",
+                             "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>6500.13</bnybtSdse>",
                              "<tbrq>20090331</tbrq>"})
         EXPECT_TRUE(message.contains(leaf)) << leaf;
 }
@@ -712,7 +637,7 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
     const QString company = QStringLiteral("苏州河畔机械有限公司");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("320506111222333"), QStringLiteral("320506"));
-        ASSERT_TRUE(run.NewReturn());
+        ASSERT_TRUE(NewReturn(run));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
@@ -729,4 +654,274 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         ASSERT_NE(income, nullptr);
         EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
     }), ExitNormal);
+}
+
+TEST_F(EndToEndTest, TheMainFormShowsItsFillingNotesAndTheHelpOfTheCurrentLine)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("广州珠江建材有限公司"), QStringLiteral("440106733456789"), QStringLiteral("440106"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
+        auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
+        ASSERT_TRUE(notes && cellInfo);
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("企业所得税年度纳税申报表（A类）填表说明")))
+            << notes->toPlainText().toStdString();
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("适用于实行查账征收的居民企业")));
+
+        // Line 3 is H8; the arrow key moves on to line 4.
+        run.FocusGrid();
+        run.Book()->SetActiveCell(8, 8);
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("营业税金及附加”科目的本年发生额"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
+        run.Press(QKeySequence(Qt::Key_Down));
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("由附表二（1）第26行带入"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+    }), ExitNormal);
+}
+
+namespace {
+
+// The texts of the check list below the grid, without their numbers.
+QStringList CheckListTexts(TProgramRun& run)
+{
+    QStringList texts;
+    if (auto* tree = run.Widget<QTreeWidget>("vstReportInfo"))
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
+    return texts;
+}
+
+// The taxML namespace of the authority's data specification.
+const char* const TaxMLNamespace = "http://www.chinatax.gov.cn/dataspec/";
+
+// Every XML file of a filed package reads as XML; a taxML message is in the published namespace.
+void ExpectSoundXmlFiles(const QString& package)
+{
+    for (const QString& name : ZipEntries(package)) {
+        const QByteArray bytes = ZipEntry(package, name);
+        QString error;
+        TXmlDocument doc = TXmlDocument::Parse(bytes, "GBK", &error);
+        ASSERT_FALSE(doc.IsNull()) << name.toStdString() << ": " << error.toStdString();
+        if (QvXml::Name(doc.Root()) == u"taxML") {
+            ASSERT_NE(doc.Root()->ns, nullptr) << name.toStdString();
+            EXPECT_STREQ(reinterpret_cast<const char*>(doc.Root()->ns->href), TaxMLNamespace) << name.toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFiling)
+{
+    const QString company = QStringLiteral("宁波江北小微机电有限公司");
+    const QString package = FilePath(QStringLiteral("调整.zip"));
+    const QString annual = QStringLiteral("年度申报报表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒈收入明细表")); });
+        TypeIntoCell(run, 8, 3, QStringLiteral("1000000"));  // line 4 销售货物
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒉成本费用明细表")); });
+        TypeIntoCell(run, 7, 3, QStringLiteral("700000"));   // line 3 销售货物成本
+        TypeIntoCell(run, 31, 3, QStringLiteral("100000"));  // line 27 管理费用
+
+        // Entertainment expenses of 10,000: 60% is 6,000, but 5‰ of the revenue only 5,000.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒊纳税调整项目明细表")); });
+        TypeIntoCell(run, 31, 4, QStringLiteral("10000"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 5), 5000);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 5000);
+        EXPECT_TRUE(run.Book()->CellStyle(31, 5).Locked) << "the limit is computed";
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustment-items.png"))));
+        // Depreciation charged 50,000 in the books, 40,000 for tax.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒐资产折旧、摊销纳税调整明细表")); });
+        TypeIntoCell(run, 7, 7, QStringLiteral("50000"));
+        TypeIntoCell(run, 7, 8, QStringLiteral("40000"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 9), 10000);
+
+        // A small low-profit enterprise pays 20% instead of 25% on 215,000: 10,750 less.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒌税收优惠明细表")); });
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "the taxpayer has no industrial code";
+        TypeIntoCell(run, 38, 3, QStringLiteral("10750"));
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒌税收优惠明细表")); });
+        EXPECT_TRUE(CheckListTexts(run).join(u'\n').contains(QStringLiteral("用于判断是否为小型微利企业的条件没有填写完整")))
+            << CheckListTexts(run).join(u'\n').toStdString();
+        TypeIntoCell(run, 49, 3, QStringLiteral("50"));
+        TypeIntoCell(run, 50, 3, QStringLiteral("5000000"));
+        // Any other industry text is asked about and becomes one of the two.
+        ClearShownMessages();
+        TypeIntoCell(run, 51, 3, QStringLiteral("工业"));
+        EXPECT_TRUE(ShownMessages().join(u'\n').startsWith(QStringLiteral("输入的数据无效！"))) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes: the other enterprises";
+        // The cell button offers the two industries; the current one is checked.
+        run.FocusGrid();
+        run.Book()->SetActiveCell(51, 3);
+        WaitFor([] { return false; }, 30);
+        auto* cellBar = run.Widget<QToolBar>("rpCellHint");
+        ASSERT_NE(cellBar, nullptr);
+        QAction* drop = EntryOf(cellBar, QStringLiteral("其他企业"));
+        ASSERT_TRUE(drop && drop->menu());
+        QAction* industrial = EntryOf(drop->menu(), QStringLiteral("工业企业"));
+        ASSERT_NE(industrial, nullptr);
+        EXPECT_FALSE(industrial->isChecked());
+        QTimer chooser;  // the button runs the drop-down's own loop until a choice closes it
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            if (drop->menu()->isVisible()) {
+                chooser.stop();
+                QTest::mouseClick(drop->menu(), Qt::LeftButton, {}, drop->menu()->actionGeometry(industrial).center());
+            }
+        });
+        chooser.start(20);
+        run.Drive({}, [&] { QTest::mouseClick(cellBar->widgetForAction(drop), Qt::LeftButton); });
+        EXPECT_FALSE(chooser.isActive()) << "the drop-down did not open";
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("工业企业"));
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-incentives.png"))));
+
+        // The main form and its check list.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        TF1Book* book = run.Book();
+        const auto line = [book](int n) { return book->NumberRC(n + 5, 8); };
+        EXPECT_DOUBLE_EQ(line(13), 200000);
+        EXPECT_DOUBLE_EQ(line(14), 15000) << "entertainment 5,000 and depreciation 10,000";
+        EXPECT_DOUBLE_EQ(line(15), 0);
+        EXPECT_DOUBLE_EQ(line(25), 215000);
+        EXPECT_DOUBLE_EQ(line(27), 53750);
+        EXPECT_DOUBLE_EQ(line(28), 10750);
+        EXPECT_DOUBLE_EQ(line(33), 43000);
+        const QStringList checks = CheckListTexts(run);
+        EXPECT_TRUE(checks.contains(QStringLiteral("在填报《税收优惠明细表》时，报表中部分优惠项目应经过税务机关审批或备案后进行填写。"
+                                                   "如填写了无审批或备案的用户数据，在年度申报时，将无法通过税务机关征管系统的审核与接收。")))
+            << checks.join(u'\n').toStdString();
+        for (const QString& text : checks)
+            EXPECT_FALSE(text.startsWith(QStringLiteral("附表五中")) || text.startsWith(QStringLiteral("您在附表五中"))) << text.toStdString();
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustments.png"))));
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+    }), ExitNormal);
+    const QByteArray message = FiledAnnualMessage(package, QStringLiteral("913301067682745129"));
+    ASSERT_FALSE(message.isEmpty());
+    for (const char* leaf : {"<ywzdfzc>10000.00</ywzdfzc>", "<ywzdfzc>5000.00</ywzdfzc>", "<gdzczjTfbj>10000.00</gdzczjTfbj>",
+                             "<hj>15000.00</hj>", "<xxwlqy>10750.00</xxwlqy>", "<qycyrsQnpj>50</qycyrsQnpj>",
+                             "<zczeQnpj>5000000.00</zczeQnpj>", "<sshyGyQt>01</sshyGyQt>", "<gdzc>50000.00</gdzc>",
+                             "<ssgdKcl>0.15</ssgdKcl>", "<jNstzZjeTfbs>15000.00</jNstzZjeTfbs>", "<jJmsdseTfbw>10750.00</jJmsdseTfbw>",
+                             "<sjynSdse>43000.00</sjynSdse>", "<sbbQysds2008NdAFb07>", "<sbbQysds2008NdAFb10>"})
+        EXPECT_TRUE(message.contains(leaf)) << leaf;
+    EXPECT_FALSE(message.contains("type=")) << "the text leaves lose their marker";
+    ExpectSoundXmlFiles(package);
+}
+
+// A taxpayer whose income is deemed fills in the B-class form and its schedule and files them; a
+// taxpayer of the new accounting standard attaches its statements, fills in two of them and files
+// them, each statement as its own file listed with its CRC list in the package's manifest.
+TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
+{
+    const QString bPackage = FilePath(QStringLiteral("b.zip"));
+    const QString aPackage = FilePath(QStringLiteral("a.zip"));
+    const QString period = QString::number(LastYear) + QStringLiteral("0101_") + QString::number(LastYear) + QStringLiteral("1231");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("成都锦江餐饮有限公司"), QStringLiteral("510104333444555"), QStringLiteral("510104"),
+                        {{QStringLiteral("GBHY"), QStringLiteral("6710")}});
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({Accept([](QDialog* dialog) {
+                      auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
+                      ASSERT_NE(types, nullptr);
+                      types->findChildren<QRadioButton*>().value(1)->click();
+                  })},
+                  [&] { run.ClickButton(QStringLiteral("属性")); });
+        EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("企业所得税年度纳税申报表（B类）"),
+                                                  QStringLiteral("附表⒈税收优惠明细表")}));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（B类）")); });
+        TypeIntoCell(run, 7, 7, QStringLiteral("1000000"));  // line 1 收入总额
+        TypeIntoCell(run, 8, 7, QStringLiteral("10%"));      // line 2 核定的应税所得率
+        TypeIntoCell(run, 20, 7, QStringLiteral("30000"));   // line 14 已预缴所得税额
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 7), 100000);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 7), 25000);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(21, 7), -5000);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-b-class.png"))));
+
+        // The schedule: the employees, and an industry that is neither of the two is asked about.
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈税收优惠明细表")); });
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "a restaurant";
+        TypeIntoCell(run, 49, 3, QStringLiteral("5"));
+        ClearShownMessages();
+        TypeIntoCell(run, 51, 3, QStringLiteral("abc"));
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("本数据项目仅允许输入“工业企业”或“其他企业”２种数据类型")))
+            << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes makes it another enterprise";
+        // The cell's button offers the two industries.
+        run.Book()->SetActiveCell(51, 3);
+        WaitFor([] { return false; }, 30);
+        auto* hint = run.Widget<QToolBar>("rpCellHint");
+        ASSERT_NE(hint, nullptr);
+        QAction* industrial = nullptr;
+        for (QAction* item : hint->actions())
+            if (item->menu())
+                industrial = EntryOf(item->menu(), QStringLiteral("工业企业"));
+        ASSERT_NE(industrial, nullptr) << "the industry button";
+        run.Drive({}, [&] { industrial->trigger(); });
+        EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("工业企业"));
+        run.FocusGrid();
+        run.Drive({ChooseFile(bPackage)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+        run.CloseTab();
+
+        // The new accounting standard: the statements of the new standard are attached.
+        run.NewTaxpayer(QStringLiteral("北京海淀软件有限公司"), QStringLiteral("110108777888999"), QStringLiteral("110108"),
+                        {{QStringLiteral("SYKJZD"), QStringLiteral("新企业会计准则")}});
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
+        const QStringList names = run.ReportNames();
+        for (const char* name : {"表⒈资产负债表", "表⒉利润表", "表⒊现金流量表", "表⒋所有者权益变动表"})
+            EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name;
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("表⒈资产负债表")); });
+        TypeIntoCell(run, 7, 3, QStringLiteral("1000"));    // line 2 货币资金, 期末余额
+        TypeIntoCell(run, 15, 3, QStringLiteral("250.5"));  // line 10 存货
+        TypeIntoCell(run, 7, 7, QStringLiteral("800"));     // line 35 短期借款
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 3), 1250.5) << "流动资产合计";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(38, 3), 1250.5) << "资产总计";
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-balance-sheet.png"))));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("表⒉利润表")); });
+        TypeIntoCell(run, 6, 3, QStringLiteral("5000"));  // line 1 营业收入
+        TypeIntoCell(run, 7, 3, QStringLiteral("3000"));  // line 2 营业成本
+        run.FocusGrid();
+        run.Drive({ChooseFile(aPackage)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+    }), ExitNormal);
+
+    // The B-class package: its message with the figures of both forms, no A-class message.
+    const QString bMessage = QStringLiteral("taxML_sbbQysds2008NdB_%1_510104333444555_V10.xml").arg(period);
+    const QStringList bEntries = ZipEntries(bPackage);
+    EXPECT_TRUE(bEntries.contains(bMessage)) << bEntries.join(u',').toStdString();
+    EXPECT_FALSE(bEntries.join(u',').contains(QStringLiteral("Qysds2008Nd_")));
+    const QByteArray b = ZipEntry(bPackage, bMessage);
+    for (const char* leaf : {"<srze>1000000.00</srze>", "<swjghdYssdl>0.10</swjghdYssdl>", "<ynsdse>25000.00</ynsdse>",
+                             "<ybtsdse>-5000.00</ybtsdse>", "<qycyrsQnpj>5</qycyrsQnpj>", "<sshyGyQt>01</sshyGyQt>"})
+        EXPECT_TRUE(b.contains(leaf)) << leaf;
+    ExpectSoundXmlFiles(bPackage);
+
+    // The statements' package: each statement as its own file, listed with its CRC list.
+    const QStringList aEntries = ZipEntries(aPackage);
+    const QString manifestName = aEntries.value(0);
+    ASSERT_TRUE(manifestName.startsWith(QStringLiteral("Control_110108777888999_"))) << aEntries.join(u',').toStdString();
+    const QByteArray manifest = ZipEntry(aPackage, manifestName);
+    for (const char* form : {"ZCFZB", "LRB", "XJLLB", "SYZQYBDB"}) {
+        const QString file = QStringLiteral("taxML_2007%1_%2_110108777888999_V10.xml").arg(QLatin1String(form), period);
+        const QString crc = QString(file).replace(QStringLiteral("_V10"), QStringLiteral("_CRC"));
+        EXPECT_TRUE(aEntries.contains(file) && aEntries.contains(crc)) << form;
+        EXPECT_TRUE(manifest.contains("<FILENAME>" + file.toLatin1() + "</FILENAME>")) << form;
+        EXPECT_TRUE(manifest.contains("<CRCNAME>" + crc.toLatin1() + "</CRCNAME>")) << form;
+    }
+    const QByteArray balance = ZipEntry(aPackage, QStringLiteral("taxML_2007ZCFZB_%1_110108777888999_V10.xml").arg(period));
+    for (const char* leaf : {"<hbzj>1000.00</hbzj>", "<ch>250.50</ch>", "<ldzcHj>1250.50</ldzcHj>", "<zcZj>1250.50</zcZj>",
+                             "<dqjk>800.00</dqjk>", "<ldzc>0</ldzc>"})
+        EXPECT_TRUE(balance.contains(leaf)) << leaf;
+    const QByteArray income = ZipEntry(aPackage, QStringLiteral("taxML_2007LRB_%1_110108777888999_V10.xml").arg(period));
+    EXPECT_TRUE(income.contains("<yysr>5000.00</yysr>"));
+    EXPECT_TRUE(income.contains("<yylr>2000.00</yylr>")) << "营业利润 computed by the sheet";
+    ExpectSoundXmlFiles(aPackage);
 }

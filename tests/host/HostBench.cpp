@@ -54,7 +54,8 @@ QString ProgramFolderPath()
         return qEnvironmentVariable(ProgramVariable);
     static TTestProgramFolder folder;
     static const bool filled = [] {
-        for (const QString& name : ProgramModules())
+        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams", "codebook", "qvsheet",
+                                                                        "qvsheetview", "Ent_Levyplan_2008"})
             folder.AddModule(name);
         return true;
     }();

@@ -3,12 +3,16 @@
 #include "FramerImpl.h"
 #include "HostStartup.h"
 #include "Main.h"
+#include "QvHelp.h"
 #include "QvModules.h"
 #include "TaxpayerManagerFrm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -80,4 +84,38 @@ int RunProgramWith(const QString& programFolder,
         });
     };
     return RunHost(options);
+}
+
+QString HelpPageShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(QvHelpViewerObjectName) && window->isVisible())
+            if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")))
+                return browser->source().fileName();
+    return QString();
+}
+
+void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page)
+{
+    for (qsizetype i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
+                window->hide();
+        ways[i]();
+        EXPECT_EQ(HelpPageShown(), page);
+    }
+}
+
+void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, key, modifiers);
+}
+
+void SaveHelpPicture(QWidget* window, const QString& name)
+{
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(name)))) << name.toStdString();
 }

@@ -31,3 +31,13 @@ int RunProgramWith(const QString& programFolder,
 
 // Processes events until `done` holds or the time is up; the result of `done`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The page the help window shows (its file name); empty while it is not shown.
+QString HelpPageShown();
+// Each way of giving a Help command shows `page`; the help window is hidden before each.
+void ExpectHelpPage(const QList<std::function<void()>>& ways, const QString& page);
+// A key pressed in the main window once it is active, as the user presses it.
+void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers);
+// The picture of a window for the help pages: build/<preset>/test-output/help-<name>.png, once
+// the window has settled.
+void SaveHelpPicture(QWidget* window, const QString& name);

@@ -255,10 +255,13 @@ TEST_F(ManagerTest, CreatesEditsSearchesAndDeletesTaxpayers)
     EXPECT_TRUE(DeclareLines().value(0).startsWith(QStringLiteral("企业所得税年度纳税申报表: ")));
     EXPECT_TRUE(manager->actNewDeclare->isEnabled());
     const QTreeWidget* declares = manager->vtDeclares();
-    for (int i = 0; i < declares->topLevelItemCount(); ++i)
-        EXPECT_GE(declares->visualItemRect(declares->topLevelItem(i)->child(0)).right() + 1 - declares->indentation(),
-                  declares->fontMetrics().horizontalAdvance(declares->topLevelItem(i)->child(0)->text(0)))
+    // An entry's text is drawn below its group's icon and after its own (46 pixels with margins).
+    for (int i = 0; i < declares->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* entry = declares->topLevelItem(i)->child(0);
+        EXPECT_GE(declares->columnWidth(0),
+                  46 + declares->fontMetrics().horizontalAdvance(manager->vtDeclares()->Node(entry)->Caption))
             << "the names of the returns are not cut";
+    }
 
     // A number that is taken (whatever its case and blanks) is refused with a message, and the
     // dialog opens again with what was typed; the store keeps its two.

@@ -1,8 +1,8 @@
-// The real program in-process over every real module and the 2008 annual return, and the
-// user's work in it: the tests and benchmarks of the whole program drive it through these.
+// The real program run in-process for end-to-end tests: a program folder of real modules and an
+// empty register per test, one run of the program with the user's work in it, and the steps that
+// answer the modal windows the work brings up.
 #pragma once
 
-#include "DeclareEditIntf.h"
 #include "DeclareIntf.h"
 #include "DeclareTree.h"
 #include "EditWindowIntf.h"
@@ -12,7 +12,7 @@
 #include "HostStartup.h"
 #include "HostTestUtil.h"
 #include "Main.h"
-#include "QvConst.h"
+#include "QvDialogs.h"
 #include "ReportActions.h"
 #include "TaxpayerManagerFrm.h"
 #include "TaxpayerTree.h"
@@ -21,30 +21,80 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDate>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <type_traits>
+#include <utility>
 
-inline const QString KindName = QStringLiteral("企业所得税年度申报表");
-inline const QString NewEntry = QStringLiteral("新建〔%1〕").arg(KindName);
-inline const int LastYear = QDate::currentDate().year() - 1;
-inline const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(LastYear);
+// Texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
-// The modules of a complete program folder.
-QStringList ProgramModules();
-// A step of the modal driver: fills the taxpayer editor and confirms it.
-TModalDriver::TStep FillTaxpayer(const QString& name, const QString& number, const QString& area);
+// A step of the modal driver: fills the named fields of the taxpayer editor and confirms it.
+inline TModalDriver::TStep FillTaxpayer(const QList<std::pair<QString, QString>>& fields)
+{
+    return [=](QWidget* window) {
+        for (const auto& [field, value] : fields) {
+            auto* edit = window->findChild<QLineEdit*>(field);
+            ASSERT_NE(edit, nullptr) << field.toStdString();
+            edit->setText(value);
+        }
+        window->findChild<QAbstractButton*>(QStringLiteral("OkButton"))->click();
+    };
+}
+
 // A step that accepts a dialog, after `prepare` set it up.
-TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {});
+inline TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
+{
+    return [prepare](QWidget* window) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+        if (prepare)
+            prepare(dialog);
+        dialog->accept();
+    };
+}
+
+// A step that checks a message box's icon and answers it with `button`.
+inline TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardButton button)
+{
+    return [=](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_NE(box, nullptr) << window->metaObject()->className();
+        EXPECT_EQ(box->icon(), icon) << box->text().toStdString();
+        ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
+        box->button(button)->click();
+    };
+}
+
+// A step that closes a dialog unchanged.
+inline TModalDriver::TStep Reject(const char* className)
+{
+    return [className](QWidget* window) {
+        EXPECT_STREQ(window->metaObject()->className(), className);
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    };
+}
+
 // The visible entry of a menu, menu bar or toolbar whose caption (menu letter and key aside)
 // ends with `caption`.
-QAction* EntryOf(QWidget* container, const QString& caption);
+inline QAction* EntryOf(QWidget* container, const QString& caption)
+{
+    for (QAction* action : container->actions())
+        if (action->isVisible() && !action->isSeparator() && action->text().section(u'\t', 0, 0).endsWith(caption))
+            return action;
+    return nullptr;
+}
 
 // One run of the program and the user's work in it.
 class TProgramRun {
@@ -121,24 +171,27 @@ public:
         ASSERT_TRUE(action->isEnabled()) << index;
         action->trigger();
     }
-    // A taxpayer entered through the editor, then selected.
-    void NewTaxpayer(const QString& name, const QString& number, const QString& area)
+    // A taxpayer entered through the editor (name, id, area and any further fields), then
+    // selected.
+    void NewTaxpayer(const QString& name, const QString& number, const QString& area,
+                     const QList<std::pair<QString, QString>>& more = {})
     {
         {
-            TModalDriver driver({FillTaxpayer(name, number, area)});
+            TModalDriver driver(
+                {FillTaxpayer(QList<std::pair<QString, QString>>{{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", area}} + more)});
             manager->actNewTaxpayer->trigger();
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
         Select(name);
     }
-    // A new return of the selected taxpayer with the area dialog and the details as proposed
-    // (a new return carries the related-party report); true once its tab is up.
-    bool NewReturn()
+    // A new return from the list's entry `entry` of the selected taxpayer, its dialogs worked
+    // through `steps`; true once its tab is up.
+    bool NewReturnFrom(const QString& entry, const QList<TModalDriver::TStep>& steps)
     {
-        if (!SelectNode(NewEntry))
+        if (!SelectNode(entry))
             return false;
         {
-            TModalDriver driver({Accept(), Accept()});
+            TModalDriver driver(steps);
             manager->actNewDeclare->trigger();
             EXPECT_EQ(driver.StepsLeft(), 0);
             EXPECT_EQ(driver.UnexpectedWindows(), 0);
@@ -255,5 +308,49 @@ public:
     }
 };
 
-// Runs the program of `folder` and `work` in it once the main window is up; closes it after.
-int RunProgram(const QString& folder, const std::function<void(TProgramRun&)>& work);
+// Runs the program of `folder` and `work` in it once the main window is up; closes it after. A
+// test with steps of its own names a run class derived from TProgramRun.
+template <class TRun = TProgramRun>
+int RunProgram(const QString& folder, const std::type_identity_t<std::function<void(TRun&)>>& work)
+{
+    return RunProgramWith(folder, [work](TQuivantMainForm* window, TTaxpayerManager* manager) {
+        window->resize(1180, 780);
+        TRun run;
+        run.window = window;
+        run.manager = manager;
+        work(run);
+    });
+}
+
+// Each test starts from an empty register of its own, in a program folder of the modules every
+// program needs, the code tables, the spreadsheet and the return modules `returns` names.
+class TProgramTest : public ::testing::Test {
+protected:
+    explicit TProgramTest(QStringList returns) : m_returns(std::move(returns)) {}
+
+    void SetUp() override
+    {
+        m_savedData = qgetenv("QVDECLARE_DATA");
+        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
+        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams", "codebook", "qvsheet",
+                                                                        "qvsheetview"} + m_returns)
+            folder.AddModule(name);
+        AutoAnswerMessages(QMessageBox::Yes);
+        ClearShownMessages();
+    }
+    void TearDown() override
+    {
+        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        qputenv("QVDECLARE_DATA", m_savedData);
+    }
+
+    QString FilePath(const QString& name) const { return files.filePath(name); }
+
+    TTestProgramFolder folder;
+    QTemporaryDir files;
+
+private:
+    QStringList m_returns;
+    QTemporaryDir m_data;
+    QByteArray m_savedData;
+};

@@ -2,13 +2,16 @@
 // converted declarations beside the files that could not be converted, the confirmation of
 // taxpayers the register does not know, the import into the register, and the switch that stops
 // the check at later starts.
+#include "DeclareTree.h"
 #include "FramerImpl.h"
+#include "HostPages.h"
 #include "HostStartup.h"
 #include "HostTestUtil.h"
 #include "Main.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "QvHelp.h"
 #include "QvIniFile.h"
 #include "ReportEINFO.h"
 #include "TaxpayerManagerFrm.h"
@@ -37,8 +40,9 @@ const QString ImportedText = QStringLiteral("所选数据已经成功导入。")
 const QString DamagedText = QStringLiteral("无法导入: 文件已损坏或不是老版本的申报数据文件");
 
 // A data file of the previous version as the 2004 return's own writer writes it: the header and
-// the enterprise page of a declaration of `year`.
-QByteArray LegacyFile(const QString& id, const QString& name, int year)
+// the enterprise page of a declaration of `year` (with the enterprise's registration type when
+// one is given).
+QByteArray LegacyFile(const QString& id, const QString& name, int year, const QString& economicType = QString())
 {
     auto* kind = new Fgn2004::TLevyplanDecalre(nullptr);
     TTaxpayerRec taxpayer;
@@ -63,6 +67,7 @@ QByteArray LegacyFile(const QString& id, const QString& name, int year)
         page->EnterpriseName = name;
         page->Address = QStringLiteral("北京市东城区东长安街1号");
         page->Year = static_cast<std::uint16_t>(year);
+        page->EconomicType = economicType;
     }
     QByteArray bytes;
     QBuffer out(&bytes);
@@ -229,6 +234,7 @@ protected:
         return folder;
     }
     void Put(const QString& name, const QByteArray& bytes) { WriteWholeFile(DataFolder() + name, bytes); }
+    void AddHelp() { m_program.AddFolder(QStringLiteral("help")); }
 
     int RunProgram(const std::function<void(TTransvRun&)>& work)
     {
@@ -409,4 +415,41 @@ TEST_F(TransvEndToEnd, FilesOfWhichNoneConvertsAreListedWithTheirReasons)
 TEST_F(TransvEndToEnd, NoFilesNoNote)
 {
     ExpectNoNote();
+}
+
+TEST_F(TransvEndToEnd, AnImportedReturnOfAForeignInvestedEnterpriseOpensWithItsHelpPage)
+{
+    AddHelp();
+    const QString id = QStringLiteral("110101234567890");
+    Put(id + QStringLiteral("(2006).etf"), LegacyFile(id, QStringLiteral("北京华远电子有限公司"), 2006, QStringLiteral("310")));
+    // On the way the windows that the help pages show are taken as pictures.
+    EXPECT_EQ(RunProgram([&](TTransvRun& run) {
+        run.window->resize(1180, 780);
+        ASSERT_TRUE(WaitFor([&] { return run.Note() != nullptr; }, 10000)) << "no note after start";
+        run.ClickNote({[&](QWidget* window) {
+            TImportDialog dialog(window);
+            ASSERT_TRUE(dialog.IsComplete());
+            dialog.Toggle(0, {AnswerEditor(true)});
+            SaveHelpPicture(dialog.Dialog, QStringLiteral("legacy-import"));
+            dialog.Ok->click();
+        }});
+        EXPECT_EQ(ShownMessages(), QStringList{ImportedText});
+
+        // The taxpayer's list offers the imported return, which opens in its tab.
+        for (QTreeWidgetItem* item : run.manager->vtTaxpayers()->Nodes())
+            if (TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item); taxpayer && taxpayer->NSRSBH == id)
+                run.manager->vtTaxpayers()->setCurrentItem(item);
+        TDeclareNode* imported = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            for (TDeclareNode* node : run.manager->vtDeclares()->Nodes())
+                if (node->Caption == QStringLiteral("2006年度外资企业所得税"))
+                    imported = node;
+            return imported != nullptr;
+        }));
+        run.manager->vtDeclares()->setCurrentItem(imported);
+        run.manager->actOpenDeclare->trigger();
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        SaveHelpPicture(run.window, QStringLiteral("fgn2004"));
+        ExpectHelpPage({[&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }}, QStringLiteral("kind-2004.html"));
+    }), ExitNormal);
 }

@@ -18,7 +18,10 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "src", "returns", "prepay"))
-STATEMENTS = sys.argv[1] if len(sys.argv) > 1 else "/work/shared/data/statements"
+sys.dont_write_bytecode = True  # nothing but the plug-in's data is written
+sys.path.insert(0, os.path.join(HERE, ".."))
+import statement_items  # noqa: E402
+STATEMENTS = sys.argv[1] if len(sys.argv) > 1 else statement_items.DEFAULT_FOLDER
 NAMESPACE = "http://www.chinatax.gov.cn/dataspec/"
 XSI = "http://www.w3.org/2001/XMLSchema-instance"
 
@@ -751,19 +754,7 @@ def make_3100():
 # their filing templates lie where those name them.
 
 def read_items(name):
-    """(line number or "" or "-", caption) of a statement file; left and right side apart."""
-    sides = [[]]
-    with open(os.path.join(STATEMENTS, name), encoding="utf-8") as f:
-        for raw in f:
-            line = raw.rstrip("\n")
-            if line.startswith("# RIGHT SIDE"):
-                sides.append([])
-                continue
-            if not line.strip() or line.startswith("#"):
-                continue
-            number, _, caption = line.partition("\t")
-            sides[-1].append((number.strip(), caption.strip()))
-    return sides
+    return statement_items.read_items(STATEMENTS, name)
 
 
 def statement_sheet(code, title, form_no, heads, widths):

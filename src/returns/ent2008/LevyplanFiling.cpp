@@ -137,22 +137,31 @@ void FillXmlCells(TQvReportData* data, _xmlNode* element)
     FillChildren(data, element, base);
 }
 
-TXmlDocument BuildTaxMLDocument(TDeclareRec* decl, const QString& code, bool attach, const QDateTime& fillDate,
-                                QString* encoding)
+TXmlDocument LoadXmlTemplate(const QString& code, QString* encoding)
 {
-    TDeclareHeaderRec* header = HeaderOf(decl);
     QFile resource(QStringLiteral(":/ent2008/XML/") + code);
-    if (!header || !resource.open(QIODevice::ReadOnly))
+    if (!resource.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = resource.readAll();
     const QString declared = DeclaredEncoding(bytes);
     if (encoding)
         *encoding = declared;
     TXmlDocument doc = TXmlDocument::Parse(bytes, declared.toLatin1().constData(), nullptr);
+    if (!doc.IsNull())
+        StripBlankXmlNodes(doc.Root());
+    return doc;
+}
+
+TXmlDocument BuildTaxMLDocument(TDeclareRec* decl, const QString& code, bool attach, const QDateTime& fillDate,
+                                QString* encoding)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return {};
+    TXmlDocument doc = LoadXmlTemplate(code, encoding);
     if (doc.IsNull())
         return {};
     xmlNode* root = doc.Root();
-    StripBlankXmlNodes(root);
 
     if (xmlNode* head = FindXmlNode(root, QStringLiteral("publicHead"))) {
         SetXmlChildText(head, "nsrsbh", header->TaxpayerId);
@@ -276,7 +285,13 @@ bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QStr
                 path = dir.filePath(QString::fromUtf16(def.FilingFolder));
                 QDir().mkpath(path);
             }
-            data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0);
+            // A statement whose file could not be written fails the filing.
+            if (data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0) != 0) {
+                if (error)
+                    *error = QStringLiteral("附送的财务报表“%1”的申报文件未能写入%2，请检查该文件夹是否可写以及磁盘空间。")
+                                 .arg(data->Name, QDir::toNativeSeparators(path));
+                return false;
+            }
         }
     }
     return true;

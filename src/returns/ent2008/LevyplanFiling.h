@@ -10,6 +10,9 @@ struct TDeclareRec;
 struct TQvReportData;
 struct _xmlNode;
 
+// The plug-in's XML template of `code` (a message or a statement's file) read in the encoding it
+// declares, the blank text between its elements removed; a null document when there is none.
+TXmlDocument LoadXmlTemplate(const QString& code, QString* encoding);
 // A message built from the plug-in's template `code` (A0000, B0000, ACC00) for the declaration,
 // with the compressed data of the instances not in its body when `attach`; a null document when
 // the plug-in has no template of that code.

@@ -3,7 +3,13 @@
 #include "UnitFormReport.h"
 #include "UnitLevyplan.h"
 #include "UnitReportA0000.h"
+#include "UnitReportA0300.h"
+#include "UnitReportA0500.h"
+#include "UnitReportB0000.h"
+#include "UnitReportB0100.h"
 #include "UnitReportEINFO.h"
+#include "UnitReportF2009.h"
+#include "UnitReportGrids.h"
 
 #include <functional>
 #include <map>
@@ -26,6 +32,13 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
 {
     static const std::map<QString, TFormReportFactory> classes = {
         {QStringLiteral("A0000"), Make<TReportA0000>()},
+        {QStringLiteral("A0300"), Make<TReportA0300>()},
+        {QStringLiteral("A0500"), Make<TReportA0500>()},
+        {QStringLiteral("A0800"), Make<TReportA0800>()},
+        {QStringLiteral("A0900"), Make<TReportA0900>()},
+        {QStringLiteral("A1000"), Make<TReportA1000>()},
+        {QStringLiteral("B0000"), Make<TReportB0000>()},
+        {QStringLiteral("B0100"), Make<TReportB0100>()},
     };
     return classes;
 }
@@ -38,6 +51,9 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
     // The cover has no grid of amounts: its data is the declaration's header.
     if (code == u"EINFO")
         return new TReportEINFO(reports, index);
+    // The financial statements: one class for all, by their table.
+    if (const TStatementLayout* statement = StatementLayout(code))
+        return new TReportF2009(reports, index, *statement);
     if (auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code)) {
         const auto own = OwnClasses().find(code);
         return own != OwnClasses().end() ? own->second(reports, index, std::move(form))

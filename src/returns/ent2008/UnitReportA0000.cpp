@@ -40,12 +40,7 @@ void TReportA0000::LoadBook(TQvReportData* data, TF1Book* book)
     if (Sibling(data, QStringLiteral("A0103"))) {
         const int row = RowOfLine(9);
         book->SetNumberRC(row, AmountColumn, 0);
-        book->SetSelection(row, AmountColumn, row, AmountColumn);
-        TF1CellFormat format = book->GetCellFormat();
-        format.SetProtectionLocked(true);
-        format.SetPatternStyle(F1PatternSolid);
-        format.SetPatternFG(book->PaletteEntry(24));
-        book->SetCellFormat(format);
+        SetCellOpen(book, row, AmountColumn, false);
         book->SetSelection(1, 1, 1, 1);
         book->SetModified(false);
     }

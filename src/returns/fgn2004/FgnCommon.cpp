@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -51,6 +52,22 @@ QString FetchTrimmedToken(QString& s, QChar delimiter)
     const QString token = at < 0 ? s : s.left(at);
     s.remove(0, at < 0 ? s.size() : at + 1);
     return token.trimmed();
+}
+
+bool ReadDataFile(const QString& fileName, QByteArray* bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDataFileSize)
+        return false;
+    // Read in pieces: a file that grows while it is read still stops at the limit.
+    bytes->clear();
+    while (bytes->size() <= MaxDataFileSize) {
+        const QByteArray piece = file.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        bytes->append(piece);
+    }
+    return bytes->size() <= MaxDataFileSize && file.error() == QFileDevice::NoError;
 }
 
 QString DistrictOfTaxpayerId(const QString& id)
@@ -151,10 +168,11 @@ QString DescribeRate(const QString& rateCode, double enterpriseApplicable, doubl
     return lines.join(QStringLiteral("\r\n"));
 }
 
-bool CheckIndustryCode(QLineEdit* edit, const QStringList& industryItems)
+bool CheckIndustryCode(QLineEdit* edit)
 {
     const QString code = edit->text().left(6).trimmed();
-    const bool known = code.size() == 6 && std::any_of(industryItems.begin(), industryItems.end(), [&](const QString& item) {
+    const QStringList* items = GetTradeItems();
+    const bool known = code.size() == 6 && items && std::any_of(items->begin(), items->end(), [&](const QString& item) {
                            return item.section(u'=', 0, 0) == code;
                        });
     return known || Refuse(edit, QStringLiteral("经济行业代码未选择或者选择错误，请重新选择！"));

@@ -27,6 +27,11 @@ QStringList SplitLines(const QByteArray& text);
 // The text up to the first delimiter, trimmed; it and the delimiter leave `s`.
 QString FetchTrimmedToken(QString& s, QChar delimiter);
 
+// Declaration data files (".etf") are read whole; none is larger than this.
+inline constexpr qint64 MaxDataFileSize = 64ll * 1024 * 1024;
+// The whole file into *bytes; false when it cannot be read or is larger than MaxDataFileSize.
+bool ReadDataFile(const QString& fileName, QByteArray* bytes);
+
 // The first six characters of a taxpayer id as a district code known to the code tables,
 // replacing characters 5-6, then 3-4, then 1-2 by "00" until one is known (at worst "000000");
 // a shorter id is returned as it is.
@@ -46,7 +51,9 @@ QString DescribeRate(const QString& rateCode, double enterpriseApplicable, doubl
 
 // Input checks of the data-entry dialogs: a wrong entry is named in an error message, the
 // focus goes to the control (when enabled) and the answer is false.
-bool CheckIndustryCode(QLineEdit* edit, const QStringList& industryItems);
+// The industry check takes the first six characters of the text as a code of the code
+// tables' industry list.
+bool CheckIndustryCode(QLineEdit* edit);
 bool CheckFilled(QLineEdit* edit, const QString& caption);
 bool CheckIntegerRange(QSpinBox* edit, int value, int min, int max, const QString& caption);
 bool CheckDateRange(QDateEdit* picker, QDate min, QDate max, const QString& caption);

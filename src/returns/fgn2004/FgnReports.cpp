@@ -10,6 +10,7 @@
 #include "ReportActions.h"
 #include "SheetTemplate.h"
 #include "UnitCustomDeclare.h"
+#include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 #include "XmlDoc.h"
@@ -327,6 +328,26 @@ void TCustomHadDefaultReport::ShowReport(TQvReportData* data)
 }
 
 // --- reports kept as blocks ------------------------------------------------------------------
+
+void TRemovableReport::ShowReport(TQvReportData* data)
+{
+    TBlockReport::ShowReport(data);
+    TReportAction* remove = DeclareAction(data, m_deleteCommand);
+    if (!remove || !data->Active)
+        return;
+    remove->SetEnabled(!IsReadOnly(data) && MayRemove(data));
+    remove->SetCaption(QStringLiteral("删除 ") + data->Name);
+    remove->SetHint(remove->Caption());
+}
+
+void TRemovableReport::HideReport(TQvReportData* data)
+{
+    if (TReportAction* remove = DeclareAction(data, m_deleteCommand)) {
+        remove->SetCaption(TLevyplanDecalre::ActionCaption(m_deleteCommand));
+        remove->SetHint(TLevyplanDecalre::ActionHint(m_deleteCommand));
+    }
+    TBlockReport::HideReport(data);
+}
 
 QByteArray ReadBlockBytes(QIODevice* stream, std::int32_t size)
 {

@@ -69,6 +69,9 @@ public:
     // The hint texts of a cell; the base looks them up in the report's hint lines.
     virtual void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
                              QString& annotation, QString& references);
+    // The declaration's period was changed in its details: a report that holds the period
+    // takes the new one.
+    virtual void PeriodChanged(TQvReportData* data) {}
     virtual void ApplyDefaultAmount(TQvReportData* data, TF1Book* book) {}
     virtual void ApplyAllDefaultAmounts(TQvReportData* data, TF1Book* book) {}
 
@@ -90,20 +93,38 @@ public:
 };
 
 // A report whose schedule is not built yet: it shows its template and keeps its block byte for
-// byte, so that nothing of a declaration is lost.
+// byte, so that nothing of a declaration is lost. It takes nothing over from the previous year:
+// what a schedule carries forward is the schedule's own rule.
 class TBlockReport : public TCustomReport {
 public:
     using TCustomReport::TCustomReport;
     void AllocData(TQvReportData* data) override;
     void FreeData(TQvReportData* data) override;
     void CopyData(TQvReportData* source, TQvReportData* dest) override;
-    void AssignData(TQvReportData* source, TQvReportData* dest) override { CopyData(source, dest); }
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
                                 std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     // The block's bytes (empty for an instance without data).
     static QByteArray BlockBytes(const TQvReportData* data);
     static void SetBlockBytes(TQvReportData* data, const QByteArray& bytes);
+};
+
+// A report kept as its block of which a declaration holds records that the user adds and
+// removes: a shown record enables the declaration's delete command of its kind, captioned with
+// the record's name; hiding it gives the command its own caption back.
+class TRemovableReport : public TBlockReport {
+public:
+    TRemovableReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand)
+        : TBlockReport(reports, code, 0, 0, nameIndex), m_deleteCommand(deleteCommand)
+    {
+    }
+    void ShowReport(TQvReportData* data) override;
+    void HideReport(TQvReportData* data) override;
+    // Whether the record may be removed at all; the edit rights aside.
+    virtual bool MayRemove(TQvReportData* data) { return true; }
+
+private:
+    int m_deleteCommand;
 };
 
 // Reads up to `size` bytes of a block; fewer when the stream ends first.

@@ -75,6 +75,16 @@ const int ReportToolbar[] = {39, -1};
 
 }  // namespace
 
+QString TLevyplanDecalre::ActionCaption(int index)
+{
+    return index >= 0 && index < DeclareActionCount ? QString::fromUtf16(Actions[index].Caption) : QString();
+}
+
+QString TLevyplanDecalre::ActionHint(int index)
+{
+    return index >= 0 && index < DeclareActionCount ? QString::fromUtf16(Actions[index].Hint) : QString();
+}
+
 TReportAction* TLevyplanDecalre::GetAction(TDeclareRec* decl, std::int32_t index)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
@@ -286,6 +296,9 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 32:
         DeleteReportData(active);
         break;
+    case 20:
+        AddFilingRecord(decl);
+        break;
     case 23:
         runOf(IdEINFO, 2);
         break;
@@ -317,8 +330,7 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         ChangeFinancialStyle(decl);
         break;
     default:
-        // 17, 18, 20, 22, 30, 31: the related-party, filing-record and branch dialogs come with
-        // their schedules.
+        // 17, 18, 22, 30, 31: the related-party and branch dialogs come with their schedules.
         break;
     }
     RefreshCaption(decl);
@@ -342,21 +354,22 @@ void TLevyplanDecalre::DeleteReportData(TQvReportData* data)
     const int area = GetAreaMode(decl);
     const bool related = id == IdA130A || id == IdA130B || (area == 0 && id >= IdA1301 && id <= IdA1307);
     const bool filing = area <= 1 && id >= IdS0001 && id <= IdS0015;
-    bool deletable = related || filing || id == IdA1001;
-    if (id == IdA1001) {
-        // The head office's own record stays; a branch record names its branch's id first.
-        const TRepEINFOData* info = EINFOOf(FindReportData(decl, IdEINFO));
-        deletable = info && data->Report->GetText(data, 0, 0) != info->TaxpayerId;
-    }
-    if (!deletable)
+    // The head office's own establishment record stays.
+    auto* removable = dynamic_cast<TRemovableReport*>(data->Report);
+    if (!(related || filing || id == IdA1001) || !removable || !removable->MayRemove(data))
         return;
-    if (data->Active)
+    const bool shown = data->Active != 0;
+    if (shown)
         data->Report->HideReport(data);
     if (AskWarning(QApplication::activeWindow(),
                    QStringLiteral("你确认要删除报表：\r\n") + data->Name +
                        QStringLiteral("\r\n\r\n选择〔确定〕将删除该报表；\r\n选择〔放弃〕将放弃删除操作。"),
-                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok) {
+        // Kept: it is shown again as it was.
+        if (shown)
+            ActivateReport(data);
         return;
+    }
     TReportDataList& list = *decl->ReportDataList;
     qsizetype at = list.indexOf(data);
     data->Report->FreeReportData(data);
@@ -385,6 +398,20 @@ void TLevyplanDecalre::DeleteReportData(TQvReportData* data)
     decl->Modified = 1;
     if (next)
         ActivateReport(next);
+}
+
+void TLevyplanDecalre::AddFilingRecord(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+        return;
+    TQvReportData* added = ShowNewBA(decl);
+    if (!added)
+        return;
+    decl->Modified = 1;
+    if (decl->EditWindow) {
+        RefreshReportGroups(decl, decl->EditWindow->GetReportGroups(), {6});
+        ActivateReport(added);
+    }
 }
 
 void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)

@@ -1,5 +1,6 @@
 #include "LevyplanDialogs.h"
 
+#include "FgnReports.h"
 #include "QvDate.h"
 #include "ReportEINFO.h"
 #include "UnitLevyplan.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -22,7 +24,7 @@ namespace {
 QDialogButtonBox* OkCancelButtons(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOK"));
+    buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOK"));
     buttons->addButton(QStringLiteral("放弃(&C)"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -65,9 +67,14 @@ bool ShowDeclareDetail(TDeclareRec* decl)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QDate end(year->value(), 12, 31);
+    const bool newPeriod = DateToSerial(end) != decl->SE;
     decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(end)) & 0xFFFF);
     decl->SB = DateToSerial(QDate(year->value(), 1, 1));
     decl->SE = DateToSerial(end);
+    if (newPeriod && decl->ReportDataList)
+        for (TQvReportData* data : std::as_const(*decl->ReportDataList))
+            if (auto* report = dynamic_cast<TCustomReport*>(data->Report))
+                report->PeriodChanged(data);
     header->Year = static_cast<std::uint16_t>(year->value());
     header->CollectionType = QString(QChar(u'A' + type->currentIndex()));
     header->Consolidated = consolidated->isChecked() ? 1 : 0;
@@ -95,6 +102,44 @@ int SelectFinanceReportStyle(int current)
     layout->addWidget(styles);
     layout->addWidget(OkCancelButtons(&dialog));
     return dialog.exec() == QDialog::Accepted ? styles->currentIndex() + 1 : 0;
+}
+
+TQvReportData* ShowNewBA(TDeclareRec* decl)
+{
+    TLevyplanDecalre* kind = TLevyplanDecalre::Instance(decl);
+    if (!kind)
+        return nullptr;
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("frmNewBA"));
+    dialog.setWindowTitle(QStringLiteral("添加备案数据表"));
+    auto* group = new QGroupBox(QStringLiteral("请选择需要添加的备案报表类型："), &dialog);
+    group->setObjectName(QStringLiteral("rrgBAReport"));
+    auto* forms = new QVBoxLayout(group);
+    QList<QCheckBox*> ticks;
+    QDialogButtonBox* buttons = OkCancelButtons(&dialog);
+    QPushButton* ok = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    ok->setEnabled(false);
+    for (std::int32_t id = IdS0001; id <= IdS0015; ++id) {
+        auto* tick = new QCheckBox(ReportName(ReportIndexOfId(id)), group);
+        forms->addWidget(tick);
+        ticks.append(tick);
+        QObject::connect(tick, &QCheckBox::toggled, ok, [ok, &ticks] {
+            ok->setEnabled(std::any_of(ticks.begin(), ticks.end(), [](QCheckBox* t) { return t->isChecked(); }));
+        });
+    }
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    TQvReportData* last = nullptr;
+    for (int i = 0; i < ticks.size(); ++i)
+        if (ticks[i]->isChecked())
+            if (IQvReport* report = kind->FindReport(IdS0001 + i); report && report->GetCode() == IdS0001 + i)
+                last = report->CreateReportData(decl);
+    if (last)
+        decl->Modified = 1;
+    return last;
 }
 
 }  // namespace Fgn2004

@@ -1,6 +1,6 @@
 // The dialogs the declaration core opens: the declaration details ("申报报表属性": the report
 // year, the collection type, consolidated filing with branches and the number of the annual
-// declaration) and the choice of the financial-statement set.
+// declaration), the choice of the financial-statement set and the filing-record forms to add.
 #pragma once
 
 #include "QvlIntf.h"
@@ -12,5 +12,9 @@ namespace Fgn2004 {
 bool ShowDeclareDetail(TDeclareRec* decl);
 // The chosen statement set 1..5; 0 when cancelled.
 int SelectFinanceReportStyle(int current);
+// The filing-record forms to add ("添加备案数据表"): a new record of every ticked form, also of a
+// form the declaration holds already, and the declaration marked modified. The last record
+// made; null when cancelled.
+TQvReportData* ShowNewBA(TDeclareRec* decl);
 
 }  // namespace Fgn2004

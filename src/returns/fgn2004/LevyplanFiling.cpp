@@ -7,8 +7,9 @@
 #include "QvDialogs.h"
 #include "QvFiles.h"
 #include "QvTaxpayerId.h"
-#include "RemarkLists.h"
+#include "ReportA1001.h"
 #include "ReportEINFO.h"
+#include "ReportMainForms.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
@@ -50,39 +51,6 @@ bool Fail(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
-}
-
-// The main form's figures, read from its block: period, book amounts, declared amounts and
-// remarks by line.
-struct TMainFigures {
-    double Start = 0;
-    double End = 0;
-    QList<double> Book;
-    QList<double> Declared;
-    QStringList Remarks;
-};
-
-TMainFigures ReadMainFigures(const QByteArray& block, int bookLines, int lines)
-{
-    TMainFigures figures;
-    QByteArray bytes = block;
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    figures.Start = ReadStreamDouble(&in);
-    figures.End = ReadStreamDouble(&in);
-    for (int i = 0; i < bookLines; ++i)
-        figures.Book.append(ReadStreamDouble(&in));
-    for (int i = 0; i < lines; ++i)
-        figures.Declared.append(ReadStreamDouble(&in));
-    for (int i = 0; i < lines; ++i)
-        ReadStreamDouble(&in);
-    for (int i = 0; i < lines; ++i)
-        figures.Remarks.append(QString());
-    if (in.pos() < in.size())
-        for (const TOneRemark& remark : ReadRemarkList(&in))
-            if (remark.Index >= 0 && remark.Index < lines)
-                figures.Remarks[remark.Index] = remark.Text;
-    return figures;
 }
 
 QString Amount(double value, bool rate) { return QString::asprintf(rate ? "%.4f" : "%.2f", value); }
@@ -140,16 +108,11 @@ QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
             } else if (id == IdA130A || id == IdA130B) {
                 names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(begin, end, header->TaxpayerId));
             } else if (id == IdA1001) {
-                // The branch's id and dates come from its schedule; the declaration's stand in
-                // until the schedule gives them.
-                QString branch = data->Report->GetText(data, 0, 0);
-                const double from = data->Report->GetFloat(data, 0, 1);
-                const double to = data->Report->GetFloat(data, 0, 2);
+                const TBranchIdentity branch = ReadBranchIdentity(TBlockReport::BlockBytes(data));
                 names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML")
                                  .arg(prefix)
                                  .arg(k + 1)
-                                 .arg(from != 0 ? Ymd(from) : begin, to != 0 ? Ymd(to) : end,
-                                      branch.isEmpty() ? header->TaxpayerId : branch));
+                                 .arg(Ymd(branch.Start), Ymd(branch.End), branch.TaxpayerId));
             } else if (id == IdA0A01 || id == IdB0B01) {
                 QByteArray bytes = TBlockReport::BlockBytes(data);
                 QBuffer in(&bytes);
@@ -186,8 +149,12 @@ bool TLevyplanDecalre::WriteFilingPackage(TDeclareRec* decl, const QString& zipN
         GetReportDataList(decl, id, &records);
         for (TQvReportData* data : std::as_const(records)) {
             const QString name = names.value(n++);
-            if (!name.isEmpty() && IsPlainFileName(name))
-                data->Report->WriteXmlFile(data, work->FilePath(name), 0);
+            if (name.isEmpty())
+                continue;
+            // A branch's id comes from its record; one that cannot name a file stops the package.
+            if (!IsPlainFileName(name))
+                return Fail(error, QStringLiteral("报表%1的申报文件名“%2”不能用作文件名。").arg(data->Name, name));
+            data->Report->WriteXmlFile(data, work->FilePath(name), 0);
         }
     }
     if (!WriteControlManifest(work->Path(), header->TaxpayerId.left(15), QDateTime::currentDateTime(), error))
@@ -258,30 +225,28 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
     return 0;
 }
 
-bool TLevyplanDecalre::RestoreFrom(TDeclareRec* decl, const QString& fileName, QString* error)
+bool TLevyplanDecalre::ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error)
 {
     QString dataFile = fileName;
     const bool zipped = IsZipName(fileName);
     if (zipped) {
         if (!CheckZipEntryNames(fileName, error))
             return false;
-        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf")))
-            return Fail(error, QStringLiteral("压缩文件%1中没有申报数据文件(*.etf)。").arg(QDir::toNativeSeparators(fileName)));
+        QString reason;
+        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason))
+            return Fail(error, reason.isEmpty() ? QStringLiteral("压缩文件%1中没有申报数据文件(*.etf)。").arg(QDir::toNativeSeparators(fileName))
+                                                : reason);
     }
-    QFile file(dataFile);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    QByteArray bytes = opened ? file.readAll() : QByteArray();
-    file.close();
+    const bool read = ReadDataFile(dataFile, bytes);
     if (zipped)
         QFile::remove(dataFile);
-    if (!opened)
+    if (!read)
         return Fail(error, QStringLiteral("无法读取文件%1。").arg(QDir::toNativeSeparators(fileName)));
-    QBuffer buffer(&bytes);
+    QBuffer buffer(bytes);
     buffer.open(QIODevice::ReadOnly);
     QString problem;
     if (!CheckStream(&buffer, &problem))
         return Fail(error, QStringLiteral("文件%1不是有效的申报数据文件：%2").arg(QDir::toNativeSeparators(fileName), problem));
-    LoadFromStream(decl, &buffer);
     return true;
 }
 
@@ -301,15 +266,20 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
         const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(),
                                                               QStringLiteral("请选择税务机关审核结果数据文件"), QString(), FileFilter);
         if (!fileName.isEmpty()) {
-            const std::uint8_t sequence = HeaderOf(decl)->Sequence;
-            const std::int32_t flags = decl->Flags;
-            SetDeclareStatus(decl, QvStatusConfirmed);
+            // The audited data is read and checked before anything of the declaration changes.
+            QByteArray bytes;
             QString error;
-            if (!RestoreFrom(decl, fileName, &error)) {
-                decl->Flags = flags;
+            if (!ReadDataStream(fileName, &bytes, &error)) {
                 ShowErrorMessage(QApplication::activeWindow(), error);
                 return 1;
             }
+            const std::uint8_t sequence = HeaderOf(decl)->Sequence;
+            if (TQvReportData* active = GetActiveReportData(decl))
+                active->Report->HideReport(active);
+            SetDeclareStatus(decl, QvStatusConfirmed);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            LoadFromStream(decl, &buffer);
             HeaderOf(decl)->LockFlag = 0xFF;
             HeaderOf(decl)->Sequence = sequence;
         }
@@ -361,11 +331,15 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
                                                           QStringLiteral("请选择需要恢复的备份文件"), QString(), FileFilter);
     if (fileName.isEmpty())
         return 1;
+    QByteArray bytes;
     QString error;
-    if (!RestoreFrom(decl, fileName, &error)) {
+    if (!ReadDataStream(fileName, &bytes, &error)) {
         ShowErrorMessage(QApplication::activeWindow(), error);
         return 1;
     }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(decl, &buffer);
     decl->Modified = 0;
     if (decl->EditWindow)
         BuildEditWindowCommands(decl);
@@ -374,6 +348,110 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
 }
 
 // --- Shenzhen export -------------------------------------------------------------------------
+
+namespace {
+
+const char* const FormABook[] = {"SRE_ZYYWSR_ZZ", "KCE_ZYYWCB_ZZ", "KCE_ZYYWSJFJ_ZZ", "KCE_YYFY_ZZ", "KCE_GLFY_ZZ",
+                                 "KCE_CWFY_ZZ", "YNS_ZYYWLRE_ZZ", "YNS_QTYWLRE_ZZ", "YNS_YYWSZJE_ZZ", "YNS_QTSYJE_ZZ",
+                                 "YNS_LRZE_ZZ", "YNS_TZE_ZZ"};
+const char* const FormALines[] = {
+    "SRE_ZYYWSR", "KCE_ZYYWCB", "KCE_ZYYWSJFJ", "KCE_YYFY", "KCE_GLFY", "KCE_CWFY", "YNS_ZYYWLRE", "YNS_QTYWLRE",
+    "YNS_YYWSZJE", "YNS_QTSYJE", "YNS_LRZE", "YNS_TZE", "YNS_KMBYQNDKSE", "YNS_SDE", "YNS_JSKFFKC", "YNS_SJSDE",
+    "YNQY_SYSL", "YNQY_SE", "YNQY_SJZSL", "YNQY_SJSE", "YNQY_JMSE", "YNDF_SYSL", "YNDF_SE", "YNDF_SJZSL",
+    "YNDF_SJSE", "YNDF_JMSE", "YBT_SJYN", "YBT_JWYB", "YBT_JNWSJ", "YBT_ZCXJM", "YBT_KCZCXJMH", "YBT_QNYYJQY",
+    "YBT_QNYYJDF", "YBT_SJSE", "YBT_YQNDYBQY", "YBT_YQNDYBDF", "YBT_QNSJSE"};
+const char* const FormBBook[] = {"HDYN_SRZE_ZZ", "JFZC_ZCZE_ZZ"};
+const char* const FormBLines[] = {
+    "HDYN_SRZE", "HDYN_HDSL", "HDYN_YNSSDE", "JFZC_ZCZE", "JFZC_HSSRE", "JFZC_HDSL", "JFZC_YNSSDE", "YNQY_SYSL",
+    "YNQY_YNQYSDSE", "YNQY_SJZSL", "YNQY_SJYNQYSDSE", "YNQY_JMQYSDSE", "YNDF_SYSL", "YNDF_YNDFSDSE", "YNDF_SJZSL",
+    "YNDF_SJYNDFSDSE", "YNDF_JMDFSDSE", "YBT_QNYYJQYSDSE", "YBT_QNYYJDFSDSE", "YBT_YBTQYSDSE", "YBT_YBTDFSDSE",
+    "YBT_YBTSDSE"};
+
+// One main form of the Shenzhen export: its schema, element names and the lines written with
+// four decimals.
+struct TSZForm {
+    bool FormA;
+    const char* Schema;
+    int CaptionRow;  // of the filing schema table
+    TVoucherKind Voucher;
+    const TMainFormShape& Shape;
+    const char* const* Book;
+    const char* const* Lines;
+    QList<int> FourDecimals;
+};
+
+const TSZForm& SZFormA()
+{
+    static const TSZForm form{true, "WZSDSSBBA", 0, TVoucherKind::A1, MainFormAShape(), FormABook, FormALines, {17, 19, 22, 24}};
+    return form;
+}
+
+const TSZForm& SZFormB()
+{
+    static const TSZForm form{false, "WZSDSSBBB", 21, TVoucherKind::B1, MainFormBShape(), FormBBook, FormBLines,
+                              {2, 6, 8, 10, 13, 15}};
+    return form;
+}
+
+// The region class of a country code on the forms.
+QString RegionClass(const QString& areaCode)
+{
+    if (areaCode == QStringLiteral("344"))
+        return InvestorRegions()[1];
+    if (areaCode == QStringLiteral("446"))
+        return InvestorRegions()[2];
+    if (areaCode == QStringLiteral("158"))
+        return InvestorRegions()[3];
+    return InvestorRegions()[0];
+}
+
+// Writes one form file into the folder; its name, or empty with the reason in *error.
+QString WriteSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFOData& page, const QString& id15,
+                    const QString& crcName, const TQvWorkFolder& work, QString* error)
+{
+    IQvReport* report = data->Report;
+    const QString start = Ymd(report->GetFloat(data, 0, 0));
+    const QString end = Ymd(report->GetFloat(data, 0, 1));
+    const QString schema = QString::fromLatin1(shape.Schema);
+    const bool formA = shape.FormA;
+    const QString name = QStringLiteral("%1_%2_%3_%4_V10.xml").arg(schema, start, end, page.TaxpayerId.left(15));
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    xmlNode* root = doc.Root();
+    const QByteArray comment = QStringLiteral("DOCTYPE SCHEMA SYSTEM %1.DTD").arg(schema).toUtf8();
+    xmlAddPrevSibling(root, xmlNewDocComment(root->doc, reinterpret_cast<const xmlChar*>(comment.constData())));
+    QvXml::SetAttribute(root, "NAME", schema);
+    QvXml::SetAttribute(root, "CNNAME", QString::fromUtf16(FilingSchemaRow(shape.CaptionRow).Caption));
+    QvXml::SetAttribute(root, "VERSION", QStringLiteral("1.0"));
+    QvXml::SetAttribute(root, "CRC", crcName);
+    const QStringList head{formA ? id15 : page.TaxpayerId.left(15), start, end,
+                           QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), page.CollectionCode,
+                           page.EnterpriseName, RegionClass(page.AreaCode), page.PostCode, page.Phone, page.Address,
+                           Ymd(page.OpeningDate), page.EconomicType + u'-' + GetEconomicCodeName(page.EconomicType),
+                           page.TradeCode + u'-' + GetTradeCodeName(page.TradeCode), QString::number(page.ProfitYear),
+                           page.BankAccount, QString(), page.FinanceChief, QString()};
+    xmlNode* headNode = QvXml::AddChild(root, "HEAD");
+    for (int i = 0; i < AnnualHeadElements().size(); ++i)
+        QvXml::AddTextChild(headNode, AnnualHeadElements()[i].toLatin1().constData(), head[i]);
+    QvXml::AddTextChild(root, "SBMS", formA && page.Summarized ? QStringLiteral("2") : QStringLiteral("1"));
+    xmlNode* affix = QvXml::AddChild(root, "HEAD_AFFIX");
+    QvXml::AddTextChild(affix, "SBFS_DM", QStringLiteral("34"));
+    QvXml::AddTextChild(affix, "ZSXM_DM", QStringLiteral("05"));
+    QvXml::AddTextChild(affix, "PZZL_DM", VoucherCode(shape.Voucher));
+    QvXml::AddTextChild(affix, "VERSION", QStringLiteral("2008"));
+    xmlNode* body = QvXml::AddChild(QvXml::AddChild(root, "BODY"), formA ? "SB_WZA" : "SB_WZB");
+    for (int i = 0; i < shape.Shape.BookLines.size(); ++i)
+        QvXml::AddTextChild(body, shape.Book[i], Amount(report->GetFloat(data, 1, shape.Shape.BookLines[i]), false));
+    for (int line = 1; line <= shape.Shape.Lines; ++line)
+        QvXml::AddTextChild(body, shape.Lines[line - 1],
+                            Amount(report->GetFloat(data, 2, line), shape.FourDecimals.contains(line)));
+    for (int line = 1; line <= shape.Shape.Lines; ++line)
+        QvXml::AddTextChild(body, (QLatin1String(shape.Lines[line - 1]) + QStringLiteral("_BZ")).toLatin1().constData(),
+                            report->GetText(data, 0, line));
+    QvXml::AddChild(root, "BODY_AFFIX");
+    return SaveXmlDocument(root->doc, work.FilePath(name), "GBK", error) ? name : QString();
+}
+
+}  // namespace
 
 bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName, QString* error)
 {
@@ -386,85 +464,24 @@ bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName,
     const TRepEINFOData empty;
     const TRepEINFOData& page = info ? *info : empty;
     const QString id15 = header->TaxpayerId.left(15);
-    const TMainFigures first = formA ? ReadMainFigures(TBlockReport::BlockBytes(formA), 12, 37)
-                                     : ReadMainFigures(TBlockReport::BlockBytes(formB), 2, 22);
-    const QString base = SZBaseName(id15, first.Start, first.End);
-    if (!IsPlainFileName(base))
+    TQvReportData* first = formA ? formA : formB;
+    const QString base =
+        SZBaseName(id15, first->Report->GetFloat(first, 0, 0), first->Report->GetFloat(first, 0, 1));
+    if (!IsPlainFileName(base) || !IsPlainFileName(page.TaxpayerId.left(15) + u'_'))
         return Fail(error, QStringLiteral("纳税人识别号“%1”不能用作文件名。").arg(id15));
     std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
     if (!work)
         return Fail(error, QStringLiteral("无法建立临时工作文件夹。"));
+    const QString crcName = base + QStringLiteral("_CRC.XML");
     QStringList files;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-
-    auto writeForm = [&](TQvReportData* data, bool a) {
-        const TMainFigures f = a ? ReadMainFigures(TBlockReport::BlockBytes(data), 12, 37)
-                                 : ReadMainFigures(TBlockReport::BlockBytes(data), 2, 22);
-        const QString schema = a ? QStringLiteral("WZSDSSBBA") : QStringLiteral("WZSDSSBBB");
-        const QString name = QStringLiteral("%1_%2_%3_%4_V10.xml").arg(schema, Ymd(f.Start), Ymd(f.End), page.TaxpayerId.left(15));
-        TXmlDocument doc = TXmlDocument::Create("SCHEMA");
-        xmlNode* root = doc.Root();
-        const QByteArray comment = QStringLiteral("DOCTYPE SCHEMA SYSTEM %1.DTD").arg(schema).toUtf8();
-        xmlAddPrevSibling(root, xmlNewDocComment(root->doc, reinterpret_cast<const xmlChar*>(comment.constData())));
-        QvXml::SetAttribute(root, "NAME", schema);
-        QvXml::SetAttribute(root, "CNNAME", QString::fromUtf16(FilingSchemaRow(a ? 0 : 21).Caption));
-        QvXml::SetAttribute(root, "VERSION", QStringLiteral("1.0"));
-        QvXml::SetAttribute(root, "CRC", base + QStringLiteral("_CRC.XML"));
-        const QString region = page.AreaCode == QStringLiteral("158") ? InvestorRegions()[3]
-                               : page.AreaCode == QStringLiteral("344") ? InvestorRegions()[1]
-                               : page.AreaCode == QStringLiteral("446") ? InvestorRegions()[2]
-                                                                         : InvestorRegions()[0];
-        const QStringList headValues{
-            a ? id15 : page.TaxpayerId.left(15), Ymd(f.Start), Ymd(f.End), today, page.CollectionCode,
-            page.EnterpriseName, region, page.PostCode, page.Phone, page.Address, Ymd(page.OpeningDate),
-            page.EconomicType + u'-' + GetEconomicCodeName(page.EconomicType),
-            page.TradeCode + u'-' + GetTradeCodeName(page.TradeCode), QString::number(page.ProfitYear),
-            page.BankAccount, QString(), page.FinanceChief, QString()};
-        xmlNode* head = QvXml::AddChild(root, "HEAD");
-        for (int i = 0; i < AnnualHeadElements().size(); ++i)
-            QvXml::AddTextChild(head, AnnualHeadElements()[i].toLatin1().constData(), headValues[i]);
-        QvXml::AddTextChild(root, "SBMS", a && page.Summarized ? QStringLiteral("2") : QStringLiteral("1"));
-        xmlNode* affix = QvXml::AddChild(root, "HEAD_AFFIX");
-        QvXml::AddTextChild(affix, "SBFS_DM", QStringLiteral("34"));
-        QvXml::AddTextChild(affix, "ZSXM_DM", QStringLiteral("05"));
-        QvXml::AddTextChild(affix, "PZZL_DM", VoucherCode(a ? TVoucherKind::A1 : TVoucherKind::B1));
-        QvXml::AddTextChild(affix, "VERSION", QStringLiteral("2008"));
-        xmlNode* body = QvXml::AddTextChild(QvXml::AddChild(root, "BODY"), a ? "SB_WZA" : "SB_WZB", QString());
-        static const QStringList aBook{"SRE_ZYYWSR_ZZ", "KCE_ZYYWCB_ZZ", "KCE_ZYYWSJFJ_ZZ", "KCE_YYFY_ZZ",
-                                       "KCE_GLFY_ZZ", "KCE_CWFY_ZZ", "YNS_ZYYWLRE_ZZ", "YNS_QTYWLRE_ZZ",
-                                       "YNS_YYWSZJE_ZZ", "YNS_QTSYJE_ZZ", "YNS_LRZE_ZZ", "YNS_TZE_ZZ"};
-        static const QStringList aLines{
-            "SRE_ZYYWSR", "KCE_ZYYWCB", "KCE_ZYYWSJFJ", "KCE_YYFY", "KCE_GLFY", "KCE_CWFY", "YNS_ZYYWLRE",
-            "YNS_QTYWLRE", "YNS_YYWSZJE", "YNS_QTSYJE", "YNS_LRZE", "YNS_TZE", "YNS_KMBYQNDKSE", "YNS_SDE",
-            "YNS_JSKFFKC", "YNS_SJSDE", "YNQY_SYSL", "YNQY_SE", "YNQY_SJZSL", "YNQY_SJSE", "YNQY_JMSE",
-            "YNDF_SYSL", "YNDF_SE", "YNDF_SJZSL", "YNDF_SJSE", "YNDF_JMSE", "YBT_SJYN", "YBT_JWYB",
-            "YBT_JNWSJ", "YBT_ZCXJM", "YBT_KCZCXJMH", "YBT_QNYYJQY", "YBT_QNYYJDF", "YBT_SJSE",
-            "YBT_YQNDYBQY", "YBT_YQNDYBDF", "YBT_QNSJSE"};
-        static const QStringList bBook{"HDYN_SRZE_ZZ", "JFZC_ZCZE_ZZ"};
-        static const QStringList bLines{
-            "HDYN_SRZE", "HDYN_HDSL", "HDYN_YNSSDE", "JFZC_ZCZE", "JFZC_HSSRE", "JFZC_HDSL", "JFZC_YNSSDE",
-            "YNQY_SYSL", "YNQY_YNQYSDSE", "YNQY_SJZSL", "YNQY_SJYNQYSDSE", "YNQY_JMQYSDSE", "YNDF_SYSL",
-            "YNDF_YNDFSDSE", "YNDF_SJZSL", "YNDF_SJYNDFSDSE", "YNDF_JMDFSDSE", "YBT_QNYYJQYSDSE",
-            "YBT_QNYYJDFSDSE", "YBT_YBTQYSDSE", "YBT_YBTDFSDSE", "YBT_YBTSDSE"};
-        const QList<int> rateLines = a ? QList<int>{17, 19, 22, 24} : QList<int>{2, 6, 8, 10, 13, 15};
-        const QStringList& book = a ? aBook : bBook;
-        const QStringList& lines = a ? aLines : bLines;
-        for (int i = 0; i < book.size(); ++i)
-            QvXml::AddTextChild(body, book[i].toLatin1().constData(), Amount(f.Book.value(i), false));
-        for (int i = 0; i < lines.size(); ++i)
-            QvXml::AddTextChild(body, lines[i].toLatin1().constData(), Amount(f.Declared.value(i), rateLines.contains(i + 1)));
-        for (int i = 0; i < lines.size(); ++i)
-            QvXml::AddTextChild(body, (lines[i] + QStringLiteral("_BZ")).toLatin1().constData(), f.Remarks.value(i));
-        QvXml::AddChild(root, "BODY_AFFIX");
-        if (!SaveXmlDocument(root->doc, work->FilePath(name), "GBK", error))
+    for (const auto& [data, shape] : {std::pair{formA, &SZFormA()}, std::pair{formB, &SZFormB()}}) {
+        if (!data)
+            continue;
+        const QString name = WriteSZForm(*shape, data, page, id15, crcName, *work, error);
+        if (name.isEmpty())
             return false;
         files.append(name);
-        return true;
-    };
-    if (formA && !writeForm(formA, true))
-        return false;
-    if (formB && !writeForm(formB, false))
-        return false;
+    }
     if (!WriteDataFile(decl, work->FilePath(base + QStringLiteral(".etf")), error))
         return false;
     files.append(base + QStringLiteral(".etf"));
@@ -473,7 +490,7 @@ bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName,
     xmlNode* root = list.Root();
     xmlNode* head = QvXml::AddChild(root, "HEAD");
     QvXml::AddTextChild(head, "NSRSBH", id15);
-    QvXml::AddTextChild(head, "CSRQ", today);
+    QvXml::AddTextChild(head, "CSRQ", QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     QvXml::AddTextChild(QvXml::AddChild(root, "HEAD_AFFIX"), "VERSION", QStringLiteral("2008"));
     xmlNode* file = QvXml::AddChild(QvXml::AddChild(root, "BODY"), "FILE");
     QvXml::SetAttribute(file, "COUNT", QString::number(files.size()));
@@ -483,7 +500,7 @@ bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName,
         QvXml::AddTextChild(item, "CRCVALUE",
                             QStringLiteral("%1").arg(FileCrc32(work->FilePath(name)), 8, 16, QLatin1Char('0')).toUpper());
     }
-    if (!SaveXmlDocument(root->doc, work->FilePath(base + QStringLiteral("_CRC.XML")), "GBK", error))
+    if (!SaveXmlDocument(root->doc, work->FilePath(crcName), "GBK", error))
         return false;
     return ZipFolder(zipName, work->Path(), error);
 }

@@ -1,19 +1,18 @@
 // The previous version's data files (".etf") converted into the interchange pair of the
 // taxpayer store's restore. Every file is untrusted: it is read whole within a size limit, its
 // framing is checked before anything is taken from it, and nothing is written outside the
-// target folder.
+// target folder. The files are read first and the pair written after, so that what a taxpayer
+// gets does not depend on the order of the files.
+#include "ExchangePair.h"
 #include "FgnCommon.h"
 #include "QvConst.h"
 #include "QvDate.h"
-#include "QvFiles.h"
 #include "ReportEINFO.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "XmlDoc.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
@@ -22,28 +21,6 @@
 namespace Fgn2004 {
 
 namespace {
-
-constexpr qint64 MaxOldFileSize = 64ll * 1024 * 1024;
-
-void AddText(xmlNode* parent, const char* name, const QString& value)
-{
-    if (!value.isEmpty())
-        QvXml::AddTextChild(parent, name, value);
-}
-
-void SetNumber(xmlNode* node, const char* name, qint64 value)
-{
-    if (value != 0)
-        QvXml::SetAttribute(node, name, QString::number(value));
-}
-
-xmlNode* ChildNamed(xmlNode* parent, const char* name)
-{
-    for (xmlNode* child : QvXml::Elements(parent))
-        if (QvXml::Name(child) == QLatin1String(name))
-            return child;
-    return nullptr;
-}
 
 // The parameter document of a kind-"10" taxpayer filled from the page.
 QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
@@ -65,12 +42,17 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
         doc = TXmlDocument::Create("Params");
     xmlNode* root = doc.Root();
     auto set = [&](const char* name, const QString& value) {
-        xmlNode* node = ChildNamed(root, name);
+        xmlNode* node = nullptr;
+        for (xmlNode* child : QvXml::Elements(root))
+            if (QvXml::Name(child) == QLatin1String(name))
+                node = child;
         if (!node)
             node = QvXml::AddChild(root, name);
         xmlNodeSetContent(node, nullptr);
         xmlNodeAddContent(node, reinterpret_cast<const xmlChar*>(value.toUtf8().constData()));
     };
+    // The bank is the text before the first blank; without one, the account is the run of
+    // single-byte characters that ends the text.
     qsizetype blank = e.BankAccount.indexOf(u' ');
     QString bank = e.BankAccount, account;
     if (blank >= 0) {
@@ -83,6 +65,7 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
         bank = e.BankAccount.left(at);
         account = e.BankAccount.mid(at);
     }
+    const auto day = [](double serial) { return QString::number(static_cast<qint64>(serial)); };
     set("NSRSBH", e.TaxpayerId);
     set("GSDAH", e.ArchiveCode);
     set("NSRMC", e.EnterpriseName);
@@ -106,9 +89,10 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
     set("GBHY", e.TradeCode.mid(2, 4));
     set("KHYH", bank);
     set("YHZH", account);
-    set("SWDJRQ", QString::number(static_cast<qint64>(e.OpeningDate)));
-    set("KYRQ", QString::number(static_cast<qint64>(e.OpeningDate)));
-    set("SCJYRQ", QString::number(static_cast<qint64>(e.RegisterDate)));
+    // The page's first date is the opening date (KYRQ), its second the start of production.
+    set("SWDJRQ", day(e.RegisterDate));
+    set("KYRQ", day(e.RegisterDate));
+    set("SCJYRQ", day(e.OpeningDate));
     set("ZCZB", QString::number(e.RegisteredCapital, 'g', 15));
     set("CYRS", QString::number(e.Employees));
     set("WJCYRS", QString::number(e.ForeignEmployees));
@@ -121,7 +105,10 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
     return doc.Serialize("UTF-8");
 }
 
+// One old file as read: its header, its taxpayer page when it has one, and its bytes.
 struct TOldFile {
+    QString Path;
+    QByteArray Bytes;
     int Year = 0;
     QString TaxpayerId;
     QString Type;
@@ -131,10 +118,9 @@ struct TOldFile {
 };
 
 // The header and the taxpayer page of an old file; false when it is none of ours or damaged.
-bool ReadOldFile(const QByteArray& bytes, TOldFile& old)
+bool ReadOldFile(TOldFile& old)
 {
-    QByteArray copy = bytes;
-    QBuffer in(&copy);
+    QBuffer in(&old.Bytes);
     in.open(QIODevice::ReadOnly);
     if (!TLevyplanDecalre::CheckStream(&in, nullptr))
         return false;
@@ -153,7 +139,6 @@ bool ReadOldFile(const QByteArray& bytes, TOldFile& old)
         if (blockId == EndMarker)
             break;
         const std::int32_t length = ReadStreamInteger(&in);
-        const qint64 end = in.pos() + length;
         if (blockId == IdEINFO) {
             QByteArray block = in.read(length);
             QBuffer page(&block);
@@ -162,93 +147,88 @@ bool ReadOldFile(const QByteArray& bytes, TOldFile& old)
             old.HasPage = true;
             break;
         }
-        in.seek(end);
+        in.seek(in.pos() + length);
     }
     return true;
 }
 
-QString DateText(const QDateTime& time) { return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+// A converted file's declaration row.
+TDeclareRow DeclarationRow(const TOldFile& old, const QString& taxpayerNid)
+{
+    const QFileInfo info(old.Path);
+    TDeclareRow row;
+    row.DID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    row.BID = DeclareCode;
+    row.TPID = taxpayerNid;
+    row.CT = info.birthTime().isValid() ? DateTimeToSerial(info.birthTime()) : 0;
+    row.LT = info.lastModified().isValid() ? DateTimeToSerial(info.lastModified()) : 0;
+    row.SB = DateToSerial(QDate(old.Year, 1, 1));
+    row.SE = DateToSerial(QDate(old.Year, 12, 31));
+    row.ST = static_cast<std::int32_t>(row.SB);
+    // The last year of the forms was still being filled in; the earlier ones were declared.
+    row.FLAGS = old.Year == 2007 ? QvStatusUndeclared : QvStatusDeclared;
+    row.CAPTION = QStringLiteral("%1年度外资企业所得税").arg(old.Year);
+    row.DS = old.Bytes;
+    return row;
+}
 
 }  // namespace
 
 bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder)
 {
-    const QDir target(folder);
-    TXmlDocument doc = TXmlDocument::Create("QVDATA");
-    xmlNode* root = doc.Root();
-    AddText(root, "DESC", QStringLiteral("从老版本数据文件导入:\r\n") + files);
-    QFile dat(target.filePath(QStringLiteral("Qvdata.dat")));
-    if (!dat.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    xmlNode* kind = QvXml::AddChild(root, "NSRXZ");
-    QvXml::SetAttribute(kind, "ID", QStringLiteral("10"));
-    QvXml::SetAttribute(kind, "Name", QStringLiteral("单位纳税人"));
-    bool converted = false;
-    auto appendBlob = [&](xmlNode* node, const QByteArray& blob) {
-        QvXml::SetAttribute(node, "Blob", QStringLiteral("1"));
-        SetNumber(node, "Data", dat.pos());
-        SetNumber(node, "Size", blob.size());
-        dat.write(blob);
-    };
+    // Read every file first; files that are missing, too large or none of ours are passed over.
+    QList<TOldFile> read;
     for (const QString& line : files.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-        const QString path = line.trimmed();
-        QFile file(path);
-        if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() > MaxOldFileSize ||
-            !file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
         TOldFile old;
-        if (!ReadOldFile(bytes, old))
+        old.Path = line.trimmed();
+        if (QFileInfo(old.Path).isFile() && ReadDataFile(old.Path, &old.Bytes) && ReadOldFile(old))
+            read.append(std::move(old));
+    }
+
+    // One taxpayer per id, in the order of their first files; the parameters come from the
+    // latest year whose file has the taxpayer page. A taxpayer without any page is left out.
+    QStringList ids;
+    for (const TOldFile& old : std::as_const(read))
+        if (!ids.contains(old.TaxpayerId))
+            ids.append(old.TaxpayerId);
+
+    TExchangeWriter writer(folder);
+    if (!writer.Open(nullptr))
+        return false;
+    writer.SetDescription(QStringLiteral("从老版本数据文件导入:\r\n") + files);
+    const TXmlNode kind = writer.AddKind(QStringLiteral("10"), QStringLiteral("单位纳税人"));
+    bool converted = false;
+    for (const QString& id : std::as_const(ids)) {
+        const TOldFile* latest = nullptr;
+        for (const TOldFile& old : std::as_const(read))
+            if (old.TaxpayerId == id && old.HasPage && (!latest || old.Year > latest->Year))
+                latest = &old;
+        if (!latest)
             continue;
-        xmlNode* nsr = nullptr;
-        for (xmlNode* child : QvXml::Elements(kind))
-            if (QvXml::Text(ChildNamed(child, "NSRSBH")) == old.TaxpayerId)
-                nsr = child;
-        if (!nsr) {
-            nsr = QvXml::AddChild(kind, "NSR");
-            AddText(nsr, "NID", NewIdString());
+        TTaxpayerRow taxpayer;
+        taxpayer.NID = NewIdString();
+        taxpayer.NSRSBH = id;
+        taxpayer.NSRMC = latest->Name;
+        taxpayer.NSRXZ = QStringLiteral("10");
+        taxpayer.NSRXX = ParamsDocument(GetFramer(), latest->Page);
+        TXmlNode node = nullptr;
+        if (!writer.AddTaxpayer(kind, taxpayer, &node))
+            return false;
+        QvXml::SetAttribute(node, "Year", QString::number(latest->Year));
+        for (const TOldFile& old : std::as_const(read)) {
+            if (old.TaxpayerId != id)
+                continue;
+            if (!writer.AddDeclaration(node, DeclarationRow(old, taxpayer.NID)))
+                return false;
+            // What the notes provider shows of each file and the restore passes over.
+            TXmlNode declaration = QvXml::Elements(node).constLast();
+            QvXml::SetAttribute(declaration, "Y", QString::number(old.Year));
+            QvXml::SetAttribute(declaration, "C", old.Type);
+            QvXml::SetAttribute(declaration, "F", QFileInfo(old.Path).fileName());
         }
-        if (QvXml::Attribute(nsr, "Year").toInt() < old.Year && old.HasPage) {
-            QvXml::SetAttribute(nsr, "Year", QString::number(old.Year));
-            for (const char* name : {"NSRSBH", "NSRMC", "NSRXZ", "NSRXX"})
-                if (xmlNode* child = ChildNamed(nsr, name)) {
-                    xmlUnlinkNode(child);
-                    xmlFreeNode(child);
-                }
-            AddText(nsr, "NSRSBH", old.TaxpayerId);
-            AddText(nsr, "NSRMC", old.Name);
-            AddText(nsr, "NSRXZ", QStringLiteral("10"));
-            appendBlob(QvXml::AddChild(nsr, "NSRXX"), ParamsDocument(GetFramer(), old.Page));
-        }
-        if (!ChildNamed(nsr, "NSRXX")) {
-            xmlUnlinkNode(nsr);
-            xmlFreeNode(nsr);
-            continue;
-        }
-        xmlNode* sbb = QvXml::AddChild(nsr, "SBB");
-        QvXml::SetAttribute(sbb, "Y", QString::number(old.Year));
-        QvXml::SetAttribute(sbb, "C", old.Type);
-        QvXml::SetAttribute(sbb, "F", QFileInfo(path).fileName());
-        AddText(sbb, "DID", QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
-        AddText(sbb, "BID", QString::number(DeclareCode));
-        AddText(sbb, "TPID", QvXml::Text(ChildNamed(nsr, "NID")));
-        AddText(sbb, "CT", DateText(QFileInfo(path).birthTime()));
-        AddText(sbb, "LT", DateText(QFileInfo(path).lastModified()));
-        AddText(sbb, "SB", QDate(old.Year, 1, 1).toString(QStringLiteral("yyyy-MM-dd")));
-        AddText(sbb, "SE", QDate(old.Year, 12, 31).toString(QStringLiteral("yyyy-MM-dd")));
-        AddText(sbb, "ST", QString::number(static_cast<qint64>(DateToSerial(QDate(old.Year, 1, 1)))));
-        AddText(sbb, "FLAGS", old.Year == 2007 ? QStringLiteral("1") : QStringLiteral("2"));
-        AddText(sbb, "CAPTION", QStringLiteral("%1年度外资企业所得税").arg(old.Year));
-        appendBlob(QvXml::AddChild(sbb, "DS"), bytes);
         converted = true;
     }
-    dat.close();
-    if (!converted)
-        return false;
-    QByteArray xml = doc.Serialize("GB2312");
-    xml.replace("\r\n", "\n");
-    xml.replace("\n", "\r\n");
-    return WriteFileAtomically(target.filePath(QStringLiteral("Qvdata.xml")), xml);
+    return converted && writer.Finish(nullptr);
 }
 
 }  // namespace Fgn2004

@@ -3,7 +3,9 @@
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
 #include "QvDate.h"
+#include "ReportA1001.h"
 #include "ReportEINFO.h"
+#include "ReportMainForms.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -33,14 +35,31 @@ public:
             const QByteArray before = BlockBytes(list[at - 1]);
             quarter = before.isEmpty() ? 1 : static_cast<std::uint8_t>(before[0]) % 4 + 1;
         }
-        const int year = GetDeclareYear(data->Declare);
-        QByteArray block;
-        QBuffer out(&block);
-        out.open(QIODevice::WriteOnly);
-        WriteStreamByte(&out, static_cast<std::uint8_t>(quarter));
-        WriteStreamDouble(&out, DateToSerial(QDate(year, 3 * quarter - 2, 1)));
-        WriteStreamDouble(&out, DateToSerial(QDate(year, 3 * quarter - 2, 1).addMonths(3).addDays(-1)));
+        SetBlockBytes(data, QuarterHead(quarter, GetDeclareYear(data->Declare)));
+    }
+    void PeriodChanged(TQvReportData* data) override
+    {
+        QByteArray block = BlockBytes(data);
+        if (!data->Declare || block.size() < QuarterHeadSize)
+            return;
+        const int quarter = std::clamp<int>(static_cast<std::uint8_t>(block[0]), 1, 4);
+        block.replace(0, QuarterHeadSize, QuarterHead(quarter, GetDeclareYear(data->Declare)));
         SetBlockBytes(data, block);
+    }
+
+private:
+    static constexpr qsizetype QuarterHeadSize = 1 + 2 * 8;
+    // The quarter and its first and last day.
+    static QByteArray QuarterHead(int quarter, int year)
+    {
+        QByteArray head;
+        QBuffer out(&head);
+        out.open(QIODevice::WriteOnly);
+        const QDate first(year, 3 * quarter - 2, 1);
+        WriteStreamByte(&out, static_cast<std::uint8_t>(quarter));
+        WriteStreamDouble(&out, DateToSerial(first));
+        WriteStreamDouble(&out, DateToSerial(first.addMonths(3).addDays(-1)));
+        return head;
     }
 };
 
@@ -94,6 +113,17 @@ int GroupOfIndex(int index)
 
 int IndexOf(const TQvReportData* data) { return ReportIndexOfId(data->Report->GetCode()); }
 
+// The declaration command that deletes a record of the report; 0 for reports whose records the
+// user does not remove.
+int DeleteCommandOf(std::int32_t id)
+{
+    if (id == IdA130A || id == IdA130B || (id >= IdA1301 && id <= IdA1307))
+        return 19;
+    if (id >= IdS0001 && id <= IdS0015)
+        return 21;
+    return id == IdA1001 ? 32 : 0;
+}
+
 }  // namespace
 
 std::int32_t TLevyplanReports::LoadReports()
@@ -113,6 +143,13 @@ std::int32_t TLevyplanReports::LoadReports()
         const auto nameIndex = static_cast<std::uint8_t>(index);
         if (id == IdA0A01 || id == IdB0B01)
             Items.append(new TQuarterReport(this, id, version, revision, nameIndex));
+        else if (id == IdA0000 || id == IdB0000)
+            Items.append(new TMainFormReport(this, id, version, revision, nameIndex,
+                                             id == IdA0000 ? MainFormAShape() : MainFormBShape()));
+        else if (id == IdA1001)
+            Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (const int remove = DeleteCommandOf(id))
+            Items.append(new TRemovableReport(this, id, nameIndex, remove));
         else
             Items.append(new TBlockReport(this, id, version, revision, nameIndex));
     }

@@ -5,6 +5,7 @@
 #include "FgnConst.h"
 #include "QvDate.h"
 #include "StreamOperation.h"
+#include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QDateTime>
@@ -27,6 +28,18 @@ const struct {
 } CodedAreas[] = {{"344", "1"}, {"446", "2"}, {"158", "3"}};
 
 }  // namespace
+
+std::array<double, 4> DefaultRates(std::uint8_t areaMode)
+{
+    if (areaMode == 2)
+        return {0.15, 0.15, 0.03, 0};
+    return {0.30, 0.30, 0.03, 0.03};
+}
+
+std::array<double, 4> RatesOf(const TRepEINFOData& info)
+{
+    return {info.TaxRate, info.ActualTaxRate, info.LocalTaxRate, info.ActualLocalTaxRate};
+}
 
 void WriteEINFOBlock(QIODevice* s, const TRepEINFOData& e, std::int32_t version)
 {
@@ -163,6 +176,28 @@ void ReadEINFOBlock(QIODevice* s, TRepEINFOData& e, std::int32_t version, qint64
     }
 }
 
+namespace {
+
+// The page takes the declaration's own settings: its collection type, consolidation, taxpayer id
+// and year. The declaration's stream header does not hold the consolidation: the page carries
+// it, so a loaded page gives it back to the declaration.
+void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool loaded)
+{
+    TDeclareHeaderRec* header = HeaderOf(data->Declare);
+    if (!header)
+        return;
+    if (loaded)
+        header->Consolidated = info.Summarized ? 1 : 0;
+    else
+        info.Summarized = header->Consolidated != 0;
+    info.EnterpriseType = header->CollectionType;
+    if (!header->TaxpayerId.isEmpty())
+        info.TaxpayerId = header->TaxpayerId;
+    info.Year = GetDeclareYear(data->Declare);
+}
+
+}  // namespace
+
 TRepEINFOData* EINFOOf(const TQvReportData* data)
 {
     return data && data->Report && data->Report->GetCode() == IdEINFO ? static_cast<TRepEINFOData*>(data->Block)
@@ -177,15 +212,19 @@ void TReportEINFO::AllocData(TQvReportData* data)
     auto* info = new TRepEINFOData;
     const QDateTime yearAgo = QDateTime::currentDateTime().addDays(-365);
     info->RegisterDate = info->OpeningDate = DateTimeToSerial(yearAgo);
-    if (GetAreaMode(nullptr, data) == 2) {
+    const std::uint8_t area = GetAreaMode(nullptr, data);
+    if (area == 2)
         info->RateCode = QStringLiteral("201");
-        info->TaxRate = info->ActualTaxRate = 0.15;
-        info->ActualLocalTaxRate = 0;
-    }
+    const std::array<double, 4> rates = DefaultRates(area);
+    info->TaxRate = rates[0];
+    info->ActualTaxRate = rates[1];
+    info->LocalTaxRate = rates[2];
+    info->ActualLocalTaxRate = rates[3];
     if (data->Declare) {
         info->Year = GetDeclareYear(data->Declare);
         if (data->Declare->Taxpayer)
             info->TaxpayerId = data->Declare->Taxpayer->NSRSBH;
+        TakeDeclarationSettings(data, *info, false);
     }
     data->Block = info;
 }
@@ -205,9 +244,11 @@ void TReportEINFO::CopyData(TQvReportData* source, TQvReportData* dest)
 void TReportEINFO::AssignData(TQvReportData* source, TQvReportData* dest)
 {
     CopyData(source, dest);
+    // The rates are to be confirmed again; the declaration's own settings stay its own.
     if (auto* info = static_cast<TRepEINFOData*>(dest ? dest->Block : nullptr)) {
         info->RateSet = false;
-        info->Year = dest->Declare ? GetDeclareYear(dest->Declare) : info->Year;
+        if (dest->Declare)
+            TakeDeclarationSettings(dest, *info, false);
     }
 }
 
@@ -217,7 +258,10 @@ std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream
     if (!data->Block)
         AllocData(data);
     const qint64 start = stream->pos();
-    ReadEINFOBlock(stream, *static_cast<TRepEINFOData*>(data->Block), version, start + size);
+    auto* info = static_cast<TRepEINFOData*>(data->Block);
+    ReadEINFOBlock(stream, *info, version, start + size);
+    if (data->Declare)
+        TakeDeclarationSettings(data, *info, true);
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 
 namespace Fgn2004 {
 
@@ -58,6 +59,12 @@ struct TRepEINFOData {
     double ReservedAmount = 0;
     QByteArray Investors;  // the investor list as stored (count of bytes, then the records)
 };
+
+// The four rates (enterprise applicable and actual, local applicable and actual) of an
+// enterprise whose rates were not set, by the area mode of its taxpayer.
+std::array<double, 4> DefaultRates(std::uint8_t areaMode);
+// The page's four rates in that order.
+std::array<double, 4> RatesOf(const TRepEINFOData& info);
 
 // The block of a data stream written by `version`, and back; reading stops at `end` for the
 // parts that older versions lack.

@@ -95,12 +95,15 @@ public:
     void RefreshReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& numbers);
 
     // Commands.
+    static QString ActionCaption(int index);
+    static QString ActionHint(int index);
     void CreateDeclareActions(TDeclareRec* decl);
     void BuildEditWindowCommands(TDeclareRec* decl);
     void UpdateActionStates(TDeclareRec* decl);
     void ExecuteDeclareAction(TReportAction* action);
     void RunReportAction(TQvReportData* data, int index);
     void DeleteReportData(TQvReportData* data);
+    void AddFilingRecord(TDeclareRec* decl);
     void ChangeFinancialStyle(TDeclareRec* decl);
     void ShowDeclarationDetails(TDeclareRec* decl);
 
@@ -109,7 +112,9 @@ public:
     bool WriteDataFile(TDeclareRec* decl, const QString& fileName, QString* error);
     bool WriteFilingPackage(TDeclareRec* decl, const QString& zipName, QString* error);
     bool ExportSZFiling(TDeclareRec* decl, const QString& zipName, QString* error);
-    bool RestoreFrom(TDeclareRec* decl, const QString& fileName, QString* error);
+    // The checked data stream of a backup or audit-result file: the file itself, or the "*.etf"
+    // entry of a ZIP archive.
+    static bool ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error);
     // The filing file names of the reports (standard areas), by record.
     QStringList FilingFileNames(TDeclareRec* decl);
     // The proposed names of the dialogs.

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QDate>
 #include <QMessageBox>
+#include <gtest/gtest.h>
 #include <memory>
 
 // A declaration registry for tests: answers a framer and keeps what is registered.
@@ -111,6 +112,34 @@ struct TEnt2008Declaration {
     {
         return Kind->FindReport(LevyplanCodeTable().IdOf(code))->CreateReportData(&Decl);
     }
+    // The schedules by code: the first instance, a value set and read through the report (-1 from
+    // a missing one).
+    TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, ReportIdOfCode(QLatin1String(code))); }
+    // False when the declaration holds no instance of the code.
+    bool Set(const char* code, int line, double value, int col = 0)
+    {
+        TQvReportData* data = Data(code);
+        if (data)
+            data->Report->SetFloat(data, col, line, value);
+        return data != nullptr;
+    }
+    double Get(const char* code, int line, int col = 0)
+    {
+        TQvReportData* data = Data(code);
+        return data ? data->Report->GetFloat(data, col, line) : -1;
+    }
+    // The texts of the declaration's check messages, operation tips left out.
+    QStringList Checks()
+    {
+        TReportExInfoList messages;
+        Kind->CheckDeclare(&Decl, &messages);
+        QStringList texts;
+        for (TReportExInfo* info : messages)
+            if (info->Kind != QvMsgOperationHint)
+                texts.append(info->Text);
+        ClearReportExInfoList(&messages);
+        return texts;
+    }
     QByteArray Stream()
     {
         QByteArray bytes;
@@ -124,6 +153,15 @@ struct TEnt2008Declaration {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         Kind->LoadFromStream(&Decl, &buffer);
+    }
+};
+
+// A 2008 declaration of a kind of enterprise with its report set.
+struct TFormDeclaration : TEnt2008Declaration {
+    explicit TFormDeclaration(int aKind = 1)
+    {
+        Header()->ACollectKind = static_cast<std::uint8_t>(aKind);
+        ApplyReportSet();
     }
 };
 

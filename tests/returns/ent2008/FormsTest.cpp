@@ -34,10 +34,11 @@ QByteArray Resource(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A random amount in cents, or a ratio of four decimals for a cell that holds a double.
-TFormValue RandomValue(QRandomGenerator& random, const TFormCell& cell)
+// A random amount in cents, or a ratio of four decimals for a cell that holds a double or shows
+// a rate.
+TFormValue RandomValue(QRandomGenerator& random, const TFormDescription& form, const TFormCellRef& ref)
 {
-    if (cell.Storage == TFormStorage::Double)
+    if (form.CellFormat(ref) == TFormFormat::Ratio)
         return TFormValue::OfRatio(random.bounded(10001) / 10000.0);
     return TFormValue::OfAmount((static_cast<qint64>(random.bounded(2000000001)) - 1000000000) * 100);
 }
@@ -47,11 +48,15 @@ TFormValue RandomValue(QRandomGenerator& random, const TFormCell& cell)
 TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
 {
     const QStringList codes = DescribedCodes();
-    ASSERT_GE(codes.size(), 7);
-    const QString message = QString::fromUtf8(Resource(QStringLiteral(":/ent2008/XML/A0000")));
+    ASSERT_GE(codes.size(), 15);
+    // The bodies of the A-class and of the B-class schedules are in their messages.
+    const QString message = QString::fromUtf8(Resource(QStringLiteral(":/ent2008/XML/A0000")) +
+                                              Resource(QStringLiteral(":/ent2008/XML/B0000")));
     // The block of each schedule is as large as the return's data format has it.
     const QMap<QString, int> sizes = {{"A0000", 336}, {"A0101", 208}, {"A0102", 384}, {"A0103", 128},
-                                      {"A0201", 224}, {"A0202", 400}, {"A0203", 112}};
+                                      {"A0201", 224}, {"A0202", 400}, {"A0203", 112}, {"A0300", 1760},
+                                      {"A0500", 376}, {"A0700", 400}, {"A0800", 88}, {"A0900", 1008},
+                                      {"A1000", 680}, {"B0000", 120}, {"B0100", 376}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code);
@@ -59,7 +64,7 @@ TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
         EXPECT_EQ(Resource(QStringLiteral(":/ent2008/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8())
             << "run formgen (docs/ARCHITECTURE.md, \"How to add a schedule\")";
         if (!form->XmlElement.isEmpty())
-            EXPECT_TRUE(message.contains(FormXmlBody(*form, 2))) << "the A-class message carries the body";
+            EXPECT_TRUE(message.contains(FormXmlBody(*form, 2))) << "the message carries the body";
         if (sizes.contains(code))
             EXPECT_EQ(form->BlockSize, sizes.value(code));
     }
@@ -83,7 +88,7 @@ TEST(Ent2008Forms, TheSheetComputesWhatTheFormsStore)
                     const TFormCell& cell = line.Cells[c];
                     if (cell.Role == TFormRole::None || cell.Role == TFormRole::Computed || cell.Role == TFormRole::Zero)
                         continue;
-                    const TFormValue value = RandomValue(random, cell);
+                    const TFormValue value = RandomValue(random, *form, {line.Number, c});
                     SetFormCellValue(*form, block, {line.Number, c}, value);
                     book.SetNumberRC(form->SheetRow(line.Number), form->Columns[c].SheetColumn, value.AsDouble());
                 }
@@ -101,42 +106,6 @@ TEST(Ent2008Forms, TheSheetComputesWhatTheFormsStore)
     }
 }
 
-namespace {
-
-// A 2008 declaration of a kind of enterprise with its report set, and its schedules by code.
-struct TFormDeclaration : TEnt2008Declaration {
-    explicit TFormDeclaration(int aKind = 1)
-    {
-        Header()->ACollectKind = static_cast<std::uint8_t>(aKind);
-        ApplyReportSet();
-    }
-    TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, ReportIdOfCode(QLatin1String(code))); }
-    void Set(const char* code, int line, double value, int col = 0)
-    {
-        TQvReportData* data = Data(code);
-        ASSERT_NE(data, nullptr) << code;
-        data->Report->SetFloat(data, col, line, value);
-    }
-    double Get(const char* code, int line, int col = 0)
-    {
-        TQvReportData* data = Data(code);
-        return data ? data->Report->GetFloat(data, col, line) : -1;
-    }
-    QStringList Checks()
-    {
-        TReportExInfoList messages;
-        Kind->CheckDeclare(&Decl, &messages);
-        QStringList texts;
-        for (TReportExInfo* info : messages)
-            if (info->Kind != QvMsgOperationHint)
-                texts.append(info->Text);
-        ClearReportExInfoList(&messages);
-        return texts;
-    }
-};
-
-}  // namespace
-
 TEST(Ent2008Forms, IncomeAndCostSchedulesComputeAndFeedTheMainForm)
 {
     TFormDeclaration d;
@@ -152,8 +121,9 @@ TEST(Ent2008Forms, IncomeAndCostSchedulesComputeAndFeedTheMainForm)
     EXPECT_EQ(d.Get("A0000", 2), 60);
     EXPECT_EQ(d.Get("A0000", 5), 15);
     EXPECT_EQ(d.Get("A0000", 13), 25) << "100 - 60 - 15";
-    EXPECT_EQ(d.Get("A0000", 27), 6.25);
-    EXPECT_EQ(d.Get("A0000", 40), 6.25);
+    EXPECT_EQ(d.Get("A0000", 14), 10) << "the deemed sales, an increase through A0300";
+    EXPECT_EQ(d.Get("A0000", 27), 8.75);
+    EXPECT_EQ(d.Get("A0000", 40), 8.75);
 
     // A public institution: its income schedule feeds investment income and non-taxable income.
     TFormDeclaration p(3);

@@ -2,42 +2,19 @@
 // returns of two quarters filed by area, a withholding report, a declaration exported to XML and
 // imported into another taxpayer's, and the program starting without the definitions file.
 #include "DeclareEditIntf.h"
-#include "DeclareIntf.h"
-#include "DeclareTree.h"
-#include "ReportActions.h"
-#include "EditWindowIntf.h"
-#include "F1Book.h"
-#include "FramerImpl.h"
-#include "HostPages.h"
-#include "HostStartup.h"
-#include "HostTestUtil.h"
-#include "Main.h"
-#include "QvDialogs.h"
+#include "ProgramRun.h"
 #include "QvGbk.h"
-#include "TaxpayerManagerFrm.h"
-#include "TaxpayerTree.h"
-#include "WizardDriver.h"
+#include "QvHelp.h"
 #include "ZipEntries.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
-
-void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 
@@ -52,16 +29,6 @@ constexpr int CmdExport = 5;
 constexpr int CmdImport = 6;
 constexpr int CmdProperties = 15;
 constexpr int CmdInsertRow = 17;
-
-TModalDriver::TStep EditTaxpayer(const QString& name, const QString& number, const QString& area)
-{
-    return [=](QWidget* window) {
-        for (const auto& [field, value] : {std::pair{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", area}})
-            if (auto* edit = window->findChild<QLineEdit*>(QLatin1String(field)))
-                edit->setText(value);
-        window->findChild<QAbstractButton*>(QStringLiteral("OkButton"))->click();
-    };
-}
 
 // The properties dialog of a quarterly return, for a quarter of a year.
 TModalDriver::TStep ChooseQuarter(int year, int quarter)
@@ -131,36 +98,8 @@ void Key(QWidget* target, int key, const QString& text = QString())
 }
 
 // One run of the program.
-class TPrepayRun {
+class TPrepayRun : public TProgramRun {
 public:
-    TQuivantMainForm* window = nullptr;
-    TTaxpayerManager* manager = nullptr;
-
-    void Select(const QString& taxpayer)
-    {
-        for (QTreeWidgetItem* item : manager->vtTaxpayers()->Nodes())
-            if (TTaxpayerRec* record = TTaxpayerTree::TaxpayerOf(item); record && record->NSRMC == taxpayer)
-                manager->vtTaxpayers()->setCurrentItem(item);
-    }
-    TDeclareNode* Node(const QString& caption) const
-    {
-        for (TDeclareNode* node : manager->vtDeclares()->Nodes())
-            if (node->Caption == caption)
-                return node;
-        return nullptr;
-    }
-    QString Status(const QString& caption) const
-    {
-        TDeclareNode* node = Node(caption);
-        return node ? node->text(DeclareColumnStatus) : QStringLiteral("(none)");
-    }
-    void NewTaxpayer(const QString& name, const QString& number, const QString& area)
-    {
-        TModalDriver driver({EditTaxpayer(name, number, area)});
-        manager->actNewTaxpayer->trigger();
-        EXPECT_EQ(driver.StepsLeft(), 0);
-        Select(name);
-    }
     // Runs the manager's command on the listed entry with the dialogs `steps`; true once the
     // declaration's tab is up.
     bool Open(const QString& entry, QAction* command, QList<TModalDriver::TStep> steps = {})
@@ -175,25 +114,6 @@ public:
         EXPECT_EQ(driver.StepsLeft(), 0);
         EXPECT_EQ(driver.UnexpectedWindows(), 0);
         return WaitFor([this] { return window->WinPages()->count() == 2; });
-    }
-    QWidget* EditForm() const
-    {
-        TQvTabSheet* sheet = window->WinPages()->count() > 1 ? window->WinPages()->Sheet(1) : nullptr;
-        return sheet ? sheet->HostedForm() : nullptr;
-    }
-    TDeclareRec* Decl() const
-    {
-        IFramedChildWindow* child = EditForm() ? FramedChildOf(EditForm()) : nullptr;
-        return child ? child->GetDeclareRec() : nullptr;
-    }
-    TF1Book* Book() const { return Decl() && Decl()->EditWindow ? Decl()->EditWindow->GetReportBook() : nullptr; }
-    QStringList ReportNames() const
-    {
-        QStringList names;
-        if (TDeclareRec* decl = Decl(); decl && decl->ReportDataList)
-            for (TQvReportData* data : *decl->ReportDataList)
-                names << data->Name;
-        return names;
     }
     // Types a text into a cell as the user does: the first key opens the cell's editor.
     void Type(int row, int col, const QString& text)
@@ -231,8 +151,8 @@ public:
     }
     void Run(int command, QList<TModalDriver::TStep> steps = {})
     {
-        auto* kind = QvQuery<IQvDeclare2>(Decl()->Declare);
-        IReportAction* report = kind->GetAction(Decl(), command);
+        auto* kind = QvQuery<IQvDeclare2>(OpenDecl()->Declare);
+        IReportAction* report = kind->GetAction(OpenDecl(), command);
         ASSERT_NE(report, nullptr) << command;
         QAction* action = report->ActionObject();
         ASSERT_TRUE(action->isEnabled()) << command;
@@ -240,60 +160,17 @@ public:
         action->trigger();
         EXPECT_EQ(driver.StepsLeft(), 0) << command;
     }
-    void CloseTab()
-    {
-        EditForm()->findChild<QAction*>(QStringLiteral("actClose"))->trigger();
-        EXPECT_TRUE(WaitFor([this] { return window->WinPages()->count() == 1; }));
-    }
 };
 
-int RunProgram(const QString& folder, const std::function<void(TPrepayRun&)>& work)
-{
-    THostOptions options;
-    options.ProgramFolder = folder;
-    options.MinimumSplashMs = 0;
-    options.OnRunning = [work](TQuivantMainForm* window) {
-        QTimer::singleShot(0, window, [window, work] {
-            window->resize(1180, 780);
-            TPrepayRun run;
-            run.window = window;
-            if (WaitFor([window] { return window->TaxpayerManager() != nullptr; })) {
-                run.manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager());
-                work(run);
-            } else {
-                ADD_FAILURE() << "the taxpayer manager never came up";
-            }
-            window->close();
-        });
-    };
-    return RunHost(options);
-}
-
-class PrepayEndToEnd : public ::testing::Test {
+class PrepayEndToEnd : public TProgramTest {
 protected:
+    PrepayEndToEnd() : TProgramTest({QStringLiteral("Levyplan")}) {}
+
     void SetUp() override
     {
-        m_savedData = qgetenv("QVDECLARE_DATA");
-        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
-        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams", "codebook", "qvsheet",
-                                                                        "qvsheetview", "Levyplan"})
-            folder.AddModule(name);
+        TProgramTest::SetUp();
         QFile::copy(QStringLiteral(QV_BIN_DIR "/Levyplan.xml"), folder.Path() + QStringLiteral("Levyplan.xml"));
-        AutoAnswerMessages(QMessageBox::Yes);
-        ClearShownMessages();
     }
-    void TearDown() override
-    {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
-        qputenv("QVDECLARE_DATA", m_savedData);
-    }
-
-    TTestProgramFolder folder;
-    QTemporaryDir files;
-
-private:
-    QTemporaryDir m_data;
-    QByteArray m_savedData;
 };
 
 QString ReadGbk(const QString& file) { return GbkDecode(ReadWholeFile(file)); }
@@ -306,23 +183,23 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
     const QString number = QStringLiteral("440106555666777");
     const QString q1 = QStringLiteral("企业所得税季报(2013-1)");
     const QString q2 = QStringLiteral("企业所得税季报(2013-2)");
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.NewTaxpayer(company, number, QStringLiteral("440106"));
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseQuarter(2013, 1)}));
-        ASSERT_EQ(run.Decl()->Caption, q1);
+        ASSERT_EQ(run.OpenDecl()->Caption, q1);
         EXPECT_EQ(run.ReportNames(), QStringList{"企业所得税月(季)度纳税申报表（A类）"});
         EXPECT_TRUE(run.window->WinPages()->tabText(1).contains(q1));
         run.Type(7, 6, QStringLiteral("1000"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 7), 1000);
-        EXPECT_EQ(run.Decl()->Modified, 1);
+        EXPECT_EQ(run.OpenDecl()->Modified, 1);
         run.Run(CmdSave);
-        EXPECT_EQ(run.Decl()->Modified, 0);
+        EXPECT_EQ(run.OpenDecl()->Modified, 0);
         WaitFor([] { return false; }, 300);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("prepay-quarter.png"))));
         run.CloseTab();
 
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseQuarter(2013, 2)}));
-        ASSERT_EQ(run.Decl()->Caption, q2);
+        ASSERT_EQ(run.OpenDecl()->Caption, q2);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 7), 1000) << "the year to date starts from the first quarter";
         run.Type(7, 6, QStringLiteral("500"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 7), 1500);
@@ -332,7 +209,7 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
         run.Run(CmdDeclare, {ChooseFolder(files.path())});
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("请把该文件夹完整复制到税务机关进行申报。")))
             << ShownMessages().join(u'\n').toStdString();
-        EXPECT_EQ(run.Decl()->Flags & QvStatusMask, QvStatusUndeclared) << "filing leaves the status";
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared) << "filing leaves the status";
         run.CloseTab();
     }), ExitNormal);
 
@@ -345,7 +222,7 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
     EXPECT_TRUE(xml.contains(QStringLiteral("<yysrLj>1500</yysrLj>"))) << xml.toStdString();
 
     // A later run finds both returns with what was saved.
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.Select(company);
         EXPECT_EQ(run.Status(q2), QStringLiteral("未申报"));
         ASSERT_TRUE(run.Open(q2, run.manager->actOpenDeclare));
@@ -357,7 +234,7 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
 
 TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
 {
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.NewTaxpayer(QStringLiteral("天津海港物流有限公司"), QStringLiteral("120101222333444"), QStringLiteral("120101"));
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseHeadOffice(2013, 1)}));
         EXPECT_EQ(run.ReportNames(), (QStringList{"企业所得税月(季)度纳税申报表（A类）", "2011版企业所得税汇总纳税分支机构分配表"}));
@@ -368,7 +245,7 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
         EXPECT_DOUBLE_EQ(book->NumberRC(33, 6), 5000);
 
         run.RunWindowCommand(QStringLiteral("2011版企业所得税汇总纳税分支机构分配表"));
-        ASSERT_EQ(run.Decl()->EditWindow->GetCurrentReport(), run.Decl()->ReportDataList->at(1));
+        ASSERT_EQ(run.OpenDecl()->EditWindow->GetCurrentReport(), run.OpenDecl()->ReportDataList->at(1));
         book->SetActiveCell(6, 3);
         run.RunWindowCommand(QStringLiteral("自动过录"));
         EXPECT_DOUBLE_EQ(book->NumberRC(6, 3), 10000);
@@ -400,7 +277,7 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
         run.Run(CmdDiscard);
         AutoAnswerMessages(QMessageBox::Yes);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 6), 40000);
-        EXPECT_EQ(run.Decl()->Modified, 0);
+        EXPECT_EQ(run.OpenDecl()->Modified, 0);
 
         // No longer a head office: the allocation table and the head office's shares go.
         run.Run(CmdProperties, {[](QWidget* window) {
@@ -410,7 +287,7 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
         EXPECT_EQ(run.ReportNames(), QStringList{"企业所得税月(季)度纳税申报表（A类）"});
         EXPECT_EQ(run.Book()->FormulaRC(31, 6), QString());
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 0);
-        EXPECT_EQ(run.Decl()->Modified, 1);
+        EXPECT_EQ(run.OpenDecl()->Modified, 1);
         run.CloseTab();
     }), ExitNormal);
 }
@@ -420,10 +297,10 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
     const QString company = QStringLiteral("上海远帆物流有限公司");
     const QString number = QStringLiteral("310115987654321");
     const QString package = files.filePath(QStringLiteral("扣缴.zip"));
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.NewTaxpayer(company, number, QStringLiteral("310115"));
         ASSERT_TRUE(run.Open(WithholdingEntry, run.manager->actNewDeclare, {ChooseDay(QDate(2013, 5, 20))}));
-        EXPECT_EQ(run.Decl()->Caption, QStringLiteral("扣缴所得税报告表(2013-5-20)"));
+        EXPECT_EQ(run.OpenDecl()->Caption, QStringLiteral("扣缴所得税报告表(2013-5-20)"));
         TF1Book* book = run.Book();
         const int rows = book->MaxRow();
         book->SetActiveCell(9, 2);
@@ -465,7 +342,7 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
     EXPECT_EQ(entries.filter(QStringLiteral("Control_") + number).size(), 1);
 
     // The grown region and the identification number as text come back in a later run.
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.Select(company);
         ASSERT_TRUE(run.Open(QStringLiteral("扣缴所得税报告表(2013-5-20)"), run.manager->actOpenDeclare));
         EXPECT_EQ(run.Book()->TextRC(8, 1), "110105199001011234");
@@ -479,7 +356,7 @@ TEST_F(PrepayEndToEnd, AReturnExportedToXmlIsImportedIntoAnotherTaxpayers)
 {
     const QString exported = files.filePath(QStringLiteral("季报.xml"));
     const QString caption = QStringLiteral("企业所得税季报(2013-1)");
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseQuarter(2013, 1)}));
         run.Type(7, 6, QStringLiteral("2500"));
@@ -494,7 +371,7 @@ TEST_F(PrepayEndToEnd, AReturnExportedToXmlIsImportedIntoAnotherTaxpayers)
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("导入数据成功"))) << ShownMessages().join(u'\n').toStdString();
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 6), 2500);
         EXPECT_EQ(run.Book()->TextRC(3, 3), "120101222333444") << "the taxpayer's own data after the import";
-        EXPECT_EQ(run.Decl()->Modified, 1);
+        EXPECT_EQ(run.OpenDecl()->Modified, 1);
         run.Run(CmdSave);
 
         // A file that is no declaration changes nothing.
@@ -505,7 +382,7 @@ TEST_F(PrepayEndToEnd, AReturnExportedToXmlIsImportedIntoAnotherTaxpayers)
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 6), 2500);
         run.CloseTab();
     }), ExitNormal);
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.Select(QStringLiteral("天津海港物流有限公司"));
         ASSERT_TRUE(run.Open(caption, run.manager->actOpenDeclare));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 6), 2500);
@@ -516,9 +393,42 @@ TEST_F(PrepayEndToEnd, AReturnExportedToXmlIsImportedIntoAnotherTaxpayers)
 TEST_F(PrepayEndToEnd, WithoutItsDefinitionsTheProgramStartsAndSaysWhy)
 {
     QFile::remove(folder.Path() + QStringLiteral("Levyplan.xml"));
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TPrepayRun& run) {
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         EXPECT_EQ(run.Node(QuarterlyEntry), nullptr);
     }), ExitNormal);
     EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("找不到申报定义文件"))) << ShownMessages().join(u'\n').toStdString();
+}
+
+TEST_F(PrepayEndToEnd, HelpShowsThePageOfEachPrepaymentKind)
+{
+    folder.AddFolder(QStringLiteral("help"));
+    // On the way the windows that the help pages show are taken as pictures.
+    const auto helpShows = [](TPrepayRun& run, const QString& page) {
+        ExpectHelpPage({[&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }}, page);
+    };
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
+        run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
+        const auto withPicture = [&](const QString& name, TModalDriver::TStep step) -> TModalDriver::TStep {
+            return [=](QWidget* window) {
+                SaveHelpPicture(window, name);
+                step(window);
+            };
+        };
+        ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare,
+                             {withPicture(QStringLiteral("prepay-properties"), ChooseQuarter(2025, 1))}));
+        SaveHelpPicture(run.window, QStringLiteral("prepay-quarter"));
+        helpShows(run, QStringLiteral("kind-3002.html"));
+        run.CloseTab();
+
+        // The monthly return's dialog has the months where the quarterly one has the quarters.
+        ASSERT_TRUE(run.Open(QStringLiteral("新建〔企业所得税月报〕"), run.manager->actNewDeclare, {ChooseQuarter(2025, 3)}));
+        helpShows(run, QStringLiteral("kind-3001.html"));
+        run.CloseTab();
+
+        ASSERT_TRUE(run.Open(WithholdingEntry, run.manager->actNewDeclare, {ChooseDay(QDate(2025, 3, 10))}));
+        SaveHelpPicture(run.window, QStringLiteral("withholding"));
+        helpShows(run, QStringLiteral("kind-3101.html"));
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+    }), ExitNormal);
 }

@@ -1,0 +1,248 @@
+// The real program in-process over every real module and the 2004 foreign-invested enterprise
+// return: a foreign-invested taxpayer gets the return offered, creates it, saves and reopens it,
+// backs it up and restores it, declares it as a filing package and confirms it; a Shenzhen
+// taxpayer declares the Shenzhen export; a data file of the previous version is converted and
+// restored into the register.
+#include "ProgramRun.h"
+#include "QvGbk.h"
+#include "ZipEntries.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <zlib.h>
+
+namespace {
+
+const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报(已废止)〕");
+
+QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
+
+// A new return of the selected taxpayer for `year`, the details dialog otherwise as proposed.
+bool NewFgnReturn(TProgramRun& run, int year)
+{
+    return run.NewReturnFrom(Entry, {Accept([year](QDialog* dialog) {
+                                 auto* edit = dialog->findChild<QSpinBox*>(QStringLiteral("edtYear"));
+                                 ASSERT_NE(edit, nullptr);
+                                 edit->setValue(year);
+                             })});
+}
+
+// A command key pressed on the grid of the open return, its windows worked through `steps`.
+void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TStep>& steps = {})
+{
+    run.FocusGrid();
+    run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
+}
+
+// A step that checks the title of a file dialog and chooses `file` in it.
+TModalDriver::TStep ChooseFileIn(const QString& title, const QString& file)
+{
+    return [=](QWidget* window) {
+        EXPECT_EQ(window->windowTitle(), title);
+        ChooseFile(file)(window);
+    };
+}
+
+// The text of the first element `name` in a GBK document.
+QString ElementText(const QByteArray& gbk, const QString& name)
+{
+    const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(name));
+    return element.match(GbkDecode(gbk)).captured(1);
+}
+
+QString Crc32Text(const QByteArray& bytes)
+{
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                            static_cast<uInt>(bytes.size()));
+    return QStringLiteral("%1").arg(static_cast<quint32>(crc), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+class FgnEndToEnd : public TProgramTest {
+protected:
+    FgnEndToEnd() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook")}) {}
+};
+
+}  // namespace
+
+TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfirmation)
+{
+    const QString company = QStringLiteral("上海浦江精密机械有限公司");
+    const QString number = QStringLiteral("310115600112233");
+    const QString backup = FilePath(QStringLiteral("备份.zip"));
+    const QString package = FilePath(QStringLiteral("申报.zip"));
+    QStringList consolidated;
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        // Only a foreign-invested taxpayer (registration type 2xx or 3xx) is offered the return.
+        run.NewTaxpayer(QStringLiteral("上海浦东国有商贸公司"), QStringLiteral("310115100000001"), QStringLiteral("310115"),
+                        {{"ZCLX", "110"}});
+        EXPECT_EQ(run.Node(Entry), nullptr);
+        run.NewTaxpayer(company, number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_NE(run.Node(Entry), nullptr);
+
+        // Created: the report panel with its groups and the reports kept as their blocks.
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        EXPECT_EQ(decl->Caption, Caption(2006));
+        EXPECT_TRUE(run.window->WinPages()->tabText(1).contains(Caption(2006))) << run.window->WinPages()->tabText(1).toStdString();
+        EXPECT_EQ(run.GroupCaptions(), (QStringList{"企业基本情况", "年度申报报表", "季度申报报表", "关联交易申报报表",
+                                                     "年度财务决算报表"}));
+        const QStringList names = run.ReportNames();
+        EXPECT_EQ(names.first(), QStringLiteral("COVER年度申报报表封面（供打印）"));
+        EXPECT_EQ(names.count(QStringLiteral("AA1　外商投资企业和外国企业所得税季度申报表（A类AA1）")), 4);
+        EXPECT_TRUE(names.contains(QStringLiteral("FF01  资产负债表（非金融类）"))) << names.join(u',').toStdString();
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A01　营业收入表")); });
+        EXPECT_EQ(run.Book()->TextRC(1, 2), QStringLiteral("A01　营业收入表"));
+        EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, QStringLiteral("A01　营业收入表"));
+
+        // Consolidated with its branches (properties, Ctrl+U): the branch schedules join; saved.
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("chkConsolidated"))->setChecked(true);
+                    })});
+        EXPECT_TRUE(run.GroupCaptions().contains(QStringLiteral("分支机构申报报表"))) << run.GroupCaptions().join(u',').toStdString();
+        EXPECT_EQ(decl->Modified, 1);
+        PressOnGrid(run, "Ctrl+S");
+        EXPECT_EQ(decl->Modified, 0);
+        consolidated = run.ReportNames();
+        WaitFor([] { return false; }, 300);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-declaration.png"))));
+        run.CloseTab();
+
+        // Reopened: the consolidation and the report set were kept.
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        EXPECT_EQ(run.ReportNames(), consolidated);
+
+        // Backed up (Ctrl+B), changed, and restored from the backup (Ctrl+R).
+        ClearShownMessages();
+        PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), backup)});
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("备份数据到压缩文件"))) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(ZipEntries(backup), QStringList{number + QStringLiteral("(2006).etf")});
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("chkConsolidated"))->setChecked(false);
+                    })});
+        EXPECT_LT(run.ReportNames().size(), consolidated.size());
+        PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), backup)});
+        EXPECT_EQ(run.ReportNames(), consolidated);
+        EXPECT_EQ(decl->Modified, 0);
+
+        // Declared as a filing package (Ctrl+M), then confirmed as it stands.
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+        EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        run.Drive({}, [&] { run.RunCommand(4); });
+        EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
+        run.CloseTab();
+    }), ExitNormal);
+
+    // The package: the data file, one filing file per A-class record with its CRC file, and the
+    // control manifest listing them.
+    const QStringList entries = ZipEntries(package);
+    EXPECT_TRUE(entries.contains(number + QStringLiteral("(2006).etf"))) << entries.join(u',').toStdString();
+    const QString period = QStringLiteral("_20060101_20061231_") + number;
+    for (const QString& name : {QStringLiteral("WZSDSSBBA") + period, QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1") + period})
+        EXPECT_TRUE(entries.contains(name + QStringLiteral("_V10.XML"))) << name.toStdString();
+    const QStringList manifests = entries.filter(QRegularExpression(QStringLiteral("^Control_%1_\\d{14}_V10\\.XML$").arg(number)));
+    ASSERT_EQ(manifests.size(), 1) << entries.join(u',').toStdString();
+    const QStringList filed = entries.filter(QStringLiteral("_V10.XML")).filter(QRegularExpression(QStringLiteral("^WZSDSSBB")));
+    // A0000..A0900, A1000..A1002, A1100, A1200 and A1400; the quarterly forms have no file.
+    EXPECT_EQ(filed.size(), 17) << filed.join(u',').toStdString();
+    const QByteArray manifest = ZipEntry(package, manifests.first());
+    EXPECT_TRUE(manifest.contains(QStringLiteral("COUNT=\"%1\"").arg(filed.size()).toLatin1())) << manifest.constData();
+    for (const QString& name : filed) {
+        const QString crcName = name.left(name.size() - 7) + QStringLiteral("CRC.XML");
+        EXPECT_TRUE(manifest.contains(("<CRCNAME>" + crcName + "</CRCNAME>").toLatin1())) << crcName.toStdString();
+        const QByteArray crc = ZipEntry(package, crcName);
+        EXPECT_TRUE(crc.contains(("CRCVALUE=\"" + Crc32Text(ZipEntry(package, name)) + "\"").toLatin1())) << crcName.toStdString();
+    }
+
+    // A later run finds it confirmed.
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        EXPECT_EQ(run.Status(Caption(2006)), QStringLiteral("已确认"));
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        EXPECT_EQ(run.ReportNames(), consolidated);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+TEST_F(FgnEndToEnd, AShenzhenEnterpriseDeclaresTheShenzhenExport)
+{
+    const QString number = QStringLiteral("440305700123456");
+    const QString archive = FilePath(QStringLiteral("深圳.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("深圳南山电子有限公司"), number, QStringLiteral("440305"), {{"ZCLX", "210"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2005));
+        TDeclareRec* decl = run.OpenDecl();
+        EXPECT_TRUE(run.ReportNames().contains(QStringLiteral("A16　财务情况数据表"))) << "Shenzhen's schedule of 2005";
+        EXPECT_EQ(run.EditForm()->windowTitle(), Caption(2005) + QStringLiteral("-深圳南山电子有限公司（深圳版）"));
+        ClearShownMessages();
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报文件保存到："), archive)});
+        EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("请登陆深圳国税网站登陆后进行申报提交")))
+            << ShownMessages().join(u'\n').toStdString();
+        run.CloseTab();
+    }), ExitNormal);
+
+    const QString base = QStringLiteral("WZSDSSBB_20050101_20051231_") + number;
+    const QString formA = QStringLiteral("WZSDSSBBA_20050101_20051231_%1_V10.xml").arg(number);
+    EXPECT_EQ(ZipEntries(archive), (QStringList{formA, base + QStringLiteral(".etf"), base + QStringLiteral("_CRC.XML")}));
+    const QByteArray list = ZipEntry(archive, base + QStringLiteral("_CRC.XML"));
+    EXPECT_TRUE(list.contains("COUNT=\"2\"")) << list.constData();
+    EXPECT_TRUE(list.contains(("<CRCVALUE>" + Crc32Text(ZipEntry(archive, base + QStringLiteral(".etf"))) + "</CRCVALUE>").toLatin1()));
+    const QByteArray form = ZipEntry(archive, formA);
+    EXPECT_EQ(ElementText(form, QStringLiteral("NSRSBH")), number);
+    EXPECT_EQ(ElementText(form, QStringLiteral("PZZL_DM")), QStringLiteral("130"));
+    EXPECT_EQ(ElementText(form, QStringLiteral("YNQY_SYSL")), QStringLiteral("0.1500")) << "Shenzhen's rate";
+}
+
+TEST_F(FgnEndToEnd, APreviousVersionFileIsConvertedAndRestoredIntoTheRegister)
+{
+    const QString company = QStringLiteral("苏州工业园精工有限公司");
+    const QString number = QStringLiteral("320594800765432");
+    const QString old = FilePath(QStringLiteral("320594800765432(2005).etf"));
+    QStringList names;
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        // A data file as the previous version wrote it: the declaration's data stream alone.
+        run.NewTaxpayer(company, number, QStringLiteral("320594"), {{"ZCLX", "340"}, {"ZCDZ", QStringLiteral("苏州工业园区星湖街1号")}});
+        ASSERT_TRUE(NewFgnReturn(run, 2005));
+        names = run.ReportNames();
+        PressOnGrid(run, "Ctrl+M", {ChooseFile(old)});
+        run.CloseTab();
+        ASSERT_TRUE(QFile::exists(old));
+        AutoAnswerMessages(QMessageBox::Ok);
+        run.manager->actDeleteTaxpayer->trigger();
+        AutoAnswerMessages(QMessageBox::Yes);
+        ASSERT_EQ(run.Store()->GetCount(), 0);
+
+        // Restored from that file: the return converts it into the register's interchange data.
+        {
+            TModalDriver driver({ChooseFile(old), [](QWidget* form) {
+                                     form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
+                                     form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
+                                 }});
+            run.manager->actImport->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        ASSERT_EQ(run.Store()->GetCount(), 1);
+        TTaxpayerRec* taxpayer = run.Store()->GetItem(0);
+        EXPECT_EQ(taxpayer->NSRSBH, number);
+        EXPECT_EQ(taxpayer->NSRMC, company);
+        EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("ZCLX")), QStringLiteral("340"));
+        EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("ZCDZ")), QStringLiteral("苏州工业园区星湖街1号"));
+        EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("SZDQ")), QStringLiteral("320594"));
+        run.Select(company);
+        TDeclareNode* restored = nullptr;
+        for (TDeclareNode* node : run.manager->vtDeclares()->Nodes())
+            if (node->Caption.startsWith(QStringLiteral("2005")))
+                restored = node;
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->text(DeclareColumnStatus), QStringLiteral("已申报")) << "a year before 2007 was declared";
+        run.manager->vtDeclares()->setCurrentItem(restored);
+        run.manager->actOpenDeclare->trigger();
+        ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
+        EXPECT_EQ(run.ReportNames(), names);
+        run.CloseTab();
+    }), ExitNormal);
+}

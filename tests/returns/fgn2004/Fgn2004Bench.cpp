@@ -1,0 +1,94 @@
+// Opening a 2004 declaration that holds every kind of report, writing its filing package and
+// its Shenzhen export, and converting data files of the previous version.
+#include "FgnFixture.h"
+#include "ReportA1001.h"
+#include "ReportMainForms.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+// A declaration of both classes with branches, related-party and filing records, the schedules
+// still held as bytes carrying 2000 bytes each.
+TDeclareRec* FullDeclaration(TFgnTest& t)
+{
+    TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"), true);
+    for (int i = 0; i < 5; ++i)
+        TBlockReport::SetBlockBytes(t.Add(d, QStringLiteral("A1001")),
+                                    NewBranchBlock(d->SB, d->SE, QStringLiteral("31011560011230%1").arg(i), QString()));
+    for (const char* code : {"A130A", "A130B"})
+        t.Add(d, QLatin1String(code));
+    for (int index = ReportIndexOfCode(QStringLiteral("S0001")); index <= ReportIndexOfCode(QStringLiteral("S0015")); ++index)
+        t.Add(d, ReportCode(index));
+    for (TQvReportData* data : *d->ReportDataList) {
+        const std::int32_t id = data->Report->GetCode();
+        if (id != IdEINFO && id != IdA0000 && id != IdB0000 && id != IdA1001 && id != IdA0A01 && id != IdB0B01)
+            TBlockReport::SetBlockBytes(data, QByteArray(2000, char(id & 0x7F)));
+    }
+    return d;
+}
+
+void BM_OpenFullDeclaration(benchmark::State& state)
+{
+    TFgnTest t(QStringLiteral("110105"));
+    const QByteArray stream = t.Stream(FullDeclaration(t));
+    // A declared return keeps every report of its stream.
+    TDeclareRec* d = t.NewDecl(2006);
+    d->Flags = QvStatusDeclared;
+    for (auto _ : state)
+        t.Load(d, stream);
+    state.counters["reports"] = d->ReportDataList->size();
+    state.counters["bytes"] = stream.size();
+}
+BENCHMARK(BM_OpenFullDeclaration)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFilingPackage(benchmark::State& state)
+{
+    TFgnTest t(QStringLiteral("110105"));
+    TDeclareRec* d = FullDeclaration(t);
+    QTemporaryDir dir;
+    QString error;
+    for (auto _ : state)
+        if (!t.Kind->WriteFilingPackage(d, dir.filePath(QStringLiteral("p.zip")), &error))
+            state.SkipWithError(error.toStdString().c_str());
+}
+BENCHMARK(BM_WriteFilingPackage)->Unit(benchmark::kMillisecond);
+
+void BM_WriteShenzhenExport(benchmark::State& state)
+{
+    TFgnTest t(QStringLiteral("440305"));
+    TDeclareRec* d = FullDeclaration(t);
+    QTemporaryDir dir;
+    QString error;
+    for (auto _ : state)
+        if (!t.Kind->ExportSZFiling(d, dir.filePath(QStringLiteral("sz.zip")), &error))
+            state.SkipWithError(error.toStdString().c_str());
+}
+BENCHMARK(BM_WriteShenzhenExport)->Unit(benchmark::kMillisecond);
+
+// Twenty files of ten taxpayers, two years each.
+void BM_ImportPreviousVersionFiles(benchmark::State& state)
+{
+    TFgnTest t;
+    QTemporaryDir in, out;
+    QStringList files;
+    for (int taxpayer = 0; taxpayer < 10; ++taxpayer)
+        for (int year : {2004, 2005}) {
+            TDeclareRec* d = FullDeclaration(t);
+            HeaderOf(d)->TaxpayerId = QStringLiteral("31011560011220%1").arg(taxpayer);
+            files << in.filePath(QStringLiteral("%1-%2.etf").arg(taxpayer).arg(year));
+            QFile file(files.last());
+            if (!file.open(QIODevice::WriteOnly) || file.write(t.Stream(d)) < 0)
+                state.SkipWithError("cannot write the old files");
+        }
+    for (auto _ : state)
+        if (!t.Kind->ImportOldData(files.join(u'\n'), out.path() + u'/'))
+            state.SkipWithError("nothing converted");
+}
+BENCHMARK(BM_ImportPreviousVersionFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The previous version's data files converted into the interchange pair of the register's
+// restore, through the command the legacy-data provider gives.
+#include "ExchangePair.h"
+#include "FgnFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+// Old data files of one test and the folder the conversion writes into.
+class FgnImport : public ::testing::Test {
+protected:
+    // A data file of the taxpayer `id` for `year` as its declaration's stream, the page first
+    // unless `pageLast`.
+    QString OldFile(const QString& name, const QString& id, int year, const std::function<void(TRepEINFOData&)>& fill = {},
+                    bool pageLast = false)
+    {
+        TDeclareRec* d = t.NewDecl(year);
+        HeaderOf(d)->TaxpayerId = id;
+        HeaderOf(d)->TaxpayerName = QStringLiteral("名称") + QString::number(year);
+        if (pageLast) {
+            TQvReportData* page = d->ReportDataList->takeFirst();
+            d->ReportDataList->append(page);
+        }
+        TRepEINFOData& info = *EINFOOf(t.Kind->FindReportData(d, IdEINFO));
+        info.TaxpayerId = id;
+        if (fill)
+            fill(info);
+        const QString path = m_files.filePath(name);
+        WriteWholeFile(path, t.Stream(d));
+        return path;
+    }
+    // Runs the conversion as the legacy-data provider does; its result.
+    int Convert(const QStringList& files)
+    {
+        return t.Kind->DoAction(0, QVariantList{QStringLiteral("Import"), files.join(QStringLiteral("\r\n")), Folder()});
+    }
+    QString Folder() const { return m_out.path() + u'/'; }
+    TExchangeData Read()
+    {
+        TExchangeData data;
+        QString error;
+        EXPECT_TRUE(ReadExchangePair(Folder(), &data, &error)) << error.toStdString();
+        return data;
+    }
+    // A taxpayer's parameter document as name=value pairs.
+    QMap<QString, QString> Params(const TExchangeTaxpayer& taxpayer)
+    {
+        const TExchangeField* blob = taxpayer.Field(ExchangeColumn::NSRXX);
+        QMap<QString, QString> values;
+        if (!blob)
+            return values;
+        QXmlStreamReader xml(ReadWholeFile(Folder() + QStringLiteral("Qvdata.dat")).mid(blob->Data, blob->Size));
+        xml.readNextStartElement();
+        EXPECT_EQ(xml.name(), QStringLiteral("Params"));
+        while (xml.readNextStartElement()) {
+            const QString name = xml.name().toString();
+            values[name] = xml.readElementText();
+        }
+        return values;
+    }
+
+    TFgnTest t;
+
+private:
+    QTemporaryDir m_files;
+    QTemporaryDir m_out;
+};
+
+}  // namespace
+
+TEST_F(FgnImport, OneTaxpayerPerIdWithTheLatestYearsParametersWhateverTheOrder)
+{
+    const QString id = QStringLiteral("310115600112233");
+    const QString y2004 = OldFile(QStringLiteral("a2004.etf"), id, 2004, [](TRepEINFOData& e) {
+        e.EnterpriseName = QStringLiteral("旧名称");
+    });
+    const QString y2005 = OldFile(QStringLiteral("b2005.etf"), id, 2005, [](TRepEINFOData& e) {
+        e.EnterpriseName = QStringLiteral("新名称");
+    }, true);
+    for (const QStringList& files : {QStringList{y2004, y2005}, QStringList{y2005, y2004}}) {
+        ASSERT_EQ(Convert(files), 0);
+        const TExchangeData data = Read();
+        ASSERT_EQ(data.Kinds.size(), 1);
+        EXPECT_EQ(data.Kinds[0].Id, QStringLiteral("10"));
+        ASSERT_EQ(data.Kinds[0].Taxpayers.size(), 1);
+        const TExchangeTaxpayer& taxpayer = data.Kinds[0].Taxpayers[0];
+        EXPECT_EQ(taxpayer.Text(ExchangeColumn::NSRSBH), id);
+        EXPECT_EQ(taxpayer.Text(ExchangeColumn::NSRMC), QStringLiteral("名称2005"));
+        EXPECT_EQ(Params(taxpayer).value(QStringLiteral("NSRMC")), QStringLiteral("新名称")) << "the page of 2005, found after other blocks";
+        ASSERT_EQ(taxpayer.Declarations.size(), 2);
+        for (const TExchangeRecord& declaration : taxpayer.Declarations) {
+            EXPECT_EQ(declaration.Text(ExchangeColumn::BID), QStringLiteral("2004"));
+            EXPECT_EQ(declaration.Text(ExchangeColumn::TPID), taxpayer.Text(ExchangeColumn::NID));
+            EXPECT_EQ(declaration.Text(ColumnIndex(DeclareColumns(), QStringLiteral("FLAGS"))), QStringLiteral("2")) << "FLAGS: declared";
+        }
+        EXPECT_TRUE(data.Description.startsWith(QStringLiteral("从老版本数据文件导入:\r\n")));
+        const QByteArray xml = ReadWholeFile(Folder() + QStringLiteral("Qvdata.xml"));
+        EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>")) << xml.left(60).constData();
+        EXPECT_TRUE(xml.contains("Year=\"2005\""));
+        EXPECT_TRUE(xml.contains("Y=\"2004\" C=\"A\" F=\"a2004.etf\""));
+        EXPECT_TRUE(xml.contains("Y=\"2005\" C=\"A\" F=\"b2005.etf\""));
+        EXPECT_FALSE(xml.contains("Data=\"0\"")) << "the first blob's offset is not written";
+    }
+}
+
+TEST_F(FgnImport, TheParametersComeFromThePage)
+{
+    const QString file = OldFile(QStringLiteral("p.etf"), QStringLiteral("991234600112233"), 2007, [](TRepEINFOData& e) {
+        e.BankAccount = QStringLiteral("中国银行上海分行123-456");
+        e.TradeCode = QStringLiteral("106920");
+        e.RegisterDate = DateToSerial(QDate(2001, 3, 1));
+        e.OpeningDate = DateToSerial(QDate(2002, 5, 1));
+        e.NonIndependent = true;
+        e.LegalRepPhone = QStringLiteral("021-12345678");
+        e.RegisteredCapital = 1234567.5;
+    });
+    ASSERT_EQ(Convert({file}), 0);
+    const TExchangeData data = Read();
+    const TExchangeTaxpayer& taxpayer = data.Kinds.value(0).Taxpayers.value(0);
+    EXPECT_EQ(taxpayer.Declarations.value(0).Text(ColumnIndex(DeclareColumns(), QStringLiteral("FLAGS"))), QStringLiteral("1")) << "FLAGS: 2007 is being filled in";
+    const QMap<QString, QString> params = Params(taxpayer);
+    const QString opening = QString::number(static_cast<qint64>(DateToSerial(QDate(2001, 3, 1))));
+    const QMap<QString, QString> expected{
+        {"KHYH", QStringLiteral("中国银行上海分行")}, {"YHZH", "123-456"}, {"GBHY", "6920"}, {"SZDQ", "000000"},
+        {"KYRQ", opening}, {"SWDJRQ", opening}, {"SCJYRQ", QString::number(static_cast<qint64>(DateToSerial(QDate(2002, 5, 1))))},
+        {"HSFS", QStringLiteral("非独立核算")}, {"FDDBR_GDDH", "021-12345678"}, {"FDDBR_YDDH", "021-12345678"},
+        {"ZCZB", "1234567.5"}, {"ZCLX", "310"}};
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(params.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+TEST_F(FgnImport, FilesThatAreNoneOfOursAreSkippedAndNothingIsWrittenWithoutAny)
+{
+    QTemporaryDir other;
+    const QString good = OldFile(QStringLiteral("good.etf"), QStringLiteral("310115600112233"), 2005);
+    QByteArray damaged = ReadWholeFile(good);
+    damaged[128 + 4] = 0x70;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } bad[] = {{"short.etf", ReadWholeFile(good).left(100)},
+               {"foreign.etf", QByteArray(ReadWholeFile(good)).replace(0, 4, FromHex("BC BC AD AD"))},
+               {"damaged.etf", damaged}};
+    QStringList files{other.filePath(QStringLiteral("missing.etf")), other.path()};
+    for (const auto& b : bad) {
+        files << other.filePath(QLatin1String(b.name));
+        WriteWholeFile(files.last(), b.bytes);
+    }
+    EXPECT_EQ(Convert(files), 1);
+    EXPECT_TRUE(QFile::exists(Folder() + QStringLiteral("Qvdata.dat")));
+    EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("Qvdata.xml")));
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"Qvdata.dat"});
+
+    EXPECT_EQ(Convert(files << good), 0);
+    EXPECT_EQ(Read().Kinds.value(0).Taxpayers.value(0).Declarations.size(), 1);
+
+    // Only the command "Import" (in any case) converts.
+    EXPECT_EQ(t.Kind->DoAction(0, QVariantList{QStringLiteral("import"), good, Folder()}), 0);
+    EXPECT_EQ(t.Kind->DoAction(0, QVariantList{QStringLiteral("Export"), good, Folder()}), 1);
+    EXPECT_EQ(t.Kind->DoAction(0, QStringLiteral("Import")), 1);
+    EXPECT_EQ(t.Kind->DoAction(0, QVariantList{1, good, Folder()}), 1);
+}
