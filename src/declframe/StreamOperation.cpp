@@ -114,6 +114,23 @@ QString ReadStreamFixedString(QIODevice* stream, std::uint8_t width)
     return GbkDecode(ReadStreamFixedBytes(stream, width));
 }
 
+QString ReadBoundedString(TQvBinaryReader& in)
+{
+    const std::uint8_t length = in.ReadUInt8();
+    return GbkDecode(UpToZero(in.ReadBytes(length)));
+}
+
+QString ReadBoundedLongString(TQvBinaryReader& in)
+{
+    const std::uint16_t length = in.ReadUInt16();
+    return GbkDecode(UpToZero(in.ReadBytes(length)));
+}
+
+QString ReadBoundedFixedString(TQvBinaryReader& in, std::uint8_t width)
+{
+    return GbkDecode(UpToZero(in.ReadBytes(width)));
+}
+
 QByteArray ReadStoredBlock(QIODevice* stream, std::int32_t size, QByteArray fresh, std::int32_t* read)
 {
     const QByteArray stored = stream->read(std::min<qint64>(std::max(size, 0), fresh.size()));

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QIODevice;
+class TQvBinaryReader;
 
 // An amount: the value times 10000.
 using TQvCurrency = std::int64_t;
@@ -39,6 +40,12 @@ QString ReadStreamLongString(QIODevice* stream);
 // Exactly `width` bytes: the text untrimmed, cut on a character boundary or padded with zeros.
 void WriteStreamFixedString(QIODevice* stream, const QString& text, std::uint8_t width);
 QString ReadStreamFixedString(QIODevice* stream, std::uint8_t width);
+
+// The same texts read through a bounded reader (a lines block, LinesBlock.h): a text the reader
+// cannot deliver whole throws TQvStreamError and consumes nothing of it.
+QString ReadBoundedString(TQvBinaryReader& in);
+QString ReadBoundedLongString(TQvBinaryReader& in);
+QString ReadBoundedFixedString(TQvBinaryReader& in, std::uint8_t width);
 
 // The same texts on bytes already in GBK (fields that are carried as they were stored).
 void WriteStreamFixedBytes(QIODevice* stream, const QByteArray& bytes, std::uint8_t width);

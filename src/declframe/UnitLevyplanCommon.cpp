@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPrinterInfo>
 #include <cmath>
 
 // --- numbers ---------------------------------------------------------------------------------
@@ -110,6 +111,8 @@ std::uint8_t GetRightsLevel(const TDeclareRec* decl)
 }
 
 bool IsReadOnlyUser(const TDeclareRec* decl) { return GetRightsLevel(decl) < QvRightsReadWrite; }
+
+bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 bool IsDeclareEditable(const TDeclareRec* decl)
 {

@@ -53,6 +53,9 @@ bool IsDeclareEditable(const TDeclareRec* decl);
 // False without a declaration; else true below read-write rights or once declared.
 bool IsReportReadOnly(const TQvReportData* data);
 bool IsDeclareConfirmed(const TQvReportData* data);
+// Whether a printer queue exists. Page set-up, preview and the print dialog (which also writes PDF
+// files) need none; only printing straight to paper does, and the sheet view says so then.
+bool HasPrinter();
 // An area code of Guangdong outside Shenzhen: "44" followed by anything but "03".
 bool IsGuangdongOutsideShenzhen(const QString& areaCode);
 

@@ -35,6 +35,27 @@ void WriteDouble(QByteArray& block, int offset, double value)
     WriteInt64(block, offset, bits);
 }
 
+bool SameValue(const TFormValue& a, const TFormValue& b)
+{
+    return a.Kind == b.Kind && a.Amount == b.Amount && a.Ratio == b.Ratio;
+}
+
+bool IsDoubleField(const TFormList& list, int column)
+{
+    for (const TFormListField& field : list.Fields)
+        if (field.Column == column)
+            return field.Type == TFormFieldType::Double;
+    return false;
+}
+
+// A value as the list's field of its column keeps it.
+TFormValue AsListValue(const TFormList& list, int column, const TFormValue& value)
+{
+    if (!list.IsStored(column))
+        return value;
+    return IsDoubleField(list, column) ? TFormValue::OfRatio(value.AsDouble()) : TFormValue::OfAmount(value.AsAmount());
+}
+
 // A whole number kept in `size` bytes (4: signed, 1: unsigned).
 std::int64_t ReadWhole(const QByteArray& block, int offset, int size)
 {
@@ -61,64 +82,186 @@ void WriteWhole(QByteArray& block, int offset, int size, double value)
 
 }  // namespace
 
-QByteArray NewFormBlock(const TFormDescription& form)
+bool TFormListLine::operator==(const TFormListLine& other) const
 {
-    QByteArray block(form.BlockSize, '\0');
+    if (Lead != other.Lead || Texts != other.Texts || Values.size() != other.Values.size())
+        return false;
+    for (int i = 0; i < Values.size(); ++i)
+        if (!SameValue(Values[i], other.Values[i]))
+            return false;
+    return true;
+}
+
+TFormInstance NewFormInstance(const TFormDescription& form)
+{
+    TFormInstance instance;
+    instance.Bytes = QByteArray(form.BlockSize, '\0');
     for (const TFormLine& line : form.Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
             if (line.Cells[c].Initial)
-                SetFormCellValue(form, block, {line.Number, c}, TFormValue::OfRatio(*line.Cells[c].Initial));
-    return block;
+                SetFormCellValue(form, instance, {line.Number, c}, TFormValue::OfRatio(*line.Cells[c].Initial));
+    instance.Lists.resize(form.Lists.size());
+    return instance;
 }
 
-TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, const TFormCellRef& ref)
+TFormListLine NewFormListLine(const TFormDescription& form, const TFormList& list, int section)
+{
+    TFormListLine line;
+    line.Values.resize(form.Columns.size());
+    line.Texts.resize(form.Columns.size());
+    const TFormListSection* s = section >= 0 && section < list.Sections.size() ? &list.Sections[section] : nullptr;
+    if (s)
+        line.Lead = static_cast<std::uint16_t>(s->Kind);
+    for (int c = 0; c < form.Columns.size(); ++c) {
+        const double initial = s ? s->Cells[c].Initial.value_or(0) : 0;
+        line.Values[c] = IsDoubleField(list, c) ? TFormValue::OfRatio(initial) : TFormValue::OfAmount(CurrencyOfDouble(initial));
+    }
+    return line;
+}
+
+void ComputeFormListLine(const TFormDescription& form, const TFormList& list, TFormListLine& line)
+{
+    const int section = list.SectionOfKind(line.Lead);
+    if (section < 0 || line.Values.size() != form.Columns.size())
+        return;
+    const TFormListSection& s = list.Sections[section];
+    const auto valueOf = [&line](const TFormCellRef& input) { return line.Values.value(input.Column); };
+    for (const int c : s.ComputeOrder)
+        line.Values[c] = AsListValue(list, c, s.Cells[c].Formula->Evaluate({1, c}, valueOf));
+}
+
+TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& instance, const TFormCellRef& ref)
 {
     const TFormCell* cell = form.Cell(ref);
-    if (!cell || cell->Offset < 0)
+    if (!cell)
         return TFormValue::OfAmount(0);
     switch (cell->Storage) {
     case TFormStorage::Double:
-        return TFormValue::OfRatio(ReadDouble(block, cell->Offset));
+        return TFormValue::OfRatio(ReadDouble(instance.Bytes, cell->Offset));
+    case TFormStorage::Currency:
+        return TFormValue::OfAmount(ReadInt64(instance.Bytes, cell->Offset));
     case TFormStorage::Int32:
     case TFormStorage::Byte:
-        return TFormValue::OfAmount(ReadWhole(block, cell->Offset, FormStorageSize(cell->Storage)) * CurrencyScale);
+        return TFormValue::OfAmount(ReadWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage)) * CurrencyScale);
     default:
-        return TFormValue::OfAmount(ReadInt64(block, cell->Offset));
+        break;
     }
+    switch (cell->Role) {
+    case TFormRole::Computed:
+        return cell->Formula->Evaluate(ref, [&](const TFormCellRef& input) { return FormCellValue(form, instance, input); });
+    case TFormRole::Year:
+        return TFormValue::OfAmount(TFormCurrency(instance.Year + cell->YearOffset) * CurrencyScale);
+    case TFormRole::Total:
+        for (int l = 0; l < form.Lists.size(); ++l)
+            if (&form.Lists[l] == form.ShownList())
+                return TFormValue::OfAmount(FormListTotal(form, instance, l, ref.Column));
+        break;
+    default:
+        break;
+    }
+    return TFormValue::OfAmount(0);
 }
 
-void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFormCellRef& ref, const TFormValue& value)
+void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, const TFormCellRef& ref,
+                      const TFormValue& value)
 {
     const TFormCell* cell = form.Cell(ref);
     if (!cell || cell->Offset < 0)
         return;
     switch (cell->Storage) {
     case TFormStorage::Double:
-        WriteDouble(block, cell->Offset, value.AsDouble());
+        WriteDouble(instance.Bytes, cell->Offset, value.AsDouble());
+        break;
+    case TFormStorage::Currency:
+        WriteInt64(instance.Bytes, cell->Offset, value.AsAmount());
         break;
     case TFormStorage::Int32:
     case TFormStorage::Byte:
-        WriteWhole(block, cell->Offset, FormStorageSize(cell->Storage), value.AsDouble());
+        WriteWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage), value.AsDouble());
         break;
     default:
-        WriteInt64(block, cell->Offset, value.AsAmount());
         break;
     }
 }
 
-void RecalculateFormBlock(const TFormDescription& form, QByteArray& block)
+QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref)
+{
+    return instance.Texts.value(FormCellKey(ref));
+}
+
+void SetFormCellText(TFormInstance& instance, const TFormCellRef& ref, const QString& text)
+{
+    if (text.isEmpty())
+        instance.Texts.remove(FormCellKey(ref));
+    else
+        instance.Texts.insert(FormCellKey(ref), text);
+}
+
+TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& instance, int list, int column)
+{
+    TFormCurrency total = 0;
+    if (list < 0 || list >= instance.Lists.size() || column < 0 || column >= form.Columns.size())
+        return 0;
+    for (const TFormListLine& line : instance.Lists[list])
+        if (column < line.Values.size())
+            total += line.Values[column].AsAmount();
+    return total;
+}
+
+void RecalculateForm(const TFormDescription& form, TFormInstance& instance)
 {
     for (const TFormLine& line : form.Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
             if (line.Cells[c].Role == TFormRole::Zero)
-                SetFormCellValue(form, block, {line.Number, c}, TFormValue::OfAmount(0));
-    const auto valueOf = [&](const TFormCellRef& ref) { return FormCellValue(form, block, ref); };
+                SetFormCellValue(form, instance, {line.Number, c}, TFormValue::OfAmount(0));
+    for (int l = 0; l < form.Lists.size() && l < instance.Lists.size(); ++l)
+        for (TFormListLine& line : instance.Lists[l])
+            ComputeFormListLine(form, form.Lists[l], line);
+    const auto valueOf = [&](const TFormCellRef& ref) { return FormCellValue(form, instance, ref); };
     for (const TFormCellRef& ref : form.ComputeOrder())
-        SetFormCellValue(form, block, ref, form.Cell(ref)->Formula->Evaluate(ref, valueOf));
+        SetFormCellValue(form, instance, ref, form.Cell(ref)->Formula->Evaluate(ref, valueOf));
+}
+
+TFormValue FormPushValue(const TFormDescription& form, const TFormInstance& instance, const TFormPush& push)
+{
+    return push.Value->Evaluate({push.FromLine, 0},
+                                [&](const TFormCellRef& ref) { return FormCellValue(form, instance, ref); });
+}
+
+namespace {
+
+// An instance over a block alone.
+TFormInstance OfBlock(const QByteArray& block)
+{
+    TFormInstance instance;
+    instance.Bytes = block;
+    return instance;
+}
+
+}  // namespace
+
+QByteArray NewFormBlock(const TFormDescription& form) { return NewFormInstance(form).Bytes; }
+
+TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, const TFormCellRef& ref)
+{
+    return FormCellValue(form, OfBlock(block), ref);
+}
+
+void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFormCellRef& ref, const TFormValue& value)
+{
+    TFormInstance instance = OfBlock(block);
+    SetFormCellValue(form, instance, ref, value);
+    block = instance.Bytes;
+}
+
+void RecalculateFormBlock(const TFormDescription& form, QByteArray& block)
+{
+    TFormInstance instance = OfBlock(block);
+    RecalculateForm(form, instance);
+    block = instance.Bytes;
 }
 
 TFormValue FormPushValue(const TFormDescription& form, const QByteArray& block, const TFormPush& push)
 {
-    return push.Value->Evaluate({push.FromLine, 0},
-                                [&](const TFormCellRef& ref) { return FormCellValue(form, block, ref); });
+    return FormPushValue(form, OfBlock(block), push);
 }

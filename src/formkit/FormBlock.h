@@ -1,20 +1,64 @@
-// A form's data block: the bytes of one instance, laid out as its description stores its cells
-// (little-endian amounts, doubles and whole numbers); bytes the description does not name are kept as they are.
+// What one instance of a form holds: its data block (the bytes of its cells, laid out as its
+// description stores them: little-endian amounts, doubles and whole numbers; bytes the
+// description does not name are kept as they are), the texts of its text cells, the lines of its
+// lists, and the year of its declaration. The computations of the form run on it.
 #pragma once
 
 #include "FormDescription.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QStringList>
 
-// A new block: zeros, with the initial values the description gives.
-QByteArray NewFormBlock(const TFormDescription& form);
-// The value of a cell (0 for a cell the form does not have).
-TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, const TFormCellRef& ref);
+// A line of a list: its lead value (its section's kind, or what the list keeps there) and one
+// value per column of the form (numbers, or texts in the text columns).
+struct TFormListLine {
+    std::uint16_t Lead = 1;
+    QList<TFormValue> Values;
+    QStringList Texts;
+    bool operator==(const TFormListLine& other) const;
+};
+
+struct TFormInstance {
+    QByteArray Bytes;
+    QHash<quint64, QString> Texts;      // the text cells, by FormCellKey
+    QList<QList<TFormListLine>> Lists;  // the lines of each list of the description
+    int Year = 0;                       // the year cells show it, with their offsets
+};
+
+inline quint64 FormCellKey(const TFormCellRef& ref) { return (quint64(quint32(ref.Line)) << 32) | quint32(ref.Column); }
+
+// A new instance: a zeroed block with the initial values the description gives, no texts, no
+// lines.
+TFormInstance NewFormInstance(const TFormDescription& form);
+// A new line of a list's section: zeros, empty texts and the section's stored values.
+TFormListLine NewFormListLine(const TFormDescription& form, const TFormList& list, int section);
+
+// Computes the row formulas of a list line (a line of no section of the list is left alone).
+void ComputeFormListLine(const TFormDescription& form, const TFormList& list, TFormListLine& line);
+
+// The value of a cell: what the block stores; for what is not stored, the computed value, the
+// list's total, the year or 0.
+TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& instance, const TFormCellRef& ref);
 // Stores a value into a cell: an amount cell takes it as an amount (a ratio rounded to the unit,
 // ties to even), a double cell as a double, a whole-number cell without its fraction (held at
-// the ends of its range). Nothing for a cell the form does not have.
+// the ends of its range). Nothing for a cell that is not stored.
+void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, const TFormCellRef& ref,
+                      const TFormValue& value);
+QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref);
+void SetFormCellText(TFormInstance& instance, const TFormCellRef& ref, const QString& text);
+// The total of a list's column over all the list's lines (an amount).
+TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& instance, int list, int column);
+
+// Clears the always-zero cells, computes the lines of the lists row by row and then every
+// computed cell, each after what it reads.
+void RecalculateForm(const TFormDescription& form, TFormInstance& instance);
+// The value a push hands on, evaluated on the instance.
+TFormValue FormPushValue(const TFormDescription& form, const TFormInstance& instance, const TFormPush& push);
+
+// The same on a block alone, for forms of numbered lines only.
+QByteArray NewFormBlock(const TFormDescription& form);
+TFormValue FormCellValue(const TFormDescription& form, const QByteArray& block, const TFormCellRef& ref);
 void SetFormCellValue(const TFormDescription& form, QByteArray& block, const TFormCellRef& ref, const TFormValue& value);
-// Clears the always-zero cells and computes every computed cell, each after what it reads.
 void RecalculateFormBlock(const TFormDescription& form, QByteArray& block);
-// The value a push hands on, evaluated on the block.
 TFormValue FormPushValue(const TFormDescription& form, const QByteArray& block, const TFormPush& push);

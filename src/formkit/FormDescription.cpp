@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 
 QString SheetColumnName(int column)
 {
@@ -179,19 +181,28 @@ private:
             return Count(w, 2, 2) && Int(w[1], &m_d.FrozenCols) && Int(w[2], &m_d.FrozenRows);
         if (key == u"widths")
             return Widths(w);
+        if (key == u"height") {
+            int row = 0;
+            int points = 0;
+            return Count(w, 2, 2) && Int(w[1], &row) && Int(w[2], &points)
+                && ((row > 0 && points > 0) || Problem(QStringLiteral("行高须为正数"))) && (m_d.Heights[row] = points, true);
+        }
         if (key == u"lines")
             return Count(w, 3, 3) && w[2] == u"first" && Int(w[1], &m_lineCount) && Int(w[3], &m_d.FirstRow)
                 && Lines();
         if (key == u"number")
-            return Count(w, 1, 1) && (m_d.NumberColumn = Column(w[1])) > 0;
+            return Count(w, 1, 2) && (m_d.NumberColumn = Column(w[1])) > 0
+                && (w.size() < 3 || (m_d.NumberHeading = w[2], true));
         if (key == u"section")
             return Count(w, 1, 1) && (m_d.SectionColumn = Column(w[1])) > 0;
         if (key == u"caption") {
-            if (!Count(w, 1, 1))
+            if (!Count(w, 1, 2))
                 return false;
             const QStringList ends = w[1].split(u'-');
             m_d.CaptionColumn = Column(ends.first());
             m_d.CaptionLast = ends.size() > 1 ? Column(ends.last()) : m_d.CaptionColumn;
+            if (w.size() == 3)
+                m_d.CaptionHeading = w[2];
             return m_d.CaptionColumn > 0 && m_d.CaptionLast >= m_d.CaptionColumn;
         }
         if (key == u"headings") {
@@ -214,7 +225,7 @@ private:
         if (key == u"store")
             return Store(w);
         if (key == u"xml")
-            return Count(w, 2, 2) && (m_d.XmlElement = w[1], m_d.XmlCell = w[2], true);
+            return Count(w, 1, 2) && (m_d.XmlElement = w[1], m_d.XmlCell = w.value(2), true);
         if (key == u"xmlgroup")
             return XmlGroup(w);
         if (key == u"text")
@@ -227,6 +238,14 @@ private:
             return Line(w);
         if (key == u"push")
             return Push(w);
+        if (key == u"tip")
+            return Count(w, 1, 1) && (m_d.Tips.append(w[1]), true);
+        if (key == u"list")
+            return List(w);
+        if (key == u"listsection")
+            return ListSection(w);
+        if (key == u"listrecord")
+            return ListRecord(w);
         return Problem(QStringLiteral("不认识的指令“%1”").arg(key));
     }
 
@@ -256,7 +275,8 @@ private:
 
     bool NewColumn(const QStringList& w)
     {
-        if (!Count(w, 3, 5))
+        // column NAME COL "HEADING" [xml GROUP] [text] [label "LABEL"] [leaf NAME[,NAME]]
+        if (!Count(w, 3))
             return false;
         TFormColumn column;
         column.Name = w[1];
@@ -267,10 +287,19 @@ private:
             return Problem(QStringLiteral("栏名“%1”重复").arg(column.Name));
         column.SheetColumn = Column(w[2]);
         column.Heading = w[3];
-        if (w.size() == 6 && w[4] == u"xml")
-            column.XmlGroup = w[5];
-        else if (w.size() != 4)
-            return Problem(QStringLiteral("“column”的参数有误"));
+        for (int i = 4; i < w.size(); ++i) {
+            const bool valued = i + 1 < w.size();
+            if (w[i] == u"text")
+                column.Text = true;
+            else if (w[i] == u"xml" && valued)
+                column.XmlGroup = w[++i];
+            else if (w[i] == u"label" && valued)
+                column.Label = w[++i];
+            else if (w[i] == u"leaf" && valued)
+                column.Leaves = w[++i].split(u',');
+            else
+                return Problem(QStringLiteral("“column”的参数有误"));
+        }
         if (column.SheetColumn <= 0)
             return false;
         if (!m_d.Lines.isEmpty())
@@ -289,6 +318,10 @@ private:
             storage = TFormStorage::Currency;
         else if (w[1] == u"double")
             storage = TFormStorage::Double;
+        else if (w[1] == u"short")
+            storage = TFormStorage::ShortText;
+        else if (w[1] == u"long")
+            storage = TFormStorage::LongText;
         else if (w[1] == u"int32")
             storage = TFormStorage::Int32;
         else if (w[1] == u"byte")
@@ -385,7 +418,9 @@ private:
         return true;
     }
 
-    bool CellSpec(const QString& spec, TFormCell* cell)
+    // ROLE[=VALUE][@FORMAT]: entry, fed, zero, stored=0.25, none, year-5, total, label=*, or
+    // =FORMULA.
+    bool CellSpec(QString spec, TFormCell* cell)
     {
         const bool sheet = spec.startsWith(QStringLiteral("sheet="));
         if (spec.startsWith(u'=') || sheet) {
@@ -398,8 +433,28 @@ private:
                 return Problem(QStringLiteral("只有“sheet=”的公式才能引用表外的单元格"));
             return true;
         }
+        const qsizetype at = spec.lastIndexOf(u'@');
+        if (at > 0) {
+            cell->Format = spec.mid(at + 1);
+            spec.truncate(at);
+            if (cell->Format != u"date" && cell->Format != u"percent")
+                return Problem(QStringLiteral("不认识的格式“%1”").arg(cell->Format));
+        }
+        if (spec.startsWith(QStringLiteral("year"))) {
+            cell->Role = TFormRole::Year;
+            const QString offset = spec.mid(4);
+            bool ok = offset.isEmpty();
+            if (!ok && (offset.startsWith(u'+') || offset.startsWith(u'-')))
+                cell->YearOffset = offset.toInt(&ok);
+            return ok || Problem(QStringLiteral("年度单元格“%1”有误，应如 year-5").arg(spec));
+        }
         const QString role = spec.section(u'=', 0, 0);
-        const QString initial = spec.contains(u'=') ? spec.section(u'=', 1) : QString();
+        const QString value = spec.contains(u'=') ? spec.section(u'=', 1) : QString();
+        if (role == u"label") {
+            cell->Role = TFormRole::Label;
+            cell->Label = value;
+            return true;
+        }
         if (role == u"entry")
             cell->Role = TFormRole::Entry;
         else if (role == u"fed")
@@ -408,22 +463,71 @@ private:
             cell->Role = TFormRole::Zero;
         else if (role == u"stored")
             cell->Role = TFormRole::Stored;
+        else if (role == u"total")
+            cell->Role = TFormRole::Total;
         else if (role == u"none")
             cell->Role = TFormRole::None;
         else
             return Problem(QStringLiteral("不认识的单元格说明“%1”").arg(spec));
-        if (!initial.isEmpty()) {
+        if (!value.isEmpty()) {
             bool ok = false;
-            cell->Initial = initial.toDouble(&ok);
+            cell->Initial = value.toDouble(&ok);
             if (!ok)
-                return Problem(QStringLiteral("初值“%1”不是数字").arg(initial));
+                return Problem(QStringLiteral("初值“%1”不是数字").arg(value));
+        }
+        return true;
+    }
+
+    // The cells of a line or a list section: SPECS up to the word `xml`, `xmlrow` or the end;
+    // on a form of one column the name may be left out; a line (given `format`) may name its
+    // format among them. Answers the index after them.
+    int Cells(const QStringList& w, int from, QList<TFormCell>* cells, TFormFormat* format = nullptr)
+    {
+        cells->resize(m_d.Columns.size());
+        const bool single = m_d.Columns.size() == 1;
+        int i = from;
+        for (; i < w.size() && w[i] != u"xml" && w[i] != u"xmlrow"; ++i) {
+            if (format && w[i] == u"format") {
+                if (++i >= w.size() || !LineFormat(w[i], format)) {
+                    Problem(QStringLiteral("“format”后须是 money、ratio、integer 或 text"));
+                    return -1;
+                }
+                continue;
+            }
+            int column = 0;
+            QString spec = w[i];
+            if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
+                const qsizetype colon = spec.indexOf(u':');
+                column = colon > 0 ? m_d.ColumnOf(spec.left(colon)) : -1;
+                if (column < 0) {
+                    Problem(QStringLiteral("单元格说明“%1”须以栏名开头，如“b:entry”").arg(spec));
+                    return -1;
+                }
+                spec = spec.mid(colon + 1);
+            }
+            if (!CellSpec(spec, &(*cells)[column]))
+                return -1;
+        }
+        return i;
+    }
+
+    // "b,c=leaf,d": columns of the body, each with the leaf name it takes on this line.
+    bool XmlColumns(const QString& text, TFormLine* line)
+    {
+        for (const QString& item : text.split(u',')) {
+            const int column = m_d.ColumnOf(item.section(u'=', 0, 0));
+            if (column < 0)
+                return Problem(QStringLiteral("没有名为“%1”的栏").arg(item.section(u'=', 0, 0)));
+            line->XmlColumns.append(column);
+            if (item.contains(u'='))
+                line->XmlLeaves.insert(column, item.section(u'=', 1));
         }
         return true;
     }
 
     bool Line(const QStringList& w)
     {
-        // line N "CAPTION" SPECS... [format FORMAT] [xml NAME [COLUMNS] [string]]
+        // line N "CAPTION" [row R] SPECS... [format FORMAT] [xml NAME [COLUMNS] [string] | xmlrow NAME [COLUMNS]]
         if (!Count(w, 2))
             return false;
         if (m_d.Columns.isEmpty())
@@ -434,51 +538,155 @@ private:
         if (line.Number != m_d.Lines.size() + 1)
             return Problem(QStringLiteral("行次须从 1 起依次说明，这里应是第 %1 行").arg(m_d.Lines.size() + 1));
         line.Caption = w[2];
-        line.Cells.resize(m_d.Columns.size());
         int i = 3;
-        const bool single = m_d.Columns.size() == 1;
-        for (; i < w.size() && w[i] != u"xml"; ++i) {
-            if (w[i] == u"format") {
-                if (++i >= w.size() || !LineFormat(w[i], &line.Format))
-                    return Problem(QStringLiteral("“format”后须是 money、ratio、integer 或 text"));
-                continue;
-            }
-            int column = 0;
-            QString spec = w[i];
-            if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
-                const qsizetype colon = spec.indexOf(u':');
-                column = colon > 0 ? m_d.ColumnOf(spec.left(colon)) : -1;
-                if (column < 0)
-                    return Problem(QStringLiteral("单元格说明“%1”须以栏名开头，如“b:entry”").arg(spec));
-                spec = spec.mid(colon + 1);
-            }
-            if (!CellSpec(spec, &line.Cells[column]))
-                return false;
+        if (i + 1 < w.size() && w[i] == u"row") {
+            if (!Int(w[i + 1], &line.Row) || line.Row <= 0)
+                return Problem(QStringLiteral("行号须为正数"));
+            line.Placed = true;
+            i += 2;
         }
+        i = Cells(w, i, &line.Cells, &line.Format);
+        if (i < 0)
+            return false;
         if (i < w.size()) {
+            line.XmlRow = w[i] == u"xmlrow";
             QStringList xml = w.mid(i + 1);
             if (xml.size() > 1 && xml.last() == u"string") {
                 line.XmlString = true;
                 xml.removeLast();
             }
             if (xml.isEmpty() || xml.size() > 2)
-                return Problem(QStringLiteral("“xml”后须有元素名"));
+                return Problem(QStringLiteral("“%1”后须有元素名").arg(w[i]));
             line.Xml = xml[0];
             if (xml.size() == 2) {
-                for (const QString& name : xml[1].split(u',')) {
-                    const int column = m_d.ColumnOf(name);
-                    if (column < 0)
-                        return Problem(QStringLiteral("没有名为“%1”的栏").arg(name));
-                    line.XmlColumns.append(column);
-                }
+                if (!XmlColumns(xml[1], &line))
+                    return false;
             } else {
                 for (int c = 0; c < line.Cells.size(); ++c)
-                    if (line.Cells[c].Role != TFormRole::None)
+                    if (line.Cells[c].Role != TFormRole::None && line.Cells[c].Role != TFormRole::Label)
                         line.XmlColumns.append(c);
             }
         }
         m_formulaLines.insert(line.Number, m_lineNumber);
         m_d.Lines.append(line);
+        return true;
+    }
+
+    bool List(const QStringList& w)
+    {
+        // list NAME [first ROW] [at OFFSET] [lead byte|word] [number COL] [caption COL] [key NAME]
+        //      [spare N] [outside refuse|clamp|ignore]
+        if (!Count(w, 1))
+            return false;
+        if (m_d.Columns.isEmpty())
+            return Problem(QStringLiteral("列表之前须说明栏"));
+        TFormList list;
+        list.Name = w[1];
+        for (int i = 2; i < w.size(); i += 2) {
+            if (i + 1 >= w.size())
+                return Problem(QStringLiteral("“%1”后须有值").arg(w[i]));
+            const QString& key = w[i];
+            const QString& value = w[i + 1];
+            bool ok = true;
+            if (key == u"first")
+                ok = Int(value, &list.FirstRow) && list.FirstRow > 0;
+            else if (key == u"at")
+                ok = Int(value, &list.StreamOffset) && list.StreamOffset >= 0;
+            else if (key == u"lead")
+                ok = (value == u"byte" || value == u"word") && (list.LeadBytes = value == u"word" ? 2 : 1, true);
+            else if (key == u"number")
+                ok = (list.NumberColumn = Column(value)) > 0;
+            else if (key == u"caption")
+                ok = (list.CaptionColumn = Column(value)) > 0;
+            else if (key == u"key")
+                ok = (list.KeyColumn = m_d.ColumnOf(value)) >= 0;
+            else if (key == u"spare")
+                ok = Int(value, &list.Spare) && list.Spare >= 0;
+            else if (key == u"outside")
+                ok = value == u"refuse" || value == u"clamp" || value == u"ignore";
+            else
+                return Problem(QStringLiteral("不认识的列表参数“%1”").arg(key));
+            if (key == u"outside")
+                list.Outside = value == u"clamp"    ? TFormListOutside::Clamp
+                               : value == u"ignore" ? TFormListOutside::Ignore
+                                                    : TFormListOutside::Refuse;
+            if (!ok)
+                return Problem(QStringLiteral("列表参数“%1 %2”有误").arg(key, value));
+        }
+        m_d.Lists.append(list);
+        m_listLines.append(m_lineNumber);
+        return true;
+    }
+
+    bool ListSection(const QStringList& w)
+    {
+        // listsection KIND "CAPTION" rows N [xml ELEMENT] SPECS...
+        if (m_d.Lists.isEmpty())
+            return Problem(QStringLiteral("“listsection”须在“list”之后"));
+        if (!Count(w, 4) || w[3] != u"rows")
+            return Problem(QStringLiteral("应为 listsection 种类 \"名称\" rows 行数 ..."));
+        TFormListSection section;
+        section.Caption = w[2];
+        if (!Int(w[1], &section.Kind) || !Int(w[4], &section.Rows))
+            return false;
+        if (section.Kind <= 0 || section.Rows < 2)
+            return Problem(QStringLiteral("种类须为正数，行数至少为 2"));
+        int i = 5;
+        if (i + 1 < w.size() && w[i] == u"xml") {
+            section.Xml = w[i + 1];
+            i += 2;
+        }
+        i = Cells(w, i, &section.Cells);
+        if (i < 0)
+            return false;
+        if (i < w.size())
+            return Problem(QStringLiteral("列表的行次说明中“%1”的位置不对").arg(w[i]));
+        m_d.Lists.last().Sections.append(section);
+        return true;
+    }
+
+    bool ListRecord(const QStringList& w)
+    {
+        // listrecord NAME[:currency|double|fixedN|short|long] ...
+        if (m_d.Lists.isEmpty())
+            return Problem(QStringLiteral("“listrecord”须在“list”之后"));
+        if (!Count(w, 1))
+            return false;
+        TFormList& list = m_d.Lists.last();
+        for (int i = 1; i < w.size(); ++i) {
+            TFormListField field;
+            field.Column = m_d.ColumnOf(w[i].section(u':', 0, 0));
+            if (field.Column < 0)
+                return Problem(QStringLiteral("没有名为“%1”的栏").arg(w[i].section(u':', 0, 0)));
+            const QString type = w[i].section(u':', 1);
+            const bool text = m_d.Columns[field.Column].Text;
+            if (type.isEmpty())
+                field.Type = text ? TFormFieldType::LongText : TFormFieldType::Currency;
+            else if (type == u"currency")
+                field.Type = TFormFieldType::Currency;
+            else if (type == u"double")
+                field.Type = TFormFieldType::Double;
+            else if (type == u"short")
+                field.Type = TFormFieldType::ShortText;
+            else if (type == u"long")
+                field.Type = TFormFieldType::LongText;
+            else if (type.startsWith(QStringLiteral("fixed"))) {
+                field.Type = TFormFieldType::FixedText;
+                bool ok = false;
+                field.Width = type.mid(5).toInt(&ok);
+                if (!ok || field.Width <= 0 || field.Width > 255)
+                    return Problem(QStringLiteral("定长文字的宽度须为 1 到 255：“%1”").arg(w[i]));
+            } else
+                return Problem(QStringLiteral("不认识的字段类型“%1”").arg(type));
+            const bool textField = field.Type == TFormFieldType::FixedText || field.Type == TFormFieldType::ShortText
+                                   || field.Type == TFormFieldType::LongText;
+            if (textField != text)
+                return Problem(QStringLiteral("“%1”栏的字段类型与栏不符").arg(m_d.Columns[field.Column].Name));
+            for (const TFormListField& other : std::as_const(list.Fields))
+                if (other.Column == field.Column)
+                    return Problem(QStringLiteral("“%1”栏重复存储").arg(m_d.Columns[field.Column].Name));
+            list.Fields.append(field);
+        }
         return true;
     }
 
@@ -526,10 +734,15 @@ private:
             return Problem(QStringLiteral("缺少“form”"));
         if (m_d.Lines.size() != m_lineCount)
             return Problem(QStringLiteral("说明了 %1 行，“lines”却是 %2 行").arg(m_d.Lines.size()).arg(m_lineCount));
-        // Every stored cell gets its place in the block, and no two places overlap.
+        for (TFormLine& line : m_d.Lines)
+            if (line.Row == 0)
+                line.Row = m_d.FirstRow + line.Number - 1;
+        // Every stored cell gets its place in the block, and no two places overlap. A text
+        // takes no bytes of the block: it stands in the stream at its offset.
         QList<bool> used(m_d.BlockSize, false);
         for (const TStore& store : std::as_const(m_stores)) {
             m_lineNumber = store.DescriptionLine;
+            const bool text = store.Storage == TFormStorage::ShortText || store.Storage == TFormStorage::LongText;
             const int size = FormStorageSize(store.Storage);
             int index = 0;
             const auto place = [&](int lineNumber, int column) {
@@ -538,10 +751,12 @@ private:
                     return Problem(QStringLiteral("没有第 %1 行").arg(lineNumber));
                 TFormCell& cell = line->Cells[column];
                 const int offset = store.Offset + index++ * size;
-                if (cell.Role == TFormRole::None)
+                if (cell.Role == TFormRole::None || cell.Role == TFormRole::Label)
                     return true;  // a slot the form does not show (kept as it is)
                 if (cell.Offset >= 0)
                     return Problem(QStringLiteral("第 %1 行“%2”栏的存储位置重复").arg(lineNumber).arg(m_d.Columns[column].Name));
+                if (text != m_d.Columns[column].Text)
+                    return Problem(QStringLiteral("第 %1 行“%2”栏的存储类型与栏不符").arg(lineNumber).arg(m_d.Columns[column].Name));
                 if (offset < 0 || offset + size > m_d.BlockSize)
                     return Problem(QStringLiteral("存储位置 %1 超出了 %2 字节的数据块").arg(offset).arg(m_d.BlockSize));
                 for (int b = offset; b < offset + size; ++b) {
@@ -566,11 +781,128 @@ private:
             }
         }
         m_lineNumber = 0;
+        // Cells that hold what was entered or handed in need a place; what is computed, always
+        // zero, a year, a total or a label need none.
         for (const TFormLine& line : std::as_const(m_d.Lines))
-            for (int c = 0; c < line.Cells.size(); ++c)
-                if (line.Cells[c].Role != TFormRole::None && line.Cells[c].Offset < 0)
+            for (int c = 0; c < line.Cells.size(); ++c) {
+                const TFormCell& cell = line.Cells[c];
+                const bool holds = cell.Role == TFormRole::Entry || cell.Role == TFormRole::Fed
+                                   || cell.Role == TFormRole::Stored;
+                if (holds && cell.Offset < 0)
                     return Problem(QStringLiteral("第 %1 行“%2”栏没有存储位置").arg(line.Number).arg(m_d.Columns[c].Name));
-        return CheckReferences() && Order();
+                if (cell.Role == TFormRole::Total && !m_d.ShownList())
+                    return Problem(QStringLiteral("第 %1 行的合计栏没有可合计的列表").arg(line.Number));
+                if (m_d.Columns[c].Text && cell.Role != TFormRole::None && cell.Role != TFormRole::Entry
+                    && cell.Role != TFormRole::Label)
+                    return Problem(QStringLiteral("第 %1 行“%2”栏是文字栏，只能填写").arg(line.Number).arg(m_d.Columns[c].Name));
+            }
+        return CheckLists() && CheckXml() && CheckReferences() && Order();
+    }
+
+    bool CheckLists()
+    {
+        int shown = 0;
+        for (int l = 0; l < m_d.Lists.size(); ++l) {
+            m_lineNumber = m_listLines[l];
+            TFormList& list = m_d.Lists[l];
+            if (list.FirstRow > 0 && list.Sections.isEmpty())
+                return Problem(QStringLiteral("显示的列表须有行次说明（listsection）"));
+            if (list.FirstRow == 0 && !list.Sections.isEmpty())
+                return Problem(QStringLiteral("有行次说明的列表须说明首行（first）"));
+            if (list.FirstRow > 0 && ++shown > 1)
+                return Problem(QStringLiteral("一张表只能显示一个列表"));
+            if (list.Fields.isEmpty())
+                return Problem(QStringLiteral("列表须说明存储的字段（listrecord）"));
+            if (list.StreamOffset > m_d.BlockSize)
+                return Problem(QStringLiteral("列表的位置 %1 超出了 %2 字节的数据块").arg(list.StreamOffset).arg(m_d.BlockSize));
+            QSet<int> kinds;
+            for (const TFormListSection& section : std::as_const(list.Sections)) {
+                if (kinds.contains(section.Kind) || section.Kind >= (1 << (8 * list.LeadBytes)))
+                    return Problem(QStringLiteral("列表的种类 %1 重复或超出范围").arg(section.Kind));
+                kinds.insert(section.Kind);
+                for (int c = 0; c < section.Cells.size(); ++c) {
+                    const TFormCell& cell = section.Cells[c];
+                    const QString name = m_d.Columns[c].Name;
+                    switch (cell.Role) {
+                    case TFormRole::Entry:
+                    case TFormRole::Stored:
+                        if (!list.IsStored(c))
+                            return Problem(QStringLiteral("列表“%1”栏没有存储的字段").arg(name));
+                        break;
+                    case TFormRole::Computed:
+                        // A list row computes from its own row.
+                        for (const int line : {1, 2})
+                            for (const TFormCellRef& input : cell.Formula->Inputs({line, c})) {
+                                const TFormCell* read = section.Cells.size() > input.Column ? &section.Cells[input.Column] : nullptr;
+                                if (input.Line != line || !read || read->Role == TFormRole::None
+                                    || read->Role == TFormRole::Label || m_d.Columns[input.Column].Text)
+                                    return Problem(QStringLiteral("列表“%1”栏的公式只能引用本行有数值的栏").arg(name));
+                            }
+                        break;
+                    case TFormRole::None:
+                    case TFormRole::Label:
+                        break;
+                    default:
+                        return Problem(QStringLiteral("列表“%1”栏只能是 entry、stored、label、none 或公式").arg(name));
+                    }
+                    if (m_d.Columns[c].Text && cell.Role != TFormRole::Entry && cell.Role != TFormRole::None
+                        && cell.Role != TFormRole::Label)
+                        return Problem(QStringLiteral("列表“%1”栏是文字栏，只能填写").arg(name));
+                }
+            }
+            for (TFormListSection& section : list.Sections)
+                if (!OrderSection(section))
+                    return false;
+            if (list.KeyColumn >= 0)
+                for (const TFormListSection& section : std::as_const(list.Sections))
+                    if (section.Cells[list.KeyColumn].Role != TFormRole::Entry)
+                        return Problem(QStringLiteral("列表的关键栏须在每一部分都可填写"));
+            if (list.FirstRow > 0)
+                for (const TFormLine& line : std::as_const(m_d.Lines))
+                    if (line.Row >= list.FirstRow && line.Row <= list.LastRow())
+                        return Problem(QStringLiteral("第 %1 行与列表的行重叠").arg(line.Number));
+        }
+        m_lineNumber = 0;
+        return true;
+    }
+
+    // The computed columns of a list row in the order they can be computed; a cycle is an error.
+    bool OrderSection(TFormListSection& section)
+    {
+        QList<int> state(section.Cells.size(), 0);  // 1 visiting, 2 done
+        std::function<bool(int)> visit = [&](int column) {
+            const TFormCell& cell = section.Cells[column];
+            if (cell.Role != TFormRole::Computed || state[column] == 2)
+                return true;
+            if (state[column] == 1)
+                return Problem(QStringLiteral("列表“%1”栏的公式循环引用了自身").arg(m_d.Columns[column].Name));
+            state[column] = 1;
+            for (const TFormCellRef& input : cell.Formula->Inputs({1, column}))
+                if (!visit(input.Column))
+                    return false;
+            state[column] = 2;
+            section.ComputeOrder.append(column);
+            return true;
+        };
+        for (int c = 0; c < section.Cells.size(); ++c)
+            if (!visit(c))
+                return false;
+        return true;
+    }
+
+    // What the generic filler of a base cell fills is amounts: years, texts and lists are
+    // written by the report, which needs a body without base cell.
+    bool CheckXml()
+    {
+        if (m_d.XmlElement.isEmpty() || m_d.WritesOwnXml())
+            return true;
+        if (!m_d.Lists.isEmpty())
+            return Problem(QStringLiteral("有列表的表须由报表写出 XML（xml 不带基准单元格）"));
+        for (const TFormLine& line : std::as_const(m_d.Lines))
+            for (int c : line.XmlColumns)
+                if (line.Cells[c].Role == TFormRole::Year || m_d.Columns[c].Text || line.XmlRow)
+                    return Problem(QStringLiteral("第 %1 行的 XML 须由报表写出（xml 不带基准单元格）").arg(line.Number));
+        return true;
     }
 
     bool CheckReferences()
@@ -578,7 +910,8 @@ private:
         const auto check = [this](const TFormExpr& expr, const TFormCellRef& at, const QString& where) {
             for (const TFormCellRef& input : expr.Inputs(at)) {
                 const TFormCell* cell = m_d.Cell(input);
-                if (!cell || cell->Role == TFormRole::None)
+                if (!cell || cell->Role == TFormRole::None || cell->Role == TFormRole::Label
+                    || m_d.Columns[input.Column].Text)
                     return Problem(QStringLiteral("%1的公式“%2”引用了不存在的单元格（第 %3 行“%4”栏）")
                                        .arg(where, expr.Text())
                                        .arg(input.Line)
@@ -639,6 +972,7 @@ private:
     QList<TStore> m_stores;
     QHash<int, int> m_formulaLines;
     QList<int> m_pushLines;
+    QList<int> m_listLines;
     int m_lineCount = 0;
     int m_lineNumber = 0;
     QString m_problem;
@@ -649,6 +983,43 @@ std::optional<TFormDescription> TFormDescription::Parse(const QString& text, QSt
     return TFormParser().Run(text, error);
 }
 
+int TFormList::TemplateRows() const
+{
+    int rows = 0;
+    for (const TFormListSection& section : Sections)
+        rows += section.Rows;
+    return rows;
+}
+
+int TFormList::SectionOfKind(int kind) const
+{
+    if (Sections.size() == 1)
+        return 0;
+    for (int s = 0; s < Sections.size(); ++s)
+        if (Sections[s].Kind == kind)
+            return s;
+    return -1;
+}
+
+bool TFormList::IsStored(int column) const
+{
+    return std::any_of(Fields.cbegin(), Fields.cend(), [column](const TFormListField& f) { return f.Column == column; });
+}
+
+int TFormDescription::SheetRow(int line) const
+{
+    const TFormLine* l = Line(line);
+    return l ? l->Row : FirstRow + line - 1;
+}
+
+const TFormList* TFormDescription::ShownList() const
+{
+    for (const TFormList& list : Lists)
+        if (list.FirstRow > 0)
+            return &list;
+    return nullptr;
+}
+
 int FormStorageSize(TFormStorage storage)
 {
     switch (storage) {
@@ -657,6 +1028,8 @@ int FormStorageSize(TFormStorage storage)
     case TFormStorage::Byte:
         return 1;
     case TFormStorage::None:
+    case TFormStorage::ShortText:  // a text stands in the stream, not in the block
+    case TFormStorage::LongText:
         return 0;
     default:
         return 8;
@@ -708,12 +1081,13 @@ QString TFormDescription::CellName(const TFormCellRef& ref) const
 
 TFormCellRef TFormDescription::CellAt(int sheetColumn, int sheetRow) const
 {
-    const int line = sheetRow - FirstRow + 1;
-    if (!Line(line))
-        return {};
-    for (int c = 0; c < Columns.size(); ++c)
-        if (Columns[c].SheetColumn == sheetColumn && Lines[line - 1].Cells[c].Role != TFormRole::None)
-            return {line, c};
+    for (const TFormLine& line : Lines) {
+        if (line.Row != sheetRow)
+            continue;
+        for (int c = 0; c < Columns.size(); ++c)
+            if (Columns[c].SheetColumn == sheetColumn && line.Cells[c].Role != TFormRole::None)
+                return {line.Number, c};
+    }
     return {};
 }
 

@@ -2,7 +2,11 @@
 // roles, its computations, the values it hands to other forms, its data block and its XML body.
 // The report reads it at run time; the workbook template and the XML body are written from it
 // (tools/formgen), and a test checks that they agree. The text format is told in
-// docs/ARCHITECTURE.md ("How to add a schedule").
+// docs/ARCHITECTURE.md ("The description format").
+//
+// Besides its numbered lines a form may hold lists: lines the user adds and deletes, one sheet
+// row each, in one or more sections of rows; their lines are stored as a lines block (a byte
+// count, the lines, an end value) at a place of the form's data stream.
 #pragma once
 
 #include "FormExpr.h"
@@ -11,6 +15,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -22,13 +27,18 @@ enum class TFormRole : std::uint8_t {
     Computed,  // computed from other cells; the template holds the same formula
     Zero,      // always zero: cleared on every computation, locked
     Stored,    // kept in the block, shown, locked, never read back (a rate)
+    Year,      // the declaration's year plus an offset: shown and filed, not stored
+    Total,     // the total of the list's column over all the list's lines
+    Label,     // a fixed text of a list row ("*"): shown and locked, never stored nor filed
     Sheet,     // computed by the sheet's own formula (which may read cells outside the form, "$H6");
                // read back from the grid and kept, never computed by the report
 };
 
-// How a cell is kept in the block: an amount (int64 x 10000), a double, or a whole number of
-// 32 bits or of one byte (a count, a class); a whole number takes a value without its fraction.
-enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte };
+// How a cell is kept: an amount (int64 x 10000), a double, or a whole number of 32 bits or of one
+// byte (a count, a class) in the block's bytes (a whole number takes a value without its
+// fraction); or a text (GBK, with a length of one or two bytes) that stands in the data stream at
+// its offset of the block.
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte, ShortText, LongText };
 // The bytes a storage takes in the block.
 int FormStorageSize(TFormStorage storage);
 
@@ -36,11 +46,17 @@ int FormStorageSize(TFormStorage storage);
 // ratios, whole numbers as integers). A text cell is shown and read by the report's own code.
 enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text };
 
+// The types of the fields of a list's stored lines.
+enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText };
+
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
     int SheetColumn = 0;  // 1 = A
     QString Heading;      // column heading of the form
     QString XmlGroup;     // the body's group element of this column, if the body groups by column
+    bool Text = false;    // the column holds texts (else numbers)
+    QString Label;        // its label in the row that numbers the columns (default: its number)
+    QStringList Leaves;   // its elements in a row element of the body (a list line, "xmlrow")
 };
 
 struct TFormCell {
@@ -49,14 +65,22 @@ struct TFormCell {
     TFormStorage Storage = TFormStorage::None;
     int Offset = -1;                     // byte offset in the block
     std::optional<double> Initial;       // the value of a new block
+    int YearOffset = 0;                  // Year
+    QString Label;                       // Label: the text shown
+    QString Format;                      // "" (the column's own), "date", "percent"
 };
 
 struct TFormLine {
     int Number = 0;
     QString Caption;
+    int Row = 0;             // its sheet row in the template
+    bool Placed = false;     // the row was given (a line outside the grid of lines)
     QList<TFormCell> Cells;  // one per column
     QString Xml;             // the line's element in the XML body
     QList<int> XmlColumns;   // the columns the body carries for the line
+    bool XmlRow = false;     // the element holds one leaf per column (else one leaf per column, each
+                             // named Xml)
+    QMap<int, QString> XmlLeaves;  // leaf names of this line that differ from the column's
     bool XmlString = false;  // the body asks the report for the cell's text (type="string")
     TFormFormat Format = TFormFormat::ByStorage;
 };
@@ -99,6 +123,46 @@ struct TFormXmlGroup {
     int LastLine = 0;
 };
 
+// A section of a list: its lines carry its kind as their lead value and show in its rows.
+struct TFormListSection {
+    int Kind = 1;
+    QString Caption;         // shown in the list's caption column, merged over the section's rows
+    int Rows = 0;            // rows of the template: the fewest the section shows
+    QString Xml;             // the element of each of its lines in the body
+    QList<TFormCell> Cells;  // one per column: Entry, Computed (on the row), Stored, Label or None
+    QList<int> ComputeOrder; // the computed columns, each after every computed column it reads
+};
+
+// A field of a stored list line: the value of a column, in stream order.
+struct TFormListField {
+    int Column = -1;
+    TFormFieldType Type = TFormFieldType::Currency;
+    int Width = 0;  // FixedText
+};
+
+// What the row commands do outside the list's rows: refuse with a message, take the nearest
+// row of the list, or nothing.
+enum class TFormListOutside : std::uint8_t { Refuse, Clamp, Ignore };
+
+struct TFormList {
+    QString Name;
+    int FirstRow = 0;         // the template row of its first line; 0 for a list the sheet does not show
+    int StreamOffset = 0;     // its lines block stands in the data stream after this many block bytes
+    int LeadBytes = 1;        // 1 or 2 bytes of lead value before each line; the end value is 0
+    int NumberColumn = 0;     // numbers its rows 1, 2, .. (0: none)
+    int CaptionColumn = 0;    // holds the sections' captions (0: none)
+    int KeyColumn = -1;       // a line without this column's value is incomplete
+    int Spare = 0;            // empty rows kept below the lines when they fill more than the template
+    TFormListOutside Outside = TFormListOutside::Refuse;
+    QList<TFormListSection> Sections;
+    QList<TFormListField> Fields;
+
+    int TemplateRows() const;
+    int LastRow() const { return FirstRow + TemplateRows() - 1; }
+    // The section of a lead value; a list of one section takes every lead; -1 when none.
+    int SectionOfKind(int kind) const;
+    bool IsStored(int column) const;
+};
 class TFormDescription {
 public:
     // Parses a description; std::nullopt with "<line>: <problem>" in *error.
@@ -111,6 +175,7 @@ public:
     int FrozenRows = 0;
     bool Landscape = false;
     QMap<int, double> Widths;  // sheet column -> width in characters
+    QMap<int, int> Heights;    // sheet row -> height in points
 
     int FirstRow = 0;       // the row of line 1
     int NumberColumn = 0;   // the column of the line numbers (0: none)
@@ -121,6 +186,8 @@ public:
     int HeadingTop = 0;     // the first row of the headings when a row of group headings
                             // (texts) stands above them (0: the heading row)
     int NumbersRow = 0;     // the row that numbers the value columns (0: none)
+    QString NumberHeading = QStringLiteral("行次");
+    QString CaptionHeading = QStringLiteral("项　　目");
 
     QList<TFormColumn> Columns;
     QList<TFormLine> Lines;  // in line order
@@ -132,14 +199,16 @@ public:
     QList<TFormText> Texts;
     QList<TFormFieldCell> Fields;
     QList<TFormSection> Sections;
+    QList<TFormList> Lists;
+    QStringList Tips;       // operation hints shown while the form is active
 
     const TFormLine* Line(int number) const;
     const TFormCell* Cell(const TFormCellRef& ref) const;
     // How a cell shows: the line's format, or the one its storage implies.
     TFormFormat CellFormat(const TFormCellRef& ref) const;
     int ColumnOf(const QString& name) const;
-    // The sheet cell of a line and column: (column, row), both from 1.
-    int SheetRow(int line) const { return FirstRow + line - 1; }
+    // The template row of a line.
+    int SheetRow(int line) const;
     QString CellName(const TFormCellRef& ref) const;
     // The form cell at a sheet cell; Line 0 when none.
     TFormCellRef CellAt(int sheetColumn, int sheetRow) const;
@@ -148,6 +217,10 @@ public:
     // The column the report's GetFloat and SetFloat address as Col; -1 when none. A form of one
     // column takes any Col.
     int ColumnOfIndex(int col) const;
+    // The list the sheet shows; null when none.
+    const TFormList* ShownList() const;
+    // Whether the report writes the body itself (the description names no base cell).
+    bool WritesOwnXml() const { return !XmlElement.isEmpty() && XmlCell.isEmpty(); }
 
 private:
     QList<TFormCellRef> m_order;

@@ -3,7 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -93,9 +95,27 @@ QJsonObject Styles(const TFormDescription& form)
     return styles;
 }
 
+// Styles that only the templates using them carry (so that the others stay as they were).
+QJsonObject ExtraStyle(const QString& name)
+{
+    static const QHash<QString, QJsonObject> styles = {
+        {QStringLiteral("year"), {{"base", "grid"}, {"align", "center"}, {"fill", "#FFFFFF"}, {"format", "0"}}},
+        {QStringLiteral("mark"), {{"base", "grid"}, {"align", "center"}}},
+        {QStringLiteral("text"), {{"base", "grid"}, {"align", "left"}, {"format", "@"}}},
+        {QStringLiteral("textentry"), {{"base", "text"}, {"entry", true}}},
+        {QStringLiteral("datecell"), {{"base", "grid"}, {"align", "center"}, {"format", "yyyy-mm-dd"}}},
+        {QStringLiteral("dateentry"), {{"base", "datecell"}, {"entry", true}}},
+        {QStringLiteral("percentcell"), {{"base", "grid"}, {"format", "0.000000%"}}},
+        {QStringLiteral("percententry"), {{"base", "percentcell"}, {"entry", true}}},
+    };
+    return styles.value(name);
+}
+
 int LastColumn(const TFormDescription& form)
 {
     int last = std::max({form.NumberColumn, form.CaptionLast, form.SectionColumn});
+    for (const TFormList& list : form.Lists)
+        last = std::max({last, list.NumberColumn, list.CaptionColumn});
     for (const TFormColumn& column : form.Columns)
         last = std::max(last, column.SheetColumn);
     for (const TFormText& text : form.Texts)
@@ -119,10 +139,70 @@ QJsonObject CellObject(std::initializer_list<std::pair<const char*, QJsonValue>>
     return object;
 }
 
+// The style of a cell by its role, its column and its format; the extra styles used are noted.
+QString CellStyleName(const TFormDescription& form, const TFormCell& cell, int column, TFormFormat format, QSet<QString>* extras)
+{
+    QString name;
+    const bool entry = cell.Role == TFormRole::Entry;
+    if (form.Columns[column].Text)
+        name = entry ? QStringLiteral("textentry") : QStringLiteral("text");
+    else if (cell.Role == TFormRole::Year)
+        name = QStringLiteral("year");
+    else if (cell.Role == TFormRole::Label)
+        name = QStringLiteral("mark");
+    else if (!cell.Format.isEmpty())
+        name = cell.Format + (entry ? QStringLiteral("entry") : QStringLiteral("cell"));
+    else {
+        const auto [shown, open] = FormatStyles(format);
+        return QLatin1String(entry ? open : shown);
+    }
+    extras->insert(name);
+    if (const QString base = ExtraStyle(name).value(QStringLiteral("base")).toString(); !ExtraStyle(base).isEmpty())
+        extras->insert(base);
+    return name;
+}
+
+// The cell of the template for a cell of the form shown in `format`: a formula over the cells
+// that `cellName` names (`at` being the cell's own reference), a total of the list's rows, a
+// value or an empty bordered cell.
+QJsonObject TemplateCell(const TFormDescription& form, const TFormCell& cell, const TFormCellRef& at,
+                         const TFormExpr::TCellName& cellName, TFormFormat format, QSet<QString>* extras)
+{
+    const int column = at.Column;
+    const QString style = CellStyleName(form, cell, column, format, extras);
+    switch (cell.Role) {
+    case TFormRole::None:
+        return CellObject({{"v", QString()}, {"style", "grid"}});
+    case TFormRole::Zero:
+        if (!form.Columns[column].Text)
+            return CellObject({{"v", 0}, {"style", "zero"}});
+        break;
+    case TFormRole::Computed:
+    case TFormRole::Sheet:
+        return CellObject({{"f", cell.Formula->SheetFormula(at, cellName)}, {"style", style}});
+    case TFormRole::Total: {
+        const TFormList* list = form.ShownList();
+        const QString letter = SheetColumnName(form.Columns[column].SheetColumn);
+        return CellObject({{"f", QStringLiteral("SUM(%1%2:%1%3)").arg(letter).arg(list->FirstRow).arg(list->LastRow())},
+                           {"style", style}});
+    }
+    case TFormRole::Year:
+        return CellObject({{"v", QString()}, {"style", style}});
+    case TFormRole::Label:
+        return CellObject({{"v", cell.Label}, {"style", style}});
+    default:
+        break;
+    }
+    if (form.Columns[column].Text || format == TFormFormat::Text)
+        return CellObject({{"v", QString()}, {"style", style}});
+    return CellObject({{"v", cell.Initial.value_or(0)}, {"style", style}});
+}
+
 }  // namespace
 
 QString FormTemplateJson(const TFormDescription& form)
 {
+    QSet<QString> extras;
     const int lastColumn = LastColumn(form);
     QMap<int, TRow> rows;
     const int titleRow = form.Subtitle.isEmpty() ? 1 : 2;
@@ -158,9 +238,13 @@ QString FormTemplateJson(const TFormDescription& form)
         };
         if (form.SectionColumn > 0)
             topRow.Cells[form.SectionColumn] = head(QStringLiteral("类别"));
+        for (const TFormList& list : form.Lists)
+            if (list.NumberColumn > 0)
+                topRow.Cells[list.NumberColumn] = head(form.NumberHeading);
         if (form.NumberColumn > 0)
-            topRow.Cells[form.NumberColumn] = head(QStringLiteral("行次"));
-        topRow.Cells[form.CaptionColumn] = head(QStringLiteral("项　　目"), form.CaptionLast - form.CaptionColumn + 1);
+            topRow.Cells[form.NumberColumn] = head(form.NumberHeading);
+        if (form.CaptionColumn > 0)
+            topRow.Cells[form.CaptionColumn] = head(form.CaptionHeading, form.CaptionLast - form.CaptionColumn + 1);
         for (const TFormColumn& column : form.Columns) {
             QJsonObject cell = CellObject({{"v", column.Heading}, {"style", "head"}});
             const bool grouped = std::any_of(form.Texts.cbegin(), form.Texts.cend(), [&](const TFormText& text) {
@@ -175,10 +259,14 @@ QString FormTemplateJson(const TFormDescription& form)
             }
         }
         heading.Height = 28;
-        if (form.NumbersRow > 0)
-            for (int c = 0; c < form.Columns.size(); ++c)
-                rows[form.NumbersRow].Cells[form.Columns[c].SheetColumn] = CellObject({{"v", c + 1}, {"style", "head"}});
     }
+    // The row numbering the columns; of columns that share a sheet column the first is numbered.
+    if (form.NumbersRow > 0)
+        for (int c = 0; c < form.Columns.size(); ++c)
+            if (!rows[form.NumbersRow].Cells.contains(form.Columns[c].SheetColumn))
+                rows[form.NumbersRow].Cells[form.Columns[c].SheetColumn] =
+                    CellObject({{"v", form.Columns[c].Label.isEmpty() ? QJsonValue(c + 1) : QJsonValue(form.Columns[c].Label)},
+                                {"style", "head"}});
     for (const TFormSection& section : form.Sections) {
         QJsonObject cell = CellObject({{"v", section.Caption}, {"style", "section"}});
         if (section.LastLine > section.FirstLine)
@@ -186,41 +274,58 @@ QString FormTemplateJson(const TFormDescription& form)
         rows[form.SheetRow(section.FirstLine)].Cells[form.SectionColumn] = cell;
     }
     for (const TFormLine& line : form.Lines) {
-        TRow& row = rows[form.SheetRow(line.Number)];
+        TRow& row = rows[line.Row];
         if (form.NumberColumn > 0)
             row.Cells[form.NumberColumn] = CellObject({{"v", line.Number}, {"style", "number"}});
-        QJsonObject caption = CellObject({{"v", line.Caption}, {"style", "caption"}});
-        if (form.CaptionLast > form.CaptionColumn)
-            caption.insert(QStringLiteral("span"), form.CaptionLast - form.CaptionColumn + 1);
-        row.Cells[form.CaptionColumn] = caption;
-        for (int c = 0; c < line.Cells.size(); ++c) {
-            const TFormCell& cell = line.Cells[c];
-            const TFormFormat format = form.CellFormat({line.Number, c});
-            const auto [shown, open] = FormatStyles(format);
-            const QJsonValue initial = format == TFormFormat::Text ? QJsonValue(QString()) : QJsonValue(cell.Initial.value_or(0));
-            QJsonObject object;
-            switch (cell.Role) {
-            case TFormRole::None:
-                object = CellObject({{"v", QString()}, {"style", "grid"}});
-                break;
-            case TFormRole::Entry:
-                object = CellObject({{"v", initial}, {"style", open}});
-                break;
-            case TFormRole::Computed:
-            case TFormRole::Sheet:
-                object = CellObject({{"f", cell.Formula->SheetFormula({line.Number, c}, [&](const TFormCellRef& ref) {
-                                          return form.CellName(ref);
-                                      })},
-                                     {"style", shown}});
-                break;
-            case TFormRole::Zero:
-                object = CellObject({{"v", 0}, {"style", "zero"}});
-                break;
-            default:
-                object = CellObject({{"v", initial}, {"style", shown}});
-                break;
+        if (form.CaptionColumn > 0 && !line.Caption.isEmpty()) {
+            QJsonObject caption = CellObject({{"v", line.Caption}, {"style", "caption"}});
+            if (form.CaptionLast > form.CaptionColumn)
+                caption.insert(QStringLiteral("span"), form.CaptionLast - form.CaptionColumn + 1);
+            row.Cells[form.CaptionColumn] = caption;
+        }
+        const auto cellName = [&form](const TFormCellRef& ref) { return form.CellName(ref); };
+        // A column without a cell on this line leaves what another column, a text or a field
+        // put there; a line placed by its row borders only the columns between its cells.
+        int from = 0;
+        int to = 0;
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Role != TFormRole::None) {
+                const int column = form.Columns[c].SheetColumn;
+                from = from == 0 ? column : std::min(from, column);
+                to = std::max(to, column);
             }
-            row.Cells[form.Columns[c].SheetColumn] = object;
+        for (int c = 0; c < line.Cells.size(); ++c) {
+            const int column = form.Columns[c].SheetColumn;
+            if (line.Cells[c].Role == TFormRole::None
+                && (row.Cells.contains(column) || (line.Placed && (column < from || column > to))))
+                continue;
+            row.Cells[column] = TemplateCell(form, line.Cells[c], {line.Number, c}, cellName, form.CellFormat({line.Number, c}), &extras);
+        }
+    }
+    // The list's rows: each section's template rows with their cells and the row formulas, the
+    // section's caption merged over its rows, the rows numbered.
+    if (const TFormList* list = form.ShownList()) {
+        int sheetRow = list->FirstRow;
+        int number = 1;
+        for (const TFormListSection& section : list->Sections) {
+            for (int r = 0; r < section.Rows; ++r, ++sheetRow) {
+                TRow& row = rows[sheetRow];
+                if (list->NumberColumn > 0)
+                    row.Cells[list->NumberColumn] = CellObject({{"v", number++}, {"style", "number"}});
+                if (list->CaptionColumn > 0 && r == 0) {
+                    QJsonObject caption = CellObject({{"v", section.Caption}, {"style", "section"}});
+                    caption.insert(QStringLiteral("rows"), section.Rows);
+                    row.Cells[list->CaptionColumn] = caption;
+                }
+                // A row formula reads its own row: the reference's line is the sheet row.
+                const auto cellName = [&form](const TFormCellRef& ref) {
+                    return SheetColumnName(form.Columns.value(ref.Column).SheetColumn) + QString::number(ref.Line);
+                };
+                for (int c = 0; c < section.Cells.size(); ++c)
+                    row.Cells[form.Columns[c].SheetColumn] =
+                        TemplateCell(form, section.Cells[c], {sheetRow, c}, cellName,
+                                     section.Cells[c].Storage == TFormStorage::Double ? TFormFormat::Ratio : TFormFormat::Money, &extras);
+            }
         }
     }
     // Fixed texts after the headings and the lines: a text in the heading row replaces the
@@ -249,6 +354,8 @@ QString FormTemplateJson(const TFormDescription& form)
             }
         }
 
+    for (auto it = form.Heights.cbegin(); it != form.Heights.cend(); ++it)
+        rows[it.key()].Height = it.value();
     QStringList rowTexts;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
         if (it->Cells.isEmpty())
@@ -284,15 +391,24 @@ QString FormTemplateJson(const TFormDescription& form)
     QJsonObject print{{QStringLiteral("paper"), 9}, {QStringLiteral("landscape"), form.Landscape},
                       {QStringLiteral("fitWidth"), 1}, {QStringLiteral("fitHeight"), 0},
                       {QStringLiteral("centerHoriz"), true}};
+    // The headings repeat on every page: from the heading row (or the first heading text above
+    // the row of column numbers) to the row of column numbers.
     const int lastTitleRow = std::max(form.HeadingRow, form.NumbersRow);
+    int firstTitleRow = form.HeadingRow > 0 ? form.HeadingRow : lastTitleRow;
+    for (const TFormText& text : form.Texts)
+        if (form.HeadingRow == 0 && text.Style == u"head" && text.Row < firstTitleRow)
+            firstTitleRow = text.Row;
     if (lastTitleRow > 0)
         print.insert(QStringLiteral("titleRows"),
-                     QStringLiteral("%1:%2").arg(form.HeadingTop > 0 ? form.HeadingTop : form.HeadingRow).arg(lastTitleRow));
+                     QStringLiteral("%1:%2").arg(form.HeadingTop > 0 ? form.HeadingTop : firstTitleRow).arg(lastTitleRow));
     QJsonObject freeze{{QStringLiteral("rows"), form.FrozenRows}, {QStringLiteral("cols"), form.FrozenCols}};
 
+    QJsonObject styles = Styles(form);
+    for (const QString& name : std::as_const(extras))
+        styles.insert(name, ExtraStyle(name));
     QString out = QStringLiteral("{\n\"format\": 1,\n\"code\": %1,\n\"title\": %2,\n\"columns\": %3,\n\"styles\": %4,\n\"rows\": [\n")
                       .arg(JsonString(form.Code), JsonString(form.Title + QStringLiteral(".Report")), Compact(columns),
-                           Compact(Styles(form)));
+                           Compact(styles));
     out += rowTexts.join(QStringLiteral(",\n"));
     out += QStringLiteral("\n],\n\"freeze\": %1,\n\"print\": %2\n}\n").arg(Compact(freeze), Compact(print));
     return out;
@@ -301,6 +417,9 @@ QString FormTemplateJson(const TFormDescription& form)
 QString FormXmlBody(const TFormDescription& form, int indent)
 {
     const auto tabs = [](int n) { return QString(n, u'\t'); };
+    // A body the report writes itself is an empty element in the message's template.
+    if (form.WritesOwnXml())
+        return QStringLiteral("%1<%2 id=\"%3\" cell=\"\"></%2>").arg(tabs(indent), form.XmlElement, form.Code);
     QStringList out;
     out.append(QStringLiteral("%1<%2 id=\"%3\" cell=\"%4\">").arg(tabs(indent), form.XmlElement, form.Code, form.XmlCell));
     const auto leaf = [&](const TFormLine& line, int column, int depth) {

@@ -134,6 +134,25 @@ TEST(HelpArchiveTexts, AReportsTextBecomesItsNotesAndIndexedCellEntries)
     EXPECT_EQ(archive.GetHelpText("A0201!C5"), "");
 }
 
+TEST(HelpArchiveTexts, ASectionNamingSeveralCellsGivesEachOfThemItsText)
+{
+    TReportHelp help;
+    QString error;
+    ASSERT_TRUE(ParseReportHelp("A0300", "[D9 F9:G10]\n第4行。\n[E9]\n税收金额。\n", help, &error)) << error.toStdString();
+    QStringList cells;
+    for (const TCellHelp& cell : help.Cells)
+        cells << cell.Cell;
+    EXPECT_EQ(cells, QStringList({"D9", "F9", "G9", "F10", "G10", "E9"}));
+    const QList<THelpArchiveEntry> entries = HelpArchiveEntries({help});
+    EXPECT_EQ(entries.size(), 3) << "one entry a text, and the index";
+    THelpArchive archive;
+    ASSERT_TRUE(archive.LoadFromData(BuildHelpArchive(entries)));
+    for (const char* cell : {"D9", "F9", "G9", "F10", "G10"})
+        EXPECT_EQ(archive.GetHelpText(QStringLiteral("A0300!") + cell), QStringLiteral("<p>第4行。</p>\r\n")) << cell;
+    EXPECT_EQ(archive.GetHelpText("A0300!E9"), QStringLiteral("<p>税收金额。</p>\r\n"));
+    EXPECT_EQ(archive.GetHelpText("A0300!E10"), "");
+}
+
 TEST(HelpArchiveTexts, AFaultyTextIsRefusedWithItsLine)
 {
     const struct {
@@ -148,6 +167,12 @@ TEST(HelpArchiveTexts, AFaultyTextIsRefusedWithItsLine)
         {"A0101", "[C5] trailing\ntext\n", "不是 [notes] 或单元格引用"},
         {"A0101", "[R1C1]\ntext\n", "不是 [notes] 或单元格引用"},
         {"A0101", "[C0]\ntext\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[C5:D6]\none\n[D6 E6]\ntwo\n", "D6 重复"},
+        {"A0101", "[C5 C5]\ntext\n", "C5 重复"},
+        {"A0101", "[C5,D5]\ntext\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[C5:]\ntext\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[C5:D5:E5]\ntext\n", "不是 [notes] 或单元格引用"},
+        {"A0101", "[]\ntext\n", "不是 [notes] 或单元格引用"},
         {"A0101", "[C5]\n[C6]\ntext\n", "[C5] 下没有内容"},
         {"A0101", "[C5]\n", "[C5] 下没有内容"},
         {"A0101", "[C5]\n\xF0\x9F\x98\x80\n", "GBK"},

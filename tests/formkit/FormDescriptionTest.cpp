@@ -32,6 +32,25 @@ std::optional<TFormDescription> Parse(const QString& text, QString* error = null
     return TFormDescription::Parse(text, error);
 }
 
+// A fault put into a description (`From` replaced by `To`) and the reason it is refused for.
+struct TFault {
+    const char* From;
+    const char* To;
+    const char* Reason;
+};
+
+template <std::size_t N>
+void ExpectRefused(const QString& base, const TFault (&cases)[N])
+{
+    for (const TFault& c : cases) {
+        QString text = base;
+        text.replace(QString::fromUtf8(c.From), QString::fromUtf8(c.To));
+        QString error;
+        EXPECT_FALSE(Parse(text, &error)) << c.To;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
+    }
+}
+
 }  // namespace
 
 TEST(FormDescription, LaysDownCellsBlockAndComputation)
@@ -77,11 +96,7 @@ TEST(FormDescription, WritesTheTemplateAndTheXmlBodyFromOneDescription)
 TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
 {
     const QString base = QString::fromUtf8(TwoColumns);
-    const struct {
-        const char* From;
-        const char* To;
-        const char* Reason;
-    } cases[] = {
+    const TFault cases[] = {
         {"store double 32 3 t", "store double 24 3 t", "重叠"},
         {"store double 32 3 t", "", "没有存储位置"},
         {"block 40", "block 32", "超出了 32 字节"},
@@ -96,16 +111,29 @@ TEST(FormDescription, FaultsAreRefusedWithTheLineAndTheReason)
         {"=L1.b-L1.t at 1", "=$H6 at 1", "表外的单元格"},
         {"t:=L2.t+L3.t", "t:sheet=L2.t+$6", "不是单元格"},
     };
-    for (const auto& c : cases) {
-        QString text = base;
-        text.replace(QString::fromUtf8(c.From), QString::fromUtf8(c.To));
-        QString error;
-        EXPECT_FALSE(Parse(text, &error)) << c.To;
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << c.To << ": " << error.toStdString();
-    }
+    ExpectRefused(base, cases);
 }
 
 namespace {
+
+// A list of two sections (four and two template rows) with a total line under it, its lines
+// kept in the stream after eight bytes of the block.
+const char* const TwoSections = R"(form T0002
+title "清单"
+lines 1 first 12
+caption A
+column n B "名称" text
+column a C "收入"
+column c D "成本"
+column r E "所得"
+block 8
+list items first 6 caption A key n at 8 lead word
+listsection 1 "境内" rows 4 xml jn n:entry a:entry c:entry r:=a-c
+listsection 2 "境外" rows 2 xml jw n:entry a:entry c:label=* r:=a
+listrecord n:fixed10 a c r
+line 1 "合　　计" a:total c:total r:total xml hj a,c,r
+push X0001 0 1 =L1.r
+)";
 
 // A form with a cell the sheet alone computes from a cell outside the form, a rate with a
 // default, an always-zero cell and a dash in a cell without an amount, under headings that start
@@ -127,6 +155,69 @@ line 4 "其他" zero
 )";
 
 }  // namespace
+
+TEST(FormDescription, ListsLayDownSectionsLinesAndTheirRowFormulas)
+{
+    QString error;
+    const auto form = Parse(QString::fromUtf8(TwoSections), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    ASSERT_EQ(form->Lists.size(), 1);
+    const TFormList& list = form->Lists.first();
+    EXPECT_EQ(form->ShownList(), &list);
+    EXPECT_EQ(list.TemplateRows(), 6);
+    EXPECT_EQ(list.LastRow(), 11);
+    EXPECT_EQ(list.LeadBytes, 2);
+    EXPECT_EQ(list.StreamOffset, 8);
+    EXPECT_EQ(list.KeyColumn, form->ColumnOf(QStringLiteral("n")));
+    EXPECT_EQ(list.SectionOfKind(2), 1);
+    EXPECT_EQ(list.SectionOfKind(3), -1);
+    EXPECT_TRUE(list.IsStored(form->ColumnOf(QStringLiteral("r"))));
+    ASSERT_EQ(list.Fields.size(), 4);
+    EXPECT_EQ(list.Fields[0].Type, TFormFieldType::FixedText);
+    EXPECT_EQ(list.Fields[0].Width, 10);
+
+    // Lines compute on their row; the total line adds every line of every section.
+    TFormInstance instance = NewFormInstance(*form);
+    ASSERT_EQ(instance.Lists.size(), 1);
+    const auto line = [&](int section, double income, double cost) {
+        TFormListLine l = NewFormListLine(*form, list, section);
+        l.Values[1] = TFormValue::OfAmount(CurrencyOfDouble(income));
+        l.Values[2] = TFormValue::OfAmount(CurrencyOfDouble(cost));
+        return l;
+    };
+    instance.Lists[0] = {line(0, 100, 30), line(1, 50, 20), line(0, 7, 0)};
+    EXPECT_EQ(instance.Lists[0][1].Lead, 2);
+    RecalculateForm(*form, instance);
+    EXPECT_DOUBLE_EQ(instance.Lists[0][0].Values[3].AsDouble(), 70);
+    EXPECT_DOUBLE_EQ(instance.Lists[0][1].Values[3].AsDouble(), 50) << "a section computes with its own formulas";
+    EXPECT_DOUBLE_EQ(FormCellValue(*form, instance, {1, 3}).AsDouble(), 127);
+    EXPECT_DOUBLE_EQ(FormCellValue(*form, instance, {1, 2}).AsDouble(), 50);
+    EXPECT_DOUBLE_EQ(FormPushValue(*form, instance, form->Pushes.first()).AsDouble(), 127);
+
+    // The template: the sections' captions merged over their rows, row formulas on their own
+    // row, the total over the list's rows.
+    const QString json = FormTemplateJson(*form);
+    const QString caption = QStringLiteral("{\"rows\":4,\"style\":\"section\",\"v\":\"") + QStringLiteral("境内");
+    EXPECT_TRUE(json.contains(caption)) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"f\":\"C7-D7\"")));
+    EXPECT_TRUE(json.contains(QStringLiteral("\"f\":\"C11\"")));
+    EXPECT_TRUE(json.contains(QStringLiteral("\"f\":\"SUM(E6:E11)\"")));
+}
+
+TEST(FormDescription, ListFaultsAreRefusedWithTheLineAndTheReason)
+{
+    const QString base = QString::fromUtf8(TwoSections);
+    const TFault cases[] = {
+        {"lead word", "lead dword", "列表参数“lead dword”有误"},
+        {"key n", "keys n", "不认识的列表参数"},
+        {"rows 2 xml jw", "rows 1 xml jw", "行数至少为 2"},
+        {"listrecord n:fixed10", "listrecord n:currency", "字段类型与栏不符"},
+        {"listrecord n:fixed10 a c r", "listrecord n:fixed10 a c r a", "重复存储"},
+        {"listrecord n:fixed10", "listrecord n:fixed300", "宽度须为 1 到 255"},
+        {"list items", "lust items", "不认识的指令"},
+    };
+    ExpectRefused(base, cases);
+}
 
 TEST(FormDescription, SheetFormulasDefaultsAndShadedZeroCells)
 {

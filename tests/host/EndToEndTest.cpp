@@ -656,28 +656,48 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
     }), ExitNormal);
 }
 
-TEST_F(EndToEndTest, TheMainFormShowsItsFillingNotesAndTheHelpOfTheCurrentLine)
+TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
 {
+    // Each report as the user opens it from the panel: its notes, the help of a cell and, after
+    // an arrow key, the help of the cell below.
+    const struct {
+        const char* group;
+        const char* entry;
+        const char* notes;
+        int row, col;
+        const char* help;
+        const char* helpBelow;
+    } reports[] = {
+        // Line 3 of the main form is H8.
+        {"年度申报报表", "企业所得税年度纳税申报表（A类）", "企业所得税年度纳税申报表（A类）填表说明", 8, 8,
+         "营业税金及附加”科目的本年发生额", "由附表二（1）第26行带入"},
+        // Line 26 of the adjustments, the entertainment expense, its book amount in D31.
+        {"年度申报报表", "附表⒊纳税调整项目明细表", "纳税调整项目明细表填表说明", 31, 4, "账载金额的60%",
+         "由附表八带入"},
+        // The balance sheet of the accounting system: 应交税金 on the liabilities' side.
+        {"附送财务报表", "表⒈资产负债表", "执行《企业会计制度》的企业", 14, 7, "按“应交税金”科目的贷方余额填写",
+         "教育费附加、矿产资源补偿费"},
+    };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("广州珠江建材有限公司"), QStringLiteral("440106733456789"), QStringLiteral("440106"));
         ASSERT_TRUE(NewReturn(run));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
         auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
         auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
         ASSERT_TRUE(notes && cellInfo);
-        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("企业所得税年度纳税申报表（A类）填表说明")))
-            << notes->toPlainText().toStdString();
-        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("适用于实行查账征收的居民企业")));
-
-        // Line 3 is H8; the arrow key moves on to line 4.
-        run.FocusGrid();
-        run.Book()->SetActiveCell(8, 8);
-        WaitFor([] { return false; }, 30);
-        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("营业税金及附加”科目的本年发生额"))) << cellInfo->toPlainText().toStdString();
-        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
-        run.Press(QKeySequence(Qt::Key_Down));
-        WaitFor([] { return false; }, 30);
-        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("由附表二（1）第26行带入"))) << cellInfo->toPlainText().toStdString();
+        for (const auto& report : reports) {
+            SCOPED_TRACE(report.entry);
+            run.Drive({}, [&] { run.ClickPanelEntry(QString::fromUtf8(report.group), QString::fromUtf8(report.entry)); });
+            EXPECT_TRUE(notes->toPlainText().contains(QString::fromUtf8(report.notes))) << notes->toPlainText().toStdString();
+            run.FocusGrid();
+            run.Book()->SetActiveCell(report.row, report.col);
+            WaitFor([] { return false; }, 30);
+            EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.help))) << cellInfo->toPlainText().toStdString();
+            EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
+            run.Press(QKeySequence(Qt::Key_Down));
+            WaitFor([] { return false; }, 30);
+            EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.helpBelow))) << cellInfo->toPlainText().toStdString();
+        }
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
     }), ExitNormal);
 }
@@ -924,4 +944,76 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
     EXPECT_TRUE(income.contains("<yysr>5000.00</yysr>"));
     EXPECT_TRUE(income.contains("<yylr>2000.00</yylr>")) << "营业利润 computed by the sheet";
     ExpectSoundXmlFiles(aPackage);
+}
+
+TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
+{
+    const QString company = QStringLiteral("宁波东海远洋贸易有限公司");
+    const QString annual = QStringLiteral("年度申报报表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("330106222333444"), QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        TDeclareRec* decl = run.OpenDecl();
+        auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
+        const auto historyCommandsShown = [&] {
+            bool shown = true;
+            for (const int command : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
+                shown = shown && kind->GetAction(decl, command)->ActionObject()->isVisible();
+            return shown;
+        };
+
+        // A row of foreign income from Japan, typed by its code: 2000 taxable, 400 of it making
+        // good domestic losses, 300 paid abroad against a limit of 250.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒍境外所得税抵免计算明细表")); });
+        TypeIntoCell(run, 6, 2, QStringLiteral("392"));
+        EXPECT_EQ(run.Book()->TextRC(6, 2), QStringLiteral("日本"));
+        TypeIntoCell(run, 6, 4, QStringLiteral("2000"));
+        TypeIntoCell(run, 6, 8, QStringLiteral("400"));
+        TypeIntoCell(run, 6, 12, QStringLiteral("300"));
+        TypeIntoCell(run, 6, 13, QStringLiteral("250"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(6, 11), 400) << "(2000 - 400) x 25%";
+
+        // The loss schedule switched to the history by its button; a loss two years back typed
+        // into the history view.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒋企业所得税弥补亏损明细表")); });
+        EXPECT_FALSE(historyCommandsShown());
+        auto* reportBar = run.Widget<QToolBar>("stbReport");
+        ASSERT_NE(reportBar, nullptr);
+        QAction* switchMode = EntryOf(reportBar, QStringLiteral("切换到历史盈亏录入方式"));
+        ASSERT_NE(switchMode, nullptr);
+        run.Drive({}, [&] { QTest::mouseClick(reportBar->widgetForAction(switchMode), Qt::LeftButton); });
+        EXPECT_TRUE(historyCommandsShown());
+        EXPECT_EQ(run.Book()->NumberRC(4, 1), LastYear) << "the history view shows this year first";
+        TypeIntoCell(run, 6, 2, QStringLiteral("-300"));
+        run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 4), -300);
+
+        // Investment income on the main form: with the foreign income 1400 after adjustments,
+        // of which the past loss takes 300.
+        run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        EXPECT_TRUE(historyCommandsShown()) << "the mode decides, whichever schedule is shown";
+        TypeIntoCell(run, 14, 8, QStringLiteral("1000"));
+        const auto line = [&run](int n) { return run.Book()->NumberRC(n + 5, 8); };
+        EXPECT_DOUBLE_EQ(line(22), 400);
+        EXPECT_DOUBLE_EQ(line(23), 1400);
+        EXPECT_DOUBLE_EQ(line(24), 300);
+        EXPECT_DOUBLE_EQ(line(25), 1100);
+        EXPECT_DOUBLE_EQ(line(31), 400);
+        EXPECT_DOUBLE_EQ(line(32), 250);
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        run.CloseTab();
+
+        // Opened again: the history, its mode and what it gives the main form are kept.
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        decl = run.OpenDecl();
+        kind = QvQuery<IQvDeclare2>(decl->Declare);
+        TQvReportData* losses = kind->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0400")));
+        TQvReportData* main = kind->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0000")));
+        ASSERT_TRUE(losses && main);
+        EXPECT_DOUBLE_EQ(losses->Report->GetFloat(losses, 1, LastYear - 2), -300);
+        EXPECT_DOUBLE_EQ(main->Report->GetFloat(main, 0, 24), 300);
+        EXPECT_DOUBLE_EQ(main->Report->GetFloat(main, 0, 32), 250);
+        EXPECT_TRUE(historyCommandsShown());
+    }), ExitNormal);
 }

@@ -1,10 +1,12 @@
 #include "HelpArchiveWriter.h"
 
 #include "QvGbk.h"
+#include "SheetTypes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -67,7 +69,7 @@ QByteArray BuildHelpArchive(const QList<THelpArchiveEntry>& entries)
 bool ParseReportHelp(const QString& code, const QByteArray& utf8, TReportHelp& help, QString* error)
 {
     static const QRegularExpression section(QStringLiteral("^\\[([^\\]]*)\\](.*)$"));
-    static const QRegularExpression cellRef(QStringLiteral("^[A-Z]{1,3}[1-9][0-9]{0,4}$"));
+    static const QRegularExpression cellRef(QStringLiteral("^[A-Z]{1,3}[1-9][0-9]{0,4}(:[A-Z]{1,3}[1-9][0-9]{0,4})?$"));
     help = TReportHelp{code, {}, {}, {}};
     int lineNo = 0;
     auto fail = [&](const QString& problem) {
@@ -83,7 +85,8 @@ bool ParseReportHelp(const QString& code, const QByteArray& utf8, TReportHelp& h
     if (decoder.hasError())
         return fail(QStringLiteral("文件不是 UTF-8 文本"));
 
-    QString current;  // "" before the first section, "notes" or a cell reference
+    QString current;  // "" before the first section or "notes"
+    QStringList currentCells;  // the cells of a cell section
     QStringList lines;
     QSet<QString> seen;
     bool haveNotes = false;
@@ -94,10 +97,14 @@ bool ParseReportHelp(const QString& code, const QByteArray& utf8, TReportHelp& h
             return fail(QStringLiteral("[%1] 下没有内容").arg(current));
         if (current == QLatin1String("notes"))
             help.Notes = NotesHtml(help.NotesTitle, lines);
-        else
-            help.Cells.append({current, Paragraphs(lines)});
+        const QString html = Paragraphs(lines);
+        for (const QString& cell : currentCells)
+            help.Cells.append({cell, html});
         lines.clear();
         return true;
+    };
+    auto notASection = [&](const QString& line) {
+        return fail(QStringLiteral("“%1”不是 [notes] 或单元格引用（如 [H8]、[D9 E9]、[C7:H7]）").arg(line));
     };
     for (const QString& raw : text.split(u'\n')) {
         ++lineNo;
@@ -122,12 +129,28 @@ bool ParseReportHelp(const QString& code, const QByteArray& utf8, TReportHelp& h
                 return fail(QStringLiteral("[notes] 重复"));
             haveNotes = true;
             help.NotesTitle = rest.isEmpty() ? QStringLiteral("填表说明") : rest;
-        } else if (!cellRef.match(name).hasMatch() || !rest.isEmpty()) {
-            return fail(QStringLiteral("“%1”不是 [notes] 或单元格引用（如 [H8]）").arg(line));
-        } else if (seen.contains(name)) {
-            return fail(QStringLiteral("单元格 %1 重复").arg(name));
+            current = name;
+            currentCells.clear();
+            continue;
         }
-        seen.insert(name);
+        // A cell section names one or more cells or ranges, which share its text.
+        const QStringList refs = name.split(u' ', Qt::SkipEmptyParts);
+        if (refs.isEmpty() || !rest.isEmpty())
+            return notASection(line);
+        currentCells.clear();
+        for (const QString& ref : refs) {
+            const std::optional<TF1RangeRef> range = cellRef.match(ref).hasMatch() ? ParseRangeName(ref) : std::nullopt;
+            if (!range)
+                return notASection(line);
+            for (int row = range->StartRow; row <= range->EndRow; ++row)
+                for (int col = range->StartCol; col <= range->EndCol; ++col) {
+                    const QString cell = CellName(row, col);
+                    if (seen.contains(cell))
+                        return fail(QStringLiteral("单元格 %1 重复").arg(cell));
+                    seen.insert(cell);
+                    currentCells.append(cell);
+                }
+        }
         current = name;
     }
     lineNo = 0;
@@ -166,9 +189,14 @@ QList<THelpArchiveEntry> HelpArchiveEntries(const QList<TReportHelp>& reports)
     for (const TReportHelp& report : reports) {
         if (!report.Notes.isEmpty())
             entries.append({report.Code.toUtf8(), report.Notes.toUtf8()});
+        // Cells that share a text (one section naming several cells) share its entry.
+        QHash<QString, QByteArray> entryOfText;
         for (const TCellHelp& cell : report.Cells) {
-            const QByteArray name = QByteArray("h") + QByteArray::number(++serial).rightJustified(7, '0');
-            entries.append({name, cell.Html.toUtf8()});
+            QByteArray& name = entryOfText[cell.Html];
+            if (name.isEmpty()) {
+                name = QByteArray("h") + QByteArray::number(++serial).rightJustified(7, '0');
+                entries.append({name, cell.Html.toUtf8()});
+            }
             index += (report.Code + u'!' + cell.Cell).toUtf8() + '=' + name + "\r\n";
         }
     }

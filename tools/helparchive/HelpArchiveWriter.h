@@ -12,6 +12,9 @@
 //   [H8]
 //   a paragraph of the help of cell H8
 //
+//   [D9 E9 G9:H9]
+//   the help shared by the cells and ranges the heading names
+//
 // Every other non-empty line is a paragraph (HTML may be used inside it). The notes become the
 // entry named with the report code (a title row and a content row of the notes pane); each cell
 // section becomes an entry of its own, found through the index under "<code>!<cell>".

@@ -222,3 +222,39 @@ void TF1Book::ClearRange(int row1, int col1, int row2, int col2, int clearType)
     RecalcChanged(cells);
     Changed();
 }
+
+void TF1Book::MoveRowContents(int fromRow, int toRow, const std::vector<int>& columns)
+{
+    if (fromRow == toRow)
+        return;
+    std::vector<TCellPos> changed;
+    for (const int col : columns) {
+        if (!IsValidCell(fromRow, col) || !IsValidCell(toRow, col))
+            continue;
+        const TCell* source = d->Cells.Find(fromRow, col);
+        const TCell* target = d->Cells.Find(toRow, col);
+        if ((source && source->Formula) || (target && target->Formula))
+            continue;
+        // The value is taken before the target is touched: touching may move the row's cells.
+        const TSheetValue value = source ? source->Value : TSheetValue();
+        if (!source && !target)
+            continue;
+        if (TCell* from = d->Cells.FindMutable(fromRow, col)) {
+            from->Value = TSheetValue();
+            d->Cells.RemoveIfEmpty(fromRow, col);
+        }
+        if (!value.IsEmpty()) {
+            GrowTo(toRow, col);
+            d->Cells.Touch(toRow, col).Value = value;
+        } else if (TCell* to = d->Cells.FindMutable(toRow, col)) {
+            to->Value = TSheetValue();
+            d->Cells.RemoveIfEmpty(toRow, col);
+        }
+        changed.push_back({fromRow, col});
+        changed.push_back({toRow, col});
+    }
+    if (changed.empty())
+        return;
+    RecalcChanged(changed);
+    Changed();
+}

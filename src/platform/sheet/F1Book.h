@@ -153,6 +153,12 @@ public:
     bool InsertRange(int row1, int col1, int row2, int col2, int shiftType);
     void DeleteRange(int row1, int col1, int row2, int col2, int shiftType);
     void ClearRange(int row1, int col1, int row2, int col2, int clearType);
+    // Moves the contents of the given columns of one row into another: each cell of `toRow`
+    // takes the value of the cell of `fromRow` (number, text, logical or error, as it is), and
+    // the cell of `fromRow` is emptied. A cell that holds a formula, in either row, stays as it
+    // is, and formats stay with their cells, so a list's rows keep their formulas and borders
+    // while their lines move. What depends on the cells is computed once afterwards.
+    void MoveRowContents(int fromRow, int toRow, const std::vector<int>& columns);
 
     // --- formats -----------------------------------------------------------------------------
     // The format of the selection: members shared by all its cells are defined.

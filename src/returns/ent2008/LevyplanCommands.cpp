@@ -4,10 +4,10 @@
 #include "LevyplanDialogs.h"
 #include "QvDialogs.h"
 #include "UnitLevyplan.h"
+#include "UnitReportA0400.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
-#include <QPrinterInfo>
 #include <algorithm>
 
 namespace {
@@ -69,7 +69,6 @@ int ImageOf(IDeclareEditWindow* window, int image)
 }
 
 // Whether a printer is installed: the print commands show it in their images.
-bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 // Menu character of a position in a group: 1..9, 0, then A..Z.
 QChar GroupMenuChar(int position)
@@ -320,10 +319,11 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     for (int i : {cmdImportExcel, cmdInsertRow, cmdDeleteRow})
         set(i, true, false);
     set(cmdStatementsStyle, t && f, w && t && f);
-    // The loss-history commands follow the loss schedule's entry mode, which its own report
-    // class decides; without that class no history entry is offered.
+    // The loss-history commands are offered exactly while the loss schedule takes its losses
+    // from the history.
+    const bool lossHistory = IsLossHistoryEntry(FindReportData(decl, IdA0400));
     for (int i : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
-        set(i, false, false);
+        set(i, lossHistory, lossHistory);
     const bool related = header->RelatedParty == 1;
     set(cmdNewForeignInvestment, t && f && related, t && f && related);
     set(cmdDeleteForeignInvestment, t && f && related, false);

@@ -4,7 +4,10 @@
 #include "UnitLevyplan.h"
 #include "UnitReportA0000.h"
 #include "UnitReportA0300.h"
+#include "UnitReportA0400.h"
 #include "UnitReportA0500.h"
+#include "UnitReportA0600.h"
+#include "UnitReportA1100.h"
 #include "UnitReportB0000.h"
 #include "UnitReportB0100.h"
 #include "UnitReportEINFO.h"
@@ -33,10 +36,13 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
     static const std::map<QString, TFormReportFactory> classes = {
         {QStringLiteral("A0000"), Make<TReportA0000>()},
         {QStringLiteral("A0300"), Make<TReportA0300>()},
+        {QStringLiteral("A0400"), Make<TReportA0400>()},
         {QStringLiteral("A0500"), Make<TReportA0500>()},
+        {QStringLiteral("A0600"), Make<TReportA0600>()},
         {QStringLiteral("A0800"), Make<TReportA0800>()},
         {QStringLiteral("A0900"), Make<TReportA0900>()},
         {QStringLiteral("A1000"), Make<TReportA1000>()},
+        {QStringLiteral("A1100"), Make<TReportA1100>()},
         {QStringLiteral("B0000"), Make<TReportB0000>()},
         {QStringLiteral("B0100"), Make<TReportB0100>()},
     };
@@ -51,6 +57,9 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
     // The cover has no grid of amounts: its data is the declaration's header.
     if (code == u"EINFO")
         return new TReportEINFO(reports, index);
+    // The loss history has no data of its own: it shows and edits the loss schedule's history.
+    if (code == u"HIS_I")
+        return new TReportHIS_I(reports, index);
     // The financial statements: one class for all, by their table.
     if (const TStatementLayout* statement = StatementLayout(code))
         return new TReportF2009(reports, index, *statement);

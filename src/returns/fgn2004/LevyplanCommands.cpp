@@ -9,7 +9,6 @@
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
-#include <QPrinterInfo>
 
 namespace Fgn2004 {
 
@@ -163,7 +162,7 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     const int r = GetRightsLevel(decl);
     const bool w = r >= 2;
     const bool notB = header->CollectionType != QStringLiteral("B");
-    const bool p = !QPrinterInfo::availablePrinters().isEmpty();
+    const bool p = HasPrinter();
     const bool b = header->Consolidated != 0;
     const int area = GetAreaMode(decl);
     auto set = [&](int index, bool visible, bool enabled) {
@@ -178,8 +177,10 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(3, s < 2, r >= 3 && s < 2);
     set(4, s == 2, r >= 3 && s == 2);
     set(6, true, r == 4);
+    // Page set-up, preview and the print dialog (which also writes PDF files) need no printer;
+    // printing straight to paper says so when there is none.
     for (int i : {7, 8, 9, 10, 11})
-        set(i, true, w && p);
+        set(i, true, w);
     for (int i : {9, 10, 11})
         if (TReportAction* action = GetAction(decl, i))
             action->SetImageIndex(p ? (i == 11 ? 27 : 26) : 28);
@@ -188,17 +189,20 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(14, true, w && s == 1);
     set(15, true, w);
     set(16, false, false);
-    for (int i : {17, 27, 28, 29, 33, 34, 35})
+    for (int i : {27, 28, 29, 33, 34, 35})
         set(i, notB, true);
-    set(18, notB && s == 1, w);
+    // The related-party and branch commands are shown where they belong but stay unavailable
+    // until their dialogs exist: a command that does nothing must not look like one that works.
+    set(17, notB, false);
+    set(18, notB && s == 1, false);
     set(19, notB && s == 1, false);
     set(20, area == 1 && notB && s == 1, w);
     set(21, area == 1 && notB && s == 1, false);
-    set(22, notB && b, true);
+    set(22, notB && b, false);
     for (int i : {23, 24, 25, 26})
         set(i, true, true);
     set(30, true, false);
-    set(31, s == 1 && b, w);
+    set(31, s == 1 && b, false);
     set(32, s == 1 && b, false);
     set(36, false, false);
     set(37, false, false);

@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QPrinterInfo>
 #include <dlfcn.h>
 
 namespace Levyplan {
@@ -59,8 +58,6 @@ int ImageOf(IDeclareEditWindow* window, int image)
 {
     return image > 30000 ? (window ? window->GetImageBase() : 0) + image - 30001 : image;
 }
-
-bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 // The menu character of a position in a group, over again after 36.
 QChar GroupMenuChar(int position)
@@ -201,9 +198,11 @@ void TCustomDeclare::UpdateActionStates(TVatReportData* data)
     for (int i : {CmdExport, CmdExportExcel})
         SetActionState(decl, i, rights > 1, true);
     SetActionState(decl, CmdImport, editable && rights == 4, true);
+    // Page set-up, preview and the print dialog (which also writes PDF files) need no printer;
+    // printing straight to paper says so when there is none.
     for (int i : {CmdPageSetup, CmdPreview, CmdPrint, CmdPrintDialog})
-        SetActionState(decl, i, printer && rights > 1, true);
-    SetActionState(decl, CmdPrintAll, printer && rights > 1, GetFormKind(decl) == 0);
+        SetActionState(decl, i, rights > 1, true);
+    SetActionState(decl, CmdPrintAll, rights > 1, GetFormKind(decl) == 0);
     for (int i : {CmdZero, CmdImportExcel})
         SetActionState(decl, i, false, false);
     SetActionState(decl, CmdProperties, true, true);

@@ -191,6 +191,46 @@ TEST(BookState, ClearRangeKinds)
     EXPECT_TRUE(all.MergedRanges().empty());
 }
 
+TEST(BookState, MoveRowContentsMovesValuesAndLeavesFormulasAndFormats)
+{
+    // A list row: a name, two amounts and their difference; the total below sums the column.
+    TF1Book book;
+    for (int row = 2; row <= 4; ++row)
+        ASSERT_TRUE(book.SetFormulaRC(row, 4, QStringLiteral("B%1-C%1").arg(row)));
+    ASSERT_TRUE(book.SetFormulaRC(5, 2, QStringLiteral("SUM(B2:B4)")));
+    book.SetSelection(2, 2, 2, 2);
+    TF1CellFormat entry;
+    entry.SetProtectionLocked(false);
+    book.SetCellFormat(entry);
+    book.SetTextRC(2, 1, QStringLiteral("日本"));
+    book.SetNumberRC(2, 2, 100);
+    book.SetNumberRC(2, 3, 30);
+    book.SetTextRC(3, 1, QStringLiteral("旧的"));
+    book.SetFormulaRC(4, 3, QStringLiteral("1+1"));  // a formula in the target row stays
+    book.SetModified(false);
+
+    book.MoveRowContents(2, 4, {1, 2, 3});
+    EXPECT_EQ(book.TextRC(4, 1), QStringLiteral("日本"));
+    EXPECT_EQ(book.NumberRC(4, 2), 100);
+    EXPECT_EQ(book.FormulaRC(4, 3), QStringLiteral("1+1"));
+    EXPECT_EQ(book.NumberRC(4, 4), 98) << "the target's own formula computes with the moved values";
+    EXPECT_EQ(book.TypeRC(2, 1), F1TypeEmpty);
+    EXPECT_EQ(book.TypeRC(2, 2), F1TypeEmpty);
+    EXPECT_EQ(book.NumberRC(2, 3), 30) << "a value whose target holds a formula stays where it is";
+    EXPECT_EQ(book.NumberRC(2, 4), -30);
+    EXPECT_EQ(book.FormulaRC(2, 4), QStringLiteral("B2-C2")) << "formulas stay in their rows";
+    EXPECT_EQ(book.NumberRC(5, 2), 100);
+    EXPECT_FALSE(book.CellStyle(2, 2).Locked) << "formats stay with their cells";
+    EXPECT_TRUE(book.CellStyle(4, 2).Locked);
+    EXPECT_TRUE(book.Modified());
+
+    // An empty source empties the target; a row moved onto itself is left alone.
+    book.MoveRowContents(2, 3, {1});
+    EXPECT_EQ(book.TypeRC(3, 1), F1TypeEmpty);
+    book.MoveRowContents(4, 4, {1, 2});
+    EXPECT_EQ(book.NumberRC(4, 2), 100);
+}
+
 TEST(BookFormats, AFormatReadAndWrittenBackChangesOnlyWhatWasSet)
 {
     TF1Book book;

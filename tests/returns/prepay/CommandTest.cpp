@@ -27,19 +27,21 @@ TState StateOf(TDeclareRec* decl, int command)
 
 TEST(Commands, TheStatusAndTheRightsDecideWhatMayRun)
 {
+    // Page set-up, preview and the print dialog (PDF) are there with or without a printer.
     const bool printer = !QPrinterInfo::availablePrinterNames().isEmpty();
     const struct {
         int status, rights, form;
         QList<std::pair<int, TState>> expected;
     } cases[] = {
         {1, 4, 0, {{CmdSave, {true, true}}, {CmdDeclare, {true, true}}, {CmdConfirm, {false, false}}, {CmdImport, {true, true}},
-                   {CmdPrintAll, {printer, true}}, {CmdZero, {false, false}}, {CmdInsertRow, {false, true}}}},
-        {1, 2, 0, {{CmdSave, {true, true}}, {CmdDeclare, {false, true}}, {CmdImport, {false, true}}, {CmdExport, {true, true}}}},
+                   {CmdPrintAll, {true, true}}, {CmdZero, {false, false}}, {CmdInsertRow, {false, true}}}},
+        {1, 2, 0, {{CmdSave, {true, true}}, {CmdDeclare, {false, true}}, {CmdImport, {false, true}}, {CmdExport, {true, true}},
+                   {CmdPageSetup, {true, true}}, {CmdPreview, {true, true}}, {CmdPrintDialog, {true, true}}}},
         {2, 3, 0, {{CmdSave, {false, true}}, {CmdDiscard, {false, true}}, {CmdDeclare, {false, false}}, {CmdConfirm, {true, true}},
                    {CmdImport, {false, true}}, {CmdRefresh, {false, true}}, {CmdProperties, {true, true}}}},
         {2, 2, 0, {{CmdConfirm, {false, true}}}},
         {1, 1, 0, {{CmdSave, {false, true}}, {CmdExport, {false, true}}, {CmdPreview, {false, true}}, {CmdTaxpayer, {true, true}}}},
-        {1, 4, 1, {{CmdPrintAll, {printer, false}}}},
+        {1, 4, 1, {{CmdPrintAll, {true, false}}}},
     };
     for (const auto& c : cases) {
         TPrepayWorld world;

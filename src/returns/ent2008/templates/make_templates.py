@@ -63,7 +63,32 @@ A0000_LINES = [
 A0000_GROUPS = [("zbLrzejs", 1, 13), ("zbYnssdejs", 14, 25), ("zbYnsejs", 26, 40), ("zbFlzl", 41, 42)]
 A0000_SECTIONS = {6: "利润总额计算", 19: "应纳税所得额计算", 31: "应纳税额计算", 46: "附列资料"}
 
+def his_i_sheet(name):
+    """The loss history: one row a year from row 4 down (the report writes the years, from the
+    declaration's down to 1949, and the carried amount of each)."""
+    rows = [{"row": 1, "height": 30, "style": "title", "cells": [{"v": name, "span": 4}]},
+            {"row": 3, "height": 30, "style": "head",
+             "cells": ["年度", "可结转的盈利或亏损额", "合并分立企业转入可弥补亏损额", "当年结转可弥补的所得额"]}]
+    for row in range(4, 73):
+        # This year's result comes from the main form.
+        result = "money" if row == 4 else "entry"
+        rows.append({"row": row, "cells": [{"v": "", "style": "year"}, {"v": 0, "style": result},
+                                           {"v": 0, "style": "entry"}, {"v": 0, "style": "money"}]})
+    return {"format": 1, "code": "HIS_I", "title": name + ".Report",
+            "columns": {"A": 10, "B:D": 24},
+            "styles": {"title": {"align": "center", "font": {"bold": True, "size": 14}},
+                       "grid": {"border": "thin"},
+                       "head": {"base": "grid", "fill": "#C0C0C0", "align": "center", "wrap": True, "font": {"bold": True}},
+                       "year": {"base": "grid", "align": "center", "format": "0"},
+                       "money": {"base": "grid", "format": "#,##0.00"},
+                       "entry": {"base": "money", "entry": True}},
+            "rows": rows, "freeze": {"rows": 3, "cols": 1},
+            "print": {"fitWidth": 1, "fitHeight": 0, "titleRows": "3:3"}}
+
+
 def sheet(code, name):
+    if code == "HIS_I":
+        return his_i_sheet(name)
     rows = [{"row": 1, "height": 30, "style": "title", "cells": [{"v": name, "span": 8}]},
             {"row": 2, "cells": [None, None, None, "税款所属期间：", None, None, None, None]},
             {"row": 3, "cells": [None, None, None, None]},
