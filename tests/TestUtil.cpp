@@ -91,3 +91,5 @@ void AutoAnswerMessages(int button) { qApp->setProperty(QvAutoAnswerProperty, bu
 QStringList ShownMessages() { return qApp->property(QvShownMessagesProperty).toStringList(); }
 
 void ClearShownMessages() { qApp->setProperty(QvShownMessagesProperty, QStringList()); }
+
+QDialog* ActiveModalDialog() { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }

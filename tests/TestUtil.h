@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
+#include <QTimer>
 
 // The folder of test fixtures of a module: tests/<module>/fixtures/.
 QString FixturePath(const QString& relative);
@@ -41,3 +44,33 @@ private:
 void AutoAnswerMessages(int button);
 QStringList ShownMessages();
 void ClearShownMessages();
+
+// The modal dialog shown now; null when none.
+QDialog* ActiveModalDialog();
+
+// Answers every modal dialog that opens while it lives: accepted, or rejected from the
+// dialog numbered `rejectAt` (counted from 1) on.
+class TDialogAnswerer {
+public:
+    explicit TDialogAnswerer(int rejectAt = 0) : m_rejectAt(rejectAt)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = ActiveModalDialog();
+            if (!dialog || dialog == m_last)
+                return;
+            m_last = dialog;
+            Names.append(dialog->objectName());
+            if (m_rejectAt > 0 && Names.size() >= m_rejectAt)
+                dialog->reject();
+            else
+                dialog->accept();
+        });
+        m_timer.start(10);
+    }
+    QStringList Names;
+
+private:
+    QTimer m_timer;
+    QPointer<QDialog> m_last;
+    int m_rejectAt;
+};

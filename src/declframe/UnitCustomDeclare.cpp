@@ -3,12 +3,15 @@
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "QvConst.h"
+#include "QvDate.h"
+#include "QvDialogs.h"
 #include "QvGbk.h"
 #include "QvModules.h"
 #include "ReportActions.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <dlfcn.h>
 
@@ -511,4 +514,122 @@ void TUnknownReport::SetInteger(TQvReportData* data, std::int32_t col, std::int3
 {
     if (auto* block = data ? static_cast<TUnknownReportBlock*>(data->Block) : nullptr)
         block->BlockId = value;
+}
+
+bool TCustomDeclare::StoreDeclaration(TDeclareRec* decl, QString* why)
+{
+    IQvFramer* framer = GetFramer();
+    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
+    if (store && store->SaveDeclaration(decl) == 0)
+        return true;
+    if (why)
+        *why = QStringLiteral("申报数据没有保存：纳税人数据库 (Qvdata.db) 拒绝写入。\r\n\r\n"
+                              "所做的修改仍然保留在窗口中。请检查磁盘空间以及数据文件是否可写，然后再次保存。");
+    return false;
+}
+
+bool TCustomDeclare::SaveDeclareData(TDeclareRec* decl)
+{
+    if (!decl || IsReadOnlyUser(decl))
+        return false;
+    if (GetDeclareStatus(decl) < QvStatusDeclared)
+        ReadBackActiveReport(decl);
+    QString why;
+    if (!StoreDeclaration(decl, &why)) {
+        IQvFramer* framer = GetFramer();
+        ShowErrorMessage(framer ? framer->GetAppHandle() : nullptr, why);
+        return false;
+    }
+    decl->Modified = 0;
+    return true;
+}
+
+bool TCustomDeclare::LoadThroughStore(TDeclareRec* decl, bool load)
+{
+    IQvFramer* framer = GetFramer();
+    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
+    if (!decl || !load || !store)
+        return false;
+    const bool loaded = store->LoadDeclarationData(decl) == 0;
+    decl->Modified = 0;
+    return loaded;
+}
+
+void TCustomDeclare::FreeReportDataList(TDeclareRec* decl)
+{
+    if (!decl || !decl->ReportDataList)
+        return;
+    while (!decl->ReportDataList->isEmpty()) {
+        TQvReportData* data = decl->ReportDataList->last();
+        if (data && data->Report)
+            data->Report->FreeReportData(data);
+        // A report that did not detach its instance must not make this loop endless.
+        if (!decl->ReportDataList->isEmpty() && decl->ReportDataList->last() == data)
+            decl->ReportDataList->removeLast();
+    }
+    delete decl->ReportDataList;
+    decl->ReportDataList = nullptr;
+}
+
+void TCustomDeclare::EnsureReportData(TDeclareRec* decl, std::int32_t id)
+{
+    if (FindReportData(decl, id))
+        return;
+    if (IQvReport* report = FindReport(id)) {
+        report->CreateReportData(decl);
+        decl->Modified = 1;
+    }
+}
+
+void TCustomDeclare::RemoveReportData(TDeclareRec* decl, std::int32_t id)
+{
+    while (TQvReportData* data = FindReportData(decl, id)) {
+        data->Report->FreeReportData(data);
+        decl->Modified = 1;
+    }
+}
+
+int TCustomDeclare::SameYearDeclarations(TDeclareRec* decl)
+{
+    int count = 0;
+    if (decl && decl->Taxpayer && decl->Taxpayer->Declarations)
+        for (TDeclareRec* other : *decl->Taxpayer->Declarations)
+            if (other && other != decl && other->Declare && other->Declare->GetCode() == Code &&
+                GetDeclareYear(other) == GetDeclareYear(decl))
+                ++count;
+    return count;
+}
+
+QIcon DeclareStatusIcon(const TDeclareRec* decl, const QIcon (&icons)[4])
+{
+    if (!decl)
+        return icons[0];
+    if (decl->Modified)
+        return icons[1];
+    switch (GetDeclareStatus(decl)) {
+    case QvStatusDeclared: return icons[2];
+    case QvStatusConfirmed: return icons[3];
+    default: return icons[0];
+    }
+}
+
+void SetPreviousYearPeriod(TDeclareRec* decl)
+{
+    const QDate today = QDate::currentDate();
+    const QDate yearEnd(today.year() - 1, 12, 31);
+    decl->CT = NowSerial();
+    decl->LT = decl->CT;
+    decl->SB = DateToSerial(QDate(today.year() - 1, 1, 1));
+    decl->SE = DateToSerial(yearEnd);
+    decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+}
+
+QString SameYearDeclarationQuestion(int count, const QString& taxpayer, int year)
+{
+    return QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，单一纳税人只需要进行一份年度报表数据申报工作。\r\n"
+                          "为同一纳税人建立多份相同年度的申报数据将容易造成多套报表不容易分辨和混淆！\r\n\r\n"
+                          "你确实需要进行多份年度申报么？\r\n选择〔是〕系统将为你建立申报报表；\r\n选择〔否〕将放弃当前申报的建立。")
+        .arg(count)
+        .arg(taxpayer)
+        .arg(year);
 }

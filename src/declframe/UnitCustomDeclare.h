@@ -80,6 +80,24 @@ public:
     // up, changing the report set, closing). The book's modified mark moves to the declaration.
     // Nothing without an edit window or a shown report.
     void ReadBackActiveReport(TDeclareRec* decl);
+    // Hands the declaration to the taxpayer store; false with the reason for the user when the
+    // store refuses it (or there is none).
+    bool StoreDeclaration(TDeclareRec* decl, QString* why);
+    // Saving as a user does it: the grid read back while the declaration may be edited, then
+    // stored; a refusal is told the user and false answered (the changes stay, marked unsaved).
+    // Nothing for a read-only user.
+    bool SaveDeclareData(TDeclareRec* decl);
+    // Has the taxpayer store load the declaration's data (the kind's LoadFromStream); false when
+    // `load` is not set, there is no store or the store fails. Modified is cleared.
+    bool LoadThroughStore(TDeclareRec* decl, bool load);
+    // Frees every report instance of the declaration, last first, and the list.
+    static void FreeReportDataList(TDeclareRec* decl);
+    // Adds an instance of the report `id` when the declaration has none; removes all instances of
+    // it. Either marks the declaration modified when it changes it.
+    void EnsureReportData(TDeclareRec* decl, std::int32_t id);
+    void RemoveReportData(TDeclareRec* decl, std::int32_t id);
+    // The number of other declarations of this kind of the taxpayer for the same year.
+    int SameYearDeclarations(TDeclareRec* decl);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
@@ -93,6 +111,14 @@ protected:
 private:
     bool m_holdsCellContents = false;
 };
+
+// The icon of a declaration among four (normal, modified, declared, confirmed).
+QIcon DeclareStatusIcon(const TDeclareRec* decl, const QIcon (&icons)[4]);
+// A new annual declaration covers the previous calendar year: created and changed now, the
+// period 1 January to 31 December, the period key the day number of its last day.
+void SetPreviousYearPeriod(TDeclareRec* decl);
+// The question asked when a taxpayer already has `count` annual returns of the year.
+QString SameYearDeclarationQuestion(int count, const QString& taxpayer, int year);
 
 // The edit-window library's window factory, looked up in the already loaded library (never
 // loaded here); null when the library or its export is missing.

@@ -192,6 +192,7 @@ void TFormReport::CopyData(TQvReportData* source, TQvReportData* dest)
     if (!FormData(dest))
         AllocData(dest);
     FormData(dest)->Values = from->Values;
+    FormData(dest)->KeptTexts = from->KeptTexts;
 }
 
 std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)

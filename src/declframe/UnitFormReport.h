@@ -9,6 +9,7 @@
 #include "UnitReports.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 struct TFormReportData {
     TFormInstance Values;        // the block, its texts and its lists
     QList<int> ShownRows;        // the rows each section of the shown list has in the open book
+    QStringList KeptTexts;       // texts a schedule keeps after its block (names, remarks); copied with it
     bool Recalculating = false;  // set while the instance computes (what it pushes may come back)
     bool Changed = false;        // a cell was stored while it computed
     TFormCellRef LastCell;       // the cell selected before the current one

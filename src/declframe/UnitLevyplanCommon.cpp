@@ -233,3 +233,11 @@ bool BrowseForFolder(const QString& title, QString& folder)
     folder = chosen;
     return true;
 }
+
+QString ParamText(IQvParams* params, const QString& name) { return params ? params->GetValueText(name) : QString(); }
+
+QString ParamTextOr(IQvParams* params, const QString& name, const QString& fallback)
+{
+    const QString text = ParamText(params, name);
+    return text.isEmpty() ? ParamText(params, fallback) : text;
+}

@@ -50,6 +50,9 @@ std::uint8_t GetRightsLevel(const TDeclareRec* decl);
 bool IsReadOnlyUser(const TDeclareRec* decl);
 // Whether the declaration's reports may be changed: read-write rights or more, and not declared.
 bool IsDeclareEditable(const TDeclareRec* decl);
+// A text parameter of a taxpayer (empty without parameters), or another one when it is empty.
+QString ParamText(IQvParams* params, const QString& name);
+QString ParamTextOr(IQvParams* params, const QString& name, const QString& fallback);
 // False without a declaration; else true below read-write rights or once declared.
 bool IsReportReadOnly(const TQvReportData* data);
 bool IsDeclareConfirmed(const TQvReportData* data);

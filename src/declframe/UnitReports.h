@@ -133,6 +133,20 @@ protected:
     std::uint8_t CodeIndex = 0;
 };
 
+// The report of a code whose schedule is not built yet: it shows its template and keeps its
+// stream block byte for byte, so that stored data pass through unchanged.
+class TKeptBlockReport : public TCustomReport {
+public:
+    // `index` is the report's index in the code table.
+    TKeptBlockReport(IQvReports* reports, int index);
+    void AllocData(TQvReportData* data) override;
+    void FreeData(TQvReportData* data) override;
+    void CopyData(TQvReportData* source, TQvReportData* dest) override;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
+                                std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+};
+
 // Reports whose rows the user adds and deletes.
 class TCustomRowResizeReport : public TCustomReport {
 public:

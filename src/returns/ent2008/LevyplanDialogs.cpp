@@ -1,6 +1,8 @@
 // The dialogs of the 2008 declaration.
 #include "LevyplanDialogs.h"
 
+#include "DeclareDialogs.h"
+
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "StandCodeItem.h"
@@ -23,89 +25,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog, const QString& cancelText = QStringLiteral("放弃(&C)"))
-{
-    auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    buttons->addButton(cancelText, QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QStringList& items, QButtonGroup*& group,
-                      const QString& name)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    auto* layout = new QVBoxLayout(box);
-    group = new QButtonGroup(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], box);
-        group->addButton(button, i);
-        layout->addWidget(button);
-    }
-    return box;
-}
-
-QString DateTimeText(double serial)
-{
-    return serial > 0 ? QLocale().toString(SerialToDateTime(serial), QLocale::ShortFormat) : QString();
-}
-
-}  // namespace
-
-bool ShowEntAreaConfigure(const QString& taxpayerId, const QString& districtName, bool& stateTax)
-{
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setObjectName(QStringLiteral("TfrmEntAreaConfigure"));
-    dialog.setWindowTitle(QStringLiteral("请确认纳税人及其相关信息"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("\u3000\u3000由于不同地区和性质的主管税务机关在进行相同税种的征收管理\n"
-                                                "工作时的具体要求有所差异，本系统的各项功能也将随之调整。\n"
-                                                "\u3000\u3000请仔细确认如下信息的准确性，当申报数据初始化完成后，将不\n"
-                                                "能修改或编辑申报数据中的如下信息项目。"), &dialog));
-    auto* warning = new QLabel(QStringLiteral("当申报数据中包含的如下信息与实际情况存在差异时将\n导致在主管税务机关进行电子数据申报时申报失败！\n"
-                                              "★如下信息一经确认将不能在报表数据中进行修改！"), &dialog);
-    warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    layout->addWidget(warning);
-    auto* box = new QGroupBox(QStringLiteral("纳税人及本税种所属主管税务机关信息"), &dialog);
-    auto* grid = new QGridLayout(box);
-    auto* taxId = new QLabel(taxpayerId, box);
-    taxId->setObjectName(QStringLiteral("lblTaxID"));
-    taxId->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
-    auto* area = new QLabel(districtName, box);
-    area->setObjectName(QStringLiteral("lblArea"));
-    area->setStyleSheet(taxId->styleSheet());
-    auto* nations = new QRadioButton(QStringLiteral("国家税务局"), box);
-    nations->setObjectName(QStringLiteral("rbNations"));
-    nations->setChecked(true);
-    auto* locals = new QRadioButton(QStringLiteral("地方税务局"), box);
-    locals->setObjectName(QStringLiteral("rbLocals"));
-    grid->addWidget(new QLabel(QStringLiteral("⒈你的纳税人识别号是："), box), 0, 0);
-    grid->addWidget(taxId, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("⒉你所申报本税种的主管税务机关所在区域是："), box), 1, 0);
-    grid->addWidget(area, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("⒊你所申报本税种的主管税务机关性质是："), box), 2, 0);
-    grid->addWidget(nations, 2, 1);
-    grid->addWidget(locals, 2, 2);
-    layout->addWidget(box);
-    layout->addWidget(new QLabel(QStringLiteral("\u3000\u3000纳税人识别号和主管税务机关所在区域可在“纳税人管理”界面\n"
-                                                "中的纳税人基本信息的“编辑”功能中进行调整。"), &dialog));
-    layout->addWidget(new QLabel(QStringLiteral("请确认上述信息均已经设置正确？\n选择〔确定〕将开始进行申报数据初始化；\n"
-                                                "选择〔取消〕可放弃本操作并返回。"), &dialog));
-    layout->addWidget(OkCancel(&dialog));
-    dialog.setWindowIcon(qApp->style()->standardIcon(QStyle::SP_MessageBoxQuestion));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    stateTax = nations->isChecked();
-    return true;
-}
 
 // --- declaration properties ------------------------------------------------------------------
 
@@ -133,8 +52,8 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     QLineEdit* modified = readOnly();
     edtDeclareDate = readOnly();
     edtAllowDate = readOnly();
-    created->setText(DateTimeText(decl->CT));
-    modified->setText(DateTimeText(decl->LT));
+    created->setText(DeclareDateTimeText(decl->CT));
+    modified->setText(DeclareDateTimeText(decl->LT));
     form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
     form->addRow(QStringLiteral("创建时间:"), created);
     form->addRow(QStringLiteral("修改时间:"), modified);
@@ -170,22 +89,22 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
     layout->addLayout(form, 0, 0, 3, 1);
 
-    layout->addWidget(RadioGroup(this, QStringLiteral("企业所得税申报征收类型"),
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("企业所得税申报征收类型"),
                                  {QStringLiteral("&A.\u3000A类企业，按查账征收"), QStringLiteral("&B.\u3000B类企业，按核定方式"),
                                   QStringLiteral("&C.\u3000同时包含A类和B类申报")},
                                  rgiEnterpriseType, QStringLiteral("rgiEnterpriseType")),
                       0, 1);
-    layout->addWidget(RadioGroup(this, QStringLiteral("查账征收申报类型"),
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("查账征收申报类型"),
                                  {QStringLiteral("&1.一般企业申报"), QStringLiteral("&2.金融企业申报报表"),
                                   QStringLiteral("&3.事业单位、社会团体、民办非企业单位")},
                                  rgiACollectType, QStringLiteral("rgiACollectType")),
                       1, 1);
-    layout->addWidget(RadioGroup(this, QStringLiteral("核定征收的核定方式"),
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("核定征收的核定方式"),
                                  {QStringLiteral("&I.按收入总额核定应纳税所得额"), QStringLiteral("&J.按成本费用核定应纳税所得额"),
                                   QStringLiteral("&K.按经费支出换算应纳税所得额")},
                                  rgiBCollectType, QStringLiteral("rgiBCollectType")),
                       2, 1);
-    layout->addWidget(RadioGroup(this, QStringLiteral("汇总（合并）纳税"),
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("汇总（合并）纳税"),
                                  {QStringLiteral("1.非汇总（合并）纳税企业"), QStringLiteral("2.属于汇总纳税企业（需填报分配表）"),
                                   QStringLiteral("3.属于合并纳税（集团企业）"), QStringLiteral("4.属于合并纳税（成员企业）")},
                                  rgiSummarize, QStringLiteral("rgiSummarize")),
@@ -198,7 +117,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     extraLayout->addWidget(ckAccRep);
     extraLayout->addWidget(ckFinRep);
     layout->addWidget(extra, 1, 2);
-    layout->addWidget(RadioGroup(this, QStringLiteral("报表数据状态"),
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
                                  {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
                                   QStringLiteral("&Z.已完成申报结果确认")},
                                  rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
@@ -214,7 +133,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     layout->addWidget(lblInfo, 3, 0);
     layout->addWidget(lbl14, 3, 1);
     layout->addWidget(notes, 3, 2);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 4, 0, 1, 3);
 
@@ -275,9 +194,9 @@ void TfrmDeclareDetail::UpdateControls()
         edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
         edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
     } else {
-        edtDeclareDate->setText(DateTimeText(m_decl->DT > 0 ? m_decl->DT : NowSerial()));
+        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 0 ? m_decl->DT : NowSerial()));
         edtAllowDate->setText(statusIndex == 1 ? QStringLiteral("没有进行申报确认")
-                                               : DateTimeText(m_decl->AT > 0 ? m_decl->AT : NowSerial()));
+                                               : DeclareDateTimeText(m_decl->AT > 0 ? m_decl->AT : NowSerial()));
     }
     const int rights = GetRightsLevel(m_decl);
     const bool locked = rights < QvRightsReadWrite || statusIndex != 0;
@@ -331,15 +250,7 @@ QString TfrmDeclareDetail::CheckBeforeClose() const
         return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
     if (GetDeclareStatus(m_decl) >= QvStatusDeclared || !edtAreaCode->isEnabled())
         return {};
-    const QString code = edtAreaCode->text().trimmed().left(3);
-    if (code.isEmpty())
-        return QStringLiteral("企业基本信息中的企业类型是外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择或者填录主要外资方的区域代码。");
-    // Hong Kong, Macao or Taiwan investment: the area comes from the list.
-    if (edtAreaCode->isHidden())
-        return {};
-    if (code == u"156" || code == u"158" || code == u"344" || code == u"446")
-        return QStringLiteral("企业基本信息中的企业类型是非港澳台的外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择一个非港澳台的区域代码。");
-    return {};
+    return InvestorAreaProblem(edtAreaCode->text(), edtAreaCode->isHidden());
 }
 
 bool TfrmDeclareDetail::eventFilter(QObject* watched, QEvent* event)
@@ -457,7 +368,7 @@ TQvReportData* ShowNewBA(TQvReportData* data)
         ledgers.append(index);
     }
     layout->addWidget(box);
-    QDialogButtonBox* buttons = OkCancel(&dialog, QStringLiteral("放弃(C)"));
+    QDialogButtonBox* buttons = OkCancelButtons(&dialog, QStringLiteral("放弃(C)"));
     QPushButton* ok = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     ok->setEnabled(false);
     for (QCheckBox* item : items)

@@ -17,8 +17,6 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-// True when confirmed; `stateTax` tells whether the state tax bureau was chosen.
-bool ShowEntAreaConfigure(const QString& taxpayerId, const QString& districtName, bool& stateTax);
 // True when closed with OK (the declaration is then flagged as modified).
 bool ShowDeclareDetail(TDeclareRec* decl);
 // Creates one instance of each ticked ledger schedule; the last one made, null when cancelled.

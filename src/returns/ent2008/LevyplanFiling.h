@@ -1,6 +1,7 @@
 // The taxML messages of a declaration of the 2008 annual return.
 #pragma once
 
+#include "TaxmlFiling.h"
 #include "XmlDoc.h"
 
 #include <QDateTime>
@@ -18,13 +19,8 @@ TXmlDocument LoadXmlTemplate(const QString& code, QString* encoding);
 // the plug-in has no template of that code.
 TXmlDocument BuildTaxMLDocument(TDeclareRec* decl, const QString& code, bool attach, const QDateTime& fillDate,
                                 QString* encoding);
-// Fills the leaves of a report's body element from the cell addresses they hold.
-void FillXmlCells(TQvReportData* data, _xmlNode* element);
 // "taxML_<form>_<begin>_<end>_<id>_V10.xml".
 QString TaxMLFileName(TDeclareRec* decl, const QString& formId);
 // Writes every message and statement file of the declaration below `folder`; with `byArea` the
 // files go into the subfolders of folder filing. False with the reason in *error.
 bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QString* error);
-// True when the text can name a file or folder of the package: letters and digits only.
-bool IsPlainTaxpayerId(const QString& id);
-QString UnsafeTaxpayerIdMessage(const QString& id);

@@ -4,6 +4,7 @@
 
 #include "QvTaxpayerId.h"
 
+#include "DeclareDialogs.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "HelpArchive.h"
@@ -30,17 +31,6 @@ QWidget* g_appHandle = nullptr;
 
 QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
 
-QString ParamText(IQvParams* params, const QString& name)
-{
-    return params ? params->GetValueText(name) : QString();
-}
-
-QString ParamTextOr(IQvParams* params, const QString& name, const QString& fallback)
-{
-    const QString text = ParamText(params, name);
-    return text.isEmpty() ? ParamText(params, fallback) : text;
-}
-
 // The edit-window library's window factory, looked up once in the already loaded library.
 TNewDeclareEditWindow NewDeclareEditWindowEntry()
 {
@@ -61,16 +51,6 @@ TNewDeclareEditWindow NewDeclareEditWindowEntry()
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
 {
     return decl ? static_cast<TDeclareHeaderRec*>(decl->PluginData) : nullptr;
-}
-
-QString LevyplanTexts::SameYearQuestion(int count, const QString& taxpayer, int year)
-{
-    return QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，单一纳税人只需要进行一份年度报表数据申报工作。\r\n"
-                          "为同一纳税人建立多份相同年度的申报数据将容易造成多套报表不容易分辨和混淆！\r\n\r\n"
-                          "你确实需要进行多份年度申报么？\r\n选择〔是〕系统将为你建立申报报表；\r\n选择〔否〕将放弃当前申报的建立。")
-        .arg(count)
-        .arg(taxpayer)
-        .arg(year);
 }
 
 TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
@@ -111,21 +91,7 @@ TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
     return decl ? static_cast<TLevyplanDecalre*>(QvQuery<IQvDeclare2>(decl->Declare)) : nullptr;
 }
 
-QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl)
-{
-    if (!decl)
-        return m_declareIcons[0];
-    if (decl->Modified)
-        return m_declareIcons[1];
-    switch (GetDeclareStatus(decl)) {
-    case QvStatusDeclared:
-        return m_declareIcons[2];
-    case QvStatusConfirmed:
-        return m_declareIcons[3];
-    default:
-        return m_declareIcons[0];
-    }
-}
+QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl) { return DeclareStatusIcon(decl, m_declareIcons); }
 
 bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
 {
@@ -140,15 +106,9 @@ bool TLevyplanDecalre::EnsureDeclareData(TDeclareRec* decl, bool load)
         return false;
     if (HeaderOf(decl))
         return true;
-    if (!load)
-        return false;
-    IQvFramer* framer = GetFramer();
-    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
-    if (!store)
-        return false;
-    const bool loaded = store->LoadDeclarationData(decl) == 0;
-    decl->Modified = 0;
-    RefreshDeclareCaption(decl);
+    const bool loaded = LoadThroughStore(decl, load);
+    if (load)
+        RefreshDeclareCaption(decl);
     return loaded && HeaderOf(decl);
 }
 
@@ -169,20 +129,7 @@ void TLevyplanDecalre::ReleaseDeclareData(TDeclareRec* decl)
 {
     if (!decl)
         return;
-    if (decl->ReportDataList) {
-        while (!decl->ReportDataList->isEmpty()) {
-            TQvReportData* data = decl->ReportDataList->last();
-            if (data && data->Report)
-                data->Report->FreeReportData(data);
-            else
-                decl->ReportDataList->removeLast();
-            // A report that did not detach its instance must not make this loop endless.
-            if (!decl->ReportDataList->isEmpty() && decl->ReportDataList->last() == data)
-                decl->ReportDataList->removeLast();
-        }
-        delete decl->ReportDataList;
-        decl->ReportDataList = nullptr;
-    }
+    FreeReportDataList(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
         return;
@@ -262,13 +209,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     if (!ShowEntAreaConfigure(decl->Taxpayer->NSRSBH, GetDistrictCodeName(area), stateTax))
         return false;
 
-    const QDate today = QDate::currentDate();
-    const QDate yearEnd(today.year() - 1, 12, 31);
-    decl->CT = NowSerial();
-    decl->LT = decl->CT;
-    decl->SB = DateToSerial(QDate(today.year() - 1, 1, 1));
-    decl->SE = DateToSerial(yearEnd);
-    decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+    SetPreviousYearPeriod(decl);
 
     AllocDeclareData(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
@@ -287,14 +228,9 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     }
     SetDeclareStatus(decl, QvStatusUndeclared);
 
-    int sameYear = 0;
-    if (decl->Taxpayer->Declarations)
-        for (TDeclareRec* other : *decl->Taxpayer->Declarations)
-            if (other && other != decl && other->Declare && other->Declare->GetCode() == LevyplanDeclareCode &&
-                GetDeclareYear(other) == header->Year)
-                ++sameYear;
+    const int sameYear = SameYearDeclarations(decl);
     if (sameYear > 0 &&
-        !AskYesNo(g_appHandle, LevyplanTexts::SameYearQuestion(sameYear, header->TaxpayerId + u'-' + header->TaxpayerName,
+        !AskYesNo(g_appHandle, SameYearDeclarationQuestion(sameYear, header->TaxpayerId + u'-' + header->TaxpayerName,
                                                                header->Year))) {
         CloseDeclare(decl);
         return false;
@@ -307,25 +243,9 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     return true;
 }
 
-void TLevyplanDecalre::EnsureIndex(TDeclareRec* decl, int index)
-{
-    const std::int32_t id = ReportIdOfIndex(index);
-    if (FindReportData(decl, id))
-        return;
-    if (IQvReport* report = FindReport(id)) {
-        report->CreateReportData(decl);
-        decl->Modified = 1;
-    }
-}
+void TLevyplanDecalre::EnsureIndex(TDeclareRec* decl, int index) { EnsureReportData(decl, ReportIdOfIndex(index)); }
 
-void TLevyplanDecalre::RemoveIndex(TDeclareRec* decl, int index)
-{
-    const std::int32_t id = ReportIdOfIndex(index);
-    while (TQvReportData* data = FindReportData(decl, id)) {
-        data->Report->FreeReportData(data);
-        decl->Modified = 1;
-    }
-}
+void TLevyplanDecalre::RemoveIndex(TDeclareRec* decl, int index) { RemoveReportData(decl, ReportIdOfIndex(index)); }
 
 void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
 {
@@ -414,31 +334,10 @@ std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
 
 bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
 {
-    if (!decl || IsReadOnlyUser(decl))
+    if (!SaveDeclareData(decl))
         return false;
-    if (GetDeclareStatus(decl) < QvStatusDeclared)
-        ReadBackActiveReport(decl);
-    QString why;
-    if (!StoreDeclaration(decl, &why)) {
-        // Nothing is lost: the changes stay in the window, marked as not saved.
-        ShowErrorMessage(g_appHandle, why);
-        return false;
-    }
-    decl->Modified = 0;
     RefreshDeclareCaption(decl);
     return true;
-}
-
-bool TLevyplanDecalre::StoreDeclaration(TDeclareRec* decl, QString* why)
-{
-    IQvFramer* framer = GetFramer();
-    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
-    if (store && store->SaveDeclaration(decl) == 0)
-        return true;
-    if (why)
-        *why = QStringLiteral("申报数据没有保存：纳税人数据库 (Qvdata.db) 拒绝写入。\r\n\r\n"
-                              "所做的修改仍然保留在窗口中。请检查磁盘空间以及数据文件是否可写，然后再次保存。");
-    return false;
 }
 
 void TLevyplanDecalre::ActivateReport(TQvReportData* data)

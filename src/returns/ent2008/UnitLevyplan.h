@@ -2,6 +2,7 @@
 // report list (TLevyplanReports) and the kind's own data of one declaration (TDeclareHeaderRec).
 #pragma once
 
+#include "DeclareStream.h"
 #include "LevyplanReportSet.h"
 #include "QvConst.h"
 #include "ReportActions.h"
@@ -116,9 +117,6 @@ struct TDeclareHeaderRec {
     TReportActionList* Actions = nullptr;  // the declaration's 35 commands
 };
 
-// One block of the data stream: the instance's id, the length and the report's data.
-void WriteFramedBlock(QIODevice* stream, TQvReportData* data, std::int32_t version);
-
 // The header record of a declaration; null while its data is not loaded.
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
 
@@ -200,9 +198,6 @@ protected:
 private:
     // Stores the new status; when the store refuses, the old status stays and the user is told.
     bool ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus);
-    // Hands the declaration to the taxpayer store; false with the reason for the user when the
-    // store refuses it.
-    bool StoreDeclaration(TDeclareRec* decl, QString* why);
     std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
                                const QString& question);
     void EnsureIndex(TDeclareRec* decl, int index);
@@ -227,19 +222,6 @@ protected:
     using TCustomReports::TCustomReports;
 };
 
-// The minimal report of a code of the table: shows its template and keeps its block unchanged.
-class TLevyplanReport : public TCustomReport {
-public:
-    TLevyplanReport(IQvReports* reports, int index);
-    void AllocData(TQvReportData* data) override;
-    void FreeData(TQvReportData* data) override;
-    void CopyData(TQvReportData* source, TQvReportData* dest) override;
-    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
-                                std::int32_t version) override;
-    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-};
+// The report of a code whose schedule is not built yet keeps its block byte for byte.
+using TLevyplanReport = TKeptBlockReport;
 
-// Message texts of the status commands and the declaration questions.
-namespace LevyplanTexts {
-QString SameYearQuestion(int count, const QString& taxpayer, int year);
-}

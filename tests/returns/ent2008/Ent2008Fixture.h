@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QvDate.h"
+#include "TestDeclares.h"
 #include "TestFramer.h"
 #include "TestParams.h"
 #include "TestTaxpayers.h"
@@ -16,33 +17,6 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 #include <memory>
-
-// A declaration registry for tests: answers a framer and keeps what is registered.
-class TTestDeclares : public TQvInterfacedObject, public IQvDeclares {
-public:
-    explicit TTestDeclares(IQvFramer* framer = nullptr) : Framer(framer) {}
-    IQvFramer* Framer = nullptr;
-    QList<IQvDeclare*> Registered;
-    std::int32_t Load() override { return 0; }
-    std::int32_t Unload() override { return 0; }
-    IQvFramer* GetFramer() override { return Framer; }
-    std::int32_t GetCount() override { return static_cast<std::int32_t>(Registered.size()); }
-    IQvDeclare* GetItem(std::int32_t index) override { return Registered.value(index); }
-    std::int32_t Register(IQvDeclare* declare) override
-    {
-        Registered.append(declare);
-        return 0;
-    }
-    IQvDeclare* FindByName(const QString&) override { return nullptr; }
-    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
-    HMODULE GetModule(std::int32_t) override { return nullptr; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override
-    {
-        return iid == IQvDeclares::IID ? static_cast<IQvDeclares*>(this) : TQvInterfacedObject::FindInterface(iid);
-    }
-};
 
 // A 2008 annual return declaration in memory, with a program around it whose store accepts
 // every save.

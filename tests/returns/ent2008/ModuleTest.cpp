@@ -5,42 +5,7 @@
 #include "QvModules.h"
 #include "TestUtil.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QPointer>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Answers every modal dialog that opens while it lives: accepted, or rejected from the
-// dialog numbered `rejectAt` (counted from 1) on.
-class TDialogAnswerer {
-public:
-    explicit TDialogAnswerer(int rejectAt = 0) : m_rejectAt(rejectAt)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == m_last)
-                return;
-            m_last = dialog;
-            Names.append(dialog->objectName());
-            if (m_rejectAt > 0 && Names.size() >= m_rejectAt)
-                dialog->reject();
-            else
-                dialog->accept();
-        });
-        m_timer.start(10);
-    }
-    QStringList Names;
-
-private:
-    QTimer m_timer;
-    QPointer<QDialog> m_last;
-    int m_rejectAt;
-};
-
-}  // namespace
 
 TEST(Ent2008Module, ExportRegistersTheKind)
 {

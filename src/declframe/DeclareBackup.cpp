@@ -1,0 +1,86 @@
+#include "DeclareBackup.h"
+
+#include "DeclareStream.h"
+#include "FilingFolders.h"
+#include "QvDialogs.h"
+#include "QvFiles.h"
+#include "QvTaxpayerId.h"
+#include "TaxmlFiling.h"
+#include "ZipArchive.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+bool IsZipFileName(const QString& fileName) { return QFileInfo(fileName).suffix().toUpper() == QStringLiteral("ZIP"); }
+
+bool WriteDeclareBackup(const QByteArray& stream, const QString& fileName, const QString& taxpayerId,
+                        const QString& etfName, QString* error)
+{
+    if (!IsZipFileName(fileName))
+        return WriteFileAtomically(fileName, stream, error);
+    if (!IsPlainTaxpayerId(taxpayerId)) {
+        if (error)
+            *error = UnsafeTaxpayerIdMessage(taxpayerId);
+        return false;
+    }
+    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
+    if (!work || !work->IsValid() || !WriteFileAtomically(work->FilePath(etfName), stream, error))
+        return false;
+    return ZipFolder(fileName, work->Path(), error);
+}
+
+bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* error)
+{
+    QString dataFile = fileName;
+    bool temporary = false;
+    if (IsZipFileName(fileName)) {
+        if (!CheckZipEntryNames(fileName, error))
+            return false;
+        QString reason;
+        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason)) {
+            if (error)
+                *error = reason.isEmpty()
+                    ? QStringLiteral("压缩文件%1中没有申报备份数据文件(*.etf)。").arg(fileName)
+                    : QStringLiteral("压缩文件%1中的申报备份数据文件不能读取：%2。").arg(fileName, reason);
+            return false;
+        }
+        temporary = true;
+    }
+    QFile file(dataFile);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    *stream = opened ? file.readAll() : QByteArray();
+    file.close();
+    if (temporary)
+        QFile::remove(dataFile);
+    if (!opened) {
+        if (error)
+            *error = QStringLiteral("无法打开文件%1。").arg(fileName);
+        return false;
+    }
+    QBuffer buffer(stream);
+    buffer.open(QIODevice::ReadOnly);
+    QString problem;
+    if (!CheckDeclareStreamFraming(&buffer, &problem)) {
+        if (error)
+            *error = QStringLiteral("文件%1不是完好的申报备份数据：").arg(fileName) + problem;
+        return false;
+    }
+    return true;
+}
+
+bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign)
+{
+    QByteArray bytes = stream;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QString ownId = decl && decl->Taxpayer ? NormalizedTaxpayerId(decl->Taxpayer->NSRSBH) : QString();
+    const QString backupId = DeclareStreamTaxpayerId(&buffer);
+    *foreign = !ownId.isEmpty() && !backupId.isEmpty() && !ownId.startsWith(backupId);
+    return !*foreign
+        || AskYesNo(nullptr, QStringLiteral("备份文件中的申报数据属于纳税人识别号为“%1”的纳税人，"
+                                            "不是当前纳税人“%2 %3”的申报数据。\r\n\r\n"
+                                            "选择〔是〕将恢复这些申报数据，并改为当前纳税人的申报数据；\r\n"
+                                            "选择〔否〕将放弃恢复，当前申报数据不变。")
+                                 .arg(backupId, ownId, decl->Taxpayer->NSRMC));
+}

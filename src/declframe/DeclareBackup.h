@@ -1,0 +1,24 @@
+// Backup and restore of one declaration of this generation: the data stream written into a data
+// file (".etf") or a ZIP file holding it, and read back only when its framing holds. What is the
+// kind's (its stream, its header) stays with the kind; these routines handle the files.
+#pragma once
+
+#include "DeclareIntf.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A name whose extension is ".zip" in any case.
+bool IsZipFileName(const QString& fileName);
+// Writes the stream to `fileName`: as it is, or, for a ZIP name, as the entry `etfName` of a
+// new archive (the taxpayer id then names a file and must be letters and digits). False with
+// the reason in *error; nothing is left at the target then.
+bool WriteDeclareBackup(const QByteArray& stream, const QString& fileName, const QString& taxpayerId,
+                        const QString& etfName, QString* error);
+// The stream of a backup file (the first "*.etf" entry of a ZIP file), refused with the reason
+// in *error when its framing does not hold or the archive names paths outside itself.
+bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* error);
+// Another taxpayer's backup would carry that taxpayer's id under this one's name: the user is
+// asked. True when the stream is the declaration's own taxpayer's or the user takes it over;
+// *foreign tells which.
+bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign);

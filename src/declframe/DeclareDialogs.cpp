@@ -1,0 +1,107 @@
+#include "DeclareDialogs.h"
+
+#include "QvDate.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, const QString& cancelText)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    buttons->addButton(cancelText, QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QGroupBox* NewRadioGroup(QWidget* parent, const QString& title, const QStringList& items, QButtonGroup*& group,
+                      const QString& name)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    auto* layout = new QVBoxLayout(box);
+    group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], box);
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+QString DeclareDateTimeText(double serial)
+{
+    return serial > 0 ? QLocale().toString(SerialToDateTime(serial), QLocale::ShortFormat) : QString();
+}
+
+bool ShowEntAreaConfigure(const QString& taxpayerId, const QString& districtName, bool& stateTax)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("TfrmEntAreaConfigure"));
+    dialog.setWindowTitle(QStringLiteral("请确认纳税人及其相关信息"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("\u3000\u3000由于不同地区和性质的主管税务机关在进行相同税种的征收管理\n"
+                                                "工作时的具体要求有所差异，本系统的各项功能也将随之调整。\n"
+                                                "\u3000\u3000请仔细确认如下信息的准确性，当申报数据初始化完成后，将不\n"
+                                                "能修改或编辑申报数据中的如下信息项目。"), &dialog));
+    auto* warning = new QLabel(QStringLiteral("当申报数据中包含的如下信息与实际情况存在差异时将\n导致在主管税务机关进行电子数据申报时申报失败！\n"
+                                              "★如下信息一经确认将不能在报表数据中进行修改！"), &dialog);
+    warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    layout->addWidget(warning);
+    auto* box = new QGroupBox(QStringLiteral("纳税人及本税种所属主管税务机关信息"), &dialog);
+    auto* grid = new QGridLayout(box);
+    auto* taxId = new QLabel(taxpayerId, box);
+    taxId->setObjectName(QStringLiteral("lblTaxID"));
+    taxId->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    auto* area = new QLabel(districtName, box);
+    area->setObjectName(QStringLiteral("lblArea"));
+    area->setStyleSheet(taxId->styleSheet());
+    auto* nations = new QRadioButton(QStringLiteral("国家税务局"), box);
+    nations->setObjectName(QStringLiteral("rbNations"));
+    nations->setChecked(true);
+    auto* locals = new QRadioButton(QStringLiteral("地方税务局"), box);
+    locals->setObjectName(QStringLiteral("rbLocals"));
+    grid->addWidget(new QLabel(QStringLiteral("⒈你的纳税人识别号是："), box), 0, 0);
+    grid->addWidget(taxId, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("⒉你所申报本税种的主管税务机关所在区域是："), box), 1, 0);
+    grid->addWidget(area, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("⒊你所申报本税种的主管税务机关性质是："), box), 2, 0);
+    grid->addWidget(nations, 2, 1);
+    grid->addWidget(locals, 2, 2);
+    layout->addWidget(box);
+    layout->addWidget(new QLabel(QStringLiteral("\u3000\u3000纳税人识别号和主管税务机关所在区域可在“纳税人管理”界面\n"
+                                                "中的纳税人基本信息的“编辑”功能中进行调整。"), &dialog));
+    layout->addWidget(new QLabel(QStringLiteral("请确认上述信息均已经设置正确？\n选择〔确定〕将开始进行申报数据初始化；\n"
+                                                "选择〔取消〕可放弃本操作并返回。"), &dialog));
+    layout->addWidget(OkCancelButtons(&dialog));
+    dialog.setWindowIcon(qApp->style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    stateTax = nations->isChecked();
+    return true;
+}
+
+QString InvestorAreaProblem(const QString& areaText, bool fromList)
+{
+    const QString code = areaText.trimmed().left(3);
+    if (code.isEmpty())
+        return QStringLiteral("企业基本信息中的企业类型是外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择或者填录主要外资方的区域代码。");
+    if (fromList)
+        return {};
+    if (code == u"156" || code == u"158" || code == u"344" || code == u"446")
+        return QStringLiteral("企业基本信息中的企业类型是非港澳台的外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择一个非港澳台的区域代码。");
+    return {};
+}

@@ -1,0 +1,228 @@
+#include "TaxmlFiling.h"
+
+#include "FilingFolders.h"
+#include "QvDialogs.h"
+#include "QvFiles.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+#include "XmlUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <libxml/tree.h>
+
+namespace {
+
+const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+QString Attribute(xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, X(name));
+    const QString text = value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QString();
+    xmlFree(value);
+    return text;
+}
+
+bool HasAttribute(xmlNode* node, const char* name) { return xmlHasProp(node, X(name)) != nullptr; }
+
+void RemoveAttributes(xmlNode* node)
+{
+    while (node->properties)
+        xmlRemoveProp(node->properties);
+}
+
+QString NodeText(xmlNode* node)
+{
+    xmlChar* content = xmlNodeGetContent(node);
+    const QString text = content ? QString::fromUtf8(reinterpret_cast<const char*>(content)) : QString();
+    xmlFree(content);
+    return text;
+}
+
+bool HasElementChildren(xmlNode* node)
+{
+    for (xmlNode* child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            return true;
+    return false;
+}
+
+void FillChildren(TQvReportData* data, xmlNode* element, QPoint base)
+{
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (HasElementChildren(child)) {
+            if (HasAttribute(child, "skip"))
+                RemoveAttributes(child);
+            else
+                FillChildren(data, child, base);
+            continue;
+        }
+        const QString text = NodeText(child).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QPoint cell = ParseShortCellName(text);
+        if (cell.x() <= 0 || cell.y() <= 0)
+            continue;
+        const int col = cell.x() - base.x() + 1;
+        const int row = cell.y() - base.y() + 1;
+        if (Attribute(child, "type").compare(QStringLiteral("string"), Qt::CaseInsensitive) == 0) {
+            SetXmlNodeText(child, data->Report->GetText(data, col, row));
+            RemoveAttributes(child);
+        } else {
+            SetXmlNodeText(child, QString::asprintf("%.2f", data->Report->GetFloat(data, col, row)));
+        }
+    }
+}
+
+QString DeclaredEncoding(const QByteArray& bytes)
+{
+    static const QRegularExpression pattern(QStringLiteral("encoding=\"([A-Za-z0-9_-]+)\""));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(200)));
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("GBK");
+}
+
+}  // namespace
+
+void FillXmlCells(TQvReportData* data, _xmlNode* element)
+{
+    if (!data || !element)
+        return;
+    const QString cell = Attribute(element, "cell").trimmed();
+    if (cell.isEmpty())
+        return;
+    const QPoint base = ParseShortCellName(cell);
+    if (base.x() <= 0 || base.y() <= 0)
+        return;
+    FillChildren(data, element, base);
+}
+
+QSet<TQvReportData*> FillTaxmlBody(IQvDeclare2* kind, TDeclareRec* decl, _xmlNode* body,
+                                   const std::function<std::int32_t(const QString& code)>& idOfCode)
+{
+    QSet<TQvReportData*> placed;
+    if (!kind || !body)
+        return placed;
+    for (xmlNode* element = body->last; element;) {
+        xmlNode* previous = element->prev;
+        if (element->type == XML_ELEMENT_NODE) {
+            const std::int32_t id = idOfCode(Attribute(element, "id"));
+            TQvReportData* data = id ? kind->FindReportData(decl, id) : nullptr;
+            if (data) {
+                placed.insert(data);
+                if (data->Report->WriteXml(data, element, 0) != 0)
+                    FillXmlCells(data, element);
+                RemoveAttributes(element);
+            } else {
+                xmlUnlinkNode(element);
+                xmlFreeNode(element);
+            }
+        }
+        element = previous;
+    }
+    return placed;
+}
+
+TXmlDocument LoadTaxmlTemplate(const QString& resource, QString* encoding)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QString declared = DeclaredEncoding(bytes);
+    if (encoding)
+        *encoding = declared;
+    TXmlDocument doc = TXmlDocument::Parse(bytes, declared.toLatin1().constData(), nullptr);
+    if (!doc.IsNull())
+        StripBlankXmlNodes(doc.Root());
+    return doc;
+}
+
+bool ConfirmFilingDespiteErrors(IQvDeclare2* kind, TDeclareRec* decl)
+{
+    TReportExInfoList messages;
+    kind->CheckDeclare(decl, &messages);
+    QString errors;
+    int number = 0;
+    for (TReportExInfo* info : messages)
+        if (info->Kind == QvMsgError)
+            errors += QStringLiteral("\r\n%1.%2").arg(++number).arg(info->Text);
+    ClearReportExInfoList(&messages);
+    if (number == 0)
+        return true;
+    const QString text = QStringLiteral("当前申报数据中还存在如下错误：") + errors + QStringLiteral("\r\n\r\n") +
+                         QStringLiteral("申报包含错误数据将会受到税务机关的严厉处理！") + QStringLiteral("\r\n\r\n") +
+                         QStringLiteral("你还是确认继续要申报包含上述错误信息的报表数据么？") + QStringLiteral("\r\n") +
+                         QStringLiteral("选择〔是〕将继续进行数据申报的工作；") + QStringLiteral("\r\n") +
+                         QStringLiteral("选择〔否〕将终止当前申报过程，返回报表进行数据检查、核实修正。");
+    return AskQuestion(nullptr, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool IsPlainTaxpayerId(const QString& id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z]{1,20}$"));
+    return pattern.match(id).hasMatch();
+}
+
+QString UnsafeTaxpayerIdMessage(const QString& id)
+{
+    return QStringLiteral("纳税人识别号“%1”含有不能用于文件名的字符（只能是字母和数字），请在纳税人信息中修正后再进行操作。").arg(id);
+}
+
+bool WriteFolderPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
+                        QString* error)
+{
+    const QFileInfo targetInfo(target);
+    if (!QDir().mkpath(targetInfo.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("无法建立文件夹%1。").arg(targetInfo.absolutePath());
+        return false;
+    }
+    QTemporaryDir work(targetInfo.absolutePath() + QStringLiteral("/.filing-XXXXXX"));
+    if (!work.isValid()) {
+        if (error)
+            *error = QStringLiteral("无法在%1中写入文件。").arg(targetInfo.absolutePath());
+        return false;
+    }
+    if (!write(work.path(), error))
+        return false;
+    QDir destination(target);
+    if (!destination.exists()) {
+        if (QDir().rename(work.path(), target))
+            return true;
+        if (error)
+            *error = QStringLiteral("无法建立文件夹%1。").arg(target);
+        return false;
+    }
+    // An earlier filing's folder: its files of the same names are replaced.
+    const QDir source(work.path());
+    for (const QString& sub : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir().mkpath(destination.filePath(sub));
+        for (const QString& name : QDir(source.filePath(sub)).entryList(QDir::Files)) {
+            const QString to = destination.filePath(sub + u'/' + name);
+            QFile::remove(to);
+            if (!QFile::rename(source.filePath(sub + u'/' + name), to)) {
+                if (error)
+                    *error = QStringLiteral("无法写入文件%1。").arg(to);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool WriteZipPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
+                     QString* error)
+{
+    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
+    if (!work || !work->IsValid()) {
+        if (error)
+            *error = QStringLiteral("无法建立临时工作文件夹。");
+        return false;
+    }
+    return write(work->Path(), error) && ZipFolder(target, work->Path(), error);
+}

@@ -1,0 +1,49 @@
+// What the taxML filing of the returns of this generation shares: the filling of a report's
+// body element from the cell references its leaves hold, the body of a message template filled
+// report by report, the question when errors remain, the check of the taxpayer id that names
+// files, and a folder package written beside its target and put in place only when complete.
+#pragma once
+
+#include "DeclareIntf.h"
+#include "XmlDoc.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+
+struct _xmlNode;
+
+// Fills the leaves of a report's body element (attribute `cell`: the anchor) from the cell
+// addresses they hold: a leaf "E12" gets GetFloat (column and row offsets from the anchor, from
+// 1) with two decimals; an element typed "string" gets GetText; an element with `skip` keeps its
+// content. A leaf that is no cell address stays as it is.
+void FillXmlCells(TQvReportData* data, _xmlNode* element);
+
+// Visits the report elements of a message body from the last to the first: the element whose
+// `id` names a report of the declaration is written by the report (WriteXml; a non-zero answer
+// has the cells filled) and loses its attributes; an element of a report the declaration does
+// not hold is removed. The instances placed are answered.
+QSet<TQvReportData*> FillTaxmlBody(IQvDeclare2* kind, TDeclareRec* decl, _xmlNode* body,
+                                   const std::function<std::int32_t(const QString& code)>& idOfCode);
+
+// A message template among the plug-in's resources, parsed in its declared encoding (GBK when it
+// declares none), blank text nodes removed; a null document when there is no such resource.
+TXmlDocument LoadTaxmlTemplate(const QString& resource, QString* encoding);
+
+// The errors of the declaration's checks, numbered; when there are some, the question whether
+// to file all the same. True when there are none or the user says yes.
+bool ConfirmFilingDespiteErrors(IQvDeclare2* kind, TDeclareRec* decl);
+
+// True when the text can name a file or folder of the package: letters and digits only.
+bool IsPlainTaxpayerId(const QString& id);
+QString UnsafeTaxpayerIdMessage(const QString& id);
+
+// Writes a filing folder: `write` fills a hidden folder beside `target`, which then becomes the
+// target (an earlier filing's folder keeps its other files; files of the same names are
+// replaced). False with the reason in *error; nothing is left at the target then.
+bool WriteFolderPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
+                        QString* error);
+// Writes a ZIP package: `write` fills a private work folder, which is zipped into `target` once
+// complete. False with the reason in *error.
+bool WriteZipPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
+                     QString* error);

@@ -1,0 +1,122 @@
+// The non-resident enterprise annual return: the declaration kind (TLevyplanDecalre), its report
+// list (TLevyplanReports) and the kind's data of one declaration (TDeclareInfoRec).
+#pragma once
+
+#include "NonresReportSet.h"
+#include "UnitCustomDeclare.h"
+
+#include <QIcon>
+#include <QString>
+#include <cstdint>
+
+namespace Nonres {
+
+inline constexpr std::int32_t DeclareCode = 20090002;
+inline constexpr std::int32_t DataVersion = 0x02000009;
+
+// The kind's data of one declaration (PluginData of its record).
+struct TDeclareInfoRec {
+    std::int32_t DataVersion = Nonres::DataVersion;
+    std::uint16_t Year = 0;
+    std::uint8_t HeaderReserved = 0;
+    std::uint8_t LockFlag = 0;
+    std::uint8_t HeaderState = 0;
+    QString TaxpayerName;
+    QString TaxpayerId;  // at most 15 characters in the stream's header
+    QString CollectType = QStringLiteral("A");
+    QString HeaderText;
+    // Copied from the taxpayer while the declaration may be edited.
+    QString Address;
+    QString PostCode;
+    QString Phone;
+    QString LegalRep;
+    QString LegalRepPhone;
+    QString FinanceHead;
+    QString FinanceHeadPhone;
+    QString RegisterType;
+    QString TradeCode;
+    QString BankAccount;
+    QString Preparer;
+    QString PreparerPhone;
+    QString TaxAgent;
+    QString AgentHandler;
+    QString AgentTaxId;
+    std::int32_t Employees = 0;
+    std::int32_t ForeignEmployees = 0;
+    double OpenDate = 0;
+    double TaxRegDate = 0;
+    double StartDate = 0;
+    double RegCapital = 0;
+    // Options of the return.
+    std::uint8_t NewFlag = 0;
+    std::uint8_t DeemedMethod = 0;
+    std::uint8_t StatementStyle = 0;
+    std::uint8_t RelatedFlag = 0;
+    std::uint8_t StatementSet = 0;
+    std::uint8_t LocalTax = 0;
+    QString AreaCode;
+};
+
+// The data of a declaration; null while it is not loaded.
+TDeclareInfoRec* InfoOf(const TDeclareRec* decl);
+
+// Whether a taxpayer of that registration type (ZCLX) files this return: types beginning with
+// 2 or 3 (enterprises with foreign investment and foreign enterprises).
+bool IsNonresidentRegisterType(const QString& registerType);
+
+class TLevyplanDecalre : public TCustomDeclare {
+public:
+    explicit TLevyplanDecalre(IQvDeclares* declares);
+    ~TLevyplanDecalre() override;
+
+    // IQvDeclare
+    QIcon GetIcon() override { return m_kindIcon; }
+    QIcon GetDeclareIcon(TDeclareRec* decl) override;
+    bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
+    bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
+    std::int32_t Reserved13() override { return 0; }
+    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
+    bool NewDeclare(TDeclareRec* decl) override;
+    std::int32_t OpenDeclare(TDeclareRec* decl) override;
+    std::int32_t CloseDeclare(TDeclareRec* decl) override;
+    bool SaveDeclare(TDeclareRec* decl) override;
+    std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
+    std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
+    std::int32_t Declare(TDeclareRec* decl) override { return 1; }
+    std::int32_t ConfirmDeclare(TDeclareRec* decl) override { return 1; }
+
+    // IQvDeclare2
+    std::int32_t ImportData(TDeclareRec* decl) override { return 1; }
+    std::int32_t ExportData(TDeclareRec* decl) override { return 1; }
+    TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override { return nullptr; }
+    void ActivateReport(TQvReportData* data) override {}
+    void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override {}
+    void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override {}
+
+    bool EnsureDeclareLoaded(TDeclareRec* decl, bool load);
+    void NewDeclareInfo(TDeclareRec* decl);
+    void ReleaseDeclareData(TDeclareRec* decl);
+    // Adds and removes reports as the collection type and the statement set want.
+    void ApplyCollectType(TDeclareRec* decl);
+    void SetStatementSet(TDeclareRec* decl, int set);
+    void RefreshDeclareCaption(TDeclareRec* decl);
+
+protected:
+    void* FindInterface(const QUuid& iid) override;
+
+private:
+    QIcon m_kindIcon;
+    QIcon m_declareIcons[4];  // normal, modified, declared, confirmed
+};
+
+class TLevyplanReports : public TCustomReports {
+public:
+    std::int32_t LoadReports() override;
+    const TReportCodeTable* CodeTable() const override { return &Nonres::CodeTable(); }
+
+protected:
+    friend class TCustomReports;
+    using TCustomReports::TCustomReports;
+};
+
+}  // namespace Nonres

@@ -1,0 +1,28 @@
+// The B-class annual return of an enterprise taxed on deemed profit: a form report that keeps the
+// names of its projects and further expenditure items and a remark per line after its block,
+// and blanks and locks the sections of the two deeming methods the declaration does not use.
+#pragma once
+
+#include "UnitFormReport.h"
+
+namespace Nonres {
+
+class TReportB0000 : public TFormReport {
+public:
+    using TFormReport::TFormReport;
+    void AllocData(TQvReportData* data) override;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ReadBook(TQvReportData* data, TF1Book* book) override;
+    // Col 0: the name of a project (line 1, 4, 7) or a further item (line 26 to 28); Col 3: the
+    // remark of a line (1 to 42).
+    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
+    void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
+};
+
+// The cells of the sections a deeming method (1 income, 2 costs, 3 expenditure) leaves unused,
+// as cell names and ranges ("G8:G18").
+QStringList UnusedCellsOfMethod(int method);
+
+}  // namespace Nonres

@@ -1,0 +1,155 @@
+// The declaration of the non-resident annual return: the taxpayers it serves, the report set by
+// collection type and statement set, and the data stream.
+#include "DeclareStream.h"
+#include "NonresFixture.h"
+#include "TestUtil.h"
+
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+using namespace Nonres;
+
+TEST(NonresDeclare, OfferedToTaxpayersRegisteredAsForeignInvestedOrForeign)
+{
+    TNonresDeclaration d;
+    const struct {
+        const char* RegisterType;
+        bool Offered;
+    } cases[] = {{"110", false}, {"210", true}, {"310", true}, {"", false}, {"4", false}};
+    for (const auto& c : cases) {
+        d.Params.Values[QStringLiteral("ZCLX")] = QString::fromUtf8(c.RegisterType);
+        EXPECT_EQ(d.Kind->AcceptsTaxpayer(&d.Taxpayer), c.Offered) << c.RegisterType;
+    }
+    d.Params.Values.remove(QStringLiteral("ZCLX"));
+    EXPECT_FALSE(d.Kind->AcceptsTaxpayer(&d.Taxpayer)) << "no registration type";
+    EXPECT_TRUE(d.Kind->AcceptsTaxpayer(nullptr));
+}
+
+TEST(NonresDeclare, CollectionTypeAndStatementSetChooseTheReports)
+{
+    const QStringList a{"EINFO", "A0000", "A0100", "A0200", "HIS_I"};
+    const struct {
+        const char* Type;
+        int Set;
+        QStringList Codes;
+    } cases[] = {
+        {"A", 0, a},
+        {"B", 0, {"EINFO", "B0000"}},
+        {"C", 0, {"EINFO", "A0000", "A0100", "A0200", "HIS_I", "B0000"}},
+        {"A", 1, a + QStringList{"F0501", "F0502", "F0503"}},
+        {"A", 2, a + QStringList{"F0701", "F0702", "F0703", "F0704"}},
+    };
+    for (const auto& c : cases) {
+        TNonresDeclaration d;
+        d.Info()->CollectType = QString::fromUtf8(c.Type);
+        d.Info()->StatementSet = static_cast<std::uint8_t>(c.Set);
+        d.Kind->ApplyCollectType(&d.Decl);
+        QStringList codes = d.Codes();
+        codes.sort();
+        QStringList wanted = c.Codes;
+        wanted.sort();
+        EXPECT_EQ(codes, wanted) << c.Type << c.Set;
+    }
+
+    // From C with statements to B: the A-class forms go, the statements stay.
+    TNonresDeclaration d;
+    d.Info()->CollectType = QStringLiteral("C");
+    d.Kind->ApplyCollectType(&d.Decl);
+    d.Kind->SetStatementSet(&d.Decl, 1);
+    d.Info()->CollectType = QStringLiteral("B");
+    d.Kind->ApplyCollectType(&d.Decl);
+    EXPECT_EQ(d.Codes(), (QStringList{"EINFO", "B0000", "F0501", "F0502", "F0503"}));
+    // Another set replaces the statements; set 0 clears them; an unknown set changes nothing.
+    d.Kind->SetStatementSet(&d.Decl, 2);
+    EXPECT_EQ(d.Codes().mid(2), (QStringList{"F0701", "F0702", "F0703", "F0704"}));
+    d.Kind->SetStatementSet(&d.Decl, 3);
+    EXPECT_EQ(d.Info()->StatementSet, 2);
+    d.Kind->SetStatementSet(&d.Decl, 0);
+    EXPECT_EQ(d.Codes(), (QStringList{"EINFO", "B0000"}));
+
+    // A declared return keeps its reports.
+    TNonresDeclaration declared(2009, QvStatusDeclared);
+    declared.Kind->ApplyCollectType(&declared.Decl);
+    EXPECT_TRUE(declared.Codes().isEmpty());
+}
+
+TEST(NonresStream, HeaderAndBlocksRoundTripByteForByte)
+{
+    TNonresDeclaration d;
+    d.Info()->CollectType = QStringLiteral("C");
+    d.Info()->StatementSet = 2;
+    d.Kind->ApplyCollectType(&d.Decl);
+    QByteArray bytes = d.Stream();
+    ASSERT_EQ(bytes.size(), 128 + 10 * 8 + 4 + 512 + 48 * 2) << "ten blocks, B0000's with its amounts and empty texts";
+    EXPECT_EQ(bytes.left(8), FromHex("BC BC AD AD 09 00 00 02"));
+    EXPECT_EQ(bytes.mid(12, 2), FromHex("D9 07")) << "the year 2009";
+    EXPECT_EQ(bytes.mid(16, 15), QByteArray("310101234567890"));
+    EXPECT_EQ(bytes.at(33), 'C');
+    EXPECT_EQ(bytes.mid(128, 4), FromHex("00 10 09 20")) << "EINFO first";
+
+    // Blocks with content, and a block of an id no report claims, come back unchanged.
+    bytes.chop(4);
+    bytes += FromHex("01 10 09 20 03 00 00 00 AA BB CC");
+    bytes += FromHex("44 33 22 11 02 00 00 00 DD EE FF FF FF FF");
+    TNonresDeclaration e;
+    e.Load(bytes);
+    EXPECT_EQ(e.Info()->CollectType, QStringLiteral("C"));
+    EXPECT_EQ(e.Info()->StatementSet, 2) << "the statements the stream holds survive the report set";
+    EXPECT_EQ(e.Stream(), bytes);
+    EXPECT_FALSE(e.Decl.Modified);
+}
+
+TEST(NonresStream, DamagedStreamIsRefusedAndChangesNothing)
+{
+    TNonresDeclaration d;
+    d.Kind->ApplyCollectType(&d.Decl);
+    const QByteArray before = d.Stream();
+    QByteArray damaged = before;
+    damaged.chop(4);
+    damaged += FromHex("01 10 09 20 40 00 00 00 AA");  // a block longer than the stream
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    d.Load(damaged);
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("已损坏")));
+    EXPECT_EQ(d.Stream(), before);
+}
+
+TEST(NonresDeclare, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
+{
+    TNonresDeclaration existing(QDate::currentDate().year() - 1);
+    existing.Taxpayer.Declarations = std::make_unique<QList<TDeclareRec*>>();
+    existing.Taxpayer.Declarations->append(&existing.Decl);
+    const int year = QDate::currentDate().year() - 1;
+
+    TDeclareRec decl;
+    decl.Declare = existing.Kind;
+    decl.Taxpayer = &existing.Taxpayer;
+    {
+        TDialogAnswerer answerer;
+        AutoAnswerMessages(QMessageBox::Yes);
+        ClearShownMessages();
+        ASSERT_TRUE(existing.Kind->NewDeclare(&decl));
+        EXPECT_EQ(answerer.Names, QStringList{QStringLiteral("TfrmEntAreaConfigure")});
+    }
+    EXPECT_EQ(decl.Caption, QStringLiteral("%1年度非居民企业所得税申报表").arg(year));
+    EXPECT_EQ(SerialToDate(decl.SB), QDate(year, 1, 1));
+    EXPECT_EQ(SerialToDate(decl.SE), QDate(year, 12, 31));
+    EXPECT_EQ(GetDeclareStatus(&decl), QvStatusUndeclared);
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("已经存在1份纳税人310101234567890-测试外国公司的%1年度").arg(year)));
+    EXPECT_FALSE(decl.Modified);
+    existing.Kind->CloseDeclare(&decl);
+
+    // No to the same-year question leaves no declaration.
+    TDeclareRec second;
+    second.Declare = existing.Kind;
+    second.Taxpayer = &existing.Taxpayer;
+    {
+        TDialogAnswerer answerer;
+        AutoAnswerMessages(QMessageBox::No);
+        EXPECT_FALSE(existing.Kind->NewDeclare(&second));
+    }
+    EXPECT_EQ(InfoOf(&second), nullptr);
+    EXPECT_EQ(second.ReportDataList, nullptr);
+}

@@ -1,0 +1,75 @@
+// A non-resident annual return declaration of a taxpayer held in memory, with a program around
+// it whose store accepts every save.
+#pragma once
+
+#include "QvDate.h"
+#include "QvlIntf.h"
+#include "TestDeclares.h"
+#include "TestFramer.h"
+#include "TestParams.h"
+#include "TestTaxpayers.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanN.h"
+
+#include <QBuffer>
+#include <QDate>
+
+struct TNonresDeclaration {
+    TTestTaxpayersBase Store;
+    TTestParamsBase Params;
+    TTestFramer Framer;
+    TTestDeclares Declares{&Framer};
+    TTaxpayerRec Taxpayer;
+    TDeclareRec Decl;
+    Nonres::TLevyplanDecalre* Kind = nullptr;
+
+    explicit TNonresDeclaration(int year = 2009, int status = QvStatusUndeclared)
+    {
+        Framer.Taxpayers = &Store;
+        Kind = new Nonres::TLevyplanDecalre(&Declares);
+        Taxpayer.NSRSBH = QStringLiteral("310101234567890");
+        Taxpayer.NSRMC = QStringLiteral("测试外国公司");
+        Params.Values = {{QStringLiteral("NSRMC"), Taxpayer.NSRMC}, {QStringLiteral("ZCLX"), QStringLiteral("310")},
+                         {QStringLiteral("SZDQ"), QStringLiteral("310000")}};
+        Taxpayer.Params = &Params;
+        Taxpayer.Rights = 4;
+        Decl.Declare = Kind;
+        Decl.Taxpayer = &Taxpayer;
+        Decl.SB = DateToSerial(QDate(year, 1, 1));
+        Decl.SE = DateToSerial(QDate(year, 12, 31));
+        Decl.ST = static_cast<std::int32_t>(Decl.SE) & 0xFFFF;
+        Decl.Flags = status;
+        Kind->NewDeclareInfo(&Decl);
+        Info()->TaxpayerId = Taxpayer.NSRSBH;
+        Info()->TaxpayerName = Taxpayer.NSRMC;
+    }
+    ~TNonresDeclaration()
+    {
+        Kind->CloseDeclare(&Decl);
+        Kind->Free();
+    }
+
+    Nonres::TDeclareInfoRec* Info() const { return Nonres::InfoOf(&Decl); }
+    // The codes of the declaration's reports in list order.
+    QStringList Codes() const
+    {
+        QStringList codes;
+        for (TQvReportData* data : *Decl.ReportDataList)
+            codes.append(Nonres::CodeTable().Code(Nonres::CodeTable().IndexOfId(data->Report->GetDataCode(data))));
+        return codes;
+    }
+    QByteArray Stream()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Kind->SaveToStream(&Decl, &buffer);
+        return bytes;
+    }
+    void Load(QByteArray bytes)
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Kind->LoadFromStream(&Decl, &buffer);
+    }
+};
