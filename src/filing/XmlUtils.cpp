@@ -82,6 +82,7 @@ QByteArray XmlDocumentBytes(_xmlDoc* doc, const char* encoding)
 {
     if (!doc)
         return {};
+    HoldXmlEncoding(encoding);
     xmlBufferPtr buffer = xmlBufferCreate();
     const char* savedIndent = xmlTreeIndentString;
     xmlTreeIndentString = "\t";

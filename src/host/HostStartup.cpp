@@ -145,6 +145,9 @@ int RunHost(const THostOptions& options)
     mainForm->SetFramer(framer);
     framer->CreateServices();
     QCoreApplication::processEvents();
+    // The register loads while the splash is up, not after it.
+    mainForm->PrepareManager();
+    QCoreApplication::processEvents();
 
     // The splash stays its time while the event loop runs; then the main window takes over.
     TQuivantMainForm* window = mainForm.get();

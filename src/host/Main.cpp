@@ -101,15 +101,24 @@ bool TQuivantMainForm::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void TQuivantMainForm::AppActivate()
+void TQuivantMainForm::PrepareManager()
 {
     if (m_manager || m_destroying || !m_managerFactory)
         return;
     m_manager = m_managerFactory();
+    // Closing the taxpayer manager closes the program.
+    if (m_manager)
+        m_manager->installEventFilter(this);
+}
+
+void TQuivantMainForm::AppActivate()
+{
+    if ((m_manager && m_managerShown) || m_destroying)
+        return;
+    PrepareManager();
     if (!m_manager)
         return;
-    // Closing the taxpayer manager closes the program.
-    m_manager->installEventFilter(this);
+    m_managerShown = true;
     m_manager->show();
     m_manager->setFocus();
 }

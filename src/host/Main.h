@@ -28,6 +28,9 @@ public:
     void SetFramer(TQvFramer* framer);
     TQvFramer* Framer() const { return m_framer; }
     void SetManagerFactory(TManagerFactory factory) { m_managerFactory = std::move(factory); }
+    // Builds the taxpayer manager (it loads the register) without showing it: the start-up does
+    // this while the splash is up. The manager shows when the window is first activated.
+    void PrepareManager();
 
     TQvPageControl* WinPages() const { return m_pages; }
     QWidget* TaxpayerManager() const { return m_manager; }
@@ -68,6 +71,7 @@ private:
     TexImageList m_ilSmall;
     TQvFramer* m_framer = nullptr;
     QPointer<QWidget> m_manager;
+    bool m_managerShown = false;
     TManagerFactory m_managerFactory;
     bool m_destroying = false;
 };

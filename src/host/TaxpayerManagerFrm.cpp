@@ -465,8 +465,12 @@ void TTaxpayerManager::UpdateTaxpayerActions()
 
 void TTaxpayerManager::TaxpayerSelectionChanged()
 {
-    m_taxpayers->RefreshHeights();
     TTaxpayerRec* taxpayer = SelectedTaxpayer();
+    // The register reads a taxpayer's parameters when first asked; its row shows some of them,
+    // and they are read here rather than while it paints (a damaged set says so in a message).
+    if (taxpayer && taxpayer->Params)
+        taxpayer->Params->GetCount();
+    m_taxpayers->RefreshHeights();
     if (!taxpayer) {
         if (IQvTaxpayerKind* kind = SelectedKind()) {
             actNewTaxpayerOfKind->setText(QStringLiteral("新建 %1...").arg(kind->GetName()));

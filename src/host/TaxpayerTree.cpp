@@ -268,8 +268,12 @@ QTreeWidgetItem* TTaxpayerTree::Search(const QString& text, bool fromTop)
 
 void TTaxpayerTree::RefreshHeights()
 {
-    // The delegate answers the heights from the selection: the view measures again.
-    scheduleDelayedItemsLayout();
-    executeDelayedItemsLayout();
+    // The delegate answers the heights from the selection. A row's change tells the view to
+    // measure that row again; laying out every row would cost time growing with the register.
+    const QModelIndex selected = SelectedItem() ? indexFromItem(SelectedItem()) : QModelIndex();
+    for (const QModelIndex& index : {QModelIndex(m_tall), selected})
+        if (index.isValid())
+            dataChanged(index, index);
+    m_tall = selected;
     viewport()->update();
 }

@@ -41,7 +41,8 @@ public:
     void ClearHit();
     QTreeWidgetItem* Hit() const;
 
-    // Rows change height with the selection.
+    // Rows change height with the selection: the row selected before and the one selected now
+    // are measured again, no other.
     void RefreshHeights();
     QTreeWidgetItem* ItemOf(const QModelIndex& index) const { return itemFromIndex(index); }
 
@@ -50,4 +51,5 @@ protected:
 
 private:
     QPersistentModelIndex m_hit;
+    QPersistentModelIndex m_tall;  // the row measured as selected
 };

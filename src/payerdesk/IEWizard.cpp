@@ -448,6 +448,7 @@ void TIEForm::ShowProgress(int done, int total)
     if (done != 0 && done != total && m_progressShown.isValid() && m_progressShown.elapsed() < 100)
         return;
     m_progressShown.start();
+    FlushLog();
     if (isVisible()) {
         m_progress->setVisible(done < total);
         m_progress->setRange(0, total);
@@ -524,22 +525,32 @@ void TIEForm::RunBackup()
     accept();
 }
 
-void TIEForm::Log(TLogTone tone, const QString& text)
+void TIEForm::Log(TLogTone tone, const QString& text) { m_pendingLog.append({tone, text}); }
+
+void TIEForm::FlushLog()
 {
+    if (m_pendingLog.isEmpty())
+        return;
     // Heading, created, overwritten, skipped, error, replaced (a dark yellow that reads on white).
     static const QColor colours[] = {Qt::black, QColor(0x00, 0x00, 0x80), QColor(0x80, 0x80, 0x00),
                                      QColor(0x00, 0x80, 0x00), Qt::red, QColor(0xC8, 0x96, 0x00)};
     QTextCursor cursor(m_logEdit->document());
     cursor.movePosition(QTextCursor::End);
+    // One edit: the log is laid out once for all the lines, not once a line.
+    cursor.beginEditBlock();
     QTextBlockFormat block;
     block.setLineHeight(120, QTextBlockFormat::ProportionalHeight);
-    QTextCharFormat format;
-    format.setForeground(colours[int(tone)]);
-    if (!m_logEdit->document()->isEmpty())
-        cursor.insertBlock(block, format);
-    else
-        cursor.setBlockFormat(block);
-    cursor.insertText(text, format);
+    for (const auto& [tone, text] : std::as_const(m_pendingLog)) {
+        QTextCharFormat format;
+        format.setForeground(colours[int(tone)]);
+        if (!m_logEdit->document()->isEmpty())
+            cursor.insertBlock(block, format);
+        else
+            cursor.setBlockFormat(block);
+        cursor.insertText(text, format);
+    }
+    cursor.endEditBlock();
+    m_pendingLog.clear();
 }
 
 bool TIEForm::Import()
@@ -567,6 +578,7 @@ bool TIEForm::Import()
         [this](int done, int total) { ShowProgress(done, total); });
     m_working = true;
     const bool ran = import.Run(selection);
+    FlushLog();
     m_working = false;
     m_progress->hide();
     m_logEdit->moveCursor(QTextCursor::Start);

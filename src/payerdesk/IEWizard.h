@@ -64,7 +64,9 @@ private:
                              const QString& info, int image);
     void UpdateStatus();
     void RunBackup();
+    // A line of the restore's log; the lines reach the window with the progress, in one go.
     void Log(TLogTone tone, const QString& text);
+    void FlushLog();
     void ShowProgress(int done, int total);
     void OnOk();
 
@@ -80,6 +82,7 @@ private:
     QCheckBox* m_onlyTaxpayers = nullptr;
     QPlainTextEdit* m_descEdit = nullptr;
     QTextEdit* m_logEdit = nullptr;
+    QList<std::pair<TLogTone, QString>> m_pendingLog;
     QWidget* m_logPage = nullptr;
     QProgressBar* m_progress = nullptr;
     QProgressDialog* m_progressWindow = nullptr;  // the folder restore's, while it runs

@@ -279,3 +279,39 @@ bool TRegisterTables::InOneUnit(const std::function<bool()>& work)
     TSavepoint savepoint(m_db);
     return savepoint.IsActive() && work() && savepoint.Commit();
 }
+
+TUnitBatch::TUnitBatch(const TRegisterTables& tables, int periodMs) : m_query(tables.Database()), m_periodMs(periodMs)
+{
+    Begin();
+}
+
+TUnitBatch::~TUnitBatch() { Finish(); }
+
+void TUnitBatch::Begin()
+{
+    m_active = m_query.exec(QStringLiteral("SAVEPOINT qv_batch"));
+    m_since.start();
+}
+
+bool TUnitBatch::Finish()
+{
+    if (!m_active)
+        return true;
+    m_active = false;
+    // The units inside committed each; the batch keeps them all.
+    if (m_query.exec(QStringLiteral("RELEASE qv_batch")))
+        return true;
+    qWarning("payerdesk: cannot commit: %s", qPrintable(m_query.lastError().text()));
+    m_query.exec(QStringLiteral("ROLLBACK TO qv_batch"));
+    m_query.exec(QStringLiteral("RELEASE qv_batch"));
+    return false;
+}
+
+bool TUnitBatch::Tick()
+{
+    if (m_since.elapsed() < m_periodMs)
+        return true;
+    const bool committed = Finish();
+    Begin();
+    return committed;
+}

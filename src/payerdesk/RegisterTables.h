@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -83,6 +85,33 @@ public:
     // Runs work as one unit: its changes stay only when it answers true and the unit commits.
     bool InOneUnit(const std::function<bool()>& work);
 
+    const QSqlDatabase& Database() const { return m_db; }
+
 private:
     QSqlDatabase m_db;
+};
+
+// Gathers the units committed while it lives into one commit to disk about every `periodMs`
+// (Tick) and at its end: a long import does not wait for the disk after each unit. A unit that
+// fails still takes back only its own changes; a crash loses at most the last period's units,
+// never anything that was there before.
+class TUnitBatch {
+public:
+    explicit TUnitBatch(const TRegisterTables& tables, int periodMs = 500);
+    ~TUnitBatch();
+    TUnitBatch(const TUnitBatch&) = delete;
+    TUnitBatch& operator=(const TUnitBatch&) = delete;
+
+    // Commits what the units wrote when the period is over; false when that commit failed.
+    bool Tick();
+    // Commits what the units wrote; false when that failed.
+    bool Finish();
+
+private:
+    void Begin();
+
+    QSqlQuery m_query;
+    int m_periodMs;
+    QElapsedTimer m_since;
+    bool m_active = false;
 };

@@ -64,11 +64,19 @@ bool TRestoreImport::Run(const TRestoreSelection& selection)
     if (!m_store || !m_dat.open(QIODevice::ReadOnly))
         return false;
     const int total = int(selection.Taxpayers.size());
+    // Each taxpayer is one unit; the disk is waited for about twice a second, not after each.
+    TUnitBatch batch(m_store->Tables());
+    const auto committed = [this](bool ok) {
+        if (!ok)
+            m_log(TLogTone::Error, QStringLiteral("错误: 无法写入数据库, 此前列出的纳税人可能未能导入"));
+    };
     for (int i = 0; i < total; ++i) {
         if (m_progress)
             m_progress(i, total);
         ImportTaxpayer(*selection.Taxpayers[i], selection);
+        committed(batch.Tick());
     }
+    committed(batch.Finish());
     if (m_progress)
         m_progress(total, total);
     m_dat.close();

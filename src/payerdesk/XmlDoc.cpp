@@ -98,6 +98,7 @@ TXmlDocument TXmlDocument::Parse(const QByteArray& bytes, const char* encoding, 
 TXmlDocument TXmlDocument::Parse(QIODevice* device, const char* encoding, QString* error)
 {
     const TQuietErrors quiet;
+    HoldXmlEncoding(encoding);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
         if (error)
@@ -127,6 +128,7 @@ QByteArray TXmlDocument::Serialize(const char* encoding) const
 {
     if (!m_doc)
         return QByteArray();
+    HoldXmlEncoding(encoding);
     xmlChar* memory = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(m_doc, &memory, &size, encoding, 0);

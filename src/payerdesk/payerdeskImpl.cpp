@@ -4,6 +4,7 @@
 #include "QvConst.h"
 #include "QvDate.h"
 #include "RegisterTables.h"
+#include "StoredParams.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -49,16 +50,6 @@ std::optional<QByteArray> ParamsBytes(IQvParams* params)
     if (params && !params->SaveToStream(&buffer))
         return std::nullopt;
     return buffer.data();
-}
-
-void ReadParams(IQvParams* params, const QByteArray& bytes)
-{
-    if (!params || bytes.isEmpty())
-        return;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    params->LoadFromStream(&buffer);
 }
 
 void ReadDeclareData(TDeclareRec* decl, const QByteArray& bytes)
@@ -133,8 +124,7 @@ std::int32_t TQvTaxpayers::Open()
             taxpayer->NSRSBH = row.NSRSBH;
             taxpayer->NSRMC = row.NSRMC;
             taxpayer->NSRXZ = row.NSRXZ;
-            taxpayer->Params = m_framer->NewParams();
-            ReadParams(taxpayer->Params, row.NSRXX);
+            taxpayer->Params = new TStoredParams(m_framer, row.NSRXX);
             m_taxpayers.push_back(std::move(taxpayer));
         }
         return 0;

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +35,18 @@ int SyncToDisk(const QString& path, int flags)
     const int result = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return result;
+}
+
+// The work folders alive in the process (their paths with a trailing '/'). What is written into
+// them is removed when the operation ends, so it is never waited for to reach the disk.
+QMutex g_workFoldersLock;
+QStringList g_workFolders;
+
+bool InWorkFolder(const QString& path)
+{
+    const QMutexLocker lock(&g_workFoldersLock);
+    return std::any_of(g_workFolders.cbegin(), g_workFolders.cend(),
+                       [&path](const QString& folder) { return path.startsWith(folder); });
 }
 
 }  // namespace
@@ -92,13 +107,15 @@ bool TQvPendingFile::Commit(QString* error)
         return Fail(error, m_target, errno);
     // The content reaches the disk before the name does: a power loss right after the rename
     // must not leave an empty file under the chosen name.
-    if (const int code = SyncToDisk(m_partial, O_RDONLY))
+    const bool durable = !InWorkFolder(m_target);
+    if (const int code = durable ? SyncToDisk(m_partial, O_RDONLY) : 0)
         return Fail(error, m_target, code);
     if (::rename(partial.constData(), target.constData()) != 0)
         return Fail(error, m_target, errno);
     m_committed = true;
     // The rename itself; a folder that cannot be synchronised (some file systems) is no failure.
-    SyncToDisk(QFileInfo(m_target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    if (durable)
+        SyncToDisk(QFileInfo(m_target).absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;
 }
 
@@ -143,9 +160,19 @@ bool IsPlainFileName(const QString& name)
 TQvWorkFolder::TQvWorkFolder()
     : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qvdeclare-XXXXXX")))
 {
+    if (IsValid()) {
+        const QMutexLocker lock(&g_workFoldersLock);
+        g_workFolders.append(Path());
+    }
 }
 
-TQvWorkFolder::~TQvWorkFolder() = default;
+TQvWorkFolder::~TQvWorkFolder()
+{
+    if (IsValid()) {
+        const QMutexLocker lock(&g_workFoldersLock);
+        g_workFolders.removeOne(Path());
+    }
+}
 
 bool TQvWorkFolder::IsValid() const { return m_dir->isValid(); }
 

@@ -49,7 +49,8 @@ bool WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
 bool IsPlainFileName(const QString& name);
 
 // A private temporary folder for one operation, removed with everything in it (links are
-// removed, never followed) when the object goes.
+// removed, never followed) when the object goes. Files written into it atomically are not
+// flushed to disk: they never outlive the operation.
 class TQvWorkFolder {
 public:
     TQvWorkFolder();

@@ -1,5 +1,11 @@
 #include "QvXmlText.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+
+#include <iconv.h>
+
 QString XmlSafeText(const QString& text)
 {
     QString safe = text;
@@ -22,4 +28,26 @@ QString XmlSafeText(const QString& text)
             safe[i] = QChar(0xFFFD);
     }
     return safe;
+}
+
+void HoldXmlEncoding(const char* encoding)
+{
+    if (!encoding || !*encoding)
+        return;
+    // The open converters are what keeps the modules loaded; they close when the program ends.
+    struct THeld {
+        QMutex Lock;
+        QHash<QByteArray, iconv_t> Converters;
+        ~THeld()
+        {
+            for (iconv_t converter : std::as_const(Converters))
+                if (converter != iconv_t(-1))
+                    iconv_close(converter);
+        }
+    };
+    static THeld held;
+    const QMutexLocker locker(&held.Lock);
+    const QByteArray name = QByteArray(encoding).toUpper();
+    if (!held.Converters.contains(name))
+        held.Converters.insert(name, iconv_open("UTF-8", name.constData()));
 }

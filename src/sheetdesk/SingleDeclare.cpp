@@ -19,13 +19,16 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -73,6 +76,30 @@ int RoundHalfEven(double value)
     return int(floor) % 2 == 0 ? int(floor) : int(floor) + 1;
 }
 
+// The icons the edit windows show, each read and drawn once per run (they go with the
+// application object): a name of the shared icon folder or a resource path, null when it does
+// not draw.
+class TIconCache : public QObject {
+public:
+    using QObject::QObject;
+    QHash<QString, QIcon> Icons;
+};
+
+QIcon DrawableIcon(const QString& name)
+{
+    static QPointer<TIconCache> cache;
+    if (!cache)
+        cache = new TIconCache(QCoreApplication::instance());
+    if (const auto known = cache->Icons.constFind(name); known != cache->Icons.cend())
+        return *known;
+    const bool resource = name.startsWith(QStringLiteral(":/"));
+    QIcon icon = resource ? (QFile::exists(name) ? QIcon(name) : QIcon()) : LoadResourceIcon(name);
+    if (!icon.isNull() && icon.pixmap(QSize(16, 16)).isNull())
+        icon = QIcon();
+    cache->Icons.insert(name, icon);
+    return icon;
+}
+
 }  // namespace
 
 // --- help pane browser -------------------------------------------------------------------------
@@ -87,22 +114,45 @@ TFlatWebBrowser::TFlatWebBrowser(QWidget* parent) : QTextBrowser(parent)
 
 void TFlatWebBrowser::LoadPage(const QString& html)
 {
-    if (html.isNull())
+    // A cell move often shows the page already in view: it is not laid out again.
+    if (html.isNull() || html == m_page)
         return;
+    m_page = html;
     setHtml(html);
 }
 
 QVariant TFlatWebBrowser::loadResource(int type, const QUrl& name)
 {
-    if (type == QTextDocument::ImageResource) {
-        const QString local = name.isLocalFile() ? name.toLocalFile() : name.toString();
-        if (!QFile::exists(local)) {
-            QFile own(BannerImageResource(local));
-            if (own.open(QIODevice::ReadOnly))
-                return own.readAll();
-        }
+    if (type != QTextDocument::ImageResource)
+        return QTextBrowser::loadResource(type, name);
+    // Each page brings the same banner images along: they are read once per run.
+    static QHash<QUrl, QVariant> images;
+    if (const auto known = images.constFind(name); known != images.cend())
+        return *known;
+    QVariant image;
+    const QString local = name.isLocalFile() ? name.toLocalFile() : name.toString();
+    if (!QFile::exists(local)) {
+        QFile own(BannerImageResource(local));
+        if (own.open(QIODevice::ReadOnly))
+            image = own.readAll();
     }
-    return QTextBrowser::loadResource(type, name);
+    if (!image.isValid())
+        image = QTextBrowser::loadResource(type, name);
+    images.insert(name, image);
+    return image;
+}
+
+bool TfrmSingleDeclare::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rzdtmpckrDate && !m_calendarMade &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        m_calendarMade = true;
+        connect(rzdtmpckrDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+            DatePicked();
+            m_bookView->setFocus();
+        });
+    }
+    return TQvForm::eventFilter(watched, event);
 }
 
 // --- construction ------------------------------------------------------------------------------
@@ -114,14 +164,12 @@ TfrmSingleDeclare::TfrmSingleDeclare(TDeclareRec* decl, QWidget* parent) : TQvFo
     resize(785, 581);
     SetFramedChild(this, static_cast<IDeclareEditWindow*>(this));
 
-    // Images: the icon pack's X10000..X10126 in order; a missing icon keeps its place empty so
-    // that the images after it keep their numbers.
     m_images = new TexImageList(QStringLiteral("ilSmall"), QSize(16, 16), this);
     m_images->Initialize();
-    for (int n = 10000; n <= 10126; ++n) {
-        if (m_images->AddResourceIcon(QStringLiteral("X%1").arg(n)) < 0)
-            m_images->AddIcon(QIcon());
-    }
+    // The icon pack's X10000..X10126 in order; a missing icon keeps its place empty so that the
+    // images after it keep their numbers.
+    for (int n = 10000; n <= 10126; ++n)
+        m_images->AddIcon(DrawableIcon(QStringLiteral("X%1").arg(n)));
     m_imageBase = m_images->Count();
 
     m_book = new TF1Book(this);
@@ -447,13 +495,12 @@ void TfrmSingleDeclare::CreateLayout()
     rpCellHint->addSeparator();
     rpCellHint->setVisible(false);
     connect(rzdtmpckrDate, &QDateEdit::dateChanged, this, [this] {
-        if (rzdtmpckrDate->hasFocus() || rzdtmpckrDate->calendarWidget()->isVisible())
+        if (rzdtmpckrDate->hasFocus() || (m_calendarMade && rzdtmpckrDate->calendarWidget()->isVisible()))
             DatePicked();
     });
-    connect(rzdtmpckrDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
-        DatePicked();
-        m_bookView->setFocus();
-    });
+    // The calendar pops up on a click or a key in the picker: it is made then, not with every
+    // window.
+    rzdtmpckrDate->installEventFilter(this);
 
     ShowTimer = new QTimer(this);
     ShowTimer->setObjectName(QStringLiteral("ShowTimer"));
@@ -725,12 +772,8 @@ void TfrmSingleDeclare::SetCurrentReport(TQvReportData* report)
 std::int32_t TfrmSingleDeclare::AddImage(HMODULE, const QString& name)
 {
     // A plug-in names an icon of the shared icon folder, or a resource path of its own.
-    if (!name.startsWith(QStringLiteral(":/")))
-        return m_images->AddResourceIcon(name);
-    const QIcon icon(name);
-    if (!QFile::exists(name) || icon.pixmap(m_images->ImageSize()).isNull())
-        return -1;
-    return m_images->AddIcon(icon);
+    const QIcon icon = DrawableIcon(name);
+    return icon.isNull() ? -1 : m_images->AddIcon(icon);
 }
 
 // --- closing -------------------------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString m_page;  // the page in view
 };
 
 class TfrmSingleDeclare : public TQvForm,
@@ -103,6 +106,7 @@ public:
 protected:
     void* FindInterface(const QUuid& iid) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     // Finishes what is being typed and marks the declaration changed when the book is; false
     // when the report refuses the value (the cell stays in edit with its message).
@@ -209,4 +213,5 @@ private:
     QTimer* ShowTimer;
     QTimer* m_blinkTimer;
     bool m_blinkOn = false;
+    bool m_calendarMade = false;  // the date picker's calendar, made when first needed
 };

@@ -1,14 +1,20 @@
 // How long a backup and a restore of a register of 1,000 taxpayers with 10 declarations of
-// 50 KB each take, through the wizard as a user runs it.
+// 50 KB each take, through the wizard as a user runs it, beside the common tools on the same
+// data: zip of the database file at its default level, and unzip of the database's dump loaded
+// with sqlite3.
+#include "PracticeRegister.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
 #include "StoreKit.h"
 #include "WizardDriver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
@@ -32,24 +38,17 @@ QByteArray DeclarationData(quint32 seed)
 
 void Fill(const QSqlDatabase& db)
 {
+    TPracticeParams params(QStringLiteral(QV_BIN_DIR "/"));
+    const QStringList nids = WritePracticeTaxpayers(db, params, kTaxpayers);
     QSqlDatabase(db).transaction();
-    QSqlQuery nsr(db);
-    nsr.prepare(QStringLiteral("INSERT INTO QVT_NSR (NID, NSRSBH, NSRMC, NSRXZ, NSRXX) VALUES (?, ?, ?, ?, ?)"));
     QSqlQuery sbb(db);
     sbb.prepare(QStringLiteral("INSERT INTO QVT_SBB (DID, BID, TPID, CT, LT, DT, AT, SB, SE, ST, FLAGS, CAPTION, "
                                "HINT, DS) VALUES (?, ?, ?, 46000.5, 46001.5, 0, 0, 45658, 46022, ?, 1, ?, ?, ?)"));
     for (int i = 0; i < kTaxpayers; ++i) {
-        const QString nid = NewIdString();
-        nsr.addBindValue(nid);
-        nsr.addBindValue(QStringLiteral("9111%1").arg(i, 14, 10, QLatin1Char('0')));
-        nsr.addBindValue(QStringLiteral("测试企业有限公司第%1号").arg(i));
-        nsr.addBindValue(i % 3 ? QStringLiteral("QY") : QStringLiteral("GT"));
-        nsr.addBindValue(QByteArray(1024, 'p'));
-        nsr.exec();
         for (int j = 0; j < kDeclarations; ++j) {
             sbb.addBindValue(GuidToRegistryString(QUuid::createUuid()));
             sbb.addBindValue(j % 2 ? TStoreSession::Annual : TStoreSession::Quarterly);
-            sbb.addBindValue(nid);
+            sbb.addBindValue(nids[i]);
             sbb.addBindValue(46022 - 365 * j);
             sbb.addBindValue(QStringLiteral("%1年度 申报").arg(2025 - j));
             sbb.addBindValue(QStringLiteral("提示"));
@@ -68,26 +67,104 @@ QTemporaryDir& Files()
 
 QString Archive() { return Files().filePath(QStringLiteral("Qvdata_bench.zip")); }
 
+// The data folder of the register the backup is taken of, made once.
+QString RegisterFolder()
+{
+    static const QString folder = [] {
+        const QString path = Files().filePath(QStringLiteral("register"));
+        QDir().mkpath(path);
+        TStoreSession session(QStringLiteral(QV_BIN_DIR "/"), path, false);
+        Fill(session.Db());
+        return path;
+    }();
+    return folder;
+}
+
+QString DatabaseFile() { return QDir(RegisterFolder()).filePath(QStringLiteral("Qvdata.db")); }
+
+// Runs a command line tool; its time in seconds, or a negative number when it failed.
+double RunTool(const QString& program, const QStringList& arguments, const QString& folder,
+               const QString& input = QString(), const QString& output = QString())
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
+    if (!output.isEmpty())
+        process.setStandardOutputFile(output);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+bool HasTools(benchmark::State& state, const QStringList& tools)
+{
+    for (const QString& tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            state.SkipWithError(qPrintable(tool + QStringLiteral(" is not installed")));
+            return false;
+        }
+    return true;
+}
+
+double Min(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// The user backs the whole register up into Archive().
+bool TakeBackup(IQvTaxpayers* store)
+{
+    TModalDriver driver({ChooseFile(Archive()), ClickButtons({QStringLiteral("OkBtn")})});
+    return store->Backup(QString()) == 0;
+}
+
 void BackupOf1000TaxpayersWith10Declarations(benchmark::State& state)
 {
-    std::optional<TStoreSession> session(std::in_place, QStringLiteral(QV_BIN_DIR "/"));
-    Fill(session->Db());
-    if (session->Store->Open() != 0 || session->Store->GetCount() != kTaxpayers)
+    TStoreSession session(QStringLiteral(QV_BIN_DIR "/"), RegisterFolder());
+    if (session.Store->Open() != 0 || session.Store->GetCount() != kTaxpayers)
         state.SkipWithError("the register did not load");
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(Archive());
         state.ResumeTiming();
-        TModalDriver driver({ChooseFile(Archive()), ClickButtons({QStringLiteral("OkBtn")})});
-        if (session->Store->Backup(QString()) != 0)
+        if (!TakeBackup(session.Store))
             state.SkipWithError("the backup failed");
     }
     state.counters["archive_MB"] = double(QFileInfo(Archive()).size()) / (1024 * 1024);
 }
-BENCHMARK(BackupOf1000TaxpayersWith10Declarations)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BackupOf1000TaxpayersWith10Declarations)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", Min);
+
+// The peer of the backup: zip of the database file at zip's default level.
+void ZipOfTheDatabaseFile(benchmark::State& state)
+{
+    if (!HasTools(state, {QStringLiteral("zip")}))
+        return;
+    const QString database = DatabaseFile();
+    const QString archive = Files().filePath(QStringLiteral("database.zip"));
+    for (auto _ : state) {
+        QFile::remove(archive);
+        const double seconds = RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), archive, QFileInfo(database).fileName()},
+                                       QFileInfo(database).path());
+        if (seconds < 0)
+            state.SkipWithError("zip failed");
+        state.SetIterationTime(seconds);
+    }
+    state.counters["archive_MB"] = double(QFileInfo(archive).size()) / (1024 * 1024);
+}
+BENCHMARK(ZipOfTheDatabaseFile)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", Min);
 
 void RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister(benchmark::State& state)
 {
+    if (!QFile::exists(Archive())) {
+        TStoreSession backup(QStringLiteral(QV_BIN_DIR "/"), RegisterFolder());
+        if (backup.Store->Open() != 0 || !TakeBackup(backup.Store)) {
+            state.SkipWithError("the backup failed");
+            return;
+        }
+    }
     std::optional<TStoreSession> session;
     for (auto _ : state) {
         state.PauseTiming();
@@ -100,6 +177,38 @@ void RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister(benchmark::Stat
             state.SkipWithError("the restore failed");
     }
 }
-BENCHMARK(RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister)->Unit(benchmark::kSecond)->Iterations(1)
+    ->Repetitions(3)->ComputeStatistics("min", Min);
+
+// The peer of the restore: the database's dump, zipped, is unzipped and loaded into a new
+// database with sqlite3.
+void UnzipAndLoadTheDatabaseDump(benchmark::State& state)
+{
+    if (!HasTools(state, {QStringLiteral("sqlite3"), QStringLiteral("zip"), QStringLiteral("unzip")}))
+        return;
+    const QString folder = Files().filePath(QStringLiteral("dump"));
+    QDir().mkpath(folder);
+    const QString dump = QDir(folder).filePath(QStringLiteral("Qvdata.sql"));
+    const QString archive = Files().filePath(QStringLiteral("dump.zip"));
+    if (RunTool(QStringLiteral("sqlite3"), {DatabaseFile(), QStringLiteral(".dump")}, folder, QString(), dump) < 0
+        || RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), archive, dump}, folder) < 0) {
+        state.SkipWithError("the dump could not be made");
+        return;
+    }
+    const QString loaded = QDir(folder).filePath(QStringLiteral("loaded.db"));
+    for (auto _ : state) {
+        QFile::remove(dump);
+        QFile::remove(loaded);
+        const double unzip = RunTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), archive}, folder);
+        const double load = RunTool(QStringLiteral("sqlite3"), {loaded}, folder, dump);
+        if (unzip < 0 || load < 0)
+            state.SkipWithError("unzip or sqlite3 failed");
+        state.SetIterationTime(unzip + load);
+        state.counters["unzip_s"] = unzip;
+        state.counters["sqlite3_s"] = load;
+    }
+}
+BENCHMARK(UnzipAndLoadTheDatabaseDump)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", Min);
 
 }  // namespace

@@ -1,4 +1,6 @@
-// How long the store takes to load a large register and a taxpayer with many declarations.
+// How long the store takes to load a tax agent's register and a taxpayer with many
+// declarations, with the program's own parameter sets.
+#include "PracticeRegister.h"
 #include "QvConst.h"
 #include "StoreKit.h"
 
@@ -11,26 +13,14 @@ namespace {
 
 constexpr int kTaxpayers = 10000;
 constexpr int kDeclarations = 200;
-constexpr int kParamsSize = 1024;
 constexpr int kDataSize = 20 * 1024;
 
 // Rows are written straight into the tables in one transaction: the benchmark measures
-// loading, not the setting up.
-void Fill(const QSqlDatabase& db, const QString& busyNid)
+// loading, not the setting up. The first taxpayer has the declarations.
+QString Fill(const QSqlDatabase& db, TPracticeParams& params)
 {
+    const QString busyNid = WritePracticeTaxpayers(db, params, kTaxpayers).value(0);
     QSqlDatabase(db).transaction();
-    QSqlQuery nsr(db);
-    nsr.prepare(QStringLiteral("INSERT INTO QVT_NSR (NID, NSRSBH, NSRMC, NSRXZ, NSRXX) VALUES (?, ?, ?, ?, ?)"));
-    const QByteArray params(kParamsSize, 'p');
-    for (int i = 0; i < kTaxpayers; ++i) {
-        const QString nid = i == 0 ? busyNid : NewIdString();
-        nsr.addBindValue(nid);
-        nsr.addBindValue(QStringLiteral("9111%1").arg(i, 14, 10, QLatin1Char('0')));
-        nsr.addBindValue(QStringLiteral("测试企业有限公司第%1号").arg(i));
-        nsr.addBindValue(QStringLiteral("K%1").arg(i % 7));
-        nsr.addBindValue(params);
-        nsr.exec();
-    }
     QSqlQuery sbb(db);
     sbb.prepare(QStringLiteral("INSERT INTO QVT_SBB (DID, BID, TPID, CT, LT, DT, AT, SB, SE, ST, FLAGS, CAPTION, "
                                "HINT, DS) VALUES (?, ?, ?, 46000.5, 46001.5, 0, 0, 45658, 46022, ?, 1, ?, ?, ?)"));
@@ -46,21 +36,30 @@ void Fill(const QSqlDatabase& db, const QString& busyNid)
         sbb.exec();
     }
     QSqlDatabase(db).commit();
+    return busyNid;
 }
 
-TStoreSession& Session()
+struct TBenchStore {
+    TStoreSession Session{QStringLiteral(QV_BIN_DIR "/")};
+    TPracticeParams Params{QStringLiteral(QV_BIN_DIR "/")};
+    QString BusyNid;
+};
+
+// The store's parameter sets are the program's own, as in the program.
+TBenchStore& Store()
 {
-    static TStoreSession* session = [] {
-        auto* made = new TStoreSession(QStringLiteral(QV_BIN_DIR "/"));
-        Fill(made->Db(), QStringLiteral("BUSY"));
+    static TBenchStore* store = [] {
+        auto* made = new TBenchStore;
+        made->Session.Framer.ParamsFactory = [made] { return made->Params.NewSet(); };
+        made->BusyNid = Fill(made->Session.Db(), made->Params);
         return made;
     }();
-    return *session;
+    return *store;
 }
 
 void OpenRegisterOf10000Taxpayers(benchmark::State& state)
 {
-    TStoreSession& session = Session();
+    TStoreSession& session = Store().Session;
     for (auto _ : state) {
         if (session.Store->Open() != 0 || session.Store->GetCount() != kTaxpayers)
             state.SkipWithError("the register did not load");
@@ -71,11 +70,11 @@ BENCHMARK(OpenRegisterOf10000Taxpayers)->Unit(benchmark::kMillisecond);
 // Arg 1: with the data of every declaration, 0: the records only.
 void LoadDeclarationsOfOneTaxpayerWith200(benchmark::State& state)
 {
-    TStoreSession& session = Session();
+    TStoreSession& session = Store().Session;
     session.Store->Open();
     TTaxpayerRec* busy = nullptr;
     for (int i = 0; i < session.Store->GetCount(); ++i)
-        if (session.Store->GetItem(i)->NID == QStringLiteral("BUSY"))
+        if (session.Store->GetItem(i)->NID == Store().BusyNid)
             busy = session.Store->GetItem(i);
     for (auto _ : state) {
         if (!busy || session.Store->LoadDeclarations(busy, state.range(0) != 0) != 0

@@ -124,12 +124,20 @@ TEST_F(StoreTest, TaxpayersAreAddedUpdatedAndReloadedWithEveryCharacter)
     const TTaxpayerRec* b = S.Store->GetItem(1);
     EXPECT_EQ(a->NID, QStringLiteral("00000000000000000000000000000002"));
     EXPECT_EQ(a->NSRXZ, QStringLiteral("AB"));
-    EXPECT_EQ(static_cast<TTestParams*>(a->Params)->Bytes, QByteArray("params of 00000000000000000000000000000002"));
+    EXPECT_EQ(SavedBytes(a->Params), QByteArray("params of 00000000000000000000000000000002"));
     EXPECT_EQ(b->NSRMC, QStringLiteral("上海𠀁贸易 'quoted' \"名\""));
     EXPECT_EQ(b->NSRSBH, QStringLiteral("310000'--"));
     EXPECT_EQ(b->NSRXZ, QStringLiteral("QY"));
-    EXPECT_EQ(static_cast<TTestParams*>(b->Params)->Bytes, QByteArray("\x00\xff new params", 14));
+    EXPECT_EQ(SavedBytes(b->Params), QByteArray("\x00\xff new params", 14));
     EXPECT_EQ(a->Declarations, nullptr);
+
+    // The parameters are read when first asked for: a set nobody asked writes back what was
+    // stored (above), a set read and changed writes its change.
+    S.Store->GetItem(1)->Params->Reset();
+    EXPECT_EQ(S.Store->UpdateTaxpayer(S.Store->GetItem(1)), 0);
+    ASSERT_EQ(S.Reopen(), 0);
+    EXPECT_EQ(SavedBytes(S.Store->GetItem(1)->Params), QByteArray());
+    EXPECT_EQ(SavedBytes(S.Store->GetItem(0)->Params), QByteArray("params of 00000000000000000000000000000002"));
 }
 
 TEST_F(StoreTest, RecordsThatCannotBeWrittenAreRefusedAndChangeNothing)

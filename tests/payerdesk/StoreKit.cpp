@@ -2,6 +2,7 @@
 
 #include "QvModules.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QMap>
 
@@ -14,6 +15,13 @@ bool TTestParams::LoadFromStream(QIODevice* stream)
 bool TTestParams::SaveToStream(QIODevice* stream)
 {
     return !FailSave && stream->write(Bytes) == Bytes.size();
+}
+
+QByteArray SavedBytes(IQvParams* params)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return params && params->SaveToStream(&buffer) ? buffer.data() : QByteArray("(not saved)");
 }
 
 void* TTestParams::FindInterface(const QUuid& iid)

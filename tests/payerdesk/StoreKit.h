@@ -38,6 +38,11 @@ private:
     bool m_readOnly = false;
 };
 
+// What a parameter set writes, through its interface (the register may hold a set it has not
+// read yet).
+QByteArray SavedBytes(IQvParams* params);
+
+
 // A declaration kind whose data is a byte array held in PluginData.
 class TTestDeclare : public TTestDeclareBase {
 public:

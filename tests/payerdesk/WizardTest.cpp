@@ -227,7 +227,7 @@ TEST_F(WizardTest, BackupThenRestoreIntoAnEmptyRegisterGivesIdenticalRows)
     EXPECT_EQ(Snapshot(Db()), expected);
     ASSERT_EQ(Session->Store->GetCount(), 2);
     EXPECT_EQ(Session->Store->GetItem(0)->NSRMC, QStringLiteral("甲公司 镕 😀 <&>"));
-    EXPECT_EQ(static_cast<TTestParams*>(Session->Store->GetItem(0)->Params)->Bytes,
+    EXPECT_EQ(SavedBytes(Session->Store->GetItem(0)->Params),
               QByteArray("params of A0000000000000000000000000000001"));
 }
 
@@ -398,7 +398,7 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsBringsBackWhatMovedAndNeverTouchesOpe
     // The local taxpayer keeps its id; name and parameters come from the archive.
     EXPECT_EQ(local->NID, QStringLiteral("L"));
     EXPECT_EQ(local->NSRMC, QStringLiteral("远程"));
-    EXPECT_EQ(static_cast<TTestParams*>(local->Params)->Bytes, QByteArray("remote params"));
+    EXPECT_EQ(SavedBytes(local->Params), QByteArray("remote params"));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'L'")), QStringLiteral("远程"));
     EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_NSR WHERE NID = 'R'")).isValid());
     // The taxpayer known under another number now carries the backup's number and name.

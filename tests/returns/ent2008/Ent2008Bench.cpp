@@ -4,34 +4,16 @@
 #include "LevyplanFiling.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QByteArray FullStream()
-{
-    TEnt2008Declaration d;
-    d.Header()->CollectionType = QStringLiteral("C");
-    d.Header()->ACollectKind = 1;
-    d.Header()->RelatedParty = 1;
-    d.Header()->StatementsKind = 1;
-    d.Header()->Consolidation = 1;
-    d.ApplyReportSet();
-    for (int index = 0; index < LevyplanCodeTable().Count(); ++index) {
-        if (!d.Kind->FindReportData(&d.Decl, LevyplanCodeTable().Id(index)))
-            d.Add(LevyplanCodeTable().Code(index));
-    }
-    // The schedules still held as bytes get a block of 2000 bytes each.
-    for (TQvReportData* data : *d.Decl.ReportDataList)
-        if (dynamic_cast<TLevyplanReport*>(data->Report))
-            BlockBytes(data) = QByteArray(2000, char(data->Report->GetDataCode(data) & 0x7F));
-    return d.Stream();
-}
-
 void BM_OpenFullDeclaration(benchmark::State& state)
 {
-    const QByteArray stream = FullStream();
+    const QByteArray stream = FullDeclarationStream();
     // A declared return keeps every report of its stream.
     TEnt2008Declaration d(2008, QvStatusDeclared);
     for (auto _ : state)
@@ -43,7 +25,7 @@ BENCHMARK(BM_OpenFullDeclaration)->Unit(benchmark::kMillisecond);
 // An editable return applies its report set and recalculates every schedule when it opens.
 void BM_OpenEditableDeclaration(benchmark::State& state)
 {
-    const QByteArray stream = FullStream();
+    const QByteArray stream = FullDeclarationStream();
     TEnt2008Declaration d(2008, QvStatusUndeclared);
     for (auto _ : state)
         d.Load(stream);
@@ -55,7 +37,7 @@ BENCHMARK(BM_OpenEditableDeclaration)->Unit(benchmark::kMillisecond);
 // main form and the other receivers, which recalculate in turn.
 void BM_OneEntryRecalculatesTheChain(benchmark::State& state)
 {
-    const QByteArray stream = FullStream();
+    const QByteArray stream = FullDeclarationStream();
     TEnt2008Declaration d(2008, QvStatusUndeclared);
     d.Load(stream);
     TQvReportData* income = d.Kind->FindReportData(&d.Decl, ReportIdOfCode(QStringLiteral("A0101")));
@@ -77,7 +59,7 @@ BENCHMARK(BM_OneEntryRecalculatesTheChain)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteFullPackage(benchmark::State& state)
 {
-    const QByteArray stream = FullStream();
+    const QByteArray stream = FullDeclarationStream();
     TEnt2008Declaration d(2008, QvStatusDeclared);
     d.Load(stream);
     d.Decl.Flags = QvStatusUndeclared;
@@ -88,5 +70,37 @@ void BM_WriteFullPackage(benchmark::State& state)
             state.SkipWithError(error.toStdString().c_str());
 }
 BENCHMARK(BM_WriteFullPackage)->Unit(benchmark::kMillisecond);
+
+// The peer of the package: zip (its default level) of the same files, taken out of a package.
+void BM_ZipOfThePackageFiles(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        state.SkipWithError("zip or unzip is not installed");
+        return;
+    }
+    TEnt2008Declaration d(2008, QvStatusDeclared);
+    d.Load(FullDeclarationStream());
+    d.Decl.Flags = QvStatusUndeclared;
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("p.zip"));
+    const QString files = dir.filePath(QStringLiteral("files"));
+    QString error;
+    if (!d.Kind->WritePackage(&d.Decl, package, false, &error)
+        || QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), package, QStringLiteral("-d"), files}) != 0) {
+        state.SkipWithError("the package's files could not be taken out");
+        return;
+    }
+    for (auto _ : state) {
+        QFile::remove(dir.filePath(QStringLiteral("peer.zip")));
+        QProcess zip;
+        zip.setWorkingDirectory(files);
+        zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), dir.filePath(QStringLiteral("peer.zip")),
+                                          QStringLiteral(".")});
+        if (!zip.waitForFinished() || zip.exitCode() != 0)
+            state.SkipWithError("zip failed");
+    }
+}
+BENCHMARK(BM_ZipOfThePackageFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

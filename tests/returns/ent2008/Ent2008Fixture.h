@@ -151,3 +151,27 @@ inline QByteArray StreamBlock(TQvReportData* data)
 
 // The block bytes held by a minimal report instance.
 inline QByteArray& BlockBytes(TQvReportData* data) { return *static_cast<QByteArray*>(data->Block); }
+
+// The data stream of a return holding every report of the 2008 forms (the schedules still kept
+// as bytes with a block of 2000 bytes each) for a taxpayer.
+inline QByteArray FullDeclarationStream(const QString& taxpayerId = QStringLiteral("110101234567890"),
+                                        const QString& taxpayerName = QStringLiteral("测试公司"))
+{
+    TEnt2008Declaration d;
+    d.Header()->TaxpayerId = taxpayerId;
+    d.Header()->TaxpayerName = taxpayerName;
+    d.Header()->CollectionType = QStringLiteral("C");
+    d.Header()->ACollectKind = 1;
+    d.Header()->RelatedParty = 1;
+    d.Header()->StatementsKind = 1;
+    d.Header()->Consolidation = 1;
+    d.ApplyReportSet();
+    for (int index = 0; index < LevyplanCodeTable().Count(); ++index) {
+        if (!d.Kind->FindReportData(&d.Decl, LevyplanCodeTable().Id(index)))
+            d.Add(LevyplanCodeTable().Code(index));
+    }
+    for (TQvReportData* data : *d.Decl.ReportDataList)
+        if (dynamic_cast<TLevyplanReport*>(data->Report))
+            BlockBytes(data) = QByteArray(2000, char(data->Report->GetDataCode(data) & 0x7F));
+    return d.Stream();
+}
