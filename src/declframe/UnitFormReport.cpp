@@ -99,6 +99,10 @@ void WriteListLine(QIODevice* out, const TFormList& list, const TFormListLine& l
         case TFormFieldType::LongText:
             WriteStreamLongString(out, text);
             break;
+        case TFormFieldType::Flags:
+            for (int k = 0; k < field.Width; ++k)
+                WriteStreamByte(out, text.contains(QChar(u'A' + k)) ? 1 : 0);
+            break;
         }
     }
 }
@@ -125,6 +129,14 @@ TFormListLine ReadListLine(const TFormDescription& form, const TFormList& list, 
         case TFormFieldType::LongText:
             line.Texts[field.Column] = ReadBoundedLongString(in);
             break;
+        case TFormFieldType::Flags: {
+            QString letters;
+            for (int k = 0; k < field.Width; ++k)
+                if (in.ReadUInt8() != 0)
+                    letters += QChar(u'A' + k);
+            line.Texts[field.Column] = letters;
+            break;
+        }
         }
     }
     return line;
@@ -939,12 +951,12 @@ std::int32_t TFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::int
     const auto element = [](xmlNode* parent, const QString& name) {
         return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name.toUtf8().constData()), nullptr);
     };
-    const auto numberText = [](const TFormValue& value, TFormRole role) {
+    const auto numberText = [](const TFormValue& value, TFormRole role, const TFormColumn& column) {
         if (role == TFormRole::Year)
             return QString::number(value.AsAmount() / CurrencyScale);
         if (value.Kind == TFormValue::TKind::Amount)
             return CurrToStr2(value.Amount);
-        return QString::asprintf("%.2f", value.AsDouble());
+        return QString::asprintf("%.*f", column.XmlDigits, value.AsDouble());
     };
     block->Values.Year = GetYear(data);
     // The lines of the lists, each in its section's element, one leaf a cell.
@@ -961,7 +973,7 @@ std::int32_t TFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::int
                 if (role == TFormRole::None || role == TFormRole::Label)
                     continue;
                 const TFormColumn& column = m_form->Columns[c];
-                const QStringList texts = column.Text ? XmlTexts(c, line.Texts.value(c)) : QStringList{numberText(line.Values.value(c), role)};
+                const QStringList texts = column.Text ? XmlTexts(c, line.Texts.value(c)) : QStringList{numberText(line.Values.value(c), role, column)};
                 for (int k = 0; k < column.Leaves.size(); ++k)
                     leaf(row, column.Leaves[k], texts.value(k));
             }
@@ -986,7 +998,7 @@ std::int32_t TFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::int
             const QString name = !line.XmlRow ? line.Xml : line.XmlLeaves.value(c, column.Leaves.value(0));
             leaf(parent, name,
                  column.Text ? FormCellText(block->Values, {line.Number, c})
-                             : numberText(FormCellValue(*m_form, block->Values, {line.Number, c}), line.Cells[c].Role));
+                             : numberText(FormCellValue(*m_form, block->Values, {line.Number, c}), line.Cells[c].Role, column));
         }
     }
     return 0;

@@ -297,6 +297,9 @@ private:
                 column.Label = w[++i];
             else if (w[i] == u"leaf" && valued)
                 column.Leaves = w[++i].split(u',');
+            else if (w[i] == u"digits" && valued && Int(w[i + 1], &column.XmlDigits) && column.XmlDigits >= 0
+                     && column.XmlDigits <= 8)
+                ++i;
             else
                 return Problem(QStringLiteral("“column”的参数有误"));
         }
@@ -647,7 +650,7 @@ private:
 
     bool ListRecord(const QStringList& w)
     {
-        // listrecord NAME[:currency|double|fixedN|short|long] ...
+        // listrecord NAME[:currency|double|fixedN|short|long|flagsN] ...
         if (m_d.Lists.isEmpty())
             return Problem(QStringLiteral("“listrecord”须在“list”之后"));
         if (!Count(w, 1))
@@ -676,10 +679,16 @@ private:
                 field.Width = type.mid(5).toInt(&ok);
                 if (!ok || field.Width <= 0 || field.Width > 255)
                     return Problem(QStringLiteral("定长文字的宽度须为 1 到 255：“%1”").arg(w[i]));
+            } else if (type.startsWith(QStringLiteral("flags"))) {
+                field.Type = TFormFieldType::Flags;
+                bool ok = false;
+                field.Width = type.mid(5).toInt(&ok);
+                if (!ok || field.Width <= 0 || field.Width > 26)
+                    return Problem(QStringLiteral("字母标志的个数须为 1 到 26：“%1”").arg(w[i]));
             } else
                 return Problem(QStringLiteral("不认识的字段类型“%1”").arg(type));
             const bool textField = field.Type == TFormFieldType::FixedText || field.Type == TFormFieldType::ShortText
-                                   || field.Type == TFormFieldType::LongText;
+                                   || field.Type == TFormFieldType::LongText || field.Type == TFormFieldType::Flags;
             if (textField != text)
                 return Problem(QStringLiteral("“%1”栏的字段类型与栏不符").arg(m_d.Columns[field.Column].Name));
             for (const TFormListField& other : std::as_const(list.Fields))

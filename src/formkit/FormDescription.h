@@ -46,8 +46,9 @@ int FormStorageSize(TFormStorage storage);
 // ratios, whole numbers as integers). A text cell is shown and read by the report's own code.
 enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text };
 
-// The types of the fields of a list's stored lines.
-enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText };
+// The types of the fields of a list's stored lines. Flags: a text column holding letters from
+// "A" on, stored as one byte per letter (1 when the text holds it, else 0).
+enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText, Flags };
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
@@ -57,6 +58,7 @@ struct TFormColumn {
     bool Text = false;    // the column holds texts (else numbers)
     QString Label;        // its label in the row that numbers the columns (default: its number)
     QStringList Leaves;   // its elements in a row element of the body (a list line, "xmlrow")
+    int XmlDigits = 2;    // decimals of its doubles in the body
 };
 
 struct TFormCell {
@@ -137,7 +139,7 @@ struct TFormListSection {
 struct TFormListField {
     int Column = -1;
     TFormFieldType Type = TFormFieldType::Currency;
-    int Width = 0;  // FixedText
+    int Width = 0;  // FixedText; Flags: the number of letters
 };
 
 // What the row commands do outside the list's rows: refuse with a message, take the nearest

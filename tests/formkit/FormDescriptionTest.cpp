@@ -214,6 +214,9 @@ TEST(FormDescription, ListFaultsAreRefusedWithTheLineAndTheReason)
         {"listrecord n:fixed10", "listrecord n:currency", "字段类型与栏不符"},
         {"listrecord n:fixed10 a c r", "listrecord n:fixed10 a c r a", "重复存储"},
         {"listrecord n:fixed10", "listrecord n:fixed300", "宽度须为 1 到 255"},
+        {"listrecord n:fixed10", "listrecord n:flags27", "字母标志的个数须为 1 到 26"},
+        {"listrecord n:fixed10 a", "listrecord n:fixed10 a:flags8", "字段类型与栏不符"},
+        {"column a C \"收入\"", "column a C \"收入\" digits 9", "“column”的参数有误"},
         {"list items", "lust items", "不认识的指令"},
     };
     ExpectRefused(base, cases);
@@ -306,4 +309,29 @@ line 5 "资产" entry format money xml zc
     changed.replace(QStringLiteral("format money"), QStringLiteral("format date"));
     EXPECT_FALSE(TFormDescription::Parse(changed, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("format"))) << error.toStdString();
+}
+
+TEST(FormDescription, ColumnsTakeTheirDecimalsInTheBodyAndListsLetterFlags)
+{
+    QString error;
+    const auto form = Parse(QString::fromUtf8(R"(form T0003
+title "比例"
+lines 1 first 3
+caption A
+column a B "金额"
+column r C "比例" digits 4
+column k D "类型" text
+block 16
+list kinds first 5 at 16
+listsection 1 "" rows 2 k:entry
+listrecord k:flags8
+line 1 "一" a:entry r:=a/a
+store currency 0 1 a
+store double 8 1 r
+)"), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Columns[1].XmlDigits, 4);
+    EXPECT_EQ(form->Columns[0].XmlDigits, 2);
+    EXPECT_EQ(form->Lists[0].Fields[0].Type, TFormFieldType::Flags);
+    EXPECT_EQ(form->Lists[0].Fields[0].Width, 8);
 }

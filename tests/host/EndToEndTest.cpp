@@ -1020,3 +1020,73 @@ TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
         EXPECT_TRUE(historyCommandsShown());
     }), ExitNormal);
 }
+
+TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
+{
+    const QString company = QStringLiteral("厦门鹭江进出口有限公司");
+    const QString related = QStringLiteral("关联业务往来报告表");
+    const QString withSet = FilePath(QStringLiteral("关联.zip"));
+    const QString withoutSet = FilePath(QStringLiteral("无关联.zip"));
+    const auto hasTables = [](TProgramRun& run) {
+        return run.ReportNames().contains(QStringLiteral("表⒈关联关系表"));
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("350203777888999"), QStringLiteral("350203"));
+        ASSERT_TRUE(NewReturn(run));
+        // A new return carries the set: off, then on again by its commands.
+        run.Drive({}, [&] { run.RunCommand(cmdClearRelatedParty); });
+        EXPECT_FALSE(hasTables(run));
+        run.Drive({}, [&] { run.RunCommand(cmdAddRelatedParty); });
+        ASSERT_TRUE(hasTables(run));
+
+        // Two related parties: one by its country's code and relation letters, one by its name.
+        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒈关联关系表")); });
+        TypeIntoCell(run, 3, 1, QStringLiteral("Tokyo Trading KK"));
+        TypeIntoCell(run, 3, 3, QStringLiteral("392"));
+        TypeIntoCell(run, 3, 6, QStringLiteral("ab"));
+        TypeIntoCell(run, 4, 1, QStringLiteral("Osaka Parts Co"));
+        TypeIntoCell(run, 4, 3, QStringLiteral("392"));
+        TypeIntoCell(run, 4, 6, QStringLiteral("h"));
+        EXPECT_EQ(run.Book()->TextRC(3, 3), QStringLiteral("日本"));
+        EXPECT_EQ(run.Book()->TextRC(3, 6), QStringLiteral("ＡＢ　　　　　　"));
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-parties.png"))));
+        // The other transactions typed into the summary: it works out the related amount.
+        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒉关联交易汇总表")); });
+        TypeIntoCell(run, 18, 2, QStringLiteral("1000"));
+        TypeIntoCell(run, 18, 5, QStringLiteral("300"));
+        TypeIntoCell(run, 18, 8, QStringLiteral("200"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 3), 500);
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-summary.png"))));
+        run.FocusGrid();
+        run.Drive({ChooseFile(withSet)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+
+        // Filed again without the set: the tables are gone.
+        run.Drive({}, [&] { run.RunCommand(cmdUndoDeclared); });
+        run.Drive({}, [&] { run.RunCommand(cmdClearRelatedParty); });
+        EXPECT_FALSE(hasTables(run));
+        run.FocusGrid();
+        run.Drive({ChooseFile(withoutSet)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+    }), ExitNormal);
+
+    const auto relatedMessage = [](const QString& package) {
+        for (const QString& entry : ZipEntries(package))
+            if (entry.contains(QStringLiteral("QysdsGlqyNd")) && entry.endsWith(QStringLiteral("_V10.xml")))
+                return ZipEntry(package, entry);
+        return QByteArray();
+    };
+    const QByteArray message = relatedMessage(withSet);
+    ASSERT_FALSE(message.isEmpty()) << ZipEntries(withSet).join(u',').toStdString();
+    for (const char* leaf : {"<glfmc>Tokyo Trading KK</glfmc>", "<glfmc>Osaka Parts Co</glfmc>", "<gjdqDm>392</gjdqDm>",
+                             "<glgxlxDm>01</glgxlxDm>", "<glgxlxDm>02</glgxlxDm>", "<glgxlxDm>08</glgxlxDm>",
+                             "<nsrsbh>350203777888999</nsrsbh>", "<jyzje>1000.00</jyzje>", "<gljyje>500.00</gljyje>",
+                             "<gljybl>0.5000</gljybl>", "<jwgljybl2>0.6000</jwgljybl2>"})
+        EXPECT_TRUE(message.contains(leaf)) << leaf;
+    for (const char* body : {"<fm", "<fb1", "<fb2", "<fb3", "<fb9"})
+        EXPECT_TRUE(message.contains(body)) << body;
+    EXPECT_FALSE(ZipEntries(withoutSet).isEmpty());
+    EXPECT_TRUE(relatedMessage(withoutSet).isEmpty()) << ZipEntries(withoutSet).join(u',').toStdString();
+}

@@ -4,10 +4,14 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 struct TDeclareRec;
 struct TQvReportData;
 class QButtonGroup;
+class QDialogButtonBox;
+class QGroupBox;
+class QWidget;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;

@@ -8,6 +8,9 @@
 #include "UnitReportA0500.h"
 #include "UnitReportA0600.h"
 #include "UnitReportA1100.h"
+#include "UnitReportACC00.h"
+#include "UnitReportACC01.h"
+#include "UnitReportACC02.h"
 #include "UnitReportB0000.h"
 #include "UnitReportB0100.h"
 #include "UnitReportEINFO.h"
@@ -43,6 +46,9 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
         {QStringLiteral("A0900"), Make<TReportA0900>()},
         {QStringLiteral("A1000"), Make<TReportA1000>()},
         {QStringLiteral("A1100"), Make<TReportA1100>()},
+        {QStringLiteral("ACC00"), Make<TReportACC00>()},
+        {QStringLiteral("ACC01"), Make<TReportACC01>()},
+        {QStringLiteral("ACC02"), Make<TReportACC02>()},
         {QStringLiteral("B0000"), Make<TReportB0000>()},
         {QStringLiteral("B0100"), Make<TReportB0100>()},
     };

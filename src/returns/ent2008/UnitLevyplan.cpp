@@ -25,11 +25,11 @@
 #include <QWidget>
 #include <dlfcn.h>
 
+QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
+
 namespace {
 
 QWidget* g_appHandle = nullptr;
-
-QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
 
 // The edit-window library's window factory, looked up once in the already loaded library.
 TNewDeclareEditWindow NewDeclareEditWindowEntry()

@@ -119,6 +119,8 @@ struct TDeclareHeaderRec {
 
 // The header record of a declaration; null while its data is not loaded.
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
+// An icon of the plug-in's resources by its name ("X30027").
+QIcon PluginIcon(const QString& name);
 
 class TLevyplanDecalre : public TCustomDeclare {
 public:

@@ -1,5 +1,6 @@
 #include "UnitReportA0600.h"
 
+#include "AreaEntry.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "QvDialogs.h"
@@ -18,18 +19,6 @@ namespace {
 constexpr int CountryColumn = 2;
 constexpr int CmdPickCountry = 1;
 
-// A country's code of its name, or of its code typed as it is; empty for neither.
-QString CountryCode(const QString& text)
-{
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
-        return {};
-    const QString code = GetAreaNameCode(typed);
-    if (!code.isEmpty())
-        return code;
-    return GetAreaCodeName(typed).isEmpty() ? QString() : typed;
-}
-
 }  // namespace
 
 QString TReportA0600::ShownText(int, const QString& stored) const
@@ -37,7 +26,7 @@ QString TReportA0600::ShownText(int, const QString& stored) const
     return stored.isEmpty() ? QString() : GetAreaCodeName(stored);
 }
 
-QString TReportA0600::StoredText(int, const QString& shown) const { return CountryCode(shown); }
+QString TReportA0600::StoredText(int, const QString& shown) const { return AreaCodeOfText(shown); }
 
 QStringList TReportA0600::XmlTexts(int, const QString& stored) const { return {ShownText(0, stored), stored}; }
 
@@ -65,7 +54,7 @@ void TReportA0600::ExecuteAction(TReportAction* sender)
         return;
     if (TF1Book* book = CountryCellBook(sender->ReportData)) {
         const int row = book->Row();
-        const QString code = SelectAreaCode(QApplication::activeWindow(), CountryCode(book->TextRC(row, CountryColumn)), false);
+        const QString code = SelectAreaCode(QApplication::activeWindow(), AreaCodeOfText(book->TextRC(row, CountryColumn)), false);
         if (!code.isEmpty())
             book->SetTextRC(row, CountryColumn, GetAreaCodeName(code));
     }
@@ -73,19 +62,9 @@ void TReportA0600::ExecuteAction(TReportAction* sender)
 
 void TReportA0600::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
 {
-    // The user may type a country's name or its code; the cell shows the name. A text that is
-    // neither is replaced by a country picked from the list, or dropped.
-    const QString typed = editString.trimmed();
-    if (CountryCellBook(data) && !typed.isEmpty() && GetAreaNameCode(typed).isEmpty()) {
-        editString = GetAreaCodeName(typed);
-        if (editString.isEmpty() && AskYesNo(QApplication::activeWindow(), QString::fromUtf16(MsgBadAreaEntry))) {
-            const QString code = SelectAreaCode(QApplication::activeWindow(), QString(), false);
-            if (!code.isEmpty())
-                editString = GetAreaCodeName(code);
-        }
-    } else if (CountryCellBook(data)) {
-        editString = typed;
-    }
+    // The user may type a country's name or its code; the cell shows the name.
+    if (CountryCellBook(data))
+        editString = CheckedAreaEntry(editString, false);
     TFormReport::EndEdit(data, editString, cancel);
 }
 

@@ -14,15 +14,6 @@ namespace {
 // A0300's columns as its GetFloat and SetFloat number them.
 enum { Book = 1, Tax = 2, Increase = 3, Decrease = 4 };
 
-QByteArray StreamBlock(TQvReportData* data)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    data->Report->SaveToStream(data, &buffer, 0);
-    return bytes;
-}
-
 bool HasMessage(const QStringList& messages, const QString& start)
 {
     return std::any_of(messages.cbegin(), messages.cend(), [&](const QString& m) { return m.startsWith(start); });

@@ -139,5 +139,15 @@ struct TFormDeclaration : TEnt2008Declaration {
     }
 };
 
+// The block an instance writes into the declaration's stream.
+inline QByteArray StreamBlock(TQvReportData* data)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    data->Report->SaveToStream(data, &buffer, 0);
+    return bytes;
+}
+
 // The block bytes held by a minimal report instance.
 inline QByteArray& BlockBytes(TQvReportData* data) { return *static_cast<QByteArray*>(data->Block); }

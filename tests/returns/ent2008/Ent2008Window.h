@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <libxml/tree.h>
 
@@ -44,6 +45,30 @@ struct TEnt2008Window : TEnt2008Declaration {
     {
         Book().SetActiveCell(row, col);
         Kind->GetAction(&Decl, command)->Execute();
+    }
+    // Starts editing a cell as a double-click does: the text the editor opens with, or none
+    // when the edit is refused.
+    std::optional<QString> StartEditing(int row, int col)
+    {
+        Book().SetActiveCell(row, col);
+        Kind->SelectionChanged(&Decl);
+        QString text = Book().TextRC(row, col);
+        bool cancel = false;
+        Kind->StartEdit(&Decl, text, cancel);
+        return cancel ? std::nullopt : std::optional<QString>(text);
+    }
+    // Types a text into a cell and leaves it, as the edit window hands the edit over.
+    void TypeInto(int row, int col, const QString& text)
+    {
+        Book().SetActiveCell(row, col);
+        Kind->SelectionChanged(&Decl);
+        QString entry = text;
+        bool cancel = false;
+        Kind->EndEdit(&Decl, entry, cancel);
+        if (!cancel)
+            Book().SetEntryRC(row, col, entry);
+        Book().SetActiveCell(row + 1, col);
+        Kind->SelectionChanged(&Decl);
     }
     // The declaration checks without the operation hints.
     QStringList Errors()

@@ -49,14 +49,16 @@ TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
 {
     const QStringList codes = DescribedCodes();
     ASSERT_GE(codes.size(), 15);
-    // The bodies of the A-class and of the B-class schedules are in their messages.
+    // The bodies of the schedules are in their messages: the A-class, the B-class and the
+    // related-party one.
     const QString message = QString::fromUtf8(Resource(QStringLiteral(":/ent2008/XML/A0000")) +
-                                              Resource(QStringLiteral(":/ent2008/XML/B0000")));
+                                              Resource(QStringLiteral(":/ent2008/XML/B0000")) +
+                                              Resource(QStringLiteral(":/ent2008/XML/ACC00")));
     // The block of each schedule is as large as the return's data format has it.
     const QMap<QString, int> sizes = {{"A0000", 336}, {"A0101", 208}, {"A0102", 384}, {"A0103", 128},
                                       {"A0201", 224}, {"A0202", 400}, {"A0203", 112}, {"A0300", 1760},
                                       {"A0500", 376}, {"A0700", 400}, {"A0800", 88}, {"A0900", 1008},
-                                      {"A1000", 680}, {"B0000", 120}, {"B0100", 376}};
+                                      {"A1000", 680}, {"B0000", 120}, {"B0100", 376}, {"ACC02", 872}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = LoadFormDescription(QLatin1String(LevyplanFormFolder), code);

@@ -1,0 +1,32 @@
+#include "AreaEntry.h"
+
+#include "QvDialogs.h"
+#include "StandCodeItem.h"
+#include "UnitLevyplanConst.h"
+
+#include <QApplication>
+
+QString AreaCodeOfText(const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    const QString code = GetAreaNameCode(typed);
+    if (!code.isEmpty())
+        return code;
+    return GetAreaCodeName(typed).isEmpty() ? QString() : typed;
+}
+
+QString CheckedAreaEntry(const QString& typed, bool withChina)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || !GetAreaNameCode(text).isEmpty())
+        return text;
+    const QString name = GetAreaCodeName(text);
+    if (!name.isEmpty())
+        return name;
+    if (!AskYesNo(QApplication::activeWindow(), QString::fromUtf16(MsgBadAreaEntry)))
+        return {};
+    const QString code = SelectAreaCode(QApplication::activeWindow(), QString(), withChina);
+    return code.isEmpty() ? QString() : GetAreaCodeName(code);
+}

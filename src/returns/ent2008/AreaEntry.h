@@ -1,0 +1,12 @@
+// Country (area) cells of the 2008 return's tables: kept as the code tables' codes, shown by their
+// Chinese names, typed as either.
+#pragma once
+
+#include <QString>
+
+// The code of a country's name, or of its code typed as it is; empty for neither.
+QString AreaCodeOfText(const QString& text);
+// What a country cell shows after the user typed `typed`: a known name stays, a known code becomes
+// its name, an empty text stays empty; for anything else the user is asked whether to pick the
+// country from the list: the picked name, or empty when declined or cancelled.
+QString CheckedAreaEntry(const QString& typed, bool withChina);

@@ -1,0 +1,445 @@
+// The related-party report set of the 2008 return: the cover, the relations table with its
+// countries and relation types, the transaction summary that the detail tables feed, the three
+// pickers driven by keys and clicks, and the set's own message.
+#include "AccPickers.h"
+#include "Ent2008Window.h"
+#include "TestUtil.h"
+#include "QvDate.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
+#include "UnitReportACC01.h"
+#include "UnitReportACC02.h"
+#include "WizardDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The relations table's columns (sheet) and form columns of its texts.
+constexpr int NameCol = 1;
+constexpr int IdCol = 2;
+constexpr int CountryCol = 3;
+constexpr int RelationCol = 6;
+
+// A general enterprise's return with the related-party set, open in an edit window.
+struct TRelatedDeclaration : TEnt2008Window {
+    explicit TRelatedDeclaration(bool open = true) : TEnt2008Window(open, [](TDeclareHeaderRec* h) { h->RelatedParty = 1; }) {}
+    QList<TFormListLine>& Parties() { return *Report("ACC01")->Lines(Data("ACC01")); }
+    // A party of the relations table: name, taxpayer id, country code and relation letters.
+    void AddParty(const QString& name, const QString& country, const QString& letters, const QString& id = QString())
+    {
+        const TFormDescription& form = Report("ACC01")->Form();
+        TFormListLine line = NewFormListLine(form, *form.ShownList(), 0);
+        line.Texts[0] = name;
+        line.Texts[1] = id;
+        line.Texts[2] = country;
+        line.Texts[5] = letters;
+        Parties().append(line);
+    }
+    double Summary(int col, int line) { return Data("ACC02")->Report->GetFloat(Data("ACC02"), col, line); }
+    // The body element of a table in the related-party message.
+    xmlNode* Body(const char* element, TXmlDocument& doc)
+    {
+        doc = BuildTaxMLDocument(&Decl, QStringLiteral("ACC00"), false, QDateTime::currentDateTime(), nullptr);
+        return doc.IsNull() ? nullptr : FindXmlNode(doc.Root(), QLatin1String(element));
+    }
+};
+
+QList<xmlNode*> Elements(xmlNode* parent, const char* name = nullptr)
+{
+    QList<xmlNode*> children;
+    for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && (!name || xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0))
+            children.append(child);
+    return children;
+}
+
+}  // namespace
+
+TEST(Ent2008Related, RelationTypesAreTypedAsLettersInAnyFormAndShownAsEightPositions)
+{
+    const struct {
+        const char16_t* Text;
+        const char16_t* Letters;
+        const char16_t* Shown;
+    } cases[] = {
+        {u"cfa", u"ACF", u"Ａ　Ｃ　　Ｆ　　"},
+        {u"ａcＦ", u"ACF", u"Ａ　Ｃ　　Ｆ　　"},
+        {u"hHＨ", u"H", u"　　　　　　　Ｈ"},
+        {u"xyz 1", u"", u"　　　　　　　　"},
+        {u"Ｂ　　　　　　Ｈ", u"BH", u"　Ｂ　　　　　Ｈ"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RelationLettersFromText(QString::fromUtf16(c.Text)), QString::fromUtf16(c.Letters));
+        EXPECT_EQ(RelationDisplayText(QString::fromUtf16(c.Text)), QString::fromUtf16(c.Shown));
+    }
+
+    // In the grid: the edit shows the letters, the cell the positions, the party the letters.
+    AutoAnswerMessages(QMessageBox::No);
+    TRelatedDeclaration d;
+    d.Show("ACC01");
+    EXPECT_EQ(d.Book().TextRC(1, 1), QStringLiteral("关联关系表（表一）"));
+    EXPECT_EQ(d.Book().TextRC(19, 1), QStringLiteral("经办人（签章）："));
+    d.TypeInto(3, NameCol, QStringLiteral("东京株式会社"));
+    d.TypeInto(3, RelationCol, QStringLiteral("cfa"));
+    EXPECT_EQ(d.Book().TextRC(3, RelationCol), QStringLiteral("Ａ　Ｃ　　Ｆ　　"));
+    EXPECT_EQ(d.StartEditing(3, RelationCol), std::optional<QString>(QStringLiteral("ACF")));
+    // A country's code shows its name; a text that is neither is asked about and, answered No, gone.
+    d.TypeInto(3, CountryCol, QStringLiteral("392"));
+    EXPECT_EQ(d.Book().TextRC(3, CountryCol), QStringLiteral("日本"));
+    d.TypeInto(4, NameCol, QStringLiteral("纽约公司"));
+    d.TypeInto(4, CountryCol, QStringLiteral("美国"));
+    ClearShownMessages();
+    d.TypeInto(5, NameCol, QStringLiteral("火星公司"));
+    d.TypeInto(5, CountryCol, QStringLiteral("火星"));
+    EXPECT_EQ(ShownMessages(), QStringList{QString::fromUtf16(MsgBadAreaEntry)});
+    EXPECT_EQ(d.Book().TextRC(5, CountryCol), QString());
+    d.Show("ACC00");
+    ASSERT_EQ(d.Parties().size(), 3);
+    EXPECT_EQ(d.Parties()[0].Texts.value(2), QStringLiteral("392"));
+    EXPECT_EQ(d.Parties()[0].Texts.value(5), QStringLiteral("ACF"));
+    EXPECT_EQ(d.Parties()[1].Texts.value(2), QStringLiteral("840"));
+    EXPECT_EQ(d.Parties()[2].Texts.value(2), QString());
+    ClearShownMessages();
+}
+
+TEST(Ent2008Related, PartiesAreStoredAsTheirLinesBlockAndFiledWithTheirRelationTypes)
+{
+    TRelatedDeclaration d(false);
+    d.AddParty(QStringLiteral("AB"), QStringLiteral("392"), QStringLiteral("BH"), QStringLiteral("T1"));
+    // The block: its byte count, then per party a 1, the id (one-byte length), the name (two-byte
+    // length), the country in three bytes, the address (two-byte length), the representative
+    // (one-byte length) and the eight relation flags; a 0 after the last party.
+    const QByteArray expected = QByteArray::fromHex("17000000" "01" "025431" "02004142" "333932" "0000" "00"
+                                                    "0001000000000001" "00");
+    EXPECT_EQ(StreamBlock(d.Data("ACC01")).toHex(), expected.toHex());
+
+    // Read back through the declaration's stream, and filed.
+    d.AddParty(QStringLiteral("第二个关联方"), QStringLiteral("840"), QStringLiteral("A"));
+    d.Report("ACC02")->SetFloat(d.Data("ACC02"), 1, 3, 1000);
+    TRelatedDeclaration reopened(false);
+    reopened.Load(d.Stream());
+    ASSERT_EQ(reopened.Parties().size(), 2);
+    EXPECT_EQ(reopened.Parties(), d.Parties());
+    TXmlDocument doc;
+    const QList<xmlNode*> parties = Elements(reopened.Body("fb1", doc), "fb1Mxxx");
+    ASSERT_EQ(parties.size(), 2);
+    EXPECT_EQ(XmlLeaf(parties[0], "glfmc"), QStringLiteral("AB"));
+    EXPECT_EQ(XmlLeaf(parties[0], "nsrsbh"), QStringLiteral("T1"));
+    EXPECT_EQ(XmlLeaf(parties[0], "gjdqMc"), QStringLiteral("日本"));
+    EXPECT_EQ(XmlLeaf(parties[0], "gjdqDm"), QStringLiteral("392"));
+    const QList<xmlNode*> types = Elements(parties[0], "glgxlx");
+    ASSERT_EQ(types.size(), 2);
+    EXPECT_EQ(XmlLeaf(types[0], "glgxlxDm"), QStringLiteral("02"));
+    EXPECT_EQ(XmlLeaf(types[1], "glgxlxDm"), QStringLiteral("08"));
+    EXPECT_EQ(XmlLeaf(types[1], "glgxlxMc"), QString());
+
+    // A lines block announcing more than its report's block ends with that block, and the
+    // summary after it still loads.
+    QByteArray stream = d.Stream();
+    const qsizetype at = stream.indexOf(QByteArray::fromHex("15000920"));
+    ASSERT_GT(at, 0);
+    qToLittleEndian<qint32>(0x7fffffff, stream.data() + at + 8);
+    TRelatedDeclaration cut(false);
+    cut.Load(stream);
+    EXPECT_EQ(cut.Parties(), d.Parties());
+    EXPECT_EQ(cut.Summary(1, 3), 1000);
+
+    // The cover stores nothing.
+    EXPECT_TRUE(StreamBlock(d.Data("ACC00")).isEmpty());
+}
+
+TEST(Ent2008Related, PartyRowsGrowWithThePartiesAndKeepSixteenAndAnUnnamedPartyWaitsForItsName)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    TRelatedDeclaration d;
+    for (int i = 1; i <= 20; ++i)
+        d.AddParty(QStringLiteral("关联方%1").arg(i), QString(), QStringLiteral("A"));
+    d.Show("ACC01");
+    EXPECT_EQ(d.Book().TextRC(22, NameCol), QStringLiteral("关联方20"));
+    EXPECT_EQ(d.Book().TextRC(23, NameCol), QStringLiteral("经办人（签章）："));
+    // Deleting the party of row 3 moves the next one up.
+    d.Run(cmdDeleteRow, 3);
+    EXPECT_EQ(d.Book().TextRC(3, NameCol), QStringLiteral("关联方2"));
+    for (int i = 0; i < 3; ++i)
+        d.Run(cmdDeleteRow, 3);
+    EXPECT_EQ(d.Book().TextRC(19, NameCol), QStringLiteral("经办人（签章）："));
+    ClearShownMessages();
+    d.Run(cmdDeleteRow, 3);
+    d.Run(cmdDeleteRow, 2);
+    EXPECT_EQ(ShownMessages(), (QStringList{QString::fromUtf16(MsgTooFewRows), QString::fromUtf16(MsgCannotDeleteRow)}));
+    EXPECT_EQ(d.Book().TextRC(19, NameCol), QStringLiteral("经办人（签章）："));
+
+    // A row with a taxpayer id but no name is kept, and named in an error until completed.
+    d.TypeInto(10, NameCol, QString());
+    d.TypeInto(10, IdCol, QStringLiteral("91110000X"));
+    d.Show("ACC00");
+    ASSERT_EQ(d.Parties().size(), 16);
+    EXPECT_EQ(d.Parties()[7].Texts.value(1), QStringLiteral("91110000X"));
+    const QString errors = d.Errors().join(u'\n');
+    EXPECT_TRUE(errors.contains(QStringLiteral("第 10 行"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("关联方名称"))) << errors.toStdString();
+    ClearShownMessages();
+}
+
+TEST(Ent2008Related, SummaryTakesTheDetailTotalsAndWorksOutItsRatiosAndTotals)
+{
+    TRelatedDeclaration d(false);
+    TQvReportData* summary = d.Data("ACC02");
+    IQvReport* report = summary->Report;
+    // Line 3: 1000 in all, 300 with foreign and 200 with domestic related parties.
+    report->SetFloat(summary, 1, 3, 1000);
+    report->SetFloat(summary, 4, 3, 300);
+    report->SetFloat(summary, 7, 3, 200);
+    // The interest lines take no total; line 1 has related amounts but no total.
+    report->SetFloat(summary, 1, 9, 555);
+    report->SetFloat(summary, 4, 9, 40);
+    report->SetFloat(summary, 4, 1, 60);
+    report->SetFloat(summary, 12, 1, 99);  // no such column: nothing stored
+    const struct {
+        int Col;
+        int Line;
+        double Value;
+    } cases[] = {
+        {2, 3, 500}, {3, 3, 0.5}, {5, 3, 0.3}, {8, 3, 0.2}, {6, 3, 0.6}, {9, 3, 0.4},
+        {1, 9, 0},   {2, 9, 40},  {6, 9, 1},   {3, 1, 0},   {6, 1, 1},   {2, 1, 60},
+        {1, 12, 1000}, {2, 12, 600}, {4, 12, 400}, {7, 12, 200}, {3, 12, 0}, {6, 12, 400.0 / 600}, {9, 12, 200.0 / 600},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(d.Summary(c.Col, c.Line), c.Value, 1e-12) << "column " << c.Col << " line " << c.Line;
+
+    TXmlDocument doc;
+    xmlNode* body = d.Body("fb2", doc);
+    ASSERT_TRUE(body);
+    const QList<xmlNode*> elements = Elements(body);
+    ASSERT_EQ(elements.size(), 13);
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(elements[0]->name)), QStringLiteral("szxx"));
+    EXPECT_EQ(XmlLeaf(elements[0], "bndSfzbtqzl"), QStringLiteral("N")) << "an unanswered question is filed as 否";
+    EXPECT_EQ(XmlLeaf(elements[3], "gljybl"), QStringLiteral("0.5000"));
+    EXPECT_EQ(XmlLeaf(elements[3], "jwgljybl2"), QStringLiteral("0.6000"));
+    EXPECT_EQ(XmlLeaf(elements[3], "jyzje"), QStringLiteral("1000.00"));
+    EXPECT_EQ(XmlLeaf(elements[9], "jyzje"), QStringLiteral("(none)"));
+    EXPECT_EQ(XmlLeaf(elements[9], "gljybl"), QStringLiteral("(none)"));
+    EXPECT_EQ(XmlLeaf(elements[9], "jwgljyje"), QStringLiteral("40.00"));
+    EXPECT_EQ(XmlLeaf(elements[12], "jwgljybl1"), QStringLiteral("(none)"));
+    EXPECT_EQ(XmlLeaf(elements[12], "jngljybl2"), QStringLiteral("0.3333"));
+
+    // The amounts and ratios keep their places in the block.
+    const QByteArray block = StreamBlock(summary);
+    ASSERT_EQ(block.size(), 872);
+    EXPECT_EQ(qFromLittleEndian<qint64>(block.constData() + 8 + 2 * 8), 10000000);
+    EXPECT_EQ(qFromLittleEndian<qint64>(block.constData() + 200 + 2 * 8), 3000000);
+    EXPECT_EQ(qFromLittleEndian<double>(block.constData() + 392 + 2 * 8), 0.5);
+    EXPECT_EQ(qFromLittleEndian<double>(block.constData() + 776 + 2 * 8), 0.4);
+}
+
+TEST(Ent2008Related, SummaryQuestionsAreTickedByDoubleClickOrTheirDropDownAndExcludeEachOther)
+{
+    TRelatedDeclaration d;
+    d.Show("ACC02");
+    TF1Book& book = d.Book();
+    // 否 first, then 是: the click on 是 takes the tick from 否.
+    EXPECT_EQ(d.StartEditing(2, 6), std::nullopt);
+    EXPECT_TRUE(IsBookCellChecked(&book, 6, 2));
+    EXPECT_EQ(d.StartEditing(2, 4), std::nullopt);
+    EXPECT_TRUE(IsBookCellChecked(&book, 4, 2));
+    EXPECT_FALSE(IsBookCellChecked(&book, 6, 2));
+    // The exemption has one box.
+    d.StartEditing(3, 4);
+    EXPECT_TRUE(IsBookCellChecked(&book, 4, 3));
+    // The drop-down of row 3 offers 是 and 否 but never 清除; 否 unticks D3 and moves down.
+    book.SetActiveCell(3, 1);
+    d.Kind->SelectionChanged(&d.Decl);
+    TActionItemRec& item = d.Window->CellItem;
+    ASSERT_TRUE(item.Children);
+    EXPECT_EQ(item.Children->size(), 4);
+    EXPECT_EQ(item.Action, d.Report("ACC02")->GetAction(d.Data("ACC02"), 2)) << "是 is the ticked choice";
+    d.Report("ACC02")->GetAction(d.Data("ACC02"), 3)->Execute();
+    EXPECT_FALSE(IsBookCellChecked(&book, 4, 3));
+    EXPECT_EQ(book.Row(), 4);
+    // Row 4: 否 by command, then 清除 is offered.
+    d.Report("ACC02")->GetAction(d.Data("ACC02"), 3)->Execute();
+    EXPECT_TRUE(IsBookCellChecked(&book, 6, 4));
+    book.SetActiveCell(4, 2);
+    d.Kind->SelectionChanged(&d.Decl);
+    ASSERT_TRUE(d.Window->CellItem.Children);
+    EXPECT_EQ(d.Window->CellItem.Children->size(), 6);
+
+    // Read back when the table is left, and filed.
+    d.Show("ACC00");
+    auto* summary = static_cast<TReportACC02*>(d.Report("ACC02"));
+    EXPECT_EQ(summary->Answer(d.Data("ACC02"), TReportACC02::PreparedDocs), 1);
+    EXPECT_EQ(summary->Answer(d.Data("ACC02"), TReportACC02::DocsExempt), 0);
+    EXPECT_EQ(summary->Answer(d.Data("ACC02"), TReportACC02::CostSharing), 2);
+    TXmlDocument doc;
+    xmlNode* answers = XmlChild(d.Body("fb2", doc), "szxx", false);
+    EXPECT_EQ(XmlLeaf(answers, "bndSfzbtqzl"), QStringLiteral("Y"));
+    EXPECT_EQ(XmlLeaf(answers, "bndMczbtqzl"), QStringLiteral("N"));
+    EXPECT_EQ(XmlLeaf(answers, "bndSfqdcbftxy"), QStringLiteral("N"));
+    d.Show("ACC02");
+    EXPECT_TRUE(IsBookCellChecked(&d.Book(), 4, 2));
+    EXPECT_TRUE(IsBookCellChecked(&d.Book(), 6, 4));
+}
+
+TEST(Ent2008Related, CoverShowsAndFilesTheTaxpayerOfTheDeclaration)
+{
+    TRelatedDeclaration d;
+    d.Header()->LegalRep = QStringLiteral("张三");
+    d.Header()->AddressPhone = QStringLiteral("北京 010-12345678");
+    d.Show("ACC00");
+    EXPECT_EQ(d.Book().NumberRC(6, 5), 2008);
+    EXPECT_EQ(d.Book().TextRC(9, 4), QStringLiteral("测试公司"));
+    EXPECT_EQ(d.Book().TextRC(10, 3), QStringLiteral("110101234567890"));
+    EXPECT_EQ(d.Book().TextRC(11, 3), QStringLiteral("张三"));
+    EXPECT_EQ(d.Book().TextRC(13, 3), QString()) << "no filling date set";
+    TXmlDocument doc;
+    xmlNode* cover = d.Body("fm", doc);
+    QStringList names;
+    for (xmlNode* child : Elements(cover))
+        names.append(QString::fromUtf8(reinterpret_cast<const char*>(child->name)));
+    EXPECT_EQ(names, (QStringList{"ssnd", "nsrmc", "nsrsbh", "fddbr", "lxdh", "sbrq", "zgswjgMc", "zgswjgDm", "slswryDm",
+                                  "swlxdh", "slrq"}));
+    EXPECT_EQ(XmlLeaf(cover, "ssnd"), QStringLiteral("2008"));
+    EXPECT_EQ(XmlLeaf(cover, "lxdh"), QStringLiteral("北京 010-12345678"));
+    EXPECT_EQ(XmlLeaf(cover, "sbrq"), QString());
+    d.Header()->ReportDate = DateToSerial(QDate(2009, 3, 15));
+    EXPECT_EQ(XmlLeaf(d.Body("fm", doc), "sbrq"), QStringLiteral("20090315"));
+}
+
+// --- the pickers ------------------------------------------------------------------------------
+
+namespace {
+
+// Runs a picker while `steps` work its window; fails when the picker did not show modally.
+template <class T>
+T RunPicker(const std::function<T()>& open, TModalDriver::TStep step)
+{
+    TModalDriver driver({std::move(step)});
+    const T result = open();
+    EXPECT_EQ(driver.StepsLeft(), 0) << "the picker was not shown";
+    EXPECT_EQ(driver.UnexpectedWindows(), 0);
+    return result;
+}
+
+QPushButton* Ok(QWidget* window) { return window->findChild<QPushButton*>(QStringLiteral("btnOK")); }
+
+}  // namespace
+
+TEST(Ent2008RelatedPickers, RelationTypesOpenTickedAsGivenAndNeedOneToAccept)
+{
+    // Opened on A, C and F; unticking the three leaves OK disabled; the space bar ticks B and H;
+    // Enter accepts.
+    const QString letters = RunPicker<QString>([] { return SelectRelationTypes(QStringLiteral("东京株式会社"), QStringLiteral("ACF")); },
+                                               [](QWidget* w) {
+        QStringList ticked;
+        for (int k = 1; k <= 8; ++k)
+            if (w->findChild<QCheckBox*>(QStringLiteral("rc%1").arg(k))->isChecked())
+                ticked.append(QString::number(k));
+        EXPECT_EQ(ticked, (QStringList{"1", "3", "6"}));
+        EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text().contains(QStringLiteral("〔东京株式会社〕")));
+        for (int k : {1, 3, 6})
+            QTest::mouseClick(w->findChild<QCheckBox*>(QStringLiteral("rc%1").arg(k)), Qt::LeftButton);
+        EXPECT_FALSE(Ok(w)->isEnabled()) << "no relation, no OK";
+        QTest::keyClick(w->findChild<QCheckBox*>(QStringLiteral("rc2")), Qt::Key_Space);
+        QTest::keyClick(w->findChild<QCheckBox*>(QStringLiteral("rc8")), Qt::Key_Space);
+        EXPECT_TRUE(Ok(w)->isEnabled());
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(letters, QStringLiteral("BH"));
+    // Small letters tick nothing; Escape gives nothing.
+    EXPECT_EQ(RunPicker<QString>([] { return SelectRelationTypes(QStringLiteral("x"), QStringLiteral("acf")); },
+                                 [](QWidget* w) {
+                                     EXPECT_FALSE(Ok(w)->isEnabled());
+                                     QTest::keyClick(w, Qt::Key_Escape);
+                                 }),
+              QString());
+}
+
+TEST(Ent2008RelatedPickers, PricingMethodOpensOnTheCurrentOneAndOkNeedsAChoice)
+{
+    EXPECT_EQ(RunPicker<int>([] { return SelectPriceKind(3); },
+                             [](QWidget* w) {
+                                 QList<QRadioButton*> items = w->findChildren<QRadioButton*>();
+                                 ASSERT_EQ(items.size(), 6);
+                                 EXPECT_TRUE(items[2]->isChecked());
+                                 EXPECT_EQ(items[2]->text(), QStringLiteral("&3.成本加成法"));
+                                 QTest::mouseClick(Ok(w), Qt::LeftButton);
+                             }),
+              3);
+    EXPECT_EQ(RunPicker<int>([] { return SelectPriceKind(0); },
+                             [](QWidget* w) {
+                                 EXPECT_FALSE(Ok(w)->isEnabled());
+                                 // On the button's mark, as a user clicks it.
+                                 QRadioButton* fifth = w->findChildren<QRadioButton*>()[4];
+                                 QTest::mouseClick(fifth, Qt::LeftButton, {}, QPoint(6, fifth->height() / 2));
+                                 EXPECT_TRUE(Ok(w)->isEnabled());
+                                 w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+                             }),
+              0);
+}
+
+TEST(Ent2008RelatedPickers, RelatedEnterpriseComesFromTheRelationsTableAndRefusesAnEmptyOne)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    EXPECT_FALSE(SelectRelEnterprise({}, QString()));
+    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("没有可供选择的关联企业，请通过关联交易表一填写关联企业信息！")});
+    ClearShownMessages();
+
+    TRelatedDeclaration d(false);
+    d.AddParty(QStringLiteral("甲公司"), QStringLiteral("392"), QStringLiteral("A"));
+    d.AddParty(QStringLiteral("乙公司"), QStringLiteral("840"), QStringLiteral("B"));
+    const QList<TRelatedParty> parties = TReportACC01::PartiesOf(d.Data("ACC02"));
+    ASSERT_EQ(parties.size(), 2);
+    // A name of no party selects nothing; a double-click on a party chooses it.
+    const auto chosen = RunPicker<std::optional<TRelatedParty>>([&] { return SelectRelEnterprise(parties, QStringLiteral("丙")); },
+                                                                [](QWidget* w) {
+        auto* list = w->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+        EXPECT_FALSE(Ok(w)->isEnabled());
+        EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("美国"));
+        const QRect rect = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->Name, QStringLiteral("乙公司"));
+    EXPECT_EQ(chosen->CountryCode, QStringLiteral("840"));
+    // Opened on the current party; Escape chooses nothing.
+    EXPECT_FALSE(RunPicker<std::optional<TRelatedParty>>([&] { return SelectRelEnterprise(parties, QStringLiteral("甲公司")); },
+                                                         [](QWidget* w) {
+                                                             EXPECT_TRUE(Ok(w)->isEnabled());
+                                                             QTest::keyClick(w, Qt::Key_Escape);
+                                                         }));
+}
+
+TEST(Ent2008RelatedPickers, RelationCellCommandOpensThePickerAndCancelKeepsTheCell)
+{
+    TRelatedDeclaration d;
+    d.AddParty(QStringLiteral("甲公司"), QStringLiteral("392"), QStringLiteral("C"));
+    d.Show("ACC01");
+    d.Book().SetActiveCell(3, RelationCol);
+    d.Kind->SelectionChanged(&d.Decl);
+    IReportAction* pick = d.Window->CellItem.Action;
+    ASSERT_TRUE(pick) << "the relation cell offers its picker";
+    RunPicker<int>([&] { pick->Execute(); return 0; },
+                   [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); });
+    EXPECT_EQ(d.Book().TextRC(3, RelationCol), QStringLiteral("　　Ｃ　　　　　"));
+    RunPicker<int>([&] { pick->Execute(); return 0; },
+                   [](QWidget* w) {
+                       QTest::mouseClick(w->findChild<QCheckBox*>(QStringLiteral("rc4")), Qt::LeftButton);
+                       QTest::mouseClick(Ok(w), Qt::LeftButton);
+                   });
+    EXPECT_EQ(d.Book().TextRC(3, RelationCol), QStringLiteral("　　ＣＤ　　　　"));
+}
