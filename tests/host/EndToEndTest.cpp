@@ -674,6 +674,9 @@ TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
         // Line 26 of the adjustments, the entertainment expense, its book amount in D31.
         {"年度申报报表", "附表⒊纳税调整项目明细表", "纳税调整项目明细表填表说明", 31, 4, "账载金额的60%",
          "由附表八带入"},
+        // The loss schedule: last year's result in D11, this year's result below.
+        {"年度申报报表", "附表⒋企业所得税弥补亏损明细表", "企业所得税弥补亏损明细表填表说明", 11, 4, "盈利填正数，亏损填负数",
+         "由主表第23行“纳税调整后所得”带入"},
         // The balance sheet of the accounting system: 应交税金 on the liabilities' side.
         {"附送财务报表", "表⒈资产负债表", "执行《企业会计制度》的企业", 14, 7, "按“应交税金”科目的贷方余额填写",
          "教育费附加、矿产资源补偿费"},
