@@ -19,8 +19,20 @@ public:
         Registered.append(declare);
         return 0;
     }
-    IQvDeclare* FindByName(const QString&) override { return nullptr; }
-    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
+    IQvDeclare* FindByName(const QString& name) override
+    {
+        for (IQvDeclare* kind : std::as_const(Registered))
+            if (kind->GetName().compare(name, Qt::CaseInsensitive) == 0)
+                return kind;
+        return nullptr;
+    }
+    IQvDeclare* FindByID(std::int32_t id) override
+    {
+        for (IQvDeclare* kind : std::as_const(Registered))
+            if (kind->GetCode() == id)
+                return kind;
+        return nullptr;
+    }
     HMODULE GetModule(std::int32_t) override { return nullptr; }
 
 protected:

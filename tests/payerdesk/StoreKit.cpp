@@ -66,35 +66,6 @@ std::int32_t TTestDeclare::SaveToStream(TDeclareRec* decl, QIODevice* stream)
     return static_cast<std::int32_t>(stream->write(*Data(decl)));
 }
 
-std::int32_t TTestDeclares::Register(IQvDeclare* declare)
-{
-    Kinds.append(declare);
-    return 0;
-}
-
-IQvDeclare* TTestDeclares::FindByName(const QString& name)
-{
-    for (IQvDeclare* kind : std::as_const(Kinds))
-        if (kind->GetName().compare(name, Qt::CaseInsensitive) == 0)
-            return kind;
-    return nullptr;
-}
-
-IQvDeclare* TTestDeclares::FindByID(std::int32_t id)
-{
-    for (IQvDeclare* kind : std::as_const(Kinds))
-        if (kind->GetCode() == id)
-            return kind;
-    return nullptr;
-}
-
-void* TTestDeclares::FindInterface(const QUuid& iid)
-{
-    if (iid == IQvDeclares::IID)
-        return static_cast<IQvDeclares*>(this);
-    return TQvInterfacedObject::FindInterface(iid);
-}
-
 void* TTestTaxpayerKind::FindInterface(const QUuid& iid)
 {
     if (iid == IQvTaxpayerKind::IID)

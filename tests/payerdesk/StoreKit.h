@@ -5,6 +5,7 @@
 
 #include "QvlObj.h"
 #include "TestDeclare.h"
+#include "TestDeclares.h"
 #include "TestFramer.h"
 #include "TestUtil.h"
 
@@ -60,25 +61,6 @@ public:
     std::int32_t CloseDeclare(TDeclareRec* decl) override;
     std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
     std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
-};
-
-// The registry of declaration kinds handed out by the framer.
-class TTestDeclares : public TQvInterfacedObject, public IQvDeclares {
-public:
-    QList<IQvDeclare*> Kinds;
-
-    std::int32_t Load() override { return 0; }
-    std::int32_t Unload() override { return 0; }
-    IQvFramer* GetFramer() override { return nullptr; }
-    std::int32_t GetCount() override { return static_cast<std::int32_t>(Kinds.size()); }
-    IQvDeclare* GetItem(std::int32_t index) override { return Kinds.value(index); }
-    std::int32_t Register(IQvDeclare* declare) override;
-    IQvDeclare* FindByName(const QString& name) override;
-    IQvDeclare* FindByID(std::int32_t id) override;
-    HMODULE GetModule(std::int32_t) override { return nullptr; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override;
 };
 
 // A taxpayer kind with a code and a name.

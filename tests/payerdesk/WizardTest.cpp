@@ -494,7 +494,7 @@ TEST_F(WizardTest, OtherSourcesAreConvertedByTheLastKindThatCan)
     TConvertingKind first(2004, true);
     TConvertingKind last(2005, true);
     TConvertingKind refusing(2006, false);
-    Session->Declares.Kinds.append({&first, &last, &refusing});
+    Session->Declares.Registered.append({&first, &last, &refusing});
     const QString sources = QStringLiteral("/old/a.etf\n/old/b.etf");
     {
         TCheckedDriver driver({[&](QWidget* form) {
@@ -516,11 +516,11 @@ TEST_F(WizardTest, OtherSourcesAreConvertedByTheLastKindThatCan)
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(1)}), QStringLiteral("V"));
 
     // When no kind converts, nothing is restored.
-    Session->Declares.Kinds.removeAll(&last);
-    Session->Declares.Kinds.removeAll(&first);
+    Session->Declares.Registered.removeAll(&last);
+    Session->Declares.Registered.removeAll(&first);
     EXPECT_EQ(Session->Store->Restore(QStringLiteral("/old/c.etf")), 1);
     EXPECT_EQ(ShownMessages(), QStringList(QStringLiteral("文件内容错误, 未找到任何可供恢复的数据。")));
-    Session->Declares.Kinds.removeAll(&refusing);
+    Session->Declares.Registered.removeAll(&refusing);
 }
 
 TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)

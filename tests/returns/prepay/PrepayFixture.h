@@ -6,6 +6,7 @@
 #include "LevyXml.h"
 #include "LevyplanImpl.h"
 #include "QvDate.h"
+#include "TestDeclares.h"
 #include "TestFramer.h"
 #include "TestTaxpayers.h"
 #include "TestUtil.h"
@@ -67,33 +68,13 @@ public:
     }
 };
 
-class TPrepayDeclares : public TQvInterfacedObject, public IQvDeclares {
-public:
-    IQvFramer* Framer = nullptr;
-    std::int32_t Load() override { return 0; }
-    std::int32_t Unload() override { return 0; }
-    IQvFramer* GetFramer() override { return Framer; }
-    std::int32_t GetCount() override { return 0; }
-    IQvDeclare* GetItem(std::int32_t) override { return nullptr; }
-    std::int32_t Register(IQvDeclare*) override { return 0; }
-    IQvDeclare* FindByName(const QString&) override { return nullptr; }
-    IQvDeclare* FindByID(std::int32_t) override { return nullptr; }
-    HMODULE GetModule(std::int32_t) override { return nullptr; }
-
-protected:
-    void* FindInterface(const QUuid& iid) override
-    {
-        return iid == IQvDeclares::IID ? static_cast<IQvDeclares*>(this) : TQvInterfacedObject::FindInterface(iid);
-    }
-};
-
 // The definitions file delivered with the plug-in.
 inline QString DefinitionsFile() { return QStringLiteral(QV_PREPAY_SOURCE_DIR "/Levyplan.xml"); }
 
 struct TPrepayWorld {
     TTestFramer Framer;
     TPrepayStore Store;
-    TPrepayDeclares Declares;
+    TTestDeclares Declares;
     TPrepayParams* Params = new TPrepayParams;
     TTaxpayerRec Taxpayer;
     std::shared_ptr<const Levyplan::TDefinitions> Definitions;
