@@ -571,6 +571,19 @@ void TCustomDeclare::FreeReportDataList(TDeclareRec* decl)
     decl->ReportDataList = nullptr;
 }
 
+void TCustomDeclare::ClearWindowTrees(TDeclareRec* decl)
+{
+    IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
+    if (!window)
+        return;
+    for (TActionItemList* list : {window->GetEditMenuItems(), window->GetReportToolbarItems(), window->GetHelpMenuItems(),
+                                  window->GetSystemMenuItems(), window->GetMainToolbarItems(), window->GetViewMenuItems()})
+        if (list)
+            ClearActionItems(*list, true);
+    if (TReportGroupList* groups = window->GetReportGroups())
+        ClearReportGroups(*groups);
+}
+
 void TCustomDeclare::EnsureReportData(TDeclareRec* decl, std::int32_t id)
 {
     if (FindReportData(decl, id))

@@ -92,6 +92,9 @@ public:
     bool LoadThroughStore(TDeclareRec* decl, bool load);
     // Frees every report instance of the declaration, last first, and the list.
     static void FreeReportDataList(TDeclareRec* decl);
+    // Frees the menu, toolbar and report-panel trees the plug-in built into the declaration's edit
+    // window (their window items with them; the actions stay the plug-in's).
+    static void ClearWindowTrees(TDeclareRec* decl);
     // Adds an instance of the report `id` when the declaration has none; removes all instances of
     // it. Either marks the declaration modified when it changes it.
     void EnsureReportData(TDeclareRec* decl, std::int32_t id);

@@ -133,15 +133,7 @@ void TLevyplanDecalre::ReleaseDeclareData(TDeclareRec* decl)
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
         return;
-    if (IDeclareEditWindow* window = decl->EditWindow) {
-        for (TActionItemList* list : {window->GetEditMenuItems(), window->GetReportToolbarItems(),
-                                      window->GetHelpMenuItems(), window->GetSystemMenuItems(),
-                                      window->GetMainToolbarItems(), window->GetViewMenuItems()})
-            if (list)
-                ClearActionItems(*list, true);
-        if (TReportGroupList* groups = window->GetReportGroups())
-            ClearReportGroups(*groups);
-    }
+    ClearWindowTrees(decl);
     if (header->Actions) {
         FreeObjects(*header->Actions);
         delete header->Actions;

@@ -99,29 +99,11 @@ void TLevyplanDecalre::FreeDeclareData(TDeclareRec* decl)
 {
     if (!decl)
         return;
-    if (decl->ReportDataList) {
-        while (!decl->ReportDataList->isEmpty()) {
-            TQvReportData* data = decl->ReportDataList->last();
-            if (data && data->Report)
-                data->Report->FreeReportData(data);
-            else
-                decl->ReportDataList->removeLast();
-        }
-        delete decl->ReportDataList;
-        decl->ReportDataList = nullptr;
-    }
+    FreeReportDataList(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
         return;
-    if (IDeclareEditWindow* window = decl->EditWindow) {
-        for (TActionItemList* items : {window->GetEditMenuItems(), window->GetReportToolbarItems(),
-                                       window->GetHelpMenuItems(), window->GetSystemMenuItems(),
-                                       window->GetMainToolbarItems(), window->GetViewMenuItems()})
-            if (items)
-                ClearActionItems(*items, true);
-        if (TReportGroupList* groups = window->GetReportGroups())
-            ClearReportGroups(*groups);
-    }
+    ClearWindowTrees(decl);
     for (TReportActionList* list : {header->Actions, header->GroupActions}) {
         if (list) {
             FreeObjects(*list);
