@@ -613,6 +613,15 @@ int TCustomDeclare::SameYearDeclarations(TDeclareRec* decl)
     return count;
 }
 
+void TCustomDeclare::LoadKindIcons(const QString& folder)
+{
+    m_kindIcon = QIcon(folder + QStringLiteral("/X20000.svg"));
+    for (int i = 0; i < 4; ++i)
+        m_declareIcons[i] = QIcon(folder + QStringLiteral("/X2000%1.svg").arg(i + 1));
+}
+
+QIcon TCustomDeclare::GetDeclareIcon(TDeclareRec* decl) { return DeclareStatusIcon(decl, m_declareIcons); }
+
 QIcon DeclareStatusIcon(const TDeclareRec* decl, const QIcon (&icons)[4])
 {
     if (!decl)

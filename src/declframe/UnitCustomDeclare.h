@@ -51,8 +51,8 @@ public:
     std::int32_t GetCode() override { return Code; }
     QString GetName() override { return Name; }
     std::uint8_t GetKind() override { return PeriodKind; }
-    QIcon GetIcon() override { return QIcon(); }
-    QIcon GetDeclareIcon(TDeclareRec* decl) override { return QIcon(); }
+    QIcon GetIcon() override { return m_kindIcon; }
+    QIcon GetDeclareIcon(TDeclareRec* decl) override;
     std::int32_t CloseDeclare(TDeclareRec* decl) override;
     HRESULT DoAction(std::int32_t reserved, const QVariant& command) override { return E_NOTIMPL; }
 
@@ -104,6 +104,9 @@ public:
 
 protected:
     void* FindInterface(const QUuid& iid) override;
+    // The kind's icon (X20000) and its declarations' icons (X20001 .. X20004: normal, modified,
+    // declared, confirmed) from the plug-in's icon folder, e.g. ":/ent2008/icons".
+    void LoadKindIcons(const QString& folder);
 
     IQvReports* Reports = nullptr;  // made by the kind's constructor; freed with this object
     IQvDeclares* Declares = nullptr;
@@ -113,6 +116,8 @@ protected:
 
 private:
     bool m_holdsCellContents = false;
+    QIcon m_kindIcon;
+    QIcon m_declareIcons[4];
 };
 
 // The icon of a declaration among four (normal, modified, declared, confirmed).

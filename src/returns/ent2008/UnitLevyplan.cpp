@@ -76,9 +76,7 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
     PeriodKind = 0;
     if (IQvFramer* framer = GetFramer())
         g_appHandle = framer->GetAppHandle();
-    m_kindIcon = PluginIcon(QStringLiteral("X20000"));
-    for (int i = 0; i < 4; ++i)
-        m_declareIcons[i] = PluginIcon(QStringLiteral("X2000%1").arg(i + 1));
+    LoadKindIcons(QStringLiteral(":/ent2008/icons"));
 }
 
 TLevyplanDecalre::~TLevyplanDecalre() { g_appHandle = nullptr; }
@@ -90,8 +88,6 @@ TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
     // Every declaration record of this kind names this kind's object.
     return decl ? static_cast<TLevyplanDecalre*>(QvQuery<IQvDeclare2>(decl->Declare)) : nullptr;
 }
-
-QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl) { return DeclareStatusIcon(decl, m_declareIcons); }
 
 bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
 {

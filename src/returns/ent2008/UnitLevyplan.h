@@ -128,8 +128,6 @@ public:
     ~TLevyplanDecalre() override;
 
     // IQvDeclare
-    QIcon GetIcon() override { return m_kindIcon; }
-    QIcon GetDeclareIcon(TDeclareRec* decl) override;
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override { return true; }
     std::int32_t Reserved13() override { return 0; }
@@ -210,8 +208,6 @@ private:
     void DeleteActiveInstance(TDeclareRec* decl, TQvReportData* active);
     void AddLedgerSchedules(TDeclareRec* decl);
 
-    QIcon m_kindIcon;
-    QIcon m_declareIcons[4];  // normal, modified, declared, confirmed
 };
 
 class TLevyplanReports : public TCustomReports {

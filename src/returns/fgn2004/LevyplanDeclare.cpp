@@ -21,12 +21,6 @@
 
 namespace Fgn2004 {
 
-namespace {
-
-QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/fgn2004/icons/%1.svg").arg(name)); }
-
-}  // namespace
-
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
 {
     return decl ? static_cast<TDeclareHeaderRec*>(decl->PluginData) : nullptr;
@@ -38,9 +32,7 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares) : TCustomDeclare(decla
     Name = QStringLiteral("外资企业所得税年度申报(已废止)");
     PeriodKind = 0;
     Reports = TCustomReports::Create<TLevyplanReports>(this);
-    m_kindIcon = PluginIcon(QStringLiteral("X20000"));
-    for (int i = 0; i < 4; ++i)
-        m_declareIcons[i] = m_windowIcons[i] = PluginIcon(QStringLiteral("X2000%1").arg(i + 1));
+    LoadKindIcons(QStringLiteral(":/fgn2004/icons"));
 }
 
 TLevyplanDecalre::~TLevyplanDecalre() = default;
@@ -51,22 +43,6 @@ TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
 {
     auto* declare2 = decl && decl->Declare ? QvQuery<IQvDeclare2>(decl->Declare) : nullptr;
     return declare2 && declare2->GetCode() == DeclareCode ? static_cast<TLevyplanDecalre*>(declare2) : nullptr;
-}
-
-QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl)
-{
-    if (!decl)
-        return m_declareIcons[0];
-    if (decl->Modified)
-        return m_declareIcons[1];
-    switch (GetDeclareStatus(decl)) {
-    case QvStatusDeclared:
-        return m_declareIcons[2];
-    case QvStatusConfirmed:
-        return m_declareIcons[3];
-    default:
-        return m_declareIcons[0];
-    }
 }
 
 bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)

@@ -48,8 +48,6 @@ public:
     ~TLevyplanDecalre() override;
 
     // IQvDeclare
-    QIcon GetIcon() override { return m_kindIcon; }
-    QIcon GetDeclareIcon(TDeclareRec* decl) override;
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
     std::int32_t Reserved13() override { return 0; }
@@ -138,9 +136,6 @@ private:
     void CarryOver(TDeclareRec* decl, TDeclareRec* previous);
     TDeclareRec* ChoosePreviousYear(TDeclareRec* decl);
 
-    QIcon m_kindIcon;
-    QIcon m_declareIcons[4];
-    QIcon m_windowIcons[4];
 };
 
 }  // namespace Fgn2004

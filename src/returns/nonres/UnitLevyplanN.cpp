@@ -23,8 +23,6 @@ namespace {
 
 QWidget* g_appHandle = nullptr;
 
-QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/nonres/icons/%1.svg").arg(name)); }
-
 // The statement set is kept in the cover's block; until the cover reads it, it is taken from the
 // statements the stream holds, so that the report set applied after loading never drops them.
 std::uint8_t StatementSetOfInstances(TLevyplanDecalre* kind, TDeclareRec* decl)
@@ -68,16 +66,12 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares) : TCustomDeclare(decla
     PeriodKind = 0;
     if (IQvFramer* framer = GetFramer())
         g_appHandle = framer->GetAppHandle();
-    m_kindIcon = PluginIcon(QStringLiteral("X20000"));
-    for (int i = 0; i < 4; ++i)
-        m_declareIcons[i] = PluginIcon(QStringLiteral("X2000%1").arg(i + 1));
+    LoadKindIcons(QStringLiteral(":/nonres/icons"));
 }
 
 TLevyplanDecalre::~TLevyplanDecalre() { g_appHandle = nullptr; }
 
 void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TCustomDeclare::FindInterface(iid); }
-
-QIcon TLevyplanDecalre::GetDeclareIcon(TDeclareRec* decl) { return DeclareStatusIcon(decl, m_declareIcons); }
 
 bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
 {

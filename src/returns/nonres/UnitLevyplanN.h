@@ -70,8 +70,6 @@ public:
     ~TLevyplanDecalre() override;
 
     // IQvDeclare
-    QIcon GetIcon() override { return m_kindIcon; }
-    QIcon GetDeclareIcon(TDeclareRec* decl) override;
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
     std::int32_t Reserved13() override { return 0; }
@@ -105,8 +103,6 @@ protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
-    QIcon m_kindIcon;
-    QIcon m_declareIcons[4];  // normal, modified, declared, confirmed
 };
 
 class TLevyplanReports : public TCustomReports {
