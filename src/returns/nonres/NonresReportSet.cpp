@@ -1,5 +1,11 @@
 #include "NonresReportSet.h"
 
+#include "UnitLevyplanN.h"
+#include "UnitReportA0000.h"
+#include "UnitReportA0100.h"
+#include "UnitReportB0000.h"
+#include "UnitReportEINFO.h"
+
 namespace Nonres {
 
 namespace {
@@ -62,6 +68,24 @@ TWanted WantedReport(int index, const QString& collectType, int statementSet)
         if (!IsStatementIndex(index) || !a)
             return TWanted::AsIs;
         return InStatementSet(index, statementSet) ? TWanted::Present : TWanted::Absent;
+    }
+}
+
+TCustomReport* NewNonresReport(IQvReports* reports, int index)
+{
+    const QString code = CodeTable().Code(index);
+    if (index == riEINFO)
+        return new TReportEINFO(reports, index);
+    // A described form is a form report, with its schedule's own class where it has one; a
+    // report whose form is not built yet keeps its block byte for byte.
+    auto form = LoadFormDescription(QStringLiteral(":/nonres/forms"), code);
+    if (!form)
+        return new TKeptBlockReport(reports, index);
+    switch (index) {
+    case riA0000: return new TReportA0000(reports, index, std::move(form));
+    case riA0100: return new TReportA0100(reports, index, std::move(form));
+    case riB0000: return new TReportB0000(reports, index, std::move(form));
+    default: return new TFormReport(reports, index, std::move(form));
     }
 }
 

@@ -4,9 +4,16 @@
 #include "F1Book.h"
 #include "FormTemplate.h"
 #include "NonresFixture.h"
+#include "ReportChecks.h"
+#include "TaxmlFiling.h"
 #include "TestUtil.h"
 #include "UnitFormReport.h"
 #include "UnitReportB0000.h"
+#include "UnitReportEINFO.h"
+#include "XmlUtils.h"
+
+#include <QtEndian>
+#include <libxml/tree.h>
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +40,62 @@ struct TBDeclaration : TNonresDeclaration {
     {
         Info()->CollectType = QStringLiteral("B");
         Info()->DeemedMethod = static_cast<std::uint8_t>(method);
-        Kind->ApplyCollectType(&Decl);
+        Kind->TaxpayerChanged(&Decl);
     }
     TQvReportData* B() { return Kind->FindReportData(&Decl, ReportIdOfIndex(riB0000)); }
     void Set(int line, double value, int kind = Declared) { B()->Report->SetFloat(B(), kind, line, value); }
     double Get(int line, int kind = Declared) { return B()->Report->GetFloat(B(), kind, line); }
+};
+
+// The block of a report id in a declaration stream (after the 128-byte header: id, length, bytes).
+QByteArray BlockOf(const QByteArray& stream, std::int32_t id)
+{
+    for (qsizetype at = 128; at + 8 <= stream.size();) {
+        const std::int32_t blockId = qFromLittleEndian<std::int32_t>(stream.constData() + at);
+        const std::int32_t length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
+        if (blockId == id)
+            return stream.mid(at + 8, length);
+        if (blockId == -1 || length < 0)
+            break;
+        at += 8 + length;
+    }
+    return {};
+}
+
+// An A-class declaration: the main form, its detail schedule and the loss carry-forward.
+struct TADeclaration : TNonresDeclaration {
+    TADeclaration()
+    {
+        Info()->CollectType = QStringLiteral("A");
+        Kind->TaxpayerChanged(&Decl);  // the taxpayer's fields, as a new declaration takes them
+    }
+    TQvReportData* Data(int index) { return Kind->FindReportData(&Decl, ReportIdOfIndex(index)); }
+    TQvReportData* A() { return Data(riA0000); }
+    TQvReportData* Detail() { return Data(riA0100); }
+    void Set(TQvReportData* data, int kind, int line, double value) { data->Report->SetFloat(data, kind, line, value); }
+    double Get(TQvReportData* data, int kind, int line) { return data->Report->GetFloat(data, kind, line); }
+    // The texts of the errors (and the other messages) a report's checks give.
+    QStringList Messages(TQvReportData* data, std::uint8_t kind = QvMsgError)
+    {
+        TReportExInfoList list;
+        data->Report->CheckReport(data, &list);
+        QStringList texts;
+        for (TReportExInfo* info : list)
+            if (info->Kind == kind)
+                texts.append(info->Text);
+        ClearReportExInfoList(&list);
+        return texts;
+    }
+    // The A-class message body as the filing writes it, serialized.
+    QString ABody()
+    {
+        TXmlDocument doc = LoadTaxmlTemplate(QStringLiteral(":/nonres/XML/A0000"), nullptr);
+        xmlNode* body = FindXmlNode(reinterpret_cast<xmlNode*>(doc.Root()), QStringLiteral("body"));
+        FillTaxmlBody(Kind, &Decl, body, [](const QString& code) {
+            return Nonres::CodeTable().IdOf(code);
+        });
+        return QString::fromUtf8(doc.Serialize("UTF-8"));
+    }
 };
 
 }  // namespace
@@ -54,6 +112,8 @@ TEST(NonresForms, TemplatesAreWhatTheDescriptionsGive)
             << "run formgen on src/returns/nonres/forms";
     }
     EXPECT_EQ(LoadFormDescription(QStringLiteral(":/nonres/forms"), QStringLiteral("B0000"))->BlockSize, 512);
+    EXPECT_EQ(LoadFormDescription(QStringLiteral(":/nonres/forms"), QStringLiteral("A0000"))->BlockSize, 11 * 8 + 23 * 8);
+    EXPECT_EQ(LoadFormDescription(QStringLiteral(":/nonres/forms"), QStringLiteral("A0100"))->BlockSize, 96 * 8);
 }
 
 TEST(NonresForms, EachDeemingMethodComputesTheTax)
@@ -110,7 +170,7 @@ TEST(NonresForms, NamesAndRemarksTravelWithTheBlock)
     EXPECT_DOUBLE_EQ(loaded->Report->GetFloat(loaded, Declared, 1), 1234.5);
     EXPECT_EQ(e.Stream(), bytes) << "written back byte for byte";
     // The block: 512 bytes of amounts and rates, then 48 texts of 2-byte length and GBK bytes.
-    QByteArray block = bytes.mid(128 + 8 + 8);  // past the header, EINFO's empty block, B0000's id and length
+    const QByteArray block = BlockOf(bytes, ReportIdOfIndex(riB0000));
     EXPECT_EQ(block.mid(496, 8), QByteArray::fromHex("000000000000d03f")) << "the rate of line 20, 0.25";
     EXPECT_EQ(block.mid(512, 10), QByteArray::fromHex("0800b3d0b0fcb9a4b3cc")) << "the first name in GBK";
 }
@@ -145,4 +205,265 @@ TEST(NonresForms, TheSectionsOfTheOtherMethodsAreBlankedAndLocked)
         d.B()->Report->ReadBook(d.B(), &book);
         EXPECT_DOUBLE_EQ(d.Get(33), c.Method == 2 ? 900 : 0);
     }
+}
+
+TEST(NonresForms, TheAClassReturnComputesTheTax)
+{
+    const struct {
+        const char* Case;
+        QList<std::pair<int, double>> Declared;  // line, declared amount or rate
+        QList<std::pair<int, double>> Expected;
+    } cases[] = {
+        {"the legal rate", {{1, 1000}}, {{7, 1000}, {10, 1000}, {13, 1000}, {15, 250}, {17, 0}, {18, 250}, {20, 0}, {23, 0}}},
+        {"cents rounded half away from zero", {{1, 0.02}, {16, 0.25}}, {{13, 0.02}, {15, 0.01}, {17, 0.01}, {18, 0}}},
+        {"a loss is no taxable income", {{1, 100}, {2, 600}, {11, 50}}, {{7, -500}, {10, -500}, {13, 0}, {15, 0}}},
+        {"the whole chain", {{1, 5000}, {2, 1000}, {3, 100}, {4, 200}, {5, 300}, {6, 400}, {8, 50}, {9, 50}, {11, 20}, {12, 1000},
+                             {16, 0.1}, {19, 30}, {21, 100}, {22, -10}},
+         {{7, 3000}, {10, 3000}, {13, 2020}, {15, 505}, {17, 202}, {18, 303}, {20, 232}, {23, 122}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TADeclaration d;
+        ASSERT_NE(d.A(), nullptr);
+        EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 14), 0.25) << "the legal rate of a new block";
+        for (const auto& [line, value] : c.Declared)
+            d.Set(d.A(), 2, line, value);
+        for (const auto& [line, value] : c.Expected)
+            EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, line), value) << "line " << line;
+    }
+    TADeclaration d;
+    d.Set(d.A(), 1, 1, 800);
+    d.Set(d.A(), 1, 9, 300);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 1, 10), 500) << "the book column computes lines 7 and 10 too";
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 1, 12), 0) << "lines 12 to 23 have no book amount";
+}
+
+TEST(NonresForms, TheAClassChecks)
+{
+    const QString rate = QStringLiteral("应纳企业所得税额的依法申报金额为");
+    const QString lossWithoutProfit = QStringLiteral("小于0时，按规定可弥补的以前年度亏损额应为0");
+    const QString lossAboveProfit = QStringLiteral("不得超过利润（亏损）总额的依法申报金额");
+    const QString foreign = QStringLiteral("不得为负数");
+    const struct {
+        const char* Case;
+        QList<std::pair<int, double>> Declared;
+        QStringList Errors;  // a part of each error's text, in order
+    } cases[] = {
+        {"a loss with no offset", {{2, 500}}, {}},
+        {"an offset without profit", {{2, 500}, {12, 0.01}}, {lossWithoutProfit}},
+        {"an offset within the tolerance", {{1, 1000}, {12, 1000.004}}, {}},
+        {"an offset above the profit", {{1, 1000}, {12, 1000.01}}, {lossAboveProfit}},
+        {"a real rate above the legal one", {{1, 1000}, {16, 0.3}}, {rate}},
+        {"a negative foreign tax", {{19, -1}}, {foreign}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TADeclaration d;
+        for (const auto& [line, value] : c.Declared)
+            d.Set(d.A(), 2, line, value);
+        const QStringList errors = d.Messages(d.A());
+        ASSERT_EQ(errors.size(), c.Errors.size()) << errors.join(u'\n').toStdString();
+        for (int i = 0; i < errors.size(); ++i)
+            EXPECT_TRUE(errors[i].contains(c.Errors[i])) << errors[i].toStdString();
+    }
+    TADeclaration d;
+    d.Set(d.A(), 2, 1, 1000);
+    d.Set(d.A(), 2, 16, 0.3);
+    EXPECT_EQ(d.Messages(d.A()).value(0),
+              QStringLiteral("应纳企业所得税额的依法申报金额为250.00，应等于（实际应纳企业所得税额的依法申报金额300.00+"
+                             "减（免）企业所得税额的依法申报金额0.00之和300.00。"));
+}
+
+TEST(NonresForms, TheDetailScheduleTotalsFeedsTheMainFormAndChecksItsDetails)
+{
+    TADeclaration d;
+    TQvReportData* s = d.Detail();
+    ASSERT_NE(s, nullptr);
+    d.Set(s, 1, 3, 1000);
+    d.Set(s, 1, 7, 200);
+    d.Set(s, 2, 8, 50);
+    d.Set(s, 2, 10, 300);
+    d.Set(s, 1, 14, 100);
+    d.Set(s, 2, 30, 70);
+    d.Set(s, 2, 46, 5);
+    EXPECT_DOUBLE_EQ(d.Get(s, 1, 6), 200) << "line 7 updates line 6 and line 1 at once";
+    EXPECT_DOUBLE_EQ(d.Get(s, 1, 1), 1200);
+    EXPECT_DOUBLE_EQ(d.Get(s, 2, 13), 75);
+    // What the main form takes: lines 1, 9, 14, 30 and 46 as its lines 1, 2, 4, 5 and 6.
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 1, 1), 1200);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 1), 50);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 2), 300);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 1, 4), 100);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 5), 70);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 6), 5);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 7), 50 - 300 - 70 - 5);
+
+    const struct {
+        const char* Case;
+        int Kind, First, Count;
+        double Each;
+        int Errors;
+    } cases[] = {
+        {"book details within the tolerance", 1, 15, 4, 25.001, 0},
+        {"book details above the total", 1, 15, 4, 25.0025, 1},
+        {"declared administrative details above", 2, 31, 2, 36, 1},
+        {"declared financial details above", 2, 47, 2, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TADeclaration e;
+        e.Set(e.Detail(), 1, 14, 100);
+        e.Set(e.Detail(), 2, 30, 70);
+        e.Set(e.Detail(), 2, 46, 5);
+        for (int line = c.First; line < c.First + c.Count; ++line)
+            e.Set(e.Detail(), c.Kind, line, c.Each);
+        EXPECT_EQ(e.Messages(e.Detail()).size(), c.Errors) << e.Messages(e.Detail()).join(u'\n').toStdString();
+    }
+    TNonresDeclaration b;
+    b.Info()->CollectType = QStringLiteral("B");
+    b.Kind->ApplyCollectType(&b.Decl);
+    EXPECT_EQ(b.Kind->FindReportData(&b.Decl, ReportIdOfIndex(riA0100)), nullptr) << "a B-class return has no detail schedule";
+}
+
+TEST(NonresForms, RemarksAndItemNamesTravelAndReachTheMessage)
+{
+    TADeclaration d;
+    TQvReportData* a = d.A();
+    TQvReportData* s = d.Detail();
+    a->Report->SetText(a, 3, 1, QStringLiteral("含出口收入"));
+    a->Report->SetText(a, 3, 23, QStringLiteral("E12"));
+    a->Report->SetText(a, 3, 24, QStringLiteral("no line 24"));
+    s->Report->SetText(s, 3, 7, QStringLiteral("租金收入"));
+    d.Set(s, 1, 7, 1234.5);
+    d.Set(s, 2, 7, 1234.5);
+    const QByteArray bytes = d.Stream();
+    // A0000: 88 + 184 bytes of amounts, then 23 remarks of 2-byte length and GBK bytes.
+    const QByteArray block = BlockOf(bytes, ReportIdOfIndex(riA0000));
+    ASSERT_EQ(block.size(), 272 + 23 * 2 + 10 + 3);
+    EXPECT_EQ(block.mid(88 + 13 * 8, 8), QByteArray::fromHex("c409000000000000")) << "the rate of line 14, 0.25";
+    EXPECT_EQ(block.mid(272, 12), QByteArray::fromHex("0a00baacb3f6bfdacad5c8eb")) << "the first remark in GBK";
+    EXPECT_EQ(BlockOf(bytes, ReportIdOfIndex(riA0100)).size(), 768 + 2 + 8 + 2);
+
+    TNonresDeclaration e;
+    e.Load(bytes);
+    EXPECT_EQ(e.Stream(), bytes) << "written back byte for byte";
+    TQvReportData* loaded = e.Kind->FindReportData(&e.Decl, ReportIdOfIndex(riA0100));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Report->GetText(loaded, 0, 7), QStringLiteral("租金收入")) << "the name left of the amounts";
+    EXPECT_EQ(loaded->Report->GetText(loaded, 0, 9), QString());
+
+    const QString body = d.ABody();
+    EXPECT_TRUE(body.contains(QStringLiteral("<yysr><zzje>1234.50</zzje><yfsbje>1234.50</yfsbje></yysr>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("<fdsl>0.25</fdsl>")));
+    EXPECT_TRUE(body.contains(QStringLiteral("<bzxx><sbbHh>1</sbbHh><beizhu>含出口收入</beizhu></bzxx>")));
+    EXPECT_TRUE(body.contains(QStringLiteral("<bzxx><sbbHh>23</sbbHh><beizhu>E12</beizhu></bzxx>")))
+        << "a remark that reads like a cell name stays a remark";
+    EXPECT_EQ(body.count(QStringLiteral("<bzxx>")), 2) << "only lines with a remark";
+    EXPECT_TRUE(body.contains(QStringLiteral("<qtywsrMx><qtywsrMc>租金收入</qtywsrMc><qtywsrJe><zzje>1234.50</zzje>"
+                                             "<yfsbje>1234.50</yfsbje></qtywsrJe></qtywsrMx>")));
+    EXPECT_TRUE(body.contains(QStringLiteral("<qtywsrMx><qtywsrMc/><qtywsrJe><zzje>0.00</zzje>")))
+        << "an item without a name gives an empty name";
+    EXPECT_FALSE(body.contains(QStringLiteral(" id=\""))) << "the report elements lose their attributes";
+}
+
+TEST(NonresForms, TheMainFormShowsItsHeaderAndTakesItsCellsBack)
+{
+    TADeclaration d;
+    d.Info()->InvestArea = QStringLiteral("840");
+    TQvReportData* a = d.A();
+    d.Set(a, 2, 21, 99.5);
+    a->Report->SetText(a, 3, 5, QStringLiteral("备注五"));
+    TF1Book book;
+    a->Report->LoadBook(a, &book);
+    EXPECT_EQ(book.TextRC(5, 3), QStringLiteral("310101234567890"));
+    EXPECT_EQ(book.TextRC(6, 3), QStringLiteral("测试外国公司"));
+    EXPECT_TRUE(book.TextRC(6, 7).startsWith(QStringLiteral("840 "))) << book.TextRC(6, 7).toStdString();
+    EXPECT_DOUBLE_EQ(book.NumberRC(28, 5), 99.5);
+    EXPECT_EQ(book.TextRC(12, 7), QStringLiteral("备注五"));
+    book.SetNumberRC(8, 5, 400);
+    book.SetTextRC(30, 7, QStringLiteral("最后一行"));
+    a->Report->ReadBook(a, &book);
+    EXPECT_DOUBLE_EQ(d.Get(a, 2, 15), 100);
+    EXPECT_EQ(a->Report->GetText(a, 3, 23), QStringLiteral("最后一行"));
+}
+
+TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
+{
+    TNonresDeclaration d;
+    TDeclareInfoRec& info = *d.Info();
+    info.CollectType = QStringLiteral("C");
+    info.RegisterType = QStringLiteral("310");
+    info.InvestArea = QStringLiteral("840");
+    info.Address = QStringLiteral("上海市");
+    info.BankAccount = QStringLiteral("某银行 123");
+    info.Employees = 12;
+    info.DeemedMethod = 3;
+    info.StatementSet = 2;
+    info.FillDate = 40000;
+    info.RegCapital = 1.5e6;
+    info.RepOffice = 1;
+    info.AreaCode = QStringLiteral("440300");
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    WriteCoverBlock(info, &out);
+    const QByteArray block = out.data();
+    EXPECT_EQ(block.left(16), QByteArray("310101234567890C"));
+    EXPECT_EQ(block.right(6), QByteArray("440300"));
+
+    TDeclareInfoRec back;
+    ReadCoverBlock(back, block, QStringLiteral("310000"));
+    QBuffer again;
+    again.open(QIODevice::WriteOnly);
+    WriteCoverBlock(back, &again);
+    EXPECT_EQ(again.data(), block) << "read and written back byte for byte";
+    EXPECT_EQ(back.InvestArea, QStringLiteral("840"));
+    EXPECT_DOUBLE_EQ(back.FillDate, 40000);
+    EXPECT_EQ(back.DeemedMethod, 3);
+
+    ReadCoverBlock(back, block.chopped(6), QStringLiteral("310000"));
+    EXPECT_EQ(back.AreaCode, QStringLiteral("310000")) << "a block ending after the consolidated byte";
+    EXPECT_EQ(back.RepOffice, 1);
+    ReadCoverBlock(back, block.chopped(1) + '9', QStringLiteral("310000"));
+    EXPECT_EQ(back.AreaCode, QStringLiteral("440309"));
+
+    // Through the declaration stream: the details survive a reload.
+    d.Kind->TaxpayerChanged(&d.Decl);
+    TNonresDeclaration e;
+    e.Load(d.Stream());
+    EXPECT_EQ(e.Info()->InvestArea, QStringLiteral("840"));
+    EXPECT_EQ(e.Info()->DeemedMethod, 3);
+    EXPECT_DOUBLE_EQ(e.Info()->FillDate, 40000);
+    EXPECT_EQ(e.Stream(), d.Stream());
+}
+
+TEST(NonresCover, RegistrationTypeAgainstInvestorRegion)
+{
+    const struct {
+        const char* Type;
+        const char* Area;
+        const char* Error;  // a part of the error, or null
+    } cases[] = {
+        {"110", "156", nullptr},      {"110", "840", "1**系列"}, {"210", "344", nullptr}, {"210", "840", "2**系列"},
+        {"310", "344", "3**系列"},    {"310", "156", "3**系列"}, {"310", "840", nullptr}, {"", "840", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Type) + "/" + c.Area);
+        TADeclaration d;
+        d.Info()->RegisterType = QString::fromLatin1(c.Type);
+        d.Info()->InvestArea = QString::fromLatin1(c.Area);
+        const QStringList errors = d.Messages(d.Data(riEINFO));
+        if (c.Error) {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].contains(QString::fromUtf8(c.Error)));
+        } else {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        }
+    }
+    TADeclaration d;
+    d.Decl.Flags = QvStatusDeclared;
+    TQvReportData* cover = d.Data(riEINFO);
+    cover->Active = 0;
+    const QStringList tips = d.Messages(cover, QvMsgOperationHint);
+    EXPECT_TRUE(tips.value(0).contains(QStringLiteral("撤销"))) << "a declared return shows the undo tip first";
+    EXPECT_FALSE(tips.join(QString()).contains(QStringLiteral("“企业”按钮"))) << "an inactive cover gives no taxpayer tip";
 }
