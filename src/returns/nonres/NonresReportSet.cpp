@@ -3,6 +3,7 @@
 #include "UnitLevyplanN.h"
 #include "UnitReportA0000.h"
 #include "UnitReportA0100.h"
+#include "UnitReportA0200.h"
 #include "UnitReportB0000.h"
 #include "UnitReportEINFO.h"
 
@@ -76,6 +77,8 @@ TCustomReport* NewNonresReport(IQvReports* reports, int index)
     const QString code = CodeTable().Code(index);
     if (index == riEINFO)
         return new TReportEINFO(reports, index);
+    if (index == riHIS_I)
+        return new TReportHIS_I(reports, index);
     // A described form is a form report, with its schedule's own class where it has one; a
     // report whose form is not built yet keeps its block byte for byte.
     auto form = LoadFormDescription(QStringLiteral(":/nonres/forms"), code);
@@ -84,6 +87,7 @@ TCustomReport* NewNonresReport(IQvReports* reports, int index)
     switch (index) {
     case riA0000: return new TReportA0000(reports, index, std::move(form));
     case riA0100: return new TReportA0100(reports, index, std::move(form));
+    case riA0200: return new TReportA0200(reports, index, std::move(form));
     case riB0000: return new TReportB0000(reports, index, std::move(form));
     default: return new TFormReport(reports, index, std::move(form));
     }

@@ -8,6 +8,7 @@
 #include "TaxmlFiling.h"
 #include "TestUtil.h"
 #include "UnitFormReport.h"
+#include "UnitReportA0200.h"
 #include "UnitReportB0000.h"
 #include "UnitReportEINFO.h"
 #include "XmlUtils.h"
@@ -64,7 +65,7 @@ QByteArray BlockOf(const QByteArray& stream, std::int32_t id)
 
 // An A-class declaration: the main form, its detail schedule and the loss carry-forward.
 struct TADeclaration : TNonresDeclaration {
-    TADeclaration()
+    explicit TADeclaration(int year = 2009) : TNonresDeclaration(year)
     {
         Info()->CollectType = QStringLiteral("A");
         Kind->TaxpayerChanged(&Decl);  // the taxpayer's fields, as a new declaration takes them
@@ -72,6 +73,12 @@ struct TADeclaration : TNonresDeclaration {
     TQvReportData* Data(int index) { return Kind->FindReportData(&Decl, ReportIdOfIndex(index)); }
     TQvReportData* A() { return Data(riA0000); }
     TQvReportData* Detail() { return Data(riA0100); }
+    // The main form alone: without the schedules that feed its lines 1 to 6 and 12.
+    void MainFormAlone()
+    {
+        Kind->RemoveReportData(&Decl, ReportIdOfIndex(riA0100));
+        Kind->RemoveReportData(&Decl, ReportIdOfIndex(riA0200));
+    }
     void Set(TQvReportData* data, int kind, int line, double value) { data->Report->SetFloat(data, kind, line, value); }
     double Get(TQvReportData* data, int kind, int line) { return data->Report->GetFloat(data, kind, line); }
     // The texts of the errors (and the other messages) a report's checks give.
@@ -225,6 +232,7 @@ TEST(NonresForms, TheAClassReturnComputesTheTax)
         SCOPED_TRACE(c.Case);
         TADeclaration d;
         ASSERT_NE(d.A(), nullptr);
+        d.MainFormAlone();
         EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 14), 0.25) << "the legal rate of a new block";
         for (const auto& [line, value] : c.Declared)
             d.Set(d.A(), 2, line, value);
@@ -259,6 +267,7 @@ TEST(NonresForms, TheAClassChecks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         TADeclaration d;
+        d.MainFormAlone();
         for (const auto& [line, value] : c.Declared)
             d.Set(d.A(), 2, line, value);
         const QStringList errors = d.Messages(d.A());
@@ -466,4 +475,150 @@ TEST(NonresCover, RegistrationTypeAgainstInvestorRegion)
     const QStringList tips = d.Messages(cover, QvMsgOperationHint);
     EXPECT_TRUE(tips.value(0).contains(QStringLiteral("撤销"))) << "a declared return shows the undo tip first";
     EXPECT_FALSE(tips.join(QString()).contains(QStringLiteral("“企业”按钮"))) << "an inactive cover gives no taxpayer tip";
+}
+
+namespace {
+
+// The loss carry-forward of an A-class declaration of 2009.
+struct TLossDeclaration : TADeclaration {
+    TQvReportData* L() { return Data(riA0200); }
+    TReportA0200* Report() { return dynamic_cast<TReportA0200*>(L()->Report); }
+    double Cell(int row, int column) { return Get(L(), column, row); }
+    void History(const QList<std::pair<int, double>>& years)
+    {
+        Report()->SetHistoryMode(L(), true);
+        for (const auto& [year, amount] : years)
+            if (year == 2009)
+                Set(Detail(), 2, 3, amount);  // this year's result comes through the main form
+            else
+                Report()->SetHistoryYear(L(), year, CurrencyOfDouble(amount));
+        L()->Report->Recalculate(L());
+    }
+};
+
+}  // namespace
+
+TEST(NonresLosses, TheHistoryMakesUpTheOldestLossesFirstForFiveYears)
+{
+    const struct {
+        const char* Case;
+        QList<std::pair<int, double>> History;
+        QList<std::tuple<int, int, double>> Expected;  // row, form column, amount
+        double CarriedOn;
+    } cases[] = {
+        {"one loss made up over three years",
+         {{2004, -100}, {2005, 30}, {2006, 50}, {2007, 40}, {2009, 10}},
+         {{1, 2, -100}, {1, 3, 30}, {1, 4, 50}, {1, 5, 20}, {1, 6, 0}, {1, 7, 100}, {1, 9, 0}, {2, 2, 30}, {6, 2, 10}, {6, 8, 0}},
+         0},
+        {"a loss older than the table is made up first",
+         {{2003, -100}, {2004, 60}, {2006, -50}, {2008, 100}},
+         {{1, 2, 60}, {1, 7, 0}, {3, 2, -50}, {3, 6, 50}, {3, 7, 50}, {3, 9, 0}, {5, 2, 100}, {6, 8, 0}},
+         0},
+        {"what is left after five years is not carried on",
+         {{2004, -100}, {2006, -30}, {2009, 20}},
+         {{3, 8, 0}, {1, 8, 20}, {6, 8, 20}, {3, 9, 30}, {1, 9, 80}},
+         30},
+        {"this year's profit makes up earlier losses",
+         {{2005, -70}, {2007, -20}, {2009, 1000}},
+         {{2, 8, 70}, {4, 8, 20}, {6, 8, 90}, {2, 9, 0}, {6, 9, 0}},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TLossDeclaration d;
+        ASSERT_NE(d.Report(), nullptr);
+        d.History(c.History);
+        for (const auto& [row, column, amount] : c.Expected)
+            EXPECT_DOUBLE_EQ(d.Cell(row, column), amount) << "row " << row << " column " << column;
+        EXPECT_DOUBLE_EQ(d.Get(d.L(), 9, 7), c.CarriedOn) << "the total carried on counts rows 2 to 6";
+        EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 12), d.Cell(6, 8)) << "this year's offset is the main form's line 12";
+    }
+}
+
+TEST(NonresLosses, TheTypedTableIsTotalledAndFeedsTheMainForm)
+{
+    TLossDeclaration d;
+    d.Set(d.Detail(), 2, 3, 500);
+    TF1Book book;
+    d.L()->Report->LoadBook(d.L(), &book);
+    EXPECT_DOUBLE_EQ(book.NumberRC(13, 4), 500) << "this year's result from the main form";
+    EXPECT_DOUBLE_EQ(book.NumberRC(8, 3), 2004);
+    book.SetNumberRC(9, 4, -50);
+    for (const int col : {6, 7, 8})
+        book.SetNumberRC(9, col, 10);
+    book.SetNumberRC(9, 10, 5);
+    book.SetNumberRC(12, 10, 3);
+    d.L()->Report->ReadBook(d.L(), &book);
+    EXPECT_DOUBLE_EQ(d.Cell(2, 7), 30);
+    EXPECT_DOUBLE_EQ(d.Cell(2, 9), 15);
+    EXPECT_DOUBLE_EQ(d.Cell(6, 8), 8);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 12), 8);
+    EXPECT_DOUBLE_EQ(d.Get(d.A(), 2, 13), 492);
+    EXPECT_EQ(d.L()->Report->GetText(d.L(), 1, 6), QStringLiteral("2009"));
+
+    // Only the years of the table, and only results and the second year's offsets, are taken.
+    d.Set(d.L(), 1, 2004, -7);
+    d.Set(d.L(), 1, 2010, -9);
+    d.Set(d.L(), 1, 1899, -9);
+    d.Set(d.L(), 3, 2004, -9);
+    EXPECT_DOUBLE_EQ(d.Cell(1, 2), -7);
+    EXPECT_DOUBLE_EQ(d.Cell(6, 2), 500);
+
+    const QStringList errors = d.Messages(d.L());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(d.Messages(d.L(), QvMsgHint).size(), 1);
+    book.SetNumberRC(10, 4, 20);
+    book.SetNumberRC(10, 7, 5);
+    book.SetNumberRC(13, 10, 0);
+    d.L()->Report->ReadBook(d.L(), &book);
+    EXPECT_EQ(d.Messages(d.L()).size(), 1) << "an offset of a year with a profit";
+}
+
+TEST(NonresLosses, TheHistoryTravelsWithTheBlockAndHistoryPageEditsIt)
+{
+    TLossDeclaration d;
+    d.History({{2004, -100}, {2005, 30}, {2009, 10}});
+    const QByteArray bytes = d.Stream();
+    const QByteArray block = BlockOf(bytes, ReportIdOfIndex(riA0200));
+    ASSERT_EQ(block.size(), 385 + 4 + 3 * 10 + 2);
+    EXPECT_EQ(block.at(0), 1) << "history entry";
+    EXPECT_EQ(block.mid(385, 4 + 10), QByteArray::fromHex("20000000d407c0bdf0ffffffffff")) << "2004: -100";
+    TNonresDeclaration e;
+    e.Load(bytes);
+    EXPECT_EQ(e.Stream(), bytes) << "written back byte for byte";
+
+    // HIS_I lists the years from the report year down to 1949.
+    TADeclaration old(2008);
+    TQvReportData* losses = old.Data(riA0200);
+    auto* report = dynamic_cast<TReportA0200*>(losses->Report);
+    report->SetHistoryMode(losses, true);
+    report->SetHistoryYear(losses, 2003, CurrencyOfDouble(-40));
+    TQvReportData* history = old.Data(riHIS_I);
+    ASSERT_NE(history, nullptr);
+    TF1Book book;
+    history->Report->LoadBook(history, &book);
+    EXPECT_EQ(book.MaxRow(), 63);
+    EXPECT_DOUBLE_EQ(book.NumberRC(4, 1), 2008);
+    EXPECT_DOUBLE_EQ(book.NumberRC(63, 1), 1949);
+    EXPECT_DOUBLE_EQ(book.NumberRC(9, 2), -40);
+    book.SetNumberRC(9, 2, 0);
+    book.SetNumberRC(8, 2, -60);
+    history->Report->ReadBook(history, &book);
+    EXPECT_DOUBLE_EQ(old.Get(losses, 2, 1), 0) << "2003 is no longer a loss";
+    EXPECT_DOUBLE_EQ(old.Get(losses, 2, 2), -60);
+    EXPECT_DOUBLE_EQ(old.Get(losses, 9, 2), 60);
+}
+
+TEST(NonresLosses, TheBodyOfTheTable)
+{
+    TLossDeclaration d;
+    d.History({{2004, -100}, {2005, 30}, {2009, 10}});
+    const QString body = d.ABody();
+    EXPECT_TRUE(body.contains(QStringLiteral("<dyn><nd>2004</nd><kshylje>-100.00</kshylje><ymbgdkseDen>30.00</ymbgdkseDen>"
+                                             "<ymbgdkseDsann>0.00</ymbgdkseDsann><ymbgdkseDsin>0.00</ymbgdkseDsin>"
+                                             "<ymbgdkseDwn>0.00</ymbgdkseDwn><ymbgdkseHj>30.00</ymbgdkseHj>"
+                                             "<bndkmbkse>10.00</bndkmbkse></dyn>")))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("<bn><nd>2009</nd><kshylje>10.00</kshylje><bndkmbkse>10.00</bndkmbkse>"
+                                             "<kjzXyndWmbwkse>0.00</kjzXyndWmbwkse></bn><kjzXyndWmbwkse>0.00</kjzXyndWmbwkse>")));
 }
