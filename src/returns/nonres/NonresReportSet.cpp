@@ -6,6 +6,7 @@
 #include "UnitReportA0200.h"
 #include "UnitReportB0000.h"
 #include "UnitReportEINFO.h"
+#include "UnitReportF2009.h"
 
 namespace Nonres {
 
@@ -79,6 +80,17 @@ TCustomReport* NewNonresReport(IQvReports* reports, int index)
         return new TReportEINFO(reports, index);
     if (index == riHIS_I)
         return new TReportHIS_I(reports, index);
+    // The statements are the enterprise return's; this return files them without CRC lists.
+    if (const TStatementLayout* statement = IsStatementIndex(index) ? StatementLayout(code) : nullptr) {
+        SetStatementSource({[](const TDeclareRec* decl) -> std::optional<TStatementHeader> {
+                                const TDeclareInfoRec* info = InfoOf(decl);
+                                if (!info)
+                                    return std::nullopt;
+                                return TStatementHeader{info->TaxpayerId, info->TaxpayerName, info->FillDate, info->Year};
+                            },
+                            QStringLiteral(":/nonres/XML/"), false});
+        return new TReportF2009(reports, index, *statement);
+    }
     // A described form is a form report, with its schedule's own class where it has one; a
     // report whose form is not built yet keeps its block byte for byte.
     auto form = LoadFormDescription(QStringLiteral(":/nonres/forms"), code);

@@ -17,6 +17,7 @@
 #include <libxml/tree.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -621,4 +622,39 @@ TEST(NonresLosses, TheBodyOfTheTable)
         << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("<bn><nd>2009</nd><kshylje>10.00</kshylje><bndkmbkse>10.00</bndkmbkse>"
                                              "<kjzXyndWmbwkse>0.00</kjzXyndWmbwkse></bn><kjzXyndWmbwkse>0.00</kjzXyndWmbwkse>")));
+}
+
+TEST(NonresStatements, TheEnterpriseStatementsWithThisReturnsHeaderAndNoCrcLists)
+{
+    TNonresDeclaration d(2008);
+    d.Info()->CollectType = QStringLiteral("A");
+    d.Info()->StatementSet = 1;
+    d.Kind->TaxpayerChanged(&d.Decl);
+    TQvReportData* balance = d.Kind->FindReportData(&d.Decl, ReportIdOfIndex(riF0501));
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(d.Codes().mid(4), (QStringList{"F0501", "F0502", "F0503", "HIS_I"}));
+    balance->Report->SetFloat(balance, 1, 67, 500.5);
+
+    TF1Book book;
+    balance->Report->LoadBook(balance, &book);
+    EXPECT_EQ(book.TextRC(3, 1), QStringLiteral("纳税人识别号：310101234567890"));
+    EXPECT_EQ(book.TextRC(4, 1), QStringLiteral("纳税人名称：测试外国公司"));
+    EXPECT_DOUBLE_EQ(book.NumberRC(4, 5), d.Decl.SE) << "a balance sheet shows the period's end";
+
+    QTemporaryDir dir;
+    ASSERT_EQ(balance->Report->WriteXmlFile(balance, dir.filePath(QStringLiteral("x.xml")), 0), 0);
+    const QString name = QStringLiteral("ZCFZB_20080101_20081231_310101234567890_V10.xml");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name}) << "no CRC list beside the file";
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(TXmlDocument::Parse(file.readAll(), "GBK", nullptr).Serialize("UTF-8"));
+    EXPECT_TRUE(text.contains(QStringLiteral("CRC=\"ZCFZB_20080101_20081231_310101234567890_CRC.xml\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<TBRQ>") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))))
+        << "no filling date set: today";
+    EXPECT_TRUE(text.contains(QStringLiteral("<NCS>500.50</NCS>"))) << text.toStdString();
+
+    const QByteArray bytes = d.Stream();
+    TNonresDeclaration e(2008);
+    e.Load(bytes);
+    EXPECT_EQ(e.Stream(), bytes) << "the statements' blocks written back byte for byte";
 }
