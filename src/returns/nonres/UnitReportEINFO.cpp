@@ -67,6 +67,8 @@ void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s)
     WriteStreamByte(s, info.RepOffice);
     WriteStreamByte(s, info.Consolidated);
     WriteStreamFixedString(s, info.AreaCode, AreaCodeWidth);
+    // Today's ids are longer than the field above: the whole id, which older readers never reach.
+    WriteStreamString(s, info.TaxpayerId);
 }
 
 void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer)
@@ -75,7 +77,7 @@ void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QStrin
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
     QIODevice* s = &in;
-    info.TaxpayerId = ReadStreamFixedString(s, 15);
+    const QString storedId = ReadStreamFixedString(s, 15);
     info.CollectType = ReadStreamFixedString(s, 1);
     info.TaxpayerName = ReadStreamString(s);
     info.RegisterType = ReadStreamFixedString(s, 3);
@@ -97,6 +99,8 @@ void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QStrin
     info.Consolidated = ReadStreamByte(s);
     // Blocks of older versions end here: the area is the taxpayer's.
     info.AreaCode = in.bytesAvailable() >= AreaCodeWidth ? ReadStreamFixedString(s, AreaCodeWidth) : areaOfTaxpayer;
+    const QString wholeId = in.bytesAvailable() > 0 ? ReadStreamString(s) : QString();
+    info.TaxpayerId = !wholeId.isEmpty() && wholeId.startsWith(storedId) ? wholeId : storedId;
 }
 
 TReportEINFO::TReportEINFO(IQvReports* reports, int index) : TCustomReport(reports) { SetCodeIndex(index); }

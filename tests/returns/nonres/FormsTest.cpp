@@ -418,7 +418,7 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     WriteCoverBlock(info, &out);
     const QByteArray block = out.data();
     EXPECT_EQ(block.left(16), QByteArray("310101234567890C"));
-    EXPECT_EQ(block.right(6), QByteArray("440300"));
+    EXPECT_EQ(block.right(6 + 16), QByteArray("440300") + '\x0f' + "310101234567890");
 
     TDeclareInfoRec back;
     ReadCoverBlock(back, block, QStringLiteral("310000"));
@@ -430,11 +430,21 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     EXPECT_DOUBLE_EQ(back.FillDate, 40000);
     EXPECT_EQ(back.DeemedMethod, 3);
 
-    ReadCoverBlock(back, block.chopped(6), QStringLiteral("310000"));
+    ReadCoverBlock(back, block.chopped(6 + 16), QStringLiteral("310000"));
     EXPECT_EQ(back.AreaCode, QStringLiteral("310000")) << "a block ending after the consolidated byte";
     EXPECT_EQ(back.RepOffice, 1);
-    ReadCoverBlock(back, block.chopped(1) + '9', QStringLiteral("310000"));
+    ReadCoverBlock(back, block.chopped(17) + '9', QStringLiteral("310000"));
     EXPECT_EQ(back.AreaCode, QStringLiteral("440309"));
+    EXPECT_EQ(back.TaxpayerId, QStringLiteral("310101234567890"));
+
+    // An id longer than the block's field comes back whole.
+    info.TaxpayerId = QStringLiteral("91310101MA1FL0XX2Q");
+    QBuffer longId;
+    longId.open(QIODevice::WriteOnly);
+    WriteCoverBlock(info, &longId);
+    ReadCoverBlock(back, longId.data(), QString());
+    EXPECT_EQ(back.TaxpayerId, QStringLiteral("91310101MA1FL0XX2Q"));
+    info.TaxpayerId = QStringLiteral("310101234567890");
 
     // Through the declaration stream: the details survive a reload.
     d.Kind->TaxpayerChanged(&d.Decl);
