@@ -388,13 +388,17 @@ void TReportA0200::SwitchMode(TQvReportData* data)
     }
     if (!AskYesNo(QApplication::activeWindow(), QString::fromUtf16(QuestionToHistory)))
         return;
-    // Reading the book in history entry seeds the history with the shown years.
+    // The typed results of the five earlier years seed the history: through the book when the
+    // page is shown (reading it in history entry takes them), else from the table itself.
     SetHistoryMode(data, true);
     if (data->Active) {
         HideReport(data);
         if (owner)
             owner->ActivateReport(data);
     } else {
+        const int year = GetYear(data);
+        for (int row = 1; row <= 5; ++row)
+            SetHistoryYear(data, year - 6 + row, Amount(data, row, ColumnIndex(ResultColumn)));
         EnsureThisYear(data);
         Recalculate(data);
     }

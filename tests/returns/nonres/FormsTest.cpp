@@ -17,6 +17,7 @@
 #include <libxml/tree.h>
 
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -451,6 +452,15 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     TNonresDeclaration e;
     e.Load(d.Stream());
     EXPECT_EQ(e.Info()->InvestArea, QStringLiteral("840"));
+    // The cover's book shows the filling date and takes it back.
+    TQvReportData* cover = e.Kind->FindReportData(&e.Decl, ReportIdOfIndex(riEINFO));
+    TF1Book book;
+    cover->Report->LoadBook(cover, &book);
+    EXPECT_DOUBLE_EQ(book.NumberRC(6, 2), 40000);
+    book.SetNumberRC(6, 2, 40100);
+    cover->Report->ReadBook(cover, &book);
+    EXPECT_DOUBLE_EQ(e.Info()->FillDate, 40100);
+    e.Info()->FillDate = 40000;
     EXPECT_EQ(e.Info()->DeemedMethod, 3);
     EXPECT_DOUBLE_EQ(e.Info()->FillDate, 40000);
     EXPECT_EQ(e.Stream(), d.Stream());
@@ -583,6 +593,28 @@ TEST(NonresLosses, TheTypedTableIsTotalledAndFeedsTheMainForm)
     book.SetNumberRC(13, 10, 0);
     d.L()->Report->ReadBook(d.L(), &book);
     EXPECT_EQ(d.Messages(d.L()).size(), 1) << "an offset of a year with a profit";
+}
+
+TEST(NonresLosses, SwitchingTheEntryModeKeepsWhatWasTyped)
+{
+    TLossDeclaration d;
+    d.Set(d.L(), 1, 2004, -100);
+    d.Set(d.L(), 1, 2005, 40);
+    IReportAction* toggle = d.L()->Report->GetAction(d.L(), 3);
+    ASSERT_NE(toggle, nullptr);
+    AutoAnswerMessages(QMessageBox::Yes);
+    toggle->Execute();
+    ASSERT_TRUE(d.Report()->HistoryMode(d.L()));
+    EXPECT_EQ(d.L()->Report->GetInteger(d.L(), 0, 0), 6) << "the five earlier years and this one";
+    EXPECT_DOUBLE_EQ(d.Cell(1, 3), 40) << "the typed results now make up the losses";
+    EXPECT_DOUBLE_EQ(d.Cell(1, 9), 60);
+    toggle->Execute();
+    EXPECT_FALSE(d.Report()->HistoryMode(d.L()));
+    EXPECT_EQ(d.L()->Report->GetInteger(d.L(), 0, 0), 0) << "the history is given up";
+    EXPECT_DOUBLE_EQ(d.Cell(1, 3), 40) << "the table stays as it was computed";
+    AutoAnswerMessages(QMessageBox::No);
+    toggle->Execute();
+    EXPECT_FALSE(d.Report()->HistoryMode(d.L())) << "No changes nothing";
 }
 
 TEST(NonresLosses, TheHistoryTravelsWithTheBlockAndHistoryPageEditsIt)
