@@ -615,6 +615,14 @@ void TReportHIS_I::ShowCellHelp(TQvReportData* data)
             item->Action = GetAction(data, CmdWhyNotEditable);
 }
 
+QPoint TReportHIS_I::GetHintCell(TQvReportData* data, TF1Book* book)
+{
+    QPoint cell = TCustomReport::GetHintCell(data, book);
+    if (cell.y() > HistoryFirstRow + 1)
+        cell.setY(HistoryFirstRow + 1);
+    return cell;
+}
+
 void TReportHIS_I::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {
     TReportChecks checks(data, messages);

@@ -63,6 +63,9 @@ public:
     void ExecuteAction(TReportAction* sender) override;
     void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+    // Every earlier year's row has the help of the first of them, also the rows the book adds
+    // below the template's for a recent year.
+    QPoint GetHintCell(TQvReportData* data, TF1Book* book) override;
 
 private:
     // The loss schedule's instance of the declaration and its report.
