@@ -444,6 +444,14 @@ void TLossHistoryPage::ShowCellHelp(TQvReportData* data)
             item->Action = GetAction(data, LossCmdWhyNotEditable);
 }
 
+QPoint TLossHistoryPage::GetHintCell(TQvReportData* data, TF1Book* book)
+{
+    QPoint cell = TCustomReport::GetHintCell(data, book);
+    if (cell.y() > HistoryFirstRow + 1)
+        cell.setY(HistoryFirstRow + 1);
+    return cell;
+}
+
 void TLossHistoryPage::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {
     TReportChecks checks(data, messages);

@@ -103,6 +103,9 @@ public:
     void CreateActions(TQvReportData* data) override;
     void ExecuteAction(TReportAction* sender) override;
     void ShowCellHelp(TQvReportData* data) override;
+    // Every earlier year's row has the help of the first of them, also the rows the book adds
+    // below the template's for a recent year.
+    QPoint GetHintCell(TQvReportData* data, TF1Book* book) override;
     // The page's tips while it is shown.
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
 

@@ -659,7 +659,7 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
 TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
 {
     // Each report as the user opens it from the panel: its notes, the help of a cell and, after
-    // an arrow key, the help of the cell below.
+    // an arrow key, the help of the cell below. The ledger is added through its menu first.
     const struct {
         const char* group;
         const char* entry;
@@ -680,11 +680,23 @@ TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
         // The balance sheet of the accounting system: 应交税金 on the liabilities' side.
         {"附送财务报表", "表⒈资产负债表", "执行《企业会计制度》的企业", 14, 7, "按“应交税金”科目的贷方余额填写",
          "教育费附加、矿产资源补偿费"},
+        // The relations table: a party's name in A3.
+        {"关联业务往来报告表", "表⒈关联关系表", "关联关系表填表说明", 3, 1, "填有内容的行次必须填写本项才能保存",
+         "填有内容的行次必须填写本项才能保存"},
+        // The inventory ledger: the adjustment of a sale in L9, computed, and in the row below.
+        {"附送台账报表", "表⒏存货税法与会计差异明细表", "存货税法与会计差异明细表填表说明", 9, 12,
+         "存货销售的会计成本－计税成本", "存货销售的会计成本－计税成本"},
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("广州珠江建材有限公司"), QStringLiteral("440106733456789"), QStringLiteral("440106"));
         ASSERT_TRUE(NewReturn(run));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
+        run.Drive({[&](QWidget* dialog) {
+                      for (QCheckBox* item : dialog->findChildren<QCheckBox*>())
+                          item->setChecked(item->text() == QStringLiteral("表⒏存货税法与会计差异明细表"));
+                      dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                  }},
+                  [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
         auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
         auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
         ASSERT_TRUE(notes && cellInfo);

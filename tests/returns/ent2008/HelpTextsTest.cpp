@@ -2,6 +2,7 @@
 // report of the return, every key names a figure cell of that report's template, every entry
 // and computed cell of a report with a file has its help, and the archive in the program folder
 // answers exactly what the texts say.
+#include "Ent2008Window.h"
 #include "F1Book.h"
 #include "HelpArchive.h"
 #include "HelpArchiveWriter.h"
@@ -92,4 +93,26 @@ TEST(Ent2008Help, TheArchiveBesideThePluginAnswersWhatTheTextsSay)
     QFile shipped(QStringLiteral(QV_BIN_DIR "/mimefp.dat"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(shipped.readAll(), BuildHelpArchive(HelpArchiveEntries(reports)));
+}
+
+TEST(Ent2008Help, EveryYearOfTheLossHistoryHasItsHelpAlsoBelowTheTemplatesRows)
+{
+    // A recent year shows more years than the template has rows: the book adds them below.
+    LoadHelpArchive(QStringLiteral(QV_BIN_DIR "/mimefp.dat"));
+    TEnt2008Window d(false);
+    d.SetPeriod(2025);
+    d.OpenWindow();
+    d.Kind->ActivateReport(d.Kind->FindReportData(&d.Decl, HisIReportId));
+    const int oldest = 4 + 2025 - 1949;
+    ASSERT_EQ(d.Book().NumberRC(oldest, 1), 1949);
+    const QString yearResult = QStringLiteral("盈利填正数，亏损填负数");
+    for (const int row : {5, 72, 73, oldest}) {
+        d.Book().SetActiveCell(row, 2);
+        d.Kind->SelectionChanged(&d.Decl);
+        EXPECT_TRUE(d.Window->CellInfo.contains(yearResult)) << row;
+    }
+    d.Book().SetActiveCell(4, 2);
+    d.Kind->SelectionChanged(&d.Decl);
+    EXPECT_TRUE(d.Window->CellInfo.contains(QStringLiteral("由主表第23行"))) << "this year's result has its own help";
+    FreeHelpArchive();
 }
