@@ -120,6 +120,11 @@ TEST(NonresForms, TemplatesAreWhatTheDescriptionsGive)
         EXPECT_EQ(Resource(QStringLiteral(":/nonres/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8())
             << "run formgen on src/returns/nonres/forms";
     }
+    // The A-class message holds each A-class form's body as formgen writes it.
+    const QString message = QString::fromUtf8(Resource(QStringLiteral(":/nonres/XML/A0000")));
+    for (const char* code : {"A0000", "A0100", "A0200"})
+        EXPECT_TRUE(message.contains(FormXmlBody(*LoadFormDescription(QStringLiteral(":/nonres/forms"), QString::fromLatin1(code)), 3)))
+            << code;
     EXPECT_EQ(LoadFormDescription(QStringLiteral(":/nonres/forms"), QStringLiteral("B0000"))->BlockSize, 512);
     EXPECT_EQ(LoadFormDescription(QStringLiteral(":/nonres/forms"), QStringLiteral("A0000"))->BlockSize, 11 * 8 + 23 * 8);
     EXPECT_EQ(LoadFormDescription(QStringLiteral(":/nonres/forms"), QStringLiteral("A0100"))->BlockSize, 96 * 8);
