@@ -377,6 +377,27 @@ void TFormReport::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t r
     Recalculate(data);
 }
 
+QString TFormReport::GetText(TQvReportData* data, std::int32_t col, std::int32_t row)
+{
+    const TFormReportData* block = FormData(data);
+    const int column = m_form->ColumnOfIndex(col);
+    const TFormCell* cell = m_form->Cell({row, column});
+    if (!block || !cell || cell->Role == TFormRole::None || !m_form->Columns[column].Text)
+        return QString();
+    return FormCellText(block->Values, {row, column});
+}
+
+void TFormReport::SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text)
+{
+    TFormReportData* block = FormData(data);
+    const int column = m_form->ColumnOfIndex(col);
+    const TFormCell* cell = m_form->Cell({row, column});
+    if (!block || !cell || cell->Role == TFormRole::None || !m_form->Columns[column].Text || IsReadOnly(data)
+        || IsConfirmed(data))
+        return;
+    SetFormCellText(block->Values, {row, column}, text);
+}
+
 void TFormReport::Recalculate(TQvReportData* data)
 {
     TFormReportData* block = FormData(data);

@@ -52,6 +52,10 @@ public:
     std::int32_t GetInteger(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
+    // The text of a cell of a text column (Col the column's position from 1); other cells have
+    // none. Setting is refused on a read-only or confirmed declaration.
+    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
+    void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
     void Recalculate(TQvReportData* data) override;
     void InsertRow(TQvReportData* data, TF1Book* book) override;
     void DeleteRow(TQvReportData* data, TF1Book* book) override;

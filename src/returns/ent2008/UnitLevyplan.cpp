@@ -2,6 +2,8 @@
 // save, close), the report set rules, activation, caption and the status commands.
 #include "UnitLevyplan.h"
 
+#include "UnitReportF2009.h"
+
 #include "QvTaxpayerId.h"
 
 #include "DeclareDialogs.h"
@@ -70,6 +72,14 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
             return header->ReportDate;
         return {};
     });
+    // The statements' header, their file templates and CRC lists.
+    SetStatementSource({[](const TDeclareRec* decl) -> std::optional<TStatementHeader> {
+                            const TDeclareHeaderRec* header = HeaderOf(decl);
+                            if (!header)
+                                return std::nullopt;
+                            return TStatementHeader{header->TaxpayerId, header->TaxpayerName, header->ReportDate, header->Year};
+                        },
+                        QStringLiteral(":/ent2008/XML/"), true});
     Reports = TCustomReports::Create<TLevyplanReports>(this);
     Code = LevyplanDeclareCode;
     Name = QStringLiteral("企业所得税年度申报表");

@@ -1,5 +1,13 @@
 #include "NonresReportSet.h"
 
+#include "UnitLevyplanN.h"
+#include "UnitReportA0000.h"
+#include "UnitReportA0100.h"
+#include "UnitReportA0200.h"
+#include "UnitReportB0000.h"
+#include "UnitReportEINFO.h"
+#include "UnitReportF2009.h"
+
 namespace Nonres {
 
 namespace {
@@ -62,6 +70,38 @@ TWanted WantedReport(int index, const QString& collectType, int statementSet)
         if (!IsStatementIndex(index) || !a)
             return TWanted::AsIs;
         return InStatementSet(index, statementSet) ? TWanted::Present : TWanted::Absent;
+    }
+}
+
+TCustomReport* NewNonresReport(IQvReports* reports, int index)
+{
+    const QString code = CodeTable().Code(index);
+    if (index == riEINFO)
+        return new TReportEINFO(reports, index);
+    if (index == riHIS_I)
+        return new TReportHIS_I(reports, index);
+    // The statements are the enterprise return's; this return files them without CRC lists.
+    if (const TStatementLayout* statement = IsStatementIndex(index) ? StatementLayout(code) : nullptr) {
+        SetStatementSource({[](const TDeclareRec* decl) -> std::optional<TStatementHeader> {
+                                const TDeclareInfoRec* info = InfoOf(decl);
+                                if (!info)
+                                    return std::nullopt;
+                                return TStatementHeader{info->TaxpayerId, info->TaxpayerName, info->FillDate, info->Year};
+                            },
+                            QStringLiteral(":/nonres/XML/"), false});
+        return new TReportF2009(reports, index, *statement);
+    }
+    // A described form is a form report, with its schedule's own class where it has one; a
+    // report whose form is not built yet keeps its block byte for byte.
+    auto form = LoadFormDescription(QStringLiteral(":/nonres/forms"), code);
+    if (!form)
+        return new TKeptBlockReport(reports, index);
+    switch (index) {
+    case riA0000: return new TReportA0000(reports, index, std::move(form));
+    case riA0100: return new TReportA0100(reports, index, std::move(form));
+    case riA0200: return new TReportA0200(reports, index, std::move(form));
+    case riB0000: return new TReportB0000(reports, index, std::move(form));
+    default: return new TFormReport(reports, index, std::move(form));
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include "ReportCodeTable.h"
 
+class TCustomReport;
+class IQvReports;
+
 #include <QString>
 #include <cstdint>
 
@@ -37,5 +40,8 @@ bool IsStatementIndex(int index);
 // What the collection type ("A", "B", "C") and the statement set want of a report.
 enum class TWanted { Present, Absent, AsIs };
 TWanted WantedReport(int index, const QString& collectType, int statementSet);
+
+// The report object of an index of the table.
+TCustomReport* NewNonresReport(IQvReports* reports, int index);
 
 }  // namespace Nonres

@@ -321,16 +321,8 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
 std::int32_t TLevyplanReports::LoadReports()
 {
     TCustomReports::LoadReports();
-    // A described form is a form report; a report whose form is not described yet keeps its
-    // block byte for byte.
-    for (int index = 0; index < ReportCount; ++index) {
-        const QString code = Nonres::CodeTable().Code(index);
-        if (auto form = LoadFormDescription(QStringLiteral(":/nonres/forms"), code))
-            Items.append(code == u"B0000" ? new TReportB0000(this, index, std::move(form))
-                                          : new TFormReport(this, index, std::move(form)));
-        else
-            Items.append(new TKeptBlockReport(this, index));
-    }
+    for (int index = 0; index < ReportCount; ++index)
+        Items.append(NewNonresReport(this, index));
     return GetCount();
 }
 

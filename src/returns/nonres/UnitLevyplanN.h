@@ -55,6 +55,12 @@ struct TDeclareInfoRec {
     std::uint8_t StatementSet = 0;
     std::uint8_t LocalTax = 0;
     QString AreaCode;
+    // Kept by the cover page (EINFO) in its block.
+    QString InvestArea;            // country or region of the main investor, 3 digits
+    double FillDate = 0;           // filling date of the whole return; 0 not set
+    std::uint8_t Reserved = 0;     // stored and carried
+    std::uint8_t RepOffice = 0;    // 1: a resident representative office
+    std::uint8_t Consolidated = 0; // 1: pays on a consolidated basis
 };
 
 // The data of a declaration; null while it is not loaded.

@@ -1,11 +1,10 @@
 #include "UnitReportF2009.h"
 
 #include "F1Book.h"
-#include "LevyplanFiling.h"
 #include "QvDate.h"
 #include "QvFiles.h"
 #include "StreamOperation.h"
-#include "UnitLevyplan.h"
+#include "TaxmlFiling.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 #include "XmlDoc.h"
@@ -20,6 +19,23 @@
 
 #include <algorithm>
 #include <functional>
+
+namespace {
+
+TStatementSource& Source()
+{
+    static TStatementSource source;
+    return source;
+}
+
+std::optional<TStatementHeader> StatementHeaderOf(const TDeclareRec* decl)
+{
+    return decl && Source().Header ? Source().Header(decl) : std::nullopt;
+}
+
+}  // namespace
+
+void SetStatementSource(TStatementSource source) { Source() = std::move(source); }
 
 // --- areas -------------------------------------------------------------------------------------
 
@@ -231,8 +247,7 @@ const TStatementLayout* StatementLayout(const QString& code)
 TReportF2009::TReportF2009(IQvReports* reports, int index, const TStatementLayout& layout)
     : TCustomReport(reports), m_layout(layout), m_areas(layout.Areas)
 {
-    CodeIndex = static_cast<std::uint8_t>(index);
-    Code = ReportIdOfIndex(index);
+    SetCodeIndex(index);
     FrozenCols = static_cast<std::uint16_t>(layout.FrozenCols);
     FrozenRows = static_cast<std::uint16_t>(layout.FrozenRows);
 }
@@ -345,7 +360,7 @@ void TReportF2009::LoadBook(TQvReportData* data, TF1Book* book)
                     book->SetNumberRC(cell.y(), cell.x(), FloatOfCurrency(CellValue(*block, m_areas.CellIndex(column, line))));
             }
     const TDeclareRec* decl = data->Declare;
-    if (const TDeclareHeaderRec* header = HeaderOf(decl)) {
+    if (const std::optional<TStatementHeader> header = StatementHeaderOf(decl)) {
         book->SetTextRC(3, 1, QStringLiteral("纳税人识别号：") + header->TaxpayerId);
         book->SetTextRC(4, 1, QStringLiteral("纳税人名称：") + header->TaxpayerName);
     }
@@ -408,7 +423,7 @@ std::int32_t TReportF2009::WriteXml(TQvReportData* data, _xmlNode* node, std::in
 
 QString TReportF2009::FilingFileName(const TDeclareRec* decl) const
 {
-    const TDeclareHeaderRec* header = HeaderOf(decl);
+    const std::optional<TStatementHeader> header = StatementHeaderOf(decl);
     return decl ? m_layout.FileName.arg(DateToYYYYMMDD(decl->SB), DateToYYYYMMDD(decl->SE), header ? header->TaxpayerId : QString())
                 : QString();
 }
@@ -416,16 +431,17 @@ QString TReportF2009::FilingFileName(const TDeclareRec* decl) const
 std::int32_t TReportF2009::WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved)
 {
     QString encoding;
-    TXmlDocument doc = LoadXmlTemplate(ReportCodeText(), &encoding);
+    TXmlDocument doc = Source().XmlFolder.isEmpty() ? TXmlDocument()
+                                                    : LoadTaxmlTemplate(Source().XmlFolder + ReportCodeText(), &encoding);
     if (doc.IsNull())
         return TCustomReport::WriteXmlFile(data, path, reserved);
     TDeclareRec* decl = data ? data->Declare : nullptr;
-    const TDeclareHeaderRec* header = HeaderOf(decl);
+    const std::optional<TStatementHeader> header = StatementHeaderOf(decl);
     const QString name = FilingFileName(decl);
     // The id makes the name: one that is not a plain file name is never written.
     if (!Block(data) || !header || !IsPlainFileName(name))
         return 1;
-    const QDateTime filled = header->ReportDate >= 1 ? SerialToDateTime(header->ReportDate) : QDateTime::currentDateTime();
+    const QDateTime filled = header->FillDate >= 1 ? SerialToDateTime(header->FillDate) : QDateTime::currentDateTime();
     const QString begin = DateToYYYYMMDD(decl->SB);
     const QString end = DateToYYYYMMDD(decl->SE);
     const QString date = filled.toString(QStringLiteral("yyyyMMdd"));
@@ -465,7 +481,8 @@ std::int32_t TReportF2009::WriteXmlFile(TQvReportData* data, const QString& path
 
     const QString file = QFileInfo(path).dir().filePath(name);
     QString error;
-    if (!SaveXmlDocument(root->doc, file, encoding.toLatin1().constData(), &error) || !WriteCrcFile(file, &error))
+    if (!SaveXmlDocument(root->doc, file, encoding.toLatin1().constData(), &error)
+        || (Source().WritesCrcFiles && !WriteCrcFile(file, &error)))
         return 1;
     return 0;
 }

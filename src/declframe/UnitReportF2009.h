@@ -1,8 +1,9 @@
-// The financial statements a return can carry: three of the old enterprise accounting system
-// (F0501 .. F0503) and four of the new accounting standard (F0701 .. F0704). One report class
-// serves all seven, driven by a table: each statement is a set of amounts addressed by a data
-// column and a line number (行次), laid out in the worksheet as its cell areas say, computed by
-// the formulas of its sheet template, and written as its own filing file with its CRC list.
+// The financial statements an annual return can carry: three of the old enterprise accounting
+// system (F0501 .. F0503) and four of the new accounting standard (F0701 .. F0704). One report
+// class serves all seven, driven by a table: each statement is a set of amounts addressed by a
+// data column and a line number (行次), laid out in the worksheet as its cell areas say, computed
+// by the formulas of its sheet template, and written as its own filing file (with its CRC list
+// where the return files one). The returns that carry them share the class and the table.
 #pragma once
 
 #include "UnitReports.h"
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // One area of cells: the data columns FirstColumn .. LastColumn of the lines FirstLine ..
 // LastLine, whose first value stands in the worksheet at Origin (column, row).
@@ -44,6 +47,25 @@ private:
     const TDataRect* AreaOf(int column, int line) const;
     QList<TDataRect> m_areas;
 };
+
+// What the statements need of their declaration: the taxpayer, the filling date (0 not set) and
+// the report year.
+struct TStatementHeader {
+    QString TaxpayerId;
+    QString TaxpayerName;
+    double FillDate = 0;
+    int Year = 0;
+};
+
+// How a plug-in's statements reach their declaration's header, where their file templates lie
+// (":/<module>/XML/", one per statement code) and whether each file gets its CRC list. Set once
+// by the plug-in (module-wide).
+struct TStatementSource {
+    std::function<std::optional<TStatementHeader>(const TDeclareRec*)> Header;
+    QString XmlFolder;
+    bool WritesCrcFiles = true;
+};
+void SetStatementSource(TStatementSource source);
 
 // What a statement's table entry says: its cell areas, its frozen header, the date cells of its
 // sheet, its file name and how its XML body is written.

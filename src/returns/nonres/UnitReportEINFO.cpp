@@ -1,0 +1,165 @@
+#include "UnitReportEINFO.h"
+
+#include "CoverPage.h"
+#include "F1Book.h"
+#include "ReportChecks.h"
+#include "StreamOperation.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanN.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+namespace Nonres {
+
+namespace {
+
+// The cells of the cover, in column 2: the name, the id and the filling date.
+constexpr int ValueColumn = 2;
+constexpr int NameRow = 4;
+constexpr int IdRow = 5;
+constexpr int DateRow = 6;
+
+QList<QString TDeclareInfoRec::*> ShortTexts()
+{
+    return {&TDeclareInfoRec::LegalRep,   &TDeclareInfoRec::LegalRepPhone, &TDeclareInfoRec::FinanceHead,
+            &TDeclareInfoRec::FinanceHeadPhone, &TDeclareInfoRec::Preparer, &TDeclareInfoRec::PreparerPhone,
+            &TDeclareInfoRec::TaxAgent,   &TDeclareInfoRec::AgentHandler,  &TDeclareInfoRec::AgentTaxId,
+            &TDeclareInfoRec::BankAccount};
+}
+
+QList<std::uint8_t TDeclareInfoRec::*> OptionBytes()
+{
+    return {&TDeclareInfoRec::NewFlag,     &TDeclareInfoRec::DeemedMethod, &TDeclareInfoRec::Reserved,
+            &TDeclareInfoRec::StatementStyle, &TDeclareInfoRec::RelatedFlag, &TDeclareInfoRec::StatementSet};
+}
+
+QList<double TDeclareInfoRec::*> Dates()
+{
+    return {&TDeclareInfoRec::OpenDate, &TDeclareInfoRec::TaxRegDate, &TDeclareInfoRec::StartDate,
+            &TDeclareInfoRec::FillDate, &TDeclareInfoRec::RegCapital};
+}
+
+constexpr int AreaCodeWidth = 6;
+
+}  // namespace
+
+void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s)
+{
+    WriteStreamFixedString(s, info.TaxpayerId, 15);
+    WriteStreamFixedString(s, info.CollectType, 1);
+    WriteStreamString(s, info.TaxpayerName);
+    WriteStreamFixedString(s, info.RegisterType, 3);
+    WriteStreamFixedString(s, info.TradeCode, 6);
+    WriteStreamFixedString(s, info.InvestArea, 3);
+    WriteStreamString(s, info.Address);
+    WriteStreamFixedString(s, info.PostCode, 6);
+    WriteStreamString(s, info.Phone);
+    for (QString TDeclareInfoRec::*text : ShortTexts())
+        WriteStreamString(s, info.*text);
+    WriteStreamInteger(s, info.Employees);
+    WriteStreamInteger(s, info.ForeignEmployees);
+    for (std::uint8_t TDeclareInfoRec::*value : OptionBytes())
+        WriteStreamByte(s, info.*value);
+    for (double TDeclareInfoRec::*value : Dates())
+        WriteStreamDouble(s, info.*value);
+    WriteStreamByte(s, info.LocalTax);
+    WriteStreamByte(s, info.RepOffice);
+    WriteStreamByte(s, info.Consolidated);
+    WriteStreamFixedString(s, info.AreaCode, AreaCodeWidth);
+    // Today's ids are longer than the field above: the whole id, which older readers never reach.
+    WriteStreamString(s, info.TaxpayerId);
+}
+
+void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer)
+{
+    QByteArray bytes = block;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    QIODevice* s = &in;
+    const QString storedId = ReadStreamFixedString(s, 15);
+    info.CollectType = ReadStreamFixedString(s, 1);
+    info.TaxpayerName = ReadStreamString(s);
+    info.RegisterType = ReadStreamFixedString(s, 3);
+    info.TradeCode = ReadStreamFixedString(s, 6);
+    info.InvestArea = ReadStreamFixedString(s, 3);
+    info.Address = ReadStreamString(s);
+    info.PostCode = ReadStreamFixedString(s, 6);
+    info.Phone = ReadStreamString(s);
+    for (QString TDeclareInfoRec::*text : ShortTexts())
+        info.*text = ReadStreamString(s);
+    info.Employees = ReadStreamInteger(s);
+    info.ForeignEmployees = ReadStreamInteger(s);
+    for (std::uint8_t TDeclareInfoRec::*value : OptionBytes())
+        info.*value = ReadStreamByte(s);
+    for (double TDeclareInfoRec::*value : Dates())
+        info.*value = ReadStreamDouble(s);
+    info.LocalTax = ReadStreamByte(s);
+    info.RepOffice = ReadStreamByte(s);
+    info.Consolidated = ReadStreamByte(s);
+    // Blocks of older versions end here: the area is the taxpayer's.
+    info.AreaCode = in.bytesAvailable() >= AreaCodeWidth ? ReadStreamFixedString(s, AreaCodeWidth) : areaOfTaxpayer;
+    const QString wholeId = in.bytesAvailable() > 0 ? ReadStreamString(s) : QString();
+    info.TaxpayerId = !wholeId.isEmpty() && wholeId.startsWith(storedId) ? wholeId : storedId;
+}
+
+TReportEINFO::TReportEINFO(IQvReports* reports, int index) : TCustomReport(reports) { SetCodeIndex(index); }
+
+std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)
+{
+    TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
+    if (!info || !stream)
+        return 0;
+    // An empty block (kept by an earlier version that held the cover as bytes) leaves the record
+    // as the stream's header gave it.
+    const QByteArray block = stream->read(std::max(size, 0));
+    if (block.isEmpty())
+        return 0;
+    const TTaxpayerRec* taxpayer = data->Declare->Taxpayer;
+    ReadCoverBlock(*info, block, taxpayer ? ParamText(taxpayer->Params, QStringLiteral("SZDQ")) : QString());
+    return static_cast<std::int32_t>(block.size());
+}
+
+std::int32_t TReportEINFO::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
+{
+    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
+    if (!info || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    WriteCoverBlock(*info, stream);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+void TReportEINFO::LoadBook(TQvReportData* data, TF1Book* book)
+{
+    TCustomReport::LoadBook(data, book);
+    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
+    if (!book || !info)
+        return;
+    book->SetTextRC(NameRow, ValueColumn, info->TaxpayerName);
+    book->SetTextRC(IdRow, ValueColumn, info->TaxpayerId);
+    book->SetNumberRC(DateRow, ValueColumn, info->FillDate);
+    book->SetModified(false);
+}
+
+void TReportEINFO::ReadBook(TQvReportData* data, TF1Book* book)
+{
+    TCustomReport::ReadBook(data, book);
+    if (TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr; info && book)
+        info->FillDate = book->NumberRC(DateRow, ValueColumn);
+}
+
+void TReportEINFO::ShowCellHelp(TQvReportData* data) { ShowCoverWelcome(data); }
+
+void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
+{
+    TReportChecks checks(nullptr, messages);
+    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
+    if (!checks.Active() || !info)
+        return;
+    AddCoverTips(checks, data->Active);
+    CheckInvestorRegion(checks, info->RegisterType, info->InvestArea);
+    AddUndoTip(checks, data->Declare);
+}
+
+}  // namespace Nonres

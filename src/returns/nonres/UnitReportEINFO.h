@@ -1,0 +1,32 @@
+// The cover of the non-resident annual return: the page through which the declaration's
+// enterprise information and options persist (its block is the declaration's information
+// record), with the operating tips of the return and the check of the registration type against
+// the investor's region. It has no block of its own.
+#pragma once
+
+#include "UnitReports.h"
+
+namespace Nonres {
+
+struct TDeclareInfoRec;
+
+class TReportEINFO : public TCustomReport {
+public:
+    TReportEINFO(IQvReports* reports, int index);
+
+    void FreeData(TQvReportData* data) override { data->Block = nullptr; }
+    void CopyData(TQvReportData*, TQvReportData*) override {}
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ReadBook(TQvReportData* data, TF1Book* book) override;
+    void ShowCellHelp(TQvReportData* data) override;
+    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+};
+
+// The cover's block of an information record, and the record read back from `size` bytes of
+// one; a block that ends before the area code takes the taxpayer's (`areaOfTaxpayer`).
+void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* stream);
+void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer);
+
+}  // namespace Nonres
