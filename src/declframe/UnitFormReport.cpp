@@ -650,16 +650,22 @@ void TFormReport::SetListRows(TQvReportData* data, TF1Book* book)
 
 void TFormReport::LoadBook(TQvReportData* data, TF1Book* book)
 {
-    TCustomReport::LoadBook(data, book);
+    // Reloading the shown book (a refresh) raises cell events while it holds the bare template:
+    // the cell under the cursor must not be read back from it before the values are written.
     TFormReportData* block = FormData(data);
-    if (!book || !block)
+    if (block)
+        block->Reshaping = true;
+    TCustomReport::LoadBook(data, book);
+    if (!book || !block) {
+        if (block)
+            block->Reshaping = false;
         return;
+    }
     block->Values.Year = GetYear(data);
-    block->Reshaping = true;
     SetListRows(data, book);
-    block->Reshaping = false;
     WriteFields(data, book);
     WriteCells(data, book);
+    block->Reshaping = false;
     book->SetModified(false);
 }
 
