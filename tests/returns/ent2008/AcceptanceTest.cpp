@@ -8,28 +8,24 @@
 // its creation date blanked (the only parts that change from run to run). To rewrite the golden
 // files on purpose after a deliberate change of the filed data, run the test with
 // QV_WRITE_GOLDEN=1 and review the difference before committing it.
+//
+// On the way the main window and the filled main form of each case are taken as pictures into
+// test-output/acceptance-<case>-*.png; the README shows those of the general enterprise
+// (docs/main-window.png, docs/main-form.png), copied there by hand.
 #include "AcceptanceCases.h"
-#include "DeclareEditIntf.h"
 #include "ProgramRun.h"
-#include "QvDate.h"
 #include "TestUtil.h"
 #include "UnitLevyplan.h"
 #include "ZipEntries.h"
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QPrintDialog>
-#include <QProcess>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -40,33 +36,6 @@ const QString NewEntry = QStringLiteral("新建〔%1〕").arg(KindName);
 using namespace accept;
 
 const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(Year);
-
-// Types `text` into a cell of the open report as a user does: the cell selected, the keys (a
-// character no key gives comes through the input method) and Enter.
-void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text)
-{
-    run.FocusGrid();
-    run.Book()->SetActiveCell(row, col);
-    for (const QChar c : text) {
-        if (c.toLatin1())
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    WaitFor([] { return false; }, 10);
-}
-
-// The texts under a root of the check list (0 errors, 1 doubts), without their numbers.
-QStringList CheckList(TProgramRun& run, int root)
-{
-    QStringList texts;
-    if (auto* tree = run.Widget<QTreeWidget>("vstReportInfo"))
-        if (QTreeWidgetItem* item = tree->topLevelItem(root))
-            for (int j = 0; j < item->childCount(); ++j)
-                texts << item->child(j)->text(0).section(QStringLiteral(". "), 1);
-    return texts;
-}
 
 // Every report of a declaration as it is stored: its name and its block.
 QList<std::pair<QString, QByteArray>> Snapshot(TDeclareRec* decl)
@@ -81,33 +50,6 @@ QList<std::pair<QString, QByteArray>> Snapshot(TDeclareRec* decl)
             reports.append({data->Name, bytes});
         }
     return reports;
-}
-
-// The print dialog with the PDF printer chosen, writing to `pdf`: the user's printer from now on.
-TModalDriver::TStep PrintToPdf(const QString& pdf)
-{
-    return [pdf](QWidget* window) {
-        auto* dialog = qobject_cast<QPrintDialog*>(window);
-        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        ASSERT_NE(printers, nullptr);
-        printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
-        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
-        dialog->accept();
-    };
-}
-
-// The pages of a PDF file, as pdfinfo counts them (-1 without it).
-int PdfPages(const QString& pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(30000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
 }
 
 // A filed file as its golden copy holds it: XML laid out one element a line in its own encoding,
@@ -246,7 +188,7 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
                 shown = entry.Schedule;
             }
             SCOPED_TRACE(QStringLiteral("%1 R%2C%3").arg(entry.Schedule).arg(entry.Row).arg(entry.Col).toStdString());
-            TypeIntoCell(run, entry.Row, entry.Col, entry.Text);
+            run.TypeIntoCell(entry.Row, entry.Col, entry.Text);
         };
         for (const TEntry& entry : c.Entries)
             enter(entry);
@@ -258,7 +200,7 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
             run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("F5"))); });
             run.Drive({}, [&] { run.ClickPanelEntry(Annual, QStringLiteral("企业所得税年度申报封面")); });
             shown.clear();
-            EXPECT_TRUE(CheckList(run, 0).contains(c.SlipError)) << CheckList(run, 0).join(u'\n').toStdString();
+            EXPECT_TRUE(run.CheckListTexts(0).contains(c.SlipError)) << run.CheckListTexts(0).join(u'\n').toStdString();
             enter(*c.Mend);
         }
         for (const TFigure& figure : c.Figures) {
@@ -269,23 +211,31 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
             EXPECT_NEAR(run.Book()->NumberRC(figure.Row, figure.Col), figure.Value, 0.001)
                 << figure.Schedule.toStdString() << " R" << figure.Row << "C" << figure.Col;
         }
+        // The filled main form as a picture (the README shows the general enterprise's).
+        run.Drive({}, [&] {
+            run.ClickPanelEntry(Annual, c.Type == 1 ? QStringLiteral("企业所得税年度纳税申报表（B类）")
+                                                    : QStringLiteral("企业所得税年度纳税申报表（A类）"));
+        });
+        shown.clear();
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("acceptance-%1-main-form.png").arg(QLatin1String(c.Name)))));
         // The check list of the whole return, as the cover shows it.
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, QStringLiteral("企业所得税年度申报封面")); });
-        EXPECT_EQ(CheckList(run, 0), c.Errors);
-        EXPECT_EQ(CheckList(run, 1), c.Doubts);
+        EXPECT_EQ(run.CheckListTexts(0), c.Errors);
+        EXPECT_EQ(run.CheckListTexts(1), c.Doubts);
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
 
         // The PDF printer chosen in the print dialog of a report; then every report printed
         // through print-all into that one PDF.
         run.FocusGrid();
-        run.Drive({PrintToPdf(pdf)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+P"))); });
-        const int onePage = PdfPages(pdf);
+        run.Drive({ChoosePdfPrinter(pdf)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+P"))); });
+        const int onePage = PdfPageCount(pdf);
         EXPECT_GE(onePage, 1);
         run.FocusGrid();
         run.Drive({[](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); }},
                   [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+Shift+P"))); });
         const qsizetype printable = run.ReportNames().size() - run.ReportNames().filter(QStringLiteral("相关资料")).size();
-        EXPECT_GE(PdfPages(pdf), printable) << "a page or more for each report but the loss history's view";
+        EXPECT_GE(PdfPageCount(pdf), printable) << "a page or more for each report but the loss history's view";
 
         // Filed from the edit window, then confirmed.
         run.FocusGrid();
@@ -296,6 +246,8 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
         stored = Snapshot(decl);
         run.CloseTab();
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("acceptance-%1-main-window.png").arg(QLatin1String(c.Name)))));
 
         // The register backed up.
         TModalDriver driver({ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
