@@ -193,11 +193,15 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
         for (const TEntry& entry : c.Entries)
             enter(entry);
         if (c.Slip) {
-            // The slip typed, the report refreshed (the figures stay as typed), then the cover
-            // opened: the check list names the slip; it goes once mended.
+            // The slip typed, the report refreshed (every amount stays as typed, the one under
+            // the cursor too), then the cover opened: the check list names the slip; it goes
+            // once mended.
             enter(*c.Slip);
+            const int row = run.Book()->Row(), col = run.Book()->Col();
+            const double underCursor = run.Book()->NumberRC(row, col);
             run.FocusGrid();
             run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("F5"))); });
+            EXPECT_EQ(run.Book()->NumberRC(row, col), underCursor);
             run.Drive({}, [&] { run.ClickPanelEntry(Annual, QStringLiteral("企业所得税年度申报封面")); });
             shown.clear();
             EXPECT_TRUE(run.CheckListTexts(0).contains(c.SlipError)) << run.CheckListTexts(0).join(u'\n').toStdString();
