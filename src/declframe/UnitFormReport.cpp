@@ -650,23 +650,23 @@ void TFormReport::SetListRows(TQvReportData* data, TF1Book* book)
 
 void TFormReport::LoadBook(TQvReportData* data, TF1Book* book)
 {
-    // Reloading the shown book (a refresh) raises cell events while it holds the bare template:
-    // the cell under the cursor must not be read back from it before the values are written.
     TFormReportData* block = FormData(data);
-    if (block)
-        block->Reshaping = true;
-    TCustomReport::LoadBook(data, book);
-    if (!book || !block) {
-        if (block)
-            block->Reshaping = false;
+    if (!block) {
+        TCustomReport::LoadBook(data, book);
         return;
     }
-    block->Values.Year = GetYear(data);
-    SetListRows(data, book);
-    WriteFields(data, book);
-    WriteCells(data, book);
+    // Reloading the shown book (a refresh) raises cell events while it holds the bare template:
+    // nothing is read back from it until the values are written.
+    block->Reshaping = true;
+    TCustomReport::LoadBook(data, book);
+    if (book) {
+        block->Values.Year = GetYear(data);
+        SetListRows(data, book);
+        WriteFields(data, book);
+        WriteCells(data, book);
+        book->SetModified(false);
+    }
     block->Reshaping = false;
-    book->SetModified(false);
 }
 
 bool TFormReport::ReadListLines(TQvReportData* data, TF1Book* book)
