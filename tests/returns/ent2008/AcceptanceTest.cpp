@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <zlib.h>
 
 namespace {
 
@@ -119,6 +120,34 @@ void ExpectGoldenPackage(const QString& package, const char* name)
     for (auto file = files.begin(); file != files.end(); ++file)
         EXPECT_EQ(file.value().toStdString(), ReadWholeFile(QDir(folder).filePath(file.key())).toStdString())
             << name << '/' << file.key().toStdString();
+}
+
+// Every CRC list of a ZIP package names a file of the package with the CRC-32 of its bytes, as
+// the tax office's reader checks them.
+void ExpectCrcListsMatch(const QString& package)
+{
+    const QStringList names = ZipEntries(package);
+    EXPECT_EQ(names.filter(QStringLiteral("_CRC.xml")).size(), names.filter(QStringLiteral("_V10.xml")).size());
+    for (const QString& list : names.filter(QStringLiteral("_CRC.xml"))) {
+        const QByteArray text = ZipEntry(package, list);
+        xmlDoc* doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_NE(doc, nullptr) << list.toStdString();
+        for (xmlNode* file = xmlDocGetRootElement(doc)->children; file; file = file->next) {
+            if (file->type != XML_ELEMENT_NODE)
+                continue;
+            xmlChar* name = xmlGetProp(file, reinterpret_cast<const xmlChar*>("NAME"));
+            xmlChar* value = xmlGetProp(file, reinterpret_cast<const xmlChar*>("CRCVALUE"));
+            const QString named = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            const QByteArray bytes = ZipEntry(package, named);
+            EXPECT_TRUE(names.contains(named)) << list.toStdString() << " names " << named.toStdString();
+            const auto crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+            EXPECT_EQ(QString::fromLatin1(reinterpret_cast<const char*>(value)), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper())
+                << named.toStdString();
+            xmlFree(name);
+            xmlFree(value);
+        }
+        xmlFreeDoc(doc);
+    }
 }
 
 class AcceptanceTest : public TProgramTest, public ::testing::WithParamInterface<TCase> {
@@ -260,6 +289,8 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
     }), ExitNormal);
     ASSERT_TRUE(QFile::exists(backup));
     ExpectGoldenPackage(filed, c.Name);
+    if (!c.Ledger)
+        ExpectCrcListsMatch(package);
 
     // An empty register: the backup restored, the return reads back as it was.
     QTemporaryDir empty;
