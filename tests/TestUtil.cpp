@@ -1,5 +1,7 @@
 #include "TestUtil.h"
 
+#include <QProcess>
+
 #include "QvDialogs.h"
 
 #include <QApplication>
@@ -43,6 +45,18 @@ QByteArray FromHex(const char* hex)
         if (std::isxdigit(static_cast<unsigned char>(*p)))
             clean.append(*p);
     return QByteArray::fromHex(clean);
+}
+
+int PdfPageCount(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(30000))
+        return -1;
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
 }
 
 QString TestOutputPath(const QString& name)

@@ -22,6 +22,8 @@ QByteArray FromHex(const char* hex);
 void ExpectSameAsGolden(const QString& produced, const QString& golden);
 // A folder for files a test produces for people to look at (screenshots, PDFs).
 QString TestOutputPath(const QString& name);
+// The number of pages of a PDF file as pdfinfo counts them; -1 when it cannot tell.
+int PdfPageCount(const QString& pdf);
 // A program folder for one test: a fresh temporary folder holding copies of the named modules
 // of the build's program folder and of the named test plug-ins.
 class TTestProgramFolder {

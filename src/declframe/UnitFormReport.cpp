@@ -671,17 +671,23 @@ void TFormReport::SetListRows(TQvReportData* data, TF1Book* book)
 
 void TFormReport::LoadBook(TQvReportData* data, TF1Book* book)
 {
-    TCustomReport::LoadBook(data, book);
     TFormReportData* block = FormData(data);
-    if (!book || !block)
+    if (!block) {
+        TCustomReport::LoadBook(data, book);
         return;
-    block->Values.Year = GetYear(data);
+    }
+    // Reloading the shown book (a refresh) raises cell events while it holds the bare template:
+    // nothing is read back from it until the values are written.
     block->Reshaping = true;
-    SetListRows(data, book);
+    TCustomReport::LoadBook(data, book);
+    if (book) {
+        block->Values.Year = GetYear(data);
+        SetListRows(data, book);
+        WriteFields(data, book);
+        WriteCells(data, book);
+        book->SetModified(false);
+    }
     block->Reshaping = false;
-    WriteFields(data, book);
-    WriteCells(data, book);
-    book->SetModified(false);
 }
 
 bool TFormReport::ReadListLines(TQvReportData* data, TF1Book* book)

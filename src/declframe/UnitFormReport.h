@@ -23,7 +23,7 @@ struct TFormReportData {
     bool Changed = false;        // a cell was stored while it computed
     TFormCellRef LastCell;       // the cell selected before the current one
     int LastRow = 0;             // and its sheet row
-    bool Reshaping = false;      // set while rows of the list are inserted or deleted
+    bool Reshaping = false;      // set while the book is loaded or rows of the list are inserted or deleted
     bool BookEdited = false;     // the schedule's own mark: the book holds edits it works on
 };
 

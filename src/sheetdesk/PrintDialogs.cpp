@@ -44,11 +44,8 @@ const QString NoPrinterText = QStringLiteral("没有可以使用的打印机，�
 
 }  // namespace
 
-QPrinter& LibraryPrinter()
-{
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
-}
+// The process's printer, which the print dialog of any report sets.
+QPrinter& LibraryPrinter() { return CurrentPrinter(); }
 
 // --- print preview -----------------------------------------------------------------------------
 

@@ -11,12 +11,10 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QPrintDialog>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <libxml/tree.h>
@@ -402,15 +400,7 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
                  static_cast<QDialog*>(window)->reject();
              }},
             {"Ctrl+Alt+T", Reject("TSheetPageSetupDialog")},
-            {"Ctrl+P", [pdf](QWidget* window) {
-                 auto* dialog = qobject_cast<QPrintDialog*>(window);
-                 ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
-                 auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-                 ASSERT_NE(printers, nullptr);
-                 printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
-                 dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
-                 dialog->accept();
-             }},
+            {"Ctrl+P", ChoosePdfPrinter(pdf)},
         };
         for (const auto& key : keys) {
             run.FocusGrid();
@@ -532,24 +522,6 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
 
 namespace {
 
-// Types `text` into the cell of the open report as the user does: the cell selected, the keys,
-// and Enter, which moves on and so counts the number at once.
-void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
-{
-    run.FocusGrid();
-    run.Book()->SetActiveCell(row, col);
-    // The first key opens the cell's editor, which takes the rest.
-    for (const QChar c : text) {
-        if (c.toLatin1())
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        else  // a character no key gives: typed through an input method
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    if (enter)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    WaitFor([] { return false; }, 30);
-}
-
 // The A-class message of last year's return of taxpayer `number` in the filing package, empty
 // when the package has none.
 QByteArray FiledAnnualMessage(const QString& package, const QString& number)
@@ -580,12 +552,12 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_EQ(run.Book()->NumberRC(6, 2), DateToSerial(QDate(2009, 3, 31))) << "the cover shows the new date";
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日"));
-        TypeIntoCell(run, 8, 3, QStringLiteral("100000"));   // line 4 销售货物
-        TypeIntoCell(run, 18, 3, QStringLiteral("5000.5"));  // line 14 视同销售
+        run.TypeIntoCell(8, 3, QStringLiteral("100000"));   // line 4 销售货物
+        run.TypeIntoCell(18, 3, QStringLiteral("5000.5"));  // line 14 视同销售
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(5, 3), 105000.5) << "line 1 at once";
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒉成本费用明细表")); });
-        TypeIntoCell(run, 7, 3, QStringLiteral("60000"));   // line 3 销售货物成本
-        TypeIntoCell(run, 31, 3, QStringLiteral("15000"));  // line 27 管理费用
+        run.TypeIntoCell(7, 3, QStringLiteral("60000"));   // line 3 销售货物成本
+        run.TypeIntoCell(31, 3, QStringLiteral("15000"));  // line 27 管理费用
         // The main form has computed its lines from them.
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
         TF1Book* book = run.Book();
@@ -597,7 +569,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_DOUBLE_EQ(line(25), 30000.5);
         EXPECT_DOUBLE_EQ(line(27), 7500.13);
         EXPECT_DOUBLE_EQ(line(40), 7500.13);
-        TypeIntoCell(run, 39, 8, QStringLiteral("1000"));  // line 34 已预缴
+        run.TypeIntoCell(39, 8, QStringLiteral("1000"));  // line 34 已预缴
         EXPECT_DOUBLE_EQ(line(40), 6500.13);
         WaitFor([] { return false; }, 200);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-main-form.png"))));
@@ -641,7 +613,7 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
-        TypeIntoCell(run, 9, 3, QStringLiteral("4321"), false);  // typed, no Enter: the program closes now
+        run.TypeIntoCell(9, 3, QStringLiteral("4321"), false);  // typed, no Enter: the program closes now
         ClearShownMessages();
     }), ExitNormal);
     EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("是否保存已修改的申报数据？")))
@@ -719,17 +691,6 @@ TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
 
 namespace {
 
-// The texts of the check list below the grid, without their numbers.
-QStringList CheckListTexts(TProgramRun& run)
-{
-    QStringList texts;
-    if (auto* tree = run.Widget<QTreeWidget>("vstReportInfo"))
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
-                texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
-    return texts;
-}
-
 // The taxML namespace of the authority's data specification.
 const char* const TaxMLNamespace = "http://www.chinatax.gov.cn/dataspec/";
 
@@ -759,36 +720,36 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
         run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
         ASSERT_TRUE(NewReturn(run));
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒈收入明细表")); });
-        TypeIntoCell(run, 8, 3, QStringLiteral("1000000"));  // line 4 销售货物
+        run.TypeIntoCell(8, 3, QStringLiteral("1000000"));  // line 4 销售货物
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒉成本费用明细表")); });
-        TypeIntoCell(run, 7, 3, QStringLiteral("700000"));   // line 3 销售货物成本
-        TypeIntoCell(run, 31, 3, QStringLiteral("100000"));  // line 27 管理费用
+        run.TypeIntoCell(7, 3, QStringLiteral("700000"));   // line 3 销售货物成本
+        run.TypeIntoCell(31, 3, QStringLiteral("100000"));  // line 27 管理费用
 
         // Entertainment expenses of 10,000: 60% is 6,000, but 5‰ of the revenue only 5,000.
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒊纳税调整项目明细表")); });
-        TypeIntoCell(run, 31, 4, QStringLiteral("10000"));
+        run.TypeIntoCell(31, 4, QStringLiteral("10000"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 5), 5000);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 5000);
         EXPECT_TRUE(run.Book()->CellStyle(31, 5).Locked) << "the limit is computed";
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustment-items.png"))));
         // Depreciation charged 50,000 in the books, 40,000 for tax.
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒐资产折旧、摊销纳税调整明细表")); });
-        TypeIntoCell(run, 7, 7, QStringLiteral("50000"));
-        TypeIntoCell(run, 7, 8, QStringLiteral("40000"));
+        run.TypeIntoCell(7, 7, QStringLiteral("50000"));
+        run.TypeIntoCell(7, 8, QStringLiteral("40000"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 9), 10000);
 
         // A small low-profit enterprise pays 20% instead of 25% on 215,000: 10,750 less.
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒌税收优惠明细表")); });
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "the taxpayer has no industrial code";
-        TypeIntoCell(run, 38, 3, QStringLiteral("10750"));
+        run.TypeIntoCell(38, 3, QStringLiteral("10750"));
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒌税收优惠明细表")); });
-        EXPECT_TRUE(CheckListTexts(run).join(u'\n').contains(QStringLiteral("用于判断是否为小型微利企业的条件没有填写完整")))
-            << CheckListTexts(run).join(u'\n').toStdString();
-        TypeIntoCell(run, 49, 3, QStringLiteral("50"));
-        TypeIntoCell(run, 50, 3, QStringLiteral("5000000"));
+        EXPECT_TRUE(run.CheckListTexts().join(u'\n').contains(QStringLiteral("用于判断是否为小型微利企业的条件没有填写完整")))
+            << run.CheckListTexts().join(u'\n').toStdString();
+        run.TypeIntoCell(49, 3, QStringLiteral("50"));
+        run.TypeIntoCell(50, 3, QStringLiteral("5000000"));
         // Any other industry text is asked about and becomes one of the two.
         ClearShownMessages();
-        TypeIntoCell(run, 51, 3, QStringLiteral("工业"));
+        run.TypeIntoCell(51, 3, QStringLiteral("工业"));
         EXPECT_TRUE(ShownMessages().join(u'\n').startsWith(QStringLiteral("输入的数据无效！"))) << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes: the other enterprises";
         // The cell button offers the two industries; the current one is checked.
@@ -826,7 +787,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
         EXPECT_DOUBLE_EQ(line(27), 53750);
         EXPECT_DOUBLE_EQ(line(28), 10750);
         EXPECT_DOUBLE_EQ(line(33), 43000);
-        const QStringList checks = CheckListTexts(run);
+        const QStringList checks = run.CheckListTexts();
         EXPECT_TRUE(checks.contains(QStringLiteral("在填报《税收优惠明细表》时，报表中部分优惠项目应经过税务机关审批或备案后进行填写。"
                                                    "如填写了无审批或备案的用户数据，在年度申报时，将无法通过税务机关征管系统的审核与接收。")))
             << checks.join(u'\n').toStdString();
@@ -871,9 +832,9 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("企业所得税年度纳税申报表（B类）"),
                                                   QStringLiteral("附表⒈税收优惠明细表")}));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（B类）")); });
-        TypeIntoCell(run, 7, 7, QStringLiteral("1000000"));  // line 1 收入总额
-        TypeIntoCell(run, 8, 7, QStringLiteral("10%"));      // line 2 核定的应税所得率
-        TypeIntoCell(run, 20, 7, QStringLiteral("30000"));   // line 14 已预缴所得税额
+        run.TypeIntoCell(7, 7, QStringLiteral("1000000"));  // line 1 收入总额
+        run.TypeIntoCell(8, 7, QStringLiteral("10%"));      // line 2 核定的应税所得率
+        run.TypeIntoCell(20, 7, QStringLiteral("30000"));   // line 14 已预缴所得税额
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 7), 100000);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 7), 25000);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(21, 7), -5000);
@@ -882,9 +843,9 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         // The schedule: the employees, and an industry that is neither of the two is asked about.
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈税收优惠明细表")); });
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "a restaurant";
-        TypeIntoCell(run, 49, 3, QStringLiteral("5"));
+        run.TypeIntoCell(49, 3, QStringLiteral("5"));
         ClearShownMessages();
-        TypeIntoCell(run, 51, 3, QStringLiteral("abc"));
+        run.TypeIntoCell(51, 3, QStringLiteral("abc"));
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("本数据项目仅允许输入“工业企业”或“其他企业”２种数据类型")))
             << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes makes it another enterprise";
@@ -914,15 +875,15 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         for (const char* name : {"表⒈资产负债表", "表⒉利润表", "表⒊现金流量表", "表⒋所有者权益变动表"})
             EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name;
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("表⒈资产负债表")); });
-        TypeIntoCell(run, 7, 3, QStringLiteral("1000"));    // line 2 货币资金, 期末余额
-        TypeIntoCell(run, 15, 3, QStringLiteral("250.5"));  // line 10 存货
-        TypeIntoCell(run, 7, 7, QStringLiteral("800"));     // line 35 短期借款
+        run.TypeIntoCell(7, 3, QStringLiteral("1000"));    // line 2 货币资金, 期末余额
+        run.TypeIntoCell(15, 3, QStringLiteral("250.5"));  // line 10 存货
+        run.TypeIntoCell(7, 7, QStringLiteral("800"));     // line 35 短期借款
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 3), 1250.5) << "流动资产合计";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(38, 3), 1250.5) << "资产总计";
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-balance-sheet.png"))));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("表⒉利润表")); });
-        TypeIntoCell(run, 6, 3, QStringLiteral("5000"));  // line 1 营业收入
-        TypeIntoCell(run, 7, 3, QStringLiteral("3000"));  // line 2 营业成本
+        run.TypeIntoCell(6, 3, QStringLiteral("5000"));  // line 1 营业收入
+        run.TypeIntoCell(7, 3, QStringLiteral("3000"));  // line 2 营业成本
         run.FocusGrid();
         run.Drive({ChooseFile(aPackage)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
@@ -980,12 +941,12 @@ TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
         // A row of foreign income from Japan, typed by its code: 2000 taxable, 400 of it making
         // good domestic losses, 300 paid abroad against a limit of 250.
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("附表⒍境外所得税抵免计算明细表")); });
-        TypeIntoCell(run, 6, 2, QStringLiteral("392"));
+        run.TypeIntoCell(6, 2, QStringLiteral("392"));
         EXPECT_EQ(run.Book()->TextRC(6, 2), QStringLiteral("日本"));
-        TypeIntoCell(run, 6, 4, QStringLiteral("2000"));
-        TypeIntoCell(run, 6, 8, QStringLiteral("400"));
-        TypeIntoCell(run, 6, 12, QStringLiteral("300"));
-        TypeIntoCell(run, 6, 13, QStringLiteral("250"));
+        run.TypeIntoCell(6, 4, QStringLiteral("2000"));
+        run.TypeIntoCell(6, 8, QStringLiteral("400"));
+        run.TypeIntoCell(6, 12, QStringLiteral("300"));
+        run.TypeIntoCell(6, 13, QStringLiteral("250"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(6, 11), 400) << "(2000 - 400) x 25%";
 
         // The loss schedule switched to the history by its button; a loss two years back typed
@@ -999,7 +960,7 @@ TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
         run.Drive({}, [&] { QTest::mouseClick(reportBar->widgetForAction(switchMode), Qt::LeftButton); });
         EXPECT_TRUE(historyCommandsShown());
         EXPECT_EQ(run.Book()->NumberRC(4, 1), LastYear) << "the history view shows this year first";
-        TypeIntoCell(run, 6, 2, QStringLiteral("-300"));
+        run.TypeIntoCell(6, 2, QStringLiteral("-300"));
         run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 4), -300);
 
@@ -1007,7 +968,7 @@ TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
         // of which the past loss takes 300.
         run.Drive({}, [&] { run.ClickPanelEntry(annual, QStringLiteral("企业所得税年度纳税申报表（A类）")); });
         EXPECT_TRUE(historyCommandsShown()) << "the mode decides, whichever schedule is shown";
-        TypeIntoCell(run, 14, 8, QStringLiteral("1000"));
+        run.TypeIntoCell(14, 8, QStringLiteral("1000"));
         const auto line = [&run](int n) { return run.Book()->NumberRC(n + 5, 8); };
         EXPECT_DOUBLE_EQ(line(22), 400);
         EXPECT_DOUBLE_EQ(line(23), 1400);
@@ -1053,21 +1014,21 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
 
         // Two related parties: one by its country's code and relation letters, one by its name.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒈关联关系表")); });
-        TypeIntoCell(run, 3, 1, QStringLiteral("Tokyo Trading KK"));
-        TypeIntoCell(run, 3, 3, QStringLiteral("392"));
-        TypeIntoCell(run, 3, 6, QStringLiteral("ab"));
-        TypeIntoCell(run, 4, 1, QStringLiteral("Osaka Parts Co"));
-        TypeIntoCell(run, 4, 3, QStringLiteral("392"));
-        TypeIntoCell(run, 4, 6, QStringLiteral("h"));
+        run.TypeIntoCell(3, 1, QStringLiteral("Tokyo Trading KK"));
+        run.TypeIntoCell(3, 3, QStringLiteral("392"));
+        run.TypeIntoCell(3, 6, QStringLiteral("ab"));
+        run.TypeIntoCell(4, 1, QStringLiteral("Osaka Parts Co"));
+        run.TypeIntoCell(4, 3, QStringLiteral("392"));
+        run.TypeIntoCell(4, 6, QStringLiteral("h"));
         EXPECT_EQ(run.Book()->TextRC(3, 3), QStringLiteral("日本"));
         EXPECT_EQ(run.Book()->TextRC(3, 6), QStringLiteral("ＡＢ　　　　　　"));
         WaitFor([] { return false; }, 200);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-parties.png"))));
         // The other transactions typed into the summary: it works out the related amount.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒉关联交易汇总表")); });
-        TypeIntoCell(run, 18, 2, QStringLiteral("1000"));
-        TypeIntoCell(run, 18, 5, QStringLiteral("300"));
-        TypeIntoCell(run, 18, 8, QStringLiteral("200"));
+        run.TypeIntoCell(18, 2, QStringLiteral("1000"));
+        run.TypeIntoCell(18, 5, QStringLiteral("300"));
+        run.TypeIntoCell(18, 8, QStringLiteral("200"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 3), 500);
         WaitFor([] { return false; }, 200);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-summary.png"))));
@@ -1139,11 +1100,11 @@ TEST_F(EndToEndTest, LedgersAreAddedFilledKeptAndDeletedThroughTheirMenu)
         // The large expense: its name, amount and two years' amortisation typed into the grid.
         run.Drive({}, [&] { run.ClickPanelEntry(ledgers, spending); });
         EXPECT_EQ(run.Book()->NumberRC(7, 3), LastYear);
-        TypeIntoCell(run, 4, 3, QStringLiteral("ERP"));
-        TypeIntoCell(run, 5, 3, QStringLiteral("90000"));
-        TypeIntoCell(run, 8, 3, QStringLiteral("5000"));
-        TypeIntoCell(run, 9, 3, QStringLiteral("3000"));
-        TypeIntoCell(run, 8, 4, QStringLiteral("4500.5"));
+        run.TypeIntoCell(4, 3, QStringLiteral("ERP"));
+        run.TypeIntoCell(5, 3, QStringLiteral("90000"));
+        run.TypeIntoCell(8, 3, QStringLiteral("5000"));
+        run.TypeIntoCell(9, 3, QStringLiteral("3000"));
+        run.TypeIntoCell(8, 4, QStringLiteral("4500.5"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 3), 2000) << "the adjustment at once";
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });

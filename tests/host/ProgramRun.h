@@ -20,17 +20,20 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <type_traits>
@@ -73,6 +76,20 @@ inline TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardB
         EXPECT_EQ(box->icon(), icon) << box->text().toStdString();
         ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
         box->button(button)->click();
+    };
+}
+
+// A step that chooses the PDF printer in the print dialog, writing to `pdf`, and prints.
+inline TModalDriver::TStep ChoosePdfPrinter(const QString& pdf)
+{
+    return [pdf](QWidget* window) {
+        auto* dialog = qobject_cast<QPrintDialog*>(window);
+        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+        dialog->accept();
     };
 }
 
@@ -298,6 +315,35 @@ public:
     {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
         QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+    }
+    // Types `text` into the cell of the open report as the user does: the cell selected, the keys,
+    // and Enter, which moves on and so counts the number at once.
+    void TypeIntoCell(int row, int col, const QString& text, bool enter = true)
+    {
+        FocusGrid();
+        Book()->SetActiveCell(row, col);
+        // The first key opens the cell's editor, which takes the rest.
+        for (const QChar c : text) {
+            if (c.toLatin1())
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            else  // a character no key gives: typed through an input method
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        if (enter)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        WaitFor([] { return false; }, 30);
+    }
+    // The texts of the check list below the grid, without their numbers: those under one of its
+    // roots (0 errors, 1 doubts, 2 tips), or under all of them.
+    QStringList CheckListTexts(int root = -1) const
+    {
+        QStringList texts;
+        if (auto* tree = Widget<QTreeWidget>("vstReportInfo"))
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                if (root < 0 || i == root)
+                    for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                        texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
+        return texts;
     }
     void CloseTab()
     {

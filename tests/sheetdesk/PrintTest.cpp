@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -13,23 +12,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-
-namespace {
-
-int PdfPages(const QString& fileName)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {fileName});
-    if (!info.waitForFinished(30000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
-
-}  // namespace
 
 class PrintTest : public TSheetdeskTest {
 protected:
@@ -104,7 +86,7 @@ TEST_F(PrintTest, PrintAllPrintsTheCheckedReportsTheChosenNumberOfTimes)
     EXPECT_EQ(one.Copies, 2);
     EXPECT_EQ(two.Copies, 2);
     // The first report (one page) twice; the unchecked second not at all.
-    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(PdfPageCount(pdf), 2);
 }
 
 TEST_F(PrintTest, WithoutAPrinterPrintAllSaysSoInsteadOfPretendingToPrint)

@@ -310,6 +310,12 @@ bool PrintToPdf(const TF1Book& book, const QString& fileName, QString* error)
     return false;
 }
 
+QPrinter& CurrentPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
 bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -321,6 +327,14 @@ bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent)
         if (dialog.exec() != QDialog::Accepted)
             return false;
         book.SetPrintDevNames(printer.printerName());
+        // The choice holds for the process, like the system's current printer.
+        QPrinter& current = CurrentPrinter();
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            current.setOutputFileName(printer.outputFileName());
+        } else {
+            current.setOutputFileName(QString());
+            current.setPrinterName(printer.printerName());
+        }
     }
     // Without any printer installed the printer falls back to PDF, which needs a file name.
     const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()

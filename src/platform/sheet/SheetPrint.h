@@ -69,6 +69,9 @@ QV_SHEETVIEW_EXPORT bool PrintToPdf(const TF1Book& book, const QString& fileName
 // Prints on the book's printer (PrintDevNames, else the default one), with the printer dialog
 // first when `showDialog`. False when the user cancels or printing fails (then a message says why).
 QV_SHEETVIEW_EXPORT bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent = nullptr);
+// The printer of the process, as the print dialog left it: a printer, or a PDF file the user
+// chose in its stead. Printing runs that show no dialog of their own (print-all) go there.
+QV_SHEETVIEW_EXPORT QPrinter& CurrentPrinter();
 // The page set-up dialog (SheetPageSetup.h); what the user chose goes into the book's page set-up
 // when the dialog is accepted. True when accepted.
 QV_SHEETVIEW_EXPORT bool FilePageSetupDlg(TF1Book& book, QWidget* parent = nullptr);

@@ -221,8 +221,10 @@ void TfrmDeclareDetail::UpdateControls()
         b->setEnabled(!locked && !typeB);
     ckAccRep->setEnabled(!locked && !typeB);
     ckFinRep->setEnabled(!locked && !typeB);
+    // A return of both classes holds the B-class form too: its deeming method is chosen here.
+    const bool typeA = rgiEnterpriseType->checkedId() <= 0;
     for (QAbstractButton* b : rgiBCollectType->buttons())
-        b->setEnabled(!locked && typeB);
+        b->setEnabled(!locked && !typeA);
     for (QAbstractButton* b : rgiDeclareStatus->buttons())
         b->setEnabled(rights == QvRightsAdmin && GetDeclareStatus(m_decl) != QvStatusNew);
     btnOK->setEnabled(rights >= QvRightsReadWrite);
