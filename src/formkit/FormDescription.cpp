@@ -625,7 +625,7 @@ private:
 
     bool ListSection(const QStringList& w)
     {
-        // listsection KIND "CAPTION" rows N [xml ELEMENT] SPECS...
+        // listsection KIND "CAPTION" rows N [heading N] [xml ELEMENT] SPECS...
         if (m_d.Lists.isEmpty())
             return Problem(QStringLiteral("“listsection”须在“list”之后"));
         if (!Count(w, 4) || w[3] != u"rows")
@@ -637,6 +637,13 @@ private:
         if (section.Kind <= 0 || section.Rows < 2)
             return Problem(QStringLiteral("种类须为正数，行数至少为 2"));
         int i = 5;
+        if (i + 1 < w.size() && w[i] == u"heading") {
+            if (!Int(w[i + 1], &section.HeadingRows) || section.HeadingRows < 0)
+                return false;
+            if (m_d.Lists.last().Sections.isEmpty() && section.HeadingRows > 0)
+                return Problem(QStringLiteral("第一段的标题行在列表之前，不属于列表"));
+            i += 2;
+        }
         if (i + 1 < w.size() && w[i] == u"xml") {
             section.Xml = w[i + 1];
             i += 2;
@@ -652,7 +659,7 @@ private:
 
     bool ListRecord(const QStringList& w)
     {
-        // listrecord NAME[:currency|double|fixedN|short|long|flagsN] ...
+        // listrecord NAME[:currency|double|byte|fixedN|short|long|flagsN] ...
         if (m_d.Lists.isEmpty())
             return Problem(QStringLiteral("“listrecord”须在“list”之后"));
         if (!Count(w, 1))
@@ -675,6 +682,8 @@ private:
                 field.Type = TFormFieldType::ShortText;
             else if (type == u"long")
                 field.Type = TFormFieldType::LongText;
+            else if (type == u"byte")
+                field.Type = TFormFieldType::Byte;
             else if (type.startsWith(QStringLiteral("fixed"))) {
                 field.Type = TFormFieldType::FixedText;
                 bool ok = false;
@@ -998,8 +1007,24 @@ int TFormList::TemplateRows() const
 {
     int rows = 0;
     for (const TFormListSection& section : Sections)
-        rows += section.Rows;
+        rows += section.HeadingRows + section.Rows;
     return rows;
+}
+
+int TFormList::SectionFirstRow(int s, const QList<int>& shownRows) const
+{
+    int row = FirstRow;
+    for (int t = 0; t < s && t < Sections.size(); ++t)
+        row += shownRows.value(t, Sections[t].Rows) + Sections[t + 1].HeadingRows;
+    return row;
+}
+
+int TFormList::AddedRows(const QList<int>& shownRows) const
+{
+    int added = 0;
+    for (int s = 0; s < Sections.size(); ++s)
+        added += shownRows.value(s, Sections[s].Rows) - Sections[s].Rows;
+    return added;
 }
 
 int TFormList::SectionOfKind(int kind) const

@@ -128,7 +128,7 @@ TEST(Ent2008Related, PartiesAreStoredAsTheirLinesBlockAndFiledWithTheirRelationT
 
     // Read back through the declaration's stream, and filed.
     d.AddParty(QStringLiteral("第二个关联方"), QStringLiteral("840"), QStringLiteral("A"));
-    d.Report("ACC02")->SetFloat(d.Data("ACC02"), 1, 3, 1000);
+    d.Report("ACC02")->SetFloat(d.Data("ACC02"), 1, 11, 1000);
     TRelatedDeclaration reopened(false);
     reopened.Load(d.Stream());
     ASSERT_EQ(reopened.Parties().size(), 2);
@@ -155,7 +155,7 @@ TEST(Ent2008Related, PartiesAreStoredAsTheirLinesBlockAndFiledWithTheirRelationT
     TRelatedDeclaration cut(false);
     cut.Load(stream);
     EXPECT_EQ(cut.Parties(), d.Parties());
-    EXPECT_EQ(cut.Summary(1, 3), 1000);
+    EXPECT_EQ(cut.Summary(1, 11), 1000);
 
     // The cover stores nothing.
     EXPECT_TRUE(StreamBlock(d.Data("ACC00")).isEmpty());
@@ -442,4 +442,309 @@ TEST(Ent2008RelatedPickers, RelationCellCommandOpensThePickerAndCancelKeepsTheCe
                        QTest::mouseClick(Ok(w), Qt::LeftButton);
                    });
     EXPECT_EQ(d.Book().TextRC(3, RelationCol), QStringLiteral("　　ＣＤ　　　　"));
+}
+
+// --- the purchase and sales, services and assets tables ------------------------------------------
+
+namespace {
+
+// Sheet columns of a counterparty row of the purchase and sales and the services tables.
+constexpr int PartyNameCol = 1;
+constexpr int PartyCountryCol = 4;
+constexpr int PartyAmountCol = 5;
+constexpr int PartyMethodCol = 6;
+constexpr int PartyRemarkCol = 7;
+
+// A counterparty line of ACC03 or ACC04: section 1 .. 4, name, country code, amount, method.
+void AddCounterparty(TRelatedDeclaration& d, const char* code, int section, const QString& name, const QString& country,
+                     double amount, int method = 0, const QString& remark = QString())
+{
+    TFormReport* report = d.Report(code);
+    const TFormDescription& form = report->Form();
+    const TFormList& list = *form.ShownList();
+    TFormListLine line = NewFormListLine(form, list, section - 1);
+    line.Lead = static_cast<std::uint16_t>(section);
+    line.Texts[form.ColumnOf(QStringLiteral("n"))] = name;
+    line.Texts[form.ColumnOf(QStringLiteral("k"))] = country;
+    line.Texts[form.ColumnOf(QStringLiteral("m"))] = remark;
+    line.Values[form.ColumnOf(QStringLiteral("e"))] = TFormValue::OfAmount(CurrencyOfDouble(amount));
+    line.Values[form.ColumnOf(QStringLiteral("f"))] = TFormValue::OfAmount(method * 10000LL);
+    report->Lines(d.Data(code))->append(line);
+}
+
+QString ElementName(xmlNode* node) { return node ? QString::fromUtf8(reinterpret_cast<const char*>(node->name)) : QString(); }
+
+}  // namespace
+
+TEST(Ent2008RelatedTables, PurchasesAndSalesAreTypedSummedIntoTheSummaryAndCheckedAgainstTheirTotals)
+{
+    AutoAnswerMessages(QMessageBox::No);
+    TRelatedDeclaration d;
+    d.Show("ACC03");
+    EXPECT_EQ(d.Book().TextRC(1, 1), QStringLiteral("购销表（表三）"));
+    EXPECT_EQ(d.Book().TextRC(20, 1), QStringLiteral("境外非关联方名称"));
+    EXPECT_EQ(d.Book().TextRC(33, 1), QStringLiteral("经办人（签章）："));
+    // Items 3, 4, 6, 7 (D7, D8, D10, D11), item 10 (H7) and the export sales by trade mode (row 14).
+    const struct {
+        int Row, Col;
+        double Value;
+    } typed[] = {{7, 4, 100}, {8, 4, 50}, {10, 4, 30}, {11, 4, 20}, {7, 8, 1000}, {14, 3, 7}, {14, 8, 8}};
+    for (const auto& t : typed)
+        d.TypeInto(t.Row, t.Col, QString::number(t.Value));
+    // A related sales counterparty typed by its country's code, a non-related one showing "—".
+    d.TypeInto(17, PartyNameCol, QStringLiteral("东京株式会社"));
+    d.TypeInto(17, PartyCountryCol, QStringLiteral("392"));
+    d.TypeInto(17, PartyAmountCol, QStringLiteral("600"));
+    d.TypeInto(21, PartyNameCol, QStringLiteral("纽约公司"));
+    d.TypeInto(21, PartyAmountCol, QStringLiteral("400.01"));
+    EXPECT_EQ(d.Book().TextRC(17, PartyCountryCol), QStringLiteral("日本"));
+    EXPECT_EQ(d.Book().TextRC(21, PartyMethodCol), QStringLiteral("—"));
+    d.Show("ACC02");
+    const struct {
+        int Item;
+        double Value;
+    } items[] = {{1, 200}, {2, 150}, {5, 50}, {8, 1000}, {9, 1000}, {12, 0}, {15, 7}, {18, 8}, {19, 0}};
+    for (const auto& i : items)
+        EXPECT_EQ(d.Report("ACC03")->GetFloat(d.Data("ACC03"), i.Item, 0), i.Value) << "item " << i.Item;
+    const struct {
+        int Col, Line;
+        double Value;
+    } summary[] = {{1, 1, 200}, {4, 1, 50}, {7, 1, 20}, {1, 2, 1000}, {4, 2, 0}, {2, 1, 70}};
+    for (const auto& s : summary)
+        EXPECT_EQ(d.Summary(s.Col, s.Line), s.Value) << "column " << s.Col << " line " << s.Line;
+    ASSERT_EQ(d.Report("ACC03")->Lines(d.Data("ACC03"))->size(), 2);
+    EXPECT_EQ(d.Report("ACC03")->Lines(d.Data("ACC03"))->at(0).Texts.value(3), QStringLiteral("392"));
+
+    // The sales counterparties exceed the sales total by a cent: an error; by less than half a
+    // cent: none. The purchases side is checked against item 1.
+    const QString salesError = QStringLiteral("“占出口销售总额10%以上的境外销售对象及其交易”栏的交易金额之和不能大于第8栏“销售总额”");
+    EXPECT_TRUE(d.Errors().join(u'\n').contains(salesError)) << d.Errors().join(u'\n').toStdString();
+    d.Show("ACC03");
+    d.TypeInto(21, PartyAmountCol, QStringLiteral("400.004"));
+    d.TypeInto(26, PartyNameCol, QStringLiteral("首尔公司"));
+    d.TypeInto(26, PartyAmountCol, QStringLiteral("200.01"));
+    d.Show("ACC02");
+    const QString errors = d.Errors().join(u'\n');
+    EXPECT_FALSE(errors.contains(salesError)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("不能大于第1栏“购入总额”"))) << errors.toStdString();
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, CounterpartySectionsGrowBetweenTheirHeadingsAndRefuseOutsideOrBelowThreeRows)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    TRelatedDeclaration d;
+    for (int i = 1; i <= 5; ++i)
+        AddCounterparty(d, "ACC03", 1, QStringLiteral("销售关联方%1").arg(i), QStringLiteral("392"), 10 * i, i);
+    AddCounterparty(d, "ACC03", 2, QStringLiteral("销售非关联方"), QString(), 1);
+    AddCounterparty(d, "ACC03", 3, QStringLiteral("采购关联方"), QStringLiteral("840"), 2, 6);
+    d.Show("ACC03");
+    // Section 1 shows its five lines (rows 17 .. 21); its heading follows, section 2 starts on row
+    // 23, the purchases' two heading rows on 26 and 27, section 3 on row 28.
+    EXPECT_EQ(d.Book().TextRC(21, PartyNameCol), QStringLiteral("销售关联方5"));
+    EXPECT_EQ(d.Book().NumberRC(21, PartyMethodCol), 5);
+    EXPECT_EQ(d.Book().TextRC(22, PartyNameCol), QStringLiteral("境外非关联方名称"));
+    EXPECT_EQ(d.Book().TextRC(23, PartyNameCol), QStringLiteral("销售非关联方"));
+    EXPECT_EQ(d.Book().TextRC(26, PartyNameCol), QStringLiteral("四、占进口采购总额10%以上的境外采购对象及其交易"));
+    EXPECT_EQ(d.Book().TextRC(28, PartyNameCol), QStringLiteral("采购关联方"));
+    EXPECT_EQ(d.Book().TextRC(28, PartyCountryCol), QStringLiteral("美国"));
+    EXPECT_EQ(d.Book().TextRC(35, PartyNameCol), QStringLiteral("经办人（签章）："));
+
+    // A row inserted in section 2 keeps "—" in its method cell and moves the later sections.
+    d.Run(cmdInsertRow, 23);
+    EXPECT_EQ(d.Book().TextRC(23, PartyNameCol), QString());
+    EXPECT_EQ(d.Book().TextRC(24, PartyNameCol), QStringLiteral("销售非关联方"));
+    for (int row = 23; row <= 26; ++row)
+        EXPECT_EQ(d.Book().TextRC(row, PartyMethodCol), QStringLiteral("—")) << row;
+    EXPECT_EQ(d.Book().TextRC(29, PartyNameCol), QStringLiteral("采购关联方"));
+
+    // Refused: an insert on a heading row, a delete outside the sections and one in section 4 of
+    // three rows; nothing changes.
+    ClearShownMessages();
+    d.Run(cmdInsertRow, 22);
+    d.Run(cmdDeleteRow, 27);
+    d.Run(cmdDeleteRow, 34);
+    EXPECT_EQ(ShownMessages(), (QStringList{QString::fromUtf16(MsgSeveralRowAreas), QString::fromUtf16(MsgCannotDeleteRow),
+                                            QString::fromUtf16(MsgTooFewRows)}));
+    EXPECT_EQ(d.Book().TextRC(29, PartyNameCol), QStringLiteral("采购关联方"));
+    // Deleting the first related sales line moves the next one up; the stored lines follow.
+    d.Run(cmdDeleteRow, 17);
+    EXPECT_EQ(d.Book().TextRC(17, PartyNameCol), QStringLiteral("销售关联方2"));
+    d.Show("ACC02");
+    const QList<TFormListLine>& lines = *d.Report("ACC03")->Lines(d.Data("ACC03"));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0].Texts.value(0), QStringLiteral("销售关联方2"));
+    EXPECT_EQ(lines[5].Lead, 3);
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, CounterpartyListsRoundTripTheirStreamAndATruncatedListLetsTheNextTableLoad)
+{
+    TRelatedDeclaration d(false);
+    AddCounterparty(d, "ACC03", 3, QStringLiteral("AB"), QStringLiteral("392"), 1.5, 3, QStringLiteral("R"));
+    // The 18 items (144 bytes), then the lines block: per line its section, the name (two-byte
+    // length), the country in three bytes, the amount, the method byte and the remark.
+    const QByteArray block = StreamBlock(d.Data("ACC03"));
+    ASSERT_EQ(block.size(), 144 + 4 + 21);
+    EXPECT_EQ(block.mid(144).toHex(),
+              QByteArray::fromHex("15000000" "03" "02004142" "333932" "983a000000000000" "03" "010052" "00").toHex());
+
+    AddCounterparty(d, "ACC04", 1, QStringLiteral("劳务关联方"), QStringLiteral("840"), 300, 2);
+    AddCounterparty(d, "ACC04", 4, QStringLiteral("劳务非关联方"), QString(), 40);
+    d.Set("ACC05", 1, 12, 2);  // column 2 of item 1: received from a foreign related party
+    TRelatedDeclaration reopened(false);
+    reopened.Load(d.Stream());
+    for (const char* code : {"ACC03", "ACC04"})
+        EXPECT_EQ(*reopened.Report(code)->Lines(reopened.Data(code)), *d.Report(code)->Lines(d.Data(code))) << code;
+
+    // ACC04's list announcing more bytes than its block holds ends there; ACC05 after it loads.
+    QByteArray stream = d.Stream();
+    const qsizetype at = stream.indexOf(QByteArray::fromHex("18000920"));
+    ASSERT_GT(at, 0);
+    qToLittleEndian<qint32>(0x7fffffff, stream.data() + at + 8 + 112);
+    TRelatedDeclaration cut(false);
+    cut.Load(stream);
+    EXPECT_EQ(*cut.Report("ACC04")->Lines(cut.Data("ACC04")), *d.Report("ACC04")->Lines(d.Data("ACC04")));
+    EXPECT_EQ(cut.Get("ACC05", 1, 2), 12);
+}
+
+TEST(Ent2008RelatedTables, PricingMethodAndRelatedPartyArePickedAndTheMethodCellIsNeverTyped)
+{
+    TRelatedDeclaration d;
+    d.AddParty(QStringLiteral("甲公司"), QStringLiteral("392"), QStringLiteral("A"));
+    d.AddParty(QStringLiteral("乙公司"), QStringLiteral("840"), QStringLiteral("B"));
+    d.Show("ACC04");
+    // A double-click on the method cell opens the picker: OK takes the method, cancel keeps it.
+    EXPECT_EQ(RunPicker<std::optional<QString>>([&] { return d.StartEditing(14, PartyMethodCol); },
+                                                [](QWidget* w) {
+                                                    QRadioButton* third = w->findChildren<QRadioButton*>()[2];
+                                                    QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(6, third->height() / 2));
+                                                    QTest::mouseClick(Ok(w), Qt::LeftButton);
+                                                }),
+              std::nullopt);
+    EXPECT_EQ(d.Book().NumberRC(14, PartyMethodCol), 3);
+    RunPicker<std::optional<QString>>([&] { return d.StartEditing(14, PartyMethodCol); },
+                                      [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(d.Book().NumberRC(14, PartyMethodCol), 3);
+    // Its drop-down checks the method and offers clearing below a separator.
+    d.Book().SetActiveCell(14, PartyMethodCol);
+    d.Kind->SelectionChanged(&d.Decl);
+    const TActionItemRec& item = d.Window->CellItem;
+    ASSERT_TRUE(item.Children);
+    ASSERT_EQ(item.Children->size(), 10);
+    EXPECT_EQ(item.Action->Caption(), QStringLiteral("成本加成法"));
+    EXPECT_TRUE(item.Action->Checked());
+    EXPECT_FALSE(item.Children->at(8)->Action);
+    EXPECT_EQ(item.Children->at(9)->Action->Caption(), QStringLiteral("清除"));
+    item.Children->at(9)->Action->Execute();
+    EXPECT_EQ(d.Book().NumberRC(14, PartyMethodCol), 0);
+    EXPECT_EQ(d.Book().Row(), 15);
+    // A non-related row has no method to pick: its cell is locked.
+    EXPECT_EQ(d.StartEditing(19, PartyMethodCol), std::nullopt);
+    EXPECT_EQ(d.Book().TextRC(19, PartyMethodCol), QStringLiteral("—"));
+
+    // The name cell of a related row picks a party of the relations table: name and country.
+    d.Book().SetActiveCell(25, PartyNameCol);
+    d.Kind->SelectionChanged(&d.Decl);
+    IReportAction* pick = d.Window->CellItem.Action;
+    ASSERT_TRUE(pick);
+    RunPicker<int>([&] { pick->Execute(); return 0; },
+                   [](QWidget* w) {
+                       auto* list = w->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+                       const QRect rect = list->visualItemRect(list->topLevelItem(1));
+                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                       QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                   });
+    EXPECT_EQ(d.Book().TextRC(25, PartyNameCol), QStringLiteral("乙公司"));
+    EXPECT_EQ(d.Book().TextRC(25, PartyCountryCol), QStringLiteral("美国"));
+    RunPicker<int>([&] { pick->Execute(); return 0; }, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(d.Book().TextRC(25, PartyNameCol), QStringLiteral("乙公司"));
+}
+
+TEST(Ent2008RelatedTables, PurchaseAndServiceBodiesGroupTheirItemsAndCounterparties)
+{
+    TRelatedDeclaration d(false);
+    d.Set("ACC03", 3, 100, 3);  // item 3 (column d of line 3)
+    AddCounterparty(d, "ACC03", 1, QStringLiteral("甲"), QStringLiteral("392"), 10, 3, QStringLiteral("注"));
+    AddCounterparty(d, "ACC03", 2, QStringLiteral("乙"), QString(), 5);
+    AddCounterparty(d, "ACC03", 4, QStringLiteral("丙"), QStringLiteral("840"), 6);
+    d.Report("ACC03")->Recalculate(d.Data("ACC03"));
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb3", doc));
+    QStringList names;
+    for (xmlNode* node : body)
+        names << ElementName(node);
+    EXPECT_EQ(names, (QStringList{"zgx", "ckmyxssr", "jwxsdxjy", "jwcgdxjy"}));
+    xmlNode* purchases = Elements(body[0])[0];
+    EXPECT_EQ(ElementName(purchases), QStringLiteral("clspgr"));
+    EXPECT_EQ(XmlLeaf(purchases, "grze"), QStringLiteral("100.00"));
+    EXPECT_EQ(XmlLeaf(purchases, "fgljk"), QStringLiteral("100.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[0])[1], "glxs"), QStringLiteral("0.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[1])[1], "fglje"), QStringLiteral("0.00"));
+    const QList<xmlNode*> sales = Elements(body[2]);
+    ASSERT_EQ(sales.size(), 2);
+    EXPECT_EQ(ElementName(sales[0]), QStringLiteral("jwglxx"));
+    EXPECT_EQ(XmlLeaf(sales[0], "gjdqMc"), QStringLiteral("日本"));
+    EXPECT_EQ(XmlLeaf(sales[0], "djff"), QStringLiteral("03"));
+    EXPECT_EQ(XmlLeaf(sales[0], "beizhu"), QStringLiteral("注"));
+    EXPECT_EQ(ElementName(sales[1]), QStringLiteral("jwfglxx"));
+    EXPECT_EQ(XmlLeaf(sales[1], "djff"), QStringLiteral("(none)")) << "a non-related line files no method";
+    ASSERT_EQ(Elements(body[3]).size(), 1);
+    EXPECT_EQ(XmlLeaf(Elements(body[3])[0], "jyje"), QStringLiteral("6.00"));
+
+    AddCounterparty(d, "ACC04", 3, QStringLiteral("丁"), QString(), 7);
+    const QList<xmlNode*> services = Elements(d.Body("fb4", doc));
+    ASSERT_EQ(services.size(), 3);
+    EXPECT_EQ(ElementName(Elements(services[0])[1]), QStringLiteral("lwzcxx"));
+    EXPECT_EQ(ElementName(Elements(Elements(services[0])[1])[3]), QStringLiteral("jwglLwzc"));
+    EXPECT_EQ(ElementName(services[2]), QStringLiteral("jwlwzcJydxjjy"));
+    EXPECT_EQ(XmlLeaf(Elements(services[2])[0], "djff"), QStringLiteral("00"));
+}
+
+TEST(Ent2008RelatedTables, AssetsTablesSumTheirItemsFeedTheSummaryAndKeepTheOfWhichItemsOut)
+{
+    TRelatedDeclaration d(false);
+    // Intangible assets: column 2 (received from foreign related parties) of item 1 and of the
+    // "of which" item 7, column 7 (transferred to foreign related) of item 9.
+    d.Set("ACC05", 1, 100, 2);
+    d.Set("ACC05", 7, 30, 2);
+    d.Set("ACC05", 9, 50, 7);
+    d.Set("ACC05", 10, 4, 5);
+    // Fixed assets: column 4 (received from domestic related) of item 8, column 9 of item 2.
+    d.Set("ACC06", 8, 20, 4);
+    d.Set("ACC06", 2, 6, 9);
+    const struct {
+        const char* Code;
+        int Line, Col;
+        double Value;
+    } cases[] = {
+        {"ACC05", 7, 1, 30},  {"ACC05", 8, 2, 100}, {"ACC05", 16, 2, 100}, {"ACC05", 16, 1, 104},
+        {"ACC05", 15, 6, 50}, {"ACC05", 16, 7, 50}, {"ACC05", 0, 2, 0},    {"ACC05", 17, 2, 0},
+        {"ACC06", 14, 4, 20}, {"ACC06", 15, 1, 20}, {"ACC06", 7, 9, 6},    {"ACC06", 15, 6, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(d.Get(c.Code, c.Line, c.Col), c.Value) << c.Code << " line " << c.Line << " column " << c.Col;
+    EXPECT_EQ(d.Report("ACC05")->GetFloat(d.Data("ACC05"), 11, 1), 0);
+    EXPECT_EQ(d.Report("ACC05")->GetFloat(d.Data("ACC05"), 0, 1), 0);
+    const struct {
+        int Col, Line;
+        double Value;
+    } summary[] = {{1, 5, 104}, {4, 5, 100}, {7, 5, 0}, {1, 6, 50}, {4, 6, 50}, {1, 7, 20}, {7, 7, 20}, {1, 8, 6}, {7, 8, 6}};
+    for (const auto& s : summary)
+        EXPECT_EQ(d.Summary(s.Col, s.Line), s.Value) << "column " << s.Col << " line " << s.Line;
+    // The grid and the two names: 160 amounts, then the names as long texts.
+    EXPECT_EQ(StreamBlock(d.Data("ACC05")).size(), 1280 + 4);
+    EXPECT_EQ(StreamBlock(d.Data("ACC06")).size(), 1200);
+
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb5", doc));
+    ASSERT_EQ(body.size(), 3);
+    const QList<xmlNode*> usage = Elements(body[0]);
+    ASSERT_EQ(usage.size(), 8);
+    EXPECT_EQ(ElementName(usage[6]), QStringLiteral("qzqtxm"));
+    EXPECT_EQ(ElementName(Elements(usage[6])[0]), QStringLiteral("xmmc")) << "an empty name is filed all the same";
+    EXPECT_EQ(XmlLeaf(Elements(usage[6], "sr")[0], "jwGljyje"), QStringLiteral("30.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[2], "sr")[0], "jyzje"), QStringLiteral("104.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[2], "cr")[0], "jwGljyje"), QStringLiteral("50.00"));
+    EXPECT_EQ(Elements(Elements(d.Body("fb6", doc))[1]).size(), 7);
 }
