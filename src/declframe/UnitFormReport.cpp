@@ -79,7 +79,7 @@ QList<TInsert> StreamInserts(const TFormDescription& form)
 
 TLinesBlockForm LinesForm(const TFormList& list) { return {list.LeadBytes, 0}; }
 
-void WriteListLine(QIODevice* out, const TFormList& list, const TFormListLine& line)
+void WriteListLine(QIODevice* out, const TFormDescription& form, const TFormList& list, const TFormListLine& line)
 {
     WriteLinesBlockLead(out, LinesForm(list), line.Lead);
     for (const TFormListField& field : list.Fields) {
@@ -106,7 +106,10 @@ void WriteListLine(QIODevice* out, const TFormList& list, const TFormListLine& l
                 WriteStreamByte(out, text.contains(QChar(u'A' + k)) ? 1 : 0);
             break;
         case TFormFieldType::Byte:
-            WriteStreamByte(out, static_cast<std::uint8_t>(std::clamp<TFormCurrency>(value.AsAmount() / CurrencyScale, 0, 255)));
+            if (form.Columns[field.Column].Text)
+                WriteStreamByte(out, static_cast<std::uint8_t>(std::clamp(text.toInt(), 0, 255)));
+            else
+                WriteStreamByte(out, static_cast<std::uint8_t>(std::clamp<TFormCurrency>(value.AsAmount() / CurrencyScale, 0, 255)));
             break;
         }
     }
@@ -142,9 +145,14 @@ TFormListLine ReadListLine(const TFormDescription& form, const TFormList& list, 
             line.Texts[field.Column] = letters;
             break;
         }
-        case TFormFieldType::Byte:
-            line.Values[field.Column] = TFormValue::OfAmount(TFormCurrency(in.ReadUInt8()) * CurrencyScale);
+        case TFormFieldType::Byte: {
+            const std::uint8_t number = in.ReadUInt8();
+            if (form.Columns[field.Column].Text)
+                line.Texts[field.Column] = QString::number(number);
+            else
+                line.Values[field.Column] = TFormValue::OfAmount(TFormCurrency(number) * CurrencyScale);
             break;
+        }
         }
     }
     return line;
@@ -274,7 +282,7 @@ std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, s
             const TFormList& list = m_form->Lists[insert.List];
             written += WriteLinesBlock(stream, LinesForm(list), [&](QIODevice* lines) {
                 for (const TFormListLine& line : values.Lists.value(insert.List))
-                    WriteListLine(lines, list, line);
+                    WriteListLine(lines, *m_form, list, line);
             });
         } else {
             const qint64 before = stream->pos();
@@ -611,9 +619,11 @@ void NumberListRows(TF1Book* book, const TFormList& list, const QList<int>& show
 // The sheet columns whose contents move with a line of the section: what the user enters.
 std::vector<int> MovedColumns(const TFormDescription& form, const TFormListSection& section)
 {
+    // Each sheet column once, also where two columns of the form share it.
     std::vector<int> columns;
     for (int c = 0; c < section.Cells.size(); ++c)
-        if (section.Cells[c].Role == TFormRole::Entry)
+        if (section.Cells[c].Role == TFormRole::Entry
+            && std::find(columns.begin(), columns.end(), form.Columns[c].SheetColumn) == columns.end())
             columns.push_back(form.Columns[c].SheetColumn);
     return columns;
 }

@@ -431,7 +431,7 @@ private:
         if (at > 0) {
             cell->Format = spec.mid(at + 1);
             spec.truncate(at);
-            if (cell->Format != u"date" && cell->Format != u"percent")
+            if (cell->Format != u"date" && cell->Format != u"percent" && cell->Format != u"text")
                 return Problem(QStringLiteral("不认识的格式“%1”").arg(cell->Format));
         }
         const bool sheet = spec.startsWith(QStringLiteral("sheet="));
@@ -700,7 +700,8 @@ private:
                 return Problem(QStringLiteral("不认识的字段类型“%1”").arg(type));
             const bool textField = field.Type == TFormFieldType::FixedText || field.Type == TFormFieldType::ShortText
                                    || field.Type == TFormFieldType::LongText || field.Type == TFormFieldType::Flags;
-            if (textField != text)
+            // A byte may keep the number a text column shows as a word ("是" kept as 1).
+            if (textField != text && field.Type != TFormFieldType::Byte)
                 return Problem(QStringLiteral("“%1”栏的字段类型与栏不符").arg(m_d.Columns[field.Column].Name));
             for (const TFormListField& other : std::as_const(list.Fields))
                 if (other.Column == field.Column)
@@ -1080,6 +1081,8 @@ TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
     const TFormCell* cell = Cell(ref);
     if (!line || !cell)
         return TFormFormat::Money;
+    if (cell->Format == u"text")
+        return TFormFormat::Text;
     if (line->Format != TFormFormat::ByStorage)
         return line->Format;
     switch (cell->Storage) {

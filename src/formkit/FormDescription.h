@@ -49,7 +49,8 @@ enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text }
 
 // The types of the fields of a list's stored lines. Flags: a text column holding letters from
 // "A" on, stored as one byte per letter (1 when the text holds it, else 0).
-// Byte: a whole number 0 .. 255 (a method, a class) kept in one byte.
+// Byte: a whole number 0 .. 255 (a method, a class) kept in one byte; of a text column, the
+// number its text holds (the report's own code shows it as a word).
 enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText, Flags, Byte };
 
 struct TFormColumn {

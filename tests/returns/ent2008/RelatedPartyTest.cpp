@@ -9,6 +9,7 @@
 #include "UnitLevyplanConst.h"
 #include "UnitReportACC01.h"
 #include "UnitReportACC02.h"
+#include "UnitReportACC09.h"
 #include "WizardDriver.h"
 
 #include <QAbstractButton>
@@ -747,4 +748,92 @@ TEST(Ent2008RelatedTables, AssetsTablesSumTheirItemsFeedTheSummaryAndKeepTheOfWh
     EXPECT_EQ(XmlLeaf(Elements(body[2], "sr")[0], "jyzje"), QStringLiteral("104.00"));
     EXPECT_EQ(XmlLeaf(Elements(body[2], "cr")[0], "jwGljyje"), QStringLiteral("50.00"));
     EXPECT_EQ(Elements(Elements(d.Body("fb6", doc))[1]).size(), 7);
+}
+
+TEST(Ent2008RelatedTables, OutwardPaymentsTotalWithoutTheRoyaltyPartsAndTakeNotApplicableAndTreatyAnswers)
+{
+    TRelatedDeclaration d;
+    d.Show("ACC09");
+    EXPECT_EQ(d.Book().TextRC(1, 1), QStringLiteral("对外支付款项情况表（表九）"));
+    // Royalties 100 of which 60 trademarks and 40 technology: the total counts 100; interest 50,
+    // its tax not applicable; dividends claim the treaty.
+    d.TypeInto(7, 2, QStringLiteral("100"));
+    d.TypeInto(8, 2, QStringLiteral("60"));
+    d.TypeInto(9, 2, QStringLiteral("40"));
+    d.TypeInto(5, 2, QStringLiteral("50"));
+    d.TypeInto(5, 4, QStringLiteral("5"));
+    d.Book().SetActiveCell(5, 4);
+    d.Kind->SelectionChanged(&d.Decl);
+    ASSERT_TRUE(d.Window->CellItem.Action);
+    EXPECT_EQ(d.Window->CellItem.Action->Caption(), QStringLiteral("不适用"));
+    d.Window->CellItem.Action->Execute();
+    EXPECT_EQ(d.Book().TextRC(5, 4), QStringLiteral("不适用"));
+    d.Book().SetActiveCell(4, 5);
+    d.Kind->SelectionChanged(&d.Decl);
+    ASSERT_TRUE(d.Window->CellItem.Children);
+    EXPECT_EQ(d.Window->CellItem.Children->size(), 4) << "no clearing of an empty answer";
+    d.Window->CellItem.Children->at(2)->Action->Execute();
+    EXPECT_EQ(d.Book().TextRC(4, 5), QStringLiteral("是"));
+    d.Book().SetActiveCell(6, 5);
+    d.Kind->SelectionChanged(&d.Decl);
+    d.Window->CellItem.Children->at(3)->Action->Execute();
+    // Three detail lines: the second and third of them need a row more.
+    d.TypeInto(23, 1, QStringLiteral("　其中：会议费"));
+    d.TypeInto(23, 2, QStringLiteral("7"));
+    d.TypeInto(24, 1, QStringLiteral("资料费"));
+    d.Run(cmdInsertRow, 24);
+    d.TypeInto(24, 1, QStringLiteral("服务费"));
+    d.Show("ACC02");
+    TReportACC09* report = dynamic_cast<TReportACC09*>(d.Data("ACC09")->Report);
+    ASSERT_TRUE(report);
+    const struct {
+        int Kind, Item;
+        double Value;
+    } cases[] = {{1, 4, 100}, {1, 5, 60}, {3, 2, 1}, {4, 1, 1}, {4, 3, 2}, {4, 2, 0}, {1, 20, 0}, {5, 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(report->GetFloat(d.Data("ACC09"), c.Kind, c.Item), c.Value) << "kind " << c.Kind << " item " << c.Item;
+    EXPECT_EQ(report->Amount(d.Data("ACC09"), 2, d.Report("ACC09")->Form().ColumnOf(QStringLiteral("d"))), 0)
+        << "a tax that does not apply is none";
+    EXPECT_EQ(d.Get("ACC09", 20, 1), 0);  // the total line is read through its own kinds only
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb9", doc));
+    ASSERT_EQ(body.size(), 21);
+    EXPECT_EQ(ElementName(body[1]), QStringLiteral("lx"));
+    EXPECT_EQ(XmlLeaf(body[1], "yjkqysdsje"), QStringLiteral("0.00"));
+    EXPECT_EQ(XmlLeaf(body[0], "sfxsssxdyh"), QStringLiteral("Y"));
+    EXPECT_EQ(XmlLeaf(body[2], "sfxsssxdyh"), QStringLiteral("N")) << "否 and no answer are both N";
+    EXPECT_EQ(XmlLeaf(body[19], "xmmc"), QStringLiteral("会议费"));
+    EXPECT_EQ(XmlLeaf(Elements(body[19])[1], "bndxjwZfkxje"), QStringLiteral("7.00"));
+    EXPECT_EQ(XmlLeaf(body[20], "bndxjwZfkxje"), QStringLiteral("150.00"));
+
+    // The flags, answers and lines are kept; loaded again the sheet shows them.
+    const QByteArray block = StreamBlock(d.Data("ACC09"));
+    EXPECT_EQ(block[480 + 1], 1);
+    EXPECT_EQ(block[500], 1);
+    EXPECT_EQ(block[502], 2);
+    d.Show("ACC09");
+    EXPECT_EQ(d.Book().TextRC(5, 4), QStringLiteral("不适用"));
+    EXPECT_EQ(d.Book().TextRC(6, 5), QStringLiteral("否"));
+    EXPECT_EQ(d.Book().TextRC(25, 1), QStringLiteral("资料费"));
+    EXPECT_EQ(d.Book().TextRC(26, 1), QStringLiteral("合　　计"));
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(26, 2), 150);
+    EXPECT_EQ(d.Book().TextRC(27, 2), QStringLiteral("经办人（签章）："));
+    // Two detail rows are the fewest.
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    d.Run(cmdDeleteRow, 23);
+    d.Run(cmdDeleteRow, 23);
+    EXPECT_EQ(ShownMessages(), QStringList{QString::fromUtf16(MsgTooFewRows)});
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, OutwardPaymentsWithoutDetailLinesFileAnEmptyOtherItem)
+{
+    TRelatedDeclaration d(false);
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb9", doc));
+    ASSERT_EQ(body.size(), 21);
+    EXPECT_EQ(XmlLeaf(body[19], "xmmc"), QString());
+    EXPECT_EQ(XmlLeaf(Elements(body[19])[1], "yjkqysdsje"), QStringLiteral("0.00"));
+    EXPECT_EQ(StreamBlock(d.Data("ACC09")).size(), 520 + 4 + 1);
 }
