@@ -697,7 +697,11 @@ bool TFormReport::ReadListLines(TQvReportData* data, TF1Book* book)
                 if (m_form->Columns[c].Text) {
                     const QString shown = book->TextRC(row, col);
                     line.Texts[c] = StoredText(c, shown);
-                    entered = entered || (role == TFormRole::Entry && !shown.trimmed().isEmpty());
+                    // A word kept as a number counts when it stands for one.
+                    const TFormListField* field = FieldOf(list, c);
+                    const bool typed = field && field->Type == TFormFieldType::Byte ? line.Texts[c].toInt() != 0
+                                                                                     : !shown.trimmed().isEmpty();
+                    entered = entered || (role == TFormRole::Entry && typed);
                 } else {
                     const TFormListField* field = FieldOf(list, c);
                     const double number = book->NumberRC(row, col);

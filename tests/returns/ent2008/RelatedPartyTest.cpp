@@ -837,3 +837,29 @@ TEST(Ent2008RelatedTables, OutwardPaymentsWithoutDetailLinesFileAnEmptyOtherItem
     EXPECT_EQ(XmlLeaf(Elements(body[19])[1], "yjkqysdsje"), QStringLiteral("0.00"));
     EXPECT_EQ(StreamBlock(d.Data("ACC09")).size(), 520 + 4 + 1);
 }
+
+TEST(Ent2008RelatedTables, AnUnnamedLineWithAmountsIsKeptAndNamedInAnErrorUntilCompleted)
+{
+    const struct {
+        const char* Code;
+        int Row, AmountCol;
+        const char* Key;
+    } cases[] = {{"ACC03", 21, PartyAmountCol, "交易对象名称"}, {"ACC04", 19, PartyAmountCol, "交易对象名称"}, {"ACC09", 23, 2, "项目名称"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TRelatedDeclaration d;
+        d.Show(c.Code);
+        d.TypeInto(c.Row, c.AmountCol, QStringLiteral("12.5"));
+        d.Show("ACC02");
+        const QList<TFormListLine>& lines = *d.Report(c.Code)->Lines(d.Data(c.Code));
+        ASSERT_EQ(lines.size(), 1);
+        const QString errors = d.Errors().join(u'\n');
+        EXPECT_TRUE(errors.contains(QStringLiteral("第 %1 行").arg(c.Row))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.Key))) << errors.toStdString();
+        // Named, the error is gone.
+        d.Show(c.Code);
+        d.TypeInto(c.Row, 1, QStringLiteral("补上的名称"));
+        d.Show("ACC02");
+        EXPECT_FALSE(d.Errors().join(u'\n').contains(QStringLiteral("第 %1 行").arg(c.Row)));
+    }
+}
