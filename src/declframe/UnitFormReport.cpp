@@ -440,9 +440,10 @@ int TFormReport::SheetRowOf(const TQvReportData* data, int templateRow) const
 {
     const TFormList* list = m_form->ShownList();
     const TFormReportData* block = FormData(data);
-    if (!list || !block || templateRow <= list->LastRow() || block->ShownRows.size() != list->Sections.size())
+    if (!list || !block || block->ShownRows.size() != list->Sections.size())
         return templateRow;
-    return templateRow + list->AddedRows(block->ShownRows);
+    // Rows below a section (its heading gap, or below the list) move with it.
+    return templateRow + list->AddedRowsAbove(templateRow, block->ShownRows);
 }
 
 int TFormReport::SectionAt(const TQvReportData* data, int sheetRow, int* firstRow) const
@@ -852,7 +853,13 @@ QPoint TFormReport::GetHintCell(TQvReportData* data, TF1Book* book)
     if (section >= 0) {
         cell.setY(list->SectionFirstRow(section));
     } else if (cell.y() > list->FirstRow) {
-        cell.setY(cell.y() - (SheetRowOf(data, list->LastRow() + 1) - (list->LastRow() + 1)));
+        // The template row of a row below a section: less what the sections above it grew.
+        TFormReportData* block = ShownListData(data);
+        int added = 0;
+        for (int s = 0; s < list->Sections.size(); ++s)
+            if (cell.y() >= list->SectionFirstRow(s, block->ShownRows) + block->ShownRows[s])
+                added += block->ShownRows[s] - list->Sections[s].Rows;
+        cell.setY(cell.y() - added);
     }
     return cell;
 }

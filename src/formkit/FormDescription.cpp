@@ -468,8 +468,15 @@ private:
             cell->Role = TFormRole::Zero;
         else if (role == u"stored")
             cell->Role = TFormRole::Stored;
-        else if (role == u"total")
+        else if (role == u"total") {
             cell->Role = TFormRole::Total;
+            bool ok = value.isEmpty();
+            if (!ok)
+                cell->TotalSection = value.toInt(&ok);
+            if (!ok || cell->TotalSection < 0)
+                return Problem(QStringLiteral("合计“%1”有误，应如 total 或 total=2").arg(spec));
+            return true;
+        }
         else if (role == u"none")
             cell->Role = TFormRole::None;
         else
@@ -880,7 +887,7 @@ private:
                         return Problem(QStringLiteral("列表的关键栏须在每一部分都可填写"));
             if (list.FirstRow > 0)
                 for (const TFormLine& line : std::as_const(m_d.Lines))
-                    if (line.Row >= list.FirstRow && line.Row <= list.LastRow())
+                    if (list.IsSectionRow(line.Row))
                         return Problem(QStringLiteral("第 %1 行与列表的行重叠").arg(line.Number));
         }
         m_lineNumber = 0;
@@ -1018,6 +1025,23 @@ int TFormList::SectionFirstRow(int s, const QList<int>& shownRows) const
     for (int t = 0; t < s && t < Sections.size(); ++t)
         row += shownRows.value(t, Sections[t].Rows) + Sections[t + 1].HeadingRows;
     return row;
+}
+
+int TFormList::AddedRowsAbove(int templateRow, const QList<int>& shownRows) const
+{
+    int added = 0;
+    for (int s = 0; s < Sections.size(); ++s)
+        if (templateRow >= SectionFirstRow(s) + Sections[s].Rows)
+            added += shownRows.value(s, Sections[s].Rows) - Sections[s].Rows;
+    return added;
+}
+
+bool TFormList::IsSectionRow(int templateRow) const
+{
+    for (int s = 0; s < Sections.size(); ++s)
+        if (templateRow >= SectionFirstRow(s) && templateRow < SectionFirstRow(s) + Sections[s].Rows)
+            return true;
+    return false;
 }
 
 int TFormList::AddedRows(const QList<int>& shownRows) const

@@ -71,6 +71,8 @@ struct TFormCell {
     int Offset = -1;                     // byte offset in the block
     std::optional<double> Initial;       // the value of a new block
     int YearOffset = 0;                  // Year
+    int TotalSection = 0;                // Total: of the section of this kind and the lines below
+                                         // it down to this one (0: of every line of the list)
     QString Label;                       // Label: the text shown
     QString Format;                      // "" (the column's own), "date", "percent"
 };
@@ -170,8 +172,11 @@ struct TFormList {
     // The first row of section `s` when the sections show `shownRows` rows (the template's
     // when empty): the rows of the sections above and their headings lie before it.
     int SectionFirstRow(int s, const QList<int>& shownRows = {}) const;
-    // The rows the sections show beyond the template's.
+    // The rows the sections show beyond the template's; of those above a template row.
     int AddedRows(const QList<int>& shownRows) const;
+    int AddedRowsAbove(int templateRow, const QList<int>& shownRows) const;
+    // Whether a template row is a row of a section (not one of the heading rows between them).
+    bool IsSectionRow(int templateRow) const;
     // The section of a lead value; a list of one section takes every lead; -1 when none.
     int SectionOfKind(int kind) const;
     bool IsStored(int column) const;

@@ -198,8 +198,11 @@ QJsonObject TemplateCell(const TFormDescription& form, const TFormCell& cell, co
     case TFormRole::Total: {
         const TFormList* list = form.ShownList();
         const QString letter = SheetColumnName(form.Columns[column].SheetColumn);
-        return CellObject({{"f", QStringLiteral("SUM(%1%2:%1%3)").arg(letter).arg(list->FirstRow).arg(list->LastRow())},
-                           {"style", style}});
+        const int s = cell.TotalSection > 0 ? list->SectionOfKind(cell.TotalSection) : -1;
+        // Of a section: from its first row down to the row above the total.
+        const int first = s >= 0 ? list->SectionFirstRow(s) : list->FirstRow;
+        const int last = s >= 0 ? form.SheetRow(at.Line) - 1 : list->LastRow();
+        return CellObject({{"f", QStringLiteral("SUM(%1%2:%1%3)").arg(letter).arg(first).arg(last)}, {"style", style}});
     }
     case TFormRole::Year:
         return CellObject({{"v", QString()}, {"style", style}});

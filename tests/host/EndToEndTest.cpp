@@ -1095,10 +1095,17 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         TypeIntoCell(run, 14, 4, QStringLiteral("392"));
         TypeIntoCell(run, 14, 5, QStringLiteral("300"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(5, 4), 300) << "line 1 at once";
+        // Financing: a loan from a foreign related party with its accrued interest.
+        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒎融通资金表")); });
+        TypeIntoCell(run, 5, 2, QStringLiteral("Tokyo Trading KK"));
+        TypeIntoCell(run, 5, 5, QStringLiteral("1000"));
+        TypeIntoCell(run, 5, 10, QStringLiteral("30"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(21, 10), 30) << "the grand total at once";
         // The other transactions typed into the summary: it works out the related amount.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒉关联交易汇总表")); });
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 5), 800) << "sales to foreign related parties from ACC03";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 2), 300) << "services income from ACC04";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(17, 5), 30) << "interest expense from ACC07";
         TypeIntoCell(run, 18, 2, QStringLiteral("1000"));
         TypeIntoCell(run, 18, 5, QStringLiteral("300"));
         TypeIntoCell(run, 18, 8, QStringLiteral("200"));
@@ -1131,7 +1138,8 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
                              "<nsrsbh>350203777888999</nsrsbh>", "<jyzje>1000.00</jyzje>", "<gljyje>500.00</gljyje>",
                              "<gljybl>0.5000</gljybl>", "<jwgljybl2>0.6000</jwgljybl2>",
                              "<glck>800.00</glck>", "<jwglfmc>Osaka Parts Co</jwglfmc>", "<djff>03</djff>",
-                             "<jyje>800.00</jyje>", "<jwglLwsr>300.00</jwglLwsr>", "<jwglfmc>Tokyo Trading KK</jwglfmc>"})
+                             "<jyje>800.00</jyje>", "<jwglLwsr>300.00</jwglLwsr>", "<jwglfmc>Tokyo Trading KK</jwglfmc>",
+                             "<glfmc>Tokyo Trading KK</glfmc>", "<rrje>1000.00</rrje>", "<yjlxzc>30.00</yjlxzc>"})
         EXPECT_TRUE(message.contains(leaf)) << leaf;
     for (const char* body : {"<fm", "<fb1", "<fb2", "<fb3", "<fb9"})
         EXPECT_TRUE(message.contains(body)) << body;

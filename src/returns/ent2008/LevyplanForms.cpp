@@ -14,6 +14,7 @@
 #include "UnitReportACC02.h"
 #include "UnitReportACC03.h"
 #include "UnitReportACC05.h"
+#include "UnitReportACC07.h"
 #include "UnitReportACC09.h"
 #include "UnitReportB0000.h"
 #include "UnitReportB0100.h"
@@ -58,6 +59,7 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
         {QStringLiteral("ACC04"), Make<TReportACC04>()},
         {QStringLiteral("ACC05"), Make<TAssetsReport>()},
         {QStringLiteral("ACC06"), Make<TAssetsReport>()},
+        {QStringLiteral("ACC07"), Make<TReportACC07>()},
         {QStringLiteral("ACC09"), Make<TReportACC09>()},
         {QStringLiteral("B0000"), Make<TReportB0000>()},
         {QStringLiteral("B0100"), Make<TReportB0100>()},

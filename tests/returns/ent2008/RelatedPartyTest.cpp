@@ -10,6 +10,7 @@
 #include "UnitReportACC01.h"
 #include "UnitReportACC02.h"
 #include "UnitReportACC09.h"
+#include "StandCodeItem.h"
 #include "WizardDriver.h"
 
 #include <QAbstractButton>
@@ -862,4 +863,123 @@ TEST(Ent2008RelatedTables, AnUnnamedLineWithAmountsIsKeptAndNamedInAnErrorUntilC
         d.Show("ACC02");
         EXPECT_FALSE(d.Errors().join(u'\n').contains(QStringLiteral("第 %1 行").arg(c.Row)));
     }
+}
+
+namespace {
+
+// A loan of ACC07: kind 1 foreign, 2 domestic; name, borrowed, lent, interest expense and income.
+void AddLoan(TRelatedDeclaration& d, int kind, const QString& name, double in, double out, double expense, double income,
+             double start = 0)
+{
+    TFormReport* report = d.Report("ACC07");
+    const TFormDescription& form = report->Form();
+    TFormListLine line = NewFormListLine(form, *form.ShownList(), kind - 1);
+    line.Lead = static_cast<std::uint16_t>(kind);
+    line.Texts[form.ColumnOf(QStringLiteral("n"))] = name;
+    const auto set = [&](const char* column, double value) {
+        line.Values[form.ColumnOf(QLatin1String(column))] = TFormValue::OfAmount(CurrencyOfDouble(value));
+    };
+    set("e", in);
+    set("f", out);
+    set("x", expense);
+    set("y", income);
+    line.Values[form.ColumnOf(QStringLiteral("s"))] = TFormValue::OfRatio(start);
+    report->Lines(d.Data("ACC07"))->append(line);
+}
+
+}  // namespace
+
+TEST(Ent2008RelatedTables, FinancingTotalsTakeTheOtherRowsFeedTheInterestLinesAndFlagABorrowerLending)
+{
+    AutoAnswerMessages(QMessageBox::No);
+    TRelatedDeclaration d;
+    for (int i = 1; i <= 7; ++i)
+        AddLoan(d, 1, QStringLiteral("境外%1").arg(i), 100, 0, 5, 0, i == 1 ? 39448 : 0);
+    AddLoan(d, 2, QStringLiteral("境内"), 0, 50, 0, 2);
+    d.Show("ACC07");
+    // Seven foreign lines fill seven rows; everything below moves down by two.
+    EXPECT_EQ(d.Book().TextRC(11, 2), QStringLiteral("境外7"));
+    EXPECT_EQ(d.Book().TextRC(12, 2), QStringLiteral("其他合计"));
+    EXPECT_EQ(d.Book().TextRC(17, 2), QStringLiteral("境内"));
+    EXPECT_EQ(d.Book().TextRC(23, 2), QStringLiteral("总　　计"));
+    // The other rows, typed: foreign interest expense 3, domestic interest income 1 and fees.
+    d.TypeInto(12, 10, QStringLiteral("3"));
+    d.TypeInto(13, 13, QStringLiteral("0.5"));
+    d.TypeInto(21, 11, QStringLiteral("1"));
+    // A currency code becomes its name; a country name stays; neither asks, and No empties it.
+    d.TypeInto(5, 4, QStringLiteral("840"));
+    EXPECT_EQ(d.Book().TextRC(5, 4), GetWbCodeName(QStringLiteral("840")));
+    d.TypeInto(5, 3, QStringLiteral("日本"));
+    EXPECT_EQ(d.Book().TextRC(5, 3), QStringLiteral("日本"));
+    ClearShownMessages();
+    d.TypeInto(6, 4, QStringLiteral("贝壳"));
+    EXPECT_EQ(ShownMessages(), QStringList{QString::fromUtf16(MsgBadCurrencyEntry)});
+    EXPECT_EQ(d.Book().TextRC(6, 4), QString());
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(14, 5), 700) << "the sheet's foreign total, borrowed";
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(14, 10), 38);
+    // A row inserted keeps the sheet's totals over the section.
+    d.Run(cmdInsertRow, 6);
+    EXPECT_EQ(d.Book().TextRC(7, 2), QStringLiteral("境外2"));
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(15, 5), 700);
+    d.Show("ACC02");
+    const struct {
+        int Col;
+        double Value;
+    } grand[] = {{1, 700}, {2, 50}, {3, 38}, {4, 3}, {5, 0.5}};
+    for (const auto& g : grand)
+        EXPECT_DOUBLE_EQ(d.Get("ACC07", 0, g.Col), g.Value) << "grand total " << g.Col;
+    EXPECT_EQ(d.Summary(4, 10), 38);
+    EXPECT_EQ(d.Summary(7, 9), 3);
+    EXPECT_EQ(d.Summary(4, 9), 0);
+    EXPECT_TRUE(d.Errors().join(u'\n').isEmpty()) << d.Errors().join(u'\n').toStdString();
+
+    // Borrowed with interest income: one error, however many lines.
+    AddLoan(d, 1, QStringLiteral("两头"), 100, 0, 0, 0.01);
+    AddLoan(d, 2, QStringLiteral("两头二"), 1, 1, 0, 0);
+    const QStringList errors = d.Errors();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+
+    // The body: the sides, their loans, other rows and totals.
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb7", doc));
+    ASSERT_EQ(body.size(), 4);
+    const QList<xmlNode*> foreign = Elements(body[1]);
+    ASSERT_EQ(foreign.size(), 8 + 3);
+    EXPECT_EQ(XmlLeaf(Elements(foreign[0], "rzqzsj")[0], "rqQ"), QStringLiteral("20080101"));
+    EXPECT_EQ(XmlLeaf(Elements(foreign[1], "rzqzsj")[0], "rqQ"), QString()) << "a start date of 0 is none";
+    EXPECT_EQ(XmlLeaf(foreign[0], "gjdqMc"), QStringLiteral("日本"));
+    EXPECT_EQ(XmlLeaf(foreign[0], "bzDm"), QStringLiteral("840"));
+    EXPECT_EQ(XmlLeaf(foreign[0], "dbf"), QStringLiteral("0"));
+    EXPECT_EQ(XmlLeaf(foreign[8], "yjlxzc"), QStringLiteral("3.00"));
+    EXPECT_EQ(XmlLeaf(foreign[9], "dbf"), QStringLiteral("0.50"));
+    EXPECT_EQ(XmlLeaf(foreign[10], "yjlxzc"), QStringLiteral("38.00"));
+    EXPECT_EQ(XmlLeaf(body[3], "rrje"), QStringLiteral("801.00"));
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, FinancingLinesRoundTripAndATruncatedListLetsTheNextTableLoad)
+{
+    TRelatedDeclaration d(false);
+    AddLoan(d, 2, QStringLiteral("AB"), 1, 0, 0, 0, 2);
+    d.Set("ACC07", 2, 9, 4);  // O1 through its cell: line 2, column e
+    // The ratio, O1 .. O12, then the lines block: the kind, five amounts, four doubles, the name,
+    // country, currency and guarantor.
+    const QByteArray block = StreamBlock(d.Data("ACC07"));
+    ASSERT_EQ(block.size(), 104 + 4 + 1 + 40 + 32 + 4 + 3 + 3 + 2 + 1);
+    EXPECT_EQ(qFromLittleEndian<qint64>(block.constData() + 8), 90000);
+    EXPECT_EQ(block[108], 2);
+    d.Set("ACC09", 1, 33, 1);
+    TRelatedDeclaration reopened(false);
+    reopened.Load(d.Stream());
+    EXPECT_EQ(*reopened.Report("ACC07")->Lines(reopened.Data("ACC07")), *d.Report("ACC07")->Lines(d.Data("ACC07")));
+    EXPECT_EQ(reopened.Get("ACC07", 0, 1), 10);
+
+    QByteArray stream = d.Stream();
+    const qsizetype at = stream.indexOf(QByteArray::fromHex("1b000920"));
+    ASSERT_GT(at, 0);
+    qToLittleEndian<qint32>(0x7fffffff, stream.data() + at + 8 + 104);
+    TRelatedDeclaration cut(false);
+    cut.Load(stream);
+    EXPECT_EQ(cut.Report("ACC07")->Lines(cut.Data("ACC07"))->size(), 1);
+    EXPECT_EQ(cut.Get("ACC09", 1, 1), 33);
 }
