@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <libxml/tree.h>
 
@@ -78,7 +79,7 @@ QList<TInsert> StreamInserts(const TFormDescription& form)
 
 TLinesBlockForm LinesForm(const TFormList& list) { return {list.LeadBytes, 0}; }
 
-void WriteListLine(QIODevice* out, const TFormList& list, const TFormListLine& line)
+void WriteListLine(QIODevice* out, const TFormDescription& form, const TFormList& list, const TFormListLine& line)
 {
     WriteLinesBlockLead(out, LinesForm(list), line.Lead);
     for (const TFormListField& field : list.Fields) {
@@ -103,6 +104,12 @@ void WriteListLine(QIODevice* out, const TFormList& list, const TFormListLine& l
         case TFormFieldType::Flags:
             for (int k = 0; k < field.Width; ++k)
                 WriteStreamByte(out, text.contains(QChar(u'A' + k)) ? 1 : 0);
+            break;
+        case TFormFieldType::Byte:
+            if (form.Columns[field.Column].Text)
+                WriteStreamByte(out, static_cast<std::uint8_t>(std::clamp(text.toInt(), 0, 255)));
+            else
+                WriteStreamByte(out, static_cast<std::uint8_t>(std::clamp<TFormCurrency>(value.AsAmount() / CurrencyScale, 0, 255)));
             break;
         }
     }
@@ -136,6 +143,14 @@ TFormListLine ReadListLine(const TFormDescription& form, const TFormList& list, 
                 if (in.ReadUInt8() != 0)
                     letters += QChar(u'A' + k);
             line.Texts[field.Column] = letters;
+            break;
+        }
+        case TFormFieldType::Byte: {
+            const std::uint8_t number = in.ReadUInt8();
+            if (form.Columns[field.Column].Text)
+                line.Texts[field.Column] = QString::number(number);
+            else
+                line.Values[field.Column] = TFormValue::OfAmount(TFormCurrency(number) * CurrencyScale);
             break;
         }
         }
@@ -267,7 +282,7 @@ std::int32_t TFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, s
             const TFormList& list = m_form->Lists[insert.List];
             written += WriteLinesBlock(stream, LinesForm(list), [&](QIODevice* lines) {
                 for (const TFormListLine& line : values.Lists.value(insert.List))
-                    WriteListLine(lines, list, line);
+                    WriteListLine(lines, *m_form, list, line);
             });
         } else {
             const qint64 before = stream->pos();
@@ -446,12 +461,10 @@ int TFormReport::SheetRowOf(const TQvReportData* data, int templateRow) const
 {
     const TFormList* list = m_form->ShownList();
     const TFormReportData* block = FormData(data);
-    if (!list || !block || templateRow <= list->LastRow() || block->ShownRows.size() != list->Sections.size())
+    if (!list || !block || block->ShownRows.size() != list->Sections.size())
         return templateRow;
-    int shown = 0;
-    for (const int rows : block->ShownRows)
-        shown += rows;
-    return templateRow + shown - list->TemplateRows();
+    // Rows below a section (its heading gap, or below the list) move with it.
+    return templateRow + list->AddedRowsAbove(templateRow, block->ShownRows);
 }
 
 int TFormReport::SectionAt(const TQvReportData* data, int sheetRow, int* firstRow) const
@@ -460,14 +473,13 @@ int TFormReport::SectionAt(const TQvReportData* data, int sheetRow, int* firstRo
     const TFormReportData* block = FormData(data);
     if (!list || !block || block->ShownRows.size() != list->Sections.size())
         return -1;
-    int first = list->FirstRow;
     for (int s = 0; s < block->ShownRows.size(); ++s) {
+        const int first = list->SectionFirstRow(s, block->ShownRows);
         if (sheetRow >= first && sheetRow < first + block->ShownRows[s]) {
             if (firstRow)
                 *firstRow = first;
             return s;
         }
-        first += block->ShownRows[s];
     }
     return -1;
 }
@@ -582,9 +594,7 @@ void TFormReport::InsertSectionRow(TQvReportData* data, TF1Book* book, int secti
 {
     TFormReportData* block = ShownListData(data);
     const TFormList* list = m_form->ShownList();
-    int first = list->FirstRow;
-    for (int s = 0; s < section; ++s)
-        first += block->ShownRows[s];
+    const int first = list->SectionFirstRow(section, block->ShownRows);
     // The row goes in after the section's first, inside its rows: the totals over the rows and
     // the caption merged over them take it in.
     const int row = first + 1;
@@ -620,19 +630,22 @@ void NumberListRows(TF1Book* book, const TFormList& list, const QList<int>& show
 {
     if (list.NumberColumn <= 0)
         return;
-    int rows = 0;
-    for (const int n : shownRows)
-        rows += n;
-    for (int i = 0; i < rows; ++i)
-        book->SetNumberRC(list.FirstRow + i, list.NumberColumn, i + 1);
+    int number = 0;
+    for (int s = 0; s < list.Sections.size(); ++s) {
+        const int first = list.SectionFirstRow(s, shownRows);
+        for (int i = 0; i < shownRows.value(s); ++i)
+            book->SetNumberRC(first + i, list.NumberColumn, ++number);
+    }
 }
 
 // The sheet columns whose contents move with a line of the section: what the user enters.
 std::vector<int> MovedColumns(const TFormDescription& form, const TFormListSection& section)
 {
+    // Each sheet column once, also where two columns of the form share it.
     std::vector<int> columns;
     for (int c = 0; c < section.Cells.size(); ++c)
-        if (section.Cells[c].Role == TFormRole::Entry)
+        if (section.Cells[c].Role == TFormRole::Entry
+            && std::find(columns.begin(), columns.end(), form.Columns[c].SheetColumn) == columns.end())
             columns.push_back(form.Columns[c].SheetColumn);
     return columns;
 }
@@ -660,11 +673,10 @@ void TFormReport::SetListRows(TQvReportData* data, TF1Book* book)
         while (block->ShownRows[s] < rows)
             InsertSectionRow(data, book, s);
     }
-    int first = list->FirstRow;
     for (int s = 0; s < list->Sections.size(); ++s) {
+        const int first = list->SectionFirstRow(s, block->ShownRows);
         for (int i = 0; i < bySection[s].size(); ++i)
             WriteListRow(book, first + i, list->Sections[s], *bySection[s][i]);
-        first += block->ShownRows[s];
     }
     NumberListRows(book, *list, block->ShownRows);
 }
@@ -697,9 +709,9 @@ bool TFormReport::ReadListLines(TQvReportData* data, TF1Book* book)
         return false;
     const TFormList& list = *m_form->ShownList();
     QList<TFormListLine> lines;
-    int first = list.FirstRow;
     for (int s = 0; s < list.Sections.size(); ++s) {
         const TFormListSection& section = list.Sections[s];
+        const int first = list.SectionFirstRow(s, block->ShownRows);
         for (int row = first; row < first + block->ShownRows[s]; ++row) {
             TFormListLine line = NewFormListLine(*m_form, list, s);
             // A row that holds nothing the user entered is no line; a row with anything in it is
@@ -713,12 +725,20 @@ bool TFormReport::ReadListLines(TQvReportData* data, TF1Book* book)
                 if (m_form->Columns[c].Text) {
                     const QString shown = book->TextRC(row, col);
                     line.Texts[c] = StoredText(c, shown);
-                    entered = entered || (role == TFormRole::Entry && !shown.trimmed().isEmpty());
+                    // A word kept as a number counts when it stands for one.
+                    const TFormListField* field = FieldOf(list, c);
+                    const bool typed = field && field->Type == TFormFieldType::Byte ? line.Texts[c].toInt() != 0
+                                                                                     : !shown.trimmed().isEmpty();
+                    entered = entered || (role == TFormRole::Entry && typed);
                 } else {
                     const TFormListField* field = FieldOf(list, c);
                     const double number = book->NumberRC(row, col);
-                    line.Values[c] = field && field->Type == TFormFieldType::Double ? TFormValue::OfRatio(number)
-                                                                                     : TFormValue::OfAmount(CurrencyOfDouble(number));
+                    if (field && field->Type == TFormFieldType::Double)
+                        line.Values[c] = TFormValue::OfRatio(number);
+                    else if (field && field->Type == TFormFieldType::Byte)
+                        line.Values[c] = TFormValue::OfAmount(TFormCurrency(std::clamp(std::trunc(number), 0.0, 255.0)) * CurrencyScale);
+                    else
+                        line.Values[c] = TFormValue::OfAmount(CurrencyOfDouble(number));
                     entered = entered || (role == TFormRole::Entry && line.Values[c].AsAmount() != 0);
                 }
             }
@@ -727,7 +747,6 @@ bool TFormReport::ReadListLines(TQvReportData* data, TF1Book* book)
                 lines.append(line);
             }
         }
-        first += block->ShownRows[s];
     }
     QList<TFormListLine>* stored = Lines(data);
     if (*stored == lines)
@@ -778,10 +797,8 @@ void TFormReport::InsertRow(TQvReportData* data, TF1Book* book)
         if (list.Outside != TFormListOutside::Clamp)
             return;
         // Before the list, its first row; after it, its last.
-        int rows = 0;
-        for (const int n : block->ShownRows)
-            rows += n;
-        row = std::clamp(row, list.FirstRow, list.FirstRow + rows - 1);
+        const int last = static_cast<int>(list.Sections.size()) - 1;
+        row = std::clamp(row, list.FirstRow, list.SectionFirstRow(last, block->ShownRows) + block->ShownRows[last] - 1);
         section = SectionAt(data, row, &first);
         book->SetActiveCell(row, 1);
     }
@@ -861,12 +878,15 @@ QPoint TFormReport::GetHintCell(TQvReportData* data, TF1Book* book)
     int first = 0;
     const int section = SectionAt(data, cell.y(), &first);
     if (section >= 0) {
-        int row = list->FirstRow;
-        for (int s = 0; s < section; ++s)
-            row += list->Sections[s].Rows;
-        cell.setY(row);
+        cell.setY(list->SectionFirstRow(section));
     } else if (cell.y() > list->FirstRow) {
-        cell.setY(cell.y() - (SheetRowOf(data, list->LastRow() + 1) - (list->LastRow() + 1)));
+        // The template row of a row below a section: less what the sections above it grew.
+        TFormReportData* block = ShownListData(data);
+        int added = 0;
+        for (int s = 0; s < list->Sections.size(); ++s)
+            if (cell.y() >= list->SectionFirstRow(s, block->ShownRows) + block->ShownRows[s])
+                added += block->ShownRows[s] - list->Sections[s].Rows;
+        cell.setY(cell.y() - added);
     }
     return cell;
 }
@@ -938,12 +958,11 @@ void TFormReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     // A line kept without its key holds what the user typed; it must be completed or deleted.
     if (list && list->KeyColumn >= 0) {
         QList<int> positions(list->Sections.size(), 0);
-        QList<int> firstRows;
-        int row = list->FirstRow;
-        for (const TFormListSection& section : list->Sections) {
-            firstRows.append(row);
-            row += section.Rows;
-        }
+        // The rows the sections show when the form is shown: their lines, at least the template's.
+        QList<int> shown;
+        for (int t = 0; t < list->Sections.size(); ++t)
+            shown.append(std::max<int>(list->Sections[t].Rows, static_cast<int>(std::count_if(
+                Lines(data)->cbegin(), Lines(data)->cend(), [&](const TFormListLine& l) { return list->SectionOfKind(l.Lead) == t; }))));
         for (const TFormListLine& line : *Lines(data)) {
             const int s = list->SectionOfKind(line.Lead);
             if (s < 0)
@@ -954,10 +973,7 @@ void TFormReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
             if (!missing)
                 continue;
             // The row the line stands in when the form is shown (the sections before it grown).
-            int sheetRow = list->FirstRow + position;
-            for (int t = 0; t < s; ++t)
-                sheetRow += std::max<int>(list->Sections[t].Rows, static_cast<int>(std::count_if(
-                    Lines(data)->cbegin(), Lines(data)->cend(), [&](const TFormListLine& l) { return list->SectionOfKind(l.Lead) == t; })));
+            const int sheetRow = list->SectionFirstRow(s, shown) + position;
             checks.Error(QStringLiteral("第 %1 行已填有数据，但“%2”未填写，请补全或删除该行。")
                              .arg(sheetRow)
                              .arg(m_form->Columns[list->KeyColumn].Heading));

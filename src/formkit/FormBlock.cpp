@@ -166,9 +166,29 @@ TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& inst
     case TFormRole::Year:
         return TFormValue::OfAmount(TFormCurrency(instance.Year + cell->YearOffset) * CurrencyScale);
     case TFormRole::Total:
-        for (int l = 0; l < form.Lists.size(); ++l)
-            if (&form.Lists[l] == form.ShownList())
+        for (int l = 0; l < form.Lists.size(); ++l) {
+            const TFormList& list = form.Lists[l];
+            if (&list != form.ShownList())
+                continue;
+            if (cell->TotalSection == 0)
                 return TFormValue::OfAmount(FormListTotal(form, instance, l, ref.Column));
+            // As the sheet sums the column from the section's first row down to the row above:
+            // the section's lines and the lines that stand below them.
+            const int s = list.SectionOfKind(cell->TotalSection);
+            if (s < 0)
+                return TFormValue::OfAmount(0);
+            TFormCurrency total = 0;
+            if (l < instance.Lists.size())
+                for (const TFormListLine& line : instance.Lists[l])
+                    if (list.SectionOfKind(line.Lead) == s && ref.Column < line.Values.size())
+                        total += line.Values[ref.Column].AsAmount();
+            const int below = list.SectionFirstRow(s) + list.Sections[s].Rows;
+            const int row = form.SheetRow(ref.Line);
+            for (const TFormLine& other : form.Lines)
+                if (other.Row >= below && other.Row < row && other.Cells.value(ref.Column).Role != TFormRole::None)
+                    total += FormCellValue(form, instance, {other.Number, ref.Column}).AsAmount();
+            return TFormValue::OfAmount(total);
+        }
         break;
     default:
         break;

@@ -431,7 +431,7 @@ private:
         if (at > 0) {
             cell->Format = spec.mid(at + 1);
             spec.truncate(at);
-            if (cell->Format != u"date" && cell->Format != u"percent")
+            if (cell->Format != u"date" && cell->Format != u"percent" && cell->Format != u"text")
                 return Problem(QStringLiteral("不认识的格式“%1”").arg(cell->Format));
         }
         const bool sheet = spec.startsWith(QStringLiteral("sheet="));
@@ -468,8 +468,15 @@ private:
             cell->Role = TFormRole::Zero;
         else if (role == u"stored")
             cell->Role = TFormRole::Stored;
-        else if (role == u"total")
+        else if (role == u"total") {
             cell->Role = TFormRole::Total;
+            bool ok = value.isEmpty();
+            if (!ok)
+                cell->TotalSection = value.toInt(&ok);
+            if (!ok || cell->TotalSection < 0)
+                return Problem(QStringLiteral("合计“%1”有误，应如 total 或 total=2").arg(spec));
+            return true;
+        }
         else if (role == u"none")
             cell->Role = TFormRole::None;
         else
@@ -625,7 +632,7 @@ private:
 
     bool ListSection(const QStringList& w)
     {
-        // listsection KIND "CAPTION" rows N [xml ELEMENT] SPECS...
+        // listsection KIND "CAPTION" rows N [heading N] [xml ELEMENT] SPECS...
         if (m_d.Lists.isEmpty())
             return Problem(QStringLiteral("“listsection”须在“list”之后"));
         if (!Count(w, 4) || w[3] != u"rows")
@@ -637,6 +644,13 @@ private:
         if (section.Kind <= 0 || section.Rows < 2)
             return Problem(QStringLiteral("种类须为正数，行数至少为 2"));
         int i = 5;
+        if (i + 1 < w.size() && w[i] == u"heading") {
+            if (!Int(w[i + 1], &section.HeadingRows) || section.HeadingRows < 0)
+                return false;
+            if (m_d.Lists.last().Sections.isEmpty() && section.HeadingRows > 0)
+                return Problem(QStringLiteral("第一段的标题行在列表之前，不属于列表"));
+            i += 2;
+        }
         if (i + 1 < w.size() && w[i] == u"xml") {
             section.Xml = w[i + 1];
             i += 2;
@@ -652,7 +666,7 @@ private:
 
     bool ListRecord(const QStringList& w)
     {
-        // listrecord NAME[:currency|double|fixedN|short|long|flagsN] ...
+        // listrecord NAME[:currency|double|byte|fixedN|short|long|flagsN] ...
         if (m_d.Lists.isEmpty())
             return Problem(QStringLiteral("“listrecord”须在“list”之后"));
         if (!Count(w, 1))
@@ -675,6 +689,8 @@ private:
                 field.Type = TFormFieldType::ShortText;
             else if (type == u"long")
                 field.Type = TFormFieldType::LongText;
+            else if (type == u"byte")
+                field.Type = TFormFieldType::Byte;
             else if (type.startsWith(QStringLiteral("fixed"))) {
                 field.Type = TFormFieldType::FixedText;
                 bool ok = false;
@@ -691,7 +707,8 @@ private:
                 return Problem(QStringLiteral("不认识的字段类型“%1”").arg(type));
             const bool textField = field.Type == TFormFieldType::FixedText || field.Type == TFormFieldType::ShortText
                                    || field.Type == TFormFieldType::LongText || field.Type == TFormFieldType::Flags;
-            if (textField != text)
+            // A byte may keep the number a text column shows as a word ("是" kept as 1).
+            if (textField != text && field.Type != TFormFieldType::Byte)
                 return Problem(QStringLiteral("“%1”栏的字段类型与栏不符").arg(m_d.Columns[field.Column].Name));
             for (const TFormListField& other : std::as_const(list.Fields))
                 if (other.Column == field.Column)
@@ -870,7 +887,7 @@ private:
                         return Problem(QStringLiteral("列表的关键栏须在每一部分都可填写"));
             if (list.FirstRow > 0)
                 for (const TFormLine& line : std::as_const(m_d.Lines))
-                    if (line.Row >= list.FirstRow && line.Row <= list.LastRow())
+                    if (list.IsSectionRow(line.Row))
                         return Problem(QStringLiteral("第 %1 行与列表的行重叠").arg(line.Number));
         }
         m_lineNumber = 0;
@@ -998,8 +1015,41 @@ int TFormList::TemplateRows() const
 {
     int rows = 0;
     for (const TFormListSection& section : Sections)
-        rows += section.Rows;
+        rows += section.HeadingRows + section.Rows;
     return rows;
+}
+
+int TFormList::SectionFirstRow(int s, const QList<int>& shownRows) const
+{
+    int row = FirstRow;
+    for (int t = 0; t < s && t < Sections.size(); ++t)
+        row += shownRows.value(t, Sections[t].Rows) + Sections[t + 1].HeadingRows;
+    return row;
+}
+
+int TFormList::AddedRowsAbove(int templateRow, const QList<int>& shownRows) const
+{
+    int added = 0;
+    for (int s = 0; s < Sections.size(); ++s)
+        if (templateRow >= SectionFirstRow(s) + Sections[s].Rows)
+            added += shownRows.value(s, Sections[s].Rows) - Sections[s].Rows;
+    return added;
+}
+
+bool TFormList::IsSectionRow(int templateRow) const
+{
+    for (int s = 0; s < Sections.size(); ++s)
+        if (templateRow >= SectionFirstRow(s) && templateRow < SectionFirstRow(s) + Sections[s].Rows)
+            return true;
+    return false;
+}
+
+int TFormList::AddedRows(const QList<int>& shownRows) const
+{
+    int added = 0;
+    for (int s = 0; s < Sections.size(); ++s)
+        added += shownRows.value(s, Sections[s].Rows) - Sections[s].Rows;
+    return added;
 }
 
 int TFormList::SectionOfKind(int kind) const
@@ -1055,6 +1105,8 @@ TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
     const TFormCell* cell = Cell(ref);
     if (!line || !cell)
         return TFormFormat::Money;
+    if (cell->Format == u"text")
+        return TFormFormat::Text;
     if (line->Format != TFormFormat::ByStorage)
         return line->Format;
     switch (cell->Storage) {

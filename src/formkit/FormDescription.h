@@ -49,7 +49,9 @@ enum class TFormFormat : std::uint8_t { ByStorage, Money, Ratio, Integer, Text }
 
 // The types of the fields of a list's stored lines. Flags: a text column holding letters from
 // "A" on, stored as one byte per letter (1 when the text holds it, else 0).
-enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText, Flags };
+// Byte: a whole number 0 .. 255 (a method, a class) kept in one byte; of a text column, the
+// number its text holds (the report's own code shows it as a word).
+enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortText, LongText, Flags, Byte };
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
@@ -69,6 +71,8 @@ struct TFormCell {
     int Offset = -1;                     // byte offset in the block
     std::optional<double> Initial;       // the value of a new block
     int YearOffset = 0;                  // Year
+    int TotalSection = 0;                // Total: of the section of this kind and the lines below
+                                         // it down to this one (0: of every line of the list)
     QString Label;                       // Label: the text shown
     QString Format;                      // "" (the column's own), "date", "percent"
 };
@@ -131,6 +135,8 @@ struct TFormListSection {
     int Kind = 1;
     QString Caption;         // shown in the list's caption column, merged over the section's rows
     int Rows = 0;            // rows of the template: the fewest the section shows
+    int HeadingRows = 0;     // rows of headings that stand above it inside the list (not the first
+                             // section's): they move with the rows above them
     QString Xml;             // the element of each of its lines in the body
     QList<TFormCell> Cells;  // one per column: Entry, Computed (on the row), Stored, Label or None
     QList<int> ComputeOrder; // the computed columns, each after every computed column it reads
@@ -160,8 +166,17 @@ struct TFormList {
     QList<TFormListSection> Sections;
     QList<TFormListField> Fields;
 
+    // The template's rows of the list, its sections' heading rows included.
     int TemplateRows() const;
     int LastRow() const { return FirstRow + TemplateRows() - 1; }
+    // The first row of section `s` when the sections show `shownRows` rows (the template's
+    // when empty): the rows of the sections above and their headings lie before it.
+    int SectionFirstRow(int s, const QList<int>& shownRows = {}) const;
+    // The rows the sections show beyond the template's; of those above a template row.
+    int AddedRows(const QList<int>& shownRows) const;
+    int AddedRowsAbove(int templateRow, const QList<int>& shownRows) const;
+    // Whether a template row is a row of a section (not one of the heading rows between them).
+    bool IsSectionRow(int templateRow) const;
     // The section of a lead value; a list of one section takes every lead; -1 when none.
     int SectionOfKind(int kind) const;
     bool IsStored(int column) const;

@@ -44,7 +44,22 @@ bool UsesFormat(const TFormDescription& form, TFormFormat format)
         for (int c = 0; c < line.Cells.size(); ++c)
             if (line.Cells[c].Role != TFormRole::None && form.CellFormat({line.Number, c}) == format)
                 return true;
+    for (const TFormList& list : form.Lists)
+        for (const TFormListField& field : list.Fields)
+            if (field.Type == TFormFieldType::Byte && format == TFormFormat::Integer && list.FirstRow > 0)
+                return true;
     return false;
+}
+
+// How a cell of a list's row shows.
+TFormFormat ListCellFormat(const TFormList& list, const TFormListSection& section, int column)
+{
+    if (section.Cells[column].Storage == TFormStorage::Double)
+        return TFormFormat::Ratio;
+    for (const TFormListField& field : list.Fields)
+        if (field.Column == column && field.Type == TFormFieldType::Byte)
+            return TFormFormat::Integer;
+    return TFormFormat::Money;
 }
 
 // Whether a cell of the form answers `test`.
@@ -183,8 +198,11 @@ QJsonObject TemplateCell(const TFormDescription& form, const TFormCell& cell, co
     case TFormRole::Total: {
         const TFormList* list = form.ShownList();
         const QString letter = SheetColumnName(form.Columns[column].SheetColumn);
-        return CellObject({{"f", QStringLiteral("SUM(%1%2:%1%3)").arg(letter).arg(list->FirstRow).arg(list->LastRow())},
-                           {"style", style}});
+        const int s = cell.TotalSection > 0 ? list->SectionOfKind(cell.TotalSection) : -1;
+        // Of a section: from its first row down to the row above the total.
+        const int first = s >= 0 ? list->SectionFirstRow(s) : list->FirstRow;
+        const int last = s >= 0 ? form.SheetRow(at.Line) - 1 : list->LastRow();
+        return CellObject({{"f", QStringLiteral("SUM(%1%2:%1%3)").arg(letter).arg(first).arg(last)}, {"style", style}});
     }
     case TFormRole::Year:
         return CellObject({{"v", QString()}, {"style", style}});
@@ -308,6 +326,8 @@ QString FormTemplateJson(const TFormDescription& form)
         int sheetRow = list->FirstRow;
         int number = 1;
         for (const TFormListSection& section : list->Sections) {
+            // The section's heading rows are the description's texts.
+            sheetRow += section.HeadingRows;
             for (int r = 0; r < section.Rows; ++r, ++sheetRow) {
                 TRow& row = rows[sheetRow];
                 if (list->NumberColumn > 0)
@@ -323,8 +343,7 @@ QString FormTemplateJson(const TFormDescription& form)
                 };
                 for (int c = 0; c < section.Cells.size(); ++c)
                     row.Cells[form.Columns[c].SheetColumn] =
-                        TemplateCell(form, section.Cells[c], {sheetRow, c}, cellName,
-                                     section.Cells[c].Storage == TFormStorage::Double ? TFormFormat::Ratio : TFormFormat::Money, &extras);
+                        TemplateCell(form, section.Cells[c], {sheetRow, c}, cellName, ListCellFormat(*list, section, c), &extras);
             }
         }
     }

@@ -261,8 +261,35 @@ TEST(FormDescription, ListFaultsAreRefusedWithTheLineAndTheReason)
         {"listrecord n:fixed10 a", "listrecord n:fixed10 a:flags8", "字段类型与栏不符"},
         {"column a C \"收入\"", "column a C \"收入\" digits 9", "“column”的参数有误"},
         {"list items", "lust items", "不认识的指令"},
+        {"rows 4 xml jn", "rows 4 heading 1 xml jn", "第一段的标题行在列表之前"},
     };
     ExpectRefused(base, cases);
+}
+
+TEST(FormDescription, SectionsStandBelowTheirHeadingRowsAndBytesKeepWholeNumbers)
+{
+    // The second section under two heading rows; the total line moves below them; the cost kept
+    // as a byte.
+    QString text = QString::fromUtf8(TwoSections);
+    text.replace(QStringLiteral("rows 2 xml jw"), QStringLiteral("rows 2 heading 2 xml jw"));
+    text.replace(QStringLiteral("lines 1 first 12"), QStringLiteral("lines 1 first 14"));
+    text.replace(QStringLiteral("listrecord n:fixed10 a c r"), QStringLiteral("listrecord n:fixed10 a c:byte r"));
+    QString error;
+    const auto form = Parse(text, &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    const TFormList& list = form->Lists.first();
+    EXPECT_EQ(list.TemplateRows(), 8);
+    EXPECT_EQ(list.LastRow(), 13);
+    EXPECT_EQ(list.SectionFirstRow(0), 6);
+    EXPECT_EQ(list.SectionFirstRow(1), 12);
+    EXPECT_EQ(list.SectionFirstRow(1, {7, 3}), 15) << "the first section grown by three rows";
+    EXPECT_EQ(list.AddedRows({7, 3}), 4);
+    EXPECT_EQ(list.Fields[2].Type, TFormFieldType::Byte);
+    // The template leaves the heading rows to the texts and shows the byte as an integer.
+    const QString json = FormTemplateJson(*form);
+    EXPECT_FALSE(json.contains(QStringLiteral("{\"row\":10,"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"row\":12,"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("integerentry"))) << json.toStdString();
 }
 
 TEST(FormDescription, SheetFormulasDefaultsAndShadedZeroCells)

@@ -17,6 +17,8 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <libxml/tree.h>
 
 namespace {
@@ -1024,8 +1026,59 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         EXPECT_EQ(run.Book()->TextRC(3, 6), QStringLiteral("ＡＢ　　　　　　"));
         WaitFor([] { return false; }, 200);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-parties.png"))));
+        // A related sales counterparty picked from them with its cell button, its pricing method
+        // picked as the cell's editing starts.
+        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); });
+        run.FocusGrid();
+        run.Book()->SetActiveCell(17, 1);
+        WaitFor([] { return false; }, 60);
+        run.Drive({[](QWidget* w) {
+                      auto* list = w->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+                      ASSERT_NE(list, nullptr);
+                      const QRect rect = list->visualItemRect(list->topLevelItem(1));
+                      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                      QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                  }},
+                  [&] {
+                      auto* cellBar = run.Widget<QToolBar>("rpCellHint");
+                      ASSERT_NE(cellBar, nullptr);
+                      QAction* pick = EntryOf(cellBar, QStringLiteral("选择"));
+                      ASSERT_NE(pick, nullptr);
+                      QTest::mouseClick(cellBar->widgetForAction(pick), Qt::LeftButton);
+                  });
+        EXPECT_EQ(run.Book()->TextRC(17, 1), QStringLiteral("Osaka Parts Co"));
+        EXPECT_EQ(run.Book()->TextRC(17, 4), QStringLiteral("日本"));
+        run.Drive({[](QWidget* w) {
+                      QRadioButton* third = w->findChildren<QRadioButton*>()[2];
+                      QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(6, third->height() / 2));
+                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                  }},
+                  [&] {
+                      run.FocusGrid();
+                      run.Book()->SetActiveCell(17, 6);
+                      QTest::keyClick(QApplication::focusWidget(), '3');
+                  });
+        EXPECT_EQ(run.Book()->NumberRC(17, 6), 3);
+        run.TypeIntoCell(17, 5, QStringLiteral("800"));
+        run.TypeIntoCell(8, 8, QStringLiteral("800"));  // item 11 关联出口
+        // Services: income from a foreign related party, and its counterparty.
+        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒋劳务表")); });
+        run.TypeIntoCell(8, 4, QStringLiteral("300"));  // line 4 关联劳务收入
+        run.TypeIntoCell(14, 1, QStringLiteral("Tokyo Trading KK"));
+        run.TypeIntoCell(14, 4, QStringLiteral("392"));
+        run.TypeIntoCell(14, 5, QStringLiteral("300"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(5, 4), 300) << "line 1 at once";
+        // Financing: a loan from a foreign related party with its accrued interest.
+        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒎融通资金表")); });
+        run.TypeIntoCell(5, 2, QStringLiteral("Tokyo Trading KK"));
+        run.TypeIntoCell(5, 5, QStringLiteral("1000"));
+        run.TypeIntoCell(5, 10, QStringLiteral("30"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(21, 10), 30) << "the grand total at once";
         // The other transactions typed into the summary: it works out the related amount.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒉关联交易汇总表")); });
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 5), 800) << "sales to foreign related parties from ACC03";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 2), 300) << "services income from ACC04";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(17, 5), 30) << "interest expense from ACC07";
         run.TypeIntoCell(18, 2, QStringLiteral("1000"));
         run.TypeIntoCell(18, 5, QStringLiteral("300"));
         run.TypeIntoCell(18, 8, QStringLiteral("200"));
@@ -1056,7 +1109,10 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
     for (const char* leaf : {"<glfmc>Tokyo Trading KK</glfmc>", "<glfmc>Osaka Parts Co</glfmc>", "<gjdqDm>392</gjdqDm>",
                              "<glgxlxDm>01</glgxlxDm>", "<glgxlxDm>02</glgxlxDm>", "<glgxlxDm>08</glgxlxDm>",
                              "<nsrsbh>350203777888999</nsrsbh>", "<jyzje>1000.00</jyzje>", "<gljyje>500.00</gljyje>",
-                             "<gljybl>0.5000</gljybl>", "<jwgljybl2>0.6000</jwgljybl2>"})
+                             "<gljybl>0.5000</gljybl>", "<jwgljybl2>0.6000</jwgljybl2>",
+                             "<glck>800.00</glck>", "<jwglfmc>Osaka Parts Co</jwglfmc>", "<djff>03</djff>",
+                             "<jyje>800.00</jyje>", "<jwglLwsr>300.00</jwglLwsr>", "<jwglfmc>Tokyo Trading KK</jwglfmc>",
+                             "<glfmc>Tokyo Trading KK</glfmc>", "<rrje>1000.00</rrje>", "<yjlxzc>30.00</yjlxzc>"})
         EXPECT_TRUE(message.contains(leaf)) << leaf;
     for (const char* body : {"<fm", "<fb1", "<fb2", "<fb3", "<fb9"})
         EXPECT_TRUE(message.contains(body)) << body;

@@ -30,3 +30,28 @@ QString CheckedAreaEntry(const QString& typed, bool withChina)
     const QString code = SelectAreaCode(QApplication::activeWindow(), QString(), withChina);
     return code.isEmpty() ? QString() : GetAreaCodeName(code);
 }
+
+QString CurrencyCodeOfText(const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    const QString code = GetWbNameCode(typed);
+    if (!code.isEmpty())
+        return code;
+    return GetWbCodeName(typed).isEmpty() ? QString() : typed;
+}
+
+QString CheckedCurrencyEntry(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || !GetWbNameCode(text).isEmpty())
+        return text;
+    const QString name = GetWbCodeName(text);
+    if (!name.isEmpty())
+        return name;
+    if (!AskYesNo(QApplication::activeWindow(), QString::fromUtf16(MsgBadCurrencyEntry)))
+        return {};
+    const QString code = SelectWbCode(QApplication::activeWindow(), QString());
+    return code.isEmpty() ? QString() : GetWbCodeName(code);
+}

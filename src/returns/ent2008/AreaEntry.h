@@ -10,3 +10,7 @@ QString AreaCodeOfText(const QString& text);
 // its name, an empty text stays empty; for anything else the user is asked whether to pick the
 // country from the list: the picked name, or empty when declined or cancelled.
 QString CheckedAreaEntry(const QString& typed, bool withChina);
+
+// The same for currency cells: kept by the currency table's codes, shown by their names.
+QString CurrencyCodeOfText(const QString& text);
+QString CheckedCurrencyEntry(const QString& typed);

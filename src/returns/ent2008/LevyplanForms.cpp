@@ -12,6 +12,10 @@
 #include "UnitReportACC00.h"
 #include "UnitReportACC01.h"
 #include "UnitReportACC02.h"
+#include "UnitReportACC03.h"
+#include "UnitReportACC05.h"
+#include "UnitReportACC07.h"
+#include "UnitReportACC09.h"
 #include "UnitReportB0000.h"
 #include "UnitReportB0100.h"
 #include "UnitReportEINFO.h"
@@ -51,6 +55,12 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
         {QStringLiteral("ACC00"), Make<TReportACC00>()},
         {QStringLiteral("ACC01"), Make<TReportACC01>()},
         {QStringLiteral("ACC02"), Make<TReportACC02>()},
+        {QStringLiteral("ACC03"), Make<TReportACC03>()},
+        {QStringLiteral("ACC04"), Make<TReportACC04>()},
+        {QStringLiteral("ACC05"), Make<TAssetsReport>()},
+        {QStringLiteral("ACC06"), Make<TAssetsReport>()},
+        {QStringLiteral("ACC07"), Make<TReportACC07>()},
+        {QStringLiteral("ACC09"), Make<TReportACC09>()},
         {QStringLiteral("B0000"), Make<TReportB0000>()},
         {QStringLiteral("B0100"), Make<TReportB0100>()},
     };

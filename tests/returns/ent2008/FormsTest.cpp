@@ -88,7 +88,9 @@ TEST(Ent2008Forms, TheSheetComputesWhatTheFormsStore)
             for (const TFormLine& line : form->Lines)
                 for (int c = 0; c < line.Cells.size(); ++c) {
                     const TFormCell& cell = line.Cells[c];
-                    if (cell.Role == TFormRole::None || cell.Role == TFormRole::Computed || cell.Role == TFormRole::Zero)
+                    // Totals are the sheet's sums, as computed ones are; a formula may read them.
+                    if (cell.Role == TFormRole::None || cell.Role == TFormRole::Computed || cell.Role == TFormRole::Zero
+                        || cell.Role == TFormRole::Total)
                         continue;
                     const TFormValue value = RandomValue(random, *form, {line.Number, c});
                     SetFormCellValue(*form, block, {line.Number, c}, value);

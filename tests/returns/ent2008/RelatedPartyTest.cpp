@@ -9,6 +9,8 @@
 #include "UnitLevyplanConst.h"
 #include "UnitReportACC01.h"
 #include "UnitReportACC02.h"
+#include "UnitReportACC09.h"
+#include "StandCodeItem.h"
 #include "WizardDriver.h"
 
 #include <QAbstractButton>
@@ -128,7 +130,7 @@ TEST(Ent2008Related, PartiesAreStoredAsTheirLinesBlockAndFiledWithTheirRelationT
 
     // Read back through the declaration's stream, and filed.
     d.AddParty(QStringLiteral("第二个关联方"), QStringLiteral("840"), QStringLiteral("A"));
-    d.Report("ACC02")->SetFloat(d.Data("ACC02"), 1, 3, 1000);
+    d.Report("ACC02")->SetFloat(d.Data("ACC02"), 1, 11, 1000);
     TRelatedDeclaration reopened(false);
     reopened.Load(d.Stream());
     ASSERT_EQ(reopened.Parties().size(), 2);
@@ -155,7 +157,7 @@ TEST(Ent2008Related, PartiesAreStoredAsTheirLinesBlockAndFiledWithTheirRelationT
     TRelatedDeclaration cut(false);
     cut.Load(stream);
     EXPECT_EQ(cut.Parties(), d.Parties());
-    EXPECT_EQ(cut.Summary(1, 3), 1000);
+    EXPECT_EQ(cut.Summary(1, 11), 1000);
 
     // The cover stores nothing.
     EXPECT_TRUE(StreamBlock(d.Data("ACC00")).isEmpty());
@@ -442,4 +444,542 @@ TEST(Ent2008RelatedPickers, RelationCellCommandOpensThePickerAndCancelKeepsTheCe
                        QTest::mouseClick(Ok(w), Qt::LeftButton);
                    });
     EXPECT_EQ(d.Book().TextRC(3, RelationCol), QStringLiteral("　　ＣＤ　　　　"));
+}
+
+// --- the purchase and sales, services and assets tables ------------------------------------------
+
+namespace {
+
+// Sheet columns of a counterparty row of the purchase and sales and the services tables.
+constexpr int PartyNameCol = 1;
+constexpr int PartyCountryCol = 4;
+constexpr int PartyAmountCol = 5;
+constexpr int PartyMethodCol = 6;
+constexpr int PartyRemarkCol = 7;
+
+// A counterparty line of ACC03 or ACC04: section 1 .. 4, name, country code, amount, method.
+void AddCounterparty(TRelatedDeclaration& d, const char* code, int section, const QString& name, const QString& country,
+                     double amount, int method = 0, const QString& remark = QString())
+{
+    TFormReport* report = d.Report(code);
+    const TFormDescription& form = report->Form();
+    const TFormList& list = *form.ShownList();
+    TFormListLine line = NewFormListLine(form, list, section - 1);
+    line.Lead = static_cast<std::uint16_t>(section);
+    line.Texts[form.ColumnOf(QStringLiteral("n"))] = name;
+    line.Texts[form.ColumnOf(QStringLiteral("k"))] = country;
+    line.Texts[form.ColumnOf(QStringLiteral("m"))] = remark;
+    line.Values[form.ColumnOf(QStringLiteral("e"))] = TFormValue::OfAmount(CurrencyOfDouble(amount));
+    line.Values[form.ColumnOf(QStringLiteral("f"))] = TFormValue::OfAmount(method * 10000LL);
+    report->Lines(d.Data(code))->append(line);
+}
+
+QString ElementName(xmlNode* node) { return node ? QString::fromUtf8(reinterpret_cast<const char*>(node->name)) : QString(); }
+
+}  // namespace
+
+TEST(Ent2008RelatedTables, PurchasesAndSalesAreTypedSummedIntoTheSummaryAndCheckedAgainstTheirTotals)
+{
+    AutoAnswerMessages(QMessageBox::No);
+    TRelatedDeclaration d;
+    d.Show("ACC03");
+    EXPECT_EQ(d.Book().TextRC(1, 1), QStringLiteral("购销表（表三）"));
+    EXPECT_EQ(d.Book().TextRC(20, 1), QStringLiteral("境外非关联方名称"));
+    EXPECT_EQ(d.Book().TextRC(33, 1), QStringLiteral("经办人（签章）："));
+    // Items 3, 4, 6, 7 (D7, D8, D10, D11), item 10 (H7) and the export sales by trade mode (row 14).
+    const struct {
+        int Row, Col;
+        double Value;
+    } typed[] = {{7, 4, 100}, {8, 4, 50}, {10, 4, 30}, {11, 4, 20}, {7, 8, 1000}, {14, 3, 7}, {14, 8, 8}};
+    for (const auto& t : typed)
+        d.TypeInto(t.Row, t.Col, QString::number(t.Value));
+    // A related sales counterparty typed by its country's code, a non-related one showing "—".
+    d.TypeInto(17, PartyNameCol, QStringLiteral("东京株式会社"));
+    d.TypeInto(17, PartyCountryCol, QStringLiteral("392"));
+    d.TypeInto(17, PartyAmountCol, QStringLiteral("600"));
+    d.TypeInto(21, PartyNameCol, QStringLiteral("纽约公司"));
+    d.TypeInto(21, PartyAmountCol, QStringLiteral("400.01"));
+    EXPECT_EQ(d.Book().TextRC(17, PartyCountryCol), QStringLiteral("日本"));
+    EXPECT_EQ(d.Book().TextRC(21, PartyMethodCol), QStringLiteral("—"));
+    d.Show("ACC02");
+    const struct {
+        int Item;
+        double Value;
+    } items[] = {{1, 200}, {2, 150}, {5, 50}, {8, 1000}, {9, 1000}, {12, 0}, {15, 7}, {18, 8}, {19, 0}};
+    for (const auto& i : items)
+        EXPECT_EQ(d.Report("ACC03")->GetFloat(d.Data("ACC03"), i.Item, 0), i.Value) << "item " << i.Item;
+    const struct {
+        int Col, Line;
+        double Value;
+    } summary[] = {{1, 1, 200}, {4, 1, 50}, {7, 1, 20}, {1, 2, 1000}, {4, 2, 0}, {2, 1, 70}};
+    for (const auto& s : summary)
+        EXPECT_EQ(d.Summary(s.Col, s.Line), s.Value) << "column " << s.Col << " line " << s.Line;
+    ASSERT_EQ(d.Report("ACC03")->Lines(d.Data("ACC03"))->size(), 2);
+    EXPECT_EQ(d.Report("ACC03")->Lines(d.Data("ACC03"))->at(0).Texts.value(3), QStringLiteral("392"));
+
+    // The sales counterparties exceed the sales total by a cent: an error; by less than half a
+    // cent: none. The purchases side is checked against item 1.
+    const QString salesError = QStringLiteral("“占出口销售总额10%以上的境外销售对象及其交易”栏的交易金额之和不能大于第8栏“销售总额”");
+    EXPECT_TRUE(d.Errors().join(u'\n').contains(salesError)) << d.Errors().join(u'\n').toStdString();
+    d.Show("ACC03");
+    d.TypeInto(21, PartyAmountCol, QStringLiteral("400.004"));
+    d.TypeInto(26, PartyNameCol, QStringLiteral("首尔公司"));
+    d.TypeInto(26, PartyAmountCol, QStringLiteral("200.01"));
+    d.Show("ACC02");
+    const QString errors = d.Errors().join(u'\n');
+    EXPECT_FALSE(errors.contains(salesError)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("不能大于第1栏“购入总额”"))) << errors.toStdString();
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, CounterpartySectionsGrowBetweenTheirHeadingsAndRefuseOutsideOrBelowThreeRows)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    TRelatedDeclaration d;
+    for (int i = 1; i <= 5; ++i)
+        AddCounterparty(d, "ACC03", 1, QStringLiteral("销售关联方%1").arg(i), QStringLiteral("392"), 10 * i, i);
+    AddCounterparty(d, "ACC03", 2, QStringLiteral("销售非关联方"), QString(), 1);
+    AddCounterparty(d, "ACC03", 3, QStringLiteral("采购关联方"), QStringLiteral("840"), 2, 6);
+    d.Show("ACC03");
+    // Section 1 shows its five lines (rows 17 .. 21); its heading follows, section 2 starts on row
+    // 23, the purchases' two heading rows on 26 and 27, section 3 on row 28.
+    EXPECT_EQ(d.Book().TextRC(21, PartyNameCol), QStringLiteral("销售关联方5"));
+    EXPECT_EQ(d.Book().NumberRC(21, PartyMethodCol), 5);
+    EXPECT_EQ(d.Book().TextRC(22, PartyNameCol), QStringLiteral("境外非关联方名称"));
+    EXPECT_EQ(d.Book().TextRC(23, PartyNameCol), QStringLiteral("销售非关联方"));
+    EXPECT_EQ(d.Book().TextRC(26, PartyNameCol), QStringLiteral("四、占进口采购总额10%以上的境外采购对象及其交易"));
+    EXPECT_EQ(d.Book().TextRC(28, PartyNameCol), QStringLiteral("采购关联方"));
+    EXPECT_EQ(d.Book().TextRC(28, PartyCountryCol), QStringLiteral("美国"));
+    EXPECT_EQ(d.Book().TextRC(35, PartyNameCol), QStringLiteral("经办人（签章）："));
+
+    // A row inserted in section 2 keeps "—" in its method cell and moves the later sections.
+    d.Run(cmdInsertRow, 23);
+    EXPECT_EQ(d.Book().TextRC(23, PartyNameCol), QString());
+    EXPECT_EQ(d.Book().TextRC(24, PartyNameCol), QStringLiteral("销售非关联方"));
+    for (int row = 23; row <= 26; ++row)
+        EXPECT_EQ(d.Book().TextRC(row, PartyMethodCol), QStringLiteral("—")) << row;
+    EXPECT_EQ(d.Book().TextRC(29, PartyNameCol), QStringLiteral("采购关联方"));
+
+    // Refused: an insert on a heading row, a delete outside the sections and one in section 4 of
+    // three rows; nothing changes.
+    ClearShownMessages();
+    d.Run(cmdInsertRow, 22);
+    d.Run(cmdDeleteRow, 27);
+    d.Run(cmdDeleteRow, 34);
+    EXPECT_EQ(ShownMessages(), (QStringList{QString::fromUtf16(MsgSeveralRowAreas), QString::fromUtf16(MsgCannotDeleteRow),
+                                            QString::fromUtf16(MsgTooFewRows)}));
+    EXPECT_EQ(d.Book().TextRC(29, PartyNameCol), QStringLiteral("采购关联方"));
+    // Deleting the first related sales line moves the next one up; the stored lines follow.
+    d.Run(cmdDeleteRow, 17);
+    EXPECT_EQ(d.Book().TextRC(17, PartyNameCol), QStringLiteral("销售关联方2"));
+    d.Show("ACC02");
+    const QList<TFormListLine>& lines = *d.Report("ACC03")->Lines(d.Data("ACC03"));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0].Texts.value(0), QStringLiteral("销售关联方2"));
+    EXPECT_EQ(lines[5].Lead, 3);
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, CounterpartyListsRoundTripTheirStreamAndATruncatedListLetsTheNextTableLoad)
+{
+    TRelatedDeclaration d(false);
+    AddCounterparty(d, "ACC03", 3, QStringLiteral("AB"), QStringLiteral("392"), 1.5, 3, QStringLiteral("R"));
+    // The 18 items (144 bytes), then the lines block: per line its section, the name (two-byte
+    // length), the country in three bytes, the amount, the method byte and the remark.
+    const QByteArray block = StreamBlock(d.Data("ACC03"));
+    ASSERT_EQ(block.size(), 144 + 4 + 21);
+    EXPECT_EQ(block.mid(144).toHex(),
+              QByteArray::fromHex("15000000" "03" "02004142" "333932" "983a000000000000" "03" "010052" "00").toHex());
+
+    AddCounterparty(d, "ACC04", 1, QStringLiteral("劳务关联方"), QStringLiteral("840"), 300, 2);
+    AddCounterparty(d, "ACC04", 4, QStringLiteral("劳务非关联方"), QString(), 40);
+    d.Set("ACC05", 1, 12, 2);  // column 2 of item 1: received from a foreign related party
+    TRelatedDeclaration reopened(false);
+    reopened.Load(d.Stream());
+    for (const char* code : {"ACC03", "ACC04"})
+        EXPECT_EQ(*reopened.Report(code)->Lines(reopened.Data(code)), *d.Report(code)->Lines(d.Data(code))) << code;
+
+    // ACC04's list announcing more bytes than its block holds ends there; ACC05 after it loads.
+    QByteArray stream = d.Stream();
+    const qsizetype at = stream.indexOf(QByteArray::fromHex("18000920"));
+    ASSERT_GT(at, 0);
+    qToLittleEndian<qint32>(0x7fffffff, stream.data() + at + 8 + 112);
+    TRelatedDeclaration cut(false);
+    cut.Load(stream);
+    EXPECT_EQ(*cut.Report("ACC04")->Lines(cut.Data("ACC04")), *d.Report("ACC04")->Lines(d.Data("ACC04")));
+    EXPECT_EQ(cut.Get("ACC05", 1, 2), 12);
+}
+
+TEST(Ent2008RelatedTables, PricingMethodAndRelatedPartyArePickedAndTheMethodCellIsNeverTyped)
+{
+    TRelatedDeclaration d;
+    d.AddParty(QStringLiteral("甲公司"), QStringLiteral("392"), QStringLiteral("A"));
+    d.AddParty(QStringLiteral("乙公司"), QStringLiteral("840"), QStringLiteral("B"));
+    d.Show("ACC04");
+    // A double-click on the method cell opens the picker: OK takes the method, cancel keeps it.
+    EXPECT_EQ(RunPicker<std::optional<QString>>([&] { return d.StartEditing(14, PartyMethodCol); },
+                                                [](QWidget* w) {
+                                                    QRadioButton* third = w->findChildren<QRadioButton*>()[2];
+                                                    QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(6, third->height() / 2));
+                                                    QTest::mouseClick(Ok(w), Qt::LeftButton);
+                                                }),
+              std::nullopt);
+    EXPECT_EQ(d.Book().NumberRC(14, PartyMethodCol), 3);
+    RunPicker<std::optional<QString>>([&] { return d.StartEditing(14, PartyMethodCol); },
+                                      [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(d.Book().NumberRC(14, PartyMethodCol), 3);
+    // Its drop-down checks the method and offers clearing below a separator.
+    d.Book().SetActiveCell(14, PartyMethodCol);
+    d.Kind->SelectionChanged(&d.Decl);
+    const TActionItemRec& item = d.Window->CellItem;
+    ASSERT_TRUE(item.Children);
+    ASSERT_EQ(item.Children->size(), 10);
+    EXPECT_EQ(item.Action->Caption(), QStringLiteral("成本加成法"));
+    EXPECT_TRUE(item.Action->Checked());
+    EXPECT_FALSE(item.Children->at(8)->Action);
+    EXPECT_EQ(item.Children->at(9)->Action->Caption(), QStringLiteral("清除"));
+    item.Children->at(9)->Action->Execute();
+    EXPECT_EQ(d.Book().NumberRC(14, PartyMethodCol), 0);
+    EXPECT_EQ(d.Book().Row(), 15);
+    // A non-related row has no method to pick: its cell is locked.
+    EXPECT_EQ(d.StartEditing(19, PartyMethodCol), std::nullopt);
+    EXPECT_EQ(d.Book().TextRC(19, PartyMethodCol), QStringLiteral("—"));
+
+    // The name cell of a related row picks a party of the relations table: name and country.
+    d.Book().SetActiveCell(25, PartyNameCol);
+    d.Kind->SelectionChanged(&d.Decl);
+    IReportAction* pick = d.Window->CellItem.Action;
+    ASSERT_TRUE(pick);
+    RunPicker<int>([&] { pick->Execute(); return 0; },
+                   [](QWidget* w) {
+                       auto* list = w->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+                       const QRect rect = list->visualItemRect(list->topLevelItem(1));
+                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                       QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                   });
+    EXPECT_EQ(d.Book().TextRC(25, PartyNameCol), QStringLiteral("乙公司"));
+    EXPECT_EQ(d.Book().TextRC(25, PartyCountryCol), QStringLiteral("美国"));
+    RunPicker<int>([&] { pick->Execute(); return 0; }, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(d.Book().TextRC(25, PartyNameCol), QStringLiteral("乙公司"));
+}
+
+TEST(Ent2008RelatedTables, PurchaseAndServiceBodiesGroupTheirItemsAndCounterparties)
+{
+    TRelatedDeclaration d(false);
+    d.Set("ACC03", 3, 100, 3);  // item 3 (column d of line 3)
+    AddCounterparty(d, "ACC03", 1, QStringLiteral("甲"), QStringLiteral("392"), 10, 3, QStringLiteral("注"));
+    AddCounterparty(d, "ACC03", 2, QStringLiteral("乙"), QString(), 5);
+    AddCounterparty(d, "ACC03", 4, QStringLiteral("丙"), QStringLiteral("840"), 6);
+    d.Report("ACC03")->Recalculate(d.Data("ACC03"));
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb3", doc));
+    QStringList names;
+    for (xmlNode* node : body)
+        names << ElementName(node);
+    EXPECT_EQ(names, (QStringList{"zgx", "ckmyxssr", "jwxsdxjy", "jwcgdxjy"}));
+    xmlNode* purchases = Elements(body[0])[0];
+    EXPECT_EQ(ElementName(purchases), QStringLiteral("clspgr"));
+    EXPECT_EQ(XmlLeaf(purchases, "grze"), QStringLiteral("100.00"));
+    EXPECT_EQ(XmlLeaf(purchases, "fgljk"), QStringLiteral("100.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[0])[1], "glxs"), QStringLiteral("0.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[1])[1], "fglje"), QStringLiteral("0.00"));
+    const QList<xmlNode*> sales = Elements(body[2]);
+    ASSERT_EQ(sales.size(), 2);
+    EXPECT_EQ(ElementName(sales[0]), QStringLiteral("jwglxx"));
+    EXPECT_EQ(XmlLeaf(sales[0], "gjdqMc"), QStringLiteral("日本"));
+    EXPECT_EQ(XmlLeaf(sales[0], "djff"), QStringLiteral("03"));
+    EXPECT_EQ(XmlLeaf(sales[0], "beizhu"), QStringLiteral("注"));
+    EXPECT_EQ(ElementName(sales[1]), QStringLiteral("jwfglxx"));
+    EXPECT_EQ(XmlLeaf(sales[1], "djff"), QStringLiteral("(none)")) << "a non-related line files no method";
+    ASSERT_EQ(Elements(body[3]).size(), 1);
+    EXPECT_EQ(XmlLeaf(Elements(body[3])[0], "jyje"), QStringLiteral("6.00"));
+
+    AddCounterparty(d, "ACC04", 3, QStringLiteral("丁"), QString(), 7);
+    const QList<xmlNode*> services = Elements(d.Body("fb4", doc));
+    ASSERT_EQ(services.size(), 3);
+    EXPECT_EQ(ElementName(Elements(services[0])[1]), QStringLiteral("lwzcxx"));
+    EXPECT_EQ(ElementName(Elements(Elements(services[0])[1])[3]), QStringLiteral("jwglLwzc"));
+    EXPECT_EQ(ElementName(services[2]), QStringLiteral("jwlwzcJydxjjy"));
+    EXPECT_EQ(XmlLeaf(Elements(services[2])[0], "djff"), QStringLiteral("00"));
+}
+
+TEST(Ent2008RelatedTables, AssetsTablesSumTheirItemsFeedTheSummaryAndKeepTheOfWhichItemsOut)
+{
+    TRelatedDeclaration d(false);
+    // Intangible assets: column 2 (received from foreign related parties) of item 1 and of the
+    // "of which" item 7, column 7 (transferred to foreign related) of item 9.
+    d.Set("ACC05", 1, 100, 2);
+    d.Set("ACC05", 7, 30, 2);
+    d.Set("ACC05", 9, 50, 7);
+    d.Set("ACC05", 10, 4, 5);
+    // Fixed assets: column 4 (received from domestic related) of item 8, column 9 of item 2.
+    d.Set("ACC06", 8, 20, 4);
+    d.Set("ACC06", 2, 6, 9);
+    const struct {
+        const char* Code;
+        int Line, Col;
+        double Value;
+    } cases[] = {
+        {"ACC05", 7, 1, 30},  {"ACC05", 8, 2, 100}, {"ACC05", 16, 2, 100}, {"ACC05", 16, 1, 104},
+        {"ACC05", 15, 6, 50}, {"ACC05", 16, 7, 50}, {"ACC05", 0, 2, 0},    {"ACC05", 17, 2, 0},
+        {"ACC06", 14, 4, 20}, {"ACC06", 15, 1, 20}, {"ACC06", 7, 9, 6},    {"ACC06", 15, 6, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(d.Get(c.Code, c.Line, c.Col), c.Value) << c.Code << " line " << c.Line << " column " << c.Col;
+    EXPECT_EQ(d.Report("ACC05")->GetFloat(d.Data("ACC05"), 11, 1), 0);
+    EXPECT_EQ(d.Report("ACC05")->GetFloat(d.Data("ACC05"), 0, 1), 0);
+    const struct {
+        int Col, Line;
+        double Value;
+    } summary[] = {{1, 5, 104}, {4, 5, 100}, {7, 5, 0}, {1, 6, 50}, {4, 6, 50}, {1, 7, 20}, {7, 7, 20}, {1, 8, 6}, {7, 8, 6}};
+    for (const auto& s : summary)
+        EXPECT_EQ(d.Summary(s.Col, s.Line), s.Value) << "column " << s.Col << " line " << s.Line;
+    // The grid and the two names: 160 amounts, then the names as long texts.
+    EXPECT_EQ(StreamBlock(d.Data("ACC05")).size(), 1280 + 4);
+    EXPECT_EQ(StreamBlock(d.Data("ACC06")).size(), 1200);
+
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb5", doc));
+    ASSERT_EQ(body.size(), 3);
+    const QList<xmlNode*> usage = Elements(body[0]);
+    ASSERT_EQ(usage.size(), 8);
+    EXPECT_EQ(ElementName(usage[6]), QStringLiteral("qzqtxm"));
+    EXPECT_EQ(ElementName(Elements(usage[6])[0]), QStringLiteral("xmmc")) << "an empty name is filed all the same";
+    EXPECT_EQ(XmlLeaf(Elements(usage[6], "sr")[0], "jwGljyje"), QStringLiteral("30.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[2], "sr")[0], "jyzje"), QStringLiteral("104.00"));
+    EXPECT_EQ(XmlLeaf(Elements(body[2], "cr")[0], "jwGljyje"), QStringLiteral("50.00"));
+    EXPECT_EQ(Elements(Elements(d.Body("fb6", doc))[1]).size(), 7);
+}
+
+TEST(Ent2008RelatedTables, OutwardPaymentsTotalWithoutTheRoyaltyPartsAndTakeNotApplicableAndTreatyAnswers)
+{
+    TRelatedDeclaration d;
+    d.Show("ACC09");
+    EXPECT_EQ(d.Book().TextRC(1, 1), QStringLiteral("对外支付款项情况表（表九）"));
+    // Royalties 100 of which 60 trademarks and 40 technology: the total counts 100; interest 50,
+    // its tax not applicable; dividends claim the treaty.
+    d.TypeInto(7, 2, QStringLiteral("100"));
+    d.TypeInto(8, 2, QStringLiteral("60"));
+    d.TypeInto(9, 2, QStringLiteral("40"));
+    d.TypeInto(5, 2, QStringLiteral("50"));
+    d.TypeInto(5, 4, QStringLiteral("5"));
+    d.Book().SetActiveCell(5, 4);
+    d.Kind->SelectionChanged(&d.Decl);
+    ASSERT_TRUE(d.Window->CellItem.Action);
+    EXPECT_EQ(d.Window->CellItem.Action->Caption(), QStringLiteral("不适用"));
+    d.Window->CellItem.Action->Execute();
+    EXPECT_EQ(d.Book().TextRC(5, 4), QStringLiteral("不适用"));
+    d.Book().SetActiveCell(4, 5);
+    d.Kind->SelectionChanged(&d.Decl);
+    ASSERT_TRUE(d.Window->CellItem.Children);
+    EXPECT_EQ(d.Window->CellItem.Children->size(), 4) << "no clearing of an empty answer";
+    d.Window->CellItem.Children->at(2)->Action->Execute();
+    EXPECT_EQ(d.Book().TextRC(4, 5), QStringLiteral("是"));
+    d.Book().SetActiveCell(6, 5);
+    d.Kind->SelectionChanged(&d.Decl);
+    d.Window->CellItem.Children->at(3)->Action->Execute();
+    // Three detail lines: the second and third of them need a row more.
+    d.TypeInto(23, 1, QStringLiteral("　其中：会议费"));
+    d.TypeInto(23, 2, QStringLiteral("7"));
+    d.TypeInto(24, 1, QStringLiteral("资料费"));
+    d.Run(cmdInsertRow, 24);
+    d.TypeInto(24, 1, QStringLiteral("服务费"));
+    d.Show("ACC02");
+    TReportACC09* report = dynamic_cast<TReportACC09*>(d.Data("ACC09")->Report);
+    ASSERT_TRUE(report);
+    const struct {
+        int Kind, Item;
+        double Value;
+    } cases[] = {{1, 4, 100}, {1, 5, 60}, {3, 2, 1}, {4, 1, 1}, {4, 3, 2}, {4, 2, 0}, {1, 20, 0}, {5, 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(report->GetFloat(d.Data("ACC09"), c.Kind, c.Item), c.Value) << "kind " << c.Kind << " item " << c.Item;
+    EXPECT_EQ(report->Amount(d.Data("ACC09"), 2, d.Report("ACC09")->Form().ColumnOf(QStringLiteral("d"))), 0)
+        << "a tax that does not apply is none";
+    EXPECT_EQ(d.Get("ACC09", 20, 1), 0);  // the total line is read through its own kinds only
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb9", doc));
+    ASSERT_EQ(body.size(), 21);
+    EXPECT_EQ(ElementName(body[1]), QStringLiteral("lx"));
+    EXPECT_EQ(XmlLeaf(body[1], "yjkqysdsje"), QStringLiteral("0.00"));
+    EXPECT_EQ(XmlLeaf(body[0], "sfxsssxdyh"), QStringLiteral("Y"));
+    EXPECT_EQ(XmlLeaf(body[2], "sfxsssxdyh"), QStringLiteral("N")) << "否 and no answer are both N";
+    EXPECT_EQ(XmlLeaf(body[19], "xmmc"), QStringLiteral("会议费"));
+    EXPECT_EQ(XmlLeaf(Elements(body[19])[1], "bndxjwZfkxje"), QStringLiteral("7.00"));
+    EXPECT_EQ(XmlLeaf(body[20], "bndxjwZfkxje"), QStringLiteral("150.00"));
+
+    // The flags, answers and lines are kept; loaded again the sheet shows them.
+    const QByteArray block = StreamBlock(d.Data("ACC09"));
+    EXPECT_EQ(block[480 + 1], 1);
+    EXPECT_EQ(block[500], 1);
+    EXPECT_EQ(block[502], 2);
+    d.Show("ACC09");
+    EXPECT_EQ(d.Book().TextRC(5, 4), QStringLiteral("不适用"));
+    EXPECT_EQ(d.Book().TextRC(6, 5), QStringLiteral("否"));
+    EXPECT_EQ(d.Book().TextRC(25, 1), QStringLiteral("资料费"));
+    EXPECT_EQ(d.Book().TextRC(26, 1), QStringLiteral("合　　计"));
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(26, 2), 150);
+    EXPECT_EQ(d.Book().TextRC(27, 2), QStringLiteral("经办人（签章）："));
+    // Two detail rows are the fewest.
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    d.Run(cmdDeleteRow, 23);
+    d.Run(cmdDeleteRow, 23);
+    EXPECT_EQ(ShownMessages(), QStringList{QString::fromUtf16(MsgTooFewRows)});
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, OutwardPaymentsWithoutDetailLinesFileAnEmptyOtherItem)
+{
+    TRelatedDeclaration d(false);
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb9", doc));
+    ASSERT_EQ(body.size(), 21);
+    EXPECT_EQ(XmlLeaf(body[19], "xmmc"), QString());
+    EXPECT_EQ(XmlLeaf(Elements(body[19])[1], "yjkqysdsje"), QStringLiteral("0.00"));
+    EXPECT_EQ(StreamBlock(d.Data("ACC09")).size(), 520 + 4 + 1);
+}
+
+TEST(Ent2008RelatedTables, AnUnnamedLineWithAmountsIsKeptAndNamedInAnErrorUntilCompleted)
+{
+    const struct {
+        const char* Code;
+        int Row, AmountCol;
+        const char* Key;
+    } cases[] = {{"ACC03", 21, PartyAmountCol, "交易对象名称"}, {"ACC04", 19, PartyAmountCol, "交易对象名称"}, {"ACC09", 23, 2, "项目名称"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TRelatedDeclaration d;
+        d.Show(c.Code);
+        d.TypeInto(c.Row, c.AmountCol, QStringLiteral("12.5"));
+        d.Show("ACC02");
+        const QList<TFormListLine>& lines = *d.Report(c.Code)->Lines(d.Data(c.Code));
+        ASSERT_EQ(lines.size(), 1);
+        const QString errors = d.Errors().join(u'\n');
+        EXPECT_TRUE(errors.contains(QStringLiteral("第 %1 行").arg(c.Row))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.Key))) << errors.toStdString();
+        // Named, the error is gone.
+        d.Show(c.Code);
+        d.TypeInto(c.Row, 1, QStringLiteral("补上的名称"));
+        d.Show("ACC02");
+        EXPECT_FALSE(d.Errors().join(u'\n').contains(QStringLiteral("第 %1 行").arg(c.Row)));
+    }
+}
+
+namespace {
+
+// A loan of ACC07: kind 1 foreign, 2 domestic; name, borrowed, lent, interest expense and income.
+void AddLoan(TRelatedDeclaration& d, int kind, const QString& name, double in, double out, double expense, double income,
+             double start = 0)
+{
+    TFormReport* report = d.Report("ACC07");
+    const TFormDescription& form = report->Form();
+    TFormListLine line = NewFormListLine(form, *form.ShownList(), kind - 1);
+    line.Lead = static_cast<std::uint16_t>(kind);
+    line.Texts[form.ColumnOf(QStringLiteral("n"))] = name;
+    const auto set = [&](const char* column, double value) {
+        line.Values[form.ColumnOf(QLatin1String(column))] = TFormValue::OfAmount(CurrencyOfDouble(value));
+    };
+    set("e", in);
+    set("f", out);
+    set("x", expense);
+    set("y", income);
+    line.Values[form.ColumnOf(QStringLiteral("s"))] = TFormValue::OfRatio(start);
+    report->Lines(d.Data("ACC07"))->append(line);
+}
+
+}  // namespace
+
+TEST(Ent2008RelatedTables, FinancingTotalsTakeTheOtherRowsFeedTheInterestLinesAndFlagABorrowerLending)
+{
+    AutoAnswerMessages(QMessageBox::No);
+    TRelatedDeclaration d;
+    for (int i = 1; i <= 7; ++i)
+        AddLoan(d, 1, QStringLiteral("境外%1").arg(i), 100, 0, 5, 0, i == 1 ? 39448 : 0);
+    AddLoan(d, 2, QStringLiteral("境内"), 0, 50, 0, 2);
+    d.Show("ACC07");
+    // Seven foreign lines fill seven rows; everything below moves down by two.
+    EXPECT_EQ(d.Book().TextRC(11, 2), QStringLiteral("境外7"));
+    EXPECT_EQ(d.Book().TextRC(12, 2), QStringLiteral("其他合计"));
+    EXPECT_EQ(d.Book().TextRC(17, 2), QStringLiteral("境内"));
+    EXPECT_EQ(d.Book().TextRC(23, 2), QStringLiteral("总　　计"));
+    // The other rows, typed: foreign interest expense 3, domestic interest income 1 and fees.
+    d.TypeInto(12, 10, QStringLiteral("3"));
+    d.TypeInto(13, 13, QStringLiteral("0.5"));
+    d.TypeInto(21, 11, QStringLiteral("1"));
+    // A currency code becomes its name; a country name stays; neither asks, and No empties it.
+    d.TypeInto(5, 4, QStringLiteral("840"));
+    EXPECT_EQ(d.Book().TextRC(5, 4), GetWbCodeName(QStringLiteral("840")));
+    d.TypeInto(5, 3, QStringLiteral("日本"));
+    EXPECT_EQ(d.Book().TextRC(5, 3), QStringLiteral("日本"));
+    ClearShownMessages();
+    d.TypeInto(6, 4, QStringLiteral("贝壳"));
+    EXPECT_EQ(ShownMessages(), QStringList{QString::fromUtf16(MsgBadCurrencyEntry)});
+    EXPECT_EQ(d.Book().TextRC(6, 4), QString());
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(14, 5), 700) << "the sheet's foreign total, borrowed";
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(14, 10), 38);
+    // A row inserted keeps the sheet's totals over the section.
+    d.Run(cmdInsertRow, 6);
+    EXPECT_EQ(d.Book().TextRC(7, 2), QStringLiteral("境外2"));
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(15, 5), 700);
+    d.Show("ACC02");
+    const struct {
+        int Col;
+        double Value;
+    } grand[] = {{1, 700}, {2, 50}, {3, 38}, {4, 3}, {5, 0.5}};
+    for (const auto& g : grand)
+        EXPECT_DOUBLE_EQ(d.Get("ACC07", 0, g.Col), g.Value) << "grand total " << g.Col;
+    EXPECT_EQ(d.Summary(4, 10), 38);
+    EXPECT_EQ(d.Summary(7, 9), 3);
+    EXPECT_EQ(d.Summary(4, 9), 0);
+    EXPECT_TRUE(d.Errors().join(u'\n').isEmpty()) << d.Errors().join(u'\n').toStdString();
+
+    // Borrowed with interest income: one error, however many lines.
+    AddLoan(d, 1, QStringLiteral("两头"), 100, 0, 0, 0.01);
+    AddLoan(d, 2, QStringLiteral("两头二"), 1, 1, 0, 0);
+    const QStringList errors = d.Errors();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+
+    // The body: the sides, their loans, other rows and totals.
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb7", doc));
+    ASSERT_EQ(body.size(), 4);
+    const QList<xmlNode*> foreign = Elements(body[1]);
+    ASSERT_EQ(foreign.size(), 8 + 3);
+    EXPECT_EQ(XmlLeaf(Elements(foreign[0], "rzqzsj")[0], "rqQ"), QStringLiteral("20080101"));
+    EXPECT_EQ(XmlLeaf(Elements(foreign[1], "rzqzsj")[0], "rqQ"), QString()) << "a start date of 0 is none";
+    EXPECT_EQ(XmlLeaf(foreign[0], "gjdqMc"), QStringLiteral("日本"));
+    EXPECT_EQ(XmlLeaf(foreign[0], "bzDm"), QStringLiteral("840"));
+    EXPECT_EQ(XmlLeaf(foreign[0], "dbf"), QStringLiteral("0"));
+    EXPECT_EQ(XmlLeaf(foreign[8], "yjlxzc"), QStringLiteral("3.00"));
+    EXPECT_EQ(XmlLeaf(foreign[9], "dbf"), QStringLiteral("0.50"));
+    EXPECT_EQ(XmlLeaf(foreign[10], "yjlxzc"), QStringLiteral("38.00"));
+    EXPECT_EQ(XmlLeaf(body[3], "rrje"), QStringLiteral("801.00"));
+    ClearShownMessages();
+}
+
+TEST(Ent2008RelatedTables, FinancingLinesRoundTripAndATruncatedListLetsTheNextTableLoad)
+{
+    TRelatedDeclaration d(false);
+    AddLoan(d, 2, QStringLiteral("AB"), 1, 0, 0, 0, 2);
+    d.Set("ACC07", 2, 9, 4);  // O1 through its cell: line 2, column e
+    // The ratio, O1 .. O12, then the lines block: the kind, five amounts, four doubles, the name,
+    // country, currency and guarantor.
+    const QByteArray block = StreamBlock(d.Data("ACC07"));
+    ASSERT_EQ(block.size(), 104 + 4 + 1 + 40 + 32 + 4 + 3 + 3 + 2 + 1);
+    EXPECT_EQ(qFromLittleEndian<qint64>(block.constData() + 8), 90000);
+    EXPECT_EQ(block[108], 2);
+    d.Set("ACC09", 1, 33, 1);
+    TRelatedDeclaration reopened(false);
+    reopened.Load(d.Stream());
+    EXPECT_EQ(*reopened.Report("ACC07")->Lines(reopened.Data("ACC07")), *d.Report("ACC07")->Lines(d.Data("ACC07")));
+    EXPECT_EQ(reopened.Get("ACC07", 0, 1), 10);
+
+    QByteArray stream = d.Stream();
+    const qsizetype at = stream.indexOf(QByteArray::fromHex("1b000920"));
+    ASSERT_GT(at, 0);
+    qToLittleEndian<qint32>(0x7fffffff, stream.data() + at + 8 + 104);
+    TRelatedDeclaration cut(false);
+    cut.Load(stream);
+    EXPECT_EQ(cut.Report("ACC07")->Lines(cut.Data("ACC07"))->size(), 1);
+    EXPECT_EQ(cut.Get("ACC09", 1, 1), 33);
 }
