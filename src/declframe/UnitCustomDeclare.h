@@ -14,6 +14,7 @@
 #include <functional>
 
 class TReportAction;
+class QWidget;
 class IDeclareEditWindow;
 
 // One fixed cell text of a report.
@@ -101,6 +102,11 @@ public:
     void RemoveReportData(TDeclareRec* decl, std::int32_t id);
     // The number of other declarations of this kind of the taxpayer for the same year.
     int SameYearDeclarations(TDeclareRec* decl);
+    // A status command's change, stored at once: the shown report hidden, the status (and the
+    // kind's lock byte: $FF when confirmed) set and the declaration stored, the report shown
+    // again. When the store refuses, the old status stays and the user is told; false then.
+    bool ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag,
+                            const std::function<void()>& refreshCaption);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
@@ -125,6 +131,8 @@ QIcon DeclareStatusIcon(const TDeclareRec* decl, const QIcon (&icons)[4]);
 // A new annual declaration covers the previous calendar year: created and changed now, the
 // period 1 January to 31 December, the period key the day number of its last day.
 void SetPreviousYearPeriod(TDeclareRec* decl);
+// The question before the changes since the last save are dropped; true on OK.
+bool AskDiscardChanges(QWidget* parent);
 // The question asked when a taxpayer already has `count` annual returns of the year.
 QString SameYearDeclarationQuestion(int count, const QString& taxpayer, int year);
 
