@@ -686,6 +686,25 @@ bool TCustomDeclare::ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatu
     return stored;
 }
 
+bool TCustomDeclare::StoreFiledStatus(TDeclareRec* decl, const QString& target, const std::function<void()>& refreshCaption,
+                                      QString* error)
+{
+    SetDeclareStatus(decl, QvStatusDeclared);
+    QString why;
+    const bool stored = StoreDeclaration(decl, &why);
+    if (stored)
+        decl->Modified = 0;
+    else
+        SetDeclareStatus(decl, QvStatusUndeclared);
+    if (refreshCaption)
+        refreshCaption();
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+    if (!stored && error)
+        *error = QStringLiteral("申报文件已经写入%1，但申报状态未能记录，申报数据仍为未申报状态。\r\n\r\n").arg(target) + why;
+    return stored;
+}
+
 bool AskDiscardChanges(QWidget* parent)
 {
     return AskWarning(parent,

@@ -107,6 +107,11 @@ public:
     // again. When the store refuses, the old status stays and the user is told; false then.
     bool ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag,
                             const std::function<void()>& refreshCaption);
+    // After a filing package is in place at `target`: the declared status, stored; when the store
+    // refuses, the status stays undeclared and false is answered with the reason in *error. The
+    // shown report is shown again either way.
+    bool StoreFiledStatus(TDeclareRec* decl, const QString& target, const std::function<void()>& refreshCaption,
+                          QString* error);
 
 protected:
     void* FindInterface(const QUuid& iid) override;

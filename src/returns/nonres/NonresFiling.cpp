@@ -19,7 +19,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileDialog>
 #include <libxml/tree.h>
 
 namespace Nonres {
@@ -201,19 +200,7 @@ bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool 
             *error = QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem;
         return false;
     }
-    SetDeclareStatus(decl, QvStatusDeclared);
-    QString why;
-    const bool stored = StoreDeclaration(decl, &why);
-    if (stored)
-        decl->Modified = 0;
-    else
-        SetDeclareStatus(decl, QvStatusUndeclared);
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
-    if (!stored && error)
-        *error = QStringLiteral("申报文件已经写入%1，但申报状态未能记录，申报数据仍为未申报状态。\r\n\r\n").arg(target) + why;
-    return stored;
+    return StoreFiledStatus(decl, target, [&] { RefreshDeclareCaption(decl); }, error);
 }
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
@@ -231,33 +218,15 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
     }
     const bool folderMode = IsGuangdongOutsideShenzhen(info->AreaCode);
     QString target;
-    if (folderMode) {
-        QString folder;
-        if (!BrowseForFolder(QStringLiteral("将申报数据文件保存到"), folder))
-            return 1;
-        while (folder.endsWith(u'/') && folder.size() > 1)
-            folder.chop(1);
-        const QString name = FilingFolderName(info);
-        target = folder.contains(name) ? folder : folder + u'/' + name;
-    } else {
-        QFileDialog dialog(nullptr, QStringLiteral("将申报数据文件保存为"));
-        dialog.setObjectName(QStringLiteral("FilingSaveDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
-        dialog.setDefaultSuffix(QStringLiteral("ZIP"));
-        dialog.selectFile(QStringLiteral("%1(%2).ZIP").arg(info->TaxpayerId).arg(info->Year));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return 1;
-        target = dialog.selectedFiles().first();
-    }
+    if (!ChooseFilingTarget(folderMode, FilingFolderName(info), QStringLiteral("%1(%2).ZIP").arg(info->TaxpayerId).arg(info->Year),
+                            &target))
+        return 1;
     QString problem;
     if (!DeclareTo(decl, target, folderMode, &problem)) {
         ShowErrorMessage(nullptr, problem);
         return 1;
     }
-    ShowInfoMessage(nullptr, QStringLiteral("保存申报文件成功：\r\n") + QDir::toNativeSeparators(target) + QStringLiteral("\r\n\r\n") +
-                                 (folderMode ? QStringLiteral("请把该文件夹完整复制到税务机关进行申报。")
-                                             : QStringLiteral("请按税务机关指定的方式提交该申报文件。")));
+    ShowInfoMessage(nullptr, FilingDoneMessage(target, folderMode));
     return 0;
 }
 
