@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,11 +25,6 @@
 
 namespace Nonres {
 
-namespace {
-
-QChar RegisterKind(const TDeclareInfoRec* info) { return info->RegisterType.isEmpty() ? QChar() : info->RegisterType.at(0); }
-
-}  // namespace
 
 TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
 {
@@ -55,28 +49,16 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
-    edtAreaCode = new QLineEdit(this);
-    edtAreaCode->setObjectName(QStringLiteral("edtAreaCode"));
-    edtAreaCode->setReadOnly(true);
+    m_area = new TInvestorAreaField(this, InfoOf(decl)->RegisterType);
+    edtAreaCode = m_area->Edit;
+    btnAreaCode = m_area->Button;
+    edtGat = m_area->List;
+    lbl14 = m_area->Hint;
     edtAreaCode->setBackgroundRole(QPalette::ToolTipBase);
-    edtAreaCode->installEventFilter(this);
-    btnAreaCode = new QPushButton(QStringLiteral("..."), this);
-    btnAreaCode->setObjectName(QStringLiteral("btnAreaCode"));
-    edtGat = new QComboBox(this);
-    edtGat->setObjectName(QStringLiteral("edtGat"));
-    edtGat->addItem(QStringLiteral("中国香港"), QStringLiteral("344"));
-    edtGat->addItem(QStringLiteral("中国澳门"), QStringLiteral("446"));
-    edtGat->addItem(QStringLiteral("中国台湾"), QStringLiteral("158"));
-    auto* areaRow = new QHBoxLayout;
-    areaRow->addWidget(edtAreaCode);
-    areaRow->addWidget(btnAreaCode);
-    areaRow->addWidget(edtGat);
+    auto* areaRow = m_area->Row;
     auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
     areaLabel->setBuddy(edtAreaCode);
     form->addRow(areaLabel, areaRow);
-    lbl14 = new QLabel(this);
-    lbl14->setObjectName(QStringLiteral("lbl14"));
-    lbl14->setStyleSheet(QStringLiteral("color: red"));
     form->addRow(QString(), lbl14);
     rdRepDateSet = new QCheckBox(this);
     rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
@@ -141,11 +123,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
-    connect(btnAreaCode, &QPushButton::clicked, this, [this] { PickArea(); });
-    connect(edtGat, &QComboBox::activated, this, [this] {
-        const QString code = edtGat->currentData().toString();
-        edtAreaCode->setText(code + u'\t' + GetAreaCodeName(code));
-    });
 }
 
 void TfrmDeclareDetail::FillFromDeclare()
@@ -163,13 +140,7 @@ void TfrmDeclareDetail::FillFromDeclare()
         b->setChecked(true);
     if (QAbstractButton* b = rgiBCollectType->button(int(info->DeemedMethod) - 1))
         b->setChecked(true);
-    edtAreaCode->setText(info->InvestArea + u'\t' + GetAreaCodeName(info->InvestArea));
-    // Hong Kong, Macao or Taiwan investment takes its region from the list alone: with none of
-    // the three yet, nothing is chosen and OK asks for one.
-    const bool gat = RegisterKind(info) == u'2';
-    edtGat->setCurrentIndex(gat ? edtGat->findData(info->InvestArea) : -1);
-    if (gat && edtGat->currentIndex() < 0)
-        edtAreaCode->clear();
+    m_area->Show(info->InvestArea);
     rdRepDateSet->setChecked(info->FillDate > 1);
     rdRepDate->setDate(info->FillDate > 1 ? SerialToDate(info->FillDate) : QDate::currentDate());
     ckCZDB->setChecked(info->RepOffice == 1);
@@ -195,17 +166,7 @@ void TfrmDeclareDetail::UpdateControls()
         w->setEnabled(!locked);
     for (QAbstractButton* b : rgiEnterpriseType->buttons())
         b->setEnabled(!locked);
-    const QChar d = RegisterKind(info);
-    const bool foreign = d == u'2' || d == u'3';
-    edtAreaCode->setEnabled(!locked && foreign);
-    btnAreaCode->setEnabled(edtAreaCode->isEnabled());
-    edtGat->setEnabled(!locked && foreign);
-    edtGat->setVisible(d == u'2');
-    edtAreaCode->setVisible(d != u'2');
-    btnAreaCode->setVisible(d != u'2');
-    lbl14->setText(d == u'2'   ? QStringLiteral("*港澳台性质外资企业\n如本企业非港澳台性质外资企业\n请首先修改基本信息的经济类型")
-                   : d == u'3' ? QStringLiteral("*非港澳台性质外资企业\n如本企业系港澳台性质外资企业\n请首先修改基本信息的经济类型")
-                               : QStringLiteral("*本项目仅外资企业适用\n如本企业系外商投资和外国企业\n请首先修改基本信息的经济类型"));
+    m_area->UpdateState(locked);
     const bool typeB = rgiEnterpriseType->checkedId() == 1;
     for (QAbstractButton* b : rgiBCollectType->buttons())
         b->setEnabled(!locked && typeB);
@@ -222,29 +183,13 @@ void TfrmDeclareDetail::YearChanged()
     edtEndDate->setDate(QDate(year, 12, 31));
 }
 
-void TfrmDeclareDetail::PickArea()
-{
-    const QString code = SelectAreaCode(this, edtAreaCode->text().trimmed().left(3), false);
-    if (!code.isEmpty())
-        edtAreaCode->setText(code + u'\t' + GetAreaCodeName(code));
-}
-
-bool TfrmDeclareDetail::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edtAreaCode && event->type() == QEvent::MouseButtonDblClick && edtAreaCode->isEnabled()) {
-        PickArea();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 QString TfrmDeclareDetail::CheckBeforeClose() const
 {
     if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled() && edtBegindate->date() > edtEndDate->date())
         return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
-    if (GetDeclareStatus(m_decl) > QvStatusUndeclared || !edtAreaCode->isEnabled())
+    if (GetDeclareStatus(m_decl) > QvStatusUndeclared)
         return {};
-    return InvestorAreaProblem(edtAreaCode->text(), edtAreaCode->isHidden());
+    return m_area->Problem();
 }
 
 void TfrmDeclareDetail::accept()
@@ -286,8 +231,7 @@ void TfrmDeclareDetail::Apply()
         info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
         info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
         info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
-        const QChar d = RegisterKind(info);
-        info->InvestArea = d == u'2' || d == u'3' ? edtAreaCode->text().trimmed().left(3) : QStringLiteral("156");
+        info->InvestArea = m_area->Area();
         info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
         break;
     }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TInvestorAreaField;
 
 namespace Nonres {
 
@@ -51,16 +52,13 @@ public:
     QButtonGroup* rgiDeclareStatus = nullptr;
     QPushButton* btnOK = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void FillFromDeclare();
     void UpdateControls();
     void YearChanged();
-    void PickArea();
 
     TDeclareRec* m_decl;
+    TInvestorAreaField* m_area = nullptr;
 };
 
 }  // namespace Nonres
