@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QDate>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -18,6 +19,13 @@ const QString Caption = QStringLiteral("%1年度非居民企业所得税申报�
 class NonresEndToEndTest : public TProgramTest {
 protected:
     NonresEndToEndTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008"), QStringLiteral("Levyplan_N_2008")}) {}
+
+    void SetUp() override
+    {
+        TProgramTest::SetUp();
+        // The help archive ships beside the plug-in.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.nr.dat"), folder.Path() + QStringLiteral("mimefp.nr.dat")));
+    }
 };
 
 }  // namespace
@@ -84,6 +92,15 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         TypeIntoCell(run, 8, 6, QStringLiteral("100000"));  // line 1 收入额, 依法申报金额
         TypeIntoCell(run, 9, 6, QStringLiteral("0.1"));     // line 2 核定的利润率
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 6), 10000) << "line 3 应纳税所得额";
+        // The notes of the form and the help of the selected cell.
+        auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
+        auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
+        ASSERT_TRUE(notes && cellInfo);
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("核定征收的非居民企业"))) << notes->toPlainText().toStdString();
+        run.Book()->SetActiveCell(9, 6);
+        WaitFor([] { return false; }, 30);
+        EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("第2行"))) << cellInfo->toPlainText().toStdString();
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-nonres-b-class.png"))));
         EXPECT_TRUE(run.OpenDecl()->Modified);
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
