@@ -112,6 +112,15 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         run.FocusGrid();
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+
+        // Dropping the changes through the Edit menu reads the stored declaration back, its
+        // window rebuilt.
+        AutoAnswerMessages(QMessageBox::Ok);
+        run.Drive({}, [&] { run.ClickMenu(QStringLiteral("编辑"), QStringLiteral("放弃当前数据修改")); });
+        AutoAnswerMessages(QMessageBox::Yes);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 6), 100000);
+        EXPECT_FALSE(run.OpenDecl()->Modified);
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
     }), 0);
 
     const QString year = QString::number(QDate::currentDate().year() - 1);
