@@ -657,8 +657,7 @@ QString SameYearDeclarationQuestion(int count, const QString& taxpayer, int year
         .arg(year);
 }
 
-bool TCustomDeclare::ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag,
-                                        const std::function<void()>& refreshCaption)
+bool TCustomDeclare::ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag)
 {
     TQvReportData* active = GetActiveReportData(decl);
     if (active)
@@ -677,8 +676,7 @@ bool TCustomDeclare::ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatu
         decl->Modified = 0;
     else
         apply(oldStatus, oldLock);  // what the window shows is what is stored
-    if (refreshCaption)
-        refreshCaption();
+    RefreshDeclareCaption(decl);
     if (active)
         ActivateReport(active);
     if (!stored)
@@ -686,8 +684,7 @@ bool TCustomDeclare::ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatu
     return stored;
 }
 
-bool TCustomDeclare::StoreFiledStatus(TDeclareRec* decl, const QString& target, const std::function<void()>& refreshCaption,
-                                      QString* error)
+bool TCustomDeclare::StoreFiledStatus(TDeclareRec* decl, const QString& target, QString* error)
 {
     SetDeclareStatus(decl, QvStatusDeclared);
     QString why;
@@ -696,8 +693,7 @@ bool TCustomDeclare::StoreFiledStatus(TDeclareRec* decl, const QString& target, 
         decl->Modified = 0;
     else
         SetDeclareStatus(decl, QvStatusUndeclared);
-    if (refreshCaption)
-        refreshCaption();
+    RefreshDeclareCaption(decl);
     if (TQvReportData* active = GetActiveReportData(decl))
         ActivateReport(active);
     if (!stored && error)
@@ -711,4 +707,24 @@ bool AskDiscardChanges(QWidget* parent)
                       QStringLiteral("你确认要放弃自上次执行〔保存〕功能后所有的修改结果么？\r\n\r\n"
                                      "选择〔确定〕将放弃当前的所有修改并将重新读入数据；\r\n选择〔取消〕将返回编辑界面继续操作。"),
                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void TCustomDeclare::ActivateReport(TQvReportData* data)
+{
+    if (!data || !data->Declare || !data->Declare->EditWindow)
+        return;
+    TDeclareRec* decl = data->Declare;
+    IDeclareEditWindow* window = decl->EditWindow;
+    if (TQvReportData* active = GetActiveReportData(decl))
+        active->Report->HideReport(active);
+    UpdateActionStates(decl);
+    window->SetFreezePoint((std::int32_t(data->Report->GetFrozenCols()) << 16) | data->Report->GetFrozenRows());
+    data->Report->ShowReport(data);
+    window->SetCurrentReport(data);
+    window->ClearCheckMessages();
+    CheckDeclare(decl, window->GetCheckMessages());
+    window->RefreshCheckMessages();
+    window->RebuildReportToolbar();
+    window->RebuildEditMenu();
+    RefreshDeclareCaption(decl);
 }

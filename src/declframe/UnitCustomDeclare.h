@@ -70,11 +70,19 @@ public:
     void AddReportNode(TDeclareRec* decl, TReportGroupRec* node) override;
     void SelectionChanged(TDeclareRec* decl) override;
     void CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages) override;
+    // Makes the report the current one of its declaration's edit window: the shown one hidden,
+    // the commands' states, the report shown, the declaration checked, the report's toolbar and
+    // Edit menu, the caption. Nothing without a window.
+    void ActivateReport(TQvReportData* data) override;
     void StartEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
     void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
 
     // Prints every report through the edit-window library's print-all dialog.
     virtual void PrintAll(TDeclareRec* decl);
+    // The kind's commands' enabled and visible states, and the declaration's caption (with its
+    // window's caption and icon); the kinds with an edit window of their own fill them in.
+    virtual void UpdateActionStates(TDeclareRec* decl) {}
+    virtual void RefreshDeclareCaption(TDeclareRec* decl) {}
 
     // Ends the grid's edit and reads the shown report back into its data, so that what the user
     // typed is in the declaration before anything uses it (saving, filing, printing all, backing
@@ -105,13 +113,11 @@ public:
     // A status command's change, stored at once: the shown report hidden, the status (and the
     // kind's lock byte: $FF when confirmed) set and the declaration stored, the report shown
     // again. When the store refuses, the old status stays and the user is told; false then.
-    bool ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag,
-                            const std::function<void()>& refreshCaption);
+    bool ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag);
     // After a filing package is in place at `target`: the declared status, stored; when the store
     // refuses, the status stays undeclared and false is answered with the reason in *error. The
     // shown report is shown again either way.
-    bool StoreFiledStatus(TDeclareRec* decl, const QString& target, const std::function<void()>& refreshCaption,
-                          QString* error);
+    bool StoreFiledStatus(TDeclareRec* decl, const QString& target, QString* error);
 
 protected:
     void* FindInterface(const QUuid& iid) override;

@@ -168,7 +168,6 @@ void TfrmDeclareDetail::FillFromDeclare()
 
 void TfrmDeclareDetail::UpdateControls()
 {
-    TDeclareHeaderRec* h = HeaderOf(m_decl);
     const int statusIndex = rgiDeclareStatus->checkedId();
     if (statusIndex == 0) {
         edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));

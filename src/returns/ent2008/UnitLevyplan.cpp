@@ -321,26 +321,6 @@ bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
     return true;
 }
 
-void TLevyplanDecalre::ActivateReport(TQvReportData* data)
-{
-    if (!data || !data->Declare || !data->Declare->EditWindow)
-        return;
-    TDeclareRec* decl = data->Declare;
-    IDeclareEditWindow* window = decl->EditWindow;
-    if (TQvReportData* active = GetActiveReportData(decl))
-        active->Report->HideReport(active);
-    UpdateActionStates(decl);
-    window->SetFreezePoint((std::int32_t(data->Report->GetFrozenCols()) << 16) | data->Report->GetFrozenRows());
-    data->Report->ShowReport(data);
-    window->SetCurrentReport(data);
-    window->ClearCheckMessages();
-    CheckDeclare(decl, window->GetCheckMessages());
-    window->RefreshCheckMessages();
-    window->RebuildReportToolbar();
-    window->RebuildEditMenu();
-    RefreshDeclareCaption(decl);
-}
-
 void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
@@ -369,7 +349,7 @@ void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& can
 bool TLevyplanDecalre::ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
-    return ChangeStoredStatus(decl, newStatus, header ? &header->LockFlag : nullptr, [&] { RefreshDeclareCaption(decl); });
+    return ChangeStoredStatus(decl, newStatus, header ? &header->LockFlag : nullptr);
 }
 
 std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,

@@ -105,7 +105,6 @@ public:
     std::int32_t ImportData(TDeclareRec* decl) override;
     std::int32_t ExportData(TDeclareRec* decl) override;
     TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
-    void ActivateReport(TQvReportData* data) override;
     void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
     void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
     void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
@@ -116,7 +115,7 @@ public:
     void ReleaseDeclareData(TDeclareRec* decl);
     void ApplyReportSet(TDeclareRec* decl);
     void ApplyStatementsKind(TDeclareRec* decl, int kind);
-    void RefreshDeclareCaption(TDeclareRec* decl);
+    void RefreshDeclareCaption(TDeclareRec* decl) override;
     void OpenEditWindow(TDeclareRec* decl);
     std::int32_t UndoDeclaredState(TDeclareRec* decl);
     std::int32_t UndoConfirmedState(TDeclareRec* decl);
@@ -126,7 +125,7 @@ public:
     // Commands and report panel.
     void ExecuteReportAction(TReportAction* action);
     void CreateDeclareActions(TDeclareRec* decl);
-    void UpdateActionStates(TDeclareRec* decl);
+    void UpdateActionStates(TDeclareRec* decl) override;
     void BuildWindowCommands(TDeclareRec* decl);
     void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<TReportPanelGroup>& which);
 

@@ -204,26 +204,6 @@ void TLevyplanDecalre::FillReportGroups(TDeclareRec* decl, TReportGroupList* gro
     }
 }
 
-void TLevyplanDecalre::ActivateReport(TQvReportData* data)
-{
-    if (!data || !data->Declare || !data->Declare->EditWindow)
-        return;
-    TDeclareRec* decl = data->Declare;
-    IDeclareEditWindow* window = decl->EditWindow;
-    if (TQvReportData* active = GetActiveReportData(decl))
-        active->Report->HideReport(active);
-    UpdateActionStates(decl);
-    window->SetFreezePoint((std::int32_t(data->Report->GetFrozenCols()) << 16) | data->Report->GetFrozenRows());
-    data->Report->ShowReport(data);
-    window->SetCurrentReport(data);
-    window->ClearCheckMessages();
-    CheckDeclare(decl, window->GetCheckMessages());
-    window->RefreshCheckMessages();
-    window->RebuildReportToolbar();
-    window->RebuildEditMenu();
-    RefreshDeclareCaption(decl);
-}
-
 void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
 {
     TCustomDeclare::EndEdit(decl, editString, cancel);
@@ -464,7 +444,7 @@ std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t req
     if (!AskYesNo(AppWindow(), question))
         return 1;
     TDeclareInfoRec* info = InfoOf(decl);
-    return ChangeStoredStatus(decl, next, &info->LockFlag, [&] { RefreshDeclareCaption(decl); }) ? 0 : 1;
+    return ChangeStoredStatus(decl, next, &info->LockFlag) ? 0 : 1;
 }
 
 std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)

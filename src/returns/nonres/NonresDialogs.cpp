@@ -149,7 +149,6 @@ void TfrmDeclareDetail::FillFromDeclare()
 
 void TfrmDeclareDetail::UpdateControls()
 {
-    const TDeclareInfoRec* info = InfoOf(m_decl);
     const int option = rgiDeclareStatus->checkedId();
     if (option == 0) {
         edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));

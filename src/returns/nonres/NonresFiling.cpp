@@ -200,7 +200,7 @@ bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool 
             *error = QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem;
         return false;
     }
-    return StoreFiledStatus(decl, target, [&] { RefreshDeclareCaption(decl); }, error);
+    return StoreFiledStatus(decl, target, error);
 }
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)

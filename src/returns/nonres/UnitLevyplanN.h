@@ -95,7 +95,6 @@ public:
     std::int32_t ImportData(TDeclareRec* decl) override;
     std::int32_t ExportData(TDeclareRec* decl) override;
     TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
-    void ActivateReport(TQvReportData* data) override;
     void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
     void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
     void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
@@ -106,14 +105,14 @@ public:
     // Adds and removes reports as the collection type and the statement set want.
     void ApplyCollectType(TDeclareRec* decl);
     void SetStatementSet(TDeclareRec* decl, int set);
-    void RefreshDeclareCaption(TDeclareRec* decl);
+    void RefreshDeclareCaption(TDeclareRec* decl) override;
 
     // The edit window: its commands, menus, toolbars and report panel.
     void CreateEditWindow(TDeclareRec* decl);
     void BuildEditWindow(TDeclareRec* decl);
     void CreateDeclareActions(TDeclareRec* decl);
     void FillReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& groupIndexes);
-    void UpdateActionStates(TDeclareRec* decl);
+    void UpdateActionStates(TDeclareRec* decl) override;
     void ExecuteReportAction(TReportAction* action);
     void DeleteReportData(TQvReportData* data);
     void ExecuteReportDataAction(TQvReportData* data, int index);

@@ -23,8 +23,9 @@ TEST(NonresBackup, ZipAndDataFilesRestoreByteForByte)
         const QString file = dir.filePath(name);
         QString error;
         ASSERT_TRUE(source.Kind->ExportTo(&source.Decl, file, &error)) << error.toStdString();
-        if (name.endsWith(u"zip"))
+        if (name.endsWith(u"zip")) {
             EXPECT_EQ(ZipEntries(file), QStringList{QStringLiteral("310101234567890(2009).etf")});
+        }
 
         TNonresWindow target(QStringLiteral("A"));
         ASSERT_TRUE(target.Kind->ImportFrom(&target.Decl, file, &error)) << error.toStdString();
