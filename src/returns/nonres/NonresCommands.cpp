@@ -37,8 +37,9 @@ std::int32_t CodeOf(TQvReportData* data) { return data->Report->GetDataCode(data
 
 TReportAction* TLevyplanDecalre::GetAction(TDeclareRec* decl, std::int32_t index)
 {
+    // Places 3 and 34 hold no command of their own.
     const TDeclareInfoRec* info = InfoOf(decl);
-    return info ? CommandAt(info->DeclareActions, index) : nullptr;
+    return info && index != cmdUnused3 && index != cmdUnused34 ? CommandAt(info->DeclareActions, index) : nullptr;
 }
 
 void TLevyplanDecalre::CreateDeclareActions(TDeclareRec* decl)
@@ -241,8 +242,13 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
             a->SetEnabled(enabled);
         }
     };
-    for (int i : {cmdOpen, cmdUnused3, cmdInvestmentLosses, cmdOnlineSupport, cmdUnused34})
+    for (int i : {cmdOpen, cmdInvestmentLosses, cmdOnlineSupport})
         set(i, false, false);
+    for (int i : {cmdUnused3, cmdUnused34})
+        if (TReportAction* a = CommandAt(info->DeclareActions, i)) {
+            a->SetVisible(false);
+            a->SetEnabled(false);
+        }
     set(cmdProperties, true, true);
     set(cmdTaxpayer, true, true);
     set(cmdSave, true, w);

@@ -54,7 +54,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     btnAreaCode = m_area->Button;
     edtGat = m_area->List;
     lbl14 = m_area->Hint;
-    edtAreaCode->setBackgroundRole(QPalette::ToolTipBase);
     auto* areaRow = m_area->Row;
     auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
     areaLabel->setBuddy(edtAreaCode);

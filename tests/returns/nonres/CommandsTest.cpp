@@ -74,8 +74,8 @@ TEST(NonresCommands, StatesFollowRightsStatusAndCollectionType)
     }
     TNonresWindow w;
     w.Open();
-    EXPECT_EQ(w.Kind->GetAction(&w.Decl, 3)->Caption(), QString()) << "place 3 holds an empty command";
-    EXPECT_EQ(w.Kind->GetAction(&w.Decl, 35), nullptr);
+    for (int empty : {3, 34, 35, -1})
+        EXPECT_EQ(w.Kind->GetAction(&w.Decl, empty), nullptr) << empty;
     EXPECT_EQ(w.Action(cmdSave)->ShortCut(), QKeySequence(QStringLiteral("Ctrl+S")));
 }
 
