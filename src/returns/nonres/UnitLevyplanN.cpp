@@ -173,6 +173,10 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
         info->StartDate = p ? ParamsValueDate(p, QStringLiteral("SCJYRQ")) : 0;
         info->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
     }
+    // The area decides the filing mode; a declaration whose cover did not keep it (none yet)
+    // takes the taxpayer's.
+    if (info->AreaCode.isEmpty())
+        info->AreaCode = ParamText(decl->Taxpayer->Params, QStringLiteral("SZDQ"));
     ApplyCollectType(decl);
     RefreshDeclareCaption(decl);
     if (TQvReportData* active = GetActiveReportData(decl))

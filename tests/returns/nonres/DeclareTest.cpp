@@ -98,6 +98,7 @@ TEST(NonresStream, HeaderAndBlocksRoundTripByteForByte)
     EXPECT_EQ(e.Info()->StatementSet, 2) << "the statements the stream holds survive the report set";
     EXPECT_EQ(e.Stream(), bytes);
     EXPECT_FALSE(e.Decl.Modified);
+    EXPECT_EQ(e.Info()->AreaCode, QStringLiteral("310000")) << "the area the cover does not keep is the taxpayer's";
 }
 
 TEST(NonresStream, DamagedStreamIsRefusedAndChangesNothing)
