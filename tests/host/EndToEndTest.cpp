@@ -532,24 +532,6 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
 
 namespace {
 
-// Types `text` into the cell of the open report as the user does: the cell selected, the keys,
-// and Enter, which moves on and so counts the number at once.
-void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
-{
-    run.FocusGrid();
-    run.Book()->SetActiveCell(row, col);
-    // The first key opens the cell's editor, which takes the rest.
-    for (const QChar c : text) {
-        if (c.toLatin1())
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        else  // a character no key gives: typed through an input method
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    if (enter)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    WaitFor([] { return false; }, 30);
-}
-
 // The A-class message of last year's return of taxpayer `number` in the filing package, empty
 // when the package has none.
 QByteArray FiledAnnualMessage(const QString& package, const QString& number)

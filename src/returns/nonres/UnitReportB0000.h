@@ -19,7 +19,13 @@ public:
     // remark of a line (1 to 42).
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
+    // The whole body of the B-form message (`node` is its body element): the section of the
+    // declaration's deeming method, the tax, and the remarks.
+    std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t reserved) override;
 };
+
+// The code of a project kind by its name ("承包工程" 102 .. "其他" 115); empty for another name.
+QString ProjectKindCode(const QString& name);
 
 // The cells of the sections a deeming method (1 income, 2 costs, 3 expenditure) leaves unused,
 // as cell names and ranges ("G8:G18").
