@@ -3,6 +3,7 @@
 // the print-all list.
 #include "EditWindowIntf.h"
 #include "F1Book.h"
+#include "LossSchedule.h"
 #include "NonresDialogs.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
@@ -270,9 +271,10 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
         setFree(i, true, false);
     set(cmdStatementsStyle, t, w);
     // The loss-history commands are offered while the loss schedule takes its losses from the
-    // history; that schedule is not part of this return yet.
+    // history.
+    const bool lossHistory = IsLossHistoryEntry(FindReportData(decl, ReportIdOfIndex(riA0200)));
     for (int i : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
-        set(i, false, false);
+        set(i, lossHistory, true);
     const bool related = info->RelatedFlag == 1;
     set(cmdNewForeignInvestment, t && related, true);
     setFree(cmdDeleteForeignInvestment, t && related, false);

@@ -153,8 +153,7 @@ bool WriteFilingFiles(TDeclareRec* decl, const QString& folder, bool byArea, QSt
     }
     for (int index = riF0501; index <= riF0704; ++index) {
         TQvReportData* data = kind->FindReportData(decl, ReportIdOfIndex(index));
-        // A statement whose page is not built yet has no file to contribute.
-        if (!data || dynamic_cast<TKeptBlockReport*>(data->Report))
+        if (!data)
             continue;
         const QString path = byArea ? dir.filePath(QString::fromUtf16(StatementFolders[index - riF0501])) : dir.path();
         if (!makeFolder(path))

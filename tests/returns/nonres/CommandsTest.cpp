@@ -1,5 +1,6 @@
 // The declaration in its edit window: the commands' states by rights, status and collection type,
 // the report panel, saving with its key, the statement commands and the status commands.
+#include "LossSchedule.h"
 #include "NonresWindow.h"
 #include "TestUtil.h"
 
@@ -192,4 +193,46 @@ TEST(NonresCommands, PrintListOffersTheFormsUnderOneTitle)
                                   QStringLiteral("1附表⒈营业收入及成本费用明细表"), QStringLiteral("1附表⒉弥补亏损明细表"),
                                   QStringLiteral("1非居民企业所得税年度纳税申报表（B类）")}));
     qDeleteAll(list);
+}
+
+TEST(NonresCommands, LossHistoryCommandsFollowTheEntryModeAndShowTheirPages)
+{
+    TNonresWindow w(QStringLiteral("A"));
+    w.Open();
+    auto toolbar = [&] {
+        QStringList entries;
+        for (TActionItemRec* item : w.Window->ReportToolbar)
+            entries << (item->Action ? OwnAction(item->Action)->Caption() : QStringLiteral("-"));
+        return entries;
+    };
+    // The main form offers the properties and the taxpayer on its toolbar.
+    EXPECT_TRUE(toolbar().contains(QStringLiteral("当前申报数据属性...")));
+    EXPECT_TRUE(toolbar().contains(QStringLiteral("企业税务登记信息...")));
+    for (int c : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
+        EXPECT_FALSE(w.Action(c)->Visible()) << "typed table: command " << c;
+
+    // Switching the loss schedule to history entry offers the history commands.
+    TQvReportData* losses = w.Data("A0200");
+    w.Kind->ActivateReport(losses);
+    EXPECT_TRUE(toolbar().contains(QStringLiteral("企业历史盈亏数据情况"))) << toolbar().join(u',').toStdString();
+    AutoAnswerMessages(QMessageBox::Yes);
+    losses->Report->GetAction(losses, 3)->Execute();
+    ASSERT_TRUE(IsLossHistoryEntry(losses));
+    for (int c : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
+        EXPECT_TRUE(w.Action(c)->Visible() && w.Action(c)->Enabled()) << "history entry: command " << c;
+
+    w.Action(cmdLossHistory)->Execute();
+    EXPECT_EQ(w.ActiveCode(), QStringLiteral("HIS_I"));
+    EXPECT_TRUE(toolbar().contains(QStringLiteral("附表四、弥补亏损明细表"))) << toolbar().join(u',').toStdString();
+    w.Action(cmdLossSchedule)->Execute();
+    EXPECT_EQ(w.ActiveCode(), QStringLiteral("A0200"));
+    w.Action(cmdLossHistoryData)->Execute();
+    EXPECT_EQ(w.ActiveCode(), QStringLiteral("HIS_I"));
+
+    // A reloaded declaration keeps the mode, and with it the commands.
+    w.Action(cmdSave)->Execute();
+    TNonresWindow again(QStringLiteral("A"));
+    again.Load(w.Keeping.Saved);
+    again.Open();
+    EXPECT_TRUE(again.Action(cmdLossHistory)->Visible());
 }

@@ -137,3 +137,59 @@ TEST(NonresDetails, PropertiesCommandAppliesTheNewCollectionType)
     EXPECT_NE(w.Data("A0000"), nullptr);
     EXPECT_TRUE(w.Decl.Modified);
 }
+
+TEST(NonresDetails, DetailsAndOptionsSurviveSavingAndReopening)
+{
+    TNonresWindow w(QStringLiteral("A"));
+    w.Open();
+    w.Info()->RegisterType = QStringLiteral("310");
+    {
+        TDialogFiller filler([](QDialog* dialog) {
+            auto* details = qobject_cast<TfrmDeclareDetail*>(dialog);
+            ASSERT_NE(details, nullptr);
+            details->rgiEnterpriseType->button(1)->click();  // B class
+            details->rgiBCollectType->button(1)->click();    // by costs and expenses
+            details->edtAreaCode->setText(QStringLiteral("392\t"));
+            details->rdRepDateSet->setChecked(true);
+            details->rdRepDate->setDate(QDate(2010, 5, 20));
+            details->ckCZDB->setChecked(true);
+            details->ckHZNS->setChecked(true);
+        });
+        w.Action(cmdProperties)->Execute();
+    }
+    {
+        // Then both classes: the deeming method stays as chosen.
+        TDialogFiller filler([](QDialog* dialog) { qobject_cast<TfrmDeclareDetail*>(dialog)->rgiEnterpriseType->button(2)->click(); });
+        w.Action(cmdProperties)->Execute();
+    }
+    w.Info()->StatementStyle = 1;
+    w.Action(cmdAddStatements)->Execute();
+    w.Action(cmdAddRelatedParty)->Execute();
+    w.Action(cmdSave)->Execute();
+    ASSERT_EQ(w.Keeping.Saves, 1);
+
+    // Another run reads the stored declaration.
+    TNonresWindow reopened(QStringLiteral("A"));
+    reopened.Info()->InvestArea.clear();
+    reopened.Load(w.Keeping.Saved);
+    reopened.Open();
+    const TDeclareInfoRec* info = reopened.Info();
+    EXPECT_EQ(info->CollectType, QStringLiteral("C"));
+    EXPECT_EQ(info->DeemedMethod, 2);
+    EXPECT_EQ(info->InvestArea, QStringLiteral("392"));
+    EXPECT_EQ(SerialToDate(info->FillDate), QDate(2010, 5, 20));
+    EXPECT_EQ(info->RepOffice, 1);
+    EXPECT_EQ(info->Consolidated, 1);
+    EXPECT_EQ(info->StatementStyle, 1);
+    EXPECT_EQ(info->StatementSet, 2);
+    EXPECT_EQ(info->RelatedFlag, 1);
+    EXPECT_NE(reopened.Data("F0701"), nullptr);
+    EXPECT_TRUE(reopened.Action(cmdClearRelatedParty)->Visible());
+
+    // The details dialog shows them again.
+    TfrmDeclareDetail dialog(&reopened.Decl);
+    EXPECT_EQ(dialog.rgiBCollectType->checkedId(), 1);
+    EXPECT_TRUE(dialog.rdRepDateSet->isChecked());
+    EXPECT_EQ(dialog.rdRepDate->date(), QDate(2010, 5, 20));
+    EXPECT_TRUE(dialog.ckCZDB->isChecked() && dialog.ckHZNS->isChecked());
+}
