@@ -1,5 +1,6 @@
 // Filing of the non-resident annual return: the taxML messages by collection type, the B form's
 // body, the ZIP and folder packages put in place only when complete, the declared status.
+#include "LossSchedule.h"
 #include "NonresFiling.h"
 #include "NonresWindow.h"
 #include "QvGbk.h"
@@ -140,4 +141,50 @@ TEST(NonresFiling, DeclareNeedsRightsAndAnEditableStatus)
     TNonresWindow declared(QStringLiteral("B"), QvStatusDeclared, 4);
     EXPECT_EQ(declared.Kind->Declare(&declared.Decl), 1);
     EXPECT_EQ(GetDeclareStatus(&declared.Decl), QvStatusDeclared);
+}
+
+TEST(NonresFiling, AClassZipCarriesTheFormsFiguresAndTheStatementsFiles)
+{
+    TNonresWindow w(QStringLiteral("A"));
+    w.Kind->TaxpayerChanged(&w.Decl);
+    w.Kind->SetStatementSet(&w.Decl, 1);
+    TQvReportData* a = w.Data("A0000");
+    TQvReportData* detail = w.Data("A0100");
+    TQvReportData* losses = w.Data("A0200");
+    detail->Report->SetFloat(detail, 1, 3, 500000);  // sales of goods, book and declared
+    detail->Report->SetFloat(detail, 2, 3, 500000);
+    detail->Report->SetFloat(detail, 2, 10, 320000.45);
+    a->Report->SetText(a, 3, 21, QStringLiteral("已预缴四个季度"));
+    a->Report->SetFloat(a, 2, 21, 10000);
+    // A loss of 2006 made up by this year's profit.
+    auto* schedule = dynamic_cast<TLossScheduleReport*>(losses->Report);
+    ASSERT_NE(schedule, nullptr);
+    schedule->SetHistoryMode(losses, true);
+    schedule->SetHistoryYear(losses, 2006, CurrencyOfDouble(-30000));
+    losses->Report->Recalculate(losses);
+    TQvReportData* sheet = w.Data("F0501");
+    ASSERT_NE(sheet, nullptr);
+
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("310101234567890(2009).ZIP"));
+    QString error;
+    ASSERT_TRUE(w.Kind->DeclareTo(&w.Decl, zip, false, &error)) << error.toStdString();
+    const QStringList entries = ZipEntries(zip);
+    ASSERT_TRUE(entries.contains(AMessage)) << entries.join(u',').toStdString();
+    EXPECT_EQ(entries.size(), 4) << "the three statements' own files go with the message: " << entries.join(u',').toStdString();
+    const QString text = Flat(ZipEntry(zip, AMessage));
+    for (const QString& part :
+         {QStringLiteral("<yysr><zzje>500000.00</zzje><yfsbje>500000.00</yfsbje></yysr>"),
+          QStringLiteral("<yycb><zzje>0.00</zzje><yfsbje>320000.45</yfsbje></yycb>"),
+          QStringLiteral("<kmbYqndks>30000.00</kmbYqndks>"),
+          QStringLiteral("<ynssde>149999.55</ynssde>"),
+          QStringLiteral("<bnYyjsdse>10000.00</bnYyjsdse>"),
+          QStringLiteral("<bzxx><sbbHh>21</sbbHh><beizhu>已预缴四个季度</beizhu></bzxx>"),
+          QStringLiteral("<xshwsr><zzje>500000.00</zzje><yfsbje>500000.00</yfsbje></xshwsr>"),
+          QStringLiteral("<dsann><nd>2006</nd><kshylje>-30000.00</kshylje><ymbgdkseDsin>0.00</ymbgdkseDsin><ymbgdkseDwn>0.00</ymbgdkseDwn>"
+                         "<ymbgdkseHj>0.00</ymbgdkseHj><bndkmbkse>30000.00</bndkmbkse>"),
+          QStringLiteral("<gjDm>840</gjDm>")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(" id=\""))) << "the report elements lose their attributes";
+    EXPECT_TRUE(text.contains(QStringLiteral("<!--"))) << "the cover and the statements are attached";
 }
