@@ -44,6 +44,11 @@ TDeclareInfoRec* InfoOf(const TDeclareRec* decl)
     return decl ? static_cast<TDeclareInfoRec*>(decl->PluginData) : nullptr;
 }
 
+QString InvestAreaText(const TDeclareInfoRec* info)
+{
+    return !info || info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea);
+}
+
 bool IsNonresidentRegisterType(const QString& registerType)
 {
     return registerType.startsWith(u'2') || registerType.startsWith(u'3');

@@ -69,6 +69,10 @@ struct TDeclareInfoRec {
 // The data of a declaration; null while it is not loaded.
 TDeclareInfoRec* InfoOf(const TDeclareRec* decl);
 
+// The main investor's country or region as the forms show it (G6): code and name; empty when
+// none is set.
+QString InvestAreaText(const TDeclareInfoRec* info);
+
 // Whether a taxpayer of that registration type (ZCLX) files this return: types beginning with
 // 2 or 3 (enterprises with foreign investment and foreign enterprises).
 bool IsNonresidentRegisterType(const QString& registerType);

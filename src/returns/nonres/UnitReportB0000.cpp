@@ -1,6 +1,9 @@
 #include "UnitReportB0000.h"
 
+#include "DeclareIntf.h"
+#include "EditWindowIntf.h"
 #include "F1Book.h"
+#include "ReportActions.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
@@ -8,6 +11,7 @@
 #include "XmlUtils.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <libxml/tree.h>
 
@@ -57,6 +61,15 @@ QPoint CellOfSlot(int slot)
 constexpr const char16_t* ProjectKinds[] = {u"承包工程", u"修理修配", u"交通运输", u"仓储租赁", u"咨询经纪",
                                             u"设计劳务", u"文化体育", u"技术服务", u"教育培训", u"娱乐",
                                             u"旅游",     u"受聘管理", u"来华参展", u"其他"};
+
+// The picker of project kinds: its head, then one command a kind.
+constexpr int PickHead = 1;
+constexpr int FirstKind = 2;
+constexpr int KindCount = int(std::size(ProjectKinds));
+constexpr int PickImage = 71;
+
+// Whether a sheet cell holds a project name of the income section (column C, lines 1 to 9).
+bool IsProjectNameCell(int row, int column) { return column == 3 && row >= RowOfLine(1) && row <= RowOfLine(9); }
 
 }  // namespace
 
@@ -157,8 +170,73 @@ void TReportB0000::LoadBook(TQvReportData* data, TF1Book* book)
             SetCellOpen(book, row, from.x(), false);
         }
     }
+    book->SetTextRC(6, 7, InvestAreaText(info));
     book->SetSelection(1, 1, 1, 1);
     book->SetModified(false);
+}
+
+void TReportB0000::CreateActions(TQvReportData* data)
+{
+    TFormReport::CreateActions(data);
+    if (!data || !data->Actions)
+        return;
+    for (int index = PickHead; index < FirstKind + KindCount; ++index) {
+        const QString caption =
+            index == PickHead ? QStringLiteral("请选择项目名称") : QString::fromUtf16(ProjectKinds[index - FirstKind]);
+        const QChar menuChar = index == PickHead ? QChar() : QChar(u'A' + index - FirstKind);
+        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data, QKeySequence(),
+                                                   index, PickImage, true, false, index != PickHead, false, menuChar, caption,
+                                                   caption, caption);
+        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+    }
+}
+
+void TReportB0000::ShowCellHelp(TQvReportData* data)
+{
+    TFormReport::ShowCellHelp(data);
+    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TF1Book* book = WindowBook(data);
+    if (!info || !window || !book || IsReadOnly(data) || info->DeemedMethod != 1 || !IsProjectNameCell(book->Row(), book->Col()))
+        return;
+    TActionItemRec* item = window->GetCellActionItem();
+    TReportAction* head = GetAction(data, PickHead);
+    if (!item || !head)
+        return;
+    const QString current = book->TextRC(book->Row(), book->Col()).trimmed();
+    item->Action = head;
+    if (item->Children) {
+        ClearActionItems(*item->Children, true);
+        delete item->Children;
+    }
+    item->Children = new TActionItemList;
+    item->Children->append(NewActionItem(head, 0));
+    item->Children->append(NewActionItem(nullptr, 0));
+    for (int index = FirstKind; index < FirstKind + KindCount; ++index) {
+        TReportAction* kind = GetAction(data, index);
+        if (!kind)
+            continue;
+        kind->SetChecked(kind->Caption() == current);
+        if (kind->Checked())
+            item->Action = kind;
+        item->Children->append(NewActionItem(kind, 0));
+    }
+}
+
+void TReportB0000::ExecuteAction(TReportAction* sender)
+{
+    TFormReport::ExecuteAction(sender);
+    TQvReportData* data = sender ? sender->ReportData : nullptr;
+    if (!data || !data->Active || sender->ActionIndex < FirstKind || sender->ActionIndex >= FirstKind + KindCount)
+        return;
+    TF1Book* book = WindowBook(data);
+    if (!book || IsReadOnly(data) || !IsProjectNameCell(book->Row(), book->Col()))
+        return;
+    const int row = book->Row();
+    const int column = book->Col();
+    book->SetTextRC(row, column, sender->Caption());
+    book->SetModified(true);
+    book->SetActiveCell(row + 1, column);
 }
 
 void TReportB0000::ReadBook(TQvReportData* data, TF1Book* book)

@@ -15,6 +15,12 @@ public:
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
     void ReadBook(TQvReportData* data, TF1Book* book) override;
+    // Command 1 heads the picker of project kinds (disabled), commands 2 .. 15 are the kinds.
+    void CreateActions(TQvReportData* data) override;
+    // A project name cell of the income section offers the picker.
+    void ShowCellHelp(TQvReportData* data) override;
+    // A picked kind becomes the selected cell's name; the selection moves a row down.
+    void ExecuteAction(TReportAction* sender) override;
     // Col 0: the name of a project (line 1, 4, 7) or a further item (line 26 to 28); Col 3: the
     // remark of a line (1 to 42).
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;

@@ -236,3 +236,57 @@ TEST(NonresCommands, LossHistoryCommandsFollowTheEntryModeAndShowTheirPages)
     again.Open();
     EXPECT_TRUE(again.Action(cmdLossHistory)->Visible());
 }
+
+TEST(NonresCommands, DeemedFormShowsTheInvestorAndPicksProjectKinds)
+{
+    TNonresWindow w(QStringLiteral("B"));
+    w.Info()->DeemedMethod = 1;
+    w.Open();
+    ASSERT_EQ(w.ActiveCode(), QStringLiteral("B0000"));
+    TF1Book& book = w.Window->Book;
+    EXPECT_EQ(book.TextRC(6, 7), QStringLiteral("840 美国"));
+    TQvReportData* b = w.Data("B0000");
+    auto picker = [&] {
+        QStringList entries;
+        if (w.Window->CellItem.Children)
+            for (TActionItemRec* item : *w.Window->CellItem.Children)
+                entries << (item->Action ? OwnAction(item->Action)->Caption() : QStringLiteral("-"));
+        return entries;
+    };
+
+    // The name of the second project offers the fourteen kinds under their head.
+    book.SetActiveCell(11, 3);
+    b->Report->ShowCellHelp(b);
+    const QStringList entries = picker();
+    ASSERT_EQ(entries.size(), 16);
+    EXPECT_EQ(entries.mid(0, 3), (QStringList{QStringLiteral("请选择项目名称"), QStringLiteral("-"), QStringLiteral("承包工程")}));
+    EXPECT_EQ(entries.last(), QStringLiteral("其他"));
+    EXPECT_FALSE(OwnAction(w.Window->CellItem.Action)->Enabled()) << "the head picks nothing";
+
+    // Picking a kind names the project and moves down; the cell then shows its kind checked.
+    OwnAction(w.Window->CellItem.Children->at(4)->Action)->Execute();
+    EXPECT_EQ(book.TextRC(11, 3), QStringLiteral("交通运输"));
+    EXPECT_EQ(book.Row(), 12);
+    book.SetActiveCell(11, 3);
+    b->Report->ShowCellHelp(b);
+    EXPECT_EQ(OwnAction(w.Window->CellItem.Action)->Caption(), QStringLiteral("交通运输"));
+    EXPECT_TRUE(OwnAction(w.Window->CellItem.Action)->Checked());
+    w.Action(cmdSave)->Execute();
+    EXPECT_EQ(b->Report->GetText(b, 0, 4), QStringLiteral("交通运输"));
+
+    // Other cells, and the other deeming methods, offer no picker.
+    // As the window does before each change of the selected cell.
+    ClearActionItems(*w.Window->CellItem.Children, true);
+    delete w.Window->CellItem.Children;
+    w.Window->CellItem = TActionItemRec();
+    book.SetActiveCell(11, 5);
+    b->Report->ShowCellHelp(b);
+    EXPECT_TRUE(picker().isEmpty());
+    TNonresWindow costs(QStringLiteral("B"));
+    costs.Info()->DeemedMethod = 2;
+    costs.Open();
+    costs.Window->Book.SetActiveCell(8, 3);
+    TQvReportData* c = costs.Data("B0000");
+    c->Report->ShowCellHelp(c);
+    EXPECT_EQ(costs.Window->CellItem.Children, nullptr);
+}
