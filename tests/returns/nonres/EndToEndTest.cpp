@@ -1,13 +1,16 @@
 // The real program in-process over every real module and the non-resident annual return: which
-// taxpayers are offered the return; a return created, stored and read back in a second run; a
-// B-class return filled in its edit window, saved with its key, reopened and filed as a ZIP.
+// taxpayers are offered the return; a return created, stored and read back in a second run; an
+// A-class and a B-class return filled in their edit window, saved with the key, reopened in a
+// second run and filed as a ZIP.
 #include "ProgramRun.h"
+#include "QvGbk.h"
 #include "ZipEntries.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QDate>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -131,4 +134,69 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
     for (const char* leaf : {"<yfsbje>100000.00</yfsbje>", "<swjgHdlrl>0.1000</swjgHdlrl>", "<ynssde>10000.00</ynssde>",
                              "<ynsdse>2500.00</ynsdse>", "<gjDm>840</gjDm>", "<pzzlDm>322</pzzlDm>"})
         EXPECT_TRUE(b.contains(leaf)) << leaf << "\n" << b.toStdString();
+}
+
+TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
+{
+    const QString name = QStringLiteral("上海远洋贸易有限公司");
+    const QString number = QStringLiteral("310101000000004");
+    const QString package = folder.Path() + QStringLiteral("filed-a.zip");
+    const int year = QDate::currentDate().year() - 1;
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* dialog) {
+                                                     dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
+                                                 })}));
+        ASSERT_NE(run.OpenDecl(), nullptr);
+        EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）"),
+                                                  QStringLiteral("附表⒈营业收入及成本费用明细表"), QStringLiteral("附表⒉弥补亏损明细表"),
+                                                  QStringLiteral("相关资料：历史盈亏情况数据")}));
+        // The main form comes first: its taxes and a remark.
+        EXPECT_EQ(run.Book()->TextRC(6, 7), QStringLiteral("840 美国"));
+        TypeIntoCell(run, 10, 5, QStringLiteral("1000"));  // line 3 营业税金及附加, 依法申报金额
+        TypeIntoCell(run, 8, 7, QStringLiteral("含出口收入"));  // line 1's remark
+        // The detail schedule's sales reach the main form's income.
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈营业收入及成本费用明细表")); });
+        TypeIntoCell(run, 7, 3, QStringLiteral("500000"));  // line 3 销售货物收入, 账载金额
+        TypeIntoCell(run, 7, 4, QStringLiteral("500000"));  // 依法申报金额
+        // A loss of five years ago, typed in the loss schedule and made up this year.
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒉弥补亏损明细表")); });
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(13, 4), 499000) << "this year's result before the loss, from the main form";
+        TypeIntoCell(run, 8, 4, QStringLiteral("-20000"));
+        TypeIntoCell(run, 8, 10, QStringLiteral("20000"));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）")); });
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 5), 500000) << "line 1 from the detail schedule";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(19, 5), 20000) << "line 12 from the loss schedule";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(20, 5), 479000) << "line 13 = 10 + 11 - 12";
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-nonres-a-class.png"))));
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        EXPECT_FALSE(run.OpenDecl()->Modified) << "Ctrl+S saved it";
+        run.CloseTab();
+    }), 0);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(name);
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 5), 1000) << "the saved figures are read back";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(19, 5), 20000);
+        EXPECT_EQ(run.Book()->TextRC(8, 7), QStringLiteral("含出口收入"));
+        run.FocusGrid();
+        AutoAnswerMessages(QMessageBox::Yes);
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+    }), 0);
+
+    const QString y = QString::number(year);
+    const QString message = QStringLiteral("taxML_sbbQysds2008FjmNdA_") + y + QStringLiteral("0101_") + y + QStringLiteral("1231_") +
+                            number + QStringLiteral("_v10.xml");
+    ASSERT_EQ(ZipEntries(package), QStringList{message});
+    const QString a = GbkDecode(ZipEntry(package, message));
+    for (const QString& part :
+         {QStringLiteral("<yysr>\n<zzje>500000.00</zzje>"), QStringLiteral("<yysjjfj>"), QStringLiteral("<yfsbje>1000.00</yfsbje>"),
+          QStringLiteral("<kmbYqndks>20000.00</kmbYqndks>"), QStringLiteral("<ynssde>479000.00</ynssde>"),
+          QStringLiteral("<ynsdse>119750.00</ynsdse>"), QStringLiteral("<beizhu>含出口收入</beizhu>"),
+          QStringLiteral("<nd>%1</nd>").arg(year - 5), QStringLiteral("<kshylje>-20000.00</kshylje>"), QStringLiteral("<gjDm>840</gjDm>")})
+        EXPECT_TRUE(QString(a).remove(QRegularExpression(QStringLiteral("\\s*\\n\\s*"))).contains(QString(part).remove(u'\n')))
+            << part.toStdString() << "\n" << a.toStdString();
 }
