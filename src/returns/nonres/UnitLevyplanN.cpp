@@ -26,8 +26,9 @@ namespace {
 
 QWidget* g_appHandle = nullptr;
 
-// The statement set is kept in the cover's block; until the cover reads it, it is taken from the
-// statements the stream holds, so that the report set applied after loading never drops them.
+// The statement set of a loaded declaration follows the statements its stream holds (a stream
+// whose cover kept no block has nothing else to say it), so that the report set applied after
+// loading never drops them.
 std::uint8_t StatementSetOfInstances(TLevyplanDecalre* kind, TDeclareRec* decl)
 {
     for (int set = 1; set <= 2; ++set)
