@@ -2,6 +2,7 @@
 // taxpayers are offered the return; a return created, stored and read back in a second run; an
 // A-class and a B-class return filled in their edit window, saved with the key, reopened in a
 // second run and filed as a ZIP.
+#include "DeclareCommands.h"
 #include "ProgramRun.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +166,20 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(13, 4), 499000) << "this year's result before the loss, from the main form";
         TypeIntoCell(run, 8, 4, QStringLiteral("-20000"));
         TypeIntoCell(run, 8, 10, QStringLiteral("20000"));
+        // Switched to the history of yearly results by its button, the loss is made up the same;
+        // the history page is reached by the main toolbar's button and back by its own.
+        auto* reportBar = run.Widget<QToolBar>("stbReport");
+        ASSERT_NE(reportBar, nullptr);
+        QAction* switchMode = EntryOf(reportBar, QStringLiteral("切换到历史盈亏录入方式"));
+        ASSERT_NE(switchMode, nullptr);
+        AutoAnswerMessages(QMessageBox::Yes);
+        run.Drive({}, [&] { QTest::mouseClick(reportBar->widgetForAction(switchMode), Qt::LeftButton); });
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 10), 20000) << "made up this year, now computed";
+        run.Drive({}, [&] { run.ClickButton(QStringLiteral("盈亏")); });
+        EXPECT_EQ(run.Book()->NumberRC(4, 1), year) << "the history page shows this year first";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 2), -20000) << "the typed loss is in the history";
+        run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 4), -20000);
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）")); });
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 5), 500000) << "line 1 from the detail schedule";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(19, 5), 20000) << "line 12 from the loss schedule";
@@ -196,7 +212,8 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
          {QStringLiteral("<yysr>\n<zzje>500000.00</zzje>"), QStringLiteral("<yysjjfj>"), QStringLiteral("<yfsbje>1000.00</yfsbje>"),
           QStringLiteral("<kmbYqndks>20000.00</kmbYqndks>"), QStringLiteral("<ynssde>479000.00</ynssde>"),
           QStringLiteral("<ynsdse>119750.00</ynsdse>"), QStringLiteral("<beizhu>含出口收入</beizhu>"),
-          QStringLiteral("<nd>%1</nd>").arg(year - 5), QStringLiteral("<kshylje>-20000.00</kshylje>"), QStringLiteral("<gjDm>840</gjDm>")})
+          QStringLiteral("<dyn><nd>%1</nd><kshylje>-20000.00</kshylje>").arg(year - 5),
+          QStringLiteral("<ymbgdkseHj>0.00</ymbgdkseHj><bndkmbkse>20000.00</bndkmbkse></dyn>"), QStringLiteral("<gjDm>840</gjDm>")})
         EXPECT_TRUE(QString(a).remove(QRegularExpression(QStringLiteral("\\s*\\n\\s*"))).contains(QString(part).remove(u'\n')))
             << part.toStdString() << "\n" << a.toStdString();
 }
