@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 
 bool IsZipFileName(const QString& fileName) { return QFileInfo(fileName).suffix().toUpper() == QStringLiteral("ZIP"); }
@@ -83,4 +84,33 @@ bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, boo
                                             "选择〔是〕将恢复这些申报数据，并改为当前纳税人的申报数据；\r\n"
                                             "选择〔否〕将放弃恢复，当前申报数据不变。")
                                  .arg(backupId, ownId, decl->Taxpayer->NSRMC));
+}
+
+void RunBackupDialog(const QString& proposedName, const std::function<bool(const QString& fileName, QString* error)>& exportTo)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("将备份数据文件保存为"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().first();
+    QString problem;
+    if (!exportTo(fileName, &problem)) {
+        ShowErrorMessage(nullptr, QStringLiteral("备份数据未能写入：\r\n") + problem);
+        return;
+    }
+    ShowInfoMessage(nullptr, IsZipFileName(fileName) ? QStringLiteral("备份数据到压缩文件〔") + fileName + QStringLiteral("〕成功！")
+                                                     : QStringLiteral("备份数据到数据文件〔") + fileName + QStringLiteral("〕成功！"));
+}
+
+void RunRestoreDialog(const std::function<bool(const QString& fileName, QString* error)>& importFrom)
+{
+    const QString fileName = QFileDialog::getOpenFileName(nullptr, QStringLiteral("请选择需要恢复的备份文件"), QString(),
+                                                          QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"));
+    if (fileName.isEmpty())
+        return;
+    QString problem;
+    if (!importFrom(fileName, &problem) && !problem.isEmpty())
+        ShowErrorMessage(nullptr, QStringLiteral("备份数据未能恢复，当前申报数据没有改变：\r\n") + problem);
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // A name whose extension is ".zip" in any case.
 bool IsZipFileName(const QString& fileName);
@@ -22,3 +23,10 @@ bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* err
 // asked. True when the stream is the declaration's own taxpayer's or the user takes it over;
 // *foreign tells which.
 bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign);
+
+// The backup command's dialog and messages: the file chosen (`proposedName` proposed) is written
+// by `exportTo`, and the user told how it went.
+void RunBackupDialog(const QString& proposedName, const std::function<bool(const QString& fileName, QString* error)>& exportTo);
+// The restore command's dialog: the file chosen is read by `importFrom`; a refusal with a reason
+// is told the user (one without, the user's own, is not).
+void RunRestoreDialog(const std::function<bool(const QString& fileName, QString* error)>& importFrom);

@@ -1,9 +1,14 @@
 #include "DeclareDialogs.h"
 
 #include "QvDate.h"
+#include "StandCodeItem.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -104,4 +109,80 @@ QString InvestorAreaProblem(const QString& areaText, bool fromList)
     if (code == u"156" || code == u"158" || code == u"344" || code == u"446")
         return QStringLiteral("企业基本信息中的企业类型是非港澳台的外商投资企业和外国企业类型，所以请在〔外资区域〕选项中选择一个非港澳台的区域代码。");
     return {};
+}
+
+TInvestorAreaField::TInvestorAreaField(QWidget* parent, const QString& registerType)
+    : QObject(parent), m_kind(registerType.isEmpty() ? QChar() : registerType.at(0))
+{
+    Edit = new QLineEdit(parent);
+    Edit->setObjectName(QStringLiteral("edtAreaCode"));
+    Edit->setReadOnly(true);
+    Edit->installEventFilter(this);
+    Button = new QPushButton(QStringLiteral("..."), parent);
+    Button->setObjectName(QStringLiteral("btnAreaCode"));
+    List = new QComboBox(parent);
+    List->setObjectName(QStringLiteral("edtGat"));
+    List->addItem(QStringLiteral("中国香港"), QStringLiteral("344"));
+    List->addItem(QStringLiteral("中国澳门"), QStringLiteral("446"));
+    List->addItem(QStringLiteral("中国台湾"), QStringLiteral("158"));
+    Row = new QHBoxLayout;
+    Row->addWidget(Edit);
+    Row->addWidget(Button);
+    Row->addWidget(List);
+    Hint = new QLabel(parent);
+    Hint->setObjectName(QStringLiteral("lbl14"));
+    Hint->setStyleSheet(QStringLiteral("color: red"));
+    Hint->setText(m_kind == u'2'   ? QStringLiteral("*港澳台性质外资企业\n如本企业非港澳台性质外资企业\n请首先修改基本信息的经济类型")
+                  : m_kind == u'3' ? QStringLiteral("*非港澳台性质外资企业\n如本企业系港澳台性质外资企业\n请首先修改基本信息的经济类型")
+                                   : QStringLiteral("*本项目仅外资企业适用\n如本企业系外商投资和外国企业\n请首先修改基本信息的经济类型"));
+    QObject::connect(Button, &QPushButton::clicked, this, [this] { Pick(); });
+    QObject::connect(List, &QComboBox::activated, this, [this] {
+        const QString code = List->currentData().toString();
+        Edit->setText(code + u'\t' + GetAreaCodeName(code));
+    });
+}
+
+void TInvestorAreaField::Show(const QString& area)
+{
+    Edit->setText(area + u'\t' + GetAreaCodeName(area));
+    List->setCurrentIndex(m_kind == u'2' ? List->findData(area) : -1);
+    if (m_kind == u'2' && List->currentIndex() < 0)
+        Edit->clear();
+}
+
+void TInvestorAreaField::UpdateState(bool locked)
+{
+    const bool foreign = m_kind == u'2' || m_kind == u'3';
+    Edit->setEnabled(!locked && foreign);
+    Button->setEnabled(Edit->isEnabled());
+    List->setEnabled(!locked && foreign);
+    List->setVisible(m_kind == u'2');
+    Edit->setVisible(m_kind != u'2');
+    Button->setVisible(m_kind != u'2');
+}
+
+QString TInvestorAreaField::Area() const
+{
+    return m_kind == u'2' || m_kind == u'3' ? Edit->text().trimmed().left(3) : QStringLiteral("156");
+}
+
+QString TInvestorAreaField::Problem() const
+{
+    return Edit->isEnabled() ? InvestorAreaProblem(Edit->text(), Edit->isHidden()) : QString();
+}
+
+void TInvestorAreaField::Pick()
+{
+    const QString code = SelectAreaCode(Edit->window(), Edit->text().trimmed().left(3), false);
+    if (!code.isEmpty())
+        Edit->setText(code + u'\t' + GetAreaCodeName(code));
+}
+
+bool TInvestorAreaField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit && event->type() == QEvent::MouseButtonDblClick && Edit->isEnabled()) {
+        Pick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -4,10 +4,16 @@
 // region that their OK runs.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 class QButtonGroup;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QDialog;
 class QDialogButtonBox;
 class QGroupBox;
@@ -26,3 +32,37 @@ QString DeclareDateTimeText(double serial);
 // the dialog open, or an empty text. `fromList`: the region comes from the Hong Kong, Macao and
 // Taiwan list, which offers only valid codes.
 QString InvestorAreaProblem(const QString& areaText, bool fromList);
+
+// The main foreign investor's region in a property dialog, by the taxpayer's registration type:
+// a foreign enterprise (3..) picks a country (the button, or a double click on the field), one
+// invested from Hong Kong, Macao or Taiwan (2..) chooses from that list, a domestic one has
+// none ("156"). The red hint below it says which applies.
+class TInvestorAreaField : public QObject {
+public:
+    // The widgets are made children of `parent` (edtAreaCode, btnAreaCode, edtGat, lbl14);
+    // Row holds the first three for the dialog's layout, Hint goes where the dialog wants it.
+    TInvestorAreaField(QWidget* parent, const QString& registerType);
+
+    QHBoxLayout* Row = nullptr;
+    QLineEdit* Edit = nullptr;
+    QPushButton* Button = nullptr;
+    QComboBox* List = nullptr;
+    QLabel* Hint = nullptr;
+
+    // Shows a stored region; one invested from Hong Kong, Macao or Taiwan whose region is none
+    // of the three shows nothing chosen, so that OK asks for one.
+    void Show(const QString& area);
+    // Enables and shows the fields as the registration type wants.
+    void UpdateState(bool locked);
+    // The region to store: "156" for a domestic registration type.
+    QString Area() const;
+    // The problem that keeps the dialog open, or an empty text (none when the field is disabled).
+    QString Problem() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Pick();
+    QChar m_kind;  // the registration type's first digit
+};

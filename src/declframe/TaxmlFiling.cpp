@@ -8,6 +8,7 @@
 #include "XmlUtils.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -225,4 +226,32 @@ bool WriteZipPackage(const QString& target, const std::function<bool(const QStri
         return false;
     }
     return write(work->Path(), error) && ZipFolder(target, work->Path(), error);
+}
+
+bool ChooseFilingTarget(bool folderMode, const QString& folderName, const QString& proposedZip, QString* target)
+{
+    if (folderMode) {
+        QString folder;
+        if (!BrowseForFolder(QStringLiteral("将申报数据文件保存到"), folder))
+            return false;
+        while (folder.endsWith(u'/') && folder.size() > 1)
+            folder.chop(1);
+        *target = folder.contains(folderName) ? folder : folder + u'/' + folderName;
+        return true;
+    }
+    QFileDialog dialog(nullptr, QStringLiteral("将申报数据文件保存为"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
+    dialog.setDefaultSuffix(QStringLiteral("ZIP"));
+    dialog.selectFile(proposedZip);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    *target = dialog.selectedFiles().first();
+    return true;
+}
+
+QString FilingDoneMessage(const QString& target, bool folderMode)
+{
+    return QStringLiteral("保存申报文件成功：\r\n") + QDir::toNativeSeparators(target) + QStringLiteral("\r\n\r\n") +
+           (folderMode ? QStringLiteral("请把该文件夹完整复制到税务机关进行申报。") : QStringLiteral("请按税务机关指定的方式提交该申报文件。"));
 }

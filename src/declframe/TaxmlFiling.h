@@ -47,3 +47,10 @@ bool WriteFolderPackage(const QString& target, const std::function<bool(const QS
 // complete. False with the reason in *error.
 bool WriteZipPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
                      QString* error);
+
+// The filing dialogs: in folder filing the folder chosen (the package folder `folderName` below
+// it unless the choice already names it), else the ZIP file chosen, `proposedZip` proposed.
+// False when cancelled.
+bool ChooseFilingTarget(bool folderMode, const QString& folderName, const QString& proposedZip, QString* target);
+// What the user is told once the package is in place.
+QString FilingDoneMessage(const QString& target, bool folderMode);

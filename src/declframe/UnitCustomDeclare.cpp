@@ -10,6 +10,7 @@
 #include "ReportActions.h"
 #include "UnitLevyplanCommon.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -654,4 +655,76 @@ QString SameYearDeclarationQuestion(int count, const QString& taxpayer, int year
         .arg(count)
         .arg(taxpayer)
         .arg(year);
+}
+
+bool TCustomDeclare::ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag)
+{
+    TQvReportData* active = GetActiveReportData(decl);
+    if (active)
+        active->Report->HideReport(active);
+    const std::uint8_t oldStatus = GetDeclareStatus(decl);
+    const std::uint8_t oldLock = lockFlag ? *lockFlag : 0;
+    const auto apply = [&](std::uint8_t status, std::uint8_t lock) {
+        SetDeclareStatus(decl, status);
+        if (lockFlag)
+            *lockFlag = lock;
+    };
+    apply(newStatus, newStatus == QvStatusConfirmed ? 0xFF : 0);
+    QString why;
+    const bool stored = StoreDeclaration(decl, &why);
+    if (stored)
+        decl->Modified = 0;
+    else
+        apply(oldStatus, oldLock);  // what the window shows is what is stored
+    RefreshDeclareCaption(decl);
+    if (active)
+        ActivateReport(active);
+    if (!stored)
+        ShowErrorMessage(QApplication::activeWindow(), QStringLiteral("申报状态没有改变。\r\n\r\n") + why);
+    return stored;
+}
+
+bool TCustomDeclare::StoreFiledStatus(TDeclareRec* decl, const QString& target, QString* error)
+{
+    SetDeclareStatus(decl, QvStatusDeclared);
+    QString why;
+    const bool stored = StoreDeclaration(decl, &why);
+    if (stored)
+        decl->Modified = 0;
+    else
+        SetDeclareStatus(decl, QvStatusUndeclared);
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+    if (!stored && error)
+        *error = QStringLiteral("申报文件已经写入%1，但申报状态未能记录，申报数据仍为未申报状态。\r\n\r\n").arg(target) + why;
+    return stored;
+}
+
+bool AskDiscardChanges(QWidget* parent)
+{
+    return AskWarning(parent,
+                      QStringLiteral("你确认要放弃自上次执行〔保存〕功能后所有的修改结果么？\r\n\r\n"
+                                     "选择〔确定〕将放弃当前的所有修改并将重新读入数据；\r\n选择〔取消〕将返回编辑界面继续操作。"),
+                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void TCustomDeclare::ActivateReport(TQvReportData* data)
+{
+    if (!data || !data->Declare || !data->Declare->EditWindow)
+        return;
+    TDeclareRec* decl = data->Declare;
+    IDeclareEditWindow* window = decl->EditWindow;
+    if (TQvReportData* active = GetActiveReportData(decl))
+        active->Report->HideReport(active);
+    UpdateActionStates(decl);
+    window->SetFreezePoint((std::int32_t(data->Report->GetFrozenCols()) << 16) | data->Report->GetFrozenRows());
+    data->Report->ShowReport(data);
+    window->SetCurrentReport(data);
+    window->ClearCheckMessages();
+    CheckDeclare(decl, window->GetCheckMessages());
+    window->RefreshCheckMessages();
+    window->RebuildReportToolbar();
+    window->RebuildEditMenu();
+    RefreshDeclareCaption(decl);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 class TReportAction;
+class QWidget;
 class IDeclareEditWindow;
 
 // One fixed cell text of a report.
@@ -69,11 +70,19 @@ public:
     void AddReportNode(TDeclareRec* decl, TReportGroupRec* node) override;
     void SelectionChanged(TDeclareRec* decl) override;
     void CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages) override;
+    // Makes the report the current one of its declaration's edit window: the shown one hidden,
+    // the commands' states, the report shown, the declaration checked, the report's toolbar and
+    // Edit menu, the caption. Nothing without a window.
+    void ActivateReport(TQvReportData* data) override;
     void StartEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
     void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
 
     // Prints every report through the edit-window library's print-all dialog.
     virtual void PrintAll(TDeclareRec* decl);
+    // The kind's commands' enabled and visible states, and the declaration's caption (with its
+    // window's caption and icon); the kinds with an edit window of their own fill them in.
+    virtual void UpdateActionStates(TDeclareRec* decl) {}
+    virtual void RefreshDeclareCaption(TDeclareRec* decl) {}
 
     // Ends the grid's edit and reads the shown report back into its data, so that what the user
     // typed is in the declaration before anything uses it (saving, filing, printing all, backing
@@ -101,6 +110,14 @@ public:
     void RemoveReportData(TDeclareRec* decl, std::int32_t id);
     // The number of other declarations of this kind of the taxpayer for the same year.
     int SameYearDeclarations(TDeclareRec* decl);
+    // A status command's change, stored at once: the shown report hidden, the status (and the
+    // kind's lock byte: $FF when confirmed) set and the declaration stored, the report shown
+    // again. When the store refuses, the old status stays and the user is told; false then.
+    bool ChangeStoredStatus(TDeclareRec* decl, std::uint8_t newStatus, std::uint8_t* lockFlag);
+    // After a filing package is in place at `target`: the declared status, stored; when the store
+    // refuses, the status stays undeclared and false is answered with the reason in *error. The
+    // shown report is shown again either way.
+    bool StoreFiledStatus(TDeclareRec* decl, const QString& target, QString* error);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
@@ -125,6 +142,8 @@ QIcon DeclareStatusIcon(const TDeclareRec* decl, const QIcon (&icons)[4]);
 // A new annual declaration covers the previous calendar year: created and changed now, the
 // period 1 January to 31 December, the period key the day number of its last day.
 void SetPreviousYearPeriod(TDeclareRec* decl);
+// The question before the changes since the last save are dropped; true on OK.
+bool AskDiscardChanges(QWidget* parent);
 // The question asked when a taxpayer already has `count` annual returns of the year.
 QString SameYearDeclarationQuestion(int count, const QString& taxpayer, int year);
 

@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QFileDialog>
 
 namespace {
 
@@ -67,21 +66,8 @@ std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
     if (!decl || IsReadOnlyUser(decl) || !EnsureDeclareData(decl, true))
         return 1;
     ReadBackActiveReport(decl);
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    QFileDialog dialog(nullptr, QStringLiteral("将备份数据文件保存为"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
-    dialog.selectFile(BackupFileName(header, QDateTime::currentDateTime()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return 0;
-    const QString fileName = dialog.selectedFiles().first();
-    QString problem;
-    if (!ExportTo(decl, fileName, &problem)) {
-        ShowErrorMessage(nullptr, QStringLiteral("备份数据未能写入：\r\n") + problem);
-        return 0;
-    }
-    ShowInfoMessage(nullptr, IsZipFileName(fileName) ? QStringLiteral("备份数据到压缩文件〔") + fileName + QStringLiteral("〕成功！")
-                                                 : QStringLiteral("备份数据到数据文件〔") + fileName + QStringLiteral("〕成功！"));
+    RunBackupDialog(BackupFileName(HeaderOf(decl), QDateTime::currentDateTime()),
+                    [&](const QString& fileName, QString* error) { return ExportTo(decl, fileName, error); });
     return 0;
 }
 
@@ -89,13 +75,6 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
 {
     if (!decl || IsReadOnlyUser(decl))
         return 1;
-    const QString fileName = QFileDialog::getOpenFileName(nullptr, QStringLiteral("请选择需要恢复的备份文件"), QString(),
-                                                          QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"));
-    if (fileName.isEmpty())
-        return 1;
-    QString problem;
-    // Refused by the user (no reason given), nothing is said again.
-    if (!ImportFrom(decl, fileName, &problem) && !problem.isEmpty())
-        ShowErrorMessage(nullptr, QStringLiteral("备份数据未能恢复，当前申报数据没有改变：\r\n") + problem);
+    RunRestoreDialog([&](const QString& fileName, QString* error) { return ImportFrom(decl, fileName, error); });
     return 1;
 }

@@ -61,20 +61,12 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
-    edtAreaCode = new QLineEdit(this);
-    edtAreaCode->setObjectName(QStringLiteral("edtAreaCode"));
-    edtAreaCode->installEventFilter(this);
-    btnAreaCode = new QPushButton(QStringLiteral("..."), this);
-    btnAreaCode->setObjectName(QStringLiteral("btnAreaCode"));
-    auto* areaRow = new QHBoxLayout;
-    areaRow->addWidget(edtAreaCode);
-    areaRow->addWidget(btnAreaCode);
-    edtGat = new QComboBox(this);
-    edtGat->setObjectName(QStringLiteral("edtGat"));
-    edtGat->addItem(QStringLiteral("中国香港"), QStringLiteral("344"));
-    edtGat->addItem(QStringLiteral("中国澳门"), QStringLiteral("446"));
-    edtGat->addItem(QStringLiteral("中国台湾"), QStringLiteral("158"));
-    areaRow->addWidget(edtGat);
+    m_area = new TInvestorAreaField(this, HeaderOf(decl)->RegisterType);
+    edtAreaCode = m_area->Edit;
+    btnAreaCode = m_area->Button;
+    edtGat = m_area->List;
+    lbl14 = m_area->Hint;
+    auto* areaRow = m_area->Row;
     auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
     areaLabel->setBuddy(edtAreaCode);
     form->addRow(areaLabel, areaRow);
@@ -124,8 +116,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
                       2, 2);
     lblInfo = new QLabel(this);
     lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
-    lbl14 = new QLabel(this);
-    lbl14->setStyleSheet(QStringLiteral("color: red"));
     auto* notes = new QLabel(QStringLiteral("*申报同时包含A类和B类年度申报表的情况\n仅适用于一些较为特殊的企业，具体情况请\n咨询主管税务机关。\n"
                                             "*是否属于汇总 （合并）申报企业，请咨询主管税务机关进行确认。\n*报表年度确认后无法再修改。"),
                              this);
@@ -144,11 +134,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
-    connect(btnAreaCode, &QPushButton::clicked, this, [this] { PickCountry(); });
-    connect(edtGat, &QComboBox::activated, this, [this] {
-        const QString code = edtGat->currentData().toString();
-        edtAreaCode->setText(code + u'\t' + GetAreaCodeName(code));
-    });
 }
 
 void TfrmDeclareDetail::FillFromDeclare()
@@ -172,12 +157,7 @@ void TfrmDeclareDetail::FillFromDeclare()
         b->setChecked(true);
     ckAccRep->setChecked(h->RelatedParty == 1 || GetDeclareStatus(m_decl) == QvStatusNew);
     ckFinRep->setChecked(h->StatementsKind != 0);
-    edtAreaCode->setText(h->InvestorArea + u'\t' + GetAreaCodeName(h->InvestorArea));
-    // Hong Kong, Macao or Taiwan investment takes its area from the list alone: with none of the
-    // three yet, nothing shows as chosen and OK asks for one.
-    edtGat->setCurrentIndex(h->RegisterType.startsWith(u'2') ? edtGat->findData(h->InvestorArea) : -1);
-    if (h->RegisterType.startsWith(u'2') && edtGat->currentIndex() < 0)
-        edtAreaCode->clear();
+    m_area->Show(h->InvestorArea);
     rdRepDate->setDate(QDate::currentDate());
     rdRepDateSet->setChecked(false);
     if (h->ReportDate > 1) {
@@ -188,7 +168,6 @@ void TfrmDeclareDetail::FillFromDeclare()
 
 void TfrmDeclareDetail::UpdateControls()
 {
-    TDeclareHeaderRec* h = HeaderOf(m_decl);
     const int statusIndex = rgiDeclareStatus->checkedId();
     if (statusIndex == 0) {
         edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
@@ -205,17 +184,7 @@ void TfrmDeclareDetail::UpdateControls()
         w->setEnabled(!locked);
     for (QAbstractButton* b : rgiEnterpriseType->buttons())
         b->setEnabled(!locked);
-    const QChar d = h->RegisterType.isEmpty() ? QChar() : h->RegisterType.at(0);
-    const bool foreign = d == u'2' || d == u'3';
-    edtAreaCode->setEnabled(!locked && foreign);
-    btnAreaCode->setEnabled(edtAreaCode->isEnabled());
-    edtGat->setEnabled(!locked && foreign);
-    edtGat->setVisible(d == u'2');
-    edtAreaCode->setVisible(d != u'2');
-    btnAreaCode->setVisible(d != u'2');
-    lbl14->setText(d == u'2'   ? QStringLiteral("*港澳台性质外资企业\n如本企业非港澳台性质外资企业\n请首先修改基本信息的经济类型")
-                   : d == u'3' ? QStringLiteral("*非港澳台性质外资企业\n如本企业系港澳台性质外资企业\n请首先修改基本信息的经济类型")
-                               : QStringLiteral("*本项目仅外资企业适用\n如本企业系外商投资和外国企业\n请首先修改基本信息的经济类型"));
+    m_area->UpdateState(locked);
     const bool typeB = rgiEnterpriseType->checkedId() == 1;
     for (QAbstractButton* b : rgiSummarize->buttons() + rgiACollectType->buttons())
         b->setEnabled(!locked && !typeB);
@@ -238,30 +207,14 @@ void TfrmDeclareDetail::YearChanged()
     edtEndDate->setDate(QDate(year, 12, 31));
 }
 
-void TfrmDeclareDetail::PickCountry()
-{
-    const QString code = SelectAreaCode(this, edtAreaCode->text().trimmed().left(3), false);
-    if (!code.isEmpty())
-        edtAreaCode->setText(code + u'\t' + GetAreaCodeName(code));
-}
-
 QString TfrmDeclareDetail::CheckBeforeClose() const
 {
     if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled()
         && edtBegindate->date() > edtEndDate->date())
         return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
-    if (GetDeclareStatus(m_decl) >= QvStatusDeclared || !edtAreaCode->isEnabled())
+    if (GetDeclareStatus(m_decl) >= QvStatusDeclared)
         return {};
-    return InvestorAreaProblem(edtAreaCode->text(), edtAreaCode->isHidden());
-}
-
-bool TfrmDeclareDetail::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edtAreaCode && event->type() == QEvent::MouseButtonDblClick && edtAreaCode->isEnabled()) {
-        PickCountry();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return m_area->Problem();
 }
 
 void TfrmDeclareDetail::accept()
@@ -307,8 +260,7 @@ void TfrmDeclareDetail::Apply()
         h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
         h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
         h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
-        const QChar d = h->RegisterType.isEmpty() ? QChar() : h->RegisterType.at(0);
-        h->InvestorArea = d == u'2' || d == u'3' ? edtAreaCode->text().trimmed().left(3) : QStringLiteral("156");
+        h->InvestorArea = m_area->Area();
         h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
         break;
     }

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TInvestorAreaField;
 
 // True when closed with OK (the declaration is then flagged as modified).
 bool ShowDeclareDetail(TDeclareRec* decl);
@@ -60,14 +61,11 @@ public:
 
     void accept() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void FillFromDeclare();
     void UpdateControls();
     void YearChanged();
-    void PickCountry();
 
     TDeclareRec* m_decl;
+    TInvestorAreaField* m_area = nullptr;
 };

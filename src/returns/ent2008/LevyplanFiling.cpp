@@ -216,19 +216,7 @@ bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool 
             *error = QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem;
         return false;
     }
-    SetDeclareStatus(decl, QvStatusDeclared);
-    QString why;
-    const bool stored = StoreDeclaration(decl, &why);
-    if (stored)
-        decl->Modified = 0;
-    else
-        SetDeclareStatus(decl, QvStatusUndeclared);
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
-    if (!stored && error)
-        *error = QStringLiteral("申报文件已经写入%1，但申报状态未能记录，申报数据仍为未申报状态。\r\n\r\n").arg(target) + why;
-    return stored;
+    return StoreFiledStatus(decl, target, error);
 }
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
@@ -245,32 +233,14 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
     }
     const bool folderMode = IsGuangdongOutsideShenzhen(header->AreaCode);
     QString target;
-    if (folderMode) {
-        QString folder;
-        if (!BrowseForFolder(QStringLiteral("将申报数据文件保存到"), folder))
-            return 1;
-        while (folder.endsWith(u'/') && folder.size() > 1)
-            folder.chop(1);
-        const QString name = FilingFolderName(header);
-        target = folder.contains(name) ? folder : folder + u'/' + name;
-    } else {
-        QFileDialog dialog(nullptr, QStringLiteral("将申报数据文件保存为"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
-        dialog.setDefaultSuffix(QStringLiteral("ZIP"));
-        dialog.selectFile(QStringLiteral("%1(%2).ZIP").arg(header->TaxpayerId).arg(header->Year));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return 1;
-        target = dialog.selectedFiles().first();
-    }
+    if (!ChooseFilingTarget(folderMode, FilingFolderName(header), QStringLiteral("%1(%2).ZIP").arg(header->TaxpayerId).arg(header->Year),
+                            &target))
+        return 1;
     QString problem;
     if (!DeclareTo(decl, target, folderMode, &problem)) {
         ShowErrorMessage(nullptr, problem);
         return 1;
     }
-    ShowInfoMessage(nullptr, folderMode ? QStringLiteral("保存申报文件成功：\r\n") + target + QStringLiteral("\r\n\r\n") +
-                                              QStringLiteral("请把该文件夹完整复制到税务机关进行申报。")
-                                        : QStringLiteral("保存申报文件成功：\r\n") + target + QStringLiteral("\r\n\r\n") +
-                                              QStringLiteral("请按税务机关指定的方式提交该申报文件。"));
+    ShowInfoMessage(nullptr, FilingDoneMessage(target, folderMode));
     return 0;
 }

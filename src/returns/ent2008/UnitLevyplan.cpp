@@ -299,14 +299,7 @@ void TLevyplanDecalre::OpenEditWindow(TDeclareRec* decl)
     decl->EditWindow = window;
     if (!window)
         return;
-    Dl_info info{};
-    HMODULE self = nullptr;
-    if (dladdr(reinterpret_cast<void*>(&NewDeclareEditWindowEntry), &info))
-        self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    for (int i = 0; i < 30; ++i)
-        window->AddImage(self, QStringLiteral(":/ent2008/icons/X3%1.svg").arg(i, 4, 10, QLatin1Char('0')));
-    if (self)
-        dlclose(self);
+    AddPluginImages(window, QStringLiteral(":/ent2008/icons"));
     BuildWindowCommands(decl);
 }
 
@@ -338,26 +331,6 @@ bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
     return true;
 }
 
-void TLevyplanDecalre::ActivateReport(TQvReportData* data)
-{
-    if (!data || !data->Declare || !data->Declare->EditWindow)
-        return;
-    TDeclareRec* decl = data->Declare;
-    IDeclareEditWindow* window = decl->EditWindow;
-    if (TQvReportData* active = GetActiveReportData(decl))
-        active->Report->HideReport(active);
-    UpdateActionStates(decl);
-    window->SetFreezePoint((std::int32_t(data->Report->GetFrozenCols()) << 16) | data->Report->GetFrozenRows());
-    data->Report->ShowReport(data);
-    window->SetCurrentReport(data);
-    window->ClearCheckMessages();
-    CheckDeclare(decl, window->GetCheckMessages());
-    window->RefreshCheckMessages();
-    window->RebuildReportToolbar();
-    window->RebuildEditMenu();
-    RefreshDeclareCaption(decl);
-}
-
 void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
@@ -385,30 +358,8 @@ void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& can
 
 bool TLevyplanDecalre::ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus)
 {
-    TQvReportData* active = GetActiveReportData(decl);
-    if (active)
-        active->Report->HideReport(active);
-    const std::uint8_t oldStatus = GetDeclareStatus(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
-    const std::uint8_t oldLock = header ? header->LockFlag : 0;
-    const auto apply = [&](std::uint8_t status, std::uint8_t lock) {
-        SetDeclareStatus(decl, status);
-        if (header)
-            header->LockFlag = lock;
-    };
-    apply(newStatus, newStatus == QvStatusConfirmed ? 0xFF : 0);
-    QString why;
-    const bool stored = StoreDeclaration(decl, &why);
-    if (stored)
-        decl->Modified = 0;
-    else
-        apply(oldStatus, oldLock);  // what the window shows is what is stored
-    RefreshDeclareCaption(decl);
-    if (active)
-        ActivateReport(active);
-    if (!stored)
-        ShowErrorMessage(g_appHandle, QStringLiteral("申报状态没有改变。\r\n\r\n") + why);
-    return stored;
+    return ChangeStoredStatus(decl, newStatus, header ? &header->LockFlag : nullptr);
 }
 
 std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
@@ -446,11 +397,7 @@ void TLevyplanDecalre::DiscardChanges(TDeclareRec* decl)
 {
     if (!decl)
         return;
-    const auto answer = AskWarning(g_appHandle,
-                                    QStringLiteral("你确认要放弃自上次执行〔保存〕功能后所有的修改结果么？\r\n\r\n"
-                                                   "选择〔确定〕将放弃当前的所有修改并将重新读入数据；\r\n选择〔取消〕将返回编辑界面继续操作。"),
-                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer != QMessageBox::Ok)
+    if (!AskDiscardChanges(g_appHandle))
         return;
     IQvFramer* framer = GetFramer();
     if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr) {

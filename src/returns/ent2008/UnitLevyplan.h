@@ -2,6 +2,7 @@
 // report list (TLevyplanReports) and the kind's own data of one declaration (TDeclareHeaderRec).
 #pragma once
 
+#include "DeclareCommands.h"
 #include "DeclareStream.h"
 #include "LevyplanReportSet.h"
 #include "QvConst.h"
@@ -17,48 +18,7 @@
 
 inline constexpr std::int32_t LevyplanDeclareCode = 20090001;
 inline constexpr std::int32_t LevyplanDataVersion = 0x02000009;
-inline constexpr int LevyplanActionCount = 35;
-
-// The declaration's commands: the index of each in the command list and in the tables of
-// LevyplanCommands.cpp. The numbers that the framework's reports act on are the framework's.
-enum TLevyplanCommand : int {
-    cmdOpen = 0,
-    cmdProperties = 1,
-    cmdTaxpayer = 2,
-    cmdUnused3 = 3,
-    cmdSave = 4,
-    cmdDiscard = 5,
-    cmdDeclare = 6,
-    cmdUndoDeclared = 7,
-    cmdConfirm = 8,
-    cmdUndoConfirmed = 9,
-    cmdPageSetup = 10,
-    cmdPrintPreview = 11,
-    cmdPrint = 12,
-    cmdPrintDialog = 13,
-    cmdPrintAll = 14,
-    cmdRefresh = CmdRefreshReport,
-    cmdExportExcel = CmdExportExcel,
-    cmdImportExcel = CmdImportExcel,
-    cmdInsertRow = CmdInsertRow,
-    cmdDeleteRow = CmdDeleteRow,
-    cmdStatementsStyle = 20,
-    cmdLossHistory = 21,
-    cmdInvestmentLosses = 22,
-    cmdNewForeignInvestment = 23,
-    cmdDeleteForeignInvestment = 24,
-    cmdLossHistoryData = 25,
-    cmdLossSchedule = 26,
-    cmdAddRelatedParty = 27,
-    cmdClearRelatedParty = 28,
-    cmdAddStatements = 29,
-    cmdClearStatements = 30,
-    cmdNewLedger = 31,
-    cmdDeleteLedger = CmdDeleteLedger,
-    cmdUnused33 = 33,
-    cmdUnused34 = 34,
-};
-static_assert(cmdRefresh == 15 && cmdDeleteRow == 19 && cmdDeleteLedger == 32);
+inline constexpr int LevyplanActionCount = DeclareCommandCount;
 
 // Ids of the reports the kind's commands name.
 inline constexpr std::int32_t IdEINFO = 0x20090000;
@@ -145,7 +105,6 @@ public:
     std::int32_t ImportData(TDeclareRec* decl) override;
     std::int32_t ExportData(TDeclareRec* decl) override;
     TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
-    void ActivateReport(TQvReportData* data) override;
     void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
     void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
     void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
@@ -156,7 +115,7 @@ public:
     void ReleaseDeclareData(TDeclareRec* decl);
     void ApplyReportSet(TDeclareRec* decl);
     void ApplyStatementsKind(TDeclareRec* decl, int kind);
-    void RefreshDeclareCaption(TDeclareRec* decl);
+    void RefreshDeclareCaption(TDeclareRec* decl) override;
     void OpenEditWindow(TDeclareRec* decl);
     std::int32_t UndoDeclaredState(TDeclareRec* decl);
     std::int32_t UndoConfirmedState(TDeclareRec* decl);
@@ -166,7 +125,7 @@ public:
     // Commands and report panel.
     void ExecuteReportAction(TReportAction* action);
     void CreateDeclareActions(TDeclareRec* decl);
-    void UpdateActionStates(TDeclareRec* decl);
+    void UpdateActionStates(TDeclareRec* decl) override;
     void BuildWindowCommands(TDeclareRec* decl);
     void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<TReportPanelGroup>& which);
 

@@ -3,6 +3,8 @@
 #include "UnitLevyplanN.h"
 
 #include "DeclareDialogs.h"
+#include "EditWindowIntf.h"
+#include "NonresDialogs.h"
 #include "DeclareStream.h"
 #include "QvConst.h"
 #include "QvDate.h"
@@ -16,6 +18,7 @@
 #include "UnitReports.h"
 
 #include <QIODevice>
+#include <QWidget>
 
 namespace Nonres {
 
@@ -23,8 +26,9 @@ namespace {
 
 QWidget* g_appHandle = nullptr;
 
-// The statement set is kept in the cover's block; until the cover reads it, it is taken from the
-// statements the stream holds, so that the report set applied after loading never drops them.
+// The statement set of a loaded declaration follows the statements its stream holds (a stream
+// whose cover kept no block has nothing else to say it), so that the report set applied after
+// loading never drops them.
 std::uint8_t StatementSetOfInstances(TLevyplanDecalre* kind, TDeclareRec* decl)
 {
     for (int set = 1; set <= 2; ++set)
@@ -39,6 +43,11 @@ std::uint8_t StatementSetOfInstances(TLevyplanDecalre* kind, TDeclareRec* decl)
 TDeclareInfoRec* InfoOf(const TDeclareRec* decl)
 {
     return decl ? static_cast<TDeclareInfoRec*>(decl->PluginData) : nullptr;
+}
+
+QString InvestAreaText(const TDeclareInfoRec* info)
+{
+    return !info || info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea);
 }
 
 bool IsNonresidentRegisterType(const QString& registerType)
@@ -113,8 +122,23 @@ void TLevyplanDecalre::ReleaseDeclareData(TDeclareRec* decl)
     if (!decl)
         return;
     FreeReportDataList(decl);
-    delete InfoOf(decl);
+    TDeclareInfoRec* info = InfoOf(decl);
+    if (!info)
+        return;
+    ClearWindowTrees(decl);
+    for (TReportActionList* list : {info->DeclareActions, info->ReportGroups})
+        if (list) {
+            FreeObjects(*list);
+            delete list;
+        }
+    delete info;
     decl->PluginData = nullptr;
+}
+
+TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
+{
+    // Every declaration record of this kind names this kind's object.
+    return decl ? static_cast<TLevyplanDecalre*>(QvQuery<IQvDeclare2>(decl->Declare)) : nullptr;
 }
 
 std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
@@ -155,8 +179,14 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
         info->StartDate = p ? ParamsValueDate(p, QStringLiteral("SCJYRQ")) : 0;
         info->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
     }
+    // The area decides the filing mode; a declaration whose cover did not keep it (none yet)
+    // takes the taxpayer's.
+    if (info->AreaCode.isEmpty())
+        info->AreaCode = ParamText(decl->Taxpayer->Params, QStringLiteral("SZDQ"));
     ApplyCollectType(decl);
     RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
     return 0;
 }
 
@@ -182,6 +212,10 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     info->DeemedMethod = 1;
     info->Employees = params ? ParamsValueInteger(params, QStringLiteral("CYRS")) : 0;
     TaxpayerChanged(decl);
+    if (!EditDeclareDetail(decl)) {
+        CloseDeclare(decl);
+        return false;
+    }
     SetDeclareStatus(decl, QvStatusUndeclared);
 
     const int sameYear = SameYearDeclarations(decl);
@@ -197,11 +231,14 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
 
 std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
 {
-    EnsureDeclareLoaded(decl, true);
+    if (!decl)
+        return 0;
+    if (!decl->EditWindow)
+        CreateEditWindow(decl);
     RefreshDeclareCaption(decl);
-    // The declaration is kept and read, but its edit window is not there yet: say so instead of
-    // leaving the double click without an answer.
-    ShowInfoMessage(g_appHandle, QStringLiteral("本版本尚不能编辑非居民企业所得税年度申报表，申报数据已保存在纳税人管理中。"));
+    if (auto* component = QvQuery<IQvComponentReference>(decl->EditWindow))
+        if (QWidget* form = component->GetComponent())
+            form->show();
     return 0;
 }
 
@@ -226,6 +263,11 @@ void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
     if (!info)
         return;
     decl->Caption = QStringLiteral("%1年度非居民企业所得税申报表").arg(GetDeclareYear(decl));
+    auto* component = QvQuery<IQvComponentReference>(decl->EditWindow);
+    if (QWidget* form = component ? component->GetComponent() : nullptr) {
+        form->setWindowTitle(decl->Caption + u'-' + info->TaxpayerName);
+        form->setWindowIcon(GetDeclareIcon(decl));
+    }
 }
 
 // --- the report set --------------------------------------------------------------------------
@@ -236,17 +278,19 @@ void TLevyplanDecalre::ApplyCollectType(TDeclareRec* decl)
     if (!info)
         return;
     ReadBackActiveReport(decl);
-    if (!IsDeclareEditable(decl))
-        return;
-    for (int index = 0; index < ReportCount; ++index) {
-        switch (WantedReport(index, info->CollectType, info->StatementSet)) {
-        case TWanted::Present: EnsureReportData(decl, ReportIdOfIndex(index)); break;
-        case TWanted::Absent: RemoveReportData(decl, ReportIdOfIndex(index)); break;
-        case TWanted::AsIs: break;
+    if (IsDeclareEditable(decl)) {
+        for (int index = 0; index < ReportCount; ++index) {
+            switch (WantedReport(index, info->CollectType, info->StatementSet)) {
+            case TWanted::Present: EnsureReportData(decl, ReportIdOfIndex(index)); break;
+            case TWanted::Absent: RemoveReportData(decl, ReportIdOfIndex(index)); break;
+            case TWanted::AsIs: break;
+            }
         }
+        for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
+            data->Report->Recalculate(data);
     }
-    for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
-        data->Report->Recalculate(data);
+    if (decl->EditWindow)
+        BuildEditWindow(decl);
 }
 
 void TLevyplanDecalre::SetStatementSet(TDeclareRec* decl, int set)
@@ -255,11 +299,24 @@ void TLevyplanDecalre::SetStatementSet(TDeclareRec* decl, int set)
     if (!info || !IsDeclareEditable(decl) || set < 0 || set > 2)
         return;
     info->StatementSet = static_cast<std::uint8_t>(set);
+    TQvReportData* first = nullptr;
     for (int index = riF0501; index <= riF0704; ++index) {
-        if (InStatementSet(index, set))
+        if (InStatementSet(index, set)) {
             EnsureReportData(decl, ReportIdOfIndex(index));
-        else
+            if (!first)
+                first = FindReportData(decl, ReportIdOfIndex(index));
+        } else {
             RemoveReportData(decl, ReportIdOfIndex(index));
+        }
+    }
+    if (decl->EditWindow) {
+        FillReportGroups(decl, decl->EditWindow->GetReportGroups(), {0, 1});
+        if (!GetActiveReportData(decl)) {
+            if (!first && decl->ReportDataList && !decl->ReportDataList->isEmpty())
+                first = decl->ReportDataList->first();
+            if (first)
+                ActivateReport(first);
+        }
     }
 }
 

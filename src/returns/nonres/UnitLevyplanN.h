@@ -2,9 +2,11 @@
 // list (TLevyplanReports) and the kind's data of one declaration (TDeclareInfoRec).
 #pragma once
 
+#include "DeclareCommands.h"
 #include "NonresReportSet.h"
 #include "UnitCustomDeclare.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QString>
 #include <cstdint>
@@ -35,6 +37,7 @@ struct TDeclareInfoRec {
     QString FinanceHeadPhone;
     QString RegisterType;
     QString TradeCode;
+    QString InvestArea;  // the main foreign investor's country or region; "156" for domestic types
     QString BankAccount;
     QString Preparer;
     QString PreparerPhone;
@@ -54,17 +57,21 @@ struct TDeclareInfoRec {
     std::uint8_t RelatedFlag = 0;
     std::uint8_t StatementSet = 0;
     std::uint8_t LocalTax = 0;
+    std::uint8_t RepOffice = 0;
+    std::uint8_t Consolidated = 0;
     QString AreaCode;
-    // Kept by the cover page (EINFO) in its block.
-    QString InvestArea;            // country or region of the main investor, 3 digits
-    double FillDate = 0;           // filling date of the whole return; 0 not set
-    std::uint8_t Reserved = 0;     // stored and carried
-    std::uint8_t RepOffice = 0;    // 1: a resident representative office
-    std::uint8_t Consolidated = 0; // 1: pays on a consolidated basis
+    double FillDate = 0;  // 0: not set; the filing then takes the current date
+    std::uint8_t Reserved = 0;  // kept in the cover's block and carried
+    TReportActionList* ReportGroups = nullptr;    // the report panel's group commands
+    TReportActionList* DeclareActions = nullptr;  // the declaration's 35 commands
 };
 
 // The data of a declaration; null while it is not loaded.
 TDeclareInfoRec* InfoOf(const TDeclareRec* decl);
+
+// The main investor's country or region as the forms show it (G6): code and name; empty when
+// none is set.
+QString InvestAreaText(const TDeclareInfoRec* info);
 
 // Whether a taxpayer of that registration type (ZCLX) files this return: types beginning with
 // 2 or 3 (enterprises with foreign investment and foreign enterprises).
@@ -86,16 +93,16 @@ public:
     bool SaveDeclare(TDeclareRec* decl) override;
     std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
     std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
-    std::int32_t Declare(TDeclareRec* decl) override { return 1; }
-    std::int32_t ConfirmDeclare(TDeclareRec* decl) override { return 1; }
+    std::int32_t Declare(TDeclareRec* decl) override;
+    std::int32_t ConfirmDeclare(TDeclareRec* decl) override;
 
     // IQvDeclare2
-    std::int32_t ImportData(TDeclareRec* decl) override { return 1; }
-    std::int32_t ExportData(TDeclareRec* decl) override { return 1; }
-    TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override { return nullptr; }
-    void ActivateReport(TQvReportData* data) override {}
-    void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override {}
-    void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override {}
+    std::int32_t ImportData(TDeclareRec* decl) override;
+    std::int32_t ExportData(TDeclareRec* decl) override;
+    TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
+    void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
+    void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
+    void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
 
     bool EnsureDeclareLoaded(TDeclareRec* decl, bool load);
     void NewDeclareInfo(TDeclareRec* decl);
@@ -103,12 +110,46 @@ public:
     // Adds and removes reports as the collection type and the statement set want.
     void ApplyCollectType(TDeclareRec* decl);
     void SetStatementSet(TDeclareRec* decl, int set);
-    void RefreshDeclareCaption(TDeclareRec* decl);
+    void RefreshDeclareCaption(TDeclareRec* decl) override;
+
+    // The edit window: its commands, menus, toolbars and report panel.
+    void CreateEditWindow(TDeclareRec* decl);
+    void BuildEditWindow(TDeclareRec* decl);
+    void CreateDeclareActions(TDeclareRec* decl);
+    void FillReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& groupIndexes);
+    void UpdateActionStates(TDeclareRec* decl) override;
+    void ExecuteReportAction(TReportAction* action);
+    void DeleteReportData(TQvReportData* data);
+    void ExecuteReportDataAction(TQvReportData* data, int index);
+    void EditDeclareProperties(TDeclareRec* decl);
+    void EditTaxpayerInfo(TDeclareRec* decl);
+
+    // The status commands, discarding, and the statement set's commands.
+    std::int32_t UndoDeclare(TDeclareRec* decl);
+    std::int32_t UndoConfirm(TDeclareRec* decl);
+    void DiscardChanges(TDeclareRec* decl);
+    void AddStatements(TDeclareRec* decl);
+    void ClearStatements(TDeclareRec* decl);
+    void SetRelatedFlag(TDeclareRec* decl, bool value);
+
+    // Filing without its dialogs: the package written to `target` (a ZIP file, or the folder in
+    // folder filing), then the declared status. False with the reason in *error.
+    bool WritePackage(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
+    bool DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
+    // Backup and restore without their dialogs.
+    bool ExportTo(TDeclareRec* decl, const QString& fileName, QString* error);
+    bool ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error);
+    // The proposed names of the dialogs.
+    static QString BackupFileName(const TDeclareInfoRec* info, const QDateTime& now);
+    static QString FilingFolderName(const TDeclareInfoRec* info);
+
+    static TLevyplanDecalre* Instance(TDeclareRec* decl);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
+    std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next, const QString& question);
 };
 
 class TLevyplanReports : public TCustomReports {

@@ -62,7 +62,7 @@ void TReportA0000::LoadBook(TQvReportData* data, TF1Book* book)
         return;
     const bool modified = book->Modified();
     // The country or region of the main investor, code and name (G6).
-    book->SetTextRC(6, 7, info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea));
+    book->SetTextRC(6, 7, InvestAreaText(info));
     book->SetModified(modified);
 }
 

@@ -15,11 +15,23 @@ public:
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
     void ReadBook(TQvReportData* data, TF1Book* book) override;
+    // Command 1 heads the picker of project kinds (disabled), commands 2 .. 15 are the kinds.
+    void CreateActions(TQvReportData* data) override;
+    // A project name cell of the income section offers the picker.
+    void ShowCellHelp(TQvReportData* data) override;
+    // A picked kind becomes the selected cell's name; the selection moves a row down.
+    void ExecuteAction(TReportAction* sender) override;
     // Col 0: the name of a project (line 1, 4, 7) or a further item (line 26 to 28); Col 3: the
     // remark of a line (1 to 42).
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
+    // The whole body of the B-form message (`node` is its body element): the section of the
+    // declaration's deeming method, the tax, and the remarks.
+    std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t reserved) override;
 };
+
+// The code of a project kind by its name ("承包工程" 102 .. "其他" 115); empty for another name.
+QString ProjectKindCode(const QString& name);
 
 // The cells of the sections a deeming method (1 income, 2 costs, 3 expenditure) leaves unused,
 // as cell names and ranges ("G8:G18").

@@ -2,6 +2,7 @@
 // collection type and statement set, and the data stream.
 #include "DeclareStream.h"
 #include "NonresFixture.h"
+#include "NonresWindow.h"
 #include "TestUtil.h"
 
 #include <QMessageBox>
@@ -98,6 +99,7 @@ TEST(NonresStream, HeaderAndBlocksRoundTripByteForByte)
     EXPECT_EQ(e.Info()->StatementSet, 2) << "the statements the stream holds survive the report set";
     EXPECT_EQ(e.Stream(), bytes);
     EXPECT_FALSE(e.Decl.Modified);
+    EXPECT_EQ(e.Info()->AreaCode, QStringLiteral("310000")) << "the area the cover does not keep is the taxpayer's";
 }
 
 TEST(NonresStream, DamagedStreamIsRefusedAndChangesNothing)
@@ -127,12 +129,13 @@ TEST(NonresDeclare, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
     decl.Declare = existing.Kind;
     decl.Taxpayer = &existing.Taxpayer;
     {
-        TDialogAnswerer answerer;
+        TDialogFiller filler([](QDialog* dialog) { ChooseRegion(dialog); });
         AutoAnswerMessages(QMessageBox::Yes);
         ClearShownMessages();
         ASSERT_TRUE(existing.Kind->NewDeclare(&decl));
-        EXPECT_EQ(answerer.Names, QStringList{QStringLiteral("TfrmEntAreaConfigure")});
+        EXPECT_EQ(filler.Names, (QStringList{QStringLiteral("TfrmEntAreaConfigure"), QStringLiteral("TfrmDeclareDetail")}));
     }
+    EXPECT_EQ(InfoOf(&decl)->InvestArea, QStringLiteral("840"));
     EXPECT_EQ(decl.Caption, QStringLiteral("%1年度非居民企业所得税申报表").arg(year));
     EXPECT_EQ(SerialToDate(decl.SB), QDate(year, 1, 1));
     EXPECT_EQ(SerialToDate(decl.SE), QDate(year, 12, 31));
@@ -147,10 +150,21 @@ TEST(NonresDeclare, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
     second.Declare = existing.Kind;
     second.Taxpayer = &existing.Taxpayer;
     {
-        TDialogAnswerer answerer;
+        TDialogFiller filler([](QDialog* dialog) { ChooseRegion(dialog); });
         AutoAnswerMessages(QMessageBox::No);
         EXPECT_FALSE(existing.Kind->NewDeclare(&second));
     }
     EXPECT_EQ(InfoOf(&second), nullptr);
     EXPECT_EQ(second.ReportDataList, nullptr);
+
+    // Cancelling the details leaves none either.
+    TDeclareRec third;
+    third.Declare = existing.Kind;
+    third.Taxpayer = &existing.Taxpayer;
+    {
+        TDialogAnswerer answerer(2);
+        EXPECT_FALSE(existing.Kind->NewDeclare(&third));
+        EXPECT_EQ(answerer.Names, (QStringList{QStringLiteral("TfrmEntAreaConfigure"), QStringLiteral("TfrmDeclareDetail")}));
+    }
+    EXPECT_EQ(InfoOf(&third), nullptr);
 }

@@ -1,0 +1,271 @@
+#include "NonresDialogs.h"
+
+#include "DeclareDialogs.h"
+#include "QvDate.h"
+#include "QvConst.h"
+#include "QvDialogs.h"
+#include "StandCodeItem.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanN.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace Nonres {
+
+
+TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
+{
+    setObjectName(QStringLiteral("TfrmDeclareDetail"));
+    setWindowTitle(QStringLiteral("申报报表属性"));
+    auto* layout = new QGridLayout(this);
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    layout->addWidget(lblInfo, 0, 0, 1, 2);
+
+    auto* form = new QFormLayout;
+    edtReportYear = new QSpinBox(this);
+    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
+    edtReportYear->setRange(1990, 9999);
+    edtBegindate = new QDateEdit(this);
+    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
+    edtEndDate = new QDateEdit(this);
+    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
+    for (QDateEdit* edit : {edtBegindate, edtEndDate})
+        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
+    form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
+    form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
+    m_area = new TInvestorAreaField(this, InfoOf(decl)->RegisterType);
+    edtAreaCode = m_area->Edit;
+    btnAreaCode = m_area->Button;
+    edtGat = m_area->List;
+    lbl14 = m_area->Hint;
+    auto* areaRow = m_area->Row;
+    auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
+    areaLabel->setBuddy(edtAreaCode);
+    form->addRow(areaLabel, areaRow);
+    form->addRow(QString(), lbl14);
+    rdRepDateSet = new QCheckBox(this);
+    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
+    rdRepDate = new QDateEdit(this);
+    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
+    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(rdRepDateSet);
+    dateRow->addWidget(rdRepDate);
+    form->addRow(QStringLiteral("报表填报时间:"), dateRow);
+    auto readOnly = [this](const QString& text) {
+        auto* edit = new QLineEdit(text, this);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
+    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
+    edtDeclareDate = readOnly(QString());
+    edtDeclareDate->setObjectName(QStringLiteral("edtDeclareDate"));
+    edtAllowDate = readOnly(QString());
+    edtAllowDate->setObjectName(QStringLiteral("edtAllowDate"));
+    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
+    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    layout->addLayout(form, 1, 0, 4, 1);
+
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("企业所得税申报征收类型"),
+                                    {QStringLiteral("&A.\u3000A类企业，按查账征收"), QStringLiteral("&B.\u3000B类企业，按核定方式"),
+                                     QStringLiteral("&C.\u3000同时包含A类和B类申报")},
+                                    rgiEnterpriseType, QStringLiteral("rgiEnterpriseType")),
+                      1, 1);
+    auto* lbl11 = new QLabel(QStringLiteral("*申报同时包含A类和B类年度申报表的情况\n仅适用于一些较为特殊的企业，具体情况请\n咨询主管税务机关。"),
+                             this);
+    lbl11->setObjectName(QStringLiteral("lbl11"));
+    lbl11->setStyleSheet(QStringLiteral("color: red"));
+    layout->addWidget(lbl11, 2, 1);
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("核定征收的核定方式"),
+                                    {QStringLiteral("&I.按收入总额核定应纳税所得额"), QStringLiteral("&J.按成本费用核定应纳税所得额"),
+                                     QStringLiteral("&K.按经费支出换算应纳税所得额")},
+                                    rgiBCollectType, QStringLiteral("rgiBCollectType")),
+                      3, 1);
+    auto* flags = new QVBoxLayout;
+    ckCZDB = new QCheckBox(QStringLiteral("&F.属于常驻代表机构"), this);
+    ckCZDB->setObjectName(QStringLiteral("ckCZDB"));
+    ckHZNS = new QCheckBox(QStringLiteral("&G.属于汇总纳税"), this);
+    ckHZNS->setObjectName(QStringLiteral("ckHZNS"));
+    flags->addWidget(ckCZDB);
+    flags->addWidget(ckHZNS);
+    layout->addLayout(flags, 4, 1);
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
+                                    {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
+                                     QStringLiteral("&Z.已完成申报结果确认")},
+                                    rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
+                      5, 0, 1, 2);
+    QDialogButtonBox* buttons = OkCancelButtons(this, QStringLiteral("放弃(&Q)"));
+    btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    layout->addWidget(buttons, 6, 0, 1, 2);
+
+    const int status = GetDeclareStatus(decl);
+    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
+    FillFromDeclare();
+    UpdateControls();
+    connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+}
+
+void TfrmDeclareDetail::FillFromDeclare()
+{
+    const TDeclareInfoRec* info = InfoOf(m_decl);
+    QSignalBlocker block(edtReportYear);
+    edtReportYear->setValue(GetDeclareYear(m_decl) ? GetDeclareYear(m_decl) : QDate::currentDate().year() - 1);
+    edtBegindate->setDate(SerialToDate(m_decl->SB));
+    edtEndDate->setDate(SerialToDate(m_decl->SE));
+    lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(info->AreaCode) + u'\n' +
+                     (info->LocalTax ? QStringLiteral("地税") : QStringLiteral("国税")) + QStringLiteral("纳税人识别号：") +
+                     info->TaxpayerId);
+    const QChar type = info->CollectType.isEmpty() ? u'A' : info->CollectType.at(0);
+    if (QAbstractButton* b = rgiEnterpriseType->button(type.unicode() - u'A'))
+        b->setChecked(true);
+    if (QAbstractButton* b = rgiBCollectType->button(int(info->DeemedMethod) - 1))
+        b->setChecked(true);
+    m_area->Show(info->InvestArea);
+    rdRepDateSet->setChecked(info->FillDate > 1);
+    rdRepDate->setDate(info->FillDate > 1 ? SerialToDate(info->FillDate) : QDate::currentDate());
+    ckCZDB->setChecked(info->RepOffice == 1);
+    ckHZNS->setChecked(info->Consolidated == 1);
+}
+
+void TfrmDeclareDetail::UpdateControls()
+{
+    const int option = rgiDeclareStatus->checkedId();
+    if (option == 0) {
+        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
+        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
+    } else {
+        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 1 ? m_decl->DT : NowSerial()));
+        edtAllowDate->setText(option == 1 ? QStringLiteral("没有进行申报确认")
+                                          : DeclareDateTimeText(m_decl->AT > 1 ? m_decl->AT : NowSerial()));
+    }
+    const int rights = GetRightsLevel(m_decl);
+    const bool locked = !(rights >= QvRightsReadWrite && option == 0);
+    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet, ckCZDB, ckHZNS})
+        w->setEnabled(!locked);
+    for (QAbstractButton* b : rgiEnterpriseType->buttons())
+        b->setEnabled(!locked);
+    m_area->UpdateState(locked);
+    const bool typeB = rgiEnterpriseType->checkedId() == 1;
+    for (QAbstractButton* b : rgiBCollectType->buttons())
+        b->setEnabled(!locked && typeB);
+    for (QAbstractButton* b : rgiDeclareStatus->buttons())
+        b->setEnabled(rights == QvRightsAdmin && GetDeclareStatus(m_decl) != QvStatusNew);
+    btnOK->setEnabled(rights >= QvRightsReadWrite);
+}
+
+void TfrmDeclareDetail::YearChanged()
+{
+    UpdateControls();
+    const int year = edtReportYear->value();
+    edtBegindate->setDate(QDate(year, 1, 1));
+    edtEndDate->setDate(QDate(year, 12, 31));
+}
+
+QString TfrmDeclareDetail::CheckBeforeClose() const
+{
+    if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled() && edtBegindate->date() > edtEndDate->date())
+        return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
+    if (GetDeclareStatus(m_decl) > QvStatusUndeclared)
+        return {};
+    return m_area->Problem();
+}
+
+void TfrmDeclareDetail::accept()
+{
+    const QString problem = CheckBeforeClose();
+    if (!problem.isEmpty()) {
+        ShowErrorMessage(this, problem);
+        return;
+    }
+    Apply();
+    QDialog::accept();
+}
+
+void TfrmDeclareDetail::Apply()
+{
+    TDeclareInfoRec* info = InfoOf(m_decl);
+    const int rights = GetRightsLevel(m_decl);
+    const int status = GetDeclareStatus(m_decl);
+    switch (rgiDeclareStatus->checkedId()) {
+    case 0: {
+        if (status >= QvStatusDeclared) {
+            if (rights != QvRightsAdmin)
+                return;
+            SetDeclareStatus(m_decl, QvStatusUndeclared);
+        } else if (rights < QvRightsReadWrite) {
+            return;
+        }
+        m_decl->SB = DateToSerial(edtBegindate->date());
+        m_decl->SE = DateToSerial(edtEndDate->date());
+        if (status == QvStatusNew) {
+            const QDate yearEnd(edtReportYear->value(), 12, 31);
+            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+            info->Year = static_cast<std::uint16_t>(edtReportYear->value());
+        }
+        m_decl->DT = 0;
+        m_decl->AT = 0;
+        info->LockFlag = 0;
+        info->CollectType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
+        info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+        info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
+        info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
+        info->InvestArea = m_area->Area();
+        info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
+        break;
+    }
+    case 1:
+        if (rights != QvRightsAdmin)
+            return;
+        SetDeclareStatus(m_decl, QvStatusDeclared);
+        if (m_decl->DT < 1)
+            m_decl->DT = NowSerial();
+        m_decl->AT = 0;
+        info->LockFlag = 0;
+        break;
+    case 2:
+        if (rights != QvRightsAdmin)
+            return;
+        SetDeclareStatus(m_decl, QvStatusConfirmed);
+        info->LockFlag = 0xFF;
+        if (m_decl->DT < 1)
+            m_decl->DT = NowSerial();
+        if (m_decl->AT < 1)
+            m_decl->AT = NowSerial();
+        break;
+    default:
+        break;
+    }
+}
+
+bool EditDeclareDetail(TDeclareRec* decl)
+{
+    if (!decl || !InfoOf(decl))
+        return false;
+    TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    decl->Modified = 1;
+    return true;
+}
+
+}  // namespace Nonres

@@ -1,0 +1,232 @@
+// Filing: one taxML message per form of the collection type (the A form with its schedules, the
+// B form) from the plug-in's templates, with the cover and the statements attached compressed,
+// and the statements' own files; written through a private work folder (ZIP) or a hidden folder
+// beside the target (folder filing by area) and put in place only when complete.
+#include "NonresFiling.h"
+
+#include "DeclareStream.h"
+#include "QvDate.h"
+#include "QvConst.h"
+#include "QvDialogs.h"
+#include "QvParamValues.h"
+#include "StandCodeItem.h"
+#include "StreamOperation.h"
+#include "TaxmlFiling.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanN.h"
+#include "UnitReports.h"
+#include "XmlUtils.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <libxml/tree.h>
+
+namespace Nonres {
+
+namespace {
+
+const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+QString SerialText(double serial, const char* format) { return SerialToDateTime(serial).toString(QString::fromLatin1(format)); }
+
+// The folder of each statement in folder filing, by report index from F0501.
+const char16_t* const StatementFolders[] = {u"资产负债表2005版", u"利润表2005版", u"现金流量表2005版", u"资产负债表2007版",
+                                            u"利润表2007版", u"现金流量表2007版", u"所有者权益变动表2007版"};
+
+bool IsAttached(std::int32_t id)
+{
+    return id == ReportIdOfIndex(riEINFO) || (id >= ReportIdOfIndex(riF0501) && id <= ReportIdOfIndex(riF0704));
+}
+
+// The blocks of the cover and the statements, framed like the data stream; empty without any.
+QByteArray AttachedBlocks(TDeclareRec* decl)
+{
+    QByteArray bytes;
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::WriteOnly);
+    for (TQvReportData* data : *decl->ReportDataList)
+        if (IsAttached(data->Report->GetDataCode(data)))
+            WriteFramedBlock(&stream, data, InfoOf(decl)->DataVersion);
+    if (!bytes.isEmpty())
+        WriteStreamInteger(&stream, -1);
+    return bytes;
+}
+
+}  // namespace
+
+QString FilingMessageName(TDeclareRec* decl, const QString& formId)
+{
+    const TDeclareInfoRec* info = InfoOf(decl);
+    return QStringLiteral("taxML_%1_%2_%3_%4_v10.xml")
+        .arg(formId, SerialText(decl->SB, "yyyyMMdd"), SerialText(decl->SE, "yyyyMMdd"), info ? info->TaxpayerId : QString());
+}
+
+TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, bool withData, const QDateTime& fillDate,
+                               QString* encoding)
+{
+    TDeclareInfoRec* info = InfoOf(decl);
+    TLevyplanDecalre* kind = TLevyplanDecalre::Instance(decl);
+    if (!info || !kind)
+        return {};
+    TXmlDocument doc = LoadTaxmlTemplate(QStringLiteral(":/nonres/XML/") + templateName, encoding);
+    if (doc.IsNull())
+        return {};
+    xmlNode* root = doc.Root();
+    if (xmlNode* head = FindXmlNode(root, QStringLiteral("publicHead"))) {
+        SetXmlChildText(head, "nsrsbh", info->TaxpayerId);
+        SetXmlChildText(head, "nsrmc", info->TaxpayerName);
+        SetXmlChildText(head, "tbrq", fillDate.toString(QStringLiteral("yyyyMMdd")));
+        xmlNode* period = XmlChild(head, "sssq", true);
+        SetXmlChildText(period, "rqQ", SerialText(decl->SB, "yyyyMMdd"));
+        SetXmlChildText(period, "rqZ", SerialText(decl->SE, "yyyyMMdd"));
+    }
+    if (xmlNode* head = FindXmlNode(root, QStringLiteral("privateHead"))) {
+        SetXmlChildText(head, "fddbr", info->LegalRep);
+        if (XmlChild(head, "jbr", false))
+            SetXmlChildText(head, "jbr", info->Preparer);
+        SetXmlChildText(head, "dlsbZjjg", info->TaxAgent);
+        SetXmlChildText(head, "dlsbZjjgJbr", info->AgentHandler);
+        SetXmlChildText(head, "dlsbZjjgJbrZyzjhm", info->AgentTaxId);
+    }
+    if (xmlNode* affix = FindXmlNode(root, QStringLiteral("sbbHeadAffix"))) {
+        SetXmlChildText(affix, "lsbBz", QStringLiteral("N"));
+        SetXmlChildText(affix, "sbrq", fillDate.toString(QStringLiteral("yyyyMMddHHmmss")));
+    }
+    if (xmlNode* head = FindXmlNode(root, QStringLiteral("head"))) {
+        SetXmlChildText(head, "gjDm", info->InvestArea);
+        SetXmlChildText(head, "gjMc", GetAreaCodeName(info->InvestArea));
+    }
+    xmlNode* body = FindXmlNode(root, QStringLiteral("body"));
+    if (templateName == u"B0000") {
+        // The B form writes the whole body itself.
+        if (TQvReportData* data = kind->FindReportData(decl, ReportIdOfIndex(riB0000)); data && body)
+            data->Report->WriteXml(data, body, 0);
+    } else {
+        FillTaxmlBody(kind, decl, body, [](const QString& code) { return CodeTable().IdOf(code); });
+    }
+    if (withData && decl->ReportDataList) {
+        const QByteArray blocks = AttachedBlocks(decl);
+        if (!blocks.isEmpty()) {
+            const QByteArray text = CompressToBase64(blocks).toLatin1();
+            xmlAddChild(root, xmlNewDocComment(root->doc, X(text.constData())));
+        }
+    }
+    return doc;
+}
+
+bool WriteFilingFiles(TDeclareRec* decl, const QString& folder, bool byArea, QString* error)
+{
+    TDeclareInfoRec* info = InfoOf(decl);
+    TLevyplanDecalre* kind = TLevyplanDecalre::Instance(decl);
+    if (!info || !kind)
+        return false;
+    const QDateTime fillDate = info->FillDate >= 1 ? SerialToDateTime(info->FillDate) : QDateTime::currentDateTime();
+    if (decl->Taxpayer && decl->Taxpayer->Params)
+        info->RegCapital = ParamsValueFloat(decl->Taxpayer->Params, QStringLiteral("ZCZB"));
+    const QDir dir(folder);
+    const QString messages = byArea ? dir.filePath(QStringLiteral("年度申报数据")) : dir.path();
+    auto makeFolder = [&](const QString& path) {
+        if (QDir().mkpath(path))
+            return true;
+        if (error)
+            *error = QStringLiteral("无法建立文件夹%1。").arg(QDir::toNativeSeparators(path));
+        return false;
+    };
+    const QString type = info->CollectType;
+    const struct {
+        bool Wanted;
+        const char16_t* Template;
+        const char16_t* FormId;
+    } forms[] = {{type == u"A" || type == u"C", u"A0000", u"sbbQysds2008FjmNdA"},
+                 {type == u"B" || type == u"C", u"B0000", u"sbbQysds2008FjmNdB"}};
+    for (const auto& form : forms) {
+        if (!form.Wanted)
+            continue;
+        QString encoding;
+        TXmlDocument doc = BuildTaxmlMessage(decl, QString::fromUtf16(form.Template), true, fillDate, &encoding);
+        if (doc.IsNull())
+            continue;
+        if (!makeFolder(messages) ||
+            !SaveXmlDocument(doc.Root()->doc, QDir(messages).filePath(FilingMessageName(decl, QString::fromUtf16(form.FormId))),
+                             encoding.toLatin1().constData(), error))
+            return false;
+    }
+    for (int index = riF0501; index <= riF0704; ++index) {
+        TQvReportData* data = kind->FindReportData(decl, ReportIdOfIndex(index));
+        if (!data)
+            continue;
+        const QString path = byArea ? dir.filePath(QString::fromUtf16(StatementFolders[index - riF0501])) : dir.path();
+        if (!makeFolder(path))
+            return false;
+        if (data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0) != 0) {
+            if (error)
+                *error = QStringLiteral("附送的财务报表“%1”的申报文件未能写入%2，请检查该文件夹是否可写以及磁盘空间。")
+                             .arg(data->Name, QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- the package ----------------------------------------------------------------------------
+
+QString TLevyplanDecalre::FilingFolderName(const TDeclareInfoRec* info)
+{
+    return QStringLiteral("%1(%2年度)所得税申报").arg(info->TaxpayerId).arg(info->Year);
+}
+
+bool TLevyplanDecalre::WritePackage(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)
+{
+    const TDeclareInfoRec* info = InfoOf(decl);
+    if (!info)
+        return false;
+    if (!IsPlainTaxpayerId(info->TaxpayerId)) {
+        if (error)
+            *error = UnsafeTaxpayerIdMessage(info->TaxpayerId);
+        return false;
+    }
+    auto write = [&](bool byArea) {
+        return [decl, byArea](const QString& folder, QString* problem) { return WriteFilingFiles(decl, folder, byArea, problem); };
+    };
+    return folderMode ? WriteFolderPackage(target, write(true), error) : WriteZipPackage(target, write(false), error);
+}
+
+bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)
+{
+    QString problem;
+    if (!WritePackage(decl, target, folderMode, &problem)) {
+        if (error)
+            *error = QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem;
+        return false;
+    }
+    return StoreFiledStatus(decl, target, error);
+}
+
+std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
+{
+    if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) >= QvStatusDeclared ||
+        !EnsureDeclareLoaded(decl, true))
+        return 1;
+    ReadBackActiveReport(decl);
+    const TDeclareInfoRec* info = InfoOf(decl);
+    if (!ConfirmFilingDespiteErrors(this, decl))
+        return 1;
+    if (!IsPlainTaxpayerId(info->TaxpayerId)) {
+        ShowErrorMessage(nullptr, UnsafeTaxpayerIdMessage(info->TaxpayerId));
+        return 1;
+    }
+    const bool folderMode = IsGuangdongOutsideShenzhen(info->AreaCode);
+    QString target;
+    if (!ChooseFilingTarget(folderMode, FilingFolderName(info), QStringLiteral("%1(%2).ZIP").arg(info->TaxpayerId).arg(info->Year),
+                            &target))
+        return 1;
+    QString problem;
+    if (!DeclareTo(decl, target, folderMode, &problem)) {
+        ShowErrorMessage(nullptr, problem);
+        return 1;
+    }
+    ShowInfoMessage(nullptr, FilingDoneMessage(target, folderMode));
+    return 0;
+}
+
+}  // namespace Nonres
