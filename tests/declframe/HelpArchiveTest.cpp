@@ -197,9 +197,9 @@ TEST(HelpArchiveTexts, TheToolPacksAFolderAndLeavesTheArchiveAloneOnAFault)
     const QString target = temp.filePath("mimefp.dat");
     WriteWholeFile(folder + "/A0000.txt", "[notes]\n主表说明。\n[H8]\n第3行。\n");
     WriteWholeFile(folder + "/readme.md", "not a help text");
-    const auto run = [&](QString* messages) {
+    const auto run = [&](QString* messages, const QStringList& more = {}) {
         QProcess process;
-        process.start(tool, {folder, target});
+        process.start(tool, QStringList{folder} + more + QStringList{target});
         EXPECT_TRUE(process.waitForFinished(30000));
         *messages = QString::fromUtf8(process.readAllStandardError());
         return process.exitCode();
@@ -220,4 +220,17 @@ TEST(HelpArchiveTexts, TheToolPacksAFolderAndLeavesTheArchiveAloneOnAFault)
     QFile::remove(folder + "/A0101.txt");
     EXPECT_EQ(run(&messages), 0);
     EXPECT_EQ(ReadWholeFile(target), packed) << "the same texts give the same bytes";
+
+    // Texts of another return's reports are packed beside the folder's; a code given twice is not.
+    QDir(temp.path()).mkdir("other");
+    WriteWholeFile(temp.filePath("other/F0501.txt"), "[C7]\n货币资金。\n");
+    WriteWholeFile(temp.filePath("other/A0000.txt"), "[H8]\n另一张主表。\n");
+    ASSERT_EQ(run(&messages, {temp.filePath("other/F0501.txt")}), 0) << messages.toStdString();
+    ASSERT_TRUE(archive.Load(target));
+    EXPECT_EQ(archive.GetHelpText("F0501!C7"), QStringLiteral("<p>货币资金。</p>\r\n"));
+    EXPECT_EQ(archive.GetHelpText("A0000!H8"), QStringLiteral("<p>第3行。</p>\r\n"));
+    const QByteArray withStatement = ReadWholeFile(target);
+    EXPECT_EQ(run(&messages, {temp.filePath("other/A0000.txt")}), 1);
+    EXPECT_TRUE(messages.contains(QStringLiteral("A0000：报表的帮助文本重复"))) << messages.toStdString();
+    EXPECT_EQ(ReadWholeFile(target), withStatement);
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -157,6 +159,25 @@ bool ParseReportHelp(const QString& code, const QByteArray& utf8, TReportHelp& h
     return close();
 }
 
+namespace {
+
+bool LoadReportHelpFile(const QFileInfo& info, QList<TReportHelp>& reports, QString* error)
+{
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1：%2").arg(info.fileName(), file.errorString());
+        return false;
+    }
+    TReportHelp help;
+    if (!ParseReportHelp(info.completeBaseName(), file.readAll(), help, error))
+        return false;
+    reports.append(help);
+    return true;
+}
+
+}  // namespace
+
 bool LoadReportHelpFolder(const QString& folder, QList<TReportHelp>& reports, QString* error)
 {
     reports.clear();
@@ -166,18 +187,32 @@ bool LoadReportHelpFolder(const QString& folder, QList<TReportHelp>& reports, QS
             *error = QStringLiteral("%1：文件夹不存在").arg(folder);
         return false;
     }
-    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("%1：%2").arg(info.fileName(), file.errorString());
+    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+        if (!LoadReportHelpFile(info, reports, error))
             return false;
+    return true;
+}
+
+bool LoadReportHelpSources(const QStringList& sources, QList<TReportHelp>& reports, QString* error)
+{
+    reports.clear();
+    for (const QString& source : sources) {
+        const QFileInfo info(source);
+        QList<TReportHelp> more;
+        if (info.isDir() ? !LoadReportHelpFolder(source, more, error) : !LoadReportHelpFile(info, more, error))
+            return false;
+        for (const TReportHelp& help : std::as_const(more)) {
+            for (const TReportHelp& known : std::as_const(reports))
+                if (known.Code == help.Code) {
+                    if (error)
+                        *error = QStringLiteral("%1：报表的帮助文本重复").arg(help.Code);
+                    return false;
+                }
+            reports.append(help);
         }
-        TReportHelp help;
-        if (!ParseReportHelp(info.completeBaseName(), file.readAll(), help, error))
-            return false;
-        reports.append(help);
     }
+    std::stable_sort(reports.begin(), reports.end(),
+                     [](const TReportHelp& a, const TReportHelp& b) { return a.Code < b.Code; });
     return true;
 }
 

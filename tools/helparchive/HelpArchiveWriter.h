@@ -49,5 +49,8 @@ struct TReportHelp {
 bool ParseReportHelp(const QString& code, const QByteArray& utf8, TReportHelp& help, QString* error = nullptr);
 // Reads every "<code>.txt" of a folder, in the order of the codes.
 bool LoadReportHelpFolder(const QString& folder, QList<TReportHelp>& reports, QString* error = nullptr);
+// Reads the help texts of several sources, each a folder or one "<code>.txt" (a return that shows
+// another return's reports packs their texts too), sorted by code; a code given twice is refused.
+bool LoadReportHelpSources(const QStringList& sources, QList<TReportHelp>& reports, QString* error = nullptr);
 // The archive entries of the reports: the notes under each code, the cell texts, the index.
 QList<THelpArchiveEntry> HelpArchiveEntries(const QList<TReportHelp>& reports);

@@ -1,5 +1,6 @@
-// The filling notes and cell help of the non-resident return: every text under help/ belongs to
-// a report of the return and names its figure cells, every entry and computed cell of a report
+// The filling notes and cell help of the non-resident return: every text under help/ (and the
+// statements' texts it shares with the 2008 return) belongs to a report of the return and names
+// its figure cells, every entry and computed cell of a report
 // with a text has help, and the archive shipped beside the plug-in answers what the texts say.
 #include "F1Book.h"
 #include "HelpArchive.h"
@@ -18,8 +19,10 @@ QList<TReportHelp> ReturnHelp()
 {
     QList<TReportHelp> reports;
     QString error;
-    EXPECT_TRUE(LoadReportHelpFolder(QStringLiteral(QV_TEST_SOURCE_DIR "/../src/returns/nonres/help"), reports, &error))
-        << error.toStdString();
+    QStringList sources{QStringLiteral(QV_TEST_SOURCE_DIR "/../src/returns/nonres/help")};
+    for (const char* code : {"F0501", "F0502", "F0503", "F0701", "F0702", "F0703", "F0704"})
+        sources.append(QStringLiteral(QV_TEST_SOURCE_DIR "/../src/returns/ent2008/help/%1.txt").arg(QLatin1String(code)));
+    EXPECT_TRUE(LoadReportHelpSources(sources, reports, &error)) << error.toStdString();
     return reports;
 }
 
@@ -83,6 +86,7 @@ TEST(NonresHelp, TheArchiveBesideThePluginAnswersWhatTheTextsSay)
             EXPECT_EQ(archive.GetHelpText(report.Code + u'!' + cell.Cell), cell.Html) << cell.Cell.toStdString();
     }
     EXPECT_FALSE(archive.GetHelpText(QStringLiteral("B0000!F15")).isEmpty()) << "the rate of the third project";
+    EXPECT_FALSE(archive.GetHelpText(QStringLiteral("F0501!C7")).isEmpty()) << "a statement's cell";
     QFile shipped(QStringLiteral(QV_BIN_DIR "/mimefp.nr.dat"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(shipped.readAll(), BuildHelpArchive(HelpArchiveEntries(reports)));
