@@ -120,7 +120,7 @@ QJsonObject ExtraStyle(const QString& name)
         {QStringLiteral("textentry"), {{"base", "text"}, {"entry", true}}},
         {QStringLiteral("datecell"), {{"base", "grid"}, {"align", "center"}, {"format", "yyyy-mm-dd"}}},
         {QStringLiteral("dateentry"), {{"base", "datecell"}, {"entry", true}}},
-        {QStringLiteral("percentcell"), {{"base", "grid"}, {"format", "0.000000%"}}},
+        {QStringLiteral("percentcell"), {{"base", "grid"}, {"format", "0.00%"}}},
         {QStringLiteral("percententry"), {{"base", "percentcell"}, {"entry", true}}},
     };
     return styles.value(name);

@@ -441,7 +441,7 @@ TEST(Ent2008Ledgers, TheInvestmentRatioShowsAsAPercentageAndReadsBackAsARatio)
     line.Values[TLedgerDeclaration::Column(investment, 'd')] = TFormValue::OfRatio(0.25);
     TLedgerDeclaration::Ledger(investment)->Lines(investment)->append(line);
     d.Kind->ActivateReport(investment);
-    EXPECT_EQ(d.Book().DisplayTextRC(7, 4), QStringLiteral("25.000000%"));
+    EXPECT_EQ(d.Book().DisplayTextRC(7, 4), QStringLiteral("25.00%"));
     d.Book().SetNumberRC(7, 4, 0.4);
     d.Show("A0000");
     EXPECT_DOUBLE_EQ(TLedgerDeclaration::Ledger(investment)->Lines(investment)->first().Values.value(TLedgerDeclaration::Column(investment, 'd')).AsDouble(), 0.4);

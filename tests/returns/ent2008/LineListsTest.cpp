@@ -376,7 +376,7 @@ TEST(Ent2008LineLists, BranchesKeepTheirRatioToFourPlacesAndABranchWithoutItsNum
     reopened.Load(d.Stream());
     reopened.OpenWindow();
     reopened.Show("A0SUB");
-    EXPECT_EQ(reopened.Book().TextRC(9, 8), QStringLiteral("12.350000%"));
+    EXPECT_EQ(reopened.Book().TextRC(9, 8), QStringLiteral("12.35%"));
     EXPECT_EQ(reopened.Book().TextRC(10, 3), QStringLiteral("无识别号的分支"));
     EXPECT_DOUBLE_EQ(reopened.Book().NumberRC(10, 4), 50);
     ClearShownMessages();
