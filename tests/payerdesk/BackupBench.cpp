@@ -2,6 +2,10 @@
 // 50 KB each take, through the wizard as a user runs it, beside the common tools on the same
 // data: zip of the database file at its default level, and unzip of the database's dump loaded
 // with sqlite3.
+//
+// The full size takes minutes and about 1.5 GB of temporary files; a smaller register is chosen
+// with the environment: QV_BENCH_TAXPAYERS (1000), QV_BENCH_DECLARATIONS (10 per taxpayer) and
+// QV_BENCH_DATA_KB (50 per declaration).
 #include "PracticeRegister.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
@@ -22,9 +26,16 @@
 
 namespace {
 
-constexpr int kTaxpayers = 1000;
-constexpr int kDeclarations = 10;
-constexpr int kDataSize = 50 * 1024;
+int SizeOption(const char* name, int full)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : full;
+}
+
+const int kTaxpayers = SizeOption("QV_BENCH_TAXPAYERS", 1000);
+const int kDeclarations = SizeOption("QV_BENCH_DECLARATIONS", 10);
+const int kDataSize = SizeOption("QV_BENCH_DATA_KB", 50) * 1024;
 
 // Bytes that deflate about as well as declaration data: values from a small alphabet.
 QByteArray DeclarationData(quint32 seed)
