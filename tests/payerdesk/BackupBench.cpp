@@ -37,6 +37,19 @@ const int kTaxpayers = SizeOption("QV_BENCH_TAXPAYERS", 1000);
 const int kDeclarations = SizeOption("QV_BENCH_DECLARATIONS", 10);
 const int kDataSize = SizeOption("QV_BENCH_DATA_KB", 50) * 1024;
 
+// A store session that also knows the taxpayer kind of the practice's register ("10"): the
+// wizard lists only taxpayers of kinds the program has.
+class TPracticeSession : public TStoreSession {
+public:
+    explicit TPracticeSession(const QString& dataFolder = QString(), bool withStore = true)
+        : TStoreSession(QStringLiteral(QV_BIN_DIR "/"), dataFolder, withStore)
+    {
+        TaxpayerKinds.Kinds.append(&PracticeKind);
+    }
+
+    TTestTaxpayerKind PracticeKind{QStringLiteral("10"), QStringLiteral("单位纳税人")};
+};
+
 // Bytes that deflate about as well as declaration data: values from a small alphabet.
 QByteArray DeclarationData(quint32 seed)
 {
@@ -84,7 +97,7 @@ QString RegisterFolder()
     static const QString folder = [] {
         const QString path = Files().filePath(QStringLiteral("register"));
         QDir().mkpath(path);
-        TStoreSession session(QStringLiteral(QV_BIN_DIR "/"), path, false);
+        TPracticeSession session(path, false);
         Fill(session.Db());
         return path;
     }();
@@ -132,7 +145,7 @@ bool TakeBackup(IQvTaxpayers* store)
 
 void BackupOf1000TaxpayersWith10Declarations(benchmark::State& state)
 {
-    TStoreSession session(QStringLiteral(QV_BIN_DIR "/"), RegisterFolder());
+    TPracticeSession session(RegisterFolder());
     if (session.Store->Open() != 0 || session.Store->GetCount() != kTaxpayers)
         state.SkipWithError("the register did not load");
     for (auto _ : state) {
@@ -170,17 +183,17 @@ BENCHMARK(ZipOfTheDatabaseFile)->Unit(benchmark::kSecond)->UseManualTime()->Iter
 void RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister(benchmark::State& state)
 {
     if (!QFile::exists(Archive())) {
-        TStoreSession backup(QStringLiteral(QV_BIN_DIR "/"), RegisterFolder());
+        TPracticeSession backup(RegisterFolder());
         if (backup.Store->Open() != 0 || !TakeBackup(backup.Store)) {
             state.SkipWithError("the backup failed");
             return;
         }
     }
-    std::optional<TStoreSession> session;
+    std::optional<TPracticeSession> session;
     for (auto _ : state) {
         state.PauseTiming();
         session.reset();
-        session.emplace(QStringLiteral(QV_BIN_DIR "/"));
+        session.emplace();
         session->Store->Open();
         state.ResumeTiming();
         TModalDriver driver({ChooseFile(Archive()), ClickButtons({QStringLiteral("OkBtn"), QStringLiteral("CancelBtn")})});
