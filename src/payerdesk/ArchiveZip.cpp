@@ -108,7 +108,7 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
             zip_discard(zip);
             return fail(text);
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(zip) != 0) {
         const QString text = ZipErrorText(zip);
