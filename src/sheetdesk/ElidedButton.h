@@ -85,7 +85,16 @@ protected:
     }
 
 private:
-    int TextWidth(const QString& text) const { return this->fontMetrics().size(Qt::TextShowMnemonic, text).width(); }
+    // The caption's width, measured once per caption and font (each paint asks for it).
+    int TextWidth(const QString& text) const
+    {
+        if (text != m_measuredText || this->font() != m_measuredFont) {
+            m_measuredText = text;
+            m_measuredFont = this->font();
+            m_measuredWidth = this->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+        }
+        return m_measuredWidth;
+    }
     // Everything of the button's width that is not its caption: margins, image, padding.
     int Overhead() const { return Button::sizeHint().width() - TextWidth(this->text()); }
     // Measuring the caption is dear (a report panel has dozens of entries): a hidden button's tip
@@ -102,4 +111,7 @@ private:
     }
 
     QString m_hint;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredWidth = 0;
 };
