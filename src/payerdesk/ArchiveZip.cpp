@@ -4,7 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <deque>
+#include <future>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -74,6 +80,176 @@ bool CopyEntry(zip_t* zip, zip_uint64_t index, const QString& name, QFile* out, 
     return ok;
 }
 
+// A file deflated in pieces on several threads, handed to libzip as data already compressed.
+// Each piece of 1 MiB is deflated at zip's default level with the 32 KiB before it as its
+// dictionary and ends on a byte boundary (a sync flush; the last one finishes the stream), so the
+// pieces joined are one deflate stream, about as small as one deflated whole.
+class TParallelDeflate {
+public:
+    explicit TParallelDeflate(const QString& path) : m_file(path) {}
+
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<TParallelDeflate*>(self)->Run(data, length, command);
+    }
+
+private:
+    static constexpr qint64 PieceSize = qint64(1) << 20;
+    static constexpr int DictionarySize = 32 * 1024;
+    static constexpr int Level = 6;
+
+    struct TPiece {
+        QByteArray Deflated;
+        uLong Crc = 0;
+        qint64 Size = 0;
+        bool Ok = true;
+    };
+
+    static TPiece Deflate(QByteArray input, QByteArray dictionary, bool last)
+    {
+        TPiece piece;
+        piece.Size = input.size();
+        piece.Crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(input.constData()),
+                            z_size_t(input.size()));
+        z_stream stream{};
+        if (deflateInit2(&stream, Level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            piece.Ok = false;
+            return piece;
+        }
+        if (!dictionary.isEmpty())
+            deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                                 uInt(dictionary.size()));
+        stream.next_in = reinterpret_cast<Bytef*>(input.data());
+        stream.avail_in = uInt(input.size());
+        int result = Z_OK;
+        // Until the flush has written everything (the output ran short before it had room).
+        do {
+            piece.Deflated.resize(qsizetype(stream.total_out) + qsizetype(deflateBound(&stream, stream.avail_in)) + 64);
+            stream.next_out = reinterpret_cast<Bytef*>(piece.Deflated.data()) + stream.total_out;
+            stream.avail_out = uInt(piece.Deflated.size() - qsizetype(stream.total_out));
+            result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        } while (result == Z_OK && stream.avail_out == 0);
+        piece.Ok = (last ? result == Z_STREAM_END : result == Z_OK) && stream.avail_in == 0;
+        piece.Deflated.resize(qsizetype(stream.total_out));
+        deflateEnd(&stream);
+        return piece;
+    }
+
+    // Starts pieces until enough are under way or the file is all read.
+    bool Feed()
+    {
+        const std::size_t ahead = std::size_t(std::max(2, QThread::idealThreadCount()));
+        while (!m_finished && m_pending.size() < ahead) {
+            QByteArray input = m_file.read(PieceSize);
+            if (input.isEmpty() && m_file.error() != QFileDevice::NoError)
+                return Fail(ZIP_ER_READ);
+            m_read += input.size();
+            m_finished = m_read >= m_size || input.isEmpty();
+            QByteArray dictionary = m_window;
+            m_window = (m_window + input).right(DictionarySize);
+            m_pending.push_back(std::async(std::launch::async, &TParallelDeflate::Deflate, std::move(input),
+                                           std::move(dictionary), m_finished));
+        }
+        return true;
+    }
+
+    bool Fail(int code)
+    {
+        zip_error_set(&m_error, code, code == ZIP_ER_READ ? errno : 0);
+        return false;
+    }
+
+    zip_int64_t Read(char* out, zip_uint64_t length)
+    {
+        zip_uint64_t done = 0;
+        while (done < length) {
+            if (m_at >= m_current.size()) {
+                if (!Feed())
+                    return -1;
+                if (m_pending.empty())
+                    break;
+                TPiece piece = m_pending.front().get();
+                m_pending.pop_front();
+                if (!piece.Ok)
+                    return Fail(ZIP_ER_INTERNAL) ? 0 : -1;
+                m_crc = crc32_combine(m_crc, piece.Crc, z_off_t(piece.Size));
+                m_current = std::move(piece.Deflated);
+                m_at = 0;
+                continue;
+            }
+            const zip_uint64_t n = std::min<zip_uint64_t>(length - done, zip_uint64_t(m_current.size() - m_at));
+            std::copy_n(m_current.constData() + m_at, n, out + done);
+            m_at += qsizetype(n);
+            m_written += qint64(n);
+            done += n;
+        }
+        if (done == 0)
+            m_complete = true;
+        return zip_int64_t(done);
+    }
+
+    zip_int64_t Run(void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            if (!m_file.open(QIODevice::ReadOnly))
+                return Fail(ZIP_ER_OPEN) ? 0 : -1;
+            m_size = m_file.size();
+            m_read = m_written = 0;
+            m_finished = m_complete = false;
+            m_crc = crc32_z(0, nullptr, 0);
+            m_window.clear();
+            m_current.clear();
+            m_at = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return Read(static_cast<char*>(data), length);
+        case ZIP_SOURCE_CLOSE:
+            m_pending.clear();  // waits for pieces still under way
+            m_file.close();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->size = zip_uint64_t(m_file.isOpen() || m_complete ? m_size : QFileInfo(m_file).size());
+            stat->valid = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE;
+            // What is known only once every byte has been read.
+            if (m_complete) {
+                stat->crc = zip_uint32_t(m_crc);
+                stat->comp_size = zip_uint64_t(m_written);
+                stat->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    QFile m_file;
+    qint64 m_size = 0;
+    qint64 m_read = 0;
+    qint64 m_written = 0;
+    bool m_finished = false;
+    bool m_complete = false;
+    uLong m_crc = 0;
+    QByteArray m_window;
+    QByteArray m_current;
+    qsizetype m_at = 0;
+    std::deque<std::future<TPiece>> m_pending;
+    zip_error_t m_error{};
+};
+
 }  // namespace
 
 bool WriteArchive(const QString& archive, const QString& folder, const QStringList& names, QString* error)
@@ -96,8 +272,10 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
         return fail(text);
     }
     for (const QString& name : names) {
-        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
-        zip_source_t* source = zip_source_file(zip, path.constData(), 0, -1);
+        auto* deflater = new TParallelDeflate(QDir(folder).filePath(name));
+        zip_source_t* source = zip_source_function(zip, &TParallelDeflate::Callback, deflater);
+        if (!source)
+            delete deflater;
         const zip_int64_t index = source
             ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
             : -1;
@@ -108,7 +286,6 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
             zip_discard(zip);
             return fail(text);
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
     }
     if (zip_close(zip) != 0) {
         const QString text = ZipErrorText(zip);

@@ -1,6 +1,6 @@
 // A button of the report panel that may be narrower than its caption: a caption that does not
 // fit is cut with "…" at the end and shown whole in the tooltip, in front of the hint. The
-// button's own text stays the full caption.
+// button's own text stays the full caption. The tooltip is kept while the button shows.
 #pragma once
 
 #include <QAbstractButton>
@@ -71,6 +71,11 @@ protected:
         Button::resizeEvent(event);
         UpdateTip();
     }
+    void showEvent(QShowEvent* event) override
+    {
+        Button::showEvent(event);
+        UpdateTip();
+    }
     // A bold (current) entry may no longer fit at the same width.
     void changeEvent(QEvent* event) override
     {
@@ -80,11 +85,24 @@ protected:
     }
 
 private:
-    int TextWidth(const QString& text) const { return this->fontMetrics().size(Qt::TextShowMnemonic, text).width(); }
+    // The caption's width, measured once per caption and font (each paint asks for it).
+    int TextWidth(const QString& text) const
+    {
+        if (text != m_measuredText || this->font() != m_measuredFont) {
+            m_measuredText = text;
+            m_measuredFont = this->font();
+            m_measuredWidth = this->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+        }
+        return m_measuredWidth;
+    }
     // Everything of the button's width that is not its caption: margins, image, padding.
     int Overhead() const { return Button::sizeHint().width() - TextWidth(this->text()); }
+    // Measuring the caption is dear (a report panel has dozens of entries): a hidden button's tip
+    // waits until it shows.
     void UpdateTip()
     {
+        if (!this->isVisible())
+            return;
         QString tip = m_hint;
         if (IsElided())
             tip = m_hint.isEmpty() || m_hint == this->text() ? this->text() : this->text() + u'\n' + m_hint;
@@ -93,4 +111,7 @@ private:
     }
 
     QString m_hint;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredWidth = 0;
 };

@@ -199,6 +199,8 @@ void TReportActionItem::SetChecked(bool value)
         setCheckable(true);
     QAction::setChecked(value);
     QFont f = font();
+    if (f.bold() == value && f.underline() == value)
+        return;
     f.setBold(value);
     setFont(f);
 }
@@ -206,6 +208,8 @@ void TReportActionItem::SetChecked(bool value)
 void TReportActionItem::SetDefault(bool value)
 {
     QFont f = font();
+    if (f.bold() == value && f.underline() == value)
+        return;
     f.setBold(value);
     if (m_kind != TReportItemKind::Button && m_kind != TReportItemKind::BtnSub)
         f.setUnderline(value);
@@ -265,6 +269,9 @@ TGroupBarItem::~TGroupBarItem() { Unbind(); }
 
 void TGroupBarItem::SetIndentation(int level)
 {
+    // A style sheet of its own polishes the entry again: only a new indentation sets one.
+    if (level == m_indentation && !styleSheet().isEmpty())
+        return;
     m_indentation = level;
     setStyleSheet(QStringLiteral("QToolButton { padding-left: %1px; }").arg(4 + 16 * level));
 }
@@ -352,6 +359,8 @@ void TGroupBarItem::SetCaption(const QString& value) { SetCaptionText(value); }
 void TGroupBarItem::SetChecked(bool value)
 {
     QFont f = font();
+    if (f.bold() == value && f.underline() == value)
+        return;
     f.setBold(value);
     f.setUnderline(value);
     setFont(f);

@@ -267,11 +267,15 @@ void TfrmSingleDeclare::MessageNodeClicked(QTreeWidgetItem* node)
 void TfrmSingleDeclare::ShowCellInfo(const QString& html)
 {
     const int page = InfoPages->indexOf(TabSheet1);
+    // Showing a tab lays the pages out again and repaints them: only a change of it does.
+    const bool shown = InfoPages->isTabVisible(page);
     if (!html.isEmpty()) {
-        InfoPages->setTabVisible(page, true);
+        if (!shown)
+            InfoPages->setTabVisible(page, true);
         wbCellInfo->LoadPage(ComposeHelpPage(html, html.contains(QStringLiteral("辅助信息"))));
     } else {
-        InfoPages->setTabVisible(page, false);
+        if (shown)
+            InfoPages->setTabVisible(page, false);
         if (InfoPages->currentIndex() < 0 || InfoPages->currentIndex() == page)
             InfoPages->setCurrentIndex(InfoPages->indexOf(TabSheet2));
     }

@@ -2,6 +2,10 @@
 // 50 KB each take, through the wizard as a user runs it, beside the common tools on the same
 // data: zip of the database file at its default level, and unzip of the database's dump loaded
 // with sqlite3.
+//
+// The full size takes minutes and about 1.5 GB of temporary files; a smaller register is chosen
+// with the environment: QV_BENCH_TAXPAYERS (1000), QV_BENCH_DECLARATIONS (10 per taxpayer) and
+// QV_BENCH_DATA_KB (50 per declaration).
 #include "PracticeRegister.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
@@ -22,9 +26,29 @@
 
 namespace {
 
-constexpr int kTaxpayers = 1000;
-constexpr int kDeclarations = 10;
-constexpr int kDataSize = 50 * 1024;
+int SizeOption(const char* name, int full)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : full;
+}
+
+const int kTaxpayers = SizeOption("QV_BENCH_TAXPAYERS", 1000);
+const int kDeclarations = SizeOption("QV_BENCH_DECLARATIONS", 10);
+const int kDataSize = SizeOption("QV_BENCH_DATA_KB", 50) * 1024;
+
+// A store session that also knows the taxpayer kind of the practice's register ("10"): the
+// wizard lists only taxpayers of kinds the program has.
+class TPracticeSession : public TStoreSession {
+public:
+    explicit TPracticeSession(const QString& dataFolder = QString(), bool withStore = true)
+        : TStoreSession(QStringLiteral(QV_BIN_DIR "/"), dataFolder, withStore)
+    {
+        TaxpayerKinds.Kinds.append(&PracticeKind);
+    }
+
+    TTestTaxpayerKind PracticeKind{QStringLiteral("10"), QStringLiteral("单位纳税人")};
+};
 
 // Bytes that deflate about as well as declaration data: values from a small alphabet.
 QByteArray DeclarationData(quint32 seed)
@@ -73,7 +97,7 @@ QString RegisterFolder()
     static const QString folder = [] {
         const QString path = Files().filePath(QStringLiteral("register"));
         QDir().mkpath(path);
-        TStoreSession session(QStringLiteral(QV_BIN_DIR "/"), path, false);
+        TPracticeSession session(path, false);
         Fill(session.Db());
         return path;
     }();
@@ -121,7 +145,7 @@ bool TakeBackup(IQvTaxpayers* store)
 
 void BackupOf1000TaxpayersWith10Declarations(benchmark::State& state)
 {
-    TStoreSession session(QStringLiteral(QV_BIN_DIR "/"), RegisterFolder());
+    TPracticeSession session(RegisterFolder());
     if (session.Store->Open() != 0 || session.Store->GetCount() != kTaxpayers)
         state.SkipWithError("the register did not load");
     for (auto _ : state) {
@@ -159,17 +183,17 @@ BENCHMARK(ZipOfTheDatabaseFile)->Unit(benchmark::kSecond)->UseManualTime()->Iter
 void RestoreOf1000TaxpayersWith10DeclarationsIntoAnEmptyRegister(benchmark::State& state)
 {
     if (!QFile::exists(Archive())) {
-        TStoreSession backup(QStringLiteral(QV_BIN_DIR "/"), RegisterFolder());
+        TPracticeSession backup(RegisterFolder());
         if (backup.Store->Open() != 0 || !TakeBackup(backup.Store)) {
             state.SkipWithError("the backup failed");
             return;
         }
     }
-    std::optional<TStoreSession> session;
+    std::optional<TPracticeSession> session;
     for (auto _ : state) {
         state.PauseTiming();
         session.reset();
-        session.emplace(QStringLiteral(QV_BIN_DIR "/"));
+        session.emplace();
         session->Store->Open();
         state.ResumeTiming();
         TModalDriver driver({ChooseFile(Archive()), ClickButtons({QStringLiteral("OkBtn"), QStringLiteral("CancelBtn")})});

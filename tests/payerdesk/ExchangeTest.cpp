@@ -5,9 +5,11 @@
 #include "QvDate.h"
 #include "QvGbk.h"
 #include "TestUtil.h"
+#include "ZipEntries.h"
 
 #include <QDir>
 #include <QtEndian>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -278,6 +280,52 @@ TEST(ArchiveTest, ArchivesRoundTripAndOnlyThePairIsTakenFromThem)
     WriteWholeFile(hostile.filePath(QStringLiteral("old.etf")), "ETF data");
     EXPECT_EQ(ExtractNamedEntries(hostile.filePath(QStringLiteral("old.etf")), target, {QStringLiteral("Qvdata.xml")}, &error),
               TExtractResult::NotArchive);
+}
+
+// Files are deflated in pieces of 1 MiB on several threads: whatever their size, what comes out
+// of the archive (with its checksum checked) is every byte that went in.
+TEST(ArchiveTest, FilesOfManyPiecesReadBackWhole)
+{
+    QByteArray mixed;
+    QRandomGenerator random(7);
+    while (mixed.size() < (7 << 19)) {
+        // Runs that repeat across the pieces' edges, between bytes that do not deflate.
+        mixed += QByteArray(int(random.bounded(70000)), char('a' + random.bounded(3)));
+        QByteArray noise(int(random.bounded(30000)), Qt::Uninitialized);
+        for (char& c : noise)
+            c = char(random.bounded(256));
+        mixed += noise;
+    }
+    const QList<std::pair<const char*, QByteArray>> cases = {
+        {"empty", QByteArray()},
+        {"one byte", QByteArray("x")},
+        {"one piece exactly", QByteArray(1 << 20, 'p')},
+        {"several pieces", mixed},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        WriteWholeFile(folder.filePath(QStringLiteral("Qvdata.dat")), bytes);
+        WriteWholeFile(folder.filePath(QStringLiteral("Qvdata.xml")), "<QVDATA/>");
+        const QString archive = folder.filePath(QStringLiteral("backup.zip"));
+        QString error;
+        ASSERT_TRUE(WriteArchive(archive, folder.path(), {QStringLiteral("Qvdata.xml"), QStringLiteral("Qvdata.dat")}, &error))
+            << error.toStdString();
+        EXPECT_EQ(ZipEntry(archive, QStringLiteral("Qvdata.dat")), bytes);
+        QTemporaryDir out;
+        ASSERT_EQ(ExtractNamedEntries(archive, out.path(), {QStringLiteral("Qvdata.xml"), QStringLiteral("Qvdata.dat")}, &error),
+                  TExtractResult::Extracted)
+            << error.toStdString();
+        EXPECT_EQ(ReadWholeFile(out.filePath(QStringLiteral("Qvdata.dat"))), bytes);
+        EXPECT_EQ(ReadWholeFile(out.filePath(QStringLiteral("Qvdata.xml"))), QByteArray("<QVDATA/>"));
+    }
+    // A long run spread over several pieces still deflates to almost nothing: each piece sees
+    // the one before it.
+    QTemporaryDir folder;
+    WriteWholeFile(folder.filePath(QStringLiteral("Qvdata.dat")), QByteArray(5 << 20, 'r'));
+    QString error;
+    ASSERT_TRUE(WriteArchive(folder.filePath(QStringLiteral("run.zip")), folder.path(), {QStringLiteral("Qvdata.dat")}, &error));
+    EXPECT_LT(QFileInfo(folder.filePath(QStringLiteral("run.zip"))).size(), 20000);
 }
 
 TEST(ArchiveTest, EntriesThatExpandBeyondTheirLimitsAreRefused)

@@ -91,7 +91,7 @@ TF1View::TF1View(TF1Book* book, QWidget* parent) : QAbstractScrollArea(parent), 
             refresh();
         });
         connect(m_book, &TF1Book::OnTopLeftChanged, this, refresh);
-        connect(m_book, &TF1Book::OnSelChange, viewport(), qOverload<>(&QWidget::update));
+        connect(m_book, &TF1Book::OnSelChange, this, &TF1View::SelectionChanged);
         connect(m_book, &TF1Book::EditStateChanged, this, &TF1View::EditStateChanged);
         ApplySettings();
         SyncScrollBars();
@@ -222,7 +222,7 @@ bool TF1View::viewportEvent(QEvent* event)
 
 // --- drawing -------------------------------------------------------------------------------------
 
-void TF1View::paintEvent(QPaintEvent*)
+void TF1View::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), m_book ? m_book->ExtraColor() : palette().color(QPalette::Window));
@@ -230,12 +230,24 @@ void TF1View::paintEvent(QPaintEvent*)
         return;
     const TLayout l = Layout();
     const double scale = Scale();
+    const QRect dirty = event->rect();
+    const QRect dirtyCells =
+        (event->region() & QRect(l.HeadW, l.HeadH, viewport()->width(), viewport()->height())).boundingRect();
     TSheetPaintOptions options;
     options.Background = m_book->BackColor();
+    // Only the rows the repaint reaches are drawn, with one more on either side for the borders
+    // that lie across their edges; every column is, for text running on over its neighbours.
+    // Anything drawn beyond the headings' edge is covered by the headings.
+    auto dirtyRows = [&](const TSheetAxis& rows) {
+        const int first = std::clamp(rows.IndexAt(dirtyCells.top()), rows.First(), rows.Last());
+        const int last = std::clamp(rows.IndexAt(dirtyCells.bottom()), rows.First(), rows.Last());
+        return std::pair(std::max(rows.First(), first - 1), std::min(rows.Last(), last + 1));
+    };
     auto pane = [&](const TSheetAxis& rows, const TSheetAxis& cols) {
-        if (rows.Count() > 0 && cols.Count() > 0)
-            PaintCells(painter, *m_book, {rows.First(), cols.First(), rows.Last(), cols.Last()}, rows, cols, scale,
-                       options);
+        if (rows.Count() <= 0 || cols.Count() <= 0 || dirtyCells.isEmpty())
+            return;
+        const auto [first, last] = dirtyRows(rows);
+        PaintCells(painter, *m_book, {first, cols.First(), last, cols.Last()}, rows, cols, scale, options);
     };
     if (l.HasFrozenRows && l.HasFrozenCols)
         pane(l.FrozenRows, l.FrozenCols);
@@ -252,7 +264,35 @@ void TF1View::paintEvent(QPaintEvent*)
         painter.drawLine(l.Cols.Edge(l.Cols.First()) - 1, l.HeadH, l.Cols.Edge(l.Cols.First()) - 1, viewport()->height());
     if (m_book->ShowSelections() != F1Off)
         PaintSelection(painter, l);
-    PaintHeadings(painter, l);
+    PaintHeadings(painter, l, dirty);
+    m_paintedMarks = SelectionMarks(l);
+}
+
+QRegion TF1View::SelectionMarks(const TLayout& l) const
+{
+    QRegion marks;
+    const QRect cells(l.HeadW, l.HeadH, viewport()->width(), viewport()->height());
+    // The frames are drawn with a pen of two pixels centred on the edges.
+    auto frame = [&](const TF1RangeRef& range) { marks += RangeRect(l, range).adjusted(-2, -2, 2, 2) & cells; };
+    if (m_book->ShowSelections() != F1Off) {
+        for (int i = 0; i < m_book->SelectionCount(); ++i)
+            frame(m_book->SelectionEx(i));
+        frame(ActiveArea());
+    }
+    const TF1RangeRef sel = m_book->SelectionEx(m_book->SelectionCount() - 1);
+    const QRect rect = RangeRect(l, sel);
+    if (l.HeadH > 0)
+        marks += QRect(QPoint(rect.left(), 0), QPoint(rect.right(), l.HeadH - 1)) & QRect(l.HeadW, 0, viewport()->width(), l.HeadH);
+    if (l.HeadW > 0)
+        marks += QRect(QPoint(0, rect.top()), QPoint(l.HeadW - 1, rect.bottom())) & QRect(0, l.HeadH, l.HeadW, viewport()->height());
+    return marks;
+}
+
+void TF1View::SelectionChanged()
+{
+    if (!m_book)
+        return;
+    viewport()->update(m_paintedMarks.united(SelectionMarks(Layout())));
 }
 
 void TF1View::PaintSelection(QPainter& painter, const TLayout& l)
@@ -280,7 +320,7 @@ void TF1View::PaintSelection(QPainter& painter, const TLayout& l)
     painter.restore();
 }
 
-void TF1View::PaintHeadings(QPainter& painter, const TLayout& l)
+void TF1View::PaintHeadings(QPainter& painter, const TLayout& l, const QRect& dirty)
 {
     if (l.HeadW == 0 && l.HeadH == 0)
         return;
@@ -293,6 +333,8 @@ void TF1View::PaintHeadings(QPainter& painter, const TLayout& l)
     font = ScaledFont(font, Scale());
     painter.setFont(font);
     auto heading = [&](const QRect& rect, const QString& text, bool isMarked) {
+        if (!rect.intersects(dirty))
+            return;
         painter.fillRect(rect, isMarked ? marked : face);
         painter.setPen(line);
         painter.drawLine(rect.topRight(), rect.bottomRight());
@@ -344,8 +386,12 @@ QRect TF1View::RangeToPixelsEx(int row1, int col1, int row2, int col2) const
 {
     if (!m_book)
         return {};
-    const TF1RangeRef r = TF1RangeRef{row1, col1, row2, col2}.Normalized();
-    const TLayout l = Layout();
+    return RangeRect(Layout(), {row1, col1, row2, col2});
+}
+
+QRect TF1View::RangeRect(const TLayout& l, const TF1RangeRef& range) const
+{
+    const TF1RangeRef r = range.Normalized();
     return QRect(QPoint(l.ColAxis(r.StartCol).Edge(r.StartCol), l.RowAxis(r.StartRow).Edge(r.StartRow)),
                  QPoint(l.ColAxis(r.EndCol).Edge(r.EndCol + 1) - 1, l.RowAxis(r.EndRow).Edge(r.EndRow + 1) - 1));
 }

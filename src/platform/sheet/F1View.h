@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QRegion>
 #include <QRect>
 
 class QLineEdit;
@@ -72,8 +73,12 @@ private:
     int FirstScrollCol() const;
     void SyncScrollBars();
     void ApplySettings();
-    void PaintHeadings(QPainter& painter, const TLayout& layout);
+    void PaintHeadings(QPainter& painter, const TLayout& layout, const QRect& dirty);
     void PaintSelection(QPainter& painter, const TLayout& layout);
+    QRect RangeRect(const TLayout& layout, const TF1RangeRef& range) const;
+    // What the selection marks on screen: its frames and tints, and the headings it darkens.
+    QRegion SelectionMarks(const TLayout& layout) const;
+    void SelectionChanged();
 
     // Selection and navigation.
     bool CommitEdit();
@@ -104,6 +109,8 @@ private:
     TCellPos m_addedAnchor{1, 1};
     std::optional<TResize> m_resize;
     bool m_updatingScrollBars = false;
+    // The selection marks as last painted: a selection change repaints them and the new ones.
+    QRegion m_paintedMarks;
 };
 
 // The whole sheet (every row and column up to MaxRow and MaxCol, with the headings the book

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -386,6 +388,47 @@ TEST_F(ViewTest, KeysAndMouseMoveAndExtendTheSelection)
     Click(view.viewport(), QPoint(view.RangeToPixelsEx(1, 5, 1, 5).center().x(), 2));
     EXPECT_EQ(book.SelectionEx(0), (TF1RangeRef{1, 5, 40, 5}));
     EXPECT_FALSE(book.Modified());
+}
+
+// A selection change repaints only what it touches; what the screen then shows must be what a
+// whole repaint draws: thick borders across row edges, a merged area over rows, text running on
+// over its neighbours, ranges and headings marked and unmarked.
+TEST_F(ViewTest, ScreenAfterSelectionChangesEqualsAWholeRepaint)
+{
+    TF1CellFormat framed;
+    for (int side : {F1BorderTop, F1BorderBottom, F1BorderLeft, F1BorderRight})
+        framed.SetBorderStyle(side, F1BorderThick);
+    book.SetSelection(4, 2, 9, 5);
+    book.SetCellFormat(framed);
+    TF1CellFormat merged;
+    merged.SetMergeCells(true);
+    book.SetSelection(6, 3, 8, 4);
+    book.SetCellFormat(merged);
+    book.SetTextRC(6, 3, QStringLiteral("合并的区域"));
+    book.SetTextRC(11, 2, QStringLiteral("a text much longer than its cell runs on to the right"));
+    book.SetActiveCell(5, 3);
+    QCoreApplication::processEvents();
+    QWindow* window = view.window()->windowHandle();
+    ASSERT_TRUE(window);
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>> steps = {
+        {Qt::Key_Down, Qt::NoModifier},  {Qt::Key_Down, Qt::NoModifier},   {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier},    {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Down, Qt::NoModifier},  {Qt::Key_Down, Qt::NoModifier},   {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Left, Qt::NoModifier},  {Qt::Key_Up, Qt::NoModifier},     {Qt::Key_Up, Qt::ShiftModifier},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        Key(&view, steps[i].first, steps[i].second);
+        QCoreApplication::processEvents();
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        if (shown != whole) {
+            shown.save(TestOutputPath(QStringLiteral("sheet-view-partial-shown.png")));
+            whole.save(TestOutputPath(QStringLiteral("sheet-view-partial-whole.png")));
+            FAIL() << "the screen differs from a whole repaint";
+        }
+    }
 }
 
 TEST_F(ViewTest, HeadingsDragResizesOnlyWhenTheSizeIsNotLocked)
