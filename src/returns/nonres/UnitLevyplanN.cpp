@@ -69,6 +69,23 @@ int GetDeclareQuarter(const TDeclareRec* decl)
     return (day.month() - 1) / 3 + 1;
 }
 
+void SetPreviousQuarterPeriod(TDeclareRec* decl, const QDate& today)
+{
+    // Created in May it is the first quarter, in January to March the fourth of the year before.
+    int year = today.year();
+    int first = today.month() - 3;
+    if (today.month() < 4) {
+        year -= 1;
+        first = 10;
+    }
+    const int last = (first - 1) / 3 * 3 + 3;
+    decl->CT = NowSerial();
+    decl->LT = decl->CT;
+    decl->ST = static_cast<std::int32_t>(DateToSerial(QDate(year, first, 1)));
+    decl->SB = DateToSerial(QDate(year, last - 2, 1));
+    decl->SE = DateToSerial(QDate(year, last, QDate(year, last, 1).daysInMonth())) + 86399.0 / 86400.0;
+}
+
 double RoundFloat2(double value)
 {
     const double scaled = QString::number(value * 100.0, 'g', 15).toDouble();
@@ -236,7 +253,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
         return false;
 
     if (m_def.Quarterly)
-        NewQuarterPeriod(decl);
+        SetPreviousQuarterPeriod(decl, QDate::currentDate());
     else
         SetPreviousYearPeriod(decl);
 
@@ -282,27 +299,6 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     ApplyCollectType(decl);
     decl->Modified = 0;
     return true;
-}
-
-void TLevyplanDecalre::NewQuarterPeriod(TDeclareRec* decl)
-{
-    // The quarter before the current one: created in May it is the first, in January to March
-    // the fourth of the year before.
-    const QDate today = QDate::currentDate();
-    int year = today.year();
-    int month = today.month();
-    int first = month - 3;
-    if (month < 4) {
-        year -= 1;
-        first = 10;
-    }
-    const int last = (first - 1) / 3 * 3 + 3;
-    decl->CT = NowSerial();
-    decl->LT = decl->CT;
-    decl->ST = static_cast<std::int32_t>(DateToSerial(QDate(year, first, 1)));
-    decl->SB = DateToSerial(QDate(year, last - 2, 1));
-    const QDate end(year, last, QDate(year, last, 1).daysInMonth());
-    decl->SE = DateToSerial(end) + (86399.0 / 86400.0);
 }
 
 int TLevyplanDecalre::SameQuarterDeclarations(TDeclareRec* decl)

@@ -94,6 +94,9 @@ struct TNonresKindDef {
 // The annual return.
 const TNonresKindDef& AnnualKind();
 
+// The period of a new quarterly declaration made on `today`: the quarter of the month three
+// months back (SB its first day, SE the end of its last day; the key ST that month's first day).
+void SetPreviousQuarterPeriod(TDeclareRec* decl, const QDate& today);
 // The quarter of a declaration, from its period key: 1 .. 4.
 int GetDeclareQuarter(const TDeclareRec* decl);
 // A value rounded to whole cents, half away from zero (read at 15 significant digits first, as the
@@ -185,7 +188,6 @@ protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
-    void NewQuarterPeriod(TDeclareRec* decl);
     int SameQuarterDeclarations(TDeclareRec* decl);
     std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next, const QString& question);
 

@@ -57,6 +57,31 @@ TEST(NonresQuarter, QuarterOfThePeriodKeyAndRoundingToCents)
         EXPECT_DOUBLE_EQ(RoundFloat2(v.Value), v.Rounded) << v.Value;
 }
 
+TEST(NonresQuarter, NewDeclarationCoversThePreviousQuarter)
+{
+    const struct {
+        QDate Today;
+        QDate Begin;
+        QDate End;
+        QDate Key;
+    } cases[] = {
+        {{2010, 2, 15}, {2009, 10, 1}, {2009, 12, 31}, {2009, 10, 1}},
+        {{2010, 5, 20}, {2010, 1, 1}, {2010, 3, 31}, {2010, 2, 1}},
+        {{2010, 4, 1}, {2010, 1, 1}, {2010, 3, 31}, {2010, 1, 1}},
+        {{2010, 12, 31}, {2010, 7, 1}, {2010, 9, 30}, {2010, 9, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Today.toString(Qt::ISODate).toStdString());
+        TDeclareRec decl;
+        SetPreviousQuarterPeriod(&decl, c.Today);
+        EXPECT_EQ(SerialToDate(decl.SB), c.Begin);
+        EXPECT_EQ(SerialToDateTime(decl.SE), QDateTime(c.End, QTime(23, 59, 59))) << "the end of the quarter's last day";
+        EXPECT_EQ(SerialToDate(decl.ST), c.Key);
+        EXPECT_EQ(GetDeclareYear(&decl), c.Begin.year());
+        EXPECT_EQ(GetDeclareQuarter(&decl), (c.Begin.month() - 1) / 3 + 1);
+    }
+}
+
 TEST(NonresQuarter, CollectionTypeChoosesTheForms)
 {
     const struct {

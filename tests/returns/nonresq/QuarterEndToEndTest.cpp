@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +66,9 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("非居民企业所得税季度申报封面"),
                                                   QStringLiteral("非居民企业所得税季度纳税申报表（A类）")}));
         EXPECT_EQ(run.Book()->TextRC(6, 7), QStringLiteral("840 美国"));
+        auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
+        ASSERT_NE(notes, nullptr);
+        EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("按季度预缴"))) << "the form's notes from the shipped help";
         TypeIntoCell(run, 10, 5, QStringLiteral("40000"));  // line 3 本季度利润额, 依法申报金额
         TypeIntoCell(run, 14, 5, QStringLiteral("0.25"));   // line 7 法定税率
         TypeIntoCell(run, 16, 5, QStringLiteral("0.25"));   // line 9 实际征收率
@@ -81,6 +85,7 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
         TypeIntoCell(run, 16, 5, QStringLiteral("0.25"));
         TypeIntoCell(run, 19, 5, QStringLiteral("10000"));  // line 12 本季度前已预缴, the first quarter's tax
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(20, 5), 15000) << "line 13: this year's prepaid tax, the first quarter's included";
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-nonresq-a-form.png"))));
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
         run.CloseTab();
