@@ -196,3 +196,22 @@ TEST(NonresQuarter, FilingWritesBothMessagesIntoTheZip)
     EXPECT_TRUE(Flat(ZipEntry(zip, b)).contains(QStringLiteral("<pzzlDm>312</pzzlDm>")));
     EXPECT_EQ(GetDeclareStatus(&w.Decl), QvStatusDeclared);
 }
+
+TEST(NonresQuarter, BackupRestoresTheQuarterAndItsForms)
+{
+    QTemporaryDir dir;
+    TQuarterWindow source(QStringLiteral("C"), 3);
+    source.Set("B0B01", Declared, 1, 1234.56);
+    source.SetText("A0A01", Remarks, 5, QStringLiteral("备注"));
+    const QByteArray saved = source.Stream();
+    const QString file = dir.filePath(QStringLiteral("q.zip"));
+    QString error;
+    ASSERT_TRUE(source.Kind->ExportTo(&source.Decl, file, &error)) << error.toStdString();
+    EXPECT_EQ(ZipEntries(file), QStringList{QStringLiteral("310101234567890(2009).etf")});
+
+    TQuarterWindow target(QStringLiteral("A"), 3);
+    ASSERT_TRUE(target.Kind->ImportFrom(&target.Decl, file, &error)) << error.toStdString();
+    EXPECT_EQ(target.Info()->HeaderReserved, 3);
+    EXPECT_EQ(target.Info()->CollectType, QStringLiteral("C"));
+    EXPECT_EQ(target.Stream(), saved);
+}

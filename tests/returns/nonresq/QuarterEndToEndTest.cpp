@@ -7,7 +7,9 @@
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextBrowser>
@@ -33,14 +35,17 @@ protected:
 };
 
 // The details of a new quarterly return: the investor's region, 2009 and the quarter.
+void FillDetails(QDialog* dialog, int quarter)
+{
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
+    dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"))->setValue(2009);
+    dialog->findChild<QSpinBox*>(QStringLiteral("edtReportJ"))->setValue(quarter);
+}
+
 TModalDriver::TStep Details(int quarter)
 {
-    return Accept([quarter](QDialog* dialog) {
-        ASSERT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
-        dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"))->setValue(2009);
-        dialog->findChild<QSpinBox*>(QStringLiteral("edtReportJ"))->setValue(quarter);
-    });
+    return Accept([quarter](QDialog* dialog) { FillDetails(dialog, quarter); });
 }
 
 int Returns(TProgramRun& run)
@@ -133,4 +138,46 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
     for (const QString& part : {QStringLiteral("<sjynsdse>5000.00</sjynsdse>"), QStringLiteral("<bjdqYyjsdse>10000.00</bjdqYyjsdse>"),
                                 QStringLiteral("<bndYyjsdse>15000.00</bndYyjsdse>"), QStringLiteral("<pzzlDm>308</pzzlDm>")})
         EXPECT_TRUE(a.contains(part)) << part.toStdString() << "\n" << a.toStdString();
+}
+
+TEST_F(NonresQuarterEndToEndTest, DeemedProfitReturnFilledAndFiled)
+{
+    const QString name = QStringLiteral("上海核定咨询有限公司");
+    const QString number = QStringLiteral("310101000000006");
+    const QString package = folder.Path() + QStringLiteral("q3.zip");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([&](QDialog* dialog) {
+                                                     FillDetails(dialog, 3);
+                                                     // "B类企业，按核定方式", by the projects' income
+                                                     auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
+                                                     types->findChildren<QRadioButton*>().at(1)->click();
+                                                 })}));
+        EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("非居民企业所得税季度申报封面"),
+                                                  QStringLiteral("非居民企业所得税季度纳税申报表（B类）")}));
+        TypeIntoCell(run, 8, 3, QStringLiteral("设计劳务"));  // project 1's name
+        TypeIntoCell(run, 8, 6, QStringLiteral("100000"));    // line 1 收入额
+        TypeIntoCell(run, 9, 6, QStringLiteral("0.15"));      // line 2 利润率
+        TypeIntoCell(run, 27, 6, QStringLiteral("0.25"));     // line 20 税率
+        TypeIntoCell(run, 29, 6, QStringLiteral("0.25"));     // line 22 实际征收率
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 6), 15000) << "line 3";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(30, 6), 3750) << "line 23";
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-nonresq-b-form.png"))));
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        EXPECT_EQ(run.Book()->TextRC(8, 3), QStringLiteral("设计劳务")) << "the name is kept";
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+    }), 0);
+
+    const QString message = QStringLiteral("taxML_sbbQysds2008FjmJdB_20090701_20090930_") + number + QStringLiteral("_v10.xml");
+    ASSERT_EQ(ZipEntries(package), QStringList{message});
+    const QString b = GbkDecode(ZipEntry(package, message)).remove(QRegularExpression(QStringLiteral("\\s*\\n\\s*")));
+    for (const QString& part : {QStringLiteral("<xmmc>设计劳务</xmmc><sre><zzje>0.00</zzje><yfsbje>100000.00</yfsbje></sre>"
+                                               "<swjgHdlrl>0.1500</swjgHdlrl><ynssde>15000.00</ynssde>"),
+                                QStringLiteral("<sjYnsdse>3750.00</sjYnsdse>"), QStringLiteral("<pzzlDm>312</pzzlDm>")})
+        EXPECT_TRUE(b.contains(part)) << part.toStdString() << "\n" << b.toStdString();
 }
