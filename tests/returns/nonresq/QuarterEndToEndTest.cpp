@@ -84,7 +84,9 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
         run.CloseTab();
 
         // The second quarter: 20000 more taxed at 25%, with the first quarter's 10000 prepaid.
+        ClearShownMessages();
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Details(2)}));
+        EXPECT_TRUE(ShownMessages().isEmpty()) << "another quarter of the year is not asked about";
         TypeIntoCell(run, 10, 5, QStringLiteral("20000"));
         TypeIntoCell(run, 14, 5, QStringLiteral("0.25"));
         TypeIntoCell(run, 16, 5, QStringLiteral("0.25"));
