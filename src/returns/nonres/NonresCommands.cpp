@@ -30,6 +30,8 @@ constexpr TGroupDef Groups[] = {
     {u"年报", u"年度申报报表", u"非居民企业年度所得税申报报表列表", 'T'},
     {u"财务", u"附送财务报表", u"年度申报附送财务报表列表", 'F'},
 };
+// The quarterly return's only group.
+constexpr TGroupDef QuarterGroup = {u"季报", u"季度申报报表", u"季度所得税申报报表列表息", 'T'};
 constexpr int GroupImage = 31;
 
 std::int32_t CodeOf(TQvReportData* data) { return data->Report->GetDataCode(data); }
@@ -92,10 +94,16 @@ void TLevyplanDecalre::BuildEditWindow(TDeclareRec* decl)
     FillCommandItems(window->GetEditMenuItems(), c, {cmdSave, cmdDiscard, sep, cmdRefresh, sep, sep, cmdExportExcel, sep});
     FillCommandItems(window->GetViewMenuItems(), c, {});
     FillCommandItems(window->GetHelpMenuItems(), c, {cmdOnlineSupport, sep});
-    FillCommandItems(window->GetMainToolbarItems(), c,
-                     {cmdOnlineSupport, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep, cmdProperties,
-                      sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep, cmdTaxpayer,
-                      cmdLossHistory, sep, sep, cmdExportExcel});
+    if (m_def.Quarterly)
+        FillCommandItems(window->GetMainToolbarItems(), c,
+                         {cmdOnlineSupport, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep, cmdProperties,
+                          sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep, cmdTaxpayer, sep,
+                          sep, cmdExportExcel});
+    else
+        FillCommandItems(window->GetMainToolbarItems(), c,
+                         {cmdOnlineSupport, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep, cmdProperties,
+                          sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep, cmdTaxpayer,
+                          cmdLossHistory, sep, sep, cmdExportExcel});
     FillCommandItems(window->GetReportToolbarItems(), c, {cmdRefresh, sep});
     // The report after the cover (EINFO has no entry of its own in the panel).
     if (decl->ReportDataList && decl->ReportDataList->size() > 1)
@@ -117,8 +125,8 @@ void TLevyplanDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list
         return;
     if (!info->ReportGroups) {
         info->ReportGroups = new TReportActionList;
-        for (int g = 0; g < 2; ++g) {
-            const TGroupDef& d = Groups[g];
+        for (int g = 0; g < (m_def.Quarterly ? 1 : 2); ++g) {
+            const TGroupDef& d = m_def.Quarterly ? QuarterGroup : Groups[g];
             TReportGroupRec* record =
                 NewReportGroup(qApp, info->ReportGroups, g, GroupImage, QChar(d.MenuChar), QString::fromUtf16(d.Short),
                                QString::fromUtf16(d.Caption), QString::fromUtf16(d.Hint), true, true);
@@ -161,7 +169,9 @@ void TLevyplanDecalre::FillReportGroups(TDeclareRec* decl, TReportGroupList* gro
     QList<TQvReportData*> statements;
     for (qsizetype i = 1; i < reports.size(); ++i) {
         const std::int32_t id = CodeOf(reports[i]);
-        if (id >= ReportIdOfIndex(riEINFO) && id <= ReportIdOfIndex(riB0000))
+        if (m_def.Quarterly)
+            forms.append(reports[i]);
+        else if (id >= ReportIdOfIndex(riEINFO) && id <= ReportIdOfIndex(riB0000))
             forms.append(reports[i]);
         else if (id >= ReportIdOfIndex(riF0501) && id <= ReportIdOfIndex(riF0704))
             statements.append(reports[i]);
@@ -180,13 +190,18 @@ void TLevyplanDecalre::FillReportGroups(TDeclareRec* decl, TReportGroupList* gro
                 TReportAction* show = OwnAction(data->Report->GetAction(data, 0));
                 if (!show)
                     continue;
-                if (CodeOf(data) == ReportIdOfIndex(riB0000))
+                // The deemed-profit form stands apart from the forms before it.
+                if (CodeOf(data) == ReportIdOfIndex(riB0000) || (m_def.Quarterly && CodeOf(data) == ReportId(2)))
                     add(CommandSeparator);
                 show->SetMenuChar(GroupMenuChar(position++));
                 g->Items->append(NewActionItem(show, 0));
             }
         };
-        if (index == 0) {
+        if (index == 0 && m_def.Quarterly) {
+            add(cmdTaxpayer, 0);
+            add(CommandSeparator);
+            addShows(forms);
+        } else if (index == 0) {
             add(cmdTaxpayer, 0);
             add(cmdLossHistory, 1);
             add(CommandSeparator);
@@ -271,10 +286,12 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
         setFree(i, true, false);
     set(cmdStatementsStyle, t, w);
     // The loss-history commands are offered while the loss schedule takes its losses from the
-    // history.
-    const bool lossHistory = IsLossHistoryEntry(FindReportData(decl, ReportIdOfIndex(riA0200)));
-    for (int i : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
-        set(i, lossHistory, true);
+    // history; the quarterly return has neither and leaves them as they were made.
+    if (!m_def.Quarterly) {
+        const bool lossHistory = IsLossHistoryEntry(FindReportData(decl, ReportIdOfIndex(riA0200)));
+        for (int i : {cmdLossHistory, cmdLossHistoryData, cmdLossSchedule})
+            set(i, lossHistory, true);
+    }
     const bool related = info->RelatedFlag == 1;
     set(cmdNewForeignInvestment, t && related, true);
     setFree(cmdDeleteForeignInvestment, t && related, false);
@@ -285,7 +302,12 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(cmdNewLedger, t, true);
     setFree(cmdDeleteLedger, t, false);
 
-    if (info->ReportGroups && info->ReportGroups->size() == 2) {
+    if (m_def.Quarterly && info->ReportGroups) {
+        for (TCustomReportAction* group : *info->ReportGroups) {
+            group->SetVisible(group->ActionIndex < 2);
+            group->SetEnabled(group->ActionIndex < 2);
+        }
+    } else if (info->ReportGroups && info->ReportGroups->size() == 2) {
         const bool statements =
             info->CollectType != u"B" && (s < QvStatusDeclared || info->StatementSet != 0);
         info->ReportGroups->at(0)->SetVisible(true);
@@ -328,9 +350,13 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
             active->Report->ExecuteAction(action);
         break;
     case cmdLossHistory: case cmdLossHistoryData:
-        ExecuteReportDataAction(FindReportData(decl, ReportIdOfIndex(riHIS_I)), 0);
+        if (!m_def.Quarterly)
+            ExecuteReportDataAction(FindReportData(decl, ReportIdOfIndex(riHIS_I)), 0);
         break;
-    case cmdLossSchedule: ExecuteReportDataAction(FindReportData(decl, ReportIdOfIndex(riA0200)), 0); break;
+    case cmdLossSchedule:
+        if (!m_def.Quarterly)
+            ExecuteReportDataAction(FindReportData(decl, ReportIdOfIndex(riA0200)), 0);
+        break;
     case cmdDeleteForeignInvestment: case cmdDeleteLedger:
         if (active)
             DeleteReportData(active);
@@ -501,13 +527,13 @@ void TLevyplanDecalre::GetPrintItems(TDeclareRec* decl, TPrintItemList* list)
         list->append(item);
     };
     bool first = true;
-    for (int index : {riA0000, riA0100, riA0200, riB0000}) {
+    for (int index : m_def.PrintIndexes) {
         TReportDataList instances;
-        GetReportDataList(decl, ReportIdOfIndex(index), &instances);
+        GetReportDataList(decl, ReportId(index), &instances);
         if (instances.isEmpty())
             continue;
         if (first)
-            line(0, QStringLiteral("非居民企业所得税年度申报报表集"), nullptr);
+            line(0, m_def.PrintTitle, nullptr);
         first = false;
         for (TQvReportData* data : instances)
             line(1, data->Name, data);

@@ -26,7 +26,15 @@
 namespace Nonres {
 
 
-TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
+namespace {
+bool IsQuarterly(TDeclareRec* decl)
+{
+    const TLevyplanDecalre* kind = TLevyplanDecalre::Instance(decl);
+    return kind && kind->Def().Quarterly;
+}
+}  // namespace
+
+TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl), m_quarterly(IsQuarterly(decl))
 {
     setObjectName(QStringLiteral("TfrmDeclareDetail"));
     setWindowTitle(QStringLiteral("申报报表属性"));
@@ -46,7 +54,22 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
     for (QDateEdit* edit : {edtBegindate, edtEndDate})
         edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
+    if (m_quarterly) {
+        // The year and the quarter side by side.
+        edtReportJ = new QSpinBox(this);
+        edtReportJ->setObjectName(QStringLiteral("edtReportJ"));
+        edtReportJ->setRange(1, 4);
+        auto* period = new QHBoxLayout;
+        period->addWidget(edtReportYear);
+        period->addWidget(new QLabel(QStringLiteral("年"), this));
+        period->addWidget(edtReportJ);
+        period->addWidget(new QLabel(QStringLiteral("季报"), this));
+        auto* label = new QLabel(QStringLiteral("所属期(&T):"), this);
+        label->setBuddy(edtReportYear);
+        form->addRow(label, period);
+    } else {
+        form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
+    }
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
     m_area = new TInvestorAreaField(this, InfoOf(decl)->RegisterType);
@@ -105,13 +128,16 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     ckHZNS->setObjectName(QStringLiteral("ckHZNS"));
     flags->addWidget(ckCZDB);
     flags->addWidget(ckHZNS);
+    // The quarterly return has neither flag.
+    ckCZDB->setVisible(!m_quarterly);
+    ckHZNS->setVisible(!m_quarterly);
     layout->addLayout(flags, 4, 1);
     layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
                                     {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
                                      QStringLiteral("&Z.已完成申报结果确认")},
                                     rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
                       5, 0, 1, 2);
-    QDialogButtonBox* buttons = OkCancelButtons(this, QStringLiteral("放弃(&Q)"));
+    QDialogButtonBox* buttons = OkCancelButtons(this, m_quarterly ? QStringLiteral("放弃(&C)") : QStringLiteral("放弃(&Q)"));
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 6, 0, 1, 2);
 
@@ -122,6 +148,8 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+    if (edtReportJ)
+        connect(edtReportJ, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
 }
 
 void TfrmDeclareDetail::FillFromDeclare()
@@ -129,6 +157,10 @@ void TfrmDeclareDetail::FillFromDeclare()
     const TDeclareInfoRec* info = InfoOf(m_decl);
     QSignalBlocker block(edtReportYear);
     edtReportYear->setValue(GetDeclareYear(m_decl) ? GetDeclareYear(m_decl) : QDate::currentDate().year() - 1);
+    if (edtReportJ) {
+        QSignalBlocker blockQuarter(edtReportJ);
+        edtReportJ->setValue(GetDeclareQuarter(m_decl));
+    }
     edtBegindate->setDate(SerialToDate(m_decl->SB));
     edtEndDate->setDate(SerialToDate(m_decl->SE));
     lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(info->AreaCode) + u'\n' +
@@ -160,6 +192,8 @@ void TfrmDeclareDetail::UpdateControls()
     const int rights = GetRightsLevel(m_decl);
     const bool locked = !(rights >= QvRightsReadWrite && option == 0);
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
+    if (edtReportJ)
+        edtReportJ->setEnabled(edtReportYear->isEnabled());
     for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet, ckCZDB, ckHZNS})
         w->setEnabled(!locked);
     for (QAbstractButton* b : rgiEnterpriseType->buttons())
@@ -177,6 +211,12 @@ void TfrmDeclareDetail::YearChanged()
 {
     UpdateControls();
     const int year = edtReportYear->value();
+    if (edtReportJ) {
+        const int last = edtReportJ->value() * 3;
+        edtBegindate->setDate(QDate(year, last - 2, 1));
+        edtEndDate->setDate(QDate(year, last, QDate(year, last, 1).daysInMonth()));
+        return;
+    }
     edtBegindate->setDate(QDate(year, 1, 1));
     edtEndDate->setDate(QDate(year, 12, 31));
 }
@@ -218,17 +258,23 @@ void TfrmDeclareDetail::Apply()
         m_decl->SB = DateToSerial(edtBegindate->date());
         m_decl->SE = DateToSerial(edtEndDate->date());
         if (status == QvStatusNew) {
-            const QDate yearEnd(edtReportYear->value(), 12, 31);
-            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
-            info->Year = static_cast<std::uint16_t>(edtReportYear->value());
+            // The period key: the year's last day, or the first day of the quarter's last month.
+            const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
+                                         : QDate(edtReportYear->value(), 12, 31);
+            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(key)) & 0xFFFF);
+            info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
+            if (edtReportJ)
+                info->HeaderReserved = static_cast<std::uint8_t>(edtReportJ->value());
         }
         m_decl->DT = 0;
         m_decl->AT = 0;
         info->LockFlag = 0;
         info->CollectType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
         info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
-        info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
-        info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
+        if (!m_quarterly) {
+            info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
+            info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
+        }
         info->InvestArea = m_area->Area();
         info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
         break;

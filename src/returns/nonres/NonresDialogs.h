@@ -1,6 +1,7 @@
-// The declaration details dialog of the non-resident annual return: year and period, collection
-// type, deeming method, the main investor's region, the representative-office and consolidated
-// flags, the filling date and, for an administrator, the status.
+// The declaration details dialog of the non-resident returns: year (and in the quarterly return the
+// quarter) and period, collection type, deeming method, the main investor's region, the
+// representative-office and consolidated flags (annual only), the filling date and, for an
+// administrator, the status.
 #pragma once
 
 #include <QDialog>
@@ -35,6 +36,7 @@ public:
 
     QLabel* lblInfo = nullptr;
     QSpinBox* edtReportYear = nullptr;
+    QSpinBox* edtReportJ = nullptr;  // the quarter; only in the quarterly return
     QDateEdit* edtBegindate = nullptr;
     QDateEdit* edtEndDate = nullptr;
     QLineEdit* edtAreaCode = nullptr;
@@ -58,6 +60,7 @@ private:
     void YearChanged();
 
     TDeclareRec* m_decl;
+    bool m_quarterly = false;
     TInvestorAreaField* m_area = nullptr;
 };
 

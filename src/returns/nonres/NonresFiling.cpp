@@ -33,19 +33,21 @@ QString SerialText(double serial, const char* format) { return SerialToDateTime(
 const char16_t* const StatementFolders[] = {u"资产负债表2005版", u"利润表2005版", u"现金流量表2005版", u"资产负债表2007版",
                                             u"利润表2007版", u"现金流量表2007版", u"所有者权益变动表2007版"};
 
-bool IsAttached(std::int32_t id)
+bool IsAttached(const TLevyplanDecalre* kind, std::int32_t id)
 {
+    if (kind->Def().Quarterly)
+        return id == kind->ReportId(0);
     return id == ReportIdOfIndex(riEINFO) || (id >= ReportIdOfIndex(riF0501) && id <= ReportIdOfIndex(riF0704));
 }
 
 // The blocks of the cover and the statements, framed like the data stream; empty without any.
-QByteArray AttachedBlocks(TDeclareRec* decl)
+QByteArray AttachedBlocks(const TLevyplanDecalre* kind, TDeclareRec* decl)
 {
     QByteArray bytes;
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
     for (TQvReportData* data : *decl->ReportDataList)
-        if (IsAttached(data->Report->GetDataCode(data)))
+        if (IsAttached(kind, data->Report->GetDataCode(data)))
             WriteFramedBlock(&stream, data, InfoOf(decl)->DataVersion);
     if (!bytes.isEmpty())
         WriteStreamInteger(&stream, -1);
@@ -88,7 +90,10 @@ TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, b
         SetXmlChildText(head, "dlsbZjjgJbr", info->AgentHandler);
         SetXmlChildText(head, "dlsbZjjgJbrZyzjhm", info->AgentTaxId);
     }
-    if (xmlNode* affix = FindXmlNode(root, QStringLiteral("sbbHeadAffix"))) {
+    xmlNode* affix = FindXmlNode(root, QStringLiteral("sbbHeadAffix"));
+    if (!affix)
+        affix = FindXmlNode(root, QStringLiteral("headAffix"));
+    if (affix) {
         SetXmlChildText(affix, "lsbBz", QStringLiteral("N"));
         SetXmlChildText(affix, "sbrq", fillDate.toString(QStringLiteral("yyyyMMddHHmmss")));
     }
@@ -97,15 +102,15 @@ TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, b
         SetXmlChildText(head, "gjMc", GetAreaCodeName(info->InvestArea));
     }
     xmlNode* body = FindXmlNode(root, QStringLiteral("body"));
-    if (templateName == u"B0000") {
-        // The B form writes the whole body itself.
-        if (TQvReportData* data = kind->FindReportData(decl, ReportIdOfIndex(riB0000)); data && body)
+    if (templateName == u"B0000" || kind->Def().Quarterly) {
+        // The B form and the quarterly forms write the whole body themselves.
+        if (TQvReportData* data = kind->FindReportData(decl, kind->Def().Table().IdOf(templateName)); data && body)
             data->Report->WriteXml(data, body, 0);
     } else {
         FillTaxmlBody(kind, decl, body, [](const QString& code) { return CodeTable().IdOf(code); });
     }
     if (withData && decl->ReportDataList) {
-        const QByteArray blocks = AttachedBlocks(decl);
+        const QByteArray blocks = AttachedBlocks(kind, decl);
         if (!blocks.isEmpty()) {
             const QByteArray text = CompressToBase64(blocks).toLatin1();
             xmlAddChild(root, xmlNewDocComment(root->doc, X(text.constData())));
@@ -133,21 +138,15 @@ bool WriteFilingFiles(TDeclareRec* decl, const QString& folder, bool byArea, QSt
         return false;
     };
     const QString type = info->CollectType;
-    const struct {
-        bool Wanted;
-        const char16_t* Template;
-        const char16_t* FormId;
-    } forms[] = {{type == u"A" || type == u"C", u"A0000", u"sbbQysds2008FjmNdA"},
-                 {type == u"B" || type == u"C", u"B0000", u"sbbQysds2008FjmNdB"}};
-    for (const auto& form : forms) {
-        if (!form.Wanted)
+    for (const TNonresKindDef::TMessage& form : kind->Def().Messages) {
+        if (type != form.Letter && type != u"C")
             continue;
         QString encoding;
-        TXmlDocument doc = BuildTaxmlMessage(decl, QString::fromUtf16(form.Template), true, fillDate, &encoding);
+        TXmlDocument doc = BuildTaxmlMessage(decl, form.Template, true, fillDate, &encoding);
         if (doc.IsNull())
             continue;
         if (!makeFolder(messages) ||
-            !SaveXmlDocument(doc.Root()->doc, QDir(messages).filePath(FilingMessageName(decl, QString::fromUtf16(form.FormId))),
+            !SaveXmlDocument(doc.Root()->doc, QDir(messages).filePath(FilingMessageName(decl, form.FormId)),
                              encoding.toLatin1().constData(), error))
             return false;
     }
@@ -215,10 +214,12 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
         ShowErrorMessage(nullptr, UnsafeTaxpayerIdMessage(info->TaxpayerId));
         return 1;
     }
-    const bool folderMode = IsGuangdongOutsideShenzhen(info->AreaCode);
+    // The quarterly return is filed as a ZIP archive in every area.
+    const bool folderMode = !m_def.Quarterly && IsGuangdongOutsideShenzhen(info->AreaCode);
+    const QString archive = m_def.Quarterly ? QStringLiteral("%1(%2-%3).ZIP").arg(info->TaxpayerId).arg(info->Year).arg(info->HeaderReserved)
+                                            : QStringLiteral("%1(%2).ZIP").arg(info->TaxpayerId).arg(info->Year);
     QString target;
-    if (!ChooseFilingTarget(folderMode, FilingFolderName(info), QStringLiteral("%1(%2).ZIP").arg(info->TaxpayerId).arg(info->Year),
-                            &target))
+    if (!ChooseFilingTarget(folderMode, FilingFolderName(info), archive, &target))
         return 1;
     QString problem;
     if (!DeclareTo(decl, target, folderMode, &problem)) {

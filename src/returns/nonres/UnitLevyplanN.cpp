@@ -1,4 +1,4 @@
-// The declaration kind of the non-resident annual return: identity, the taxpayers it serves, the
+// The declaration kind of the non-resident returns: identity, the taxpayers it serves, the
 // declaration's life (new, load, save, close), the data stream and the report set.
 #include "UnitLevyplanN.h"
 
@@ -19,6 +19,7 @@
 
 #include <QIODevice>
 #include <QWidget>
+#include <cmath>
 
 namespace Nonres {
 
@@ -40,6 +41,57 @@ std::uint8_t StatementSetOfInstances(TLevyplanDecalre* kind, TDeclareRec* decl)
 
 }  // namespace
 
+const TNonresKindDef& AnnualKind()
+{
+    static const TNonresKindDef def = [] {
+        TNonresKindDef d;
+        d.Code = DeclareCode;
+        d.Name = QStringLiteral("非居民企业所得税年度申报表");
+        d.IdBase = ReportIdBase;
+        d.Table = &CodeTable;
+        d.NewReport = &NewNonresReport;
+        d.Wanted = &WantedReport;
+        d.CaptionFormat = QStringLiteral("%1年度非居民企业所得税申报表");
+        d.PrintTitle = QStringLiteral("非居民企业所得税年度申报报表集");
+        d.PrintIndexes = {riA0000, riA0100, riA0200, riB0000};
+        d.Messages = {{u'A', QStringLiteral("A0000"), QStringLiteral("sbbQysds2008FjmNdA")},
+                      {u'B', QStringLiteral("B0000"), QStringLiteral("sbbQysds2008FjmNdB")}};
+        return d;
+    }();
+    return def;
+}
+
+int GetDeclareQuarter(const TDeclareRec* decl)
+{
+    if (!decl)
+        return 0;
+    const QDate day = SerialToDate(static_cast<double>(decl->ST & 0xFFFF));
+    return (day.month() - 1) / 3 + 1;
+}
+
+void SetPreviousQuarterPeriod(TDeclareRec* decl, const QDate& today)
+{
+    // Created in May it is the first quarter, in January to March the fourth of the year before.
+    int year = today.year();
+    int first = today.month() - 3;
+    if (today.month() < 4) {
+        year -= 1;
+        first = 10;
+    }
+    const int last = (first - 1) / 3 * 3 + 3;
+    decl->CT = NowSerial();
+    decl->LT = decl->CT;
+    decl->ST = static_cast<std::int32_t>(DateToSerial(QDate(year, first, 1)));
+    decl->SB = DateToSerial(QDate(year, last - 2, 1));
+    decl->SE = DateToSerial(QDate(year, last, QDate(year, last, 1).daysInMonth())) + 86399.0 / 86400.0;
+}
+
+double RoundFloat2(double value)
+{
+    const double scaled = QString::number(value * 100.0, 'g', 15).toDouble();
+    return std::round(scaled) / 100.0;
+}
+
 TDeclareInfoRec* InfoOf(const TDeclareRec* decl)
 {
     return decl ? static_cast<TDeclareInfoRec*>(decl->PluginData) : nullptr;
@@ -55,7 +107,7 @@ bool IsNonresidentRegisterType(const QString& registerType)
     return registerType.startsWith(u'2') || registerType.startsWith(u'3');
 }
 
-TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares) : TCustomDeclare(declares)
+TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def) : TCustomDeclare(declares), m_def(def)
 {
     SetReportTemplateFolder(QStringLiteral(":/nonres/F1BOOK"));
     // The cells of the forms that show the taxpayer.
@@ -70,9 +122,9 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares) : TCustomDeclare(decla
         return {};
     });
     Reports = TCustomReports::Create<TLevyplanReports>(this);
-    Code = DeclareCode;
-    Name = QStringLiteral("非居民企业所得税年度申报表");
-    PeriodKind = 0;
+    Code = def.Code;
+    Name = def.Name;
+    PeriodKind = def.PeriodKind;
     if (IQvFramer* framer = GetFramer())
         g_appHandle = framer->GetAppHandle();
     LoadKindIcons(QStringLiteral(":/nonres/icons"));
@@ -200,7 +252,10 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     if (!ShowEntAreaConfigure(decl->Taxpayer->NSRSBH, GetDistrictCodeName(area), stateTax))
         return false;
 
-    SetPreviousYearPeriod(decl);
+    if (m_def.Quarterly)
+        SetPreviousQuarterPeriod(decl, QDate::currentDate());
+    else
+        SetPreviousYearPeriod(decl);
 
     NewDeclareInfo(decl);
     TDeclareInfoRec* info = InfoOf(decl);
@@ -218,15 +273,43 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     }
     SetDeclareStatus(decl, QvStatusUndeclared);
 
-    const int sameYear = SameYearDeclarations(decl);
-    if (sameYear > 0 &&
-        !AskYesNo(g_appHandle, SameYearDeclarationQuestion(sameYear, info->TaxpayerId + u'-' + info->TaxpayerName, info->Year))) {
-        CloseDeclare(decl);
-        return false;
+    const QString taxpayer = info->TaxpayerId + u'-' + info->TaxpayerName;
+    if (m_def.Quarterly) {
+        const int sameQuarter = SameQuarterDeclarations(decl);
+        if (sameQuarter > 0 &&
+            !AskYesNo(g_appHandle, QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年%4季度企业所得税申报表，"
+                                                  "单一纳税人同一季度只需要进行一份季度报表数据申报工作。\r\n"
+                                                  "为同一纳税人建立多份相同年度且相同季度的申报数据将容易造成多套报表不容易分辨和混淆！\r\n\r\n"
+                                                  "你确实需要进行多份季度申报么？\r\n选择〔是〕系统将为你建立申报报表；\r\n"
+                                                  "选择〔否〕将放弃当前申报的建立。")
+                                       .arg(sameQuarter)
+                                       .arg(taxpayer)
+                                       .arg(GetDeclareYear(decl))
+                                       .arg(GetDeclareQuarter(decl)))) {
+            CloseDeclare(decl);
+            return false;
+        }
+    } else {
+        const int sameYear = SameYearDeclarations(decl);
+        if (sameYear > 0 && !AskYesNo(g_appHandle, SameYearDeclarationQuestion(sameYear, taxpayer, info->Year))) {
+            CloseDeclare(decl);
+            return false;
+        }
     }
     ApplyCollectType(decl);
     decl->Modified = 0;
     return true;
+}
+
+int TLevyplanDecalre::SameQuarterDeclarations(TDeclareRec* decl)
+{
+    int count = 0;
+    if (decl && decl->Taxpayer && decl->Taxpayer->Declarations)
+        for (TDeclareRec* other : *decl->Taxpayer->Declarations)
+            if (other && other != decl && other->Declare && other->Declare->GetCode() == Code &&
+                GetDeclareYear(other) == GetDeclareYear(decl) && GetDeclareQuarter(other) == GetDeclareQuarter(decl))
+                ++count;
+    return count;
 }
 
 std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
@@ -262,7 +345,7 @@ void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
     const TDeclareInfoRec* info = InfoOf(decl);
     if (!info)
         return;
-    decl->Caption = QStringLiteral("%1年度非居民企业所得税申报表").arg(GetDeclareYear(decl));
+    decl->Caption = m_def.CaptionFormat.arg(GetDeclareYear(decl));
     auto* component = QvQuery<IQvComponentReference>(decl->EditWindow);
     if (QWidget* form = component ? component->GetComponent() : nullptr) {
         form->setWindowTitle(decl->Caption + u'-' + info->TaxpayerName);
@@ -279,10 +362,10 @@ void TLevyplanDecalre::ApplyCollectType(TDeclareRec* decl)
         return;
     ReadBackActiveReport(decl);
     if (IsDeclareEditable(decl)) {
-        for (int index = 0; index < ReportCount; ++index) {
-            switch (WantedReport(index, info->CollectType, info->StatementSet)) {
-            case TWanted::Present: EnsureReportData(decl, ReportIdOfIndex(index)); break;
-            case TWanted::Absent: RemoveReportData(decl, ReportIdOfIndex(index)); break;
+        for (int index = 0; index < m_def.Table().Count(); ++index) {
+            switch (m_def.Wanted(index, info->CollectType, info->StatementSet)) {
+            case TWanted::Present: EnsureReportData(decl, ReportId(index)); break;
+            case TWanted::Absent: RemoveReportData(decl, ReportId(index)); break;
             case TWanted::AsIs: break;
             }
         }
@@ -358,7 +441,8 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     info->DataVersion = stored.DataVersion;
     info->HeaderState = stored.State;
     info->Year = GetDeclareYear(decl);
-    info->HeaderReserved = 0;
+    // The quarterly return keeps its quarter in the header byte.
+    info->HeaderReserved = m_def.Quarterly ? stored.Reserved : 0;
     info->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
     info->TaxpayerId = stored.TaxpayerId;
     info->CollectType = stored.CollectType;
@@ -367,7 +451,8 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     ReadFramedBlocks(this, decl, stream, info->DataVersion);
     info->DataVersion = Nonres::DataVersion;
     info->HeaderState = 0;
-    info->StatementSet = StatementSetOfInstances(this, decl);
+    if (!m_def.Quarterly)
+        info->StatementSet = StatementSetOfInstances(this, decl);
     RefreshDeclareCaption(decl);
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);
@@ -378,9 +463,12 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
 std::int32_t TLevyplanReports::LoadReports()
 {
     TCustomReports::LoadReports();
-    for (int index = 0; index < ReportCount; ++index)
-        Items.append(NewNonresReport(this, index));
+    const TNonresKindDef& def = static_cast<TLevyplanDecalre*>(Owner)->Def();
+    for (int index = 0; index < def.Table().Count(); ++index)
+        Items.append(def.NewReport(this, index));
     return GetCount();
 }
+
+const TReportCodeTable* TLevyplanReports::CodeTable() const { return &static_cast<TLevyplanDecalre*>(Owner)->Def().Table(); }
 
 }  // namespace Nonres

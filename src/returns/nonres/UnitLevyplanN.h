@@ -1,5 +1,6 @@
-// The non-resident enterprise annual return: the declaration kind (TLevyplanDecalre), its report
-// list (TLevyplanReports) and the kind's data of one declaration (TDeclareInfoRec).
+// The non-resident enterprise returns: the declaration kind (TLevyplanDecalre), its report list
+// (TLevyplanReports) and the kind's data of one declaration (TDeclareInfoRec). The annual and the
+// quarterly return are one class told apart by their TNonresKindDef.
 #pragma once
 
 #include "DeclareCommands.h"
@@ -20,7 +21,7 @@ inline constexpr std::int32_t DataVersion = 0x02000009;
 struct TDeclareInfoRec {
     std::int32_t DataVersion = Nonres::DataVersion;
     std::uint16_t Year = 0;
-    std::uint8_t HeaderReserved = 0;
+    std::uint8_t HeaderReserved = 0;  // the quarter (1 .. 4) in a quarterly return, else 0
     std::uint8_t LockFlag = 0;
     std::uint8_t HeaderState = 0;
     QString TaxpayerName;
@@ -66,6 +67,42 @@ struct TDeclareInfoRec {
     TReportActionList* DeclareActions = nullptr;  // the declaration's 35 commands
 };
 
+// What tells the non-resident returns apart: identity, report table and texts. The quarterly
+// return (`Quarterly`) has a quarter in its header byte, one report group, no statements, no
+// folder filing and a shorter cover block.
+struct TNonresKindDef {
+    std::int32_t Code = 0;
+    QString Name;
+    int PeriodKind = 0;  // 0 a year, 2 a quarter
+    bool Quarterly = false;
+    std::int32_t IdBase = 0;  // the id of report index 0 (the cover)
+    const TReportCodeTable& (*Table)() = nullptr;
+    TCustomReport* (*NewReport)(IQvReports* reports, int index) = nullptr;
+    TWanted (*Wanted)(int index, const QString& collectType, int statementSet) = nullptr;
+    QString CaptionFormat;  // %1 the year
+    QString PrintTitle;
+    QList<int> PrintIndexes;  // the reports of the print-all list, in order
+    // The messages of the filing: report code of the template and form id, by collection letter.
+    struct TMessage {
+        QChar Letter;
+        QString Template;
+        QString FormId;
+    };
+    QList<TMessage> Messages;
+};
+
+// The annual return.
+const TNonresKindDef& AnnualKind();
+
+// The period of a new quarterly declaration made on `today`: the quarter of the month three
+// months back (SB its first day, SE the end of its last day; the key ST that month's first day).
+void SetPreviousQuarterPeriod(TDeclareRec* decl, const QDate& today);
+// The quarter of a declaration, from its period key: 1 .. 4.
+int GetDeclareQuarter(const TDeclareRec* decl);
+// A value rounded to whole cents, half away from zero (read at 15 significant digits first, as the
+// form kit's ROUND does).
+double RoundFloat2(double value);
+
 // The data of a declaration; null while it is not loaded.
 TDeclareInfoRec* InfoOf(const TDeclareRec* decl);
 
@@ -79,7 +116,7 @@ bool IsNonresidentRegisterType(const QString& registerType);
 
 class TLevyplanDecalre : public TCustomDeclare {
 public:
-    explicit TLevyplanDecalre(IQvDeclares* declares);
+    explicit TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def = AnnualKind());
     ~TLevyplanDecalre() override;
 
     // IQvDeclare
@@ -144,18 +181,23 @@ public:
     static QString FilingFolderName(const TDeclareInfoRec* info);
 
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
+    const TNonresKindDef& Def() const { return m_def; }
+    std::int32_t ReportId(int index) const { return m_def.IdBase + index; }
 
 protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
+    int SameQuarterDeclarations(TDeclareRec* decl);
     std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next, const QString& question);
+
+    const TNonresKindDef& m_def;
 };
 
 class TLevyplanReports : public TCustomReports {
 public:
     std::int32_t LoadReports() override;
-    const TReportCodeTable* CodeTable() const override { return &Nonres::CodeTable(); }
+    const TReportCodeTable* CodeTable() const override;
 
 protected:
     friend class TCustomReports;

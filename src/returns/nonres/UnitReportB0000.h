@@ -3,28 +3,21 @@
 // and blanks and locks the sections of the two deeming methods the declaration does not use.
 #pragma once
 
-#include "UnitFormReport.h"
+#include "UnitDeemedForm.h"
 
 namespace Nonres {
 
-class TReportB0000 : public TFormReport {
+class TReportB0000 : public TDeemedFormReport {
 public:
-    using TFormReport::TFormReport;
-    void AllocData(TQvReportData* data) override;
-    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
-    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-    void LoadBook(TQvReportData* data, TF1Book* book) override;
-    void ReadBook(TQvReportData* data, TF1Book* book) override;
+    TReportB0000(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form);
     // Command 1 heads the picker of project kinds (disabled), commands 2 .. 15 are the kinds.
     void CreateActions(TQvReportData* data) override;
     // A project name cell of the income section offers the picker.
     void ShowCellHelp(TQvReportData* data) override;
     // A picked kind becomes the selected cell's name; the selection moves a row down.
     void ExecuteAction(TReportAction* sender) override;
-    // Col 0: the name of a project (line 1, 4, 7) or a further item (line 26 to 28); Col 3: the
-    // remark of a line (1 to 42).
-    QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-    void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
+    // Its texts: the names of the projects (lines 1, 4, 7) and the further items (lines 26 to
+    // 28), and the remarks of lines 1 to 42.
     // The whole body of the B-form message (`node` is its body element): the section of the
     // declaration's deeming method, the tax, and the remarks.
     std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t reserved) override;

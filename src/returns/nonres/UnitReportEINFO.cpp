@@ -42,9 +42,16 @@ QList<double TDeclareInfoRec::*> Dates()
 
 constexpr int AreaCodeWidth = 6;
 
+// The quarterly return's cover has no representative-office and consolidated flags.
+bool HasOfficeFlags(const TQvReportData* data)
+{
+    const TLevyplanDecalre* kind = data ? TLevyplanDecalre::Instance(data->Declare) : nullptr;
+    return !kind || !kind->Def().Quarterly;
+}
+
 }  // namespace
 
-void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s)
+void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s, bool officeFlags)
 {
     WriteStreamFixedString(s, info.TaxpayerId, 15);
     WriteStreamFixedString(s, info.CollectType, 1);
@@ -64,14 +71,16 @@ void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s)
     for (double TDeclareInfoRec::*value : Dates())
         WriteStreamDouble(s, info.*value);
     WriteStreamByte(s, info.LocalTax);
-    WriteStreamByte(s, info.RepOffice);
-    WriteStreamByte(s, info.Consolidated);
+    if (officeFlags) {
+        WriteStreamByte(s, info.RepOffice);
+        WriteStreamByte(s, info.Consolidated);
+    }
     WriteStreamFixedString(s, info.AreaCode, AreaCodeWidth);
     // Today's ids are longer than the field above: the whole id, which older readers never reach.
     WriteStreamString(s, info.TaxpayerId);
 }
 
-void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer)
+void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer, bool officeFlags)
 {
     QByteArray bytes = block;
     QBuffer in(&bytes);
@@ -95,8 +104,10 @@ void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QStrin
     for (double TDeclareInfoRec::*value : Dates())
         info.*value = ReadStreamDouble(s);
     info.LocalTax = ReadStreamByte(s);
-    info.RepOffice = ReadStreamByte(s);
-    info.Consolidated = ReadStreamByte(s);
+    if (officeFlags) {
+        info.RepOffice = ReadStreamByte(s);
+        info.Consolidated = ReadStreamByte(s);
+    }
     // Blocks of older versions end here: the area is the taxpayer's.
     info.AreaCode = in.bytesAvailable() >= AreaCodeWidth ? ReadStreamFixedString(s, AreaCodeWidth) : areaOfTaxpayer;
     const QString wholeId = in.bytesAvailable() > 0 ? ReadStreamString(s) : QString();
@@ -116,7 +127,8 @@ std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream
     if (block.isEmpty())
         return 0;
     const TTaxpayerRec* taxpayer = data->Declare->Taxpayer;
-    ReadCoverBlock(*info, block, taxpayer ? ParamText(taxpayer->Params, QStringLiteral("SZDQ")) : QString());
+    ReadCoverBlock(*info, block, taxpayer ? ParamText(taxpayer->Params, QStringLiteral("SZDQ")) : QString(),
+                   HasOfficeFlags(data));
     return static_cast<std::int32_t>(block.size());
 }
 
@@ -126,7 +138,7 @@ std::int32_t TReportEINFO::SaveToStream(TQvReportData* data, QIODevice* stream, 
     if (!info || !stream)
         return 0;
     const qint64 start = stream->pos();
-    WriteCoverBlock(*info, stream);
+    WriteCoverBlock(*info, stream, HasOfficeFlags(data));
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 

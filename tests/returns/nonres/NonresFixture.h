@@ -1,5 +1,5 @@
-// A non-resident annual return declaration of a taxpayer held in memory, with a program around
-// it whose store accepts every save.
+// A non-resident return declaration (the annual one unless another kind is given) of a taxpayer
+// held in memory, with a program around it whose store accepts every save.
 #pragma once
 
 #include "QvDate.h"
@@ -23,10 +23,11 @@ struct TNonresDeclaration {
     TDeclareRec Decl;
     Nonres::TLevyplanDecalre* Kind = nullptr;
 
-    explicit TNonresDeclaration(int year = 2009, int status = QvStatusUndeclared)
+    explicit TNonresDeclaration(int year = 2009, int status = QvStatusUndeclared,
+                                const Nonres::TNonresKindDef& def = Nonres::AnnualKind())
     {
         Framer.Taxpayers = &Store;
-        Kind = new Nonres::TLevyplanDecalre(&Declares);
+        Kind = new Nonres::TLevyplanDecalre(&Declares, def);
         Taxpayer.NSRSBH = QStringLiteral("310101234567890");
         Taxpayer.NSRMC = QStringLiteral("测试外国公司");
         Params.Values = {{QStringLiteral("NSRMC"), Taxpayer.NSRMC}, {QStringLiteral("ZCLX"), QStringLiteral("310")},
@@ -50,12 +51,13 @@ struct TNonresDeclaration {
     }
 
     Nonres::TDeclareInfoRec* Info() const { return Nonres::InfoOf(&Decl); }
+    const TReportCodeTable& Table() const { return Kind->Def().Table(); }
     // The codes of the declaration's reports in list order.
     QStringList Codes() const
     {
         QStringList codes;
         for (TQvReportData* data : *Decl.ReportDataList)
-            codes.append(Nonres::CodeTable().Code(Nonres::CodeTable().IndexOfId(data->Report->GetDataCode(data))));
+            codes.append(Table().Code(Table().IndexOfId(data->Report->GetDataCode(data))));
         return codes;
     }
     QByteArray Stream()

@@ -1,4 +1,4 @@
-// A non-resident annual return open in a test edit window, over a store that keeps what is
+// A non-resident return open in a test edit window, over a store that keeps what is
 // saved and gives it back on loading; and the details dialog answered with a region.
 #pragma once
 
@@ -45,7 +45,9 @@ struct TNonresWindow : TNonresDeclaration {
     TKeepingStore Keeping;
     TTestEditWindow* Window = nullptr;
 
-    explicit TNonresWindow(const QString& collectType = QStringLiteral("A"), int status = QvStatusUndeclared, int rights = 4)
+    explicit TNonresWindow(const QString& collectType = QStringLiteral("A"), int status = QvStatusUndeclared, int rights = 4,
+                           const Nonres::TNonresKindDef& def = Nonres::AnnualKind())
+        : TNonresDeclaration(2009, QvStatusUndeclared, def)
     {
         Keeping.Kind = Kind;
         Framer.Taxpayers = &Keeping;
@@ -65,11 +67,11 @@ struct TNonresWindow : TNonresDeclaration {
         Kind->BuildEditWindow(&Decl);
     }
     TReportAction* Action(int index) { return Kind->GetAction(&Decl, index); }
-    TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, Nonres::CodeTable().IdOf(QLatin1String(code))); }
+    TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, Table().IdOf(QLatin1String(code))); }
     QString ActiveCode()
     {
         TQvReportData* active = Kind->GetActiveReportData(&Decl);
-        return active ? Nonres::CodeTable().Code(Nonres::CodeTable().IndexOfId(active->Report->GetDataCode(active))) : QString();
+        return active ? Table().Code(Table().IndexOfId(active->Report->GetDataCode(active))) : QString();
     }
 };
 
