@@ -31,13 +31,17 @@ TEST_F(NonresWithholdEndToEndTest, ReportCreatedFilledSavedReopenedAndPrinted)
     const QString pdf = folder.Path() + QStringLiteral("withholding.pdf");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(name, QStringLiteral("310101000000001"), QStringLiteral("310101"), {{"ZCLX", "110"}});
-        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Answer(QMessageBox::Question, QMessageBox::Yes), Accept([](QDialog* dialog) {
+        // Message boxes answer Yes in the program run: the question before the report is made.
+        ClearShownMessages();
+        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept([](QDialog* dialog) {
                                                      EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmEntAreaConfigure"));
                                                  }),
                                                  Accept([](QDialog* dialog) {
                                                      EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
                                                  })}));
         ASSERT_NE(run.OpenDecl(), nullptr);
+        ASSERT_FALSE(ShownMessages().isEmpty());
+        EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("你要继续使用本模块建立申报数据么？")));
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("扣缴企业所得税报告表封面"), QStringLiteral("扣缴企业所得税报告表")}));
         EXPECT_TRUE(run.GroupCaptions().contains(QStringLiteral("扣缴所得税报表"))) << run.GroupCaptions().join(u',').toStdString();
         EXPECT_EQ(run.Book()->TextRC(6, 3), QStringLiteral("中：") + name);
@@ -70,7 +74,9 @@ TEST_F(NonresWithholdEndToEndTest, ReportCreatedFilledSavedReopenedAndPrinted)
 
         // Declaring is refused with its message; the status stays.
         run.FocusGrid();
-        run.Drive({Answer(QMessageBox::Information, QMessageBox::Ok)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        ClearShownMessages();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+        EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("本版本暂不提供数据申报的功能，请待本模块升级到正式版本后再行使用本功能")});
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared);
 
         run.FocusGrid();

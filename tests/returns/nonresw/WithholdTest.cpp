@@ -1,5 +1,8 @@
 // The withholding report: its computations, its blocks and stream, a new report, the report
-// panel, the refused filing, the print list, the form in the grid and the details dialog.
+// panel, the refused filing, the print list, the form in the grid, the details dialog and the help.
+#include "F1Book.h"
+#include "HelpArchive.h"
+#include "HelpArchiveWriter.h"
 #include "StreamOperation.h"
 #include "TestUtil.h"
 #include "WithholdDialogs.h"
@@ -9,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QMessageBox>
+#include <QSet>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <map>
@@ -314,4 +318,52 @@ TEST(NonresWithholdDetails, CalendarKeepsThePeriodInItsYear)
     EXPECT_EQ(SerialToDate(d.Decl.SE), QDate(2009, 7, 1));
     EXPECT_EQ(SerialToDate(d.Info()->FillDate), QDate(2010, 2, 3));
     EXPECT_EQ(GetDeclareYear(&d.Decl), 2009);
+}
+
+TEST(NonresWithholdHelp, EveryEntryAndComputedCellHasHelpAndTheArchiveCarriesIt)
+{
+    QList<TReportHelp> reports;
+    QString error;
+    ASSERT_TRUE(LoadReportHelpSources({QStringLiteral(QV_TEST_SOURCE_DIR "/../src/returns/nonresw/help")}, reports, &error))
+        << error.toStdString();
+    THelpArchive archive;
+    ASSERT_TRUE(archive.Load(QStringLiteral(QV_BIN_DIR "/mimefp.nrkj.dat"), &error)) << error.toStdString();
+    QStringList faults;
+    for (const TReportHelp& report : reports) {
+        if (CodeTable().IndexOf(report.Code) < 0 || report.Notes.isEmpty())
+            faults << report.Code + QStringLiteral(": 不是本报告表的报表或没有填表说明");
+        if (archive.ReadHelpEntry(report.Code) != report.Notes)
+            faults << report.Code + QStringLiteral(": 帮助文件中的说明不同");
+        QSet<QString> keys;
+        for (const TCellHelp& cell : report.Cells) {
+            keys.insert(cell.Cell);
+            if (archive.GetHelpText(report.Code + u'!' + cell.Cell) != cell.Html)
+                faults << report.Code + u'!' + cell.Cell + QStringLiteral(": 帮助文件中没有");
+        }
+        TF1Book book;
+        if (!LoadReportWorkbook(QStringLiteral(":/nonresw/F1BOOK"), report.Code, &book))
+            continue;
+        for (int row = 1; row <= book.MaxRow(); ++row)
+            for (int col = 1; col <= book.MaxCol(); ++col)
+                if ((!book.CellStyle(row, col).Locked || book.TypeRC(row, col) < 0) && !keys.contains(book.FormatRCNr(row, col)))
+                    faults << report.Code + u'!' + book.FormatRCNr(row, col) + QStringLiteral(": 没有帮助");
+    }
+    EXPECT_EQ(reports.size(), 2);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST(NonresWithholdStream, BackupRestoresTheReport)
+{
+    TWithholdDeclaration d;
+    d.Data()->Texts[10] = QStringLiteral("US-998877");
+    d.Data()->Lines[14] = Amount(200000);
+    const QString file = TestOutputPath(QStringLiteral("nonresw-backup.zip"));
+    QString error;
+    ASSERT_TRUE(d.Kind->ExportTo(&d.Decl, file, &error)) << error.toStdString();
+    TWithholdDeclaration e;
+    ASSERT_TRUE(e.Kind->ImportFrom(&e.Decl, file, &error)) << error.toStdString();
+    EXPECT_EQ(e.Codes(), (QStringList{"EINFO", "EX000"}));
+    EXPECT_EQ(e.Data()->Texts[10], QStringLiteral("US-998877"));
+    EXPECT_EQ(e.Data()->Lines[14], Amount(200000));
+    EXPECT_TRUE(e.Decl.Modified);
 }
