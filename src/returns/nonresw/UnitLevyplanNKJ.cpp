@@ -200,39 +200,17 @@ void TWithholdDecalre::BuildEditWindow(TDeclareRec* decl)
     TDeclareInfoRec* info = InfoOf(decl);
     if (!window || !info)
         return;
+    // The commands are made here first, so that they run this kind's handler; the annual
+    // return's window follows (its menus, this kind's panel, the form after the cover), with a
+    // main toolbar that has no loss-history command.
     CreateDeclareActions(decl);
-    NumberCommandImages(info->DeclareActions, window);
-    UpdateActionStates(decl);
-    if (decl->ReportDataList)
-        for (TQvReportData* data : *decl->ReportDataList) {
-            data->Active = 0;
-            data->Report->CreateActions(data);
-        }
-    window->SetReportListHidden(false);
-    BuildReportTree(decl, window->GetReportGroups());
+    Nonres::TLevyplanDecalre::BuildEditWindow(decl);
     constexpr int sep = CommandSeparator;
-    TReportActionList* c = info->DeclareActions;
-    FillCommandItems(window->GetSystemMenuItems(), c,
-                     {cmdOnlineSupport, sep, cmdProperties, sep, cmdDeclare, cmdUndoDeclared, sep, cmdConfirm,
-                      cmdUndoConfirmed, sep, cmdPageSetup, cmdPrintPreview, cmdPrintDialog, sep, cmdPrintAll, sep});
-    FillCommandItems(window->GetEditMenuItems(), c, {cmdSave, cmdDiscard, sep, cmdRefresh, sep, sep, cmdExportExcel, sep});
-    FillCommandItems(window->GetViewMenuItems(), c, {});
-    FillCommandItems(window->GetHelpMenuItems(), c, {cmdOnlineSupport, sep});
-    FillCommandItems(window->GetMainToolbarItems(), c,
+    FillCommandItems(window->GetMainToolbarItems(), info->DeclareActions,
                      {cmdOnlineSupport, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep, cmdProperties,
                       sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep, cmdTaxpayer, sep,
                       sep, cmdExportExcel});
-    FillCommandItems(window->GetReportToolbarItems(), c, {cmdRefresh, sep});
-    if (decl->ReportDataList && decl->ReportDataList->size() > 1)
-        ActivateReport(decl->ReportDataList->at(1));
-    else if (decl->ReportDataList && !decl->ReportDataList->isEmpty())
-        ActivateReport(decl->ReportDataList->first());
-    window->RebuildEditMenu();
-    window->RebuildReportToolbar();
-    window->RebuildHelpMenu();
     window->RebuildMainToolbar();
-    window->RebuildViewMenu();
-    window->RebuildSystemMenu();
 }
 
 void TWithholdDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list)
