@@ -202,7 +202,7 @@ struct TCell {
     int Row;
     int Col;
 };
-constexpr int A = 1, C = 3, D = 4, E = 5, F = 6, G = 7;
+constexpr int C = 3, D = 4, E = 5, F = 6, G = 7;
 
 // The stored texts 7 .. 20 and their cells; the bilingual ones keep a printed prefix.
 struct TTextCell {
