@@ -67,11 +67,6 @@ TWithholdDecalre::TWithholdDecalre(IQvDeclares* declares) : Nonres::TLevyplanDec
     PeriodKind = 4;  // 不定期
 }
 
-TWithholdDecalre* TWithholdDecalre::Instance(TDeclareRec* decl)
-{
-    return decl ? static_cast<TWithholdDecalre*>(QvQuery<IQvDeclare2>(decl->Declare)) : nullptr;
-}
-
 bool TWithholdDecalre::AcceptsTaxpayer(TTaxpayerRec*) { return true; }
 
 std::int32_t TWithholdDecalre::TaxpayerChanged(TDeclareRec* decl)

@@ -42,9 +42,6 @@ public:
     void ExecuteReportAction(TReportAction* action);
     void EditDeclareProperties(TDeclareRec* decl);
 
-    // The details the user accepted at creation, without the dialog (tests and the dialog itself).
-    static TWithholdDecalre* Instance(TDeclareRec* decl);
-
 private:
     void CreateDeclareActions(TDeclareRec* decl);
 };
