@@ -1,0 +1,61 @@
+// The withholding report's two pages: the cover, whose block is the declaration's information
+// record without the representative-office and consolidated flags, and the report form EX000 with
+// the withholding agent, the non-resident taxpayer, the contract and the computation of the tax.
+#pragma once
+
+#include "FormAmounts.h"
+#include "UnitReportEINFO.h"
+#include "UnitReports.h"
+
+#include <QString>
+
+namespace NonresW {
+
+// The cover's block: the annual return's without its two flag bytes after LocalTax (the area
+// code and the whole taxpayer id follow as there); a block that ends after LocalTax takes the
+// taxpayer's area.
+QByteArray WithholdCoverBlock(const Nonres::TDeclareInfoRec& info);
+void ReadWithholdCover(Nonres::TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer);
+
+class TReportWithholdEINFO : public Nonres::TReportEINFO {
+public:
+    using Nonres::TReportEINFO::TReportEINFO;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+};
+
+// The product of two amounts (value x 10000 each) rounded to whole cents, halves away from zero.
+TFormCurrency ProductInCents(TFormCurrency a, TFormCurrency b);
+
+struct TEX000Data {
+    QString Texts[21];  // 1 .. 20
+    double ContractBegin = 0;
+    double ContractEnd = 0;
+    double IncomeDate = 0;
+    TFormCurrency ContractTotal = 0;
+    QString CurrencyName;      // line 2
+    TFormCurrency Lines[19]{};  // 1 and 3 .. 18; 2 is CurrencyName
+};
+
+// Derives the computed lines 5, 6, 8, 10, 12, 13, 16 and 18.
+void RecalculateEX000(TEX000Data& d);
+void WriteEX000Block(const TEX000Data& d, QIODevice* stream);
+void ReadEX000Block(TEX000Data& d, QIODevice* stream);
+
+class TReportEX000 : public TCustomReport {
+public:
+    TReportEX000(IQvReports* reports, int index);
+
+    void AllocData(TQvReportData* data) override;
+    void FreeData(TQvReportData* data) override;
+    void CopyData(TQvReportData* source, TQvReportData* dest) override;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ReadBook(TQvReportData* data, TF1Book* book) override;
+    void Recalculate(TQvReportData* data) override;
+
+    static TEX000Data* DataOf(TQvReportData* data) { return data ? static_cast<TEX000Data*>(data->Block) : nullptr; }
+};
+
+}  // namespace NonresW

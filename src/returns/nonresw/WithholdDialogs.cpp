@@ -1,0 +1,256 @@
+#include "WithholdDialogs.h"
+
+#include "DeclareDialogs.h"
+#include "QvConst.h"
+#include "QvDate.h"
+#include "StandCodeItem.h"
+#include "UnitLevyplanCommon.h"
+#include "UnitLevyplanN.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace NonresW {
+
+using Nonres::InfoOf;
+
+TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
+{
+    setObjectName(QStringLiteral("TfrmDeclareDetail"));
+    setWindowTitle(QStringLiteral("申报报表属性"));
+    resize(582, 248);
+    const Nonres::TDeclareInfoRec* info = InfoOf(decl);
+    auto* layout = new QVBoxLayout(this);
+    lblInfo = new QLabel(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(info->AreaCode) + u'\n' +
+                             (info->LocalTax ? QStringLiteral("地税") : QStringLiteral("国税")) +
+                             QStringLiteral("纳税人识别号：") + info->TaxpayerId,
+                         this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    layout->addWidget(lblInfo);
+
+    auto* form = new QFormLayout;
+    edtReportYear = new QSpinBox(this);
+    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
+    edtReportYear->setRange(1990, 9999);
+    edtBegindate = new QDateEdit(this);
+    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
+    edtEndDate = new QDateEdit(this);
+    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
+    for (QDateEdit* edit : {edtBegindate, edtEndDate}) {
+        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+        edit->setCalendarPopup(true);
+    }
+    form->addRow(QStringLiteral("所属年度(&T):"), edtReportYear);
+    form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
+    form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
+    rdRepDateSet = new QCheckBox(this);
+    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
+    rdRepDate = new QDateEdit(this);
+    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
+    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(rdRepDateSet);
+    dateRow->addWidget(rdRepDate);
+    form->addRow(QStringLiteral("填报时间:"), dateRow);
+    auto readOnly = [this](const QString& text) {
+        auto* edit = new QLineEdit(text, this);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
+    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
+    edtDeclareDate = readOnly(QString());
+    edtAllowDate = readOnly(QString());
+    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
+    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    layout->addLayout(form);
+    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
+                                    {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
+                                     QStringLiteral("&Z.已完成申报结果确认")},
+                                    rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")));
+    QDialogButtonBox* buttons = OkCancelButtons(this, QStringLiteral("放弃(&C)"));
+    btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    layout->addWidget(buttons);
+
+    const int status = GetDeclareStatus(decl);
+    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
+    {
+        const QSignalBlocker block(edtReportYear);
+        edtReportYear->setValue(GetDeclareYear(decl) ? GetDeclareYear(decl) : QDate::currentDate().year() - 1);
+    }
+    edtBegindate->setDate(SerialToDate(decl->SB));
+    edtEndDate->setDate(SerialToDate(decl->SE));
+    rdRepDateSet->setChecked(info->FillDate > 1);
+    rdRepDate->setDate(info->FillDate > 1 ? SerialToDate(info->FillDate) : QDate::currentDate());
+    for (QAbstractButton* b : rgiDeclareStatus->buttons())
+        b->setEnabled(GetRightsLevel(decl) == QvRightsAdmin && status != QvStatusNew);
+    UpdateControls();
+    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+    connect(edtEndDate, &QDateEdit::dateChanged, this, [this] { EndDateChanged(); });
+    connect(edtBegindate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { BeginDateChosen(); });
+    connect(edtEndDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { EndDateChosen(); });
+}
+
+QDate TfrmDeclareDetail::YearEnd() const { return QDate(edtReportYear->value(), 12, 31); }
+
+void TfrmDeclareDetail::UpdateControls()
+{
+    const int option = rgiDeclareStatus->checkedId();
+    if (option == 0) {
+        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
+        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
+    } else {
+        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 1 ? m_decl->DT : NowSerial()));
+        edtAllowDate->setText(option == 1 ? QStringLiteral("没有进行申报确认")
+                                          : DeclareDateTimeText(m_decl->AT > 1 ? m_decl->AT : NowSerial()));
+    }
+    const bool locked = !(GetRightsLevel(m_decl) >= QvRightsReadWrite && option == 0);
+    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
+    edtBegindate->setEnabled(!locked);
+    edtEndDate->setEnabled(!locked);
+}
+
+void TfrmDeclareDetail::YearChanged()
+{
+    UpdateControls();
+    const int year = edtReportYear->value();
+    const QSignalBlocker block(edtEndDate);
+    edtBegindate->setDate(QDate(year, 1, 1));
+    edtEndDate->setDate(QDate(year, 12, 31));
+}
+
+void TfrmDeclareDetail::SetYear(int year)
+{
+    if (edtReportYear->value() != year)
+        edtReportYear->setValue(year);  // runs YearChanged
+}
+
+void TfrmDeclareDetail::EndDateChanged()
+{
+    if (GetDeclareStatus(m_decl) == QvStatusNew) {
+        const QDate begin = edtBegindate->date();
+        SetYear(edtEndDate->date().year());
+        edtBegindate->setDate(begin);
+    } else if (edtEndDate->date() > YearEnd()) {
+        edtEndDate->setDate(YearEnd());
+    }
+}
+
+void TfrmDeclareDetail::EndDateChosen()
+{
+    if (GetDeclareStatus(m_decl) == QvStatusNew) {
+        if (edtEndDate->date() < edtBegindate->date())
+            edtEndDate->setDate(edtBegindate->date());
+        return;
+    }
+    if (edtEndDate->date() > YearEnd())
+        edtEndDate->setDate(YearEnd());
+    const QDate low = std::max(QDate(edtReportYear->value(), 1, 1), edtBegindate->date());
+    if (edtEndDate->date() < low)
+        edtEndDate->setDate(low);
+}
+
+void TfrmDeclareDetail::BeginDateChosen()
+{
+    if (GetDeclareStatus(m_decl) != QvStatusNew) {
+        if (edtBegindate->date() > YearEnd())
+            edtBegindate->setDate(YearEnd());
+        if (edtEndDate->date() < edtBegindate->date())
+            edtEndDate->setDate(edtBegindate->date());
+        return;
+    }
+    if (edtEndDate->date() < edtBegindate->date()) {
+        const QDate begin = edtBegindate->date();
+        {
+            const QSignalBlocker block(edtEndDate);
+            edtEndDate->setDate(begin);
+        }
+        SetYear(begin.year());
+        edtBegindate->setDate(begin);
+        const QSignalBlocker block(edtEndDate);
+        edtEndDate->setDate(begin);
+    }
+}
+
+void TfrmDeclareDetail::accept()
+{
+    Apply();
+    QDialog::accept();
+}
+
+void TfrmDeclareDetail::Apply()
+{
+    Nonres::TDeclareInfoRec* info = InfoOf(m_decl);
+    const int rights = GetRightsLevel(m_decl);
+    const int status = GetDeclareStatus(m_decl);
+    switch (rgiDeclareStatus->checkedId()) {
+    case 0:
+        if (status >= QvStatusDeclared) {
+            if (rights != QvRightsAdmin)
+                return;
+            SetDeclareStatus(m_decl, QvStatusUndeclared);
+        } else if (rights < QvRightsReadWrite) {
+            return;
+        }
+        m_decl->SB = DateToSerial(edtBegindate->date());
+        m_decl->SE = DateToSerial(edtEndDate->date());
+        if (status == QvStatusNew) {
+            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(YearEnd())) & 0xFFFF);
+            info->Year = static_cast<std::uint16_t>(edtReportYear->value());
+        }
+        m_decl->DT = 0;
+        m_decl->AT = 0;
+        info->LockFlag = 0;
+        info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
+        break;
+    case 1:
+        if (rights != QvRightsAdmin)
+            return;
+        SetDeclareStatus(m_decl, QvStatusDeclared);
+        if (m_decl->DT < 1)
+            m_decl->DT = NowSerial();
+        m_decl->AT = 0;
+        info->LockFlag = 0;
+        break;
+    case 2:
+        if (rights != QvRightsAdmin)
+            return;
+        SetDeclareStatus(m_decl, QvStatusConfirmed);
+        info->LockFlag = 0xFF;
+        if (m_decl->DT < 1)
+            m_decl->DT = NowSerial();
+        if (m_decl->AT < 1)
+            m_decl->AT = NowSerial();
+        break;
+    default:
+        break;
+    }
+}
+
+bool EditWithholdDetail(TDeclareRec* decl)
+{
+    if (!decl || !InfoOf(decl))
+        return false;
+    TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    decl->Modified = 1;
+    return true;
+}
+
+}  // namespace NonresW
