@@ -148,6 +148,7 @@ TEST(Ent2008ForeignInvestment, RowsGrowWithTheListsAndTheQuestionsMoveBelowThem)
     t.TaxPaid = 100 * CurrencyScale;
     d.Show("ACC08");
     TF1Book& book = d.Book();
+    EXPECT_EQ(book.TextRC(1, 1), QStringLiteral("对外投资情况表（表八）"));
     EXPECT_DOUBLE_EQ(book.NumberRC(19, 7), 13);
     EXPECT_TRUE(IsBookCellChecked(&book, 6, 20));
     EXPECT_TRUE(IsBookCellChecked(&book, 8, 21));
