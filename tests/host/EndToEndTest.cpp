@@ -1079,6 +1079,8 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.Drive({}, [&] { run.RunCommand(cmdNewForeignInvestment); });
         run.TypeIntoCell(7, 2, QStringLiteral("Lion Holdings Pte"));
         run.TypeIntoCell(16, 7, QStringLiteral("5000"));
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-investment.png"))));
         run.TypeIntoCell(56, 1, QStringLiteral("120"));
         run.TypeIntoCell(56, 5, QStringLiteral("30"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(56, 8), 0.25) << "the dividend ratio at once";

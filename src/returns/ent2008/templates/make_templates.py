@@ -128,7 +128,7 @@ def acc08_sheet(name):
             {"row": 9, "cells": [cap("主要经营地址"), entry("textentry", 3), cap("成立时间"), entry("dateentry", 3)]},
             {"row": 10, "cells": [cap("法定代表人居住地址"), entry("textentry", 3), cap("记账本位货币"), entry("textentry", 3)]},
             {"row": 11, "cells": [cap("主营业务范围"), entry("textentry", 3), cap("对人民币汇率"), entry("rateentry", 3)]},
-            {"row": 12, "cells": [None, None, None, None, cap("纳税年度起止"), entry("dateentry"), entry("dateentry"), cap("")]},
+            {"row": 12, "cells": [cap("", 4), cap("纳税年度起止"), entry("dateentry"), entry("dateentry"), cap("")]},
             {"row": 13, "height": 20, "cells": [head("被投资外国企业总股份信息", 3), head("企业持有被投资外国企业股份信息", 5)]},
             {"row": 14, "cells": [head("总股份量", 1, 2), head("起止时间", 2), head("股份种类", 1, 2), head("起止时间", 2),
                                   head("持股数量", 1, 2), head("持股比例%", 1, 2)]},
