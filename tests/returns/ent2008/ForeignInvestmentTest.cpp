@@ -298,3 +298,46 @@ TEST(Ent2008ForeignInvestment, EachTableFilesOneFb8InDeclarationOrder)
     EXPECT_EQ(d.Bodies(unnamed).size(), 2);
     EXPECT_EQ(Leaf(FindXmlNode(unnamed.Root(), QStringLiteral("tjfsxx")), "czdwtz"), QStringLiteral("N"));
 }
+
+TEST(Ent2008ForeignInvestment, ShareKindsAndAnswersComeFromTheCellsDropDowns)
+{
+    TInvestmentDeclaration d;
+    d.Show("ACC08");
+    TF1Book& book = d.Book();
+    TReportACC08* report = d.Tables();
+    TQvReportData* data = d.Data("ACC08");
+    // A kind cell of a share row: "choose" and a separator, then the four kinds; the one the
+    // cell holds is ticked and becomes the cell's action.
+    book.SetTextRC(17, 4, QStringLiteral("优先股"));
+    book.SetActiveCell(17, 4);
+    d.Kind->SelectionChanged(&d.Decl);
+    TActionItemRec& item = d.Window->CellItem;
+    ASSERT_TRUE(item.Children);
+    EXPECT_EQ(item.Children->size(), 6);
+    EXPECT_EQ(item.Action, report->GetAction(data, 6));
+    // A kind picked for a shareholder is written and the cursor moves down.
+    book.SetActiveCell(27, 5);
+    d.Kind->SelectionChanged(&d.Decl);
+    report->GetAction(data, 4)->Execute();
+    EXPECT_EQ(book.TextRC(27, 5), QStringLiteral("有表决权的普通股"));
+    EXPECT_EQ(book.Row(), 28);
+    // A question's drop-down offers 清除 once a box is ticked; 否 ticks only its box.
+    book.SetActiveCell(20, 1);
+    d.Kind->SelectionChanged(&d.Decl);
+    ASSERT_TRUE(d.Window->CellItem.Children);
+    EXPECT_EQ(d.Window->CellItem.Children->size(), 4);
+    report->GetAction(data, 10)->Execute();
+    EXPECT_FALSE(IsBookCellChecked(&book, 6, 20));
+    EXPECT_TRUE(IsBookCellChecked(&book, 8, 20));
+    book.SetActiveCell(20, 1);
+    d.Kind->SelectionChanged(&d.Decl);
+    ASSERT_TRUE(d.Window->CellItem.Children);
+    EXPECT_EQ(d.Window->CellItem.Children->size(), 6);
+    EXPECT_EQ(d.Window->CellItem.Action, report->GetAction(data, 10));
+    report->GetAction(data, 11)->Execute();
+    EXPECT_FALSE(IsBookCellChecked(&book, 8, 20));
+    d.Show("ACC00");
+    EXPECT_EQ(d.Table().Answers[1], 0);
+    ASSERT_EQ(d.Table().Holders.size(), 1);
+    EXPECT_EQ(d.Table().Holders[0].Kind, QStringLiteral("有表决权的普通股"));
+}
