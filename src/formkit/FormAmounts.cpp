@@ -73,3 +73,20 @@ int CompareAmounts(double a, double b, double tolerance)
         return 1;
     return 0;
 }
+
+QString PlainAmountText(TFormCurrency value)
+{
+    QString text = QString::number(value / CurrencyScale);
+    const TFormCurrency fraction = value % CurrencyScale;
+    if (value < 0 && value > -CurrencyScale)
+        text.prepend(u'-');
+    if (fraction != 0) {
+        QString digits = QString::number(fraction < 0 ? -fraction : fraction).rightJustified(4, u'0');
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += u'.' + digits;
+    }
+    return text;
+}
+
+QString GeneralNumberText(double value) { return QString::number(value, 'g', 15); }

@@ -22,5 +22,10 @@ TFormCurrency RoundToCents(TFormCurrency value);
 // The amount as a message shows it: digits grouped by "," in thousands, "." and two decimals,
 // after rounding to whole cents (1234567.891 reads "1,234,567.89").
 QString GroupedAmountText(TFormCurrency value);
+// The amount's plain decimal text: no grouping, no trailing zeros, at most four decimals
+// ("12.5", "-0.0001", "300").
+QString PlainAmountText(TFormCurrency value);
+// A number's shortest general text, at most 15 significant digits (0.25 reads "0.25").
+QString GeneralNumberText(double value);
 // -1 when a is below b by more than the tolerance, 1 when above by more, else 0.
 int CompareAmounts(double a, double b, double tolerance = 0.005);

@@ -1074,6 +1074,16 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.TypeIntoCell(5, 5, QStringLiteral("1000"));
         run.TypeIntoCell(5, 10, QStringLiteral("30"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(21, 10), 30) << "the grand total at once";
+        // An outward investment: a second table added by its command and shown at once, its
+        // enterprise, a held share and the dividends typed; the table takes the enterprise's name.
+        run.Drive({}, [&] { run.RunCommand(cmdNewForeignInvestment); });
+        run.TypeIntoCell(7, 2, QStringLiteral("Lion Holdings Pte"));
+        run.TypeIntoCell(16, 7, QStringLiteral("5000"));
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-investment.png"))));
+        run.TypeIntoCell(56, 1, QStringLiteral("120"));
+        run.TypeIntoCell(56, 5, QStringLiteral("30"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(56, 8), 0.25) << "the dividend ratio at once";
         // The other transactions typed into the summary: it works out the related amount.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒉关联交易汇总表")); });
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 5), 800) << "sales to foreign related parties from ACC03";
@@ -1112,10 +1122,13 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
                              "<gljybl>0.5000</gljybl>", "<jwgljybl2>0.6000</jwgljybl2>",
                              "<glck>800.00</glck>", "<jwglfmc>Osaka Parts Co</jwglfmc>", "<djff>03</djff>",
                              "<jyje>800.00</jyje>", "<jwglLwsr>300.00</jwglLwsr>", "<jwglfmc>Tokyo Trading KK</jwglfmc>",
-                             "<glfmc>Tokyo Trading KK</glfmc>", "<rrje>1000.00</rrje>", "<yjlxzc>30.00</yjlxzc>"})
+                             "<glfmc>Tokyo Trading KK</glfmc>", "<rrje>1000.00</rrje>", "<yjlxzc>30.00</yjlxzc>",
+                             "<qymc>Lion Holdings Pte</qymc>", "<cyBtzwgqyGfsl>5000</cyBtzwgqyGfsl>",
+                             "<bndyfpgxe>120</bndyfpgxe>", "<bl>0.25</bl>"})
         EXPECT_TRUE(message.contains(leaf)) << leaf;
     for (const char* body : {"<fm", "<fb1", "<fb2", "<fb3", "<fb9"})
         EXPECT_TRUE(message.contains(body)) << body;
+    EXPECT_EQ(message.count("<fb8>"), 2) << "the table every set holds and the one added";
     EXPECT_FALSE(ZipEntries(withoutSet).isEmpty());
     EXPECT_TRUE(relatedMessage(withoutSet).isEmpty()) << ZipEntries(withoutSet).join(u',').toStdString();
 }

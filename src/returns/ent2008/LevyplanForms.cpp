@@ -15,6 +15,7 @@
 #include "UnitReportACC03.h"
 #include "UnitReportACC05.h"
 #include "UnitReportACC07.h"
+#include "UnitReportACC08.h"
 #include "UnitReportACC09.h"
 #include "UnitReportB0000.h"
 #include "UnitReportB0100.h"
@@ -78,6 +79,9 @@ IQvReport* NewLevyplanReport(IQvReports* reports, int index)
     // The loss history has no data of its own: it shows and edits the loss schedule's history.
     if (code == u"HIS_I")
         return new TReportHIS_I(reports, index);
+    // An outward investment table: two growing row areas and three lists of its own.
+    if (code == u"ACC08")
+        return new TReportACC08(reports, index);
     // The financial statements: one class for all, by their table.
     if (const TStatementLayout* statement = StatementLayout(code))
         return new TReportF2009(reports, index, *statement);

@@ -35,25 +35,6 @@ xmlNode* NewElement(xmlNode* parent, const char* name)
     return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
 }
 
-// A double's shortest general text (at most 15 significant digits).
-QString GeneralText(double value) { return QString::number(value, 'g', 15); }
-
-// An amount's plain decimal text without trailing zeros (at most four decimals).
-QString PlainAmountText(TFormCurrency amount)
-{
-    QString text = QString::number(amount / CurrencyScale);
-    const TFormCurrency fraction = std::llabs(amount % CurrencyScale);
-    if (amount < 0 && amount > -CurrencyScale)
-        text.prepend(u'-');
-    if (fraction != 0) {
-        QString digits = QString::number(fraction).rightJustified(4, u'0');
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        text += u'.' + digits;
-    }
-    return text;
-}
-
 QString DateText(double serial) { return serial > 1 ? DateToYYYYMMDD(serial) : QString(); }
 
 }  // namespace
@@ -213,7 +194,7 @@ std::int32_t TReportACC07::WriteXml(TQvReportData* data, _xmlNode* node, std::in
         SetXmlChildText(element, "yjlxsr", amount(line, "y"));
         SetXmlChildText(element, "dbf", amount(line, "h"));
     };
-    SetXmlChildText(node, "tzbl", GeneralText(Value(data, RatioLine, Column("e")).AsDouble()));
+    SetXmlChildText(node, "tzbl", GeneralNumberText(Value(data, RatioLine, Column("e")).AsDouble()));
     const TFormList& list = *Form().ShownList();
     const struct {
         const char* Element;
@@ -235,7 +216,7 @@ std::int32_t TReportACC07::WriteXml(TQvReportData* data, _xmlNode* node, std::in
             SetXmlChildText(loan, "bzMc", text("w").isEmpty() ? QString() : GetWbCodeName(text("w")));
             SetXmlChildText(loan, "rrje", CurrToStr2(value("e").AsAmount()));
             SetXmlChildText(loan, "rcje", CurrToStr2(value("f").AsAmount()));
-            SetXmlChildText(loan, "lv", GeneralText(value("r").AsDouble()));
+            SetXmlChildText(loan, "lv", GeneralNumberText(value("r").AsDouble()));
             xmlNode* period = NewElement(loan, "rzqzsj");
             SetXmlChildText(period, "rqQ", DateText(value("s").AsDouble()));
             SetXmlChildText(period, "rqZ", DateText(value("t").AsDouble()));
@@ -243,7 +224,7 @@ std::int32_t TReportACC07::WriteXml(TQvReportData* data, _xmlNode* node, std::in
             SetXmlChildText(loan, "yjlxsr", CurrToStr2(value("y").AsAmount()));
             SetXmlChildText(loan, "dbfmc", text("g"));
             SetXmlChildText(loan, "dbf", PlainAmountText(value("h").AsAmount()));
-            SetXmlChildText(loan, "dbfv", GeneralText(value("q").AsDouble()));
+            SetXmlChildText(loan, "dbfv", GeneralNumberText(value("q").AsDouble()));
         }
         xmlNode* in = NewElement(element, "qtrrhj");
         SetXmlChildText(in, "rrje", amount(side.OtherIn, "e"));

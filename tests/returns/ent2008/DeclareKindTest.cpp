@@ -272,10 +272,10 @@ TEST(Ent2008Kind, EveryReportHasASoundTemplateThatPrintsOnePageWide)
     for (int index = 0; index < ReportCodeCount; ++index) {
         TF1Book book;
         EXPECT_TRUE(LoadReportWorkbook(QStringLiteral(":/ent2008/F1BOOK"), ReportCode(index), &book)) << index;
-        // Forms with a description and the statements carry their official title (their own
-        // tests check them); the others show the report's name.
+        // Forms with a description, the statements and the outward investment table carry their
+        // official title (their own tests check them); the others show the report's name.
         if (index != 0 && !QFile::exists(QStringLiteral(":/ent2008/forms/%1.form").arg(ReportCode(index))) &&
-            !StatementLayout(ReportCode(index)))
+            !StatementLayout(ReportCode(index)) && ReportCode(index) != u"ACC08")
             EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
         // Scaled to the paper's width: no page holds only the last columns.
         const TSheetPages pages(book);

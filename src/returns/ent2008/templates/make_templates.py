@@ -86,9 +86,112 @@ def his_i_sheet(name):
             "print": {"fitWidth": 1, "fitHeight": 0, "titleRows": "3:3"}}
 
 
+ACC08_INCOME = ["收入总额", "成本", "毛利润", "股息、红利收入", "利息收入", "租金、特许权使用费收入", "财产转让收益（损失）",
+                "其他收入", "扣减补偿支出", "租金、特许权使用总支出", "利息支出", "折旧", "税金", "其它扣除", "年度利润总额"]
+ACC08_BALANCE = ["现金", "应收账款", "存货", "其它流动资产", "向股东或其它关联方贷款", "对附属机构投资", "其它投资",
+                 "建筑物及其它可折旧财产", "土地", "无形资产", "其它财产", "总资产", "应付账款", "其它流动负债",
+                 "股东或其它关联方贷款", "其它负债", "股本", "未分配利润", "总负债"]
+
+
+def acc08_sheet(name):
+    """The outward investment table as the printed 表八 lays it out: three share rows from row 16
+    and five shareholder rows from row 27 (the report adds rows to both areas); entry cells open,
+    the after-tax profit and the two ratios computed by the sheet."""
+    def cap(v, span=1, style="caption", rows=1):
+        c = {"v": v, "style": style}
+        if span > 1:
+            c["span"] = span
+        if rows > 1:
+            c["rows"] = rows
+        return c
+
+    def head(v, span=1, rows=1):
+        return cap(v, span, "head", rows)
+
+    def entry(style="entry", span=1):
+        c = {"style": style}
+        if span > 1:
+            c["span"] = span
+        return c
+
+    def section(row, text):
+        return {"row": row, "height": 20, "cells": [cap(text, 8, "sectionhead")]}
+
+    rows = [{"row": 1, "height": 30, "style": "title", "cells": [{"v": "对外投资情况表（表八）", "span": 8}]},
+            {"row": 2, "cells": [None, None, None, None, None, {"v": "金额单位：人民币元（列至角分）", "span": 3, "style": "right"}]},
+            section(3, "一、企业基本信息"),
+            {"row": 4, "cells": [cap("纳税人名称"), entry("shown", 3), cap("纳税人识别号"), entry("shown", 3)]},
+            {"row": 5, "cells": [cap("注册地址"), entry("shown", 3), cap("法定代表人"), entry("shown", 3)]},
+            section(6, "二、被投资外国企业基本信息"),
+            {"row": 7, "cells": [cap("企业名称"), entry("textentry", 3), cap("纳税人识别号"), entry("textentry", 3)]},
+            {"row": 8, "cells": [cap("注册地址"), entry("textentry", 3), cap("法定代表人"), entry("textentry", 3)]},
+            {"row": 9, "cells": [cap("主要经营地址"), entry("textentry", 3), cap("成立时间"), entry("dateentry", 3)]},
+            {"row": 10, "cells": [cap("法定代表人居住地址"), entry("textentry", 3), cap("记账本位货币"), entry("textentry", 3)]},
+            {"row": 11, "cells": [cap("主营业务范围"), entry("textentry", 3), cap("对人民币汇率"), entry("rateentry", 3)]},
+            {"row": 12, "cells": [cap("", 4), cap("纳税年度起止"), entry("dateentry"), entry("dateentry"), cap("")]},
+            {"row": 13, "height": 20, "cells": [head("被投资外国企业总股份信息", 3), head("企业持有被投资外国企业股份信息", 5)]},
+            {"row": 14, "cells": [head("总股份量", 1, 2), head("起止时间", 2), head("股份种类", 1, 2), head("起止时间", 2),
+                                  head("持股数量", 1, 2), head("持股比例%", 1, 2)]},
+            {"row": 15, "cells": [None, head("起"), head("止"), None, head("起"), head("止"), None, None]}]
+    for row in range(16, 19):
+        rows.append({"row": row, "cells": [entry("numberentry"), entry("dateentry"), entry("dateentry"), entry("textentry"),
+                                           entry("dateentry"), entry("dateentry"), entry("numberentry"), entry("numberentry")]})
+    rows += [{"row": 19, "cells": [cap("三、被投资外国企业是否在国家税务总局指定的非低税率国家（地区）", 4), cap("是"),
+                                    {"check": False, "style": "checkentry"}, cap("否"), {"check": False, "style": "checkentry"}]},
+             {"row": 20, "cells": [cap("四、被投资外国企业年度利润是否不高于500万元人民币", 4), cap("是"),
+                                    {"check": False, "style": "checkentry"}, cap("否"), {"check": False, "style": "checkentry"}]},
+             section(21, "五、被投资外国企业年度企业所得税税负信息"),
+             {"row": 22, "cells": [head("应纳税所得额", 2), head("实际缴纳所得税", 2), head("税后利润额", 2),
+                                   head("实际税负比率%"), head("被投资企业法定所得税率")]},
+             {"row": 23, "cells": [head("7", 2), head("8", 2), head("9=7-8", 2), head("10=8/7"), head("11")]},
+             {"row": 24, "cells": [entry("entry", 2), entry("entry", 2), {"f": "A24-C24", "style": "money", "span": 2},
+                                   {"f": "IF(A24=0,0,C24/A24)", "style": "ratio"}, entry("ratioentry")]},
+             section(25, "六、被投资外国企业全部股东信息"),
+             {"row": 26, "cells": [head("股东名称", 2), head("国家（地区）"), head("纳税人识别号"), head("持股种类"),
+                                   head("起止时间", 2), head("占全部股份比例%")]}]
+    for row in range(27, 32):
+        rows.append({"row": row, "cells": [entry("textentry"), entry("grid"), entry("textentry"), entry("textentry"),
+                                           entry("textentry"), entry("dateentry"), entry("dateentry"), entry("numberentry")]})
+    rows += [{"row": 32, "height": 20, "cells": [cap("七、被投资外国企业年度损益表", 4, "sectionhead"),
+                                                 cap("八、被投资外国企业资产负债表", 4, "sectionhead")]},
+             {"row": 33, "cells": [head("项　　目"), head("金　　额"), head("", 2), head("项　　目", 2), head("金　　额"), head("")]}]
+    for i in range(19):
+        cells = [cap("%d.%s" % (i + 1, ACC08_INCOME[i])), entry()] if i < 15 else [cap(""), entry("grid")]
+        cells += [cap("", 2), cap("%d.%s" % (i + 1, ACC08_BALANCE[i]), 2), entry(), cap("")]
+        rows.append({"row": 34 + i, "cells": cells})
+    rows += [section(53, "九、企业从被投资外国企业分得的股息情况"),
+             {"row": 54, "cells": [head("本年度应分配股息额", 4), head("本年度实际分配股息额", 3), head("比例%")]},
+             {"row": 55, "cells": [head("12", 4), head("13", 3), head("14=13/12")]},
+             {"row": 56, "cells": [entry("entry", 4), entry("entry", 3), {"f": "IF(A56=0,0,E56/A56)", "style": "ratio"}]},
+             {"row": 57, "cells": [cap("经办人（签章）：", 2, "label"), None, None, cap("法定代表人（签章）：", 2, "label")]}]
+    return {"format": 1, "code": "ACC08", "title": name + ".Report",
+            "columns": {"A": 24, "B": 14, "C": 14, "D": 22, "E": 16, "F": 14, "G": 14, "H": 16},
+            "styles": {"title": {"align": "center", "font": {"bold": True, "size": 16}},
+                       "right": {"align": "right"},
+                       "label": {"align": "left"},
+                       "grid": {"border": "thin"},
+                       "caption": {"base": "grid", "align": "left", "wrap": True},
+                       "sectionhead": {"base": "grid", "align": "left", "font": {"bold": True}},
+                       "head": {"base": "grid", "align": "center", "wrap": True, "font": {"bold": True}},
+                       "shown": {"base": "grid", "align": "left", "format": "@"},
+                       "textentry": {"base": "grid", "align": "left", "format": "@", "entry": True},
+                       "dateentry": {"base": "grid", "align": "center", "format": "yyyy-mm-dd", "entry": True},
+                       "numberentry": {"base": "grid", "format": "#,##0.00##", "entry": True},
+                       "rateentry": {"base": "grid", "format": "0.000000", "entry": True},
+                       "money": {"base": "grid", "format": "#,##0.00"},
+                       "entry": {"base": "money", "entry": True},
+                       "ratio": {"base": "grid", "format": "0.00%"},
+                       "ratioentry": {"base": "ratio", "entry": True},
+                       "checkentry": {"base": "grid", "align": "center", "entry": True}},
+            "rows": rows, "freeze": {"rows": 2, "cols": 0},
+            "print": {"fitWidth": 1, "fitHeight": 0, "centerHoriz": True, "paper": 9}}
+
+
 def sheet(code, name):
     if code == "HIS_I":
         return his_i_sheet(name)
+    if code == "ACC08":
+        return acc08_sheet(name)
     rows = [{"row": 1, "height": 30, "style": "title", "cells": [{"v": name, "span": 8}]},
             {"row": 2, "cells": [None, None, None, "税款所属期间：", None, None, None, None]},
             {"row": 3, "cells": [None, None, None, None]},
