@@ -277,6 +277,28 @@ TEST_F(ViewTest, FrozenPanesStayWhileScrolling)
     view.grab().save(TestOutputPath(QStringLiteral("sheet-view-frozen.png")));
 }
 
+// The first cell below and right of frozen panes is typed into like any other.
+TEST_F(ViewTest, TheCornerCellOfTheScrolledPaneTakesTyping)
+{
+    TF1CellFormat open;
+    open.SetProtectionLocked(false);
+    book.SetSelection(8, 4, 9, 5);
+    book.SetCellFormat(open);
+    book.SetFixedRow(1);
+    book.SetFixedRows(7);
+    book.SetFixedCol(1);
+    book.SetFixedCols(4);
+    for (const auto& [row, col] : {std::pair{8, 5}, std::pair{8, 4}, std::pair{9, 5}}) {
+        SCOPED_TRACE(testing::Message() << row << "," << col);
+        Click(view.viewport(), view.RangeToPixelsEx(row, col, row, col).center());
+        EXPECT_EQ(book.Row(), row);
+        EXPECT_EQ(book.Col(), col);
+        Type(view, QStringLiteral("42"));
+        Enter(view);
+        EXPECT_DOUBLE_EQ(book.NumberRC(row, col), 42);
+    }
+}
+
 TEST_F(ViewTest, RepaintOffHoldsTheViewUntilItComesBackOn)
 {
     const int rows = view.verticalScrollBar()->maximum();
