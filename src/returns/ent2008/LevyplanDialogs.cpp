@@ -231,61 +231,26 @@ void TfrmDeclareDetail::accept()
 void TfrmDeclareDetail::Apply()
 {
     TDeclareHeaderRec* h = HeaderOf(m_decl);
-    const int rights = GetRightsLevel(m_decl);
     const int status = GetDeclareStatus(m_decl);
-    switch (rgiDeclareStatus->checkedId()) {
-    case 0: {
-        if (status >= QvStatusDeclared) {
-            if (rights != QvRightsAdmin)
-                return;
-            SetDeclareStatus(m_decl, QvStatusUndeclared);
-        } else if (rights < QvRightsReadWrite) {
-            return;
-        }
-        m_decl->SB = DateToSerial(edtBegindate->date());
-        m_decl->SE = DateToSerial(edtEndDate->date());
-        if (status == QvStatusNew) {
-            const QDate yearEnd(edtReportYear->value(), 12, 31);
-            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
-            h->Year = static_cast<std::uint16_t>(edtReportYear->value());
-        }
-        m_decl->DT = 0;
-        m_decl->AT = 0;
-        h->LockFlag = 0;
-        const int type = std::max(0, rgiEnterpriseType->checkedId());
-        h->CollectionType = QString(QChar(u'A' + type));
-        const bool a = type != 1;
-        h->ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
-        h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
-        h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
-        h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
-        h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
-        h->InvestorArea = m_area->Area();
-        h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-        break;
+    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &h->LockFlag))
+        return;
+    m_decl->SB = DateToSerial(edtBegindate->date());
+    m_decl->SE = DateToSerial(edtEndDate->date());
+    if (status == QvStatusNew) {
+        const QDate yearEnd(edtReportYear->value(), 12, 31);
+        m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+        h->Year = static_cast<std::uint16_t>(edtReportYear->value());
     }
-    case 1:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusDeclared);
-        if (m_decl->DT <= 0)
-            m_decl->DT = NowSerial();
-        m_decl->AT = 0;
-        h->LockFlag = 0;
-        break;
-    case 2:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusConfirmed);
-        h->LockFlag = 0xFF;
-        if (m_decl->DT <= 0)
-            m_decl->DT = NowSerial();
-        if (m_decl->AT <= 0)
-            m_decl->AT = NowSerial();
-        break;
-    default:
-        break;
-    }
+    const int type = std::max(0, rgiEnterpriseType->checkedId());
+    h->CollectionType = QString(QChar(u'A' + type));
+    const bool a = type != 1;
+    h->ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
+    h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+    h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
+    h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
+    h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
+    h->InvestorArea = m_area->Area();
+    h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool ShowDeclareDetail(TDeclareRec* decl)

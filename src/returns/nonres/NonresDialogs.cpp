@@ -244,63 +244,28 @@ void TfrmDeclareDetail::accept()
 void TfrmDeclareDetail::Apply()
 {
     TDeclareInfoRec* info = InfoOf(m_decl);
-    const int rights = GetRightsLevel(m_decl);
     const int status = GetDeclareStatus(m_decl);
-    switch (rgiDeclareStatus->checkedId()) {
-    case 0: {
-        if (status >= QvStatusDeclared) {
-            if (rights != QvRightsAdmin)
-                return;
-            SetDeclareStatus(m_decl, QvStatusUndeclared);
-        } else if (rights < QvRightsReadWrite) {
-            return;
-        }
-        m_decl->SB = DateToSerial(edtBegindate->date());
-        m_decl->SE = DateToSerial(edtEndDate->date());
-        if (status == QvStatusNew) {
-            // The period key: the year's last day, or the first day of the quarter's last month.
-            const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
-                                         : QDate(edtReportYear->value(), 12, 31);
-            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(key)) & 0xFFFF);
-            info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
-            if (edtReportJ)
-                info->HeaderReserved = static_cast<std::uint8_t>(edtReportJ->value());
-        }
-        m_decl->DT = 0;
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        info->CollectType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
-        info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
-        if (!m_quarterly) {
-            info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
-            info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
-        }
-        info->InvestArea = m_area->Area();
-        info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-        break;
+    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
+        return;
+    m_decl->SB = DateToSerial(edtBegindate->date());
+    m_decl->SE = DateToSerial(edtEndDate->date());
+    if (status == QvStatusNew) {
+        // The period key: the year's last day, or the first day of the quarter's last month.
+        const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
+                                     : QDate(edtReportYear->value(), 12, 31);
+        m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(key)) & 0xFFFF);
+        info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
+        if (edtReportJ)
+            info->HeaderReserved = static_cast<std::uint8_t>(edtReportJ->value());
     }
-    case 1:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusDeclared);
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        break;
-    case 2:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusConfirmed);
-        info->LockFlag = 0xFF;
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        if (m_decl->AT < 1)
-            m_decl->AT = NowSerial();
-        break;
-    default:
-        break;
+    info->CollectType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
+    info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+    if (!m_quarterly) {
+        info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
+        info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
     }
+    info->InvestArea = m_area->Area();
+    info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool EditDeclareDetail(TDeclareRec* decl)

@@ -15,6 +15,6 @@ QV_EXPORT HRESULT QvlGetDeclare(IQvDeclares* declares)
     static TPluginResources resources;
     if (!declares)
         return 0;
-    declares->Register(new NonresW::TWithholdDecalre(declares));
+    declares->Register(new Nonres::TLevyplanDecalre(declares, NonresW::WithholdKind()));
     return 0;
 }

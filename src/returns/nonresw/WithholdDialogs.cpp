@@ -196,50 +196,16 @@ void TfrmDeclareDetail::accept()
 void TfrmDeclareDetail::Apply()
 {
     Nonres::TDeclareInfoRec* info = InfoOf(m_decl);
-    const int rights = GetRightsLevel(m_decl);
     const int status = GetDeclareStatus(m_decl);
-    switch (rgiDeclareStatus->checkedId()) {
-    case 0:
-        if (status >= QvStatusDeclared) {
-            if (rights != QvRightsAdmin)
-                return;
-            SetDeclareStatus(m_decl, QvStatusUndeclared);
-        } else if (rights < QvRightsReadWrite) {
-            return;
-        }
-        m_decl->SB = DateToSerial(edtBegindate->date());
-        m_decl->SE = DateToSerial(edtEndDate->date());
-        if (status == QvStatusNew) {
-            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(YearEnd())) & 0xFFFF);
-            info->Year = static_cast<std::uint16_t>(edtReportYear->value());
-        }
-        m_decl->DT = 0;
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-        break;
-    case 1:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusDeclared);
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        break;
-    case 2:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusConfirmed);
-        info->LockFlag = 0xFF;
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        if (m_decl->AT < 1)
-            m_decl->AT = NowSerial();
-        break;
-    default:
-        break;
+    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
+        return;
+    m_decl->SB = DateToSerial(edtBegindate->date());
+    m_decl->SE = DateToSerial(edtEndDate->date());
+    if (status == QvStatusNew) {
+        m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(YearEnd())) & 0xFFFF);
+        info->Year = static_cast<std::uint16_t>(edtReportYear->value());
     }
+    info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool EditWithholdDetail(TDeclareRec* decl)

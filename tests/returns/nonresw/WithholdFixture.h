@@ -48,13 +48,13 @@ struct TWithholdDeclaration {
     TTestDeclares Declares{&Framer};
     TTaxpayerRec Taxpayer;
     TDeclareRec Decl;
-    NonresW::TWithholdDecalre* Kind = nullptr;
+    Nonres::TLevyplanDecalre* Kind = nullptr;
     TTestEditWindow* Window = nullptr;
 
     explicit TWithholdDeclaration(int year = 2009, int status = QvStatusUndeclared, int rights = 4)
     {
         Framer.Taxpayers = &Store;
-        Kind = new NonresW::TWithholdDecalre(&Declares);
+        Kind = new Nonres::TLevyplanDecalre(&Declares, NonresW::WithholdKind());
         Store.Kind = Kind;
         Taxpayer.NSRSBH = QStringLiteral("310101234567890");
         Taxpayer.NSRMC = QStringLiteral("上海扣缴实业有限公司");
