@@ -70,14 +70,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
     areaLabel->setBuddy(edtAreaCode);
     form->addRow(areaLabel, areaRow);
-    rdRepDateSet = new QCheckBox(this);
-    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
-    rdRepDate = new QDateEdit(this);
-    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
-    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(rdRepDateSet);
-    dateRow->addWidget(rdRepDate);
+    QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
     layout->addLayout(form, 0, 0, 3, 1);
 
@@ -109,11 +102,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     extraLayout->addWidget(ckAccRep);
     extraLayout->addWidget(ckFinRep);
     layout->addWidget(extra, 1, 2);
-    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
-                                 {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
-                                  QStringLiteral("&Z.已完成申报结果确认")},
-                                 rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
-                      2, 2);
+    layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus), 2, 2);
     lblInfo = new QLabel(this);
     lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
     auto* notes = new QLabel(QStringLiteral("*申报同时包含A类和B类年度申报表的情况\n仅适用于一些较为特殊的企业，具体情况请\n咨询主管税务机关。\n"
@@ -127,8 +116,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 4, 0, 1, 3);
 
-    const int status = GetDeclareStatus(decl);
-    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
     FillFromDeclare();
     UpdateControls();
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
@@ -169,14 +156,7 @@ void TfrmDeclareDetail::FillFromDeclare()
 void TfrmDeclareDetail::UpdateControls()
 {
     const int statusIndex = rgiDeclareStatus->checkedId();
-    if (statusIndex == 0) {
-        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
-        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
-    } else {
-        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 0 ? m_decl->DT : NowSerial()));
-        edtAllowDate->setText(statusIndex == 1 ? QStringLiteral("没有进行申报确认")
-                                               : DeclareDateTimeText(m_decl->AT > 0 ? m_decl->AT : NowSerial()));
-    }
+    ShowStatusTimes(m_decl, statusIndex, edtDeclareDate, edtAllowDate);
     const int rights = GetRightsLevel(m_decl);
     const bool locked = rights < QvRightsReadWrite || statusIndex != 0;
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);

@@ -82,14 +82,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     areaLabel->setBuddy(edtAreaCode);
     form->addRow(areaLabel, areaRow);
     form->addRow(QString(), lbl14);
-    rdRepDateSet = new QCheckBox(this);
-    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
-    rdRepDate = new QDateEdit(this);
-    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
-    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(rdRepDateSet);
-    dateRow->addWidget(rdRepDate);
+    QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
     auto readOnly = [this](const QString& text) {
         auto* edit = new QLineEdit(text, this);
@@ -132,17 +125,11 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     ckCZDB->setVisible(!m_quarterly);
     ckHZNS->setVisible(!m_quarterly);
     layout->addLayout(flags, 4, 1);
-    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
-                                    {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
-                                     QStringLiteral("&Z.已完成申报结果确认")},
-                                    rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
-                      5, 0, 1, 2);
+    layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus), 5, 0, 1, 2);
     QDialogButtonBox* buttons = OkCancelButtons(this, m_quarterly ? QStringLiteral("放弃(&C)") : QStringLiteral("放弃(&Q)"));
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 6, 0, 1, 2);
 
-    const int status = GetDeclareStatus(decl);
-    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
     FillFromDeclare();
     UpdateControls();
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
@@ -181,14 +168,7 @@ void TfrmDeclareDetail::FillFromDeclare()
 void TfrmDeclareDetail::UpdateControls()
 {
     const int option = rgiDeclareStatus->checkedId();
-    if (option == 0) {
-        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
-        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
-    } else {
-        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 1 ? m_decl->DT : NowSerial()));
-        edtAllowDate->setText(option == 1 ? QStringLiteral("没有进行申报确认")
-                                          : DeclareDateTimeText(m_decl->AT > 1 ? m_decl->AT : NowSerial()));
-    }
+    ShowStatusTimes(m_decl, option, edtDeclareDate, edtAllowDate);
     const int rights = GetRightsLevel(m_decl);
     const bool locked = !(rights >= QvRightsReadWrite && option == 0);
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);

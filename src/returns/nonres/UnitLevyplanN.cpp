@@ -4,6 +4,7 @@
 
 #include "DeclareDialogs.h"
 #include "EditWindowIntf.h"
+#include "HelpArchive.h"
 #include "NonresDialogs.h"
 #include "DeclareStream.h"
 #include "QvConst.h"
@@ -484,6 +485,22 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     RefreshDeclareCaption(decl);
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+// --- the plug-in's export -------------------------------------------------------------------
+
+HRESULT RegisterNonresKind(IQvDeclares* declares, const TNonresKindDef& def, const QString& helpArchive)
+{
+    // Each plug-in has its own copy of this library, so one archive each.
+    struct TPluginResources {
+        explicit TPluginResources(const QString& name) { LoadHelpArchive(name); }
+        ~TPluginResources() { FreeHelpArchive(); }
+    };
+    static TPluginResources resources(helpArchive);
+    if (!declares)
+        return 0;
+    declares->Register(new TLevyplanDecalre(declares, def));
+    return 0;
 }
 
 // --- report list -----------------------------------------------------------------------------

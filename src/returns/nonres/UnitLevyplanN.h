@@ -135,6 +135,10 @@ QString InvestAreaText(const TDeclareInfoRec* info);
 // 2 or 3 (enterprises with foreign investment and foreign enterprises).
 bool IsNonresidentRegisterType(const QString& registerType);
 
+// What a non-resident plug-in's export does: keeps the cell help archive `helpArchive` loaded
+// while the plug-in is, and registers a declaration class of the kind with the registry.
+HRESULT RegisterNonresKind(IQvDeclares* declares, const TNonresKindDef& def, const QString& helpArchive);
+
 class TLevyplanDecalre : public TCustomDeclare {
 public:
     explicit TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def = AnnualKind());

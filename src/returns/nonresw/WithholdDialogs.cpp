@@ -57,14 +57,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     form->addRow(QStringLiteral("所属年度(&T):"), edtReportYear);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
-    rdRepDateSet = new QCheckBox(this);
-    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
-    rdRepDate = new QDateEdit(this);
-    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
-    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(rdRepDateSet);
-    dateRow->addWidget(rdRepDate);
+    QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("填报时间:"), dateRow);
     auto readOnly = [this](const QString& text) {
         auto* edit = new QLineEdit(text, this);
@@ -78,16 +71,12 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
     form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
     layout->addLayout(form);
-    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
-                                    {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
-                                     QStringLiteral("&Z.已完成申报结果确认")},
-                                    rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")));
+    layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus));
     QDialogButtonBox* buttons = OkCancelButtons(this, QStringLiteral("放弃(&C)"));
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons);
 
     const int status = GetDeclareStatus(decl);
-    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
     {
         const QSignalBlocker block(edtReportYear);
         edtReportYear->setValue(GetDeclareYear(decl) ? GetDeclareYear(decl) : QDate::currentDate().year() - 1);
@@ -111,14 +100,7 @@ QDate TfrmDeclareDetail::YearEnd() const { return QDate(edtReportYear->value(), 
 void TfrmDeclareDetail::UpdateControls()
 {
     const int option = rgiDeclareStatus->checkedId();
-    if (option == 0) {
-        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
-        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
-    } else {
-        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 1 ? m_decl->DT : NowSerial()));
-        edtAllowDate->setText(option == 1 ? QStringLiteral("没有进行申报确认")
-                                          : DeclareDateTimeText(m_decl->AT > 1 ? m_decl->AT : NowSerial()));
-    }
+    ShowStatusTimes(m_decl, option, edtDeclareDate, edtAllowDate);
     const bool locked = !(GetRightsLevel(m_decl) >= QvRightsReadWrite && option == 0);
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
     edtBegindate->setEnabled(!locked);
