@@ -77,6 +77,14 @@ void ShowStatusTimes(const TDeclareRec* decl, int option, QLineEdit* declared, Q
     confirmed->setText(option == 1 ? QStringLiteral("没有进行申报确认") : DeclareDateTimeText(decl->AT > 0 ? decl->AT : NowSerial()));
 }
 
+bool RunPropertyDialog(QDialog& dialog, TDeclareRec* decl)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    decl->Modified = 1;
+    return true;
+}
+
 QHBoxLayout* NewFillDateRow(QWidget* parent, QCheckBox*& set, QDateEdit*& date)
 {
     set = new QCheckBox(parent);

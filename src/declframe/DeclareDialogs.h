@@ -36,6 +36,9 @@ QString DeclareDateTimeText(double serial);
 QGroupBox* NewDeclareStatusGroup(QWidget* parent, const TDeclareRec* decl, QButtonGroup*& group);
 // The declare and confirm times a property dialog shows for a status option.
 void ShowStatusTimes(const TDeclareRec* decl, int option, QLineEdit* declared, QLineEdit* confirmed);
+// Runs a property dialog of the declaration modally; true when closed with OK, the declaration
+// then marked modified.
+bool RunPropertyDialog(QDialog& dialog, TDeclareRec* decl);
 // The filling date of a property dialog: a tick that sets it and the date (rdRepDateSet, rdRepDate).
 QHBoxLayout* NewFillDateRow(QWidget* parent, QCheckBox*& set, QDateEdit*& date);
 // The region field of a foreign-invested enterprise (code, tab, name): the problem that keeps

@@ -119,6 +119,14 @@ bool IsDeclareEditable(const TDeclareRec* decl)
     return !IsReadOnlyUser(decl) && GetDeclareStatus(decl) < QvStatusDeclared;
 }
 
+void SetDeclarePeriod(TDeclareRec* decl, const QDate& begin, const QDate& end, const QDate* key)
+{
+    decl->SB = DateToSerial(begin);
+    decl->SE = DateToSerial(end);
+    if (key)
+        decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(*key)) & 0xFFFF);
+}
+
 bool ApplyDetailStatusOption(TDeclareRec* decl, int option, std::uint8_t* lockFlag)
 {
     const int rights = GetRightsLevel(decl);

@@ -214,13 +214,10 @@ void TfrmDeclareDetail::Apply()
     const int status = GetDeclareStatus(m_decl);
     if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &h->LockFlag))
         return;
-    m_decl->SB = DateToSerial(edtBegindate->date());
-    m_decl->SE = DateToSerial(edtEndDate->date());
-    if (status == QvStatusNew) {
-        const QDate yearEnd(edtReportYear->value(), 12, 31);
-        m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
+    const QDate yearEnd(edtReportYear->value(), 12, 31);
+    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &yearEnd : nullptr);
+    if (status == QvStatusNew)
         h->Year = static_cast<std::uint16_t>(edtReportYear->value());
-    }
     const int type = std::max(0, rgiEnterpriseType->checkedId());
     h->CollectionType = QString(QChar(u'A' + type));
     const bool a = type != 1;
@@ -238,10 +235,7 @@ bool ShowDeclareDetail(TDeclareRec* decl)
     if (!decl || !HeaderOf(decl))
         return false;
     TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    decl->Modified = 1;
-    return true;
+    return RunPropertyDialog(dialog, decl);
 }
 
 // --- ledger schedules ------------------------------------------------------------------------

@@ -227,13 +227,11 @@ void TfrmDeclareDetail::Apply()
     const int status = GetDeclareStatus(m_decl);
     if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
         return;
-    m_decl->SB = DateToSerial(edtBegindate->date());
-    m_decl->SE = DateToSerial(edtEndDate->date());
+    // The period key: the year's last day, or the first day of the quarter's last month.
+    const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
+                                 : QDate(edtReportYear->value(), 12, 31);
+    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &key : nullptr);
     if (status == QvStatusNew) {
-        // The period key: the year's last day, or the first day of the quarter's last month.
-        const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
-                                     : QDate(edtReportYear->value(), 12, 31);
-        m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(key)) & 0xFFFF);
         info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
         if (edtReportJ)
             info->HeaderReserved = static_cast<std::uint8_t>(edtReportJ->value());
@@ -253,10 +251,7 @@ bool EditDeclareDetail(TDeclareRec* decl)
     if (!decl || !InfoOf(decl))
         return false;
     TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    decl->Modified = 1;
-    return true;
+    return RunPropertyDialog(dialog, decl);
 }
 
 }  // namespace Nonres

@@ -181,12 +181,10 @@ void TfrmDeclareDetail::Apply()
     const int status = GetDeclareStatus(m_decl);
     if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
         return;
-    m_decl->SB = DateToSerial(edtBegindate->date());
-    m_decl->SE = DateToSerial(edtEndDate->date());
-    if (status == QvStatusNew) {
-        m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(YearEnd())) & 0xFFFF);
+    const QDate key = YearEnd();
+    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &key : nullptr);
+    if (status == QvStatusNew)
         info->Year = static_cast<std::uint16_t>(edtReportYear->value());
-    }
     info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
@@ -195,10 +193,7 @@ bool EditWithholdDetail(TDeclareRec* decl)
     if (!decl || !InfoOf(decl))
         return false;
     TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    decl->Modified = 1;
-    return true;
+    return RunPropertyDialog(dialog, decl);
 }
 
 }  // namespace NonresW
