@@ -238,7 +238,7 @@ TEST(NonresWithholdWindow, PanelDeclareRefusalAndPrintList)
     declare->Execute();
     EXPECT_EQ(ShownMessages(), QStringList{DeclareRefusal()});
     EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusUndeclared);
-    EXPECT_EQ(d.Store.Saves, 0);
+    EXPECT_EQ(d.Keeping.Saves, 0);
 
     TPrintItemList items;
     d.Kind->GetPrintItems(&d.Decl, &items);
