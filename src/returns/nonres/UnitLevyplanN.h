@@ -90,6 +90,7 @@ struct TNonresKindDef {
     };
     QList<TMessage> Messages;
     QString TemplateFolder = QStringLiteral(":/nonres/F1BOOK");
+    bool OfficeFlags = true;  // the cover's block keeps the representative-office and consolidated flags
     bool AnyTaxpayer = false;  // offered to every taxpayer, not only non-resident register types
     QString NewQuestion;  // asked before a new declaration is made; empty: none
     bool SamePeriodQuestion = true;  // asked when the taxpayer has one of the same year or quarter

@@ -65,6 +65,7 @@ const TNonresKindDef& QuarterKind()
         d.MainToolbar = MainToolbarCommands(false);
         d.Groups = {{QStringLiteral("季报"), QStringLiteral("季度申报报表"), QStringLiteral("季度所得税申报报表列表息"), u'T'}};
         d.SeparatorBefore = 2;
+        d.OfficeFlags = false;
         return d;
     }();
     return def;

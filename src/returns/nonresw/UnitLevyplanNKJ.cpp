@@ -16,7 +16,7 @@ Nonres::TWanted WantedReport(int, const QString&, int) { return Nonres::TWanted:
 TCustomReport* NewReport(IQvReports* reports, int index)
 {
     if (index == riEINFO)
-        return new TReportWithholdEINFO(reports, riEINFO);
+        return new Nonres::TReportEINFO(reports, riEINFO);
     return new TReportEX000(reports, riEX000);
 }
 
@@ -60,6 +60,7 @@ const Nonres::TNonresKindDef& WithholdKind()
         d.PrintTitle = QStringLiteral("扣缴企业所得税报告表");
         d.PrintIndexes = {riEX000};
         d.TemplateFolder = QStringLiteral(":/nonresw/F1BOOK");
+        d.OfficeFlags = false;
         d.AnyTaxpayer = true;
         d.NewQuestion = NewDeclareQuestion();
         // Any number of reports may exist for one taxpayer and year.
