@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,6 +85,37 @@ bool RunPropertyDialog(QDialog& dialog, TDeclareRec* decl)
         return false;
     decl->Modified = 1;
     return true;
+}
+
+void NewPeriodFields(QWidget* parent, QSpinBox*& year, QDateEdit*& begin, QDateEdit*& end)
+{
+    year = new QSpinBox(parent);
+    year->setObjectName(QStringLiteral("edtReportYear"));
+    year->setRange(1990, 9999);
+    begin = new QDateEdit(parent);
+    begin->setObjectName(QStringLiteral("edtBegindate"));
+    end = new QDateEdit(parent);
+    end->setObjectName(QStringLiteral("edtEndDate"));
+    for (QDateEdit* edit : {begin, end})
+        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+}
+
+void AddDeclareTimeRows(QFormLayout* form, QWidget* parent, const TDeclareRec* decl, QLineEdit*& declared,
+                        QLineEdit*& confirmed)
+{
+    auto readOnly = [parent](const QString& text) {
+        auto* edit = new QLineEdit(text, parent);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
+    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
+    declared = readOnly(QString());
+    declared->setObjectName(QStringLiteral("edtDeclareDate"));
+    confirmed = readOnly(QString());
+    confirmed->setObjectName(QStringLiteral("edtAllowDate"));
+    form->addRow(QStringLiteral("申报时间:"), declared);
+    form->addRow(QStringLiteral("申报确认:"), confirmed);
 }
 
 QHBoxLayout* NewFillDateRow(QWidget* parent, QCheckBox*& set, QDateEdit*& date)

@@ -12,6 +12,8 @@ struct TDeclareRec;
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
+class QFormLayout;
+class QSpinBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -39,6 +41,12 @@ void ShowStatusTimes(const TDeclareRec* decl, int option, QLineEdit* declared, Q
 // Runs a property dialog of the declaration modally; true when closed with OK, the declaration
 // then marked modified.
 bool RunPropertyDialog(QDialog& dialog, TDeclareRec* decl);
+// The year and period fields of a property dialog (edtReportYear, edtBegindate, edtEndDate).
+void NewPeriodFields(QWidget* parent, QSpinBox*& year, QDateEdit*& begin, QDateEdit*& end);
+// The read-only times of a property dialog as rows of `form`: created, modified, declared and
+// confirmed (the last two edtDeclareDate and edtAllowDate, which ShowStatusTimes fills).
+void AddDeclareTimeRows(QFormLayout* form, QWidget* parent, const TDeclareRec* decl, QLineEdit*& declared,
+                        QLineEdit*& confirmed);
 // The filling date of a property dialog: a tick that sets it and the date (rdRepDateSet, rdRepDate).
 QHBoxLayout* NewFillDateRow(QWidget* parent, QCheckBox*& set, QDateEdit*& date);
 // The region field of a foreign-invested enterprise (code, tab, name): the problem that keeps

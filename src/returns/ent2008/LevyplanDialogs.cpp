@@ -34,31 +34,9 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     setWindowTitle(QStringLiteral("申报报表属性"));
     auto* layout = new QGridLayout(this);
     auto* form = new QFormLayout;
-    edtReportYear = new QSpinBox(this);
-    edtReportYear->setRange(1990, 9999);
-    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
-    edtBegindate = new QDateEdit(this);
-    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
-    edtEndDate = new QDateEdit(this);
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    for (QDateEdit* edit : {edtBegindate, edtEndDate})
-        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto readOnly = [this] {
-        auto* edit = new QLineEdit(this);
-        edit->setReadOnly(true);
-        return edit;
-    };
-    QLineEdit* created = readOnly();
-    QLineEdit* modified = readOnly();
-    edtDeclareDate = readOnly();
-    edtAllowDate = readOnly();
-    created->setText(DeclareDateTimeText(decl->CT));
-    modified->setText(DeclareDateTimeText(decl->LT));
+    NewPeriodFields(this, edtReportYear, edtBegindate, edtEndDate);
     form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
-    form->addRow(QStringLiteral("创建时间:"), created);
-    form->addRow(QStringLiteral("修改时间:"), modified);
-    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
-    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    AddDeclareTimeRows(form, this, decl, edtDeclareDate, edtAllowDate);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
     m_area = new TInvestorAreaField(this, HeaderOf(decl)->RegisterType);

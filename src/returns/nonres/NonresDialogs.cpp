@@ -45,15 +45,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     layout->addWidget(lblInfo, 0, 0, 1, 2);
 
     auto* form = new QFormLayout;
-    edtReportYear = new QSpinBox(this);
-    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
-    edtReportYear->setRange(1990, 9999);
-    edtBegindate = new QDateEdit(this);
-    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
-    edtEndDate = new QDateEdit(this);
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    for (QDateEdit* edit : {edtBegindate, edtEndDate})
-        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    NewPeriodFields(this, edtReportYear, edtBegindate, edtEndDate);
     if (m_quarterly) {
         // The year and the quarter side by side.
         edtReportJ = new QSpinBox(this);
@@ -84,19 +76,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     form->addRow(QString(), lbl14);
     QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
-    auto readOnly = [this](const QString& text) {
-        auto* edit = new QLineEdit(text, this);
-        edit->setReadOnly(true);
-        return edit;
-    };
-    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
-    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
-    edtDeclareDate = readOnly(QString());
-    edtDeclareDate->setObjectName(QStringLiteral("edtDeclareDate"));
-    edtAllowDate = readOnly(QString());
-    edtAllowDate->setObjectName(QStringLiteral("edtAllowDate"));
-    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
-    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    AddDeclareTimeRows(form, this, decl, edtDeclareDate, edtAllowDate);
     layout->addLayout(form, 1, 0, 4, 1);
 
     layout->addWidget(NewRadioGroup(this, QStringLiteral("企业所得税申报征收类型"),

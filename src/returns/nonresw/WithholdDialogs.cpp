@@ -43,33 +43,15 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     layout->addWidget(lblInfo);
 
     auto* form = new QFormLayout;
-    edtReportYear = new QSpinBox(this);
-    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
-    edtReportYear->setRange(1990, 9999);
-    edtBegindate = new QDateEdit(this);
-    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
-    edtEndDate = new QDateEdit(this);
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    for (QDateEdit* edit : {edtBegindate, edtEndDate}) {
-        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-        edit->setCalendarPopup(true);
-    }
+    NewPeriodFields(this, edtReportYear, edtBegindate, edtEndDate);
+    edtBegindate->setCalendarPopup(true);
+    edtEndDate->setCalendarPopup(true);
     form->addRow(QStringLiteral("所属年度(&T):"), edtReportYear);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
     QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("填报时间:"), dateRow);
-    auto readOnly = [this](const QString& text) {
-        auto* edit = new QLineEdit(text, this);
-        edit->setReadOnly(true);
-        return edit;
-    };
-    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
-    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
-    edtDeclareDate = readOnly(QString());
-    edtAllowDate = readOnly(QString());
-    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
-    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    AddDeclareTimeRows(form, this, decl, edtDeclareDate, edtAllowDate);
     layout->addLayout(form);
     layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus));
     QDialogButtonBox* buttons = OkCancelButtons(this, QStringLiteral("放弃(&C)"));
