@@ -97,7 +97,7 @@ TReportAction* CommandAt(TReportActionList* commands, int index)
     return static_cast<TReportAction*>(commands->at(index));
 }
 
-void FillCommandItems(TActionItemList* list, TReportActionList* commands, std::initializer_list<int> items)
+void FillCommandItems(TActionItemList* list, TReportActionList* commands, const QList<int>& items)
 {
     if (!list)
         return;

@@ -70,7 +70,7 @@ void NumberCommandImages(TReportActionList* commands, IDeclareEditWindow* window
 TReportAction* CommandAt(TReportActionList* commands, int index);
 // Empties a menu or toolbar list of the window and fills it with the commands of `items`
 // (CommandSeparator for a line).
-void FillCommandItems(TActionItemList* list, TReportActionList* commands, std::initializer_list<int> items);
+void FillCommandItems(TActionItemList* list, TReportActionList* commands, const QList<int>& items);
 // The menu character of a report's entry by its position in its panel group: 1..9, 0, A..Z.
 QChar GroupMenuChar(int position);
 // Adds the plug-in's images X30000 .. X30029 of its icon folder (":/ent2008/icons") to the

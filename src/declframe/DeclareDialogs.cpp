@@ -2,15 +2,20 @@
 
 #include "QvDate.h"
 #include "StandCodeItem.h"
+#include "UnitLevyplanCommon.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,6 +55,80 @@ QGroupBox* NewRadioGroup(QWidget* parent, const QString& title, const QStringLis
 QString DeclareDateTimeText(double serial)
 {
     return serial > 0 ? QLocale().toString(SerialToDateTime(serial), QLocale::ShortFormat) : QString();
+}
+
+QGroupBox* NewDeclareStatusGroup(QWidget* parent, const TDeclareRec* decl, QButtonGroup*& group)
+{
+    QGroupBox* box = NewRadioGroup(parent, QStringLiteral("报表数据状态"),
+                                   {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
+                                    QStringLiteral("&Z.已完成申报结果确认")},
+                                   group, QStringLiteral("rgiDeclareStatus"));
+    const int status = GetDeclareStatus(decl);
+    group->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
+    return box;
+}
+
+void ShowStatusTimes(const TDeclareRec* decl, int option, QLineEdit* declared, QLineEdit* confirmed)
+{
+    if (option == 0) {
+        declared->setText(QStringLiteral("没有进行数据申报"));
+        confirmed->setText(QStringLiteral("没有进行数据申报"));
+        return;
+    }
+    declared->setText(DeclareDateTimeText(decl->DT > 0 ? decl->DT : NowSerial()));
+    confirmed->setText(option == 1 ? QStringLiteral("没有进行申报确认") : DeclareDateTimeText(decl->AT > 0 ? decl->AT : NowSerial()));
+}
+
+bool RunPropertyDialog(QDialog& dialog, TDeclareRec* decl)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    decl->Modified = 1;
+    return true;
+}
+
+void NewPeriodFields(QWidget* parent, QSpinBox*& year, QDateEdit*& begin, QDateEdit*& end)
+{
+    year = new QSpinBox(parent);
+    year->setObjectName(QStringLiteral("edtReportYear"));
+    year->setRange(1990, 9999);
+    begin = new QDateEdit(parent);
+    begin->setObjectName(QStringLiteral("edtBegindate"));
+    end = new QDateEdit(parent);
+    end->setObjectName(QStringLiteral("edtEndDate"));
+    for (QDateEdit* edit : {begin, end})
+        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+}
+
+void AddDeclareTimeRows(QFormLayout* form, QWidget* parent, const TDeclareRec* decl, QLineEdit*& declared,
+                        QLineEdit*& confirmed)
+{
+    auto readOnly = [parent](const QString& text) {
+        auto* edit = new QLineEdit(text, parent);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
+    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
+    declared = readOnly(QString());
+    declared->setObjectName(QStringLiteral("edtDeclareDate"));
+    confirmed = readOnly(QString());
+    confirmed->setObjectName(QStringLiteral("edtAllowDate"));
+    form->addRow(QStringLiteral("申报时间:"), declared);
+    form->addRow(QStringLiteral("申报确认:"), confirmed);
+}
+
+QHBoxLayout* NewFillDateRow(QWidget* parent, QCheckBox*& set, QDateEdit*& date)
+{
+    set = new QCheckBox(parent);
+    set->setObjectName(QStringLiteral("rdRepDateSet"));
+    date = new QDateEdit(parent);
+    date->setObjectName(QStringLiteral("rdRepDate"));
+    date->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(set);
+    row->addWidget(date);
+    return row;
 }
 
 bool ShowEntAreaConfigure(const QString& taxpayerId, const QString& districtName, bool& stateTax)

@@ -8,7 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+struct TDeclareRec;
 class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QFormLayout;
+class QSpinBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -28,6 +33,22 @@ QGroupBox* NewRadioGroup(QWidget* parent, const QString& title, const QStringLis
                          const QString& name);
 // A declaration time for the read-only fields; empty for 0.
 QString DeclareDateTimeText(double serial);
+// The status options of a property dialog ("报表数据状态"), the declaration's status checked;
+// ApplyDetailStatusOption applies the chosen one.
+QGroupBox* NewDeclareStatusGroup(QWidget* parent, const TDeclareRec* decl, QButtonGroup*& group);
+// The declare and confirm times a property dialog shows for a status option.
+void ShowStatusTimes(const TDeclareRec* decl, int option, QLineEdit* declared, QLineEdit* confirmed);
+// Runs a property dialog of the declaration modally; true when closed with OK, the declaration
+// then marked modified.
+bool RunPropertyDialog(QDialog& dialog, TDeclareRec* decl);
+// The year and period fields of a property dialog (edtReportYear, edtBegindate, edtEndDate).
+void NewPeriodFields(QWidget* parent, QSpinBox*& year, QDateEdit*& begin, QDateEdit*& end);
+// The read-only times of a property dialog as rows of `form`: created, modified, declared and
+// confirmed (the last two edtDeclareDate and edtAllowDate, which ShowStatusTimes fills).
+void AddDeclareTimeRows(QFormLayout* form, QWidget* parent, const TDeclareRec* decl, QLineEdit*& declared,
+                        QLineEdit*& confirmed);
+// The filling date of a property dialog: a tick that sets it and the date (rdRepDateSet, rdRepDate).
+QHBoxLayout* NewFillDateRow(QWidget* parent, QCheckBox*& set, QDateEdit*& date);
 // The region field of a foreign-invested enterprise (code, tab, name): the problem that keeps
 // the dialog open, or an empty text. `fromList`: the region comes from the Hong Kong, Macao and
 // Taiwan list, which offers only valid codes.

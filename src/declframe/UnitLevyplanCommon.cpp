@@ -119,6 +119,54 @@ bool IsDeclareEditable(const TDeclareRec* decl)
     return !IsReadOnlyUser(decl) && GetDeclareStatus(decl) < QvStatusDeclared;
 }
 
+void SetDeclarePeriod(TDeclareRec* decl, const QDate& begin, const QDate& end, const QDate* key)
+{
+    decl->SB = DateToSerial(begin);
+    decl->SE = DateToSerial(end);
+    if (key)
+        decl->ST = (decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(*key)) & 0xFFFF);
+}
+
+bool ApplyDetailStatusOption(TDeclareRec* decl, int option, std::uint8_t* lockFlag)
+{
+    const int rights = GetRightsLevel(decl);
+    switch (option) {
+    case 0:
+        if (GetDeclareStatus(decl) >= QvStatusDeclared) {
+            if (rights != QvRightsAdmin)
+                return false;
+            SetDeclareStatus(decl, QvStatusUndeclared);
+        } else if (rights < QvRightsReadWrite) {
+            return false;
+        }
+        decl->DT = 0;
+        decl->AT = 0;
+        *lockFlag = 0;
+        return true;
+    case 1:
+        if (rights != QvRightsAdmin)
+            return false;
+        SetDeclareStatus(decl, QvStatusDeclared);
+        if (decl->DT < 1)
+            decl->DT = NowSerial();
+        decl->AT = 0;
+        *lockFlag = 0;
+        return false;
+    case 2:
+        if (rights != QvRightsAdmin)
+            return false;
+        SetDeclareStatus(decl, QvStatusConfirmed);
+        *lockFlag = 0xFF;
+        if (decl->DT < 1)
+            decl->DT = NowSerial();
+        if (decl->AT < 1)
+            decl->AT = NowSerial();
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool IsReportReadOnly(const TQvReportData* data)
 {
     if (!data || !data->Declare)

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QString>
 
+class QDate;
 class TF1Book;
 
 // --- numbers ---------------------------------------------------------------------------------
@@ -50,6 +51,14 @@ std::uint8_t GetRightsLevel(const TDeclareRec* decl);
 bool IsReadOnlyUser(const TDeclareRec* decl);
 // Whether the declaration's reports may be changed: read-write rights or more, and not declared.
 bool IsDeclareEditable(const TDeclareRec* decl);
+// The period a details dialog sets: begin and end, and for a new declaration (`key` given) the
+// day of its period key in the low 16 bits of ST.
+void SetDeclarePeriod(TDeclareRec* decl, const QDate& begin, const QDate& end, const QDate* key);
+// Applies the status option of a details dialog: 0 "申报数据填录中", 1 "已申报并待确认", 2
+// "已完成申报结果确认". Leaving a declared status and the two others need administrator rights,
+// option 0 read-write rights; the declare and confirm times and the lock flag follow. True when
+// option 0 was applied, so that the caller applies the dialog's own fields too.
+bool ApplyDetailStatusOption(TDeclareRec* decl, int option, std::uint8_t* lockFlag);
 // A text parameter of a taxpayer (empty without parameters), or another one when it is empty.
 QString ParamText(IQvParams* params, const QString& name);
 QString ParamTextOr(IQvParams* params, const QString& name, const QString& fallback);

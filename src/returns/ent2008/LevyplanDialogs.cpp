@@ -34,31 +34,9 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     setWindowTitle(QStringLiteral("申报报表属性"));
     auto* layout = new QGridLayout(this);
     auto* form = new QFormLayout;
-    edtReportYear = new QSpinBox(this);
-    edtReportYear->setRange(1990, 9999);
-    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
-    edtBegindate = new QDateEdit(this);
-    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
-    edtEndDate = new QDateEdit(this);
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    for (QDateEdit* edit : {edtBegindate, edtEndDate})
-        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto readOnly = [this] {
-        auto* edit = new QLineEdit(this);
-        edit->setReadOnly(true);
-        return edit;
-    };
-    QLineEdit* created = readOnly();
-    QLineEdit* modified = readOnly();
-    edtDeclareDate = readOnly();
-    edtAllowDate = readOnly();
-    created->setText(DeclareDateTimeText(decl->CT));
-    modified->setText(DeclareDateTimeText(decl->LT));
+    NewPeriodFields(this, edtReportYear, edtBegindate, edtEndDate);
     form->addRow(QStringLiteral("报表年度(&Y):"), edtReportYear);
-    form->addRow(QStringLiteral("创建时间:"), created);
-    form->addRow(QStringLiteral("修改时间:"), modified);
-    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
-    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    AddDeclareTimeRows(form, this, decl, edtDeclareDate, edtAllowDate);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
     m_area = new TInvestorAreaField(this, HeaderOf(decl)->RegisterType);
@@ -70,14 +48,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
     areaLabel->setBuddy(edtAreaCode);
     form->addRow(areaLabel, areaRow);
-    rdRepDateSet = new QCheckBox(this);
-    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
-    rdRepDate = new QDateEdit(this);
-    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
-    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(rdRepDateSet);
-    dateRow->addWidget(rdRepDate);
+    QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
     layout->addLayout(form, 0, 0, 3, 1);
 
@@ -109,11 +80,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     extraLayout->addWidget(ckAccRep);
     extraLayout->addWidget(ckFinRep);
     layout->addWidget(extra, 1, 2);
-    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
-                                 {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
-                                  QStringLiteral("&Z.已完成申报结果确认")},
-                                 rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
-                      2, 2);
+    layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus), 2, 2);
     lblInfo = new QLabel(this);
     lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
     auto* notes = new QLabel(QStringLiteral("*申报同时包含A类和B类年度申报表的情况\n仅适用于一些较为特殊的企业，具体情况请\n咨询主管税务机关。\n"
@@ -127,8 +94,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 4, 0, 1, 3);
 
-    const int status = GetDeclareStatus(decl);
-    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
     FillFromDeclare();
     UpdateControls();
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
@@ -169,14 +134,7 @@ void TfrmDeclareDetail::FillFromDeclare()
 void TfrmDeclareDetail::UpdateControls()
 {
     const int statusIndex = rgiDeclareStatus->checkedId();
-    if (statusIndex == 0) {
-        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
-        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
-    } else {
-        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 0 ? m_decl->DT : NowSerial()));
-        edtAllowDate->setText(statusIndex == 1 ? QStringLiteral("没有进行申报确认")
-                                               : DeclareDateTimeText(m_decl->AT > 0 ? m_decl->AT : NowSerial()));
-    }
+    ShowStatusTimes(m_decl, statusIndex, edtDeclareDate, edtAllowDate);
     const int rights = GetRightsLevel(m_decl);
     const bool locked = rights < QvRightsReadWrite || statusIndex != 0;
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
@@ -231,61 +189,23 @@ void TfrmDeclareDetail::accept()
 void TfrmDeclareDetail::Apply()
 {
     TDeclareHeaderRec* h = HeaderOf(m_decl);
-    const int rights = GetRightsLevel(m_decl);
     const int status = GetDeclareStatus(m_decl);
-    switch (rgiDeclareStatus->checkedId()) {
-    case 0: {
-        if (status >= QvStatusDeclared) {
-            if (rights != QvRightsAdmin)
-                return;
-            SetDeclareStatus(m_decl, QvStatusUndeclared);
-        } else if (rights < QvRightsReadWrite) {
-            return;
-        }
-        m_decl->SB = DateToSerial(edtBegindate->date());
-        m_decl->SE = DateToSerial(edtEndDate->date());
-        if (status == QvStatusNew) {
-            const QDate yearEnd(edtReportYear->value(), 12, 31);
-            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(yearEnd)) & 0xFFFF);
-            h->Year = static_cast<std::uint16_t>(edtReportYear->value());
-        }
-        m_decl->DT = 0;
-        m_decl->AT = 0;
-        h->LockFlag = 0;
-        const int type = std::max(0, rgiEnterpriseType->checkedId());
-        h->CollectionType = QString(QChar(u'A' + type));
-        const bool a = type != 1;
-        h->ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
-        h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
-        h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
-        h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
-        h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
-        h->InvestorArea = m_area->Area();
-        h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-        break;
-    }
-    case 1:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusDeclared);
-        if (m_decl->DT <= 0)
-            m_decl->DT = NowSerial();
-        m_decl->AT = 0;
-        h->LockFlag = 0;
-        break;
-    case 2:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusConfirmed);
-        h->LockFlag = 0xFF;
-        if (m_decl->DT <= 0)
-            m_decl->DT = NowSerial();
-        if (m_decl->AT <= 0)
-            m_decl->AT = NowSerial();
-        break;
-    default:
-        break;
-    }
+    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &h->LockFlag))
+        return;
+    const QDate yearEnd(edtReportYear->value(), 12, 31);
+    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &yearEnd : nullptr);
+    if (status == QvStatusNew)
+        h->Year = static_cast<std::uint16_t>(edtReportYear->value());
+    const int type = std::max(0, rgiEnterpriseType->checkedId());
+    h->CollectionType = QString(QChar(u'A' + type));
+    const bool a = type != 1;
+    h->ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
+    h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+    h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
+    h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
+    h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
+    h->InvestorArea = m_area->Area();
+    h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool ShowDeclareDetail(TDeclareRec* decl)
@@ -293,10 +213,7 @@ bool ShowDeclareDetail(TDeclareRec* decl)
     if (!decl || !HeaderOf(decl))
         return false;
     TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    decl->Modified = 1;
-    return true;
+    return RunPropertyDialog(dialog, decl);
 }
 
 // --- ledger schedules ------------------------------------------------------------------------

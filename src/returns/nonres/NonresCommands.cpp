@@ -19,19 +19,6 @@ namespace {
 
 QWidget* AppWindow() { return QApplication::activeWindow(); }
 
-// The report panel's groups: the annual forms and the attached statements.
-struct TGroupDef {
-    const char16_t* Short;
-    const char16_t* Caption;
-    const char16_t* Hint;
-    char MenuChar;
-};
-constexpr TGroupDef Groups[] = {
-    {u"年报", u"年度申报报表", u"非居民企业年度所得税申报报表列表", 'T'},
-    {u"财务", u"附送财务报表", u"年度申报附送财务报表列表", 'F'},
-};
-// The quarterly return's only group.
-constexpr TGroupDef QuarterGroup = {u"季报", u"季度申报报表", u"季度所得税申报报表列表息", 'T'};
 constexpr int GroupImage = 31;
 
 std::int32_t CodeOf(TQvReportData* data) { return data->Report->GetDataCode(data); }
@@ -94,16 +81,7 @@ void TLevyplanDecalre::BuildEditWindow(TDeclareRec* decl)
     FillCommandItems(window->GetEditMenuItems(), c, {cmdSave, cmdDiscard, sep, cmdRefresh, sep, sep, cmdExportExcel, sep});
     FillCommandItems(window->GetViewMenuItems(), c, {});
     FillCommandItems(window->GetHelpMenuItems(), c, {cmdOnlineSupport, sep});
-    if (m_def.Quarterly)
-        FillCommandItems(window->GetMainToolbarItems(), c,
-                         {cmdOnlineSupport, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep, cmdProperties,
-                          sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep, cmdTaxpayer, sep,
-                          sep, cmdExportExcel});
-    else
-        FillCommandItems(window->GetMainToolbarItems(), c,
-                         {cmdOnlineSupport, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep, cmdProperties,
-                          sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep, cmdTaxpayer,
-                          cmdLossHistory, sep, sep, cmdExportExcel});
+    FillCommandItems(window->GetMainToolbarItems(), c, m_def.MainToolbar);
     FillCommandItems(window->GetReportToolbarItems(), c, {cmdRefresh, sep});
     // The report after the cover (EINFO has no entry of its own in the panel).
     if (decl->ReportDataList && decl->ReportDataList->size() > 1)
@@ -125,11 +103,10 @@ void TLevyplanDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list
         return;
     if (!info->ReportGroups) {
         info->ReportGroups = new TReportActionList;
-        for (int g = 0; g < (m_def.Quarterly ? 1 : 2); ++g) {
-            const TGroupDef& d = m_def.Quarterly ? QuarterGroup : Groups[g];
+        for (int g = 0; g < m_def.Groups.size(); ++g) {
+            const TNonresKindDef::TGroup& d = m_def.Groups[g];
             TReportGroupRec* record =
-                NewReportGroup(qApp, info->ReportGroups, g, GroupImage, QChar(d.MenuChar), QString::fromUtf16(d.Short),
-                               QString::fromUtf16(d.Caption), QString::fromUtf16(d.Hint), true, true);
+                NewReportGroup(qApp, info->ReportGroups, g, GroupImage, d.MenuChar, d.Short, d.Caption, d.Hint, true, true);
             static_cast<TReportAction*>(info->ReportGroups->last())->DeclareData = decl;
             if (g == 1)
                 list->append(nullptr);
@@ -169,7 +146,7 @@ void TLevyplanDecalre::FillReportGroups(TDeclareRec* decl, TReportGroupList* gro
     QList<TQvReportData*> statements;
     for (qsizetype i = 1; i < reports.size(); ++i) {
         const std::int32_t id = CodeOf(reports[i]);
-        if (m_def.Quarterly)
+        if (m_def.Groups.size() == 1)
             forms.append(reports[i]);
         else if (id >= ReportIdOfIndex(riEINFO) && id <= ReportIdOfIndex(riB0000))
             forms.append(reports[i]);
@@ -191,19 +168,16 @@ void TLevyplanDecalre::FillReportGroups(TDeclareRec* decl, TReportGroupList* gro
                 if (!show)
                     continue;
                 // The deemed-profit form stands apart from the forms before it.
-                if (CodeOf(data) == ReportIdOfIndex(riB0000) || (m_def.Quarterly && CodeOf(data) == ReportId(2)))
+                if (m_def.SeparatorBefore >= 0 && CodeOf(data) == ReportId(m_def.SeparatorBefore))
                     add(CommandSeparator);
                 show->SetMenuChar(GroupMenuChar(position++));
                 g->Items->append(NewActionItem(show, 0));
             }
         };
-        if (index == 0 && m_def.Quarterly) {
+        if (index == 0) {
             add(cmdTaxpayer, 0);
-            add(CommandSeparator);
-            addShows(forms);
-        } else if (index == 0) {
-            add(cmdTaxpayer, 0);
-            add(cmdLossHistory, 1);
+            if (m_def.LossHistory)
+                add(cmdLossHistory, 1);
             add(CommandSeparator);
             addShows(forms);
         } else {
@@ -302,7 +276,7 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(cmdNewLedger, t, true);
     setFree(cmdDeleteLedger, t, false);
 
-    if (m_def.Quarterly && info->ReportGroups) {
+    if (info->ReportGroups && m_def.Groups.size() == 1) {
         for (TCustomReportAction* group : *info->ReportGroups) {
             group->SetVisible(group->ActionIndex < 2);
             group->SetEnabled(group->ActionIndex < 2);
@@ -326,7 +300,7 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
         return;
     }
     TDeclareRec* decl = action->DeclareData;
-    if (!decl)
+    if (!decl || m_def.NoCommands.contains(action->ActionIndex))
         return;
     IDeclareEditWindow* window = decl->EditWindow;
     TQvReportData* active = GetActiveReportData(decl);
@@ -446,7 +420,7 @@ void TLevyplanDecalre::ClearStatements(TDeclareRec* decl)
 void TLevyplanDecalre::EditDeclareProperties(TDeclareRec* decl)
 {
     ReadBackActiveReport(decl);
-    if (!EditDeclareDetail(decl))
+    if (!m_def.EditDetail(decl))
         return;
     // The grid shows the data as the dialog left it before anything reads it back.
     if (TQvReportData* active = GetActiveReportData(decl))

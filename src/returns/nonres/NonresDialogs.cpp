@@ -45,15 +45,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     layout->addWidget(lblInfo, 0, 0, 1, 2);
 
     auto* form = new QFormLayout;
-    edtReportYear = new QSpinBox(this);
-    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
-    edtReportYear->setRange(1990, 9999);
-    edtBegindate = new QDateEdit(this);
-    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
-    edtEndDate = new QDateEdit(this);
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    for (QDateEdit* edit : {edtBegindate, edtEndDate})
-        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    NewPeriodFields(this, edtReportYear, edtBegindate, edtEndDate);
     if (m_quarterly) {
         // The year and the quarter side by side.
         edtReportJ = new QSpinBox(this);
@@ -82,28 +74,9 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     areaLabel->setBuddy(edtAreaCode);
     form->addRow(areaLabel, areaRow);
     form->addRow(QString(), lbl14);
-    rdRepDateSet = new QCheckBox(this);
-    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
-    rdRepDate = new QDateEdit(this);
-    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
-    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(rdRepDateSet);
-    dateRow->addWidget(rdRepDate);
+    QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
-    auto readOnly = [this](const QString& text) {
-        auto* edit = new QLineEdit(text, this);
-        edit->setReadOnly(true);
-        return edit;
-    };
-    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
-    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
-    edtDeclareDate = readOnly(QString());
-    edtDeclareDate->setObjectName(QStringLiteral("edtDeclareDate"));
-    edtAllowDate = readOnly(QString());
-    edtAllowDate->setObjectName(QStringLiteral("edtAllowDate"));
-    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
-    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    AddDeclareTimeRows(form, this, decl, edtDeclareDate, edtAllowDate);
     layout->addLayout(form, 1, 0, 4, 1);
 
     layout->addWidget(NewRadioGroup(this, QStringLiteral("企业所得税申报征收类型"),
@@ -132,17 +105,11 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     ckCZDB->setVisible(!m_quarterly);
     ckHZNS->setVisible(!m_quarterly);
     layout->addLayout(flags, 4, 1);
-    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
-                                    {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
-                                     QStringLiteral("&Z.已完成申报结果确认")},
-                                    rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")),
-                      5, 0, 1, 2);
+    layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus), 5, 0, 1, 2);
     QDialogButtonBox* buttons = OkCancelButtons(this, m_quarterly ? QStringLiteral("放弃(&C)") : QStringLiteral("放弃(&Q)"));
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 6, 0, 1, 2);
 
-    const int status = GetDeclareStatus(decl);
-    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
     FillFromDeclare();
     UpdateControls();
     connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
@@ -181,14 +148,7 @@ void TfrmDeclareDetail::FillFromDeclare()
 void TfrmDeclareDetail::UpdateControls()
 {
     const int option = rgiDeclareStatus->checkedId();
-    if (option == 0) {
-        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
-        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
-    } else {
-        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 1 ? m_decl->DT : NowSerial()));
-        edtAllowDate->setText(option == 1 ? QStringLiteral("没有进行申报确认")
-                                          : DeclareDateTimeText(m_decl->AT > 1 ? m_decl->AT : NowSerial()));
-    }
+    ShowStatusTimes(m_decl, option, edtDeclareDate, edtAllowDate);
     const int rights = GetRightsLevel(m_decl);
     const bool locked = !(rights >= QvRightsReadWrite && option == 0);
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
@@ -244,63 +204,26 @@ void TfrmDeclareDetail::accept()
 void TfrmDeclareDetail::Apply()
 {
     TDeclareInfoRec* info = InfoOf(m_decl);
-    const int rights = GetRightsLevel(m_decl);
     const int status = GetDeclareStatus(m_decl);
-    switch (rgiDeclareStatus->checkedId()) {
-    case 0: {
-        if (status >= QvStatusDeclared) {
-            if (rights != QvRightsAdmin)
-                return;
-            SetDeclareStatus(m_decl, QvStatusUndeclared);
-        } else if (rights < QvRightsReadWrite) {
-            return;
-        }
-        m_decl->SB = DateToSerial(edtBegindate->date());
-        m_decl->SE = DateToSerial(edtEndDate->date());
-        if (status == QvStatusNew) {
-            // The period key: the year's last day, or the first day of the quarter's last month.
-            const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
-                                         : QDate(edtReportYear->value(), 12, 31);
-            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(key)) & 0xFFFF);
-            info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
-            if (edtReportJ)
-                info->HeaderReserved = static_cast<std::uint8_t>(edtReportJ->value());
-        }
-        m_decl->DT = 0;
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        info->CollectType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
-        info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
-        if (!m_quarterly) {
-            info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
-            info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
-        }
-        info->InvestArea = m_area->Area();
-        info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-        break;
+    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
+        return;
+    // The period key: the year's last day, or the first day of the quarter's last month.
+    const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
+                                 : QDate(edtReportYear->value(), 12, 31);
+    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &key : nullptr);
+    if (status == QvStatusNew) {
+        info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
+        if (edtReportJ)
+            info->HeaderReserved = static_cast<std::uint8_t>(edtReportJ->value());
     }
-    case 1:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusDeclared);
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        break;
-    case 2:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusConfirmed);
-        info->LockFlag = 0xFF;
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        if (m_decl->AT < 1)
-            m_decl->AT = NowSerial();
-        break;
-    default:
-        break;
+    info->CollectType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
+    info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+    if (!m_quarterly) {
+        info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
+        info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
     }
+    info->InvestArea = m_area->Area();
+    info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool EditDeclareDetail(TDeclareRec* decl)
@@ -308,10 +231,7 @@ bool EditDeclareDetail(TDeclareRec* decl)
     if (!decl || !InfoOf(decl))
         return false;
     TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    decl->Modified = 1;
-    return true;
+    return RunPropertyDialog(dialog, decl);
 }
 
 }  // namespace Nonres

@@ -17,6 +17,8 @@
 #include "UnitReports.h"
 #include "XmlUtils.h"
 
+#include <QApplication>
+
 #include <QBuffer>
 #include <QDir>
 #include <libxml/tree.h>
@@ -203,6 +205,10 @@ bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool 
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
 {
+    if (!m_def.DeclareRefusal.isEmpty()) {
+        ShowInfoMessage(QApplication::activeWindow(), m_def.DeclareRefusal);
+        return 0;
+    }
     if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) >= QvStatusDeclared ||
         !EnsureDeclareLoaded(decl, true))
         return 1;

@@ -4,6 +4,7 @@
 
 #include "DeclareDialogs.h"
 #include "EditWindowIntf.h"
+#include "HelpArchive.h"
 #include "NonresDialogs.h"
 #include "DeclareStream.h"
 #include "QvConst.h"
@@ -17,6 +18,7 @@
 #include "UnitReportB0000.h"
 #include "UnitReports.h"
 
+#include <QApplication>
 #include <QIODevice>
 #include <QWidget>
 #include <cmath>
@@ -56,9 +58,26 @@ const TNonresKindDef& AnnualKind()
         d.PrintIndexes = {riA0000, riA0100, riA0200, riB0000};
         d.Messages = {{u'A', QStringLiteral("A0000"), QStringLiteral("sbbQysds2008FjmNdA")},
                       {u'B', QStringLiteral("B0000"), QStringLiteral("sbbQysds2008FjmNdB")}};
+        d.EditDetail = &EditDeclareDetail;
+        d.MainToolbar = MainToolbarCommands(true);
+        d.Groups = {{QStringLiteral("年报"), QStringLiteral("年度申报报表"), QStringLiteral("非居民企业年度所得税申报报表列表"), u'T'},
+                    {QStringLiteral("财务"), QStringLiteral("附送财务报表"), QStringLiteral("年度申报附送财务报表列表"), u'F'}};
+        d.LossHistory = true;
+        d.SeparatorBefore = riB0000;
         return d;
     }();
     return def;
+}
+
+QList<int> MainToolbarCommands(bool lossHistory)
+{
+    constexpr int sep = CommandSeparator;
+    QList<int> commands = {cmdOnlineSupport, sep, cmdDeclare, cmdUndoDeclared, cmdConfirm, cmdUndoConfirmed, sep,
+                           cmdProperties, sep, cmdSave, cmdDiscard, sep, cmdPrint, cmdPrintPreview, sep, cmdPrintAll, sep,
+                           cmdTaxpayer, sep, sep, cmdExportExcel};
+    if (lossHistory)
+        commands.insert(commands.indexOf(cmdTaxpayer) + 1, cmdLossHistory);
+    return commands;
 }
 
 int GetDeclareQuarter(const TDeclareRec* decl)
@@ -109,7 +128,7 @@ bool IsNonresidentRegisterType(const QString& registerType)
 
 TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def) : TCustomDeclare(declares), m_def(def)
 {
-    SetReportTemplateFolder(QStringLiteral(":/nonres/F1BOOK"));
+    SetReportTemplateFolder(def.TemplateFolder);
     // The cells of the forms that show the taxpayer.
     SetDeclareFieldSource([](const TDeclareRec* decl, const QString& field) -> QVariant {
         const TDeclareInfoRec* info = InfoOf(decl);
@@ -141,7 +160,7 @@ bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
 
 bool TLevyplanDecalre::AcceptsTaxpayer(TTaxpayerRec* taxpayer)
 {
-    if (!taxpayer)
+    if (!taxpayer || m_def.AnyTaxpayer)
         return true;
     return IsNonresidentRegisterType(ParamText(taxpayer->Params, QStringLiteral("ZCLX")));
 }
@@ -198,6 +217,23 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
     TDeclareInfoRec* info = InfoOf(decl);
     if (!decl || !decl->Taxpayer || !info)
         return 0;
+    CopyTaxpayerInfo(decl);
+    // The area decides the filing mode; a declaration whose cover did not keep it (none yet)
+    // takes the taxpayer's.
+    if (info->AreaCode.isEmpty())
+        info->AreaCode = ParamText(decl->Taxpayer->Params, QStringLiteral("SZDQ"));
+    ApplyCollectType(decl);
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+    return 0;
+}
+
+void TLevyplanDecalre::CopyTaxpayerInfo(TDeclareRec* decl)
+{
+    TDeclareInfoRec* info = InfoOf(decl);
+    if (!decl || !decl->Taxpayer || !info)
+        return;
     if (IsDeclareEditable(decl)) {
         IQvParams* p = decl->Taxpayer->Params;
         const struct {
@@ -231,20 +267,13 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
         info->StartDate = p ? ParamsValueDate(p, QStringLiteral("SCJYRQ")) : 0;
         info->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
     }
-    // The area decides the filing mode; a declaration whose cover did not keep it (none yet)
-    // takes the taxpayer's.
-    if (info->AreaCode.isEmpty())
-        info->AreaCode = ParamText(decl->Taxpayer->Params, QStringLiteral("SZDQ"));
-    ApplyCollectType(decl);
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
-    return 0;
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
 {
     if (!decl || !decl->Taxpayer)
+        return false;
+    if (!m_def.NewQuestion.isEmpty() && !AskYesNo(QApplication::activeWindow(), m_def.NewQuestion))
         return false;
     IQvParams* params = decl->Taxpayer->Params;
     const QString area = ParamText(params, QStringLiteral("SZDQ"));
@@ -267,7 +296,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     info->DeemedMethod = 1;
     info->Employees = params ? ParamsValueInteger(params, QStringLiteral("CYRS")) : 0;
     TaxpayerChanged(decl);
-    if (!EditDeclareDetail(decl)) {
+    if (!m_def.EditDetail(decl)) {
         CloseDeclare(decl);
         return false;
     }
@@ -289,7 +318,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
             CloseDeclare(decl);
             return false;
         }
-    } else {
+    } else if (m_def.SamePeriodQuestion) {
         const int sameYear = SameYearDeclarations(decl);
         if (sameYear > 0 && !AskYesNo(g_appHandle, SameYearDeclarationQuestion(sameYear, taxpayer, info->Year))) {
             CloseDeclare(decl);
@@ -456,6 +485,22 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     RefreshDeclareCaption(decl);
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+// --- the plug-in's export -------------------------------------------------------------------
+
+HRESULT RegisterNonresKind(IQvDeclares* declares, const TNonresKindDef& def, const QString& helpArchive)
+{
+    // Each plug-in has its own copy of this library, so one archive each.
+    struct TPluginResources {
+        explicit TPluginResources(const QString& name) { LoadHelpArchive(name); }
+        ~TPluginResources() { FreeHelpArchive(); }
+    };
+    static TPluginResources resources(helpArchive);
+    if (!declares)
+        return 0;
+    declares->Register(new TLevyplanDecalre(declares, def));
+    return 0;
 }
 
 // --- report list -----------------------------------------------------------------------------

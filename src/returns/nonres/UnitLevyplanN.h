@@ -67,9 +67,9 @@ struct TDeclareInfoRec {
     TReportActionList* DeclareActions = nullptr;  // the declaration's 35 commands
 };
 
-// What tells the non-resident returns apart: identity, report table and texts. The quarterly
-// return (`Quarterly`) has a quarter in its header byte, one report group, no statements, no
-// folder filing and a shorter cover block.
+// What tells the non-resident returns apart: identity, report table, texts, window and dialogs.
+// The quarterly return (`Quarterly`) has a quarter in its header byte, no statements, no folder
+// filing and a shorter cover block.
 struct TNonresKindDef {
     std::int32_t Code = 0;
     QString Name;
@@ -89,10 +89,32 @@ struct TNonresKindDef {
         QString FormId;
     };
     QList<TMessage> Messages;
+    QString TemplateFolder = QStringLiteral(":/nonres/F1BOOK");
+    bool OfficeFlags = true;  // the cover's block keeps the representative-office and consolidated flags
+    bool AnyTaxpayer = false;  // offered to every taxpayer, not only non-resident register types
+    QString NewQuestion;  // asked before a new declaration is made; empty: none
+    bool SamePeriodQuestion = true;  // asked when the taxpayer has one of the same year or quarter
+    QString DeclareRefusal;  // shown by the declare command of a kind that does not file; empty: it files
+    bool (*EditDetail)(TDeclareRec* decl) = nullptr;  // the details dialog; true when closed with OK
+    QList<int> MainToolbar;  // the main toolbar's commands (CommandSeparator between groups)
+    // The report panel's groups; with one group every report after the cover is in it. The
+    // annual return's first group also offers the loss history (`LossHistory`).
+    struct TGroup {
+        QString Short;
+        QString Caption;
+        QString Hint;
+        QChar MenuChar;
+    };
+    QList<TGroup> Groups;
+    bool LossHistory = false;
+    int SeparatorBefore = -1;  // the report index the panel sets apart from the forms before it
+    QList<int> NoCommands;  // commands the kind makes but does not carry out
 };
 
 // The annual return.
 const TNonresKindDef& AnnualKind();
+// The main toolbar of a non-resident kind, with or without the loss history's command.
+QList<int> MainToolbarCommands(bool lossHistory);
 
 // The period of a new quarterly declaration made on `today`: the quarter of the month three
 // months back (SB its first day, SE the end of its last day; the key ST that month's first day).
@@ -114,6 +136,10 @@ QString InvestAreaText(const TDeclareInfoRec* info);
 // 2 or 3 (enterprises with foreign investment and foreign enterprises).
 bool IsNonresidentRegisterType(const QString& registerType);
 
+// What a non-resident plug-in's export does: keeps the cell help archive `helpArchive` loaded
+// while the plug-in is, and registers a declaration class of the kind with the registry.
+HRESULT RegisterNonresKind(IQvDeclares* declares, const TNonresKindDef& def, const QString& helpArchive);
+
 class TLevyplanDecalre : public TCustomDeclare {
 public:
     explicit TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def = AnnualKind());
@@ -124,6 +150,8 @@ public:
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
     std::int32_t Reserved13() override { return 0; }
     std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
+    // Copies the enterprise data from the taxpayer while the declaration may be edited.
+    void CopyTaxpayerInfo(TDeclareRec* decl);
     bool NewDeclare(TDeclareRec* decl) override;
     std::int32_t OpenDeclare(TDeclareRec* decl) override;
     std::int32_t CloseDeclare(TDeclareRec* decl) override;

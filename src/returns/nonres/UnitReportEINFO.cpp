@@ -42,11 +42,10 @@ QList<double TDeclareInfoRec::*> Dates()
 
 constexpr int AreaCodeWidth = 6;
 
-// The quarterly return's cover has no representative-office and consolidated flags.
 bool HasOfficeFlags(const TQvReportData* data)
 {
     const TLevyplanDecalre* kind = data ? TLevyplanDecalre::Instance(data->Declare) : nullptr;
-    return !kind || !kind->Def().Quarterly;
+    return !kind || kind->Def().OfficeFlags;
 }
 
 }  // namespace

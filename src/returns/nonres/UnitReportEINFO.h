@@ -26,8 +26,8 @@ public:
 
 // The cover's block of an information record, and the record read back from `size` bytes of
 // one; a block that ends before the area code takes the taxpayer's (`areaOfTaxpayer`).
-// The quarterly return's block lacks the representative-office and consolidated flags
-// (`officeFlags` false).
+// The quarterly return's and the withholding report's blocks lack the representative-office and
+// consolidated flags (`officeFlags` false).
 void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* stream, bool officeFlags = true);
 void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer, bool officeFlags = true);
 

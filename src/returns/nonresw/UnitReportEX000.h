@@ -1,6 +1,6 @@
-// The withholding report's two pages: the cover, whose block is the declaration's information
-// record without the representative-office and consolidated flags, and the report form EX000 with
-// the withholding agent, the non-resident taxpayer, the contract and the computation of the tax.
+// The withholding report's form EX000 with the withholding agent, the non-resident taxpayer, the
+// contract and the computation of the tax. Its cover is the non-resident returns' one, whose block
+// leaves out the representative-office and consolidated flags.
 #pragma once
 
 #include "FormAmounts.h"
@@ -10,19 +10,6 @@
 #include <QString>
 
 namespace NonresW {
-
-// The cover's block: the annual return's without its two flag bytes after LocalTax (the area
-// code and the whole taxpayer id follow as there); a block that ends after LocalTax takes the
-// taxpayer's area.
-QByteArray WithholdCoverBlock(const Nonres::TDeclareInfoRec& info);
-void ReadWithholdCover(Nonres::TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer);
-
-class TReportWithholdEINFO : public Nonres::TReportEINFO {
-public:
-    using Nonres::TReportEINFO::TReportEINFO;
-    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
-    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-};
 
 // The product of two amounts (value x 10000 each) rounded to whole cents, halves away from zero.
 TFormCurrency ProductInCents(TFormCurrency a, TFormCurrency b);

@@ -43,51 +43,22 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     layout->addWidget(lblInfo);
 
     auto* form = new QFormLayout;
-    edtReportYear = new QSpinBox(this);
-    edtReportYear->setObjectName(QStringLiteral("edtReportYear"));
-    edtReportYear->setRange(1990, 9999);
-    edtBegindate = new QDateEdit(this);
-    edtBegindate->setObjectName(QStringLiteral("edtBegindate"));
-    edtEndDate = new QDateEdit(this);
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    for (QDateEdit* edit : {edtBegindate, edtEndDate}) {
-        edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-        edit->setCalendarPopup(true);
-    }
+    NewPeriodFields(this, edtReportYear, edtBegindate, edtEndDate);
+    edtBegindate->setCalendarPopup(true);
+    edtEndDate->setCalendarPopup(true);
     form->addRow(QStringLiteral("所属年度(&T):"), edtReportYear);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
-    rdRepDateSet = new QCheckBox(this);
-    rdRepDateSet->setObjectName(QStringLiteral("rdRepDateSet"));
-    rdRepDate = new QDateEdit(this);
-    rdRepDate->setObjectName(QStringLiteral("rdRepDate"));
-    rdRepDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(rdRepDateSet);
-    dateRow->addWidget(rdRepDate);
+    QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("填报时间:"), dateRow);
-    auto readOnly = [this](const QString& text) {
-        auto* edit = new QLineEdit(text, this);
-        edit->setReadOnly(true);
-        return edit;
-    };
-    form->addRow(QStringLiteral("创建时间:"), readOnly(DeclareDateTimeText(decl->CT)));
-    form->addRow(QStringLiteral("修改时间:"), readOnly(DeclareDateTimeText(decl->LT)));
-    edtDeclareDate = readOnly(QString());
-    edtAllowDate = readOnly(QString());
-    form->addRow(QStringLiteral("申报时间:"), edtDeclareDate);
-    form->addRow(QStringLiteral("申报确认:"), edtAllowDate);
+    AddDeclareTimeRows(form, this, decl, edtDeclareDate, edtAllowDate);
     layout->addLayout(form);
-    layout->addWidget(NewRadioGroup(this, QStringLiteral("报表数据状态"),
-                                    {QStringLiteral("&E.申报数据填录中……"), QStringLiteral("&U.已申报并待确认"),
-                                     QStringLiteral("&Z.已完成申报结果确认")},
-                                    rgiDeclareStatus, QStringLiteral("rgiDeclareStatus")));
+    layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus));
     QDialogButtonBox* buttons = OkCancelButtons(this, QStringLiteral("放弃(&C)"));
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons);
 
     const int status = GetDeclareStatus(decl);
-    rgiDeclareStatus->button(status == QvStatusConfirmed ? 2 : status == QvStatusDeclared ? 1 : 0)->setChecked(true);
     {
         const QSignalBlocker block(edtReportYear);
         edtReportYear->setValue(GetDeclareYear(decl) ? GetDeclareYear(decl) : QDate::currentDate().year() - 1);
@@ -111,14 +82,7 @@ QDate TfrmDeclareDetail::YearEnd() const { return QDate(edtReportYear->value(), 
 void TfrmDeclareDetail::UpdateControls()
 {
     const int option = rgiDeclareStatus->checkedId();
-    if (option == 0) {
-        edtDeclareDate->setText(QStringLiteral("没有进行数据申报"));
-        edtAllowDate->setText(QStringLiteral("没有进行数据申报"));
-    } else {
-        edtDeclareDate->setText(DeclareDateTimeText(m_decl->DT > 1 ? m_decl->DT : NowSerial()));
-        edtAllowDate->setText(option == 1 ? QStringLiteral("没有进行申报确认")
-                                          : DeclareDateTimeText(m_decl->AT > 1 ? m_decl->AT : NowSerial()));
-    }
+    ShowStatusTimes(m_decl, option, edtDeclareDate, edtAllowDate);
     const bool locked = !(GetRightsLevel(m_decl) >= QvRightsReadWrite && option == 0);
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
     edtBegindate->setEnabled(!locked);
@@ -196,50 +160,14 @@ void TfrmDeclareDetail::accept()
 void TfrmDeclareDetail::Apply()
 {
     Nonres::TDeclareInfoRec* info = InfoOf(m_decl);
-    const int rights = GetRightsLevel(m_decl);
     const int status = GetDeclareStatus(m_decl);
-    switch (rgiDeclareStatus->checkedId()) {
-    case 0:
-        if (status >= QvStatusDeclared) {
-            if (rights != QvRightsAdmin)
-                return;
-            SetDeclareStatus(m_decl, QvStatusUndeclared);
-        } else if (rights < QvRightsReadWrite) {
-            return;
-        }
-        m_decl->SB = DateToSerial(edtBegindate->date());
-        m_decl->SE = DateToSerial(edtEndDate->date());
-        if (status == QvStatusNew) {
-            m_decl->ST = (m_decl->ST & ~0xFFFF) | (static_cast<std::int32_t>(DateToSerial(YearEnd())) & 0xFFFF);
-            info->Year = static_cast<std::uint16_t>(edtReportYear->value());
-        }
-        m_decl->DT = 0;
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-        break;
-    case 1:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusDeclared);
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        m_decl->AT = 0;
-        info->LockFlag = 0;
-        break;
-    case 2:
-        if (rights != QvRightsAdmin)
-            return;
-        SetDeclareStatus(m_decl, QvStatusConfirmed);
-        info->LockFlag = 0xFF;
-        if (m_decl->DT < 1)
-            m_decl->DT = NowSerial();
-        if (m_decl->AT < 1)
-            m_decl->AT = NowSerial();
-        break;
-    default:
-        break;
-    }
+    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
+        return;
+    const QDate key = YearEnd();
+    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &key : nullptr);
+    if (status == QvStatusNew)
+        info->Year = static_cast<std::uint16_t>(edtReportYear->value());
+    info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool EditWithholdDetail(TDeclareRec* decl)
@@ -247,10 +175,7 @@ bool EditWithholdDetail(TDeclareRec* decl)
     if (!decl || !InfoOf(decl))
         return false;
     TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    decl->Modified = 1;
-    return true;
+    return RunPropertyDialog(dialog, decl);
 }
 
 }  // namespace NonresW

@@ -3,7 +3,7 @@
 // A-class and a B-class return filled in their edit window, saved with the key, reopened in a
 // second run and filed as a ZIP.
 #include "DeclareCommands.h"
-#include "ProgramRun.h"
+#include "NonresProgramTest.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
@@ -21,15 +21,11 @@ namespace {
 const QString NewEntry = QStringLiteral("新建〔非居民企业所得税年度申报表〕");
 const QString Caption = QStringLiteral("%1年度非居民企业所得税申报表").arg(QDate::currentDate().year() - 1);
 
-class NonresEndToEndTest : public TProgramTest {
+class NonresEndToEndTest : public TNonresProgramTest {
 protected:
-    NonresEndToEndTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008"), QStringLiteral("Levyplan_N_2008")}) {}
-
-    void SetUp() override
+    NonresEndToEndTest()
+        : TNonresProgramTest({QStringLiteral("Ent_Levyplan_2008"), QStringLiteral("Levyplan_N_2008")}, QStringLiteral("mimefp.nr.dat"))
     {
-        TProgramTest::SetUp();
-        // The help archive ships beside the plug-in.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.nr.dat"), folder.Path() + QStringLiteral("mimefp.nr.dat")));
     }
 };
 

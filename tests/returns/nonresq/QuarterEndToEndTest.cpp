@@ -2,7 +2,7 @@
 // return for the first and one for the second quarter of a year, the second's prepaid total
 // taking the first quarter's tax; a second return for the same quarter asks first; saved with the
 // key, reopened in a second run and filed as a ZIP with the A-form message.
-#include "ProgramRun.h"
+#include "NonresProgramTest.h"
 #include "QvDate.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
@@ -20,17 +20,12 @@ namespace {
 const QString NewEntry = QStringLiteral("新建〔非居民企业所得税季度申报表〕");
 const QString Caption = QStringLiteral("2009年度非居民企业所得税季度申报表");
 
-class NonresQuarterEndToEndTest : public TProgramTest {
+class NonresQuarterEndToEndTest : public TNonresProgramTest {
 protected:
     NonresQuarterEndToEndTest()
-        : TProgramTest({QStringLiteral("Ent_Levyplan_2008"), QStringLiteral("Levyplan_N_2008"), QStringLiteral("Levyplan_N_JD_2008")})
+        : TNonresProgramTest({QStringLiteral("Ent_Levyplan_2008"), QStringLiteral("Levyplan_N_2008"), QStringLiteral("Levyplan_N_JD_2008")},
+                             QStringLiteral("mimefp.nrq.dat"))
     {
-    }
-
-    void SetUp() override
-    {
-        TProgramTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.nrq.dat"), folder.Path() + QStringLiteral("mimefp.nrq.dat")));
     }
 };
 

@@ -1,7 +1,7 @@
 // The real program in-process over every real module and the withholding report: a report of a
 // domestic withholding agent created through its question and dialogs, filled in its edit window,
 // saved with the key, reopened in a second run with everything read back, and printed to PDF.
-#include "ProgramRun.h"
+#include "NonresProgramTest.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -11,15 +11,11 @@ namespace {
 const QString NewEntry = QStringLiteral("新建〔扣缴企业所得税报告表〕");
 const QString Caption = QStringLiteral("%1年度扣缴企业所得税报告表").arg(QDate::currentDate().year() - 1);
 
-class NonresWithholdEndToEndTest : public TProgramTest {
+class NonresWithholdEndToEndTest : public TNonresProgramTest {
 protected:
-    NonresWithholdEndToEndTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008"), QStringLiteral("Levyplan_N_KJ_2008")}) {}
-
-    void SetUp() override
+    NonresWithholdEndToEndTest()
+        : TNonresProgramTest({QStringLiteral("Ent_Levyplan_2008"), QStringLiteral("Levyplan_N_KJ_2008")}, QStringLiteral("mimefp.nrkj.dat"))
     {
-        TProgramTest::SetUp();
-        // The help archive ships beside the plug-in.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/mimefp.nrkj.dat"), folder.Path() + QStringLiteral("mimefp.nrkj.dat")));
     }
 };
 

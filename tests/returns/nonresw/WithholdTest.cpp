@@ -195,7 +195,12 @@ TEST(NonresWithholdStream, DeclarationRoundTripAndTheShorterCover)
     // return keeps it); a block that ends after LocalTax takes the taxpayer's area.
     d.Info()->LocalTax = 1;
     d.Info()->AreaCode = QStringLiteral("440300");
-    const QByteArray cover = WithholdCoverBlock(*d.Info());
+    QByteArray cover;
+    {
+        QBuffer out(&cover);
+        out.open(QIODevice::WriteOnly);
+        Nonres::WriteCoverBlock(*d.Info(), &out, false);
+    }
     QByteArray id;
     {
         QBuffer out(&id);
@@ -204,13 +209,13 @@ TEST(NonresWithholdStream, DeclarationRoundTripAndTheShorterCover)
     }
     EXPECT_EQ(cover.mid(cover.size() - id.size() - 7), QByteArray("\x01" "440300", 7) + id);
     Nonres::TDeclareInfoRec back;
-    ReadWithholdCover(back, cover, QStringLiteral("310000"));
+    Nonres::ReadCoverBlock(back, cover, QStringLiteral("310000"), false);
     EXPECT_EQ(back.LocalTax, 1);
     EXPECT_EQ(back.AreaCode, QStringLiteral("440300"));
     EXPECT_EQ(back.TaxpayerName, d.Info()->TaxpayerName);
     EXPECT_EQ(back.Address, QStringLiteral("上海市浦东新区一号"));
     Nonres::TDeclareInfoRec older;
-    ReadWithholdCover(older, cover.left(cover.size() - id.size() - 6), QStringLiteral("310000"));
+    Nonres::ReadCoverBlock(older, cover.left(cover.size() - id.size() - 6), QStringLiteral("310000"), false);
     EXPECT_EQ(older.LocalTax, 1);
     EXPECT_EQ(older.AreaCode, QStringLiteral("310000"));
 }
@@ -238,7 +243,7 @@ TEST(NonresWithholdWindow, PanelDeclareRefusalAndPrintList)
     declare->Execute();
     EXPECT_EQ(ShownMessages(), QStringList{DeclareRefusal()});
     EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusUndeclared);
-    EXPECT_EQ(d.Store.Saves, 0);
+    EXPECT_EQ(d.Keeping.Saves, 0);
 
     TPrintItemList items;
     d.Kind->GetPrintItems(&d.Decl, &items);
