@@ -358,18 +358,7 @@ public:
 // and Enter, which moves on and so counts the number at once.
 inline void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
 {
-    run.FocusGrid();
-    run.Book()->SetActiveCell(row, col);
-    // The first key opens the cell's editor, which takes the rest.
-    for (const QChar c : text) {
-        if (c.toLatin1())
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        else  // a character no key gives: typed through an input method
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    if (enter)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    WaitFor([] { return false; }, 30);
+    run.TypeIntoCell(row, col, text, enter);
 }
 
 // Runs the program of `folder` and `work` in it once the main window is up; closes it after. A
