@@ -275,8 +275,9 @@ TEST(Ent2008Kind, EveryReportHasASoundTemplateThatPrintsOnePageWide)
         // Forms with a description, the statements and the outward investment table carry their
         // official title (their own tests check them); the others show the report's name.
         if (index != 0 && !QFile::exists(QStringLiteral(":/ent2008/forms/%1.form").arg(ReportCode(index))) &&
-            !StatementLayout(ReportCode(index)) && ReportCode(index) != u"ACC08")
+            !StatementLayout(ReportCode(index)) && ReportCode(index) != u"ACC08") {
             EXPECT_EQ(book.TextRC(1, 1), ReportName(index)) << index;
+        }
         // Scaled to the paper's width: no page holds only the last columns.
         const TSheetPages pages(book);
         ASSERT_GT(pages.Count(), 0) << index;

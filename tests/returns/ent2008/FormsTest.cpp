@@ -65,10 +65,12 @@ TEST(Ent2008Forms, TemplatesAndMessagesAreWhatTheDescriptionsGive)
         ASSERT_TRUE(form);
         EXPECT_EQ(Resource(QStringLiteral(":/ent2008/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8())
             << "run formgen (docs/ARCHITECTURE.md, \"How to add a schedule\")";
-        if (!form->XmlElement.isEmpty())
+        if (!form->XmlElement.isEmpty()) {
             EXPECT_TRUE(message.contains(FormXmlBody(*form, 2))) << "the message carries the body";
-        if (sizes.contains(code))
+        }
+        if (sizes.contains(code)) {
             EXPECT_EQ(form->BlockSize, sizes.value(code));
+        }
     }
 }
 
