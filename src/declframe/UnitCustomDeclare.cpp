@@ -1,5 +1,6 @@
 #include "UnitCustomDeclare.h"
 
+#include "DeclareBackup.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "QvConst.h"
@@ -11,6 +12,7 @@
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -727,4 +729,37 @@ void TCustomDeclare::ActivateReport(TQvReportData* data)
     window->RebuildReportToolbar();
     window->RebuildEditMenu();
     RefreshDeclareCaption(decl);
+}
+
+// --- backup of one declaration ------------------------------------------------------------------
+
+bool TCustomDeclare::WriteBackupOf(TDeclareRec* decl, const QString& fileName, const QString& taxpayerId,
+                                   const QString& entryName, QString* error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    static_cast<IQvDeclare*>(this)->SaveToStream(decl, &buffer);
+    return WriteDeclareBackup(bytes, fileName, taxpayerId, entryName, error);
+}
+
+bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, QString* error)
+{
+    QByteArray bytes;
+    if (!ReadDeclareBackup(fileName, &bytes, error))
+        return false;
+    bool foreign = false;
+    if (!AcceptBackupTaxpayer(decl, bytes, &foreign)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    static_cast<IQvDeclare*>(this)->LoadFromStream(decl, &buffer);
+    if (foreign)
+        AdoptTaxpayer(decl);
+    decl->Modified = 1;
+    RefreshDeclareCaption(decl);
+    return true;
 }

@@ -89,6 +89,15 @@ public:
     // up, changing the report set, closing). The book's modified mark moves to the declaration.
     // Nothing without an edit window or a shown report.
     void ReadBackActiveReport(TDeclareRec* decl);
+    // A declaration as one backup file: its data stream, kept in the archive as `entryName`.
+    bool WriteBackupOf(TDeclareRec* decl, const QString& fileName, const QString& taxpayerId,
+                       const QString& entryName, QString* error);
+    // Reads a backup file into the declaration; false for a damaged file or another taxpayer's
+    // data the user does not take (the error then empty). Taken data of another taxpayer becomes
+    // this taxpayer's (AdoptTaxpayer); the restored data counts as a change until it is saved.
+    bool ReadBackupInto(TDeclareRec* decl, const QString& fileName, QString* error);
+    // After another taxpayer's backup was read: the kind's header takes this taxpayer's id and name.
+    virtual void AdoptTaxpayer(TDeclareRec* decl) {}
     // Hands the declaration to the taxpayer store; false with the reason for the user when the
     // store refuses it (or there is none).
     bool StoreDeclaration(TDeclareRec* decl, QString* why);

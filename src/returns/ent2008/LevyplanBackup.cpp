@@ -6,7 +6,6 @@
 #include "UnitLevyplanCommon.h"
 #include "LevyplanFiling.h"
 
-#include <QBuffer>
 #include <QDateTime>
 
 namespace {
@@ -28,37 +27,21 @@ bool TLevyplanDecalre::ExportTo(TDeclareRec* decl, const QString& fileName, QStr
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
         return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    SaveToStream(decl, &buffer);
-    return WriteDeclareBackup(bytes, fileName, header->TaxpayerId, EtfName(header), error);
+    return WriteBackupOf(decl, fileName, header->TaxpayerId, EtfName(header), error);
 }
 
 bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error)
 {
-    QByteArray bytes;
-    if (!ReadDeclareBackup(fileName, &bytes, error))
-        return false;
-    bool foreign = false;
-    if (!AcceptBackupTaxpayer(decl, bytes, &foreign)) {
-        if (error)
-            error->clear();
-        return false;
+    return ReadBackupInto(decl, fileName, error);
+}
+
+void TLevyplanDecalre::AdoptTaxpayer(TDeclareRec* decl)
+{
+    if (TDeclareHeaderRec* restored = HeaderOf(decl)) {
+        restored->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
+        restored->TaxpayerName = decl->Taxpayer->NSRMC;
+        TaxpayerChanged(decl);
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(decl, &buffer);
-    if (foreign)
-        if (TDeclareHeaderRec* restored = HeaderOf(decl)) {
-            restored->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
-            restored->TaxpayerName = decl->Taxpayer->NSRMC;
-            TaxpayerChanged(decl);
-        }
-    // The restored data replaces the stored one only when saved, so it counts as a change.
-    decl->Modified = 1;
-    RefreshDeclareCaption(decl);
-    return true;
 }
 
 std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)

@@ -144,6 +144,7 @@ public:
     // Backup and restore without their dialogs.
     bool ExportTo(TDeclareRec* decl, const QString& fileName, QString* error);
     bool ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error);
+    void AdoptTaxpayer(TDeclareRec* decl) override;
 
     // The proposed names of the dialogs.
     static QString BackupFileName(const TDeclareHeaderRec* header, const QDateTime& now);

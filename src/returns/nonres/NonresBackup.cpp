@@ -5,7 +5,6 @@
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
 
-#include <QBuffer>
 
 namespace Nonres {
 
@@ -19,38 +18,22 @@ bool TLevyplanDecalre::ExportTo(TDeclareRec* decl, const QString& fileName, QStr
     const TDeclareInfoRec* info = InfoOf(decl);
     if (!info)
         return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    SaveToStream(decl, &buffer);
-    return WriteDeclareBackup(bytes, fileName, info->TaxpayerId, QStringLiteral("%1(%2).etf").arg(info->TaxpayerId).arg(info->Year),
-                              error);
+    return WriteBackupOf(decl, fileName, info->TaxpayerId, QStringLiteral("%1(%2).etf").arg(info->TaxpayerId).arg(info->Year),
+                         error);
 }
 
 bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error)
 {
-    QByteArray bytes;
-    if (!ReadDeclareBackup(fileName, &bytes, error))
-        return false;
-    bool foreign = false;
-    if (!AcceptBackupTaxpayer(decl, bytes, &foreign)) {
-        if (error)
-            error->clear();
-        return false;
+    return ReadBackupInto(decl, fileName, error);
+}
+
+void TLevyplanDecalre::AdoptTaxpayer(TDeclareRec* decl)
+{
+    if (TDeclareInfoRec* restored = InfoOf(decl)) {
+        restored->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
+        restored->TaxpayerName = decl->Taxpayer->NSRMC;
+        TaxpayerChanged(decl);
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(decl, &buffer);
-    if (foreign)
-        if (TDeclareInfoRec* restored = InfoOf(decl)) {
-            restored->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
-            restored->TaxpayerName = decl->Taxpayer->NSRMC;
-            TaxpayerChanged(decl);
-        }
-    // The restored data replaces the stored one only when saved, so it counts as a change.
-    decl->Modified = 1;
-    RefreshDeclareCaption(decl);
-    return true;
 }
 
 std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
