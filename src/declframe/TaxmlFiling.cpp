@@ -1,6 +1,7 @@
 #include "TaxmlFiling.h"
 
 #include "FilingFolders.h"
+#include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
 #include "UnitLevyplanCommon.h"
@@ -254,4 +255,29 @@ QString FilingDoneMessage(const QString& target, bool folderMode)
 {
     return QStringLiteral("保存申报文件成功：\r\n") + QDir::toNativeSeparators(target) + QStringLiteral("\r\n\r\n") +
            (folderMode ? QStringLiteral("请把该文件夹完整复制到税务机关进行申报。") : QStringLiteral("请按税务机关指定的方式提交该申报文件。"));
+}
+
+QString SerialText(double serial, const char* format)
+{
+    return SerialToDateTime(serial).toString(QString::fromLatin1(format));
+}
+
+void FillTaxmlHeads(xmlNode* root, const TDeclareRec* decl, const TTaxmlParties& parties, const QDateTime& fillDate)
+{
+    if (xmlNode* head = FindXmlNode(root, QStringLiteral("publicHead"))) {
+        SetXmlChildText(head, "nsrsbh", parties.TaxpayerId);
+        SetXmlChildText(head, "nsrmc", parties.TaxpayerName);
+        SetXmlChildText(head, "tbrq", fillDate.toString(QStringLiteral("yyyyMMdd")));
+        xmlNode* period = XmlChild(head, "sssq", true);
+        SetXmlChildText(period, "rqQ", SerialText(decl->SB, "yyyyMMdd"));
+        SetXmlChildText(period, "rqZ", SerialText(decl->SE, "yyyyMMdd"));
+    }
+    if (xmlNode* head = FindXmlNode(root, QStringLiteral("privateHead"))) {
+        SetXmlChildText(head, "fddbr", parties.LegalRep);
+        if (XmlChild(head, "jbr", false))
+            SetXmlChildText(head, "jbr", parties.Preparer);
+        SetXmlChildText(head, "dlsbZjjg", parties.TaxAgent);
+        SetXmlChildText(head, "dlsbZjjgJbr", parties.AgentClerk);
+        SetXmlChildText(head, "dlsbZjjgJbrZyzjhm", parties.AgentCertNo);
+    }
 }

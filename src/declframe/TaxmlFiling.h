@@ -7,6 +7,7 @@
 #include "DeclareIntf.h"
 #include "XmlDoc.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -25,6 +26,18 @@ void FillXmlCells(TQvReportData* data, _xmlNode* element);
 // not hold is removed. The instances placed are answered.
 QSet<TQvReportData*> FillTaxmlBody(IQvDeclare2* kind, TDeclareRec* decl, _xmlNode* body,
                                    const std::function<std::int32_t(const QString& code)>& idOfCode);
+
+// A day number of the declaration (a period's start or end) as text in a message's format.
+QString SerialText(double serial, const char* format);
+
+// Who a taxML message is from: the taxpayer, its legal representative and preparer, and the
+// agent who files for it.
+struct TTaxmlParties {
+    QString TaxpayerId, TaxpayerName, LegalRep, Preparer, TaxAgent, AgentClerk, AgentCertNo;
+};
+// Fills a message's public head (taxpayer, fill date, the declaration's period) and private head
+// (legal representative, preparer where the template has one, agent).
+void FillTaxmlHeads(_xmlNode* root, const TDeclareRec* decl, const TTaxmlParties& parties, const QDateTime& fillDate);
 
 // A message template among the plug-in's resources, parsed in its declared encoding (GBK when it
 // declares none), blank text nodes removed; a null document when there is no such resource.

@@ -43,11 +43,6 @@ QByteArray AttachedBlocks(TDeclareRec* decl, const QSet<TQvReportData*>& placed,
     return bytes;
 }
 
-QString SerialText(double serial, const char* format)
-{
-    return SerialToDateTime(serial).toString(QString::fromLatin1(format));
-}
-
 }  // namespace
 
 TXmlDocument LoadXmlTemplate(const QString& code, QString* encoding)
@@ -66,22 +61,10 @@ TXmlDocument BuildTaxMLDocument(TDeclareRec* decl, const QString& code, bool att
         return {};
     xmlNode* root = doc.Root();
 
-    if (xmlNode* head = FindXmlNode(root, QStringLiteral("publicHead"))) {
-        SetXmlChildText(head, "nsrsbh", header->TaxpayerId);
-        SetXmlChildText(head, "nsrmc", header->TaxpayerName);
-        SetXmlChildText(head, "tbrq", fillDate.toString(QStringLiteral("yyyyMMdd")));
-        xmlNode* period = XmlChild(head, "sssq", true);
-        SetXmlChildText(period, "rqQ", SerialText(decl->SB, "yyyyMMdd"));
-        SetXmlChildText(period, "rqZ", SerialText(decl->SE, "yyyyMMdd"));
-    }
-    if (xmlNode* head = FindXmlNode(root, QStringLiteral("privateHead"))) {
-        SetXmlChildText(head, "fddbr", header->LegalRep);
-        if (XmlChild(head, "jbr", false))
-            SetXmlChildText(head, "jbr", header->Preparer);
-        SetXmlChildText(head, "dlsbZjjg", header->TaxAgent);
-        SetXmlChildText(head, "dlsbZjjgJbr", header->AgentClerk);
-        SetXmlChildText(head, "dlsbZjjgJbrZyzjhm", header->AgentCertNo);
-    }
+    FillTaxmlHeads(root, decl,
+                   {header->TaxpayerId, header->TaxpayerName, header->LegalRep, header->Preparer, header->TaxAgent,
+                    header->AgentClerk, header->AgentCertNo},
+                   fillDate);
     if (xmlNode* affix = FindXmlNode(root, QStringLiteral("headAffix"))) {
         SetXmlChildText(affix, "lsbBz", QStringLiteral("N"));
         SetXmlChildText(affix, "sbrq", fillDate.toString(QStringLiteral("yyyyMMddHHmmss")));

@@ -29,8 +29,6 @@ namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-QString SerialText(double serial, const char* format) { return SerialToDateTime(serial).toString(QString::fromLatin1(format)); }
-
 // The folder of each statement in folder filing, by report index from F0501.
 const char16_t* const StatementFolders[] = {u"资产负债表2005版", u"利润表2005版", u"现金流量表2005版", u"资产负债表2007版",
                                             u"利润表2007版", u"现金流量表2007版", u"所有者权益变动表2007版"};
@@ -76,22 +74,10 @@ TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, b
     if (doc.IsNull())
         return {};
     xmlNode* root = doc.Root();
-    if (xmlNode* head = FindXmlNode(root, QStringLiteral("publicHead"))) {
-        SetXmlChildText(head, "nsrsbh", info->TaxpayerId);
-        SetXmlChildText(head, "nsrmc", info->TaxpayerName);
-        SetXmlChildText(head, "tbrq", fillDate.toString(QStringLiteral("yyyyMMdd")));
-        xmlNode* period = XmlChild(head, "sssq", true);
-        SetXmlChildText(period, "rqQ", SerialText(decl->SB, "yyyyMMdd"));
-        SetXmlChildText(period, "rqZ", SerialText(decl->SE, "yyyyMMdd"));
-    }
-    if (xmlNode* head = FindXmlNode(root, QStringLiteral("privateHead"))) {
-        SetXmlChildText(head, "fddbr", info->LegalRep);
-        if (XmlChild(head, "jbr", false))
-            SetXmlChildText(head, "jbr", info->Preparer);
-        SetXmlChildText(head, "dlsbZjjg", info->TaxAgent);
-        SetXmlChildText(head, "dlsbZjjgJbr", info->AgentHandler);
-        SetXmlChildText(head, "dlsbZjjgJbrZyzjhm", info->AgentTaxId);
-    }
+    FillTaxmlHeads(root, decl,
+                   {info->TaxpayerId, info->TaxpayerName, info->LegalRep, info->Preparer, info->TaxAgent,
+                    info->AgentHandler, info->AgentTaxId},
+                   fillDate);
     xmlNode* affix = FindXmlNode(root, QStringLiteral("sbbHeadAffix"));
     if (!affix)
         affix = FindXmlNode(root, QStringLiteral("headAffix"));
