@@ -1,6 +1,7 @@
 #include "UnitCustomDeclare.h"
 
 #include "DeclareBackup.h"
+#include "DeclareCommands.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "QvConst.h"
@@ -762,4 +763,24 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
     decl->Modified = 1;
     RefreshDeclareCaption(decl);
     return true;
+}
+
+// --- commands shared by the kinds ----------------------------------------------------------------
+
+bool TCustomDeclare::RunWindowCommand(TDeclareRec* decl, TReportAction* action)
+{
+    IDeclareEditWindow* window = decl->EditWindow;
+    switch (action->ActionIndex) {
+    case cmdPageSetup: if (window) window->BookCommand(); return true;
+    case cmdPrintPreview: if (window) window->PrintPreview(); return true;
+    case cmdPrint: if (window) window->BookCommandFlag(false); return true;
+    case cmdPrintDialog: if (window) window->BookCommandFlag(true); return true;
+    case cmdPrintAll: PrintAll(decl); return true;
+    case cmdRefresh: case cmdExportExcel: case cmdImportExcel: case cmdInsertRow: case cmdDeleteRow:
+        if (TQvReportData* active = GetActiveReportData(decl))
+            active->Report->ExecuteAction(action);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -89,6 +89,10 @@ public:
     // up, changing the report set, closing). The book's modified mark moves to the declaration.
     // Nothing without an edit window or a shown report.
     void ReadBackActiveReport(TDeclareRec* decl);
+    // The commands every kind with an edit window runs alike: page set-up, preview and printing
+    // through the window, printing all, and the shown report's own commands (refresh, Excel,
+    // rows). False for any other command.
+    bool RunWindowCommand(TDeclareRec* decl, TReportAction* action);
     // A declaration as one backup file: its data stream, kept in the archive as `entryName`.
     bool WriteBackupOf(TDeclareRec* decl, const QString& fileName, const QString& taxpayerId,
                        const QString& entryName, QString* error);

@@ -43,7 +43,6 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     TDeclareRec* decl = action->DeclareData;
     if (!decl)
         return;
-    IDeclareEditWindow* window = decl->EditWindow;
     TQvReportData* active = GetActiveReportData(decl);
     auto runShow = [&](std::int32_t id) {
         TQvReportData* data = FindReportData(decl, id);
@@ -63,6 +62,10 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
             ActivateReport(list.first());
         decl->Modified = 1;
     };
+    if (RunWindowCommand(decl, action)) {
+        RefreshDeclareCaption(decl);
+        return;
+    }
     switch (action->ActionIndex) {
     case cmdOpen: OpenDeclare(decl); break;
     case cmdProperties: EditProperties(decl); break;
@@ -76,15 +79,6 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     case cmdUndoDeclared: UndoDeclaredState(decl); break;
     case cmdConfirm: ConfirmDeclare(decl); break;
     case cmdUndoConfirmed: UndoConfirmedState(decl); break;
-    case cmdPageSetup: if (window) window->BookCommand(); break;
-    case cmdPrintPreview: if (window) window->PrintPreview(); break;
-    case cmdPrint: if (window) window->BookCommandFlag(false); break;
-    case cmdPrintDialog: if (window) window->BookCommandFlag(true); break;
-    case cmdPrintAll: PrintAll(decl); break;
-    case cmdRefresh: case cmdExportExcel: case cmdImportExcel: case cmdInsertRow: case cmdDeleteRow:
-        if (active)
-            active->Report->ExecuteAction(action);
-        break;
     case cmdLossHistory: case cmdLossHistoryData: runShow(HisIReportId); break;
     case cmdLossSchedule: runShow(IdA0400); break;
     case cmdNewForeignInvestment: NewForeignInvestment(decl); break;

@@ -302,8 +302,11 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     TDeclareRec* decl = action->DeclareData;
     if (!decl || m_def.NoCommands.contains(action->ActionIndex))
         return;
-    IDeclareEditWindow* window = decl->EditWindow;
     TQvReportData* active = GetActiveReportData(decl);
+    if (RunWindowCommand(decl, action)) {
+        RefreshDeclareCaption(decl);
+        return;
+    }
     switch (action->ActionIndex) {
     case cmdOpen: OpenDeclare(decl); break;
     case cmdProperties: EditDeclareProperties(decl); break;
@@ -314,15 +317,6 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     case cmdUndoDeclared: UndoDeclare(decl); break;
     case cmdConfirm: ConfirmDeclare(decl); break;
     case cmdUndoConfirmed: UndoConfirm(decl); break;
-    case cmdPageSetup: if (window) window->BookCommand(); break;
-    case cmdPrintPreview: if (window) window->PrintPreview(); break;
-    case cmdPrint: if (window) window->BookCommandFlag(false); break;
-    case cmdPrintDialog: if (window) window->BookCommandFlag(true); break;
-    case cmdPrintAll: PrintAll(decl); break;
-    case cmdRefresh: case cmdExportExcel: case cmdImportExcel: case cmdInsertRow: case cmdDeleteRow:
-        if (active)
-            active->Report->ExecuteAction(action);
-        break;
     case cmdLossHistory: case cmdLossHistoryData:
         if (!m_def.Quarterly)
             ExecuteReportDataAction(FindReportData(decl, ReportIdOfIndex(riHIS_I)), 0);
