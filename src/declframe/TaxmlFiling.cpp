@@ -1,11 +1,13 @@
 #include "TaxmlFiling.h"
 
 #include "FilingFolders.h"
+#include "FilingPackage.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
+#include "UnitReportF2009.h"
 #include "XmlUtils.h"
 
 #include <QDir>
@@ -13,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QMutex>
+
+#include <map>
 #include <libxml/tree.h>
 
 namespace {
@@ -131,17 +135,30 @@ QSet<TQvReportData*> FillTaxmlBody(IQvDeclare2* kind, TDeclareRec* decl, _xmlNod
 
 TXmlDocument LoadTaxmlTemplate(const QString& resource, QString* encoding)
 {
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const QString declared = DeclaredEncoding(bytes);
+    // The resources never change while the program runs: each is parsed once and copied for
+    // every message made from it.
+    struct TParsed {
+        TXmlDocument Doc;
+        QString Encoding;
+    };
+    static QMutex lock;
+    static std::map<QString, TParsed> parsed;
+    const QMutexLocker locker(&lock);
+    auto it = parsed.find(resource);
+    if (it == parsed.end()) {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        TParsed entry{{}, DeclaredEncoding(bytes)};
+        entry.Doc = TXmlDocument::Parse(bytes, entry.Encoding.toLatin1().constData(), nullptr);
+        if (!entry.Doc.IsNull())
+            StripBlankXmlNodes(entry.Doc.Root());
+        it = parsed.emplace(resource, std::move(entry)).first;
+    }
     if (encoding)
-        *encoding = declared;
-    TXmlDocument doc = TXmlDocument::Parse(bytes, declared.toLatin1().constData(), nullptr);
-    if (!doc.IsNull())
-        StripBlankXmlNodes(doc.Root());
-    return doc;
+        *encoding = it->second.Encoding;
+    return it->second.Doc.Copy();
 }
 
 bool ConfirmFilingDespiteErrors(IQvDeclare2* kind, TDeclareRec* decl)
@@ -175,58 +192,15 @@ QString UnsafeTaxpayerIdMessage(const QString& id)
     return QStringLiteral("纳税人识别号“%1”含有不能用于文件名的字符（只能是字母和数字），请在纳税人信息中修正后再进行操作。").arg(id);
 }
 
-bool WriteFolderPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
-                        QString* error)
+bool AddStatementFilingFiles(TQvReportData* data, TFilingPackage* package, const QString& folder, QString* error)
 {
-    const QFileInfo targetInfo(target);
-    if (!QDir().mkpath(targetInfo.absolutePath())) {
-        if (error)
-            *error = QStringLiteral("无法建立文件夹%1。").arg(targetInfo.absolutePath());
-        return false;
-    }
-    QTemporaryDir work(targetInfo.absolutePath() + QStringLiteral("/.filing-XXXXXX"));
-    if (!work.isValid()) {
-        if (error)
-            *error = QStringLiteral("无法在%1中写入文件。").arg(targetInfo.absolutePath());
-        return false;
-    }
-    if (!write(work.path(), error))
-        return false;
-    QDir destination(target);
-    if (!destination.exists()) {
-        if (QDir().rename(work.path(), target))
-            return true;
-        if (error)
-            *error = QStringLiteral("无法建立文件夹%1。").arg(target);
-        return false;
-    }
-    // An earlier filing's folder: its files of the same names are replaced.
-    const QDir source(work.path());
-    for (const QString& sub : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QDir().mkpath(destination.filePath(sub));
-        for (const QString& name : QDir(source.filePath(sub)).entryList(QDir::Files)) {
-            const QString to = destination.filePath(sub + u'/' + name);
-            QFile::remove(to);
-            if (!QFile::rename(source.filePath(sub + u'/' + name), to)) {
-                if (error)
-                    *error = QStringLiteral("无法写入文件%1。").arg(to);
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-bool WriteZipPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
-                     QString* error)
-{
-    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
-    if (!work || !work->IsValid()) {
-        if (error)
-            *error = QStringLiteral("无法建立临时工作文件夹。");
-        return false;
-    }
-    return write(work->Path(), error) && ZipFolder(target, work->Path(), error);
+    auto* statement = dynamic_cast<TReportF2009*>(data->Report);
+    QString reason;
+    if (statement && statement->AddFilingFiles(data, package, folder, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("附送的财务报表“%1”的申报文件未能生成：%2").arg(data->Name, reason);
+    return false;
 }
 
 bool ChooseFilingTarget(bool folderMode, const QString& folderName, const QString& proposedZip, QString* target)

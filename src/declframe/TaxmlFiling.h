@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 
+class TFilingPackage;
+
 struct _xmlNode;
 
 // Fills the leaves of a report's body element (attribute `cell`: the anchor) from the cell
@@ -51,15 +53,9 @@ bool ConfirmFilingDespiteErrors(IQvDeclare2* kind, TDeclareRec* decl);
 bool IsPlainTaxpayerId(const QString& id);
 QString UnsafeTaxpayerIdMessage(const QString& id);
 
-// Writes a filing folder: `write` fills a hidden folder beside `target`, which then becomes the
-// target (an earlier filing's folder keeps its other files; files of the same names are
-// replaced). False with the reason in *error; nothing is left at the target then.
-bool WriteFolderPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
-                        QString* error);
-// Writes a ZIP package: `write` fills a private work folder, which is zipped into `target` once
-// complete. False with the reason in *error.
-bool WriteZipPackage(const QString& target, const std::function<bool(const QString& folder, QString* error)>& write,
-                     QString* error);
+// Adds a statement's filing files (its file and CRC list) to the package under `folder` ("" for
+// the top); false with a message naming the statement in *error.
+bool AddStatementFilingFiles(TQvReportData* data, TFilingPackage* package, const QString& folder, QString* error);
 
 // The filing dialogs: in folder filing the folder chosen (the package folder `folderName` below
 // it unless the choice already names it), else the ZIP file chosen, `proposedZip` proposed.

@@ -1,5 +1,7 @@
 #include "UnitReportF2009.h"
 
+#include "FilingPackage.h"
+
 #include "F1Book.h"
 #include "QvDate.h"
 #include "QvFiles.h"
@@ -428,19 +430,30 @@ QString TReportF2009::FilingFileName(const TDeclareRec* decl) const
                 : QString();
 }
 
-std::int32_t TReportF2009::WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved)
+bool TReportF2009::AddFilingFiles(TQvReportData* data, TFilingPackage* package, const QString& folder, QString* error)
 {
     QString encoding;
     TXmlDocument doc = Source().XmlFolder.isEmpty() ? TXmlDocument()
                                                     : LoadTaxmlTemplate(Source().XmlFolder + ReportCodeText(), &encoding);
-    if (doc.IsNull())
-        return TCustomReport::WriteXmlFile(data, path, reserved);
+    if (doc.IsNull()) {
+        if (error)
+            *error = QStringLiteral("找不到申报文件的模板。");
+        return false;
+    }
     TDeclareRec* decl = data ? data->Declare : nullptr;
     const std::optional<TStatementHeader> header = StatementHeaderOf(decl);
     const QString name = FilingFileName(decl);
     // The id makes the name: one that is not a plain file name is never written.
-    if (!Block(data) || !header || !IsPlainFileName(name))
-        return 1;
+    if (!Block(data) || !header) {
+        if (error)
+            *error = QStringLiteral("没有报表的数据或其所属申报的信息。");
+        return false;
+    }
+    if (!IsPlainFileName(name)) {
+        if (error)
+            *error = UnsafeTaxpayerIdMessage(header->TaxpayerId);
+        return false;
+    }
     const QDateTime filled = header->FillDate >= 1 ? SerialToDateTime(header->FillDate) : QDateTime::currentDateTime();
     const QString begin = DateToYYYYMMDD(decl->SB);
     const QString end = DateToYYYYMMDD(decl->SE);
@@ -479,10 +492,17 @@ std::int32_t TReportF2009::WriteXmlFile(TQvReportData* data, const QString& path
     if (QvXml::HasAttribute(root, "CRC"))
         QvXml::SetAttribute(root, "CRC", CrcFileName(name));
 
-    const QString file = QFileInfo(path).dir().filePath(name);
-    QString error;
-    if (!SaveXmlDocument(root->doc, file, encoding.toLatin1().constData(), &error)
-        || (Source().WritesCrcFiles && !WriteCrcFile(file, &error)))
-        return 1;
-    return 0;
+    const QString file = folder.isEmpty() ? name : folder + u'/' + name;
+    return package->AddXml(file, root->doc, encoding.toLatin1().constData(), error)
+           && (!Source().WritesCrcFiles || package->AddCrcList(file, error));
+}
+
+std::int32_t TReportF2009::WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved)
+{
+    if (Source().XmlFolder.isEmpty())
+        return TCustomReport::WriteXmlFile(data, path, reserved);
+    TFilingPackage package;
+    return AddFilingFiles(data, &package, QString(), nullptr) && package.WriteFiles(QFileInfo(path).absolutePath(), nullptr)
+               ? 0
+               : 1;
 }

@@ -73,6 +73,8 @@ struct TStatementLayout;
 // The entry of a statement code; null for any other code.
 const TStatementLayout* StatementLayout(const QString& code);
 
+class TFilingPackage;
+
 class TReportF2009 : public TCustomReport {
 public:
     TReportF2009(IQvReports* reports, int index, const TStatementLayout& layout);
@@ -93,8 +95,11 @@ public:
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     // Writes the statement's body into its `BODY` or `body` element; 0.
     std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t reserved) override;
-    // Writes the statement's file and its CRC list into the folder of `path`: 0 when both were
-    // written, non-zero otherwise.
+    // Adds the statement's filing file, and its CRC list where the plug-in writes them, to the
+    // package under `folder` ("" for the top); false with the reason in *error.
+    bool AddFilingFiles(TQvReportData* data, TFilingPackage* package, const QString& folder, QString* error);
+    // Writes the statement's filing files into the folder of `path`: 0 when they were written,
+    // non-zero otherwise.
     std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
     void ReadBook(TQvReportData* data, TF1Book* book) override;

@@ -14,6 +14,8 @@
 #include <libxml/xmlsave.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 QString Q(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }
@@ -99,27 +101,40 @@ QByteArray XmlDocumentBytes(_xmlDoc* doc, const char* encoding)
     return bytes;
 }
 
-bool SaveXmlDocument(_xmlDoc* doc, const QString& fileName, const char* encoding, QString* error)
+QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fileName, QString* error)
 {
     const QByteArray bytes = XmlDocumentBytes(doc, encoding);
     if (bytes.isEmpty()) {
         if (error)
             *error = QStringLiteral("无法生成XML文件%1。").arg(QFileInfo(fileName).fileName());
-        return false;
+        return {};
     }
     // What the tax office receives must read back: a file that does not parse is never written.
-    xmlDoc* check = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, encoding,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!check) {
-        const xmlError* last = xmlGetLastError();
+    // The bytes are only read through, no tree is built of them.
+    struct TProblem {
+        QString Text;
+    } problem;
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.serror = [](void* user, xmlErrorPtr found) {
+        auto* first = static_cast<TProblem*>(user);
+        if (first->Text.isEmpty() && found && found->level >= XML_ERR_ERROR)
+            first->Text = found->message ? QString::fromUtf8(found->message).trimmed() : QStringLiteral("?");
+    };
+    if (xmlSAXUserParseMemory(&sax, &problem, bytes.constData(), static_cast<int>(bytes.size())) != 0
+        || !problem.Text.isEmpty()) {
         if (error)
             *error = QStringLiteral("生成的XML文件%1不是有效的XML文件（%2），未能保存。")
-                         .arg(QFileInfo(fileName).fileName(),
-                              last && last->message ? QString::fromUtf8(last->message).trimmed() : QString());
-        return false;
+                         .arg(QFileInfo(fileName).fileName(), problem.Text);
+        return {};
     }
-    xmlFreeDoc(check);
-    return WriteFileAtomically(fileName, bytes, error);
+    return bytes;
+}
+
+bool SaveXmlDocument(_xmlDoc* doc, const QString& fileName, const char* encoding, QString* error)
+{
+    const QByteArray bytes = CheckedXmlBytes(doc, encoding, fileName, error);
+    return !bytes.isEmpty() && WriteFileAtomically(fileName, bytes, error);
 }
 
 QByteArray CompressBytes(const QByteArray& source)
@@ -149,6 +164,13 @@ QString Base64Lines(const QByteArray& bytes)
 }
 
 QString CompressToBase64(const QByteArray& source) { return Base64Lines(CompressBytes(source)); }
+
+std::uint32_t Crc32Of(const QByteArray& bytes)
+{
+    const uLong start = crc32(0L, Z_NULL, 0);
+    return static_cast<std::uint32_t>(
+        crc32_z(start, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<z_size_t>(bytes.size())));
+}
 
 std::uint32_t FileCrc32(const QString& fileName)
 {
@@ -182,6 +204,12 @@ bool IsFilingDataFile(const QString& fileName)
            !fileName.startsWith(QStringLiteral("Control_"), Qt::CaseInsensitive);
 }
 
+bool FilingNameLess(const QString& a, const QString& b)
+{
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
 QStringList FilingDataFiles(const QString& folder)
 {
     QStringList names;
@@ -189,11 +217,18 @@ QStringList FilingDataFiles(const QString& folder)
     for (const QString& name : entries)
         if (IsFilingDataFile(name))
             names.append(name);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(), FilingNameLess);
     return names;
+}
+
+QByteArray CrcListBytes(const QString& dataName, std::uint32_t crc, QString* error)
+{
+    TXmlDocument doc = TXmlDocument::Create("CRC");
+    xmlNode* file = xmlNewChild(doc.Root(), nullptr, X("FILE"), nullptr);
+    xmlNewProp(file, X("NAME"), X(dataName.toUtf8().constData()));
+    const QString text = QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
+    xmlNewProp(file, X("CRCVALUE"), X(text.toLatin1().constData()));
+    return CheckedXmlBytes(doc.Root()->doc, "GBK", CrcFileName(dataName), error);
 }
 
 bool WriteCrcFile(const QString& fileName, QString* error)
@@ -201,12 +236,8 @@ bool WriteCrcFile(const QString& fileName, QString* error)
     const QFileInfo info(fileName);
     if (!info.isFile())
         return true;
-    TXmlDocument doc = TXmlDocument::Create("CRC");
-    xmlNode* file = xmlNewChild(doc.Root(), nullptr, X("FILE"), nullptr);
-    xmlNewProp(file, X("NAME"), X(info.fileName().toUtf8().constData()));
-    const QString crc = QStringLiteral("%1").arg(FileCrc32(fileName), 8, 16, QLatin1Char('0')).toUpper();
-    xmlNewProp(file, X("CRCVALUE"), X(crc.toLatin1().constData()));
-    return SaveXmlDocument(doc.Root()->doc, info.dir().filePath(CrcFileName(info.fileName())), "GBK", error);
+    const QByteArray bytes = CrcListBytes(info.fileName(), FileCrc32(fileName), error);
+    return !bytes.isEmpty() && WriteFileAtomically(info.dir().filePath(CrcFileName(info.fileName())), bytes, error);
 }
 
 QString ControlManifestName(const QString& taxpayerId, const QDateTime& now)
@@ -214,9 +245,9 @@ QString ControlManifestName(const QString& taxpayerId, const QDateTime& now)
     return QStringLiteral("Control_%1_%2_V10.XML").arg(taxpayerId, now.toString(QStringLiteral("yyyyMMddHHmmss")));
 }
 
-bool WriteControlManifest(const QString& folder, const QString& taxpayerId, const QDateTime& now, QString* error)
+QByteArray ControlManifestBytes(const QStringList& dataNames, const QString& taxpayerId, const QDateTime& now,
+                                QString* error)
 {
-    const QStringList names = FilingDataFiles(folder);
     TXmlDocument doc = TXmlDocument::Create("SCHEMA");
     xmlNode* root = doc.Root();
     xmlNode* head = xmlNewChild(root, nullptr, X("HEAD"), nullptr);
@@ -225,15 +256,23 @@ bool WriteControlManifest(const QString& folder, const QString& taxpayerId, cons
     xmlNewChild(root, nullptr, X("HEAD_AFFIX"), nullptr);
     xmlNode* body = xmlNewChild(root, nullptr, X("BODY"), nullptr);
     xmlNode* files = xmlNewChild(body, nullptr, X("FILE"), nullptr);
-    xmlNewProp(files, X("COUNT"), X(QByteArray::number(names.size()).constData()));
-    const QDir dir(folder);
-    for (const QString& name : names) {
+    xmlNewProp(files, X("COUNT"), X(QByteArray::number(dataNames.size()).constData()));
+    for (const QString& name : dataNames) {
         xmlNode* item = xmlNewChild(files, nullptr, X("ITEM"), nullptr);
         SetXmlChildText(item, "FILENAME", name);
-        if (!WriteCrcFile(dir.filePath(name), error))
-            return false;
         SetXmlChildText(item, "CRCNAME", CrcFileName(name));
     }
     xmlNewChild(root, nullptr, X("BODY_AFFIX"), nullptr);
-    return SaveXmlDocument(root->doc, dir.filePath(ControlManifestName(taxpayerId, now)), "GBK", error);
+    return CheckedXmlBytes(root->doc, "GBK", ControlManifestName(taxpayerId, now), error);
+}
+
+bool WriteControlManifest(const QString& folder, const QString& taxpayerId, const QDateTime& now, QString* error)
+{
+    const QStringList names = FilingDataFiles(folder);
+    const QDir dir(folder);
+    for (const QString& name : names)
+        if (!WriteCrcFile(dir.filePath(name), error))
+            return false;
+    const QByteArray bytes = ControlManifestBytes(names, taxpayerId, now, error);
+    return !bytes.isEmpty() && WriteFileAtomically(dir.filePath(ControlManifestName(taxpayerId, now)), bytes, error);
 }

@@ -25,6 +25,9 @@ void SetXmlChildText(_xmlNode* parent, const char* name, const QString& text);
 void StripBlankXmlNodes(_xmlNode* node);
 // The document as bytes in its declared encoding, one element a line indented by tabs.
 QByteArray XmlDocumentBytes(_xmlDoc* doc, const char* encoding);
+// The document's bytes once they are known to read back as XML; empty with the reason (naming
+// `fileName`) in *error otherwise.
+QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fileName, QString* error);
 // Writes the document atomically; false with the reason in *error.
 bool SaveXmlDocument(_xmlDoc* doc, const QString& fileName, const char* encoding, QString* error);
 
@@ -35,6 +38,8 @@ QString CompressToBase64(const QByteArray& source);
 // Base64 with CR LF after every 76 characters (none at the end unless the text fills its line).
 QString Base64Lines(const QByteArray& bytes);
 
+// CRC-32 of the bytes.
+std::uint32_t Crc32Of(const QByteArray& bytes);
 // CRC-32 of the whole file; 0 when it cannot be read.
 std::uint32_t FileCrc32(const QString& fileName);
 // The file's name with its first "V10" (any case) replaced by "CRC".
@@ -42,8 +47,17 @@ QString CrcFileName(const QString& fileName);
 // True for the names a filing folder lists: "*.xml" in any case whose name carries "V10", so
 // that the list never names a CRC list or the manifest (whose CRC list would be itself).
 bool IsFilingDataFile(const QString& fileName);
-// The data files of a folder in a fixed order (case-insensitive by name).
+// The fixed order of a filing folder's names: case-insensitive, then by case.
+bool FilingNameLess(const QString& a, const QString& b);
+// The data files of a folder in that order.
 QStringList FilingDataFiles(const QString& folder);
+
+// The CRC list of a data file (GBK XML naming the file and its CRC-32); empty with the reason in
+// *error when it cannot be made.
+QByteArray CrcListBytes(const QString& dataName, std::uint32_t crc, QString* error);
+// The control manifest listing the data files (each with the name of its CRC list).
+QByteArray ControlManifestBytes(const QStringList& dataNames, const QString& taxpayerId, const QDateTime& now,
+                                QString* error);
 
 // Writes the CRC list of an existing file beside it; false with the reason in *error.
 bool WriteCrcFile(const QString& fileName, QString* error);

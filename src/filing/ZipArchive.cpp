@@ -141,22 +141,34 @@ bool TZipArchive::CopyEntry(qint64 index, QIODevice* out, qint64 maxSize, QStrin
     return ok;
 }
 
+namespace {
+
+// Adds the source under `entryName` (deflate at the default level, dated `mtime`); the source is
+// freed when it cannot be added.
+bool AddEntry(zip_t* archive, zip_source_t* source, const QString& entryName, TZipNames names, time_t mtime)
+{
+    const QByteArray name = names == TZipNames::Gbk ? GbkEncode(entryName) : entryName.toUtf8();
+    const zip_flags_t flags = ZIP_FL_OVERWRITE | (names == TZipNames::Gbk ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = source ? zip_file_add(archive, name.constData(), source, flags) : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
+        return false;
+    }
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), mtime, 0);
+    return true;
+}
+
+}  // namespace
+
 bool TZipArchive::AddFile(const QString& path, const QString& entryName, TZipNames names, QString* error)
 {
     if (!m_zip)
         return Fail(error, QStringLiteral("压缩文件未打开"));
-    const QByteArray name = names == TZipNames::Gbk ? GbkEncode(entryName) : entryName.toUtf8();
-    const zip_flags_t flags = ZIP_FL_OVERWRITE | (names == TZipNames::Gbk ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8);
     zip_source_t* source = zip_source_file(m_zip, QFile::encodeName(path).constData(), 0, -1);
-    const zip_int64_t index = source ? zip_file_add(m_zip, name.constData(), source, flags) : -1;
-    if (index < 0) {
-        if (source)
-            zip_source_free(source);
+    if (!AddEntry(m_zip, source, entryName, names, static_cast<time_t>(QFileInfo(path).lastModified().toSecsSinceEpoch())))
         return Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastError()));
-    }
-    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    zip_file_set_mtime(m_zip, static_cast<zip_uint64_t>(index),
-                       static_cast<time_t>(QFileInfo(path).lastModified().toSecsSinceEpoch()), 0);
     return true;
 }
 
@@ -189,6 +201,58 @@ bool WriteZipArchive(const QString& archive, const QString& folder, const QStrin
         if (!zip.AddFile(dir.filePath(name), name, encoding, error))
             return false;
     return zip.Commit(error) && partial.Commit(error);
+}
+
+QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames names, const QDateTime& time,
+                           QString* error)
+{
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    const auto failed = [&](zip_t* archive) {
+        Fail(error, QStringLiteral("无法生成压缩文件：%1")
+                        .arg(QString::fromLocal8Bit(archive ? zip_strerror(archive) : zip_error_strerror(&zipError))));
+        zip_error_fini(&zipError);
+        return QByteArray();
+    };
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+    zip_t* archive = target ? zip_open_from_source(target, ZIP_TRUNCATE, &zipError) : nullptr;
+    if (!archive) {
+        if (target)
+            zip_source_free(target);
+        return failed(nullptr);
+    }
+    const time_t mtime = static_cast<time_t>(time.toSecsSinceEpoch());
+    for (const TZipMemoryEntry& entry : entries) {
+        // The bytes are only read while the archive is closed below, when `entries` still holds them.
+        zip_source_t* source = zip_source_buffer(archive, entry.Bytes.constData(), zip_uint64_t(entry.Bytes.size()), 0);
+        if (!AddEntry(archive, source, entry.Name, names, mtime)) {
+            const QByteArray text = failed(archive);
+            zip_discard(archive);
+            return text;
+        }
+    }
+    // The buffer outlives the archive handle, whose closing writes the archive into it.
+    zip_source_keep(target);
+    if (zip_close(archive) != 0) {
+        failed(archive);
+        zip_discard(archive);
+        zip_source_free(target);
+        return {};
+    }
+    QByteArray bytes;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(target, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(target) == 0) {
+        bytes.resize(qsizetype(stat.size));
+        if (zip_source_read(target, bytes.data(), stat.size) != zip_int64_t(stat.size))
+            bytes.clear();
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    zip_error_fini(&zipError);
+    if (bytes.isEmpty())
+        Fail(error, QStringLiteral("无法生成压缩文件。"));
+    return bytes;
 }
 
 TZipExtractResult ExtractNamedZipEntries(const QString& archive, const QString& folder, const QStringList& names,

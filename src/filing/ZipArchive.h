@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -62,6 +64,16 @@ private:
 // partial file.
 bool WriteZipArchive(const QString& archive, const QString& folder, const QStringList& names, TZipNames encoding,
                      QString* error = nullptr);
+
+// A file of an archive built in memory: its name in the archive ('/' between folders) and bytes.
+struct TZipMemoryEntry {
+    QString Name;
+    QByteArray Bytes;
+};
+// The archive of the entries, in their order (deflate at zip's default level, each dated `time`),
+// as bytes; empty with the reason in *error when it cannot be built.
+QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames names, const QDateTime& time,
+                           QString* error = nullptr);
 
 enum class TZipExtractResult {
     NotArchive,  // the file is not a ZIP archive (or cannot be opened as one)

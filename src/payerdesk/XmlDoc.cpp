@@ -122,6 +122,8 @@ TXmlDocument TXmlDocument::Parse(QIODevice* device, const char* encoding, QStrin
     return TXmlDocument(doc);
 }
 
+TXmlDocument TXmlDocument::Copy() const { return TXmlDocument(m_doc ? xmlCopyDoc(m_doc, 1) : nullptr); }
+
 TXmlNode TXmlDocument::Root() const { return m_doc ? xmlDocGetRootElement(m_doc) : nullptr; }
 
 QByteArray TXmlDocument::Serialize(const char* encoding) const

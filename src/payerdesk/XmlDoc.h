@@ -31,6 +31,8 @@ public:
     static TXmlDocument Parse(QIODevice* device, const char* encoding, QString* error);
 
     bool IsNull() const { return m_doc == nullptr; }
+    // A deep copy (null for a null document).
+    TXmlDocument Copy() const;
     TXmlNode Root() const;
     // The document as bytes in `encoding`, compact (no indentation); empty on failure.
     QByteArray Serialize(const char* encoding) const;

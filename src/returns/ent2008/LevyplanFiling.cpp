@@ -6,6 +6,7 @@
 
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "FilingPackage.h"
 #include "QvFiles.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
@@ -90,7 +91,7 @@ QString TaxMLFileName(TDeclareRec* decl, const QString& formId)
              header ? header->TaxpayerId : QString());
 }
 
-bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QString* error)
+bool WriteTaxMLFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
     auto* kind = TLevyplanDecalre::Instance(decl);
@@ -100,19 +101,13 @@ bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QStr
     const QString type = header->CollectionType;
     const bool a = type == u"A" || type == u"C";
     const bool b = type == u"B" || type == u"C";
-    const QDir dir(folder);
 
-    auto save = [&](TXmlDocument& doc, const QString& encoding, const QString& formId, const QString& subfolder) {
+    auto add = [&](TXmlDocument& doc, const QString& encoding, const QString& formId, const QString& subfolder) {
         if (doc.IsNull())
             return true;
-        const QString target = byArea ? dir.filePath(subfolder) : dir.path();
-        if (!QDir().mkpath(target)) {
-            if (error)
-                *error = QStringLiteral("无法建立文件夹%1。").arg(target);
-            return false;
-        }
-        return SaveXmlDocument(doc.Root()->doc, QDir(target).filePath(TaxMLFileName(decl, formId)),
-                               encoding.toLatin1().constData(), error);
+        const QString name = TaxMLFileName(decl, formId);
+        return package->AddXml(byArea ? subfolder + u'/' + name : name, doc.Root()->doc, encoding.toLatin1().constData(),
+                               error);
     };
     const QString annualFolder = QStringLiteral("年度申报数据");
     QString encoding;
@@ -121,12 +116,12 @@ bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QStr
         if (!doc.IsNull())
             if (xmlNode* info = FindXmlNode(doc.Root(), QStringLiteral("sbbQysds2008NdATjSzxxx")))
                 SetXmlChildText(info, "qylx", QString::number(int(header->ACollectKind) - 1));
-        if (!save(doc, encoding, QStringLiteral("Qysds2008Nd"), annualFolder))
+        if (!add(doc, encoding, QStringLiteral("Qysds2008Nd"), annualFolder))
             return false;
     }
     if (b) {
         TXmlDocument doc = BuildTaxMLDocument(decl, QStringLiteral("B0000"), true, fillDate, &encoding);
-        if (!save(doc, encoding, QStringLiteral("sbbQysds2008NdB"), annualFolder))
+        if (!add(doc, encoding, QStringLiteral("sbbQysds2008NdB"), annualFolder))
             return false;
     }
     if (kind->FindReportData(decl, IdACC00)) {
@@ -137,7 +132,7 @@ bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QStr
                 SetXmlChildText(affix, "lsbBz", QStringLiteral("N"));
                 SetXmlChildText(affix, "sbrq", fillDate.toString(QStringLiteral("yyyyMMddHHmmss")));
             }
-        if (!save(doc, encoding, QStringLiteral("QysdsGlqyNd"), QStringLiteral("关联业务往来报告表")))
+        if (!add(doc, encoding, QStringLiteral("QysdsGlqyNd"), QStringLiteral("关联业务往来报告表")))
             return false;
     }
     for (int index = 0; index < ReportCodeCount; ++index) {
@@ -146,20 +141,9 @@ bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QStr
             continue;
         TReportDataList list;
         kind->GetReportDataList(decl, ReportIdOfIndex(index), &list);
-        for (TQvReportData* data : list) {
-            QString path = dir.path();
-            if (byArea) {
-                path = dir.filePath(QString::fromUtf16(def.FilingFolder));
-                QDir().mkpath(path);
-            }
-            // A statement whose file could not be written fails the filing.
-            if (data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0) != 0) {
-                if (error)
-                    *error = QStringLiteral("附送的财务报表“%1”的申报文件未能写入%2，请检查该文件夹是否可写以及磁盘空间。")
-                                 .arg(data->Name, QDir::toNativeSeparators(path));
+        for (TQvReportData* data : list)
+            if (!AddStatementFilingFiles(data, package, byArea ? QString::fromUtf16(def.FilingFolder) : QString(), error))
                 return false;
-            }
-        }
     }
     return true;
 }
@@ -181,14 +165,13 @@ bool TLevyplanDecalre::WritePackage(TDeclareRec* decl, const QString& target, bo
             *error = UnsafeTaxpayerIdMessage(header->TaxpayerId);
         return false;
     }
-    if (!folderMode)
-        return WriteZipPackage(target, [&](const QString& folder, QString* problem) {
-            return WriteTaxMLFiles(decl, folder, false, problem) &&
-                   WriteControlManifest(folder, header->TaxpayerId, QDateTime::currentDateTime(), problem);
-        }, error);
-    return WriteFolderPackage(target, [&](const QString& folder, QString* problem) {
-        return WriteTaxMLFiles(decl, folder, true, problem);
-    }, error);
+    TFilingPackage package;
+    if (!WriteTaxMLFiles(decl, &package, folderMode, error))
+        return false;
+    if (folderMode)
+        return package.WriteFolder(target, error);
+    return package.AddControlManifest(header->TaxpayerId, QDateTime::currentDateTime(), error) &&
+           package.WriteZip(target, error);
 }
 
 bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+class TFilingPackage;
 struct TDeclareRec;
 struct TQvReportData;
 struct _xmlNode;
@@ -21,6 +22,6 @@ TXmlDocument BuildTaxMLDocument(TDeclareRec* decl, const QString& code, bool att
                                 QString* encoding);
 // "taxML_<form>_<begin>_<end>_<id>_V10.xml".
 QString TaxMLFileName(TDeclareRec* decl, const QString& formId);
-// Writes every message and statement file of the declaration below `folder`; with `byArea` the
+// Adds every message and statement file of the declaration to the package; with `byArea` the
 // files go into the subfolders of folder filing. False with the reason in *error.
-bool WriteTaxMLFiles(TDeclareRec* decl, const QString& folder, bool byArea, QString* error);
+bool WriteTaxMLFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error);

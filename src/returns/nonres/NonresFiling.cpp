@@ -5,6 +5,7 @@
 #include "NonresFiling.h"
 
 #include "DeclareStream.h"
+#include "FilingPackage.h"
 #include "QvDate.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
@@ -107,7 +108,7 @@ TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, b
     return doc;
 }
 
-bool WriteFilingFiles(TDeclareRec* decl, const QString& folder, bool byArea, QString* error)
+bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error)
 {
     TDeclareInfoRec* info = InfoOf(decl);
     TLevyplanDecalre* kind = TLevyplanDecalre::Instance(decl);
@@ -116,15 +117,6 @@ bool WriteFilingFiles(TDeclareRec* decl, const QString& folder, bool byArea, QSt
     const QDateTime fillDate = info->FillDate >= 1 ? SerialToDateTime(info->FillDate) : QDateTime::currentDateTime();
     if (decl->Taxpayer && decl->Taxpayer->Params)
         info->RegCapital = ParamsValueFloat(decl->Taxpayer->Params, QStringLiteral("ZCZB"));
-    const QDir dir(folder);
-    const QString messages = byArea ? dir.filePath(QStringLiteral("年度申报数据")) : dir.path();
-    auto makeFolder = [&](const QString& path) {
-        if (QDir().mkpath(path))
-            return true;
-        if (error)
-            *error = QStringLiteral("无法建立文件夹%1。").arg(QDir::toNativeSeparators(path));
-        return false;
-    };
     const QString type = info->CollectType;
     for (const TNonresKindDef::TMessage& form : kind->Def().Messages) {
         if (type != form.Letter && type != u"C")
@@ -133,24 +125,16 @@ bool WriteFilingFiles(TDeclareRec* decl, const QString& folder, bool byArea, QSt
         TXmlDocument doc = BuildTaxmlMessage(decl, form.Template, true, fillDate, &encoding);
         if (doc.IsNull())
             continue;
-        if (!makeFolder(messages) ||
-            !SaveXmlDocument(doc.Root()->doc, QDir(messages).filePath(FilingMessageName(decl, form.FormId)),
+        const QString name = FilingMessageName(decl, form.FormId);
+        if (!package->AddXml(byArea ? QStringLiteral("年度申报数据/") + name : name, doc.Root()->doc,
                              encoding.toLatin1().constData(), error))
             return false;
     }
     for (int index = riF0501; index <= riF0704; ++index) {
         TQvReportData* data = kind->FindReportData(decl, ReportIdOfIndex(index));
-        if (!data)
-            continue;
-        const QString path = byArea ? dir.filePath(QString::fromUtf16(StatementFolders[index - riF0501])) : dir.path();
-        if (!makeFolder(path))
+        if (data && !AddStatementFilingFiles(data, package,
+                                             byArea ? QString::fromUtf16(StatementFolders[index - riF0501]) : QString(), error))
             return false;
-        if (data->Report->WriteXmlFile(data, QDir(path).filePath(QStringLiteral("0")), 0) != 0) {
-            if (error)
-                *error = QStringLiteral("附送的财务报表“%1”的申报文件未能写入%2，请检查该文件夹是否可写以及磁盘空间。")
-                             .arg(data->Name, QDir::toNativeSeparators(path));
-            return false;
-        }
     }
     return true;
 }
@@ -172,10 +156,9 @@ bool TLevyplanDecalre::WritePackage(TDeclareRec* decl, const QString& target, bo
             *error = UnsafeTaxpayerIdMessage(info->TaxpayerId);
         return false;
     }
-    auto write = [&](bool byArea) {
-        return [decl, byArea](const QString& folder, QString* problem) { return WriteFilingFiles(decl, folder, byArea, problem); };
-    };
-    return folderMode ? WriteFolderPackage(target, write(true), error) : WriteZipPackage(target, write(false), error);
+    TFilingPackage package;
+    return WriteFilingFiles(decl, &package, folderMode, error) &&
+           (folderMode ? package.WriteFolder(target, error) : package.WriteZip(target, error));
 }
 
 bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)

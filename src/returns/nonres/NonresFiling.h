@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+class TFilingPackage;
 struct TDeclareRec;
 
 namespace Nonres {
@@ -17,8 +18,8 @@ TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, b
                                QString* encoding);
 // "taxML_<form>_<begin>_<end>_<id>_v10.xml".
 QString FilingMessageName(TDeclareRec* decl, const QString& formId);
-// Writes the messages and the statement files below `folder`; `byArea`: into the subfolders of
+// Adds the messages and the statement files to the package; `byArea`: into the subfolders of
 // folder filing. False with the reason in *error.
-bool WriteFilingFiles(TDeclareRec* decl, const QString& folder, bool byArea, QString* error);
+bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error);
 
 }  // namespace Nonres

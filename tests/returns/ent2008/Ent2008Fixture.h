@@ -1,6 +1,8 @@
 // A 2008 annual return declaration of a taxpayer held in memory, for the plug-in's tests.
 #pragma once
 
+#include "FilingPackage.h"
+#include "LevyplanFiling.h"
 #include "QvDate.h"
 #include "TestDeclares.h"
 #include "TestFramer.h"
@@ -140,6 +142,13 @@ struct TFormDeclaration : TEnt2008Declaration {
 };
 
 // The block an instance writes into the declaration's stream.
+// The declaration's filing files (no subfolders, no manifest) written into `folder`.
+inline bool WriteTaxMLFilesInto(TDeclareRec* decl, const QString& folder, QString* error)
+{
+    TFilingPackage package;
+    return WriteTaxMLFiles(decl, &package, false, error) && package.WriteFiles(folder, error);
+}
+
 inline QByteArray StreamBlock(TQvReportData* data)
 {
     QByteArray bytes;

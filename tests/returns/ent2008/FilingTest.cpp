@@ -31,7 +31,7 @@ TEST(Ent2008TaxML, EmptyBClassMessageIsTheGolden)
     ASSERT_EQ(d.Codes(), (QStringList{QStringLiteral("EINFO"), QStringLiteral("B0000"), QStringLiteral("B0100")}));
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(WriteTaxMLFiles(&d.Decl, dir.path(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteTaxMLFilesInto(&d.Decl, dir.path(), &error)) << error.toStdString();
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_EQ(files, QStringList{QStringLiteral("taxML_sbbQysds2008NdB_20080101_20081231_110101234567890_V10.xml")});
     ExpectGolden(dir.filePath(files.first()), QStringLiteral("taxML_B_empty.xml"));

@@ -322,7 +322,7 @@ TEST(Ent2008Statements, OldStandardFilesListTheirLinesAsItems)
     d.Set("F0503", 56, 77, 1);
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(WriteTaxMLFiles(&d.Decl, dir.path(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteTaxMLFilesInto(&d.Decl, dir.path(), &error)) << error.toStdString();
 
     const QString balance = QStringLiteral("ZCFZB_20080101_20081231_110101234567890_V10.xml");
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*_V10.xml")}, QDir::Files);
@@ -394,7 +394,7 @@ TEST(Ent2008Statements, NewStandardFilesFillTheirElementsByPosition)
     d.Set("F0704", 1, 7, 1);
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(WriteTaxMLFiles(&d.Decl, dir.path(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteTaxMLFilesInto(&d.Decl, dir.path(), &error)) << error.toStdString();
     const auto parsed = [&](const char* form) {
         QFile file(dir.filePath(QStringLiteral("taxML_2007%1_20080101_20081231_110101234567890_V10.xml").arg(QLatin1String(form))));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << form;
@@ -479,8 +479,10 @@ TEST(Ent2008Statements, AStatementThatCannotBeWrittenFailsTheFiling)
     TStatementDeclaration d(false);
     QTemporaryDir dir;
     // A folder stands where the income statement's file goes.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("LRB_20080101_20081231_110101234567890_V10.xml")));
+    const QString income = QStringLiteral("LRB_20080101_20081231_110101234567890_V10.xml");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(income));
     QString error;
-    EXPECT_FALSE(WriteTaxMLFiles(&d.Decl, dir.path(), false, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("表⒉利润表"))) << error.toStdString();
+    EXPECT_FALSE(WriteTaxMLFilesInto(&d.Decl, dir.path(), &error));
+    EXPECT_TRUE(error.contains(income)) << error.toStdString();
+
 }

@@ -1,5 +1,6 @@
 // Filing of the non-resident annual return: the taxML messages by collection type, the B form's
 // body, the ZIP and folder packages put in place only when complete, the declared status.
+#include "FilingPackage.h"
 #include "LossSchedule.h"
 #include "NonresFiling.h"
 #include "NonresWindow.h"
@@ -69,14 +70,11 @@ TEST(NonresFiling, CollectionTypeChoosesTheMessagesAndAbsentSchedulesLeaveTheBod
 {
     TNonresWindow w(QStringLiteral("C"));
     w.Kind->RemoveReportData(&w.Decl, ReportIdOfIndex(riA0200));
-    QTemporaryDir dir;
+    TFilingPackage package;
     QString error;
-    ASSERT_TRUE(WriteFilingFiles(&w.Decl, dir.path(), false, &error)) << error.toStdString();
-    QStringList files = QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_EQ(files, (QStringList{AMessage, BMessage}));
-    QFile file(dir.filePath(AMessage));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString a = Flat(file.readAll());
+    ASSERT_TRUE(WriteFilingFiles(&w.Decl, &package, false, &error)) << error.toStdString();
+    EXPECT_EQ(package.Names(), (QStringList{AMessage, BMessage}));
+    const QString a = Flat(package.Bytes(AMessage));
     EXPECT_TRUE(a.contains(QStringLiteral("<sbbFjmQysdsNdAZb>"))) << "a present schedule's element loses its attributes";
     EXPECT_FALSE(a.contains(QStringLiteral("id=\"A0000\"")));
     EXPECT_FALSE(a.contains(QStringLiteral("sbbFjmQysdsNdAFb2"))) << "an absent schedule's element goes";
@@ -85,9 +83,9 @@ TEST(NonresFiling, CollectionTypeChoosesTheMessagesAndAbsentSchedulesLeaveTheBod
 
     // The A form alone in an A-class return.
     TNonresWindow onlyA(QStringLiteral("A"));
-    QTemporaryDir other;
-    ASSERT_TRUE(WriteFilingFiles(&onlyA.Decl, other.path(), false, &error));
-    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{AMessage});
+    TFilingPackage other;
+    ASSERT_TRUE(WriteFilingFiles(&onlyA.Decl, &other, false, &error));
+    EXPECT_EQ(other.Names(), QStringList{AMessage});
 }
 
 TEST(NonresFiling, FolderFilingByAreaPutsTheMessagesIntoTheirSubfolder)
