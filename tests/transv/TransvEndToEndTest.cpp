@@ -40,9 +40,9 @@ const QString ImportedText = QStringLiteral("所选数据已经成功导入。")
 const QString DamagedText = QStringLiteral("无法导入: 文件已损坏或不是老版本的申报数据文件");
 
 // A data file of the previous version as the 2004 return's own writer writes it: the header and
-// the enterprise page of a declaration of `year` (with the enterprise's registration type when
-// one is given).
-QByteArray LegacyFile(const QString& id, const QString& name, int year, const QString& economicType = QString())
+// the enterprise page of a declaration of `year` of a foreign-invested enterprise (registration
+// type 310), the only kind the return is offered to.
+QByteArray LegacyFile(const QString& id, const QString& name, int year, const QString& economicType = QStringLiteral("310"))
 {
     auto* kind = new Fgn2004::TLevyplanDecalre(nullptr);
     TTaxpayerRec taxpayer;
@@ -189,12 +189,13 @@ struct TTransvRun {
                 return true;
         return false;
     }
-    // A taxpayer entered through the taxpayer editor.
+    // A foreign-invested taxpayer entered through the taxpayer editor.
     void NewTaxpayer(const QString& name, const QString& id)
     {
         TModalDriver driver({[=](QWidget* editor) {
             editor->findChild<QLineEdit*>(QStringLiteral("NSRMC"))->setText(name);
             editor->findChild<QLineEdit*>(QStringLiteral("NSRSBH"))->setText(id);
+            editor->findChild<QLineEdit*>(QStringLiteral("ZCLX"))->setText(QStringLiteral("310"));
             editor->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         }});
         manager->actNewTaxpayer->trigger();
@@ -421,7 +422,7 @@ TEST_F(TransvEndToEnd, AnImportedReturnOfAForeignInvestedEnterpriseOpensWithItsH
 {
     AddHelp();
     const QString id = QStringLiteral("110101234567890");
-    Put(id + QStringLiteral("(2006).etf"), LegacyFile(id, QStringLiteral("北京华远电子有限公司"), 2006, QStringLiteral("310")));
+    Put(id + QStringLiteral("(2006).etf"), LegacyFile(id, QStringLiteral("北京华远电子有限公司"), 2006));
     // On the way the windows that the help pages show are taken as pictures.
     EXPECT_EQ(RunProgram([&](TTransvRun& run) {
         run.window->resize(1180, 780);

@@ -54,7 +54,11 @@ bool TLevyplanDecalre::AcceptsTaxpayer(TTaxpayerRec* taxpayer)
 {
     if (!taxpayer || !taxpayer->Params)
         return false;
-    const QString type = taxpayer->Params->GetValueText(QStringLiteral("ZCLX"));
+    return OffersRegisterType(taxpayer->Params->GetValueText(QStringLiteral("ZCLX")));
+}
+
+bool TLevyplanDecalre::OffersRegisterType(const QString& type)
+{
     return type.startsWith(u'2') || type.startsWith(u'3');
 }
 

@@ -2,20 +2,26 @@
 // taxpayer store's restore. Every file is untrusted: it is read whole within a size limit, its
 // framing is checked before anything is taken from it, and nothing is written outside the
 // target folder. The files are read first and the pair written after, so that what a taxpayer
-// gets does not depend on the order of the files.
+// gets does not depend on the order of the files. The files of a taxpayer whose registration type
+// the return is not offered to are refused: the register would hold declarations that its list
+// never shows.
 #include "ExchangePair.h"
 #include "FgnCommon.h"
 #include "QvConst.h"
 #include "QvDate.h"
+#include "QvDialogs.h"
 #include "ReportEINFO.h"
+#include "StandCodeItem.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "XmlDoc.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
@@ -172,6 +178,44 @@ TDeclareRow DeclarationRow(const TOldFile& old, const QString& taxpayerNid)
     return row;
 }
 
+// A taxpayer whose files were not converted, as the user is told of it.
+struct TRefusedTaxpayer {
+    QString Id;
+    QString Name;
+    QString Type;
+    bool Registered = false;  // the type is the one the register holds
+    QStringList Files;
+};
+
+// The register's taxpayer of the identification number `id`, if it holds one.
+TTaxpayerRec* RegisteredTaxpayer(IQvFramer* framer, const QString& id)
+{
+    IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
+    for (std::int32_t i = 0; store && i < store->GetCount(); ++i)
+        if (TTaxpayerRec* taxpayer = store->GetItem(i); taxpayer && taxpayer->NSRSBH == id)
+            return taxpayer;
+    return nullptr;
+}
+
+QString RefusalText(const QList<TRefusedTaxpayer>& refused)
+{
+    QString text = QStringLiteral("外资企业所得税年度申报只适用于登记注册类型为港、澳、台商投资企业（2xx）或外商投资企业（3xx）的纳税人，"
+                                  "以下纳税人的登记注册类型不在此列，其数据文件没有导入：\r\n");
+    for (const TRefusedTaxpayer& taxpayer : refused) {
+        const QString where = taxpayer.Registered ? QStringLiteral("系统中该纳税人的") : QStringLiteral("数据文件中的");
+        QString type = QStringLiteral("登记注册类型未填写");
+        if (!taxpayer.Type.isEmpty()) {
+            const QString name = GetEconomicCodeName(taxpayer.Type);
+            type = QStringLiteral("登记注册类型为“%1”").arg(name.isEmpty() ? taxpayer.Type : taxpayer.Type + u' ' + name);
+        }
+        text += QStringLiteral("\r\n%1 %2：%3%4\r\n　　%5")
+                    .arg(taxpayer.Id, taxpayer.Name, where, type, taxpayer.Files.join(QStringLiteral("、")));
+    }
+    if (std::any_of(refused.begin(), refused.end(), [](const TRefusedTaxpayer& t) { return t.Registered; }))
+        text += QStringLiteral("\r\n\r\n请在纳税人基本信息中更正系统中纳税人的登记注册类型后重新导入。");
+    return text;
+}
+
 }  // namespace
 
 bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder)
@@ -198,6 +242,7 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
     writer.SetDescription(QStringLiteral("从老版本数据文件导入:\r\n") + files);
     const TXmlNode kind = writer.AddKind(QStringLiteral("10"), QStringLiteral("单位纳税人"));
     bool converted = false;
+    QList<TRefusedTaxpayer> refused;
     for (const QString& id : std::as_const(ids)) {
         const TOldFile* latest = nullptr;
         for (const TOldFile& old : std::as_const(read))
@@ -205,6 +250,21 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
                 latest = &old;
         if (!latest)
             continue;
+        // The type the taxpayer has after the restore: the register's for a taxpayer it holds
+        // (whose basic information the restore keeps), else the one its latest page gives.
+        TTaxpayerRec* registered = RegisteredTaxpayer(GetFramer(), id);
+        if (registered ? !AcceptsTaxpayer(registered) : !OffersRegisterType(latest->Page.EconomicType)) {
+            TRefusedTaxpayer refusal{id, latest->Name, latest->Page.EconomicType, registered != nullptr, {}};
+            if (registered) {
+                refusal.Name = registered->NSRMC;
+                refusal.Type = registered->Params ? registered->Params->GetValueText(QStringLiteral("ZCLX")) : QString();
+            }
+            for (const TOldFile& old : std::as_const(read))
+                if (old.TaxpayerId == id)
+                    refusal.Files.append(QFileInfo(old.Path).fileName());
+            refused.append(refusal);
+            continue;
+        }
         TTaxpayerRow taxpayer;
         taxpayer.NID = NewIdString();
         taxpayer.NSRSBH = id;
@@ -228,6 +288,8 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
         }
         converted = true;
     }
+    if (!refused.isEmpty())
+        ShowWarningMessage(QApplication::activeWindow(), RefusalText(refused));
     return converted && writer.Finish(nullptr);
 }
 

@@ -50,6 +50,9 @@ public:
     // IQvDeclare
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
+    // The return is offered to enterprises invested from Hong Kong, Macao or Taiwan (registration
+    // types 2xx) and to foreign-invested ones (3xx).
+    static bool OffersRegisterType(const QString& type);
     std::int32_t Reserved13() override { return 0; }
     std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
     bool NewDeclare(TDeclareRec* decl) override;

@@ -2,16 +2,21 @@
 // return: a foreign-invested taxpayer gets the return offered, creates it, saves and reopens it,
 // backs it up and restores it, declares it as a filing package and confirms it; a Shenzhen
 // taxpayer declares the Shenzhen export; a data file of the previous version is converted and
-// restored into the register.
+// restored into the register, unless its taxpayer's registration type is not offered the return.
 #include "ProgramRun.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <zlib.h>
 
 namespace {
@@ -58,6 +63,32 @@ QString Crc32Text(const QByteArray& bytes)
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
                             static_cast<uInt>(bytes.size()));
     return QStringLiteral("%1").arg(static_cast<quint32>(crc), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// Every row of the register's two tables as text, read beside the running program.
+QStringList RegisterRows()
+{
+    const QString connection = QStringLiteral("fgn2004-register");
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QDir(QFile::decodeName(qgetenv("QVDECLARE_DATA"))).filePath(QStringLiteral("Qvdata.db")));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (const QString table : {QStringLiteral("QVT_NSR"), QStringLiteral("QVT_SBB")}) {
+            QSqlQuery query(QStringLiteral("select * from %1").arg(table), db);
+            while (query.next()) {
+                QStringList values{table};
+                for (int i = 0; i < query.record().count(); ++i)
+                    values << (query.value(i).typeId() == QMetaType::QByteArray
+                                   ? QCryptographicHash::hash(query.value(i).toByteArray(), QCryptographicHash::Sha1).toHex()
+                                   : query.value(i).toString());
+                rows << values.join(u'|');
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    rows.sort();
+    return rows;
 }
 
 class FgnEndToEnd : public TProgramTest {
@@ -244,5 +275,84 @@ TEST_F(FgnEndToEnd, APreviousVersionFileIsConvertedAndRestoredIntoTheRegister)
         ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
         EXPECT_EQ(run.ReportNames(), names);
         run.CloseTab();
+    }), ExitNormal);
+}
+
+TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedBeforeAnythingIsStored)
+{
+    const QString company = QStringLiteral("苏州工业园精工有限公司");
+    const QString number = QStringLiteral("320594800765432");
+    const QString foreignFile = FilePath(number + QStringLiteral("(2005).etf"));
+    const QString domesticFile = FilePath(number + QStringLiteral("(2006).etf"));
+    const QString refused = QStringLiteral("外资企业所得税年度申报只适用于登记注册类型为港、澳、台商投资企业（2xx）或外商投资企业（3xx）的纳税人");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        // Two data files as the previous version wrote them: of 2005 while the enterprise was
+        // foreign-invested, of 2006 after its registration type became domestic (110).
+        run.NewTaxpayer(company, number, QStringLiteral("320594"), {{"ZCLX", "340"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2005));
+        PressOnGrid(run, "Ctrl+M", {ChooseFile(foreignFile)});
+        run.CloseTab();
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        {
+            TModalDriver driver({FillTaxpayer({{"ZCLX", "110"}})});
+            run.manager->actEditTaxpayer->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        PressOnGrid(run, "Ctrl+M", {ChooseFile(domesticFile)});
+        run.CloseTab();
+        ASSERT_TRUE(QFile::exists(foreignFile) && QFile::exists(domesticFile));
+        AutoAnswerMessages(QMessageBox::Ok);
+        run.manager->actDeleteTaxpayer->trigger();
+        AutoAnswerMessages(QMessageBox::Yes);
+        ASSERT_TRUE(RegisterRows().isEmpty());
+
+        // Restored from a file: refused with the reason after the file dialog, before the
+        // restore would list anything to be confirmed; the register as it was.
+        const TModalDriver::TStep confirmRestore = [](QWidget* form) {
+            form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
+            form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
+        };
+        const auto restore = [&](const QString& file, const QString& reason) {
+            const QStringList before = RegisterRows();
+            ClearShownMessages();
+            TModalDriver driver({ChooseFile(file), confirmRestore});
+            run.manager->actImport->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 1) << "the restore lists nothing";
+            EXPECT_EQ(RegisterRows(), before);
+            const QString shown = ShownMessages().value(0);
+            EXPECT_TRUE(shown.startsWith(refused)) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(reason)) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QFileInfo(file).fileName())) << shown.toStdString();
+        };
+        // A taxpayer the register does not hold, whose file says it is domestic.
+        restore(domesticFile, number + QStringLiteral(" ") + company + QStringLiteral("：数据文件中的登记注册类型为“110 国有企业”"));
+        EXPECT_EQ(run.Store()->GetCount(), 0);
+
+        // A taxpayer the register holds as domestic: its basic information stays as it is, so a
+        // foreign-invested file of it would be hidden as well.
+        run.NewTaxpayer(company, number, QStringLiteral("320594"), {{"ZCLX", "110"}});
+        restore(foreignFile, QStringLiteral("系统中该纳税人的登记注册类型为“110 国有企业”"));
+        TTaxpayerRec* taxpayer = run.Store()->GetItem(0);
+        ASSERT_NE(taxpayer, nullptr);
+        run.Store()->LoadDeclarations(taxpayer, false);
+        EXPECT_TRUE(!taxpayer->Declarations || taxpayer->Declarations->isEmpty());
+
+        // Once its registration type is corrected in the register, the register's type decides:
+        // the file of 2006 is restored and listed.
+        {
+            TModalDriver driver({FillTaxpayer({{"ZCLX", "310"}})});
+            run.manager->actEditTaxpayer->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        ClearShownMessages();
+        {
+            TModalDriver driver({ChooseFile(domesticFile), confirmRestore});
+            run.manager->actImport->trigger();
+            EXPECT_EQ(driver.StepsLeft(), 0);
+        }
+        EXPECT_FALSE(ShownMessages().join(u'\n').contains(refused)) << ShownMessages().join(u'\n').toStdString();
+        run.Select(company);
+        EXPECT_NE(run.Node(QStringLiteral("2006年度外资企业所得税")), nullptr);
+        EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("ZCLX")), QStringLiteral("310"));
     }), ExitNormal);
 }

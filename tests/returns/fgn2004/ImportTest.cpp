@@ -4,6 +4,7 @@
 #include "FgnFixture.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -165,4 +166,32 @@ TEST_F(FgnImport, FilesThatAreNoneOfOursAreSkippedAndNothingIsWrittenWithoutAny)
     EXPECT_EQ(t.Kind->DoAction(0, QVariantList{QStringLiteral("Export"), good, Folder()}), 1);
     EXPECT_EQ(t.Kind->DoAction(0, QStringLiteral("Import")), 1);
     EXPECT_EQ(t.Kind->DoAction(0, QVariantList{1, good, Folder()}), 1);
+}
+
+// The register would hold their declarations without ever listing them: the files of a taxpayer
+// whose registration type is not 2xx or 3xx are not converted, and the user is told why.
+TEST_F(FgnImport, FilesOfATaxpayerNotOfferedTheReturnAreRefusedWithTheReason)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    ClearShownMessages();
+    const QString foreign = OldFile(QStringLiteral("foreign.etf"), QStringLiteral("310115600112233"), 2005);
+    const QString domestic = OldFile(QStringLiteral("domestic.etf"), QStringLiteral("310115100000001"), 2005,
+                                     [](TRepEINFOData& e) { e.EconomicType = QStringLiteral("110"); });
+    const QString untyped = OldFile(QStringLiteral("untyped.etf"), QStringLiteral("310115100000002"), 2006,
+                                    [](TRepEINFOData& e) { e.EconomicType.clear(); });
+    EXPECT_EQ(Convert({domestic, untyped}), 1);
+    EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("Qvdata.xml")));
+    ASSERT_EQ(ShownMessages().size(), 1);
+    const QString shown = ShownMessages().first();
+    for (const QString& line : {QStringLiteral("310115100000001 名称2005：数据文件中的登记注册类型为“110 国有企业”\r\n　　domestic.etf"),
+                                QStringLiteral("310115100000002 名称2006：数据文件中的登记注册类型未填写\r\n　　untyped.etf")})
+        EXPECT_TRUE(shown.contains(line)) << shown.toStdString();
+
+    // The others of the list are converted.
+    ClearShownMessages();
+    EXPECT_EQ(Convert({domestic, foreign}), 0);
+    const QList<TExchangeTaxpayer> taxpayers = Read().Kinds.value(0).Taxpayers;
+    ASSERT_EQ(taxpayers.size(), 1);
+    EXPECT_EQ(taxpayers[0].Text(ExchangeColumn::NSRSBH), QStringLiteral("310115600112233"));
+    EXPECT_EQ(ShownMessages().size(), 1);
 }
