@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QMutex>
 
+#include <charconv>
 #include <map>
 #include <libxml/tree.h>
 
@@ -80,7 +81,12 @@ void FillChildren(TQvReportData* data, xmlNode* element, QPoint base)
             SetXmlNodeText(child, data->Report->GetText(data, col, row));
             RemoveAttributes(child);
         } else {
-            SetXmlNodeText(child, QString::asprintf("%.2f", data->Report->GetFloat(data, col, row)));
+            // The amount with two decimals, rounded as printf's "%.2f" rounds.
+            char amount[400];
+            const std::to_chars_result made = std::to_chars(amount, amount + sizeof amount - 1,
+                                                            data->Report->GetFloat(data, col, row), std::chars_format::fixed, 2);
+            *made.ptr = '\0';
+            xmlNodeSetContent(child, X(amount));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <libxml/tree.h>
 
 #include <algorithm>
 
@@ -38,13 +39,25 @@ bool TFilingPackage::Add(const QString& name, const QByteArray& bytes, QString* 
         m_files[at].Bytes = bytes;
     else
         m_files.append({name, bytes});
+    m_unread.remove(name);
     return true;
 }
 
 bool TFilingPackage::AddXml(const QString& name, _xmlDoc* doc, const char* encoding, QString* error)
 {
-    const QByteArray bytes = CheckedXmlBytes(doc, encoding, name, error);
-    return !bytes.isEmpty() && Add(name, bytes, error);
+    const QByteArray bytes = XmlDocumentBytes(doc, encoding);
+    if (bytes.isEmpty())
+        return Fail(error, QStringLiteral("无法生成XML文件%1。").arg(name));
+    if (!Add(name, bytes, error))
+        return false;
+    // Read back when the package is written, several files at once.
+    m_unread.insert(name);
+    return true;
+}
+
+bool TFilingPackage::ReadsBack(const TZipMemoryEntry& file, QString* error) const
+{
+    return !m_unread.contains(file.Name) || XmlReadsBack(file.Bytes, file.Name, error);
 }
 
 bool TFilingPackage::AddCrcList(const QString& name, QString* error)
@@ -53,8 +66,8 @@ bool TFilingPackage::AddCrcList(const QString& name, QString* error)
     if (at < 0)
         return true;
     const qsizetype slash = name.lastIndexOf(u'/');
-    const QByteArray bytes = CrcListBytes(name.mid(slash + 1), Crc32Of(m_files[at].Bytes), error);
-    return !bytes.isEmpty() && Add(name.left(slash + 1) + CrcFileName(name.mid(slash + 1)), bytes, error);
+    const TXmlDocument doc = CrcListDocument(name.mid(slash + 1), Crc32Of(m_files[at].Bytes));
+    return AddXml(name.left(slash + 1) + CrcFileName(name.mid(slash + 1)), doc.Root()->doc, "GBK", error);
 }
 
 bool TFilingPackage::AddControlManifest(const QString& taxpayerId, const QDateTime& now, QString* error)
@@ -67,8 +80,8 @@ bool TFilingPackage::AddControlManifest(const QString& taxpayerId, const QDateTi
     for (const QString& name : std::as_const(data))
         if (!AddCrcList(name, error))
             return false;
-    const QByteArray manifest = ControlManifestBytes(data, taxpayerId, now, error);
-    return !manifest.isEmpty() && Add(ControlManifestName(taxpayerId, now), manifest, error);
+    const TXmlDocument manifest = ControlManifestDocument(data, taxpayerId, now);
+    return AddXml(ControlManifestName(taxpayerId, now), manifest.Root()->doc, "GBK", error);
 }
 
 QStringList TFilingPackage::Names() const
@@ -93,12 +106,17 @@ bool TFilingPackage::WriteZip(const QString& archive, QString* error) const
     QList<TZipMemoryEntry> files = m_files;
     std::sort(files.begin(), files.end(),
               [](const TZipMemoryEntry& a, const TZipMemoryEntry& b) { return FilingNameLess(a.Name, b.Name); });
-    const QByteArray bytes = ZipArchiveBytes(files, TZipNames::Gbk, QDateTime::currentDateTime(), error);
+    const QByteArray bytes = ZipArchiveBytes(
+        files, TZipNames::Gbk, QDateTime::currentDateTime(),
+        [this](const TZipMemoryEntry& file, QString* problem) { return ReadsBack(file, problem); }, error);
     return !bytes.isEmpty() && WriteFileAtomically(archive, bytes, error);
 }
 
 bool TFilingPackage::WriteFiles(const QString& folder, QString* error) const
 {
+    for (const TZipMemoryEntry& file : m_files)
+        if (!ReadsBack(file, error))
+            return false;
     const QDir dir(folder);
     for (const TZipMemoryEntry& file : m_files) {
         const QString path = dir.filePath(file.Name);

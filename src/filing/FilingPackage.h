@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,8 @@ public:
     // Adds a file under `name` (folders separated by '/'), replacing one of the same name. Each
     // part of the name must be a plain file name; false with the reason in *error otherwise.
     bool Add(const QString& name, const QByteArray& bytes, QString* error = nullptr);
-    // Adds an XML document in `encoding`, indented; one that does not read back is refused.
+    // Adds an XML document in `encoding`, indented. It is read back before the package is written:
+    // one that does not read as XML fails the writing.
     bool AddXml(const QString& name, _xmlDoc* doc, const char* encoding, QString* error);
     // Adds the CRC list of the file `name` beside it.
     bool AddCrcList(const QString& name, QString* error);
@@ -43,5 +45,7 @@ public:
 
 private:
     qsizetype IndexOf(const QString& name) const;
+    bool ReadsBack(const TZipMemoryEntry& file, QString* error) const;
     QList<TZipMemoryEntry> m_files;
+    QSet<QString> m_unread;  // the XML files not yet read back
 };

@@ -101,16 +101,9 @@ QByteArray XmlDocumentBytes(_xmlDoc* doc, const char* encoding)
     return bytes;
 }
 
-QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fileName, QString* error)
+bool XmlReadsBack(const QByteArray& bytes, const QString& fileName, QString* error)
 {
-    const QByteArray bytes = XmlDocumentBytes(doc, encoding);
-    if (bytes.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("无法生成XML文件%1。").arg(QFileInfo(fileName).fileName());
-        return {};
-    }
-    // What the tax office receives must read back: a file that does not parse is never written.
-    // The bytes are only read through, no tree is built of them.
+    // Only read through: no tree is built of the bytes.
     struct TProblem {
         QString Text;
     } problem;
@@ -121,14 +114,25 @@ QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fi
         if (first->Text.isEmpty() && found && found->level >= XML_ERR_ERROR)
             first->Text = found->message ? QString::fromUtf8(found->message).trimmed() : QStringLiteral("?");
     };
-    if (xmlSAXUserParseMemory(&sax, &problem, bytes.constData(), static_cast<int>(bytes.size())) != 0
-        || !problem.Text.isEmpty()) {
+    if (xmlSAXUserParseMemory(&sax, &problem, bytes.constData(), static_cast<int>(bytes.size())) == 0
+        && problem.Text.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("生成的XML文件%1不是有效的XML文件（%2），未能保存。")
+                     .arg(QFileInfo(fileName).fileName(), problem.Text);
+    return false;
+}
+
+QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fileName, QString* error)
+{
+    const QByteArray bytes = XmlDocumentBytes(doc, encoding);
+    if (bytes.isEmpty()) {
         if (error)
-            *error = QStringLiteral("生成的XML文件%1不是有效的XML文件（%2），未能保存。")
-                         .arg(QFileInfo(fileName).fileName(), problem.Text);
+            *error = QStringLiteral("无法生成XML文件%1。").arg(QFileInfo(fileName).fileName());
         return {};
     }
-    return bytes;
+    // What the tax office receives must read back: a file that does not parse is never written.
+    return XmlReadsBack(bytes, fileName, error) ? bytes : QByteArray();
 }
 
 bool SaveXmlDocument(_xmlDoc* doc, const QString& fileName, const char* encoding, QString* error)
@@ -221,14 +225,14 @@ QStringList FilingDataFiles(const QString& folder)
     return names;
 }
 
-QByteArray CrcListBytes(const QString& dataName, std::uint32_t crc, QString* error)
+TXmlDocument CrcListDocument(const QString& dataName, std::uint32_t crc)
 {
     TXmlDocument doc = TXmlDocument::Create("CRC");
     xmlNode* file = xmlNewChild(doc.Root(), nullptr, X("FILE"), nullptr);
     xmlNewProp(file, X("NAME"), X(dataName.toUtf8().constData()));
     const QString text = QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
     xmlNewProp(file, X("CRCVALUE"), X(text.toLatin1().constData()));
-    return CheckedXmlBytes(doc.Root()->doc, "GBK", CrcFileName(dataName), error);
+    return doc;
 }
 
 bool WriteCrcFile(const QString& fileName, QString* error)
@@ -236,8 +240,8 @@ bool WriteCrcFile(const QString& fileName, QString* error)
     const QFileInfo info(fileName);
     if (!info.isFile())
         return true;
-    const QByteArray bytes = CrcListBytes(info.fileName(), FileCrc32(fileName), error);
-    return !bytes.isEmpty() && WriteFileAtomically(info.dir().filePath(CrcFileName(info.fileName())), bytes, error);
+    const TXmlDocument doc = CrcListDocument(info.fileName(), FileCrc32(fileName));
+    return SaveXmlDocument(doc.Root()->doc, info.dir().filePath(CrcFileName(info.fileName())), "GBK", error);
 }
 
 QString ControlManifestName(const QString& taxpayerId, const QDateTime& now)
@@ -245,8 +249,7 @@ QString ControlManifestName(const QString& taxpayerId, const QDateTime& now)
     return QStringLiteral("Control_%1_%2_V10.XML").arg(taxpayerId, now.toString(QStringLiteral("yyyyMMddHHmmss")));
 }
 
-QByteArray ControlManifestBytes(const QStringList& dataNames, const QString& taxpayerId, const QDateTime& now,
-                                QString* error)
+TXmlDocument ControlManifestDocument(const QStringList& dataNames, const QString& taxpayerId, const QDateTime& now)
 {
     TXmlDocument doc = TXmlDocument::Create("SCHEMA");
     xmlNode* root = doc.Root();
@@ -263,7 +266,7 @@ QByteArray ControlManifestBytes(const QStringList& dataNames, const QString& tax
         SetXmlChildText(item, "CRCNAME", CrcFileName(name));
     }
     xmlNewChild(root, nullptr, X("BODY_AFFIX"), nullptr);
-    return CheckedXmlBytes(root->doc, "GBK", ControlManifestName(taxpayerId, now), error);
+    return doc;
 }
 
 bool WriteControlManifest(const QString& folder, const QString& taxpayerId, const QDateTime& now, QString* error)
@@ -273,6 +276,6 @@ bool WriteControlManifest(const QString& folder, const QString& taxpayerId, cons
     for (const QString& name : names)
         if (!WriteCrcFile(dir.filePath(name), error))
             return false;
-    const QByteArray bytes = ControlManifestBytes(names, taxpayerId, now, error);
-    return !bytes.isEmpty() && WriteFileAtomically(dir.filePath(ControlManifestName(taxpayerId, now)), bytes, error);
+    const TXmlDocument doc = ControlManifestDocument(names, taxpayerId, now);
+    return SaveXmlDocument(doc.Root()->doc, dir.filePath(ControlManifestName(taxpayerId, now)), "GBK", error);
 }

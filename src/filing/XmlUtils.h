@@ -2,6 +2,8 @@
 // CRC-32 of a file, the CRC list beside each filing file and the control manifest of a folder.
 #pragma once
 
+#include "XmlDoc.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -25,6 +27,9 @@ void SetXmlChildText(_xmlNode* parent, const char* name, const QString& text);
 void StripBlankXmlNodes(_xmlNode* node);
 // The document as bytes in its declared encoding, one element a line indented by tabs.
 QByteArray XmlDocumentBytes(_xmlDoc* doc, const char* encoding);
+// True when the bytes read back as well-formed XML; false with the reason (naming `fileName`) in
+// *error otherwise.
+bool XmlReadsBack(const QByteArray& bytes, const QString& fileName, QString* error);
 // The document's bytes once they are known to read back as XML; empty with the reason (naming
 // `fileName`) in *error otherwise.
 QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fileName, QString* error);
@@ -52,12 +57,10 @@ bool FilingNameLess(const QString& a, const QString& b);
 // The data files of a folder in that order.
 QStringList FilingDataFiles(const QString& folder);
 
-// The CRC list of a data file (GBK XML naming the file and its CRC-32); empty with the reason in
-// *error when it cannot be made.
-QByteArray CrcListBytes(const QString& dataName, std::uint32_t crc, QString* error);
+// The CRC list of a data file (naming the file and its CRC-32; saved in GBK).
+TXmlDocument CrcListDocument(const QString& dataName, std::uint32_t crc);
 // The control manifest listing the data files (each with the name of its CRC list).
-QByteArray ControlManifestBytes(const QStringList& dataNames, const QString& taxpayerId, const QDateTime& now,
-                                QString* error);
+TXmlDocument ControlManifestDocument(const QStringList& dataNames, const QString& taxpayerId, const QDateTime& now);
 
 // Writes the CRC list of an existing file beside it; false with the reason in *error.
 bool WriteCrcFile(const QString& fileName, QString* error);

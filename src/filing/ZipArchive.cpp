@@ -8,7 +8,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <future>
+#include <vector>
+#include <zlib.h>
 #include <zip.h>
 
 namespace {
@@ -145,7 +150,8 @@ namespace {
 
 // Adds the source under `entryName` (deflate at the default level, dated `mtime`); the source is
 // freed when it cannot be added.
-bool AddEntry(zip_t* archive, zip_source_t* source, const QString& entryName, TZipNames names, time_t mtime)
+bool AddEntry(zip_t* archive, zip_source_t* source, const QString& entryName, TZipNames names, time_t mtime,
+              zip_int32_t method = ZIP_CM_DEFLATE)
 {
     const QByteArray name = names == TZipNames::Gbk ? GbkEncode(entryName) : entryName.toUtf8();
     const zip_flags_t flags = ZIP_FL_OVERWRITE | (names == TZipNames::Gbk ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8);
@@ -155,7 +161,7 @@ bool AddEntry(zip_t* archive, zip_source_t* source, const QString& entryName, TZ
             zip_source_free(source);
         return false;
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0);
     zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), mtime, 0);
     return true;
 }
@@ -203,9 +209,127 @@ bool WriteZipArchive(const QString& archive, const QString& folder, const QStrin
     return zip.Commit(error) && partial.Commit(error);
 }
 
-QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames names, const QDateTime& time,
-                           QString* error)
+namespace {
+
+// An entry deflated before it is handed to libzip, which then takes its bytes as they are.
+struct TDeflated {
+    QByteArray Bytes;
+    uLong Crc = 0;
+    qint64 Size = 0;
+    bool Stored = false;  // deflating did not make it smaller: kept as it is
+};
+
+TDeflated DeflateEntry(const QByteArray& input)
 {
+    TDeflated out;
+    out.Size = input.size();
+    out.Crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(input.constData()), z_size_t(input.size()));
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
+        out.Bytes.resize(qsizetype(deflateBound(&stream, uLong(input.size()))));
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        stream.avail_in = uInt(input.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.Bytes.data());
+        stream.avail_out = uInt(out.Bytes.size());
+        const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+        out.Bytes.resize(qsizetype(stream.total_out));
+        deflateEnd(&stream);
+        if (done && out.Bytes.size() < input.size())
+            return out;
+    }
+    out.Bytes = input;
+    out.Stored = true;
+    return out;
+}
+
+// A libzip source over deflated bytes, stating the sizes and CRC so that libzip copies them.
+class TDeflatedSource {
+public:
+    explicit TDeflatedSource(const TDeflated* data) : m_data(data) {}
+
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* source = static_cast<TDeflatedSource*>(self);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source->m_at = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t n = std::min<zip_uint64_t>(length, zip_uint64_t(source->m_data->Bytes.size() - source->m_at));
+            std::memcpy(data, source->m_data->Bytes.constData() + source->m_at, n);
+            source->m_at += qsizetype(n);
+            return zip_int64_t(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->size = zip_uint64_t(source->m_data->Size);
+            stat->comp_size = zip_uint64_t(source->m_data->Bytes.size());
+            stat->crc = zip_uint32_t(source->m_data->Crc);
+            stat->valid = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete source;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&source->m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+private:
+    const TDeflated* m_data;
+    qsizetype m_at = 0;
+    zip_error_t m_error{};
+};
+
+}  // namespace
+
+QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames names, const QDateTime& time,
+                           const std::function<bool(const TZipMemoryEntry&, QString*)>& check, QString* error)
+{
+    // Each entry is checked and deflated on a thread of its own; small ones on this thread.
+    struct TWork {
+        TDeflated Deflated;
+        QString Problem;
+        bool Ok = true;
+    };
+    const auto work = [&check](const TZipMemoryEntry& entry) {
+        TWork done;
+        if (check && !check(entry, &done.Problem)) {
+            done.Ok = false;
+            return done;
+        }
+        done.Deflated = DeflateEntry(entry.Bytes);
+        return done;
+    };
+    constexpr qsizetype SmallEntry = 4096;
+    std::vector<std::future<TWork>> running(std::size_t(entries.size()));
+    std::vector<TWork> results(std::size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].Bytes.size() >= SmallEntry)
+            running[std::size_t(i)] = std::async(std::launch::async, work, std::cref(entries[i]));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].Bytes.size() < SmallEntry)
+            results[std::size_t(i)] = work(entries[i]);
+    for (std::size_t i = 0; i < running.size(); ++i)
+        if (running[i].valid())
+            results[i] = running[i].get();
+    for (const TWork& result : results)
+        if (!result.Ok) {
+            Fail(error, result.Problem);
+            return {};
+        }
+
     zip_error_t zipError;
     zip_error_init(&zipError);
     const auto failed = [&](zip_t* archive) {
@@ -222,10 +346,19 @@ QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames name
         return failed(nullptr);
     }
     const time_t mtime = static_cast<time_t>(time.toSecsSinceEpoch());
-    for (const TZipMemoryEntry& entry : entries) {
-        // The bytes are only read while the archive is closed below, when `entries` still holds them.
-        zip_source_t* source = zip_source_buffer(archive, entry.Bytes.constData(), zip_uint64_t(entry.Bytes.size()), 0);
-        if (!AddEntry(archive, source, entry.Name, names, mtime)) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        // The bytes are only read while the archive is closed below, when `results` still holds them.
+        const TDeflated& deflated = results[std::size_t(i)].Deflated;
+        zip_source_t* source = nullptr;
+        if (deflated.Stored) {
+            source = zip_source_buffer(archive, deflated.Bytes.constData(), zip_uint64_t(deflated.Bytes.size()), 0);
+        } else {
+            auto* own = new TDeflatedSource(&deflated);
+            source = zip_source_function(archive, &TDeflatedSource::Callback, own);
+            if (!source)
+                delete own;
+        }
+        if (!AddEntry(archive, source, entries[i].Name, names, mtime, deflated.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE)) {
             const QByteArray text = failed(archive);
             zip_discard(archive);
             return text;

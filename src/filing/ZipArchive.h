@@ -70,9 +70,12 @@ struct TZipMemoryEntry {
     QString Name;
     QByteArray Bytes;
 };
-// The archive of the entries, in their order (deflate at zip's default level, each dated `time`),
-// as bytes; empty with the reason in *error when it cannot be built.
+// The archive of the entries, in their order (deflate at zip's default level, an entry that does
+// not get smaller stored; each dated `time`), as bytes. `check`, when given, is asked first of
+// every entry, on several threads at once: its false (with the reason) refuses the archive.
+// Empty with the reason in *error when the archive is refused or cannot be built.
 QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames names, const QDateTime& time,
+                           const std::function<bool(const TZipMemoryEntry& entry, QString* problem)>& check,
                            QString* error = nullptr);
 
 enum class TZipExtractResult {
