@@ -16,6 +16,18 @@
 #include <QStatusBar>
 #include <QTimer>
 
+namespace {
+
+// The widget of a hosted form that last had the keyboard, when it can take it again; null when
+// none of the form has had it.
+QWidget* FormFocusWidget(QWidget* form)
+{
+    QWidget* focus = form ? form->focusWidget() : nullptr;
+    return focus && focus->isEnabled() ? focus : nullptr;
+}
+
+}  // namespace
+
 TQuivantMainForm::TQuivantMainForm(QWidget* parent)
     : QMainWindow(parent),
       m_pages(new TQvPageControl(this)),
@@ -87,9 +99,15 @@ bool TQuivantMainForm::event(QEvent* event)
         return true;
     case QEvent::WindowActivate:
         AppActivate();
+        // The keyboard goes back to the active tab's widget that had it: the grid a click into
+        // the inactive window has just focused, or the cell being typed into when the user left.
         if (TQvTabSheet* sheet = m_pages->ActiveSheet())
-            if (QWidget* form = sheet->HostedForm())
-                form->setFocus();
+            if (QWidget* form = sheet->HostedForm()) {
+                if (QWidget* focus = FormFocusWidget(form))
+                    focus->setFocus(Qt::ActiveWindowFocusReason);
+                else
+                    form->setFocus(Qt::ActiveWindowFocusReason);
+            }
         break;
     case QEvent::Show:
         // The offscreen and some window managers never activate: the first show counts too.
@@ -192,9 +210,8 @@ void TQuivantMainForm::PageChanged(int index)
 {
     ShowActiveCaption();
     if (TQvTabSheet* sheet = m_pages->Sheet(index))
-        if (QWidget* form = sheet->HostedForm())
-            if (QWidget* focus = form->focusWidget(); focus && focus->isEnabled())
-                focus->setFocus();
+        if (QWidget* focus = FormFocusWidget(sheet->HostedForm()))
+            focus->setFocus();
 }
 
 void TQuivantMainForm::ShowActiveCaption()

@@ -2,6 +2,7 @@
 // is opened in its tab, saved, closed, reopened in the next run, backed up, deleted, restored,
 // filed as a ZIP package (or a folder for Guangdong outside Shenzhen) and confirmed.
 #include "DeclareEditIntf.h"
+#include "F1View.h"
 #include "LevyplanReportSet.h"
 #include "ProgramRun.h"
 #include "QvDate.h"
@@ -19,6 +20,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <libxml/tree.h>
 
 namespace {
@@ -627,6 +629,56 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         TQvReportData* income = QvQuery<IQvDeclare2>(decl->Declare)->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0101")));
         ASSERT_NE(income, nullptr);
         EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
+    }), ExitNormal);
+}
+
+// The program's window loses the keyboard to another window (a dialog that has just closed
+// without handing it back, another program) and gets it back through the platform: by the click
+// into a cell of the inactive window, or by the user coming back to the cell being typed into.
+// What is typed then goes into the cell, as the keys of the platform reach the focused widget.
+TEST_F(EndToEndTest, TypingAfterTheWindowIsActivatedAgainGoesIntoTheGrid)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("宁波港城贸易有限公司"), QStringLiteral("330203444555666"), QStringLiteral("330203"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒊纳税调整项目明细表")); });
+        auto* grid = run.Widget<TF1View>("ReportBookView");
+        ASSERT_NE(grid, nullptr);
+        QWindow* window = run.window->windowHandle();
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another window"));
+        const auto leave = [&] {
+            other.show();
+            other.windowHandle()->requestActivate();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &other; }));
+        };
+        const auto comeBack = [&] {
+            window->requestActivate();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == run.window; }));
+        };
+        const auto type = [&](const QString& keys) {
+            for (const QChar c : keys)
+                QTest::keyClick(window, c == u'\t' ? Qt::Key_Tab : c == u'\n' ? Qt::Key_Return : Qt::Key(c.unicode()));
+            WaitFor([] { return false; }, 30);
+        };
+
+        // A click into line 4's book amount (D9) while the window is inactive, which activates
+        // it, then the amount, Tab, and the tax amount beside it.
+        leave();
+        const QPoint cell = grid->viewport()->mapTo(run.window, grid->RangeToPixelsEx(9, 4, 9, 4).center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, cell);
+        comeBack();
+        type(QStringLiteral("111\t222\n"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 4), 111);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 5), 222);
+
+        // Typing into line 5's book amount, away to another window and back: the typing goes on.
+        run.Book()->SetActiveCell(10, 4);
+        type(QStringLiteral("12"));
+        leave();
+        comeBack();
+        type(QStringLiteral("34\n"));
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 4), 1234);
     }), ExitNormal);
 }
 
