@@ -1,5 +1,6 @@
 #include "ZipArchive.h"
 
+#include "ArchiveZip.h"
 #include "QvFiles.h"
 #include "QvGbk.h"
 
@@ -242,54 +243,34 @@ TDeflated DeflateEntry(const QByteArray& input)
     return out;
 }
 
-// A libzip source over deflated bytes, stating the sizes and CRC so that libzip copies them.
-class TDeflatedSource {
+// Deflated bytes in memory, with their sizes and CRC.
+class TDeflatedSource : public TDeflatedZipSource {
 public:
     explicit TDeflatedSource(const TDeflated* data) : m_data(data) {}
 
-    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+private:
+    bool Open() override
     {
-        auto* source = static_cast<TDeflatedSource*>(self);
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            source->m_at = 0;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            const zip_uint64_t n = std::min<zip_uint64_t>(length, zip_uint64_t(source->m_data->Bytes.size() - source->m_at));
-            std::memcpy(data, source->m_data->Bytes.constData() + source->m_at, n);
-            source->m_at += qsizetype(n);
-            return zip_int64_t(n);
-        }
-        case ZIP_SOURCE_CLOSE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* stat = static_cast<zip_stat_t*>(data);
-            zip_stat_init(stat);
-            stat->comp_method = ZIP_CM_DEFLATE;
-            stat->size = zip_uint64_t(source->m_data->Size);
-            stat->comp_size = zip_uint64_t(source->m_data->Bytes.size());
-            stat->crc = zip_uint32_t(source->m_data->Crc);
-            stat->valid = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&source->m_error, data, length);
-        case ZIP_SOURCE_FREE:
-            delete source;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&source->m_error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
+        m_at = 0;
+        return true;
+    }
+    zip_int64_t Read(char* out, zip_uint64_t length) override
+    {
+        const zip_uint64_t n = std::min<zip_uint64_t>(length, zip_uint64_t(m_data->Bytes.size() - m_at));
+        std::memcpy(out, m_data->Bytes.constData() + m_at, n);
+        m_at += qsizetype(n);
+        return zip_int64_t(n);
+    }
+    void Stat(zip_stat_t* stat) override
+    {
+        stat->size = zip_uint64_t(m_data->Size);
+        stat->comp_size = zip_uint64_t(m_data->Bytes.size());
+        stat->crc = zip_uint32_t(m_data->Crc);
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
     }
 
-private:
     const TDeflated* m_data;
     qsizetype m_at = 0;
-    zip_error_t m_error{};
 };
 
 }  // namespace
@@ -353,10 +334,7 @@ QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames name
         if (deflated.Stored) {
             source = zip_source_buffer(archive, deflated.Bytes.constData(), zip_uint64_t(deflated.Bytes.size()), 0);
         } else {
-            auto* own = new TDeflatedSource(&deflated);
-            source = zip_source_function(archive, &TDeflatedSource::Callback, own);
-            if (!source)
-                delete own;
+            source = TDeflatedZipSource::Make(archive, new TDeflatedSource(&deflated));
         }
         if (!AddEntry(archive, source, entries[i].Name, names, mtime, deflated.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE)) {
             const QByteArray text = failed(archive);

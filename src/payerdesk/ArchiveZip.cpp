@@ -12,6 +12,53 @@
 #include <zip.h>
 #include <zlib.h>
 
+zip_source_t* TDeflatedZipSource::Make(zip_t* archive, TDeflatedZipSource* self)
+{
+    zip_source_t* source = zip_source_function(archive, &TDeflatedZipSource::Callback, self);
+    if (!source)
+        delete self;
+    return source;
+}
+
+bool TDeflatedZipSource::Fail(int code)
+{
+    zip_error_set(&m_error, code, code == ZIP_ER_READ ? errno : 0);
+    return false;
+}
+
+zip_int64_t TDeflatedZipSource::Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<TDeflatedZipSource*>(self);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        return source->Open() ? 0 : -1;
+    case ZIP_SOURCE_READ:
+        return source->Read(static_cast<char*>(data), length);
+    case ZIP_SOURCE_CLOSE:
+        source->Close();
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        source->Stat(stat);
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->valid |= ZIP_STAT_COMP_METHOD;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->m_error, data, length);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&source->m_error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 namespace {
 
 QString ZipErrorText(zip_t* archive)
@@ -84,14 +131,9 @@ bool CopyEntry(zip_t* zip, zip_uint64_t index, const QString& name, QFile* out, 
 // Each piece of 1 MiB is deflated at zip's default level with the 32 KiB before it as its
 // dictionary and ends on a byte boundary (a sync flush; the last one finishes the stream), so the
 // pieces joined are one deflate stream, about as small as one deflated whole.
-class TParallelDeflate {
+class TParallelDeflate : public TDeflatedZipSource {
 public:
     explicit TParallelDeflate(const QString& path) : m_file(path) {}
-
-    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
-    {
-        return static_cast<TParallelDeflate*>(self)->Run(data, length, command);
-    }
 
 private:
     static constexpr qint64 PieceSize = qint64(1) << 20;
@@ -153,13 +195,7 @@ private:
         return true;
     }
 
-    bool Fail(int code)
-    {
-        zip_error_set(&m_error, code, code == ZIP_ER_READ ? errno : 0);
-        return false;
-    }
-
-    zip_int64_t Read(char* out, zip_uint64_t length)
+    zip_int64_t Read(char* out, zip_uint64_t length) override
     {
         zip_uint64_t done = 0;
         while (done < length) {
@@ -188,51 +224,35 @@ private:
         return zip_int64_t(done);
     }
 
-    zip_int64_t Run(void* data, zip_uint64_t length, zip_source_cmd_t command)
+    bool Open() override
     {
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            if (!m_file.open(QIODevice::ReadOnly))
-                return Fail(ZIP_ER_OPEN) ? 0 : -1;
-            m_size = m_file.size();
-            m_read = m_written = 0;
-            m_finished = m_complete = false;
-            m_crc = crc32_z(0, nullptr, 0);
-            m_window.clear();
-            m_current.clear();
-            m_at = 0;
-            return 0;
-        case ZIP_SOURCE_READ:
-            return Read(static_cast<char*>(data), length);
-        case ZIP_SOURCE_CLOSE:
-            m_pending.clear();  // waits for pieces still under way
-            m_file.close();
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* stat = static_cast<zip_stat_t*>(data);
-            zip_stat_init(stat);
-            stat->comp_method = ZIP_CM_DEFLATE;
-            stat->size = zip_uint64_t(m_file.isOpen() || m_complete ? m_size : QFileInfo(m_file).size());
-            stat->valid = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE;
-            // What is known only once every byte has been read.
-            if (m_complete) {
-                stat->crc = zip_uint32_t(m_crc);
-                stat->comp_size = zip_uint64_t(m_written);
-                stat->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
-            }
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m_error, data, length);
-        case ZIP_SOURCE_FREE:
-            delete this;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
+        if (!m_file.open(QIODevice::ReadOnly))
+            return Fail(ZIP_ER_OPEN);
+        m_size = m_file.size();
+        m_read = m_written = 0;
+        m_finished = m_complete = false;
+        m_crc = crc32_z(0, nullptr, 0);
+        m_window.clear();
+        m_current.clear();
+        m_at = 0;
+        return true;
+    }
+
+    void Close() override
+    {
+        m_pending.clear();  // waits for pieces still under way
+        m_file.close();
+    }
+
+    void Stat(zip_stat_t* stat) override
+    {
+        stat->size = zip_uint64_t(m_file.isOpen() || m_complete ? m_size : QFileInfo(m_file).size());
+        stat->valid = ZIP_STAT_SIZE;
+        // What is known only once every byte has been read.
+        if (m_complete) {
+            stat->crc = zip_uint32_t(m_crc);
+            stat->comp_size = zip_uint64_t(m_written);
+            stat->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
         }
     }
 
@@ -247,7 +267,6 @@ private:
     QByteArray m_current;
     qsizetype m_at = 0;
     std::deque<std::future<TPiece>> m_pending;
-    zip_error_t m_error{};
 };
 
 }  // namespace
@@ -272,10 +291,7 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
         return fail(text);
     }
     for (const QString& name : names) {
-        auto* deflater = new TParallelDeflate(QDir(folder).filePath(name));
-        zip_source_t* source = zip_source_function(zip, &TParallelDeflate::Callback, deflater);
-        if (!source)
-            delete deflater;
+        zip_source_t* source = TDeflatedZipSource::Make(zip, new TParallelDeflate(QDir(folder).filePath(name)));
         const zip_int64_t index = source
             ? zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
             : -1;

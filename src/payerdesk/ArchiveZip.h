@@ -4,6 +4,30 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <zip.h>
+
+// Data its owner deflates (raw deflate), handed to libzip as a source that states the method, so
+// that libzip copies the bytes into the archive as they are. The libzip source owns the object.
+class TDeflatedZipSource {
+public:
+    virtual ~TDeflatedZipSource() = default;
+    // The libzip source of `self`; null (and `self` deleted) when libzip cannot make one.
+    static zip_source_t* Make(zip_t* archive, TDeflatedZipSource* self);
+
+protected:
+    virtual bool Open() = 0;
+    // Up to `length` deflated bytes into `out`: their number, 0 at the end, -1 on failure.
+    virtual zip_int64_t Read(char* out, zip_uint64_t length) = 0;
+    virtual void Close() {}
+    // The sizes and CRC known so far (the method is set by the caller).
+    virtual void Stat(zip_stat_t* stat) = 0;
+    // Records a failure for libzip to report; false.
+    bool Fail(int code);
+
+private:
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command);
+    zip_error_t m_error{};
+};
 
 // Zips the named files of a folder (deflate) into a new file and puts it in place of `archive`
 // only when every byte is written: a failure leaves `archive` as it was and no partial file.

@@ -74,7 +74,7 @@ QStringList RegisterRows()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(QDir(QFile::decodeName(qgetenv("QVDECLARE_DATA"))).filePath(QStringLiteral("Qvdata.db")));
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        for (const QString table : {QStringLiteral("QVT_NSR"), QStringLiteral("QVT_SBB")}) {
+        for (const QString& table : {QStringLiteral("QVT_NSR"), QStringLiteral("QVT_SBB")}) {
             QSqlQuery query(QStringLiteral("select * from %1").arg(table), db);
             while (query.next()) {
                 QStringList values{table};
