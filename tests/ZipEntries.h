@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QStringList>
 #include <zip.h>
@@ -41,6 +42,35 @@ inline QByteArray ZipEntry(const QString& fileName, const QString& name)
         }
     zip_discard(archive);
     return bytes;
+}
+
+// An entry as stored: its bytes (read through libzip, which checks its CRC; "<unreadable>" when
+// they cannot be read whole) and its compression method.
+struct TRawZipEntry {
+    QByteArray Bytes;
+    int Method = -1;
+};
+// Every entry by its raw name (the bytes the archive holds); empty when the archive cannot be opened.
+inline QMap<QByteArray, TRawZipEntry> RawZipEntries(const QString& fileName)
+{
+    QMap<QByteArray, TRawZipEntry> entries;
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!zip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st);
+        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        QByteArray data(qsizetype(st.size) + 1, '\0');
+        const zip_int64_t got = file ? zip_fread(file, data.data(), zip_uint64_t(data.size())) : -1;
+        if (file)
+            zip_fclose(file);
+        data.resize(got < 0 ? 0 : qsizetype(got));
+        entries.insert(QByteArray(st.name), {got == zip_int64_t(st.size) ? data : QByteArray("<unreadable>"), st.comp_method});
+    }
+    zip_discard(zip);
+    return entries;
 }
 
 // An archive with the given raw entry names.

@@ -3,6 +3,7 @@
 #include "FilingPackage.h"
 #include "TestUtil.h"
 #include "XmlUtils.h"
+#include "ZipEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,38 +13,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
-#include <zip.h>
 
 namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-// Every entry by its raw name, read through libzip (which checks each entry's CRC) with its method.
-struct TEntry {
-    QByteArray Bytes;
-    int Method = -1;
-};
-QMap<QByteArray, TEntry> Entries(const QString& path)
-{
-    QMap<QByteArray, TEntry> entries;
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st);
-        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size) + 1, '\0');
-        const zip_int64_t got = file ? zip_fread(file, data.data(), zip_uint64_t(data.size())) : -1;
-        if (file)
-            zip_fclose(file);
-        data.resize(got < 0 ? 0 : qsizetype(got));
-        entries.insert(QByteArray(st.name), {got == zip_int64_t(st.size) ? data : QByteArray("<unreadable>"), st.comp_method});
-    }
-    zip_discard(zip);
-    return entries;
-}
 
 // A small document whose text is `text` (raw, as libxml takes it).
 TXmlDocument Document(const char* text)
@@ -77,13 +50,13 @@ TEST(FilingPackage, ZipHoldsEveryFileWithItsCrcListAndTheManifest)
     QTemporaryDir dir;
     const QString zip = dir.filePath(QStringLiteral("p.zip"));
     ASSERT_TRUE(package.WriteZip(zip, &error)) << error.toStdString();
-    const auto entries = Entries(zip);
+    const auto entries = RawZipEntries(zip);
     ASSERT_EQ(entries.size(), 4);
-    const TEntry a = entries.value("taxML_A_V10.xml");
+    const TRawZipEntry a = entries.value("taxML_A_V10.xml");
     EXPECT_EQ(a.Bytes, package.Bytes(QStringLiteral("taxML_A_V10.xml")));
     EXPECT_TRUE(a.Bytes.contains("hj=13993.00;"));
     EXPECT_EQ(a.Method, ZIP_CM_DEFLATE);
-    const TEntry random = entries.value("\xb8\xbd\xbc\xfe/noise.bin");  // GBK name, no UTF-8 flag
+    const TRawZipEntry random = entries.value("\xb8\xbd\xbc\xfe/noise.bin");  // GBK name, no UTF-8 flag
     EXPECT_EQ(random.Bytes, noise);
     EXPECT_EQ(random.Method, ZIP_CM_STORE) << "bytes that do not deflate smaller are stored";
     const QString crc = QStringLiteral("%1").arg(Crc32Of(a.Bytes), 8, 16, QLatin1Char('0')).toUpper();

@@ -20,20 +20,9 @@ namespace {
 QMap<QString, QByteArray> ArchiveContents(const QString& path)
 {
     QMap<QString, QByteArray> contents;
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!zip)
-        return contents;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st);
-        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_fread(file, data.data(), st.size);
-        zip_fclose(file);
-        contents.insert(QString::fromLatin1(QByteArray(st.name).toHex()), data);
-    }
-    zip_discard(zip);
+    const QMap<QByteArray, TRawZipEntry> entries = RawZipEntries(path);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        contents.insert(QString::fromLatin1(it.key().toHex()), it->Bytes);
     return contents;
 }
 
