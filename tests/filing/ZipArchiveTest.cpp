@@ -1,4 +1,4 @@
-// The ZIP wrapper and the folders of a package: zipping a folder, taking entries out by name only,
+// The ZIP wrapper and the folders of a package: writing a whole archive, taking entries out by name only,
 // refusing entry paths that leave the folder, and deleting trees without following links.
 #include "FilingFolders.h"
 #include "QvFiles.h"
@@ -14,56 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
-
-namespace {
-
-QMap<QString, QByteArray> ArchiveContents(const QString& path)
-{
-    QMap<QString, QByteArray> contents;
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!zip)
-        return contents;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st);
-        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_fread(file, data.data(), st.size);
-        zip_fclose(file);
-        contents.insert(QString::fromLatin1(QByteArray(st.name).toHex()), data);
-    }
-    zip_discard(zip);
-    return contents;
-}
-
-}  // namespace
-
-TEST(Archives, ZipFolderPacksRelativeGbkNamesAndReplacesTheFileOnlyWhenComplete)
-{
-    QTemporaryDir temp;
-    auto work = PrepareWorkFolder();
-    ASSERT_TRUE(work);
-    QDir(work->Path()).mkpath("sub");
-    WriteWholeFile(work->FilePath("a.xml"), "<a/>");
-    WriteWholeFile(work->Path() + "sub/申报.xml", "<b/>");
-
-    const QString target = temp.filePath("package.zip");
-    WriteWholeFile(target, "old");
-    QString error;
-    ASSERT_TRUE(ZipFolder(target, work->Path(), &error)) << qPrintable(error);
-    const auto contents = ArchiveContents(target);
-    ASSERT_EQ(contents.size(), 2);
-    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("a.xml").toHex())), "<a/>");
-    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("sub/\xc9\xea\xb1\xa8.xml").toHex())), "<b/>");
-    EXPECT_FALSE(QFileInfo::exists(work->FilePath("a.xml")));  // the folder is emptied
-
-    // A folder that does not exist: the old package stays.
-    EXPECT_FALSE(ZipFolder(target, temp.filePath("missing"), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ArchiveContents(target).size(), 2);
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial files left
-}
 
 TEST(Archives, ExtractZipFileTakesEntriesByBaseNameOnly)
 {
