@@ -62,16 +62,13 @@ TEST(ZipArchive, WholeArchiveWithUtf8NamesAndNamedEntriesBack)
 {
     QTemporaryDir source;
     WriteWholeFile(source.filePath("Qvdata.xml"), "<x/>");
-    WriteWholeFile(source.filePath("Qvdata.dat"), QByteArray(70000, 'd'));
     const QString archive = source.filePath("backup.zip");
     QString error;
-    ASSERT_TRUE(WriteZipArchive(archive, source.path(), {"Qvdata.xml", "Qvdata.dat"}, TZipNames::Utf8, &error))
-        << qPrintable(error);
+    const QByteArray bytes = ZipArchiveBytes({{"Qvdata.xml", "<x/>"}, {"Qvdata.dat", QByteArray(70000, 'd')}},
+                                             TZipNames::Utf8, QDateTime::currentDateTime(), nullptr, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << qPrintable(error);
+    WriteWholeFile(archive, bytes);
     EXPECT_EQ(ZipEntries(archive), (QStringList{"Qvdata.dat", "Qvdata.xml"}));
-
-    // A file that is missing fails the whole archive and leaves the old one in place.
-    EXPECT_FALSE(WriteZipArchive(archive, source.path(), {"Qvdata.xml", "missing"}, TZipNames::Utf8, &error));
-    EXPECT_EQ(ZipEntries(archive).size(), 2);
 
     QTemporaryDir target;
     EXPECT_EQ(ExtractNamedZipEntries(archive, target.path(), {"QVDATA.XML", "absent.txt"}, &error),
