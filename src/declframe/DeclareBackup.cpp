@@ -2,6 +2,7 @@
 
 #include "DeclareStream.h"
 #include "FilingFolders.h"
+#include "FilingPackage.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
 #include "QvTaxpayerId.h"
@@ -25,10 +26,8 @@ bool WriteDeclareBackup(const QByteArray& stream, const QString& fileName, const
             *error = UnsafeTaxpayerIdMessage(taxpayerId);
         return false;
     }
-    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
-    if (!work || !work->IsValid() || !WriteFileAtomically(work->FilePath(etfName), stream, error))
-        return false;
-    return ZipFolder(fileName, work->Path(), error);
+    TFilingPackage package;
+    return package.Add(etfName, stream, error) && package.WriteZip(fileName, error);
 }
 
 bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* error)

@@ -40,41 +40,6 @@ bool ShellDeleteFolder(const QString& folder)
     return DeleteFolder(folder) == 0 && !QFileInfo::exists(folder);
 }
 
-std::unique_ptr<TQvWorkFolder> PrepareWorkFolder()
-{
-    auto folder = std::make_unique<TQvWorkFolder>();
-    if (!folder->IsValid())
-        return nullptr;
-    return folder;
-}
-
-bool ZipFolder(const QString& fileName, const QString& folder, QString* error)
-{
-    const QDir root(folder);
-    if (!root.exists()) {
-        if (error)
-            *error = QStringLiteral("%1: 文件夹不存在").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    QStringList names;
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        if (!info.isSymLink())
-            names.append(root.relativeFilePath(info.absoluteFilePath()));
-    }
-    names.sort();
-    if (names.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("%1: 文件夹中没有需要压缩的文件").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    if (!WriteZipArchive(fileName, root.absolutePath(), names, TZipNames::Gbk, error))
-        return false;
-    DeleteFolder(folder);
-    return true;
-}
-
 bool ExtractZipFile(QString& fileName, const QString& mask, QString* error)
 {
     const TZipArchive zip = TZipArchive::OpenForReading(fileName);

@@ -123,24 +123,6 @@ bool XmlReadsBack(const QByteArray& bytes, const QString& fileName, QString* err
     return false;
 }
 
-QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fileName, QString* error)
-{
-    const QByteArray bytes = XmlDocumentBytes(doc, encoding);
-    if (bytes.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("无法生成XML文件%1。").arg(QFileInfo(fileName).fileName());
-        return {};
-    }
-    // What the tax office receives must read back: a file that does not parse is never written.
-    return XmlReadsBack(bytes, fileName, error) ? bytes : QByteArray();
-}
-
-bool SaveXmlDocument(_xmlDoc* doc, const QString& fileName, const char* encoding, QString* error)
-{
-    const QByteArray bytes = CheckedXmlBytes(doc, encoding, fileName, error);
-    return !bytes.isEmpty() && WriteFileAtomically(fileName, bytes, error);
-}
-
 QByteArray CompressBytes(const QByteArray& source)
 {
     if (source.isEmpty())
@@ -176,22 +158,6 @@ std::uint32_t Crc32Of(const QByteArray& bytes)
         crc32_z(start, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<z_size_t>(bytes.size())));
 }
 
-std::uint32_t FileCrc32(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    QByteArray block(65521, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(block.data(), block.size());
-        if (got <= 0)
-            break;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), static_cast<uInt>(got));
-    }
-    return static_cast<std::uint32_t>(crc);
-}
-
 QString CrcFileName(const QString& fileName)
 {
     QString name = fileName;
@@ -214,17 +180,6 @@ bool FilingNameLess(const QString& a, const QString& b)
     return c != 0 ? c < 0 : a < b;
 }
 
-QStringList FilingDataFiles(const QString& folder)
-{
-    QStringList names;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString& name : entries)
-        if (IsFilingDataFile(name))
-            names.append(name);
-    std::sort(names.begin(), names.end(), FilingNameLess);
-    return names;
-}
-
 TXmlDocument CrcListDocument(const QString& dataName, std::uint32_t crc)
 {
     TXmlDocument doc = TXmlDocument::Create("CRC");
@@ -233,15 +188,6 @@ TXmlDocument CrcListDocument(const QString& dataName, std::uint32_t crc)
     const QString text = QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
     xmlNewProp(file, X("CRCVALUE"), X(text.toLatin1().constData()));
     return doc;
-}
-
-bool WriteCrcFile(const QString& fileName, QString* error)
-{
-    const QFileInfo info(fileName);
-    if (!info.isFile())
-        return true;
-    const TXmlDocument doc = CrcListDocument(info.fileName(), FileCrc32(fileName));
-    return SaveXmlDocument(doc.Root()->doc, info.dir().filePath(CrcFileName(info.fileName())), "GBK", error);
 }
 
 QString ControlManifestName(const QString& taxpayerId, const QDateTime& now)
@@ -267,15 +213,4 @@ TXmlDocument ControlManifestDocument(const QStringList& dataNames, const QString
     }
     xmlNewChild(root, nullptr, X("BODY_AFFIX"), nullptr);
     return doc;
-}
-
-bool WriteControlManifest(const QString& folder, const QString& taxpayerId, const QDateTime& now, QString* error)
-{
-    const QStringList names = FilingDataFiles(folder);
-    const QDir dir(folder);
-    for (const QString& name : names)
-        if (!WriteCrcFile(dir.filePath(name), error))
-            return false;
-    const TXmlDocument doc = ControlManifestDocument(names, taxpayerId, now);
-    return SaveXmlDocument(doc.Root()->doc, dir.filePath(ControlManifestName(taxpayerId, now)), "GBK", error);
 }

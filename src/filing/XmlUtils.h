@@ -1,5 +1,5 @@
 // Helpers of the filing packages around their XML files: node search, compressed base64 text,
-// CRC-32 of a file, the CRC list beside each filing file and the control manifest of a folder.
+// CRC-32, the CRC list of a filing file and the control manifest of a package.
 #pragma once
 
 #include "XmlDoc.h"
@@ -30,11 +30,6 @@ QByteArray XmlDocumentBytes(_xmlDoc* doc, const char* encoding);
 // True when the bytes read back as well-formed XML; false with the reason (naming `fileName`) in
 // *error otherwise.
 bool XmlReadsBack(const QByteArray& bytes, const QString& fileName, QString* error);
-// The document's bytes once they are known to read back as XML; empty with the reason (naming
-// `fileName`) in *error otherwise.
-QByteArray CheckedXmlBytes(_xmlDoc* doc, const char* encoding, const QString& fileName, QString* error);
-// Writes the document atomically; false with the reason in *error.
-bool SaveXmlDocument(_xmlDoc* doc, const QString& fileName, const char* encoding, QString* error);
 
 // zlib at the default level; empty input gives an empty result.
 QByteArray CompressBytes(const QByteArray& source);
@@ -45,8 +40,6 @@ QString Base64Lines(const QByteArray& bytes);
 
 // CRC-32 of the bytes.
 std::uint32_t Crc32Of(const QByteArray& bytes);
-// CRC-32 of the whole file; 0 when it cannot be read.
-std::uint32_t FileCrc32(const QString& fileName);
 // The file's name with its first "V10" (any case) replaced by "CRC".
 QString CrcFileName(const QString& fileName);
 // True for the names a filing folder lists: "*.xml" in any case whose name carries "V10", so
@@ -54,19 +47,11 @@ QString CrcFileName(const QString& fileName);
 bool IsFilingDataFile(const QString& fileName);
 // The fixed order of a filing folder's names: case-insensitive, then by case.
 bool FilingNameLess(const QString& a, const QString& b);
-// The data files of a folder in that order.
-QStringList FilingDataFiles(const QString& folder);
 
 // The CRC list of a data file (naming the file and its CRC-32; saved in GBK).
 TXmlDocument CrcListDocument(const QString& dataName, std::uint32_t crc);
 // The control manifest listing the data files (each with the name of its CRC list).
 TXmlDocument ControlManifestDocument(const QStringList& dataNames, const QString& taxpayerId, const QDateTime& now);
 
-// Writes the CRC list of an existing file beside it; false with the reason in *error.
-bool WriteCrcFile(const QString& fileName, QString* error);
-// Lists the folder's data files, writes the CRC list of each and the control manifest
-// "Control_<id>_<yyyyMMddhhmmss>_V10.XML"; false with the reason in *error.
-bool WriteControlManifest(const QString& folder, const QString& taxpayerId, const QDateTime& now,
-                          QString* error);
-// Name of the control manifest.
+// Name of the control manifest: "Control_<id>_<yyyyMMddhhmmss>_V10.XML".
 QString ControlManifestName(const QString& taxpayerId, const QDateTime& now);

@@ -65,15 +65,6 @@ TZipArchive TZipArchive::OpenForReading(const QString& fileName, QString* error)
     return TZipArchive(handle);
 }
 
-TZipArchive TZipArchive::Create(const QString& fileName, QString* error)
-{
-    int code = 0;
-    zip_t* handle = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!handle)
-        Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), ZipCodeText(code)));
-    return TZipArchive(handle);
-}
-
 QString TZipArchive::LastError() const { return m_zip ? QString::fromLocal8Bit(zip_strerror(m_zip)) : QString(); }
 
 qint64 TZipArchive::EntryCount() const { return m_zip ? zip_get_num_entries(m_zip, 0) : 0; }
@@ -149,10 +140,10 @@ bool TZipArchive::CopyEntry(qint64 index, QIODevice* out, qint64 maxSize, QStrin
 
 namespace {
 
-// Adds the source under `entryName` (deflate at the default level, dated `mtime`); the source is
-// freed when it cannot be added.
+// Adds the source under `entryName` (compressed by `method`, dated `mtime`); the source is freed
+// when it cannot be added.
 bool AddEntry(zip_t* archive, zip_source_t* source, const QString& entryName, TZipNames names, time_t mtime,
-              zip_int32_t method = ZIP_CM_DEFLATE)
+              zip_int32_t method)
 {
     const QByteArray name = names == TZipNames::Gbk ? GbkEncode(entryName) : entryName.toUtf8();
     const zip_flags_t flags = ZIP_FL_OVERWRITE | (names == TZipNames::Gbk ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8);
@@ -166,51 +157,6 @@ bool AddEntry(zip_t* archive, zip_source_t* source, const QString& entryName, TZ
     zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), mtime, 0);
     return true;
 }
-
-}  // namespace
-
-bool TZipArchive::AddFile(const QString& path, const QString& entryName, TZipNames names, QString* error)
-{
-    if (!m_zip)
-        return Fail(error, QStringLiteral("压缩文件未打开"));
-    zip_source_t* source = zip_source_file(m_zip, QFile::encodeName(path).constData(), 0, -1);
-    if (!AddEntry(m_zip, source, entryName, names, static_cast<time_t>(QFileInfo(path).lastModified().toSecsSinceEpoch())))
-        return Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), LastError()));
-    return true;
-}
-
-bool TZipArchive::Commit(QString* error)
-{
-    if (!m_zip)
-        return Fail(error, QStringLiteral("压缩文件未打开"));
-    if (zip_close(m_zip) == 0) {
-        m_zip = nullptr;
-        return true;
-    }
-    const QString text = LastError();
-    zip_discard(m_zip);
-    m_zip = nullptr;
-    return Fail(error, text);
-}
-
-bool WriteZipArchive(const QString& archive, const QString& folder, const QStringList& names, TZipNames encoding,
-                     QString* error)
-{
-    // Built beside its final name; it takes that name only once complete and on disk.
-    TQvPendingFile partial(archive);
-    if (!partial.Open(error))
-        return false;
-    TZipArchive zip = TZipArchive::Create(partial.PartialName(), error);
-    if (!zip.IsOpen())
-        return false;
-    const QDir dir(folder);
-    for (const QString& name : names)
-        if (!zip.AddFile(dir.filePath(name), name, encoding, error))
-            return false;
-    return zip.Commit(error) && partial.Commit(error);
-}
-
-namespace {
 
 // An entry deflated before it is handed to libzip, which then takes its bytes as they are.
 struct TDeflated {

@@ -1,6 +1,6 @@
-// ZIP archives of the filing and backup packages through one handle that is always released:
-// writing a whole archive that takes its name only once complete, and taking single entries out
-// by their names without ever using an entry's path as a path.
+// ZIP archives of the filing and backup packages: a whole archive built in memory, and single
+// entries taken out by their names through one handle that is always released, without ever
+// using an entry's path as a path.
 #pragma once
 
 #include <QByteArray>
@@ -21,7 +21,7 @@ enum class TZipNames { Gbk, Utf8 };
 // Entries larger than this are never taken out of an archive.
 constexpr qint64 MaxZipEntrySize = 512ll * 1024 * 1024;
 
-// One open archive. The handle is discarded when the object goes unless Commit() wrote it.
+// One archive open for reading; the handle is released when the object goes.
 class TZipArchive {
 public:
     TZipArchive() = default;
@@ -33,8 +33,6 @@ public:
 
     // An existing archive for reading; closed with the reason in *error when it is none.
     static TZipArchive OpenForReading(const QString& fileName, QString* error = nullptr);
-    // A new, empty archive at `fileName` (an existing file there is replaced on Commit).
-    static TZipArchive Create(const QString& fileName, QString* error = nullptr);
 
     bool IsOpen() const { return m_zip != nullptr; }
     qint64 EntryCount() const;
@@ -48,22 +46,11 @@ public:
     // larger than `maxSize` or cannot be written.
     bool CopyEntry(qint64 index, QIODevice* out, qint64 maxSize, QString* error = nullptr) const;
 
-    // Adds a file under `entryName` (deflate, dated with the file's date).
-    bool AddFile(const QString& path, const QString& entryName, TZipNames names, QString* error = nullptr);
-    // Writes the archive; the handle is released whatever the result.
-    bool Commit(QString* error = nullptr);
-
 private:
     explicit TZipArchive(zip* handle) : m_zip(handle) {}
     QString LastError() const;
     zip* m_zip = nullptr;
 };
-
-// Zips the named files of `folder` (names relative to it) into a file built beside `archive`,
-// which replaces `archive` only when complete: a failure leaves `archive` as it was and no
-// partial file.
-bool WriteZipArchive(const QString& archive, const QString& folder, const QStringList& names, TZipNames encoding,
-                     QString* error = nullptr);
 
 // A file of an archive built in memory: its name in the archive ('/' between folders) and bytes.
 struct TZipMemoryEntry {

@@ -1,5 +1,6 @@
-// The XML pieces of a filing package: CRC-32 of a file, the CRC list, compressed base64 and the
-// control manifest.
+// The XML pieces of a filing package: CRC-32, the CRC list, compressed base64 and the control
+// manifest.
+#include "FilingPackage.h"
 #include "TestUtil.h"
 #include "XmlUtils.h"
 
@@ -9,23 +10,28 @@
 
 namespace {
 QString Golden(const QString& name) { return FixturePath(QStringLiteral("filing/fixtures/") + name); }
+
+// Expects a file of the package to equal its golden copy.
+void ExpectFileSameAsGolden(const TFilingPackage& package, const QString& name, const QString& golden)
+{
+    QTemporaryDir dir;
+    const QString produced = dir.filePath(name);
+    WriteWholeFile(produced, package.Bytes(name));
+    ExpectSameAsGolden(produced, Golden(golden));
+}
 }  // namespace
 
 TEST(FilingXml, Crc32AndCrcListNames)
 {
-    QTemporaryDir dir;
-    const QString nine = dir.filePath(QStringLiteral("taxML_x_V10.xml"));
-    WriteWholeFile(nine, "123456789");
-    const QString empty = dir.filePath(QStringLiteral("empty.xml"));
-    WriteWholeFile(empty, "");
-    EXPECT_EQ(FileCrc32(nine), 0xCBF43926u);
-    EXPECT_EQ(FileCrc32(empty), 0u);
-    EXPECT_EQ(FileCrc32(dir.filePath(QStringLiteral("missing"))), 0u);
+    EXPECT_EQ(Crc32Of("123456789"), 0xCBF43926u);
+    EXPECT_EQ(Crc32Of(QByteArray()), 0u);
     EXPECT_EQ(CrcFileName(QStringLiteral("a_v10_B_V10.xml")), QStringLiteral("a_CRC_B_V10.xml"));
 
+    TFilingPackage package;
     QString error;
-    ASSERT_TRUE(WriteCrcFile(nine, &error)) << error.toStdString();
-    ExpectSameAsGolden(dir.filePath(QStringLiteral("taxML_x_CRC.xml")), Golden(QStringLiteral("taxML_x_CRC.xml")));
+    ASSERT_TRUE(package.Add(QStringLiteral("taxML_x_V10.xml"), "123456789", &error));
+    ASSERT_TRUE(package.AddCrcList(QStringLiteral("taxML_x_V10.xml"), &error)) << error.toStdString();
+    ExpectFileSameAsGolden(package, QStringLiteral("taxML_x_CRC.xml"), QStringLiteral("taxML_x_CRC.xml"));
 }
 
 TEST(FilingXml, Base64LinesBreakAfterEvery76Characters)
@@ -39,19 +45,19 @@ TEST(FilingXml, Base64LinesBreakAfterEvery76Characters)
 
 TEST(FilingXml, ManifestListsDataFilesInFixedOrderAndNeverACrcList)
 {
-    QTemporaryDir dir;
-    for (const char* name : {"taxML_b_V10.xml", "TAXML_a_v10.XML", "taxML_c_CRC.xml", "notes.xml", "readme.txt"})
-        WriteWholeFile(dir.filePath(QString::fromLatin1(name)), name);
-    const QDateTime now(QDate(2009, 4, 3), QTime(9, 5, 7));
+    TFilingPackage package;
     QString error;
-    ASSERT_TRUE(WriteControlManifest(dir.path(), QStringLiteral("110101234567890"), now, &error));
-    const QString manifest = dir.filePath(QStringLiteral("Control_110101234567890_20090403090507_V10.XML"));
-    ExpectSameAsGolden(manifest, Golden(QStringLiteral("manifest.xml")));
+    for (const char* name : {"taxML_b_V10.xml", "TAXML_a_v10.XML", "taxML_c_CRC.xml", "notes.xml", "readme.txt"})
+        ASSERT_TRUE(package.Add(QString::fromLatin1(name), name, &error));
+    const QDateTime now(QDate(2009, 4, 3), QTime(9, 5, 7));
+    ASSERT_TRUE(package.AddControlManifest(QStringLiteral("110101234567890"), now, &error));
+    ExpectFileSameAsGolden(package, QStringLiteral("Control_110101234567890_20090403090507_V10.XML"),
+                           QStringLiteral("manifest.xml"));
     // The earlier CRC list and the other file kept their content.
-    EXPECT_EQ(ReadWholeFile(dir.filePath(QStringLiteral("taxML_c_CRC.xml"))), QByteArray("taxML_c_CRC.xml"));
-    EXPECT_EQ(ReadWholeFile(dir.filePath(QStringLiteral("notes.xml"))), QByteArray("notes.xml"));
+    EXPECT_EQ(package.Bytes(QStringLiteral("taxML_c_CRC.xml")), QByteArray("taxML_c_CRC.xml"));
+    EXPECT_EQ(package.Bytes(QStringLiteral("notes.xml")), QByteArray("notes.xml"));
 
-    QTemporaryDir none;
-    ASSERT_TRUE(WriteControlManifest(none.path(), QStringLiteral("1"), now, &error));
-    EXPECT_TRUE(ReadWholeFile(none.filePath(QStringLiteral("Control_1_20090403090507_V10.XML"))).contains("COUNT=\"0\""));
+    TFilingPackage none;
+    ASSERT_TRUE(none.AddControlManifest(QStringLiteral("1"), now, &error));
+    EXPECT_TRUE(none.Bytes(QStringLiteral("Control_1_20090403090507_V10.XML")).contains("COUNT=\"0\""));
 }

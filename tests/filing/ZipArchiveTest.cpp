@@ -1,4 +1,4 @@
-// The ZIP wrapper and the folders of a package: zipping a folder, taking entries out by name only,
+// The ZIP wrapper and the folders of a package: writing a whole archive, taking entries out by name only,
 // refusing entry paths that leave the folder, and deleting trees without following links.
 #include "FilingFolders.h"
 #include "QvFiles.h"
@@ -14,45 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
-
-namespace {
-
-QMap<QString, QByteArray> ArchiveContents(const QString& path)
-{
-    QMap<QString, QByteArray> contents;
-    const QMap<QByteArray, TRawZipEntry> entries = RawZipEntries(path);
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        contents.insert(QString::fromLatin1(it.key().toHex()), it->Bytes);
-    return contents;
-}
-
-}  // namespace
-
-TEST(Archives, ZipFolderPacksRelativeGbkNamesAndReplacesTheFileOnlyWhenComplete)
-{
-    QTemporaryDir temp;
-    auto work = PrepareWorkFolder();
-    ASSERT_TRUE(work);
-    QDir(work->Path()).mkpath("sub");
-    WriteWholeFile(work->FilePath("a.xml"), "<a/>");
-    WriteWholeFile(work->Path() + "sub/申报.xml", "<b/>");
-
-    const QString target = temp.filePath("package.zip");
-    WriteWholeFile(target, "old");
-    QString error;
-    ASSERT_TRUE(ZipFolder(target, work->Path(), &error)) << qPrintable(error);
-    const auto contents = ArchiveContents(target);
-    ASSERT_EQ(contents.size(), 2);
-    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("a.xml").toHex())), "<a/>");
-    EXPECT_EQ(contents.value(QString::fromLatin1(QByteArray("sub/\xc9\xea\xb1\xa8.xml").toHex())), "<b/>");
-    EXPECT_FALSE(QFileInfo::exists(work->FilePath("a.xml")));  // the folder is emptied
-
-    // A folder that does not exist: the old package stays.
-    EXPECT_FALSE(ZipFolder(target, temp.filePath("missing"), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ArchiveContents(target).size(), 2);
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial files left
-}
 
 TEST(Archives, ExtractZipFileTakesEntriesByBaseNameOnly)
 {
@@ -101,16 +62,13 @@ TEST(ZipArchive, WholeArchiveWithUtf8NamesAndNamedEntriesBack)
 {
     QTemporaryDir source;
     WriteWholeFile(source.filePath("Qvdata.xml"), "<x/>");
-    WriteWholeFile(source.filePath("Qvdata.dat"), QByteArray(70000, 'd'));
     const QString archive = source.filePath("backup.zip");
     QString error;
-    ASSERT_TRUE(WriteZipArchive(archive, source.path(), {"Qvdata.xml", "Qvdata.dat"}, TZipNames::Utf8, &error))
-        << qPrintable(error);
+    const QByteArray bytes = ZipArchiveBytes({{"Qvdata.xml", "<x/>"}, {"Qvdata.dat", QByteArray(70000, 'd')}},
+                                             TZipNames::Utf8, QDateTime::currentDateTime(), nullptr, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << qPrintable(error);
+    WriteWholeFile(archive, bytes);
     EXPECT_EQ(ZipEntries(archive), (QStringList{"Qvdata.dat", "Qvdata.xml"}));
-
-    // A file that is missing fails the whole archive and leaves the old one in place.
-    EXPECT_FALSE(WriteZipArchive(archive, source.path(), {"Qvdata.xml", "missing"}, TZipNames::Utf8, &error));
-    EXPECT_EQ(ZipEntries(archive).size(), 2);
 
     QTemporaryDir target;
     EXPECT_EQ(ExtractNamedZipEntries(archive, target.path(), {"QVDATA.XML", "absent.txt"}, &error),

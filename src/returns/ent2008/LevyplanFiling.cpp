@@ -1,5 +1,5 @@
 // Filing: the taxML messages from the plug-in's XML templates, the generic cell filler, the
-// compressed attachment, and the package written through a private work folder.
+// compressed attachment, and the package built in memory and written as a whole.
 #include "LevyplanFiling.h"
 
 #include "TaxmlFiling.h"

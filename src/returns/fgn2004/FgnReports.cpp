@@ -4,6 +4,7 @@
 #include "F1Book.h"
 #include "FgnCommon.h"
 #include "FgnConst.h"
+#include "FilingPackage.h"
 #include "QvConst.h"
 #include "QvFiles.h"
 #include "QvGbk.h"
@@ -293,16 +294,17 @@ void TCustomReport::ExecuteAction(TReportAction* sender)
     }
 }
 
-std::int32_t TCustomReport::WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t kind)
+bool TCustomReport::AddFilingFile(TQvReportData* data, TFilingPackage* package, const QString& fileName,
+                                  std::int32_t kind, QString* error)
 {
     const int index = CodeIndex;
     if (!((index >= 1 && index <= 19) || index == 22 || index == 23))
-        return 1;
+        return true;
     const int row = index - 1;
     const TFilingSchema& schema = FilingSchemaRow(row);
     const QString name = QString::fromLatin1(kind == 1 ? schema.AuditName : schema.Name);
     const QString caption = kind == 1 ? AuditCaption(row) : QString::fromUtf16(schema.Caption);
-    const QString base = QFileInfo(path).completeBaseName();
+    const QString base = QFileInfo(fileName).completeBaseName();
     const QString crcName = base.left(base.size() - 4) + QStringLiteral("_CRC.XML");
 
     TXmlDocument doc = TXmlDocument::Create("SCHEMA");
@@ -313,7 +315,17 @@ std::int32_t TCustomReport::WriteXmlFile(TQvReportData* data, const QString& pat
     QvXml::SetAttribute(root, "CNNAME", caption);
     QvXml::SetAttribute(root, "CRC", crcName);
     WriteXml(data, root, kind);
-    return SaveXmlDocument(root->doc, path, "GBK", nullptr) ? 0 : 1;
+    return package->AddXml(fileName, root->doc, "GBK", error);
+}
+
+std::int32_t TCustomReport::WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t kind)
+{
+    const QFileInfo file(path);
+    TFilingPackage package;
+    return AddFilingFile(data, &package, file.fileName(), kind, nullptr) && !package.IsEmpty() &&
+                   package.WriteFiles(file.absolutePath(), nullptr)
+               ? 0
+               : 1;
 }
 
 TQvReportData* TCustomReport::FindInfoReportData(TQvReportData* data) { return FindReportData(data, IdEINFO); }

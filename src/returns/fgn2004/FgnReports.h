@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+class TFilingPackage;
+
 namespace Fgn2004 {
 
 // Declaration command numbers that the reports act on.
@@ -64,7 +66,13 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     void ExecuteAction(TReportAction* sender) override;
     std::uint32_t ReportFileMagic() const override;
+    // Writes the report's filing file (or, `kind` 1, its audit file) as the file `path`: 0 written,
+    // 1 the report has none or it could not be written.
     std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t kind) override;
+    // Adds the report's filing file (`kind` as above) to the package as `name`; true without
+    // adding one when the report has none, false with the reason in *error when it cannot be made.
+    bool AddFilingFile(TQvReportData* data, TFilingPackage* package, const QString& name, std::int32_t kind,
+                       QString* error);
 
     // The hint texts of a cell; the base looks them up in the report's hint lines.
     virtual void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,

@@ -2,6 +2,7 @@
 // one declaration of the 2004 return.
 #include "FgnCommon.h"
 #include "FilingFolders.h"
+#include "FilingPackage.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
@@ -80,13 +81,13 @@ QString TLevyplanDecalre::SZBaseName(const QString& id15, double start, double e
     return QStringLiteral("WZSDSSBB_%1_%2_%3").arg(Ymd(start), Ymd(end), id15);
 }
 
-bool TLevyplanDecalre::WriteDataFile(TDeclareRec* decl, const QString& fileName, QString* error)
+QByteArray TLevyplanDecalre::DataFileBytes(TDeclareRec* decl)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     SaveToStream(decl, &buffer);
-    return WriteFileAtomically(fileName, bytes, error);
+    return bytes;
 }
 
 QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
@@ -137,10 +138,8 @@ bool TLevyplanDecalre::WriteFilingPackage(TDeclareRec* decl, const QString& zipN
     if (!IsPlainFileName(header->TaxpayerId))
         return Fail(error, QStringLiteral("纳税人识别号“%1”不能用作文件名。").arg(header->TaxpayerId));
     ReadBackActiveReport(decl);
-    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
-    if (!work)
-        return Fail(error, QStringLiteral("无法建立临时工作文件夹。"));
-    if (!WriteDataFile(decl, work->FilePath(DataFileName(header)), error))
+    TFilingPackage package;
+    if (!package.Add(DataFileName(header), DataFileBytes(decl), error))
         return false;
     const QStringList names = FilingFileNames(decl);
     int n = 0;
@@ -154,12 +153,14 @@ bool TLevyplanDecalre::WriteFilingPackage(TDeclareRec* decl, const QString& zipN
             // A branch's id comes from its record; one that cannot name a file stops the package.
             if (!IsPlainFileName(name))
                 return Fail(error, QStringLiteral("报表%1的申报文件名“%2”不能用作文件名。").arg(data->Name, name));
-            data->Report->WriteXmlFile(data, work->FilePath(name), 0);
+            QString reason;
+            auto* report = dynamic_cast<TCustomReport*>(data->Report);
+            if (report && !report->AddFilingFile(data, &package, name, 0, &reason))
+                return Fail(error, QStringLiteral("报表%1的申报文件未能生成：%2").arg(data->Name, reason));
         }
     }
-    if (!WriteControlManifest(work->Path(), header->TaxpayerId.left(15), QDateTime::currentDateTime(), error))
-        return false;
-    return ZipFolder(zipName, work->Path(), error);
+    return package.AddControlManifest(header->TaxpayerId.left(15), QDateTime::currentDateTime(), error) &&
+           package.WriteZip(zipName, error);
 }
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
@@ -211,7 +212,8 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
         if (target.isEmpty())
             return 1;
         ReadBackActiveReport(decl);
-        const bool ok = IsZipName(target) ? WriteFilingPackage(decl, target, &error) : WriteDataFile(decl, target, &error);
+        const bool ok = IsZipName(target) ? WriteFilingPackage(decl, target, &error)
+                                          : WriteFileAtomically(target, DataFileBytes(decl), &error);
         if (!ok) {
             ShowErrorMessage(QApplication::activeWindow(), error);
             return 1;
@@ -308,11 +310,10 @@ std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
     QString error;
     bool ok = false;
     if (IsZipName(target)) {
-        std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
-        ok = work && IsPlainFileName(DataFileName(header)) &&
-             WriteDataFile(decl, work->FilePath(DataFileName(header)), &error) && ZipFolder(target, work->Path(), &error);
+        TFilingPackage package;
+        ok = package.Add(DataFileName(header), DataFileBytes(decl), &error) && package.WriteZip(target, &error);
     } else {
-        ok = WriteDataFile(decl, target, &error);
+        ok = WriteFileAtomically(target, DataFileBytes(decl), &error);
     }
     if (!ok)
         ShowErrorMessage(QApplication::activeWindow(), error.isEmpty() ? QStringLiteral("备份数据未能写入。") : error);
@@ -405,9 +406,9 @@ QString RegionClass(const QString& areaCode)
     return InvestorRegions()[0];
 }
 
-// Writes one form file into the folder; its name, or empty with the reason in *error.
-QString WriteSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFOData& page, const QString& id15,
-                    const QString& crcName, const TQvWorkFolder& work, QString* error)
+// Adds one form file to the package; its name, or empty with the reason in *error.
+QString AddSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFOData& page, const QString& id15,
+                  const QString& crcName, TFilingPackage* package, QString* error)
 {
     IQvReport* report = data->Report;
     const QString start = Ymd(report->GetFloat(data, 0, 0));
@@ -448,7 +449,7 @@ QString WriteSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFODa
         QvXml::AddTextChild(body, (QLatin1String(shape.Lines[line - 1]) + QStringLiteral("_BZ")).toLatin1().constData(),
                             report->GetText(data, 0, line));
     QvXml::AddChild(root, "BODY_AFFIX");
-    return SaveXmlDocument(root->doc, work.FilePath(name), "GBK", error) ? name : QString();
+    return package->AddXml(name, root->doc, "GBK", error) ? name : QString();
 }
 
 }  // namespace
@@ -469,20 +470,18 @@ bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName,
         SZBaseName(id15, first->Report->GetFloat(first, 0, 0), first->Report->GetFloat(first, 0, 1));
     if (!IsPlainFileName(base) || !IsPlainFileName(page.TaxpayerId.left(15) + u'_'))
         return Fail(error, QStringLiteral("纳税人识别号“%1”不能用作文件名。").arg(id15));
-    std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
-    if (!work)
-        return Fail(error, QStringLiteral("无法建立临时工作文件夹。"));
+    TFilingPackage package;
     const QString crcName = base + QStringLiteral("_CRC.XML");
     QStringList files;
     for (const auto& [data, shape] : {std::pair{formA, &SZFormA()}, std::pair{formB, &SZFormB()}}) {
         if (!data)
             continue;
-        const QString name = WriteSZForm(*shape, data, page, id15, crcName, *work, error);
+        const QString name = AddSZForm(*shape, data, page, id15, crcName, &package, error);
         if (name.isEmpty())
             return false;
         files.append(name);
     }
-    if (!WriteDataFile(decl, work->FilePath(base + QStringLiteral(".etf")), error))
+    if (!package.Add(base + QStringLiteral(".etf"), DataFileBytes(decl), error))
         return false;
     files.append(base + QStringLiteral(".etf"));
 
@@ -498,11 +497,9 @@ bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName,
         xmlNode* item = QvXml::AddChild(file, "ITEM");
         QvXml::AddTextChild(item, "FILENAME", name);
         QvXml::AddTextChild(item, "CRCVALUE",
-                            QStringLiteral("%1").arg(FileCrc32(work->FilePath(name)), 8, 16, QLatin1Char('0')).toUpper());
+                            QStringLiteral("%1").arg(Crc32Of(package.Bytes(name)), 8, 16, QLatin1Char('0')).toUpper());
     }
-    if (!SaveXmlDocument(root->doc, work->FilePath(crcName), "GBK", error))
-        return false;
-    return ZipFolder(zipName, work->Path(), error);
+    return package.AddXml(crcName, root->doc, "GBK", error) && package.WriteZip(zipName, error);
 }
 
 }  // namespace Fgn2004

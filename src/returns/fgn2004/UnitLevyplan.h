@@ -108,9 +108,10 @@ public:
     void ChangeFinancialStyle(TDeclareRec* decl);
     void ShowDeclarationDetails(TDeclareRec* decl);
 
+    // The data file of the declaration (its stream), as filed and backed up.
+    QByteArray DataFileBytes(TDeclareRec* decl);
     // Filing, confirming, backup and restore without their dialogs; false with the reason in
     // *error leaves the target and the declaration as they were.
-    bool WriteDataFile(TDeclareRec* decl, const QString& fileName, QString* error);
     bool WriteFilingPackage(TDeclareRec* decl, const QString& zipName, QString* error);
     bool ExportSZFiling(TDeclareRec* decl, const QString& zipName, QString* error);
     // The checked data stream of a backup or audit-result file: the file itself, or the "*.etf"

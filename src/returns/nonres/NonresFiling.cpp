@@ -1,7 +1,7 @@
 // Filing: one taxML message per form of the collection type (the A form with its schedules, the
 // B form) from the plug-in's templates, with the cover and the statements attached compressed,
-// and the statements' own files; written through a private work folder (ZIP) or a hidden folder
-// beside the target (folder filing by area) and put in place only when complete.
+// and the statements' own files; built in memory, written as one ZIP archive or through a hidden
+// folder beside the target (folder filing by area) and put in place only when complete.
 #include "NonresFiling.h"
 
 #include "DeclareStream.h"

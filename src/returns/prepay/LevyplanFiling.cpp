@@ -4,12 +4,14 @@
 
 #include "XmlUtils.h"
 #include "EditWindowIntf.h"
+#include "FilingPackage.h"
 #include "LevyXml.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
 #include "QvIniFile.h"
+#include "Reports.h"
 #include "SettingsUnit.h"
 #include "UnitLevyplanCommon.h"
 
@@ -48,18 +50,6 @@ void RememberFolder(int code, const QString& folder)
     TQvIniFile(SettingsFileName()).WriteString(QStringLiteral("Path"), QString::number(code), folder);
 }
 
-// Copies every file of a folder into another, replacing files of the same name.
-bool CopyFiles(const QString& from, const QString& to, QString* error)
-{
-    const QDir source(from);
-    for (const QString& name : source.entryList(QDir::Files)) {
-        QFile file(source.filePath(name));
-        if (!file.open(QIODevice::ReadOnly) || !WriteFileAtomically(QDir(to).filePath(name), file.readAll(), error))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 QString TCustomDeclare::FilingTitle(const TDeclareRec* decl) const
@@ -74,12 +64,14 @@ QString TCustomDeclare::FilingTitle(const TDeclareRec* decl) const
         .arg(period);
 }
 
-bool TCustomDeclare::WriteReportFiles(TDeclareRec* decl, const QString& folder, QString* error)
+bool TCustomDeclare::AddReportFiles(TDeclareRec* decl, TFilingPackage* package, QString* error)
 {
     for (TVatReportData* record : ReportRecords(decl)) {
-        if (record->Report->WriteXmlFile(record, WithSlash(folder), 0) > 1) {
+        auto* report = dynamic_cast<TCustomReport*>(record->Report);
+        QString reason;
+        if (report && !report->AddFilingFiles(record, package, &reason)) {
             if (error)
-                *error = QStringLiteral("无法写入报表“%1”的申报文件。").arg(record->Name);
+                *error = QStringLiteral("无法生成报表“%1”的申报文件：%2").arg(record->Name, reason);
             return false;
         }
     }
@@ -89,15 +81,9 @@ bool TCustomDeclare::WriteReportFiles(TDeclareRec* decl, const QString& folder, 
 bool TCustomDeclare::WritePackage(TDeclareRec* decl, const QString& zipFile, QString* error)
 {
     const QString id = decl->Taxpayer ? decl->Taxpayer->NSRSBH : QString();
-    const std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
-    if (!work) {
-        if (error)
-            *error = QStringLiteral("无法建立临时文件夹。");
-        return false;
-    }
-    const QString folder = work->Path() + QStringLiteral("package");
-    return QDir().mkpath(folder) && WriteReportFiles(decl, folder, error) &&
-           WriteControlManifest(WithSlash(folder), id, QDateTime::currentDateTime(), error) && ZipFolder(zipFile, folder, error);
+    TFilingPackage package;
+    return AddReportFiles(decl, &package, error) &&
+           package.AddControlManifest(id, QDateTime::currentDateTime(), error) && package.WriteZip(zipFile, error);
 }
 
 std::int32_t TCustomDeclare::Declare(TDeclareRec* decl)
@@ -145,10 +131,9 @@ bool TCustomDeclare::FileDeclaration(TDeclareRec* decl)
         RememberFolder(m_code, folder);
         if (!folder.contains(title))
             folder += title + u'/';
-        // The files are made in a work folder first: a failure leaves the chosen folder as it was.
-        const std::unique_ptr<TQvWorkFolder> work = PrepareWorkFolder();
-        bool written = work && QDir().mkpath(folder) && WriteReportFiles(decl, work->Path(), &error) &&
-                       CopyFiles(work->Path(), folder, &error);
+        // The files are all made before any is written: a failure leaves the chosen folder as it was.
+        TFilingPackage files;
+        bool written = AddReportFiles(decl, &files, &error) && files.WriteFolder(QDir::cleanPath(folder), &error);
         QString shown = folder;
         if (written && IsShaanxiArea(area)) {
             const QString package = folder + QStringLiteral("企业所得税月(季)度纳税申报表.zip");

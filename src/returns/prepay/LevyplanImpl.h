@@ -24,6 +24,8 @@
 #include <QString>
 #include <memory>
 
+class TFilingPackage;
+
 class TF1Book;
 
 namespace Levyplan {
@@ -167,8 +169,8 @@ public:
 
     // --- filing and exchange (LevyplanFiling.cpp) ---------------------------------------------
     bool FileDeclaration(TDeclareRec* decl);
-    // Every report's filing file into `folder`; false with the reason in *error.
-    bool WriteReportFiles(TDeclareRec* decl, const QString& folder, QString* error);
+    // Every report's filing files into the package; false with the reason in *error.
+    bool AddReportFiles(TDeclareRec* decl, TFilingPackage* package, QString* error);
     // The package as a ZIP file: the filing files with their CRC lists and the control manifest.
     bool WritePackage(TDeclareRec* decl, const QString& zipFile, QString* error);
     QString FilingTitle(const TDeclareRec* decl) const;

@@ -6,6 +6,7 @@
 #include "XmlUtils.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
+#include "FilingPackage.h"
 #include "LevyNumbers.h"
 #include "LevyXml.h"
 #include "QvDate.h"
@@ -489,19 +490,18 @@ void TCustomReport::CheckReport(TQvReportData* data, TReportExInfoList* messages
 
 // --- the filing file ---------------------------------------------------------------------------
 
-std::int32_t TCustomReport::WriteXmlFile(TQvReportData* base, const QString& path, std::int32_t)
+bool TCustomReport::AddFilingFiles(TQvReportData* base, TFilingPackage* package, QString* error)
 {
     TVatReportData* data = VatData(base);
     QFile resource(QStringLiteral(":/prepay/XML/%1").arg(data ? data->Code : 0));
     if (!data || !resource.open(QIODevice::ReadOnly))
-        return 1;
+        return true;
     const QByteArray bytes = resource.readAll();
     const QByteArray encoding = LevyXml::DeclaredEncoding(bytes);
-    QString error;
-    TXmlDocument document = LevyXml::ParseDocument(bytes, &error);
+    TXmlDocument document = LevyXml::ParseDocument(bytes, nullptr);
     TXmlNode root = document.Root();
     if (!root)
-        return 1;
+        return true;
     StripBlankXmlNodes(root);
     FillLeaves(data, root);
     WriteDetailXml(data, root);
@@ -519,7 +519,17 @@ std::int32_t TCustomReport::WriteXmlFile(TQvReportData* base, const QString& pat
     xmlSaveClose(save);
     const QByteArray content(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
-    return IsPlainFileName(name) && WriteFileAtomically(path + name, content) ? 0 : 2;
+    return package->Add(name, content, error);
+}
+
+std::int32_t TCustomReport::WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t)
+{
+    TFilingPackage package;
+    if (!AddFilingFiles(data, &package, nullptr))
+        return 2;
+    if (package.IsEmpty())
+        return 1;
+    return package.WriteFiles(path, nullptr) ? 0 : 2;
 }
 
 // --- the registry ------------------------------------------------------------------------------

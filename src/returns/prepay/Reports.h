@@ -15,6 +15,7 @@
 #include <QString>
 
 class TF1Book;
+class TFilingPackage;
 
 namespace Levyplan {
 
@@ -54,6 +55,8 @@ public:
     std::int32_t Reserved20() override { return 0; }
     std::int32_t WriteXml(TQvReportData*, _xmlNode*, std::int32_t) override { return 0; }
     std::int32_t Reserved22() override { return 0; }
+    // Writes the report's filing files into the folder `path`: 0 written, 1 the report has none,
+    // 2 they could not be made or written.
     std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved) override;
     void ShowReport(TQvReportData* data) override;
     void HideReport(TQvReportData* data) override;
@@ -75,6 +78,9 @@ public:
     void SetText(TQvReportData*, std::int32_t, std::int32_t, const QString&) override {}
     void Recalculate(TQvReportData*) override {}
 
+    // Adds the report's filing files to the package; true without adding any when the report
+    // has none, false with the reason in *error when they cannot be made.
+    virtual bool AddFilingFiles(TQvReportData* data, TFilingPackage* package, QString* error);
     // The detail rows of the filing file; called once the template's leaves are filled.
     virtual void WriteDetailXml(TVatReportData* data, TXmlNode root) {}
 

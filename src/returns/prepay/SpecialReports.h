@@ -84,7 +84,7 @@ private:
 class TCwbbReport : public TCustomReport {
 public:
     TCwbbReport(IQvReports* reports, int code) : TCustomReport(reports, code) {}
-    std::int32_t WriteXmlFile(TQvReportData* data, const QString& path, std::int32_t reserved) override;
+    bool AddFilingFiles(TQvReportData* data, TFilingPackage* package, QString* error) override;
 };
 
 }  // namespace Levyplan

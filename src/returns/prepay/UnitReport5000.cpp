@@ -2,10 +2,10 @@
 // system, 7001-7003 of the 2006 standards): their filing files follow the statement's own
 // template, a SCHEMA file with its CRC file or a taxML message.
 #include "XmlUtils.h"
+#include "FilingPackage.h"
 #include "LevyNumbers.h"
 #include "LevyXml.h"
 #include "QvDate.h"
-#include "QvFiles.h"
 #include "SpecialReports.h"
 #include "UnitLevyplanCommon.h"
 
@@ -53,19 +53,18 @@ void FillBody(TVatReportData* data, TXmlNode node)
 
 }  // namespace
 
-std::int32_t TCwbbReport::WriteXmlFile(TQvReportData* base, const QString& path, std::int32_t)
+bool TCwbbReport::AddFilingFiles(TQvReportData* base, TFilingPackage* package, QString* error)
 {
     TVatReportData* data = VatData(base);
     QFile resource(QStringLiteral(":/prepay/XML/%1").arg(m_code));
     const char* format = FileNameFormat(m_code);
     if (!data || !format || !resource.open(QIODevice::ReadOnly))
-        return 1;
+        return true;
     const QByteArray bytes = resource.readAll();
-    QString error;
-    TXmlDocument document = LevyXml::ParseDocument(bytes, &error);
+    TXmlDocument document = LevyXml::ParseDocument(bytes, nullptr);
     TXmlNode root = document.Root();
     if (!root)
-        return 1;
+        return true;
     TDeclareRec* decl = data->Declare;
     const QString taxpayerId = decl->Taxpayer ? decl->Taxpayer->NSRSBH : QString();
     const QString taxpayerName = decl->Taxpayer ? decl->Taxpayer->NSRMC : QString();
@@ -105,11 +104,8 @@ std::int32_t TCwbbReport::WriteXmlFile(TQvReportData* base, const QString& path,
     if (QvXml::HasAttribute(root, "CRC"))
         QvXml::SetAttribute(root, "CRC", CrcFileName(name));
     const QByteArray declared = LevyXml::DeclaredEncoding(bytes);
-    if (!IsPlainFileName(name) ||
-        !SaveXmlDocument(root->doc, path + name, declared.isEmpty() ? "GBK" : declared.toUpper().constData(), &error) ||
-        !WriteCrcFile(path + name, &error))
-        return 2;
-    return 0;
+    return package->AddXml(name, root->doc, declared.isEmpty() ? "GBK" : declared.toUpper().constData(), error) &&
+           package->AddCrcList(name, error);
 }
 
 }  // namespace Levyplan

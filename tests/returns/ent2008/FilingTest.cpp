@@ -192,15 +192,4 @@ TEST(Ent2008Package, ControlCharactersInTaxpayerTextsStillGiveWellFormedFiles)
                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     EXPECT_NE(parsed, nullptr) << "the filed message is well-formed";
     xmlFreeDoc(parsed);
-
-    // A document that would not read back is never written, and filing says so.
-    xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    xmlNode* root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("taxML"));
-    xmlDocSetRootElement(doc, root);
-    xmlNodeSetContent(root, reinterpret_cast<const xmlChar*>("\x0b"));
-    const QString file = dir.filePath(QStringLiteral("bad_V10.xml"));
-    EXPECT_FALSE(SaveXmlDocument(doc, file, "GB2312", &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("不是有效的XML文件"))) << error.toStdString();
-    EXPECT_FALSE(QFile::exists(file));
-    xmlFreeDoc(doc);
 }

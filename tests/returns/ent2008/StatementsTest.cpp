@@ -3,6 +3,7 @@
 // filing file with its CRC list.
 #include "Ent2008Fixture.h"
 #include "F1Book.h"
+#include "TestUtil.h"
 #include "LevyplanFiling.h"
 #include "UnitReportF2009.h"
 #include "XmlDoc.h"
@@ -356,7 +357,7 @@ TEST(Ent2008Statements, OldStandardFilesListTheirLinesAsItems)
     TXmlDocument crc = parsed(QStringLiteral("ZCFZB_20080101_20081231_110101234567890_CRC.xml"));
     ASSERT_FALSE(crc.IsNull());
     EXPECT_EQ(QvXml::Attribute(ElementsNamed(crc.Root(), "FILE").value(0), "CRCVALUE"),
-              QStringLiteral("%1").arg(FileCrc32(dir.filePath(balance)), 8, 16, QLatin1Char('0')).toUpper());
+              QStringLiteral("%1").arg(Crc32Of(ReadWholeFile(dir.filePath(balance))), 8, 16, QLatin1Char('0')).toUpper());
 
     TXmlDocument income = parsed(QStringLiteral("LRB_20080101_20081231_110101234567890_V10.xml"));
     ASSERT_FALSE(income.IsNull());

@@ -145,6 +145,32 @@ TEST_F(FgnFiling, DeclaringToADataFileWritesTheStreamAlone)
     EXPECT_GT(d->DT, 0);
 }
 
+TEST_F(FgnFiling, APackageThatCannotTakeItsPlaceLeavesTheTargetAsItWas)
+{
+    // The target is a folder with a file in it: the archive, complete in memory, cannot replace it.
+    TFgnTest t(QStringLiteral("440305"));
+    TDeclareRec* d = t.NewDecl(2006, "C");
+    const struct {
+        const char* what;
+        std::function<bool(const QString&, QString*)> write;
+    } cases[] = {{"the filing package", [&](const QString& f, QString* e) { return t.Kind->WriteFilingPackage(d, f, e); }},
+                 {"the Shenzhen export", [&](const QString& f, QString* e) { return t.Kind->ExportSZFiling(d, f, e); }}};
+    for (const auto& c : cases) {
+        const QString target = File(QString::fromLatin1(c.what) + QStringLiteral(".zip"));
+        QDir().mkpath(target);
+        WriteWholeFile(target + QStringLiteral("/earlier.txt"), "earlier");
+        QString error;
+        EXPECT_FALSE(c.write(target, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{"earlier.txt"}) << c.what;
+        EXPECT_EQ(ReadWholeFile(target + QStringLiteral("/earlier.txt")), "earlier") << c.what;
+        EXPECT_EQ(QDir(File(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(QString::fromLatin1(c.what)).size(),
+                  1)
+            << c.what << ": no partial file beside the target";
+    }
+}
+
 TEST_F(FgnFiling, RightsDecideWhoDeclaresConfirmsBacksUpAndRestores)
 {
     TFgnTest t(QStringLiteral("310115"), 2);
