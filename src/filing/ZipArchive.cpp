@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <vector>
 #include <zlib.h>
 #include <zip.h>
@@ -166,21 +168,36 @@ struct TDeflated {
     bool Stored = false;  // deflating did not make it smaller: kept as it is
 };
 
+// The deflate state of the calling thread, reset for a new entry; null when zlib cannot make one.
+// Its buffers (some 256 KiB) are made once a thread, not once an entry.
+z_stream* ThreadDeflater()
+{
+    struct THeld {
+        z_stream Stream{};
+        bool Ok = deflateInit2(&Stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        ~THeld()
+        {
+            if (Ok)
+                deflateEnd(&Stream);
+        }
+    };
+    thread_local THeld held;
+    return held.Ok && deflateReset(&held.Stream) == Z_OK ? &held.Stream : nullptr;
+}
+
 TDeflated DeflateEntry(const QByteArray& input)
 {
     TDeflated out;
     out.Size = input.size();
     out.Crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(input.constData()), z_size_t(input.size()));
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
-        out.Bytes.resize(qsizetype(deflateBound(&stream, uLong(input.size()))));
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-        stream.avail_in = uInt(input.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.Bytes.data());
-        stream.avail_out = uInt(out.Bytes.size());
-        const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-        out.Bytes.resize(qsizetype(stream.total_out));
-        deflateEnd(&stream);
+    if (z_stream* stream = ThreadDeflater()) {
+        out.Bytes.resize(qsizetype(deflateBound(stream, uLong(input.size()))));
+        stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        stream->avail_in = uInt(input.size());
+        stream->next_out = reinterpret_cast<Bytef*>(out.Bytes.data());
+        stream->avail_out = uInt(out.Bytes.size());
+        const bool done = deflate(stream, Z_FINISH) == Z_STREAM_END;
+        out.Bytes.resize(qsizetype(stream->total_out));
         if (done && out.Bytes.size() < input.size())
             return out;
     }
@@ -224,7 +241,8 @@ private:
 QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames names, const QDateTime& time,
                            const std::function<bool(const TZipMemoryEntry&, QString*)>& check, QString* error)
 {
-    // Each entry is checked and deflated on a thread of its own; small ones on this thread.
+    // Each larger entry is checked and deflated on a thread of the shared pool (whose threads keep
+    // their deflate state), the small ones on this thread meanwhile.
     struct TWork {
         TDeflated Deflated;
         QString Problem;
@@ -243,8 +261,11 @@ QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames name
     std::vector<std::future<TWork>> running(std::size_t(entries.size()));
     std::vector<TWork> results(std::size_t(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i)
-        if (entries[i].Bytes.size() >= SmallEntry)
-            running[std::size_t(i)] = std::async(std::launch::async, work, std::cref(entries[i]));
+        if (entries[i].Bytes.size() >= SmallEntry) {
+            auto task = std::make_shared<std::packaged_task<TWork()>>([&work, &entry = entries[i]] { return work(entry); });
+            running[std::size_t(i)] = task->get_future();
+            QThreadPool::globalInstance()->start([task] { (*task)(); });
+        }
     for (qsizetype i = 0; i < entries.size(); ++i)
         if (entries[i].Bytes.size() < SmallEntry)
             results[std::size_t(i)] = work(entries[i]);
