@@ -23,6 +23,7 @@ inline constexpr int CmdImportExcel = 16;
 inline constexpr int CmdInsertRow = 36;
 inline constexpr int CmdDeleteRow = 37;
 inline constexpr int CmdRefresh = 39;
+inline constexpr int CmdBranchInfo = 30;
 
 // One cell-hint line: the cells of the declaration and of the audit view it applies to and its
 // texts. A range is first column, last column, first row, last row (all 0 for none).

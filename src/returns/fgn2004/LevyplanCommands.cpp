@@ -1,5 +1,6 @@
 // The declaration's forty commands: where they appear, when they are visible and enabled, and
 // what they do.
+#include "BranchList.h"
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
 #include "LevyplanDialogs.h"
@@ -191,18 +192,19 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(16, false, false);
     for (int i : {27, 28, 29, 33, 34, 35})
         set(i, notB, true);
-    // The related-party and branch commands are shown where they belong but stay unavailable
-    // until their dialogs exist: a command that does nothing must not look like one that works.
+    // The related-party commands are shown where they belong but stay unavailable until their
+    // dialogs exist: a command that does nothing must not look like one that works. A shown
+    // establishment schedule enables 30 and 32.
     set(17, notB, false);
     set(18, notB && s == 1, false);
     set(19, notB && s == 1, false);
     set(20, area == 1 && notB && s == 1, w);
     set(21, area == 1 && notB && s == 1, false);
-    set(22, notB && b, false);
+    set(22, notB && b, true);
     for (int i : {23, 24, 25, 26})
         set(i, true, true);
     set(30, true, false);
-    set(31, s == 1 && b, false);
+    set(31, s == 1 && b, w);
     set(32, s == 1 && b, false);
     set(36, false, false);
     set(37, false, false);
@@ -333,8 +335,23 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 38:
         ChangeFinancialStyle(decl);
         break;
+    case 22:
+    case 30:
+    case 31: {
+        const bool addNew = action->ActionIndex == 31;
+        if (addNew && (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared))
+            break;
+        TQvReportData* target =
+            !addNew && active && active->Report->GetCode() == IdA1001 ? active : FindReportData(decl, IdEINFO);
+        if (ShowBranchList(target, addNew)) {
+            decl->Modified = 1;
+            if (window)
+                RefreshReportGroups(decl, window->GetReportGroups(), {3});
+        }
+        break;
+    }
     default:
-        // 17, 18, 22, 30, 31: the related-party and branch dialogs come with their schedules.
+        // 17, 18: the related-party dialogs come with their schedules.
         break;
     }
     RefreshCaption(decl);

@@ -6,6 +6,7 @@
 #include "UnitLevyplan.h"
 
 #include <QBuffer>
+#include <algorithm>
 
 namespace Fgn2004 {
 
@@ -32,6 +33,36 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block)
     return identity;
 }
 
+namespace {
+
+void WriteIdentity(QIODevice* out, const TBranchDetails& d)
+{
+    QByteArray identity;
+    QBuffer id(&identity);
+    id.open(QIODevice::WriteOnly);
+    WriteStreamFixedString(&id, d.TaxpayerId, 17);
+    WriteStreamFixedString(&id, d.ManageCode, 15);
+    WriteStreamString(&id, d.BranchName);
+    WriteStreamString(&id, d.Address);
+    WriteStreamFixedString(&id, d.Postcode, 6);
+    WriteStreamString(&id, d.Phone);
+    WriteStreamFixedString(&id, d.TradeCode, 6);
+    WriteStreamDouble(&id, d.OpeningDate);
+    WriteStreamWord(&id, d.ProfitYear);
+    WriteStreamString(&id, d.Bank);
+    WriteStreamString(&id, d.TaxOffice);
+    WriteStreamFixedString(&id, d.RateSet ? QStringLiteral("1") : QStringLiteral("0"), 1);
+    WriteStreamFixedString(&id, d.RateCode, 3);
+    WriteStreamFixedString(&id, d.ReductionCode, 2);
+    WriteStreamFixedString(&id, QString::number(d.ReductionType % 10), 1);
+    WriteStreamFixedString(&id, d.ReductionYear.isEmpty() ? QStringLiteral("0") : d.ReductionYear, 1);
+    WriteStreamString(&id, d.ApprovalText);
+    WriteStreamInteger(out, static_cast<std::int32_t>(identity.size()));
+    out->write(identity);
+}
+
+}  // namespace
+
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name)
 {
     QByteArray bytes;
@@ -41,29 +72,10 @@ QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, c
     WriteStreamDouble(&out, end);
     while (out.pos() < IdentityAt)
         WriteStreamDouble(&out, 0);
-    // The identity, each sub-block with its length in front.
-    QByteArray identity;
-    QBuffer id(&identity);
-    id.open(QIODevice::WriteOnly);
-    WriteStreamFixedString(&id, taxpayerId, 17);
-    WriteStreamFixedString(&id, QString(), 15);
-    WriteStreamString(&id, name);
-    WriteStreamString(&id, QString());
-    WriteStreamFixedString(&id, QString(), 6);
-    WriteStreamString(&id, QString());
-    WriteStreamFixedString(&id, QString(), 6);
-    WriteStreamDouble(&id, 0);
-    WriteStreamWord(&id, 0);
-    WriteStreamString(&id, QString());
-    WriteStreamString(&id, QString());
-    WriteStreamFixedString(&id, QStringLiteral("0"), 1);
-    WriteStreamFixedString(&id, QStringLiteral("000"), 3);
-    WriteStreamFixedString(&id, QStringLiteral("00"), 2);
-    WriteStreamFixedString(&id, QStringLiteral("0"), 1);
-    WriteStreamFixedString(&id, QStringLiteral("0"), 1);
-    WriteStreamString(&id, QString());
-    WriteStreamInteger(&out, static_cast<std::int32_t>(identity.size()));
-    out.write(identity);
+    TBranchDetails details;
+    details.TaxpayerId = taxpayerId;
+    details.BranchName = name;
+    WriteIdentity(&out, details);
     // The profit history and the audited history, both empty.
     for (int history = 0; history < 2; ++history) {
         WriteStreamInteger(&out, 2);
@@ -71,6 +83,66 @@ QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, c
     }
     WriteRemarkList(&out, {});
     return bytes;
+}
+
+TBranchDetails ReadBranchDetails(const QByteArray& block)
+{
+    TBranchDetails d;
+    if (block.size() < IdentityAt + 4)
+        return d;
+    QByteArray bytes = block;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    in.seek(IdentityAt - 4 * 8);
+    d.TaxRate = ReadStreamDouble(&in);
+    d.ActualTaxRate = ReadStreamDouble(&in);
+    in.seek(IdentityAt);
+    const qint64 length = ReadStreamInteger(&in);
+    const qint64 end = in.pos() + std::max<qint64>(0, length);
+    d.TaxpayerId = ReadStreamFixedString(&in, 17);
+    d.ManageCode = ReadStreamFixedString(&in, 15);
+    d.BranchName = ReadStreamString(&in);
+    d.Address = ReadStreamString(&in);
+    d.Postcode = ReadStreamFixedString(&in, 6);
+    d.Phone = ReadStreamString(&in);
+    d.TradeCode = ReadStreamFixedString(&in, 6);
+    d.OpeningDate = ReadStreamDouble(&in);
+    d.ProfitYear = ReadStreamWord(&in);
+    d.Bank = ReadStreamString(&in);
+    // Older records end after the bank.
+    if (in.pos() < end) {
+        d.TaxOffice = ReadStreamString(&in);
+        d.RateSet = ReadStreamFixedString(&in, 1) == QStringLiteral("1");
+        d.RateCode = ReadStreamFixedString(&in, 3);
+        d.ReductionCode = ReadStreamFixedString(&in, 2);
+        bool ok = false;
+        const int type = ReadStreamFixedString(&in, 1).toInt(&ok);
+        d.ReductionType = ok ? static_cast<std::uint8_t>(type) : 0;
+        d.ReductionYear = ReadStreamFixedString(&in, 1);
+        if (d.ReductionYear.isEmpty())
+            d.ReductionYear = QStringLiteral("0");
+        d.ApprovalText = ReadStreamString(&in);
+    }
+    return d;
+}
+
+QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& details)
+{
+    if (block.size() < IdentityAt + 4)
+        return block;
+    QByteArray bytes = block;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    in.seek(IdentityAt);
+    const qint64 length = std::clamp<qint64>(ReadStreamInteger(&in), 0, block.size() - IdentityAt - 4);
+    QByteArray head;
+    QBuffer out(&head);
+    out.open(QIODevice::WriteOnly);
+    // An editable record stores its declared rates in both rate pairs.
+    for (double rate : {details.TaxRate, details.ActualTaxRate, details.TaxRate, details.ActualTaxRate})
+        WriteStreamDouble(&out, rate);
+    WriteIdentity(&out, details);
+    return block.left(IdentityAt - 4 * 8) + head + block.mid(IdentityAt + 4 + length);
 }
 
 void TBranchReport::AllocData(TQvReportData* data)
@@ -97,6 +169,20 @@ void TBranchReport::PeriodChanged(TQvReportData* data)
     WriteStreamDouble(&out, data->Declare->SE);
     block.replace(0, period.size(), period);
     SetBlockBytes(data, block);
+}
+
+void TBranchReport::ShowReport(TQvReportData* data)
+{
+    TRemovableReport::ShowReport(data);
+    if (TReportAction* info = DeclareAction(data, CmdBranchInfo))
+        info->SetEnabled(data->Active != 0);
+}
+
+void TBranchReport::HideReport(TQvReportData* data)
+{
+    if (TReportAction* info = DeclareAction(data, CmdBranchInfo))
+        info->SetEnabled(false);
+    TRemovableReport::HideReport(data);
 }
 
 bool TBranchReport::MayRemove(TQvReportData* data)

@@ -19,6 +19,35 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block);
 // A block holding the period and the establishment's id and name, every amount 0.
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name);
 
+// The establishment's registration and rate settings as the branch list edits them: its
+// identity sub-block and the declared rates of lines 23 (applicable) and 24 (actual).
+struct TBranchDetails {
+    QString TaxpayerId;
+    QString ManageCode;
+    QString BranchName;
+    QString Address;
+    QString Postcode;
+    QString Phone;
+    QString TradeCode;
+    double OpeningDate = 0;
+    std::uint16_t ProfitYear = 0;
+    QString Bank;
+    QString TaxOffice;
+    bool RateSet = false;
+    QString RateCode = QStringLiteral("000");
+    QString ReductionCode = QStringLiteral("00");
+    std::uint8_t ReductionType = 0;
+    QString ReductionYear = QStringLiteral("0");
+    QString ApprovalText;
+    double TaxRate = 0;
+    double ActualTaxRate = 0;
+};
+// Empty details for a block too short to hold them.
+TBranchDetails ReadBranchDetails(const QByteArray& block);
+// The block with the details written over its identity and rates; the amounts, histories and
+// remarks are kept. A block too short to hold them is returned unchanged.
+QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& details);
+
 class TBranchReport : public TRemovableReport {
 public:
     TBranchReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand)
@@ -27,6 +56,9 @@ public:
     }
     void AllocData(TQvReportData* data) override;
     void PeriodChanged(TQvReportData* data) override;
+    // A shown establishment offers the branch list's command 30.
+    void ShowReport(TQvReportData* data) override;
+    void HideReport(TQvReportData* data) override;
     // The head office's own record is not removed.
     bool MayRemove(TQvReportData* data) override;
 };

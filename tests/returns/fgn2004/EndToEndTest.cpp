@@ -11,6 +11,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -226,6 +228,54 @@ TEST_F(FgnEndToEnd, AShenzhenEnterpriseDeclaresTheShenzhenExport)
     EXPECT_EQ(ElementText(form, QStringLiteral("NSRSBH")), number);
     EXPECT_EQ(ElementText(form, QStringLiteral("PZZL_DM")), QStringLiteral("130"));
     EXPECT_EQ(ElementText(form, QStringLiteral("YNQY_SYSL")), QStringLiteral("0.1500")) << "Shenzhen's rate";
+}
+
+TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
+{
+    const QString branchId = QStringLiteral("320500600112299");
+    const QString branchName = QStringLiteral("浦江精密机械苏州分公司");
+    auto holdsBranch = [&](const TDeclareRec* decl) {
+        int count = 0;
+        for (TQvReportData* data : *decl->ReportDataList)
+            if (data->Block && data->Name.startsWith(QStringLiteral("A1001")) &&
+                static_cast<const QByteArray*>(data->Block)->contains(branchId.toLatin1()))
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2005));
+        TDeclareRec* decl = run.OpenDecl();
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("chkConsolidated"))->setChecked(true);
+                    })});
+        PressOnGrid(run, "Ctrl+S");
+        // The branch group's entry opens the list on a new establishment.
+        run.Drive({[&](QWidget* w) {
+                      EXPECT_EQ(w->windowTitle(), QStringLiteral("分支机构情况列表"));
+                      auto fill = [w](const char* name, const QString& text) {
+                          w->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
+                      };
+                      fill("reTaxid", branchId);
+                      fill("reNames", branchName);
+                      fill("reAddress", QStringLiteral("苏州工业园区星湖街1号"));
+                      fill("reTrade", QStringLiteral("106920"));
+                      w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                  }},
+                  [&] { run.ClickPanelEntry(QStringLiteral("分支机构申报报表"), QStringLiteral("添加汇总合并纳税分支机构...")); });
+        const QString entry = QStringLiteral("A1001 〖%1〗").arg(branchName);
+        EXPECT_TRUE(run.ReportNames().contains(entry)) << run.ReportNames().join(u',').toStdString();
+        EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, entry);
+        EXPECT_EQ(decl->Modified, 1);
+        EXPECT_EQ(holdsBranch(decl), 1);
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2005)));
+        EXPECT_EQ(holdsBranch(run.OpenDecl()), 1);
+        EXPECT_EQ(run.ReportNames().filter(QStringLiteral("A1001")).size(), 2) << run.ReportNames().join(u',').toStdString();
+        run.CloseTab();
+    }), ExitNormal);
 }
 
 TEST_F(FgnEndToEnd, APreviousVersionFileIsConvertedAndRestoredIntoTheRegister)

@@ -1,0 +1,191 @@
+// The branch list of a consolidated return: edits go to copies of the establishment schedules,
+// which replace the declaration's only when the user accepts.
+#include "BranchList.h"
+#include "FgnFixture.h"
+#include "ReportA1001.h"
+#include "WizardDriver.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+void Fill(QWidget* w, const char* name, const QString& text) { w->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text); }
+void Click(QWidget* w, const char* name) { w->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+
+// A step that fills the shown tab as a new branch, then presses `button`.
+TModalDriver::TStep NewBranch(const QString& id, const char* button = "btnOK")
+{
+    return [id, button](QWidget* w) {
+        Fill(w, "reTaxid", id);
+        Fill(w, "reNames", QStringLiteral("浦江精密机械苏州分公司"));
+        Fill(w, "reAddress", QStringLiteral("苏州工业园区星湖街1号"));
+        Fill(w, "reTrade", QStringLiteral("106920"));
+        w->findChild<QDateEdit*>(QStringLiteral("reStart"))->setDate(QDate(2003, 5, 1));
+        Click(w, button);
+    };
+}
+
+QList<TQvReportData*> Branches(TFgnTest& t, TDeclareRec* d)
+{
+    TReportDataList list;
+    t.Kind->GetReportDataList(d, IdA1001, &list);
+    return list;
+}
+
+// A consolidated 2005 declaration whose head office has its rates set.
+TDeclareRec* RatedDecl(TFgnTest& t)
+{
+    TDeclareRec* d = t.NewDecl(2005, "A", true);
+    TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
+    TBranchDetails head = ReadBranchDetails(TBlockReport::BlockBytes(own));
+    head.RateSet = true;
+    head.RateCode = QStringLiteral("240");
+    head.ReductionCode = QStringLiteral("12");
+    head.ReductionType = 2;
+    head.ReductionYear = QStringLiteral("3");
+    head.ApprovalText = QStringLiteral("经济技术开发区");
+    head.TaxRate = 0.24;
+    head.ActualTaxRate = 0.12;
+    TBlockReport::SetBlockBytes(own, WriteBranchDetails(TBlockReport::BlockBytes(own), head));
+    return d;
+}
+
+}  // namespace
+
+TEST(FgnBranchList, BlockDetailsRoundTripAndKeepTheRestOfTheBlock)
+{
+    const QByteArray block = NewBranchBlock(1.0, 2.0, QStringLiteral("310115600112233"), QStringLiteral("总机构"));
+    TBranchDetails d = ReadBranchDetails(block);
+    EXPECT_EQ(d.TaxpayerId, QStringLiteral("310115600112233"));
+    EXPECT_EQ(d.BranchName, QStringLiteral("总机构"));
+    d.BranchName = QStringLiteral("一个更长的机构名称，使身份块变长");
+    d.Postcode = QStringLiteral("215000");
+    d.OpeningDate = 38000;
+    d.ProfitYear = 2004;
+    d.RateSet = true;
+    d.ReductionType = 7;
+    d.ApprovalText = QStringLiteral("批文");
+    d.TaxRate = 0.15;
+    const QByteArray written = WriteBranchDetails(block, d);
+    const TBranchDetails back = ReadBranchDetails(written);
+    EXPECT_EQ(back.BranchName, d.BranchName);
+    EXPECT_EQ(back.Postcode, d.Postcode);
+    EXPECT_EQ(back.OpeningDate, 38000);
+    EXPECT_EQ(back.ProfitYear, 2004);
+    EXPECT_TRUE(back.RateSet);
+    EXPECT_EQ(back.ReductionType, 7);
+    EXPECT_EQ(back.ApprovalText, d.ApprovalText);
+    EXPECT_EQ(back.TaxRate, 0.15);
+    EXPECT_EQ(ReadBranchIdentity(written).Start, 1.0);
+    // The histories and remarks after the identity are carried over unchanged.
+    EXPECT_TRUE(written.endsWith(block.mid(block.size() - 20)));
+}
+
+TEST(FgnBranchList, CancelLeavesTheDeclarationAsItWas)
+{
+    TFgnTest t;
+    TDeclareRec* d = RatedDecl(t);
+    const QList<TQvReportData*> before = Branches(t, d);
+    const QByteArray headBlock = TBlockReport::BlockBytes(before.first());
+    const TRepEINFOData page = TFgnTest::Page(d);
+    TModalDriver driver({NewBranch(QStringLiteral("320500600112299"), "btnCancel")});
+    EXPECT_FALSE(ShowBranchList(t.Kind->FindReportData(d, IdEINFO), true));
+    EXPECT_EQ(driver.StepsLeft(), 0);
+    EXPECT_EQ(Branches(t, d), before);
+    EXPECT_EQ(TBlockReport::BlockBytes(before.first()), headBlock);
+    EXPECT_EQ(TFgnTest::Page(d).TaxRate, page.TaxRate);
+    EXPECT_EQ(TFgnTest::Page(d).RateCode, page.RateCode);
+}
+
+TEST(FgnBranchList, OkReplacesTheSchedulesAndPassesTheHeadOfficeRatesToTheEnterprise)
+{
+    TFgnTest t;
+    TDeclareRec* d = RatedDecl(t);
+    TModalDriver driver({NewBranch(QStringLiteral("320500600112299"))});
+    ASSERT_TRUE(ShowBranchList(t.Kind->FindReportData(d, IdEINFO), true));
+    EXPECT_EQ(driver.StepsLeft(), 0);
+    const QList<TQvReportData*> after = Branches(t, d);
+    ASSERT_EQ(after.size(), 2);
+    // All establishments now stand at the end of the declaration, the new one last.
+    EXPECT_EQ(d->ReportDataList->last(), after.last());
+    EXPECT_EQ(after.last()->Name, QStringLiteral("A1001 〖浦江精密机械苏州分公司〗"));
+    const TBranchDetails branch = ReadBranchDetails(TBlockReport::BlockBytes(after.last()));
+    EXPECT_EQ(branch.TaxpayerId, QStringLiteral("320500600112299"));
+    EXPECT_EQ(branch.TradeCode, QStringLiteral("106920"));
+    EXPECT_EQ(branch.OpeningDate, DateToSerial(QDate(2003, 5, 1)));
+    const TRepEINFOData& page = TFgnTest::Page(d);
+    EXPECT_EQ(page.TaxRate, 0.24);
+    EXPECT_EQ(page.ActualTaxRate, 0.12);
+    EXPECT_EQ(page.RateCode, QStringLiteral("240"));
+    EXPECT_EQ(page.ReductionCode, QStringLiteral("12"));
+    EXPECT_EQ(page.ReductionType, 2);
+    EXPECT_EQ(page.ReductionYear, QStringLiteral("3"));
+    EXPECT_EQ(page.ApprovalText, QStringLiteral("经济技术开发区"));
+}
+
+TEST(FgnBranchList, AWrongOrTakenTaxpayerIdKeepsTheUserOnTheTab)
+{
+    struct TCase {
+        const char* name;
+        QString id;
+        QString message;
+    };
+    const QList<TCase> cases = {
+        {"16 characters", QStringLiteral("3205006001122990"),
+         QStringLiteral("纳税人识别号输入不正确！纳税人识别号不是标准的纳税人识别号格式。")},
+        {"the head office's", QStringLiteral("310115600112233"),
+         QStringLiteral("纳税人识别号输入不正确！已经存在相同纳税人识别号的机构。")},
+    };
+    for (const TCase& c : cases) {
+        AutoAnswerMessages(QMessageBox::Ok);
+        ClearShownMessages();
+        TFgnTest t;
+        TDeclareRec* d = RatedDecl(t);
+        bool stayed = false;
+        TModalDriver driver({[&](QWidget* w) {
+            NewBranch(c.id)(w);
+            stayed = w->isVisible();
+            Click(w, "btnCancel");
+        }});
+        EXPECT_FALSE(ShowBranchList(t.Kind->FindReportData(d, IdEINFO), true)) << c.name;
+        EXPECT_TRUE(stayed) << c.name;
+        EXPECT_EQ(ShownMessages(), QStringList{c.message}) << c.name;
+        EXPECT_EQ(Branches(t, d).size(), 1) << c.name;
+    }
+}
+
+TEST(FgnBranchList, DeletingTheOnlyBranchLeavesNoTabShownAndOkRemovesIt)
+{
+    AutoAnswerMessages(QMessageBox::Yes);
+    TFgnTest t;
+    TDeclareRec* d = RatedDecl(t);
+    TQvReportData* branch = t.Add(d, "A1001");
+    TBlockReport::SetBlockBytes(branch, NewBranchBlock(d->SB, d->SE, QStringLiteral("320500600112299"), QStringLiteral("分公司")));
+    bool noneShown = false;
+    TModalDriver driver({[&](QWidget* w) {
+        auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled() &&
+                     tabs->currentIndex() == 0);
+        Click(w, "btnDeleteCol");
+        EXPECT_EQ(tabs->count(), 1);
+        // The head office cannot be deleted.
+        tabs->setCurrentIndex(0);
+        noneShown = !w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled() &&
+                    !w->findChild<QLineEdit*>(QStringLiteral("reTaxid"))->isEnabled();
+        Click(w, "btnOK");
+    }});
+    ASSERT_TRUE(ShowBranchList(branch, false));
+    EXPECT_TRUE(noneShown);
+    const QList<TQvReportData*> after = Branches(t, d);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(ReadBranchIdentity(TBlockReport::BlockBytes(after.first())).TaxpayerId, t.Taxpayer.NSRSBH);
+}
