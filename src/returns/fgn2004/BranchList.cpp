@@ -14,6 +14,9 @@
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTreeWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -37,6 +40,19 @@ QString TaxpayerIdOf(const TQvReportData* record)
 {
     return ReadBranchIdentity(TBlockReport::BlockBytes(record)).TaxpayerId;
 }
+
+// A rate as the entry row shows it ("30%", "7.5%"), as a percentage; 0 when unreadable.
+double PercentOf(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(u'%'))
+        t.chop(1);
+    return t.trimmed().toDouble();
+}
+
+QString PercentText(double fraction) { return QString::asprintf("%0.2f", fraction * 100) + u'%'; }
+
+QList<TBranchProfitYear>& ShownList(TBranchDetails& d, bool audit) { return audit ? d.AuditHistory : d.ProfitHistory; }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
 {
@@ -132,12 +148,99 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     m_rateLabel->setObjectName(QStringLiteral("lbRate"));
     rateLayout->addWidget(m_rateLabel);
     side->addWidget(m_rateBox);
-    layout->addWidget(m_side);
+    side->addStretch();
+
+    auto* historyBox = new QGroupBox(QStringLiteral("本机构历史盈亏情况："), this);
+    auto* history = new QVBoxLayout(historyBox);
+    m_historyTabs = new QTabBar(historyBox);
+    m_historyTabs->setObjectName(QStringLiteral("rzt"));
+    m_historyTabs->addTab(QStringLiteral("企业申报数据(&R)"));
+    m_historyTabs->addTab(QStringLiteral("主管机关审核数据(&T)"));
+    history->addWidget(m_historyTabs);
+    m_profits = new QTreeWidget(historyBox);
+    m_profits->setObjectName(QStringLiteral("rlProfits"));
+    m_profits->setRootIsDecorated(false);
+    m_profits->setHeaderLabels({QStringLiteral("年度"), QStringLiteral("利润（亏损）总额"), QStringLiteral("适用税率（％）"),
+                                QStringLiteral("实际征收率（％）")});
+    m_profits->setSortingEnabled(true);
+    m_profits->sortByColumn(0, Qt::AscendingOrder);
+    history->addWidget(m_profits);
+    m_historyButtons = new QWidget(historyBox);
+    auto* historyButtons = new QHBoxLayout(m_historyButtons);
+    historyButtons->setContentsMargins(0, 0, 0, 0);
+    m_append = new QPushButton(QStringLiteral("添加(&A)"), m_historyButtons);
+    m_append->setObjectName(QStringLiteral("btnAppend"));
+    m_modify = new QPushButton(QStringLiteral("修改(&M)"), m_historyButtons);
+    m_modify->setObjectName(QStringLiteral("btnModify"));
+    m_deleteYear = new QPushButton(QStringLiteral("删除(&D)"), m_historyButtons);
+    m_deleteYear->setObjectName(QStringLiteral("btnDelete"));
+    historyButtons->addStretch();
+    historyButtons->addWidget(m_append);
+    historyButtons->addWidget(m_modify);
+    historyButtons->addWidget(m_deleteYear);
+    m_historyEntry = new QWidget(historyBox);
+    m_historyEntry->setObjectName(QStringLiteral("rzp1"));
+    auto* entry = new QHBoxLayout(m_historyEntry);
+    entry->setContentsMargins(0, 0, 0, 0);
+    m_entryYear = new QSpinBox(m_historyEntry);
+    m_entryYear->setObjectName(QStringLiteral("rsYear"));
+    m_entryProfit = new QDoubleSpinBox(m_historyEntry);
+    m_entryProfit->setObjectName(QStringLiteral("rnProfit"));
+    m_entryProfit->setDecimals(2);
+    m_entryProfit->setRange(-1e13, 1e13);
+    m_entryProfit->setGroupSeparatorShown(true);
+    auto newRates = [this](const char* name, const QStringList& items) {
+        auto* combo = new QComboBox(m_historyEntry);
+        combo->setObjectName(QString::fromLatin1(name));
+        combo->setEditable(true);
+        combo->addItems(items);
+        combo->setCurrentIndex(0);
+        return combo;
+    };
+    m_entryTaxRate = newRates("rcTaxRate", {QStringLiteral("30%"), QStringLiteral("24%"), QStringLiteral("15%")});
+    m_entryLevyRate = newRates("rcFactRate", {QStringLiteral("30%"), QStringLiteral("24%"), QStringLiteral("15%"),
+                                              QStringLiteral("12%"), QStringLiteral("7.5%")});
+    entry->addWidget(m_entryYear);
+    entry->addWidget(m_entryProfit, 1);
+    entry->addWidget(m_entryTaxRate);
+    entry->addWidget(m_entryLevyRate);
+    history->addWidget(m_historyEntry);
+    history->addWidget(m_historyButtons);
+    auto* memo = new QLabel(QStringLiteral("1、历史盈亏情况只填写开业年度至上年度的数据；\n"
+                                           "2、利润（亏损）总额按各年度申报数据填写，亏损以负数填写；\n"
+                                           "3、适用税率及实际征收率按各年度实际执行的税率填写。"),
+                            historyBox);
+    memo->setObjectName(QStringLiteral("lbMemo"));
+    memo->setWordWrap(true);
+    memo->setStyleSheet(QStringLiteral("color: red"));
+    history->addWidget(memo);
+    if (m_readOnly) {
+        m_historyButtons->hide();
+        m_historyEntry->hide();
+    }
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(m_side, 1);
+    body->addWidget(historyBox, 1);
+    layout->addLayout(body);
 
     QDialogButtonBox* buttons = OkCancelButtons(this);
     m_ok = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons);
 
+    connect(m_historyTabs, &QTabBar::currentChanged, this, &TfrmBranch::ShowHistory);
+    connect(m_profits, &QTreeWidget::itemSelectionChanged, this, &TfrmBranch::HistorySelected);
+    connect(m_entryYear, &QSpinBox::valueChanged, this, &TfrmBranch::HistoryEntryChanged);
+    connect(m_entryProfit, &QDoubleSpinBox::valueChanged, this, &TfrmBranch::HistoryEntryChanged);
+    connect(m_entryTaxRate, &QComboBox::currentTextChanged, this, &TfrmBranch::HistoryEntryChanged);
+    connect(m_entryLevyRate, &QComboBox::currentTextChanged, this, &TfrmBranch::HistoryEntryChanged);
+    connect(m_append, &QPushButton::clicked, this, [this] { StoreHistoryYear(false); });
+    connect(m_modify, &QPushButton::clicked, this, [this] { StoreHistoryYear(true); });
+    connect(m_deleteYear, &QPushButton::clicked, this, &TfrmBranch::DeleteHistoryYear);
+    connect(m_opening, &QDateEdit::dateChanged, this, [this](QDate date) {
+        m_entryYear->setMinimum(date.year());
+        HistoryEntryChanged();
+    });
     connect(m_new, &QPushButton::clicked, this, &TfrmBranch::NewBranch);
     connect(m_delete, &QPushButton::clicked, this, &TfrmBranch::DeleteBranch);
 
@@ -220,6 +323,7 @@ void TfrmBranch::ShowBranch()
     m_delete->setEnabled(false);
     if (!m_current) {
         m_side->setEnabled(false);
+        ShowHistory();
         return;
     }
     const TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
@@ -247,6 +351,7 @@ void TfrmBranch::ShowBranch()
         m_new->setEnabled(!m_confirmed);
         m_delete->setEnabled(branch && !m_confirmed);
     }
+    ShowHistory();
 }
 
 void TfrmBranch::ShowRateInfo()
@@ -383,6 +488,111 @@ void TfrmBranch::PickTradeCode()
     const QString code = SelectTradeCode(this, m_trade->text().left(6), 1);
     if (!code.isEmpty())
         m_trade->setText(code + u'\t' + GetTradeCodeName(code));
+}
+
+bool TfrmBranch::HistoryEditable() const
+{
+    return m_current && !m_readOnly && m_historyTabs->currentIndex() == (m_confirmed ? 1 : 0);
+}
+
+void TfrmBranch::ShowHistory()
+{
+    m_profits->clear();
+    m_deleteYear->setEnabled(false);
+    if (!m_current) {
+        HistoryEntryChanged();
+        return;
+    }
+    m_historyTabs->setVisible(m_confirmed);
+    if (!m_confirmed) {
+        const QSignalBlocker block(m_historyTabs);
+        m_historyTabs->setCurrentIndex(0);
+    }
+    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
+    const int first = SerialToDate(d.OpeningDate).year();
+    const int last = QDate::currentDate().year() - 1;
+    m_entryYear->setRange(first, std::max(first, last));
+    for (const TBranchProfitYear& year : ShownList(d, m_historyTabs->currentIndex() == 1)) {
+        if (year.Year < first || year.Year > last)
+            continue;
+        auto* item = new QTreeWidgetItem(m_profits, {QString::number(year.Year), QString::asprintf("%0.2f", year.Profit),
+                                                     PercentText(year.TaxRate), PercentText(year.LevyRate)});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_historyEntry->setEnabled(HistoryEditable());
+    m_historyButtons->setEnabled(HistoryEditable());
+    m_profits->sortByColumn(0, Qt::AscendingOrder);
+    HistoryEntryChanged();
+}
+
+void TfrmBranch::HistorySelected()
+{
+    QTreeWidgetItem* item = m_profits->currentItem();
+    const bool selected = item && item->isSelected();
+    m_deleteYear->setEnabled(selected && HistoryEditable());
+    if (!selected)
+        return;
+    bool ok = false;
+    const int year = item->text(0).toInt(&ok);
+    m_entryYear->setValue(ok ? year : m_entryYear->minimum());
+    m_entryProfit->setValue(item->text(1).toDouble());
+    m_entryTaxRate->setCurrentText(item->text(2));
+    m_entryLevyRate->setCurrentText(item->text(3));
+    HistoryEntryChanged();
+}
+
+void TfrmBranch::HistoryEntryChanged()
+{
+    m_append->setEnabled(false);
+    m_modify->setEnabled(false);
+    if (!m_current || !HistoryEditable())
+        return;
+    const int year = m_entryYear->value();
+    const int first = SerialToDate(ReadBranchDetails(TBlockReport::BlockBytes(m_current)).OpeningDate).year();
+    if (year < first || year >= QDate::currentDate().year() || PercentOf(m_entryTaxRate->currentText()) == 0)
+        return;
+    const bool listed = !m_profits->findItems(QString::number(year), Qt::MatchExactly, 0).isEmpty();
+    (listed ? m_modify : m_append)->setEnabled(true);
+}
+
+void TfrmBranch::StoreHistoryYear(bool modify)
+{
+    HistoryEntryChanged();
+    if (!(modify ? m_modify : m_append)->isEnabled())
+        return;
+    TBranchProfitYear entry;
+    entry.Year = static_cast<std::uint16_t>(m_entryYear->value());
+    entry.Profit = m_entryProfit->value();
+    entry.TaxRate = PercentOf(m_entryTaxRate->currentText()) / 100;
+    entry.LevyRate = PercentOf(m_entryLevyRate->currentText()) / 100;
+    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
+    const bool audit = m_historyTabs->currentIndex() == 1;
+    QList<TBranchProfitYear>& list = ShownList(d, audit);
+    auto at = std::find_if(list.rbegin(), list.rend(), [&](const TBranchProfitYear& y) { return y.Year == entry.Year; });
+    if (at != list.rend())
+        *at = entry;
+    else
+        list.append(entry);
+    // An unconfirmed record keeps its declared history in both places, as it is stored.
+    if (!audit)
+        d.AuditHistory = d.ProfitHistory;
+    TBlockReport::SetBlockBytes(m_current, WriteBranchDetails(TBlockReport::BlockBytes(m_current), d));
+    ShowHistory();
+}
+
+void TfrmBranch::DeleteHistoryYear()
+{
+    QTreeWidgetItem* item = m_profits->currentItem();
+    if (!item || !HistoryEditable())
+        return;
+    const int year = item->text(0).toInt();
+    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
+    const bool audit = m_historyTabs->currentIndex() == 1;
+    ShownList(d, audit).removeIf([&](const TBranchProfitYear& y) { return y.Year == year; });
+    if (!audit)
+        d.AuditHistory = d.ProfitHistory;
+    TBlockReport::SetBlockBytes(m_current, WriteBranchDetails(TBlockReport::BlockBytes(m_current), d));
+    ShowHistory();
 }
 
 void TfrmBranch::accept()

@@ -15,6 +15,9 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabBar;
+class QComboBox;
+class QDoubleSpinBox;
+class QTreeWidget;
 class QWidget;
 
 namespace Fgn2004 {
@@ -48,6 +51,14 @@ private:
     void NewBranch();
     void DeleteBranch();
     void PickTradeCode();
+    // The profit history of the shown establishment: the declared one, or in a confirmed
+    // declaration on the second tab the audited one.
+    bool HistoryEditable() const;
+    void ShowHistory();
+    void HistorySelected();
+    void HistoryEntryChanged();
+    void StoreHistoryYear(bool modify);
+    void DeleteHistoryYear();
 
     TQvReportData* m_info;
     QList<TQvReportData*> m_records;
@@ -79,6 +90,17 @@ private:
     QGroupBox* m_rateBox;
     QLabel* m_rateLabel;
     QPushButton* m_ok;
+    QTabBar* m_historyTabs;
+    QTreeWidget* m_profits;
+    QWidget* m_historyButtons;
+    QWidget* m_historyEntry;
+    QPushButton* m_append;
+    QPushButton* m_modify;
+    QPushButton* m_deleteYear;
+    QSpinBox* m_entryYear;
+    QDoubleSpinBox* m_entryProfit;
+    QComboBox* m_entryTaxRate;
+    QComboBox* m_entryLevyRate;
 };
 
 }  // namespace Fgn2004

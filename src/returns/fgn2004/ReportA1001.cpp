@@ -61,6 +61,52 @@ void WriteIdentity(QIODevice* out, const TBranchDetails& d)
     out->write(identity);
 }
 
+void WriteHistory(QIODevice* out, const QList<TBranchProfitYear>& history)
+{
+    QByteArray bytes;
+    QBuffer sub(&bytes);
+    sub.open(QIODevice::WriteOnly);
+    for (const TBranchProfitYear& year : history) {
+        WriteStreamWord(&sub, year.Year);
+        WriteStreamDouble(&sub, year.Profit);
+        WriteStreamDouble(&sub, year.TaxRate);
+        WriteStreamDouble(&sub, year.LevyRate);
+    }
+    WriteStreamWord(&sub, HistoryEnd);
+    WriteStreamInteger(out, static_cast<std::int32_t>(bytes.size()));
+    out->write(bytes);
+}
+
+// Reads a history sub-block and leaves the stream after it.
+QList<TBranchProfitYear> ReadHistory(QIODevice* in)
+{
+    QList<TBranchProfitYear> history;
+    const qint64 length = ReadStreamInteger(in);
+    const qint64 end = in->pos() + std::max<qint64>(0, length);
+    while (in->pos() + 2 <= end) {
+        TBranchProfitYear year;
+        year.Year = ReadStreamWord(in);
+        if (year.Year == HistoryEnd || in->pos() + 24 > end)
+            break;
+        year.Profit = ReadStreamDouble(in);
+        year.TaxRate = ReadStreamDouble(in);
+        year.LevyRate = ReadStreamDouble(in);
+        history.append(year);
+    }
+    in->seek(std::min(end, in->size()));
+    return history;
+}
+
+// Where the remarks begin: after the identity and both histories.
+qint64 HistoriesEnd(QIODevice* in)
+{
+    in->seek(IdentityAt);
+    in->seek(std::min(in->size(), in->pos() + 4 + std::max(0, ReadStreamInteger(in))));
+    for (int history = 0; history < 2 && in->pos() + 4 <= in->size(); ++history)
+        in->seek(std::min(in->size(), in->pos() + 4 + std::max(0, ReadStreamInteger(in))));
+    return in->pos();
+}
+
 }  // namespace
 
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name)
@@ -77,10 +123,8 @@ QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, c
     details.BranchName = name;
     WriteIdentity(&out, details);
     // The profit history and the audited history, both empty.
-    for (int history = 0; history < 2; ++history) {
-        WriteStreamInteger(&out, 2);
-        WriteStreamWord(&out, HistoryEnd);
-    }
+    WriteHistory(&out, {});
+    WriteHistory(&out, {});
     WriteRemarkList(&out, {});
     return bytes;
 }
@@ -123,6 +167,11 @@ TBranchDetails ReadBranchDetails(const QByteArray& block)
             d.ReductionYear = QStringLiteral("0");
         d.ApprovalText = ReadStreamString(&in);
     }
+    in.seek(std::min(end, in.size()));
+    if (in.pos() + 4 <= in.size())
+        d.ProfitHistory = ReadHistory(&in);
+    if (in.pos() + 4 <= in.size())
+        d.AuditHistory = ReadHistory(&in);
     return d;
 }
 
@@ -133,8 +182,7 @@ QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& det
     QByteArray bytes = block;
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    in.seek(IdentityAt);
-    const qint64 length = std::clamp<qint64>(ReadStreamInteger(&in), 0, block.size() - IdentityAt - 4);
+    const qint64 rest = HistoriesEnd(&in);
     QByteArray head;
     QBuffer out(&head);
     out.open(QIODevice::WriteOnly);
@@ -142,7 +190,9 @@ QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& det
     for (double rate : {details.TaxRate, details.ActualTaxRate, details.TaxRate, details.ActualTaxRate})
         WriteStreamDouble(&out, rate);
     WriteIdentity(&out, details);
-    return block.left(IdentityAt - 4 * 8) + head + block.mid(IdentityAt + 4 + length);
+    WriteHistory(&out, details.ProfitHistory);
+    WriteHistory(&out, details.AuditHistory);
+    return block.left(IdentityAt - 4 * 8) + head + block.mid(rest);
 }
 
 void TBranchReport::AllocData(TQvReportData* data)

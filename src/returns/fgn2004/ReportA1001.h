@@ -19,6 +19,15 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block);
 // A block holding the period and the establishment's id and name, every amount 0.
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name);
 
+// One year of an establishment's profit history.
+struct TBranchProfitYear {
+    std::uint16_t Year = 0;
+    double Profit = 0;
+    double TaxRate = 0;
+    double LevyRate = 0;
+    bool operator==(const TBranchProfitYear&) const = default;
+};
+
 // The establishment's registration and rate settings as the branch list edits them: its
 // identity sub-block and the declared rates of lines 23 (applicable) and 24 (actual).
 struct TBranchDetails {
@@ -41,10 +50,13 @@ struct TBranchDetails {
     QString ApprovalText;
     double TaxRate = 0;
     double ActualTaxRate = 0;
+    // The declared profit history and the tax office's audited one.
+    QList<TBranchProfitYear> ProfitHistory;
+    QList<TBranchProfitYear> AuditHistory;
 };
 // Empty details for a block too short to hold them.
 TBranchDetails ReadBranchDetails(const QByteArray& block);
-// The block with the details written over its identity and rates; the amounts, histories and
+// The block with the details written over its rates, identity and histories; the amounts and
 // remarks are kept. A block too short to hold them is returned unchanged.
 QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& details);
 

@@ -5,7 +5,11 @@
 #include "ReportA1001.h"
 #include "WizardDriver.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -188,4 +192,46 @@ TEST(FgnBranchList, DeletingTheOnlyBranchLeavesNoTabShownAndOkRemovesIt)
     const QList<TQvReportData*> after = Branches(t, d);
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(ReadBranchIdentity(TBlockReport::BlockBytes(after.first())).TaxpayerId, t.Taxpayer.NSRSBH);
+}
+
+TEST(FgnBranchList, ProfitHistoryTakesOnlyYearsFromTheOpeningToLastYear)
+{
+    TFgnTest t;
+    TDeclareRec* d = RatedDecl(t);
+    TQvReportData* branch = t.Add(d, "A1001");
+    TBranchDetails details = ReadBranchDetails(
+        NewBranchBlock(d->SB, d->SE, QStringLiteral("320500600112299"), QStringLiteral("分公司")));
+    details.Address = QStringLiteral("苏州");
+    details.TradeCode = QStringLiteral("106920");
+    details.OpeningDate = DateToSerial(QDate(2003, 5, 1));
+    // A year before the opening is kept in the record but never listed.
+    details.ProfitHistory = {{2001, 1.0, 0.3, 0.3}};
+    TBlockReport::SetBlockBytes(branch, WriteBranchDetails(TBlockReport::BlockBytes(branch), details));
+    QStringList shown;
+    // Years outside the range cannot be entered.
+    bool earlyRefused = false;
+    TModalDriver driver({[&](QWidget* w) {
+        auto* year = w->findChild<QSpinBox*>(QStringLiteral("rsYear"));
+        auto* append = w->findChild<QPushButton*>(QStringLiteral("btnAppend"));
+        w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit"))->setValue(-5000.5);
+        w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->setCurrentText(QStringLiteral("7.5%"));
+        year->setValue(2002);
+        earlyRefused = year->value() == 2003;
+        year->setValue(2004);
+        append->click();
+        year->setValue(QDate::currentDate().year());
+        earlyRefused = earlyRefused && year->value() == QDate::currentDate().year() - 1;
+        auto* list = w->findChild<QTreeWidget*>(QStringLiteral("rlProfits"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            for (int c = 0; c < 4; ++c)
+                shown << list->topLevelItem(i)->text(c);
+        Click(w, "btnOK");
+    }});
+    ASSERT_TRUE(ShowBranchList(branch, false));
+    EXPECT_TRUE(earlyRefused);
+    EXPECT_EQ(shown, (QStringList{"2004", "-5000.50", "30.00%", "7.50%"}));
+    const TBranchDetails stored = ReadBranchDetails(TBlockReport::BlockBytes(Branches(t, d).last()));
+    const QList<TBranchProfitYear> expected{{2001, 1.0, 0.3, 0.3}, {2004, -5000.5, 0.3, 0.075}};
+    EXPECT_EQ(stored.ProfitHistory, expected);
+    EXPECT_EQ(stored.AuditHistory, expected);
 }
