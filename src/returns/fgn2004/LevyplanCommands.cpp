@@ -192,9 +192,8 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(16, false, false);
     for (int i : {27, 28, 29, 33, 34, 35})
         set(i, notB, true);
-    // The related-party commands are shown where they belong but stay unavailable until their
-    // dialogs exist: a command that does nothing must not look like one that works. A shown
-    // establishment schedule enables 30 and 32.
+    // The related-party and branch commands are shown where they belong but stay unavailable
+    // until their dialogs exist: a command that does nothing must not look like one that works.
     set(17, notB, false);
     set(18, notB && s == 1, false);
     set(19, notB && s == 1, false);
@@ -327,14 +326,7 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 29:
         runOf(IdA1400, 1);
         break;
-    case 33:
-    case 34:
-    case 35:
-        runOf(IdA0300, action->ActionIndex - 32);
-        break;
-    case 38:
-        ChangeFinancialStyle(decl);
-        break;
+    // The branch list; a shown establishment schedule enables 30 and 32.
     case 22:
     case 30:
     case 31: {
@@ -350,8 +342,16 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         }
         break;
     }
+    case 33:
+    case 34:
+    case 35:
+        runOf(IdA0300, action->ActionIndex - 32);
+        break;
+    case 38:
+        ChangeFinancialStyle(decl);
+        break;
     default:
-        // 17, 18: the related-party dialogs come with their schedules.
+        // 17, 18, 22, 30, 31: the related-party and branch dialogs come with their schedules.
         break;
     }
     RefreshCaption(decl);
