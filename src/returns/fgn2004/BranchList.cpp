@@ -21,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,7 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     m_trade->setReadOnly(true);
     QAction* pick = m_trade->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     connect(pick, &QAction::triggered, this, &TfrmBranch::PickTradeCode);
+    m_trade->installEventFilter(this);
     m_bank = NewEdit(m_registration, "reBank", 80);
     m_profitYear = new QSpinBox(m_registration);
     m_profitYear->setObjectName(QStringLiteral("reProfit"));
@@ -125,6 +127,8 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     m_opening->setObjectName(QStringLiteral("reStart"));
     m_opening->setCalendarPopup(true);
     m_opening->setMinimumDate(SerialToDate(0));
+    // A record without an opening date shows none.
+    m_opening->setSpecialValueText(QStringLiteral(" "));
     m_opening->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_taxOffice = NewEdit(m_registration, "reManageName", 200);
     m_taxOffice->setPlaceholderText(QStringLiteral("（用于开具合并申报证明，请填写完整名称）"));
@@ -593,6 +597,27 @@ void TfrmBranch::DeleteHistoryYear()
         d.AuditHistory = d.ProfitHistory;
     TBlockReport::SetBlockBytes(m_current, WriteBranchDetails(TBlockReport::BlockBytes(m_current), d));
     ShowHistory();
+}
+
+bool TfrmBranch::eventFilter(QObject* watched, QEvent* event)
+{
+    // Typing into the trade code or double-clicking it opens the picker; moving on passes.
+    if (watched == m_trade) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            PickTradeCode();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            static const QList<int> passing{Qt::Key_Tab,     Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
+                                            Qt::Key_Escape,  Qt::Key_Control, Qt::Key_Alt,    Qt::Key_Shift};
+            if (!passing.contains(key) && !(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                PickTradeCode();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmBranch::accept()

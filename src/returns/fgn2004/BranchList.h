@@ -40,6 +40,9 @@ public:
     const QList<TQvReportData*>& Records() const { return m_records; }
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool IsHeadOffice(const TQvReportData* record) const;
     void RebuildTabs();

@@ -261,6 +261,7 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
                       fill("reNames", branchName);
                       fill("reAddress", QStringLiteral("苏州工业园区星湖街1号"));
                       fill("reTrade", QStringLiteral("106920"));
+                      EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-branch-list.png"))));
                       w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
                   }},
                   [&] { run.ClickPanelEntry(QStringLiteral("分支机构申报报表"), QStringLiteral("添加汇总合并纳税分支机构...")); });
