@@ -11,6 +11,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -194,6 +196,42 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         EXPECT_EQ(run.Status(Caption(2006)), QStringLiteral("已确认"));
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         EXPECT_EQ(run.ReportNames(), consolidated);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormAndKeptWhenSaved)
+{
+    const QString company = QStringLiteral("上海浦江精密机械有限公司");
+    const QString related = QStringLiteral("香港精工控股有限公司");
+    const QString form = QStringLiteral("A1301关联关系及汇总情况表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("310115600112233"), QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        TDeclareRec* decl = run.OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        run.Drive({Accept([&](QDialog* dialog) {
+                      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("关联交易信息维护"));
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIName"))->setText(related);
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BICounty"))->setText(QStringLiteral("344\t香港"));
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIProject"))->setText(QStringLiteral("精密零件"));
+                      dialog->findChild<QCheckBox*>(QStringLiteral("BIRelation1"))->setChecked(true);
+                      auto* append = dialog->findChild<QPushButton*>(QStringLiteral("BIAppend"));
+                      ASSERT_TRUE(append->isEnabled());
+                      append->click();
+                  })},
+                  [&] { run.RunCommand(17); });
+        EXPECT_EQ(decl->Modified, 1);
+        EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, form);
+        EXPECT_EQ(run.Book()->TextRC(6, 1), related);
+        EXPECT_EQ(run.Book()->TextRC(6, 4), QStringLiteral("√"));
+        PressOnGrid(run, "Ctrl+S");
+        EXPECT_EQ(decl->Modified, 0);
+        run.CloseTab();
+
+        ASSERT_TRUE(run.OpenReturn(Caption(2007)));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("关联交易申报报表"), form); });
+        EXPECT_EQ(run.Book()->TextRC(6, 1), related);
         run.CloseTab();
     }), ExitNormal);
 }

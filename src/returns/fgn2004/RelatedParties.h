@@ -1,0 +1,68 @@
+// The related-party block kept by the hidden report A1300, the related-party information dialog
+// that is the only place where the user edits it, and the relationship form A1301 that shows it.
+#pragma once
+
+#include "FgnReports.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+struct TQvReportData;
+class TF1Book;
+
+namespace Fgn2004 {
+
+enum TRelTradeFlag : std::uint16_t { RelInflow = 1, RelForeign = 2, RelOwnership = 4 };
+
+struct TRelTrade {
+    std::uint16_t Kind = 0;  // 1 goods, 2 services, 3 financing, 4 guarantee, 5 tangible, 6 intangible, 7 other
+    std::uint16_t Flags = 0;
+    double Amount = 0;
+    double Fee = 0;
+    QString Content;
+};
+
+struct TRelEnterprise {
+    QString Name;
+    QString Address;
+    QString MainBusiness;
+    QString Manager;
+    QString Phone;
+    QString AreaCode;
+    QString Relations;  // eight '0'/'1', relation types A to H
+    double Capital = 0;
+    QList<TRelTrade> Trades;
+};
+
+struct TRepA1300Data {
+    std::array<double, 28> NonRelated{};
+    QList<TRelEnterprise> Enterprises;
+};
+
+QByteArray SaveA1300Block(const TRepA1300Data& block);
+// A truncated block yields what was read whole.
+TRepA1300Data LoadA1300Block(const QByteArray& bytes);
+
+// The declaration's related-party block; empty when it has no A1300 record.
+TRepA1300Data ReadRelatedBlock(TQvReportData* anyData);
+
+// The related-party information dialog for the declaration of `data`. On OK the A1300 block is
+// replaced as a whole and the missing A1300 to A1307 records are created; returns the A1301
+// record, or nullptr when cancelled or when the declaration may not be changed.
+TQvReportData* ShowRelating(TQvReportData* data);
+
+// A1301, the relationships and totals: shows the related-party block of its declaration.
+class TReportA1301 : public TRemovableReport {
+public:
+    using TRemovableReport::TRemovableReport;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+};
+
+// A1301: one row per related enterprise from row 6, or "无关联企业数据申报" when there is none.
+void FillRelationForm(TF1Book* book, const TRepA1300Data& block);
+
+}  // namespace Fgn2004

@@ -1,0 +1,256 @@
+// The related-party block of A1300: its stream, the dialog that is the only place it is edited
+// (nothing reaches the declaration before OK), and the relationship form A1301 that shows it.
+#include "F1Book.h"
+#include "FgnFixture.h"
+#include "RelatedParties.h"
+#include "StandCodeItem.h"
+#include "WizardDriver.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+TRelEnterprise Enterprise(const QString& name, const QString& relations, QList<TRelTrade> trades = {})
+{
+    TRelEnterprise e;
+    e.Name = name;
+    e.Address = QStringLiteral("香港中环皇后大道中1号");
+    e.MainBusiness = QStringLiteral("精密零件");
+    e.Manager = QStringLiteral("陈志明");
+    e.Phone = QStringLiteral("852-2345678");
+    e.AreaCode = QStringLiteral("344");
+    e.Relations = relations;
+    e.Capital = 5000000.25;
+    e.Trades = trades;
+    return e;
+}
+
+TRepA1300Data SampleBlock()
+{
+    TRepA1300Data block;
+    for (int i = 0; i < 28; ++i)
+        block.NonRelated[i] = 1000.5 * (i + 1);
+    block.Enterprises = {
+        Enterprise(QStringLiteral("香港精工控股有限公司"), QStringLiteral("10000001"),
+                   {{1, RelForeign, 120000.55, 0, {}}, {4, 0, 30000, 150.75, {}},
+                    {5, RelInflow | RelOwnership, 8000, 0, QStringLiteral("机器设备")}}),
+        Enterprise(QStringLiteral("上海浦江贸易有限公司"), QStringLiteral("01000000")),
+    };
+    return block;
+}
+
+void ExpectSameBlock(const TRepA1300Data& a, const TRepA1300Data& b)
+{
+    EXPECT_EQ(a.NonRelated, b.NonRelated);
+    ASSERT_EQ(a.Enterprises.size(), b.Enterprises.size());
+    for (int i = 0; i < a.Enterprises.size(); ++i) {
+        const TRelEnterprise& x = a.Enterprises[i];
+        const TRelEnterprise& y = b.Enterprises[i];
+        EXPECT_EQ(QStringList({x.Name, x.Address, x.MainBusiness, x.Manager, x.Phone, x.AreaCode, x.Relations}),
+                  QStringList({y.Name, y.Address, y.MainBusiness, y.Manager, y.Phone, y.AreaCode, y.Relations}));
+        EXPECT_EQ(x.Capital, y.Capital);
+        ASSERT_EQ(x.Trades.size(), y.Trades.size()) << x.Name.toStdString();
+        for (int k = 0; k < x.Trades.size(); ++k) {
+            EXPECT_EQ(x.Trades[k].Kind, y.Trades[k].Kind);
+            EXPECT_EQ(x.Trades[k].Flags, y.Trades[k].Flags);
+            EXPECT_EQ(x.Trades[k].Amount, y.Trades[k].Amount);
+            EXPECT_EQ(x.Trades[k].Fee, y.Trades[k].Fee);
+            EXPECT_EQ(x.Trades[k].Content, y.Trades[k].Content);
+        }
+    }
+}
+
+template <typename T>
+T* Child(QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// Fills page 1 with an enterprise, as the country picker leaves it.
+void Enter(QWidget* window, const QString& name, const QString& country, std::initializer_list<int> relations)
+{
+    Child<QPushButton>(window, "BIReset")->click();
+    Child<QLineEdit>(window, "BIName")->setText(name);
+    Child<QLineEdit>(window, "BICounty")->setText(country + u'\t' + QStringLiteral("国家"));
+    Child<QLineEdit>(window, "BIProject")->setText(QStringLiteral("  电子元件  "));
+    Child<QLineEdit>(window, "BIRegAmount")->setText(QStringLiteral("1234.5"));
+    for (int k : relations)
+        Child<QCheckBox>(window, QStringLiteral("BIRelation%1").arg(k).toLatin1().constData())->setChecked(true);
+}
+
+}  // namespace
+
+TEST(RelatedBlock, StreamsEveryFieldAndReadsATruncatedBlockAsFarAsItIsWhole)
+{
+    const TRepA1300Data block = SampleBlock();
+    const QByteArray bytes = SaveA1300Block(block);
+    ExpectSameBlock(LoadA1300Block(bytes), block);
+    // 224 bytes of figures, then the count: an empty list is the smallest block.
+    EXPECT_EQ(SaveA1300Block(TRepA1300Data()).size(), 228);
+    for (qsizetype size = 0; size < bytes.size(); ++size) {
+        const TRepA1300Data cut = LoadA1300Block(bytes.left(size));
+        EXPECT_LE(cut.Enterprises.size(), 2);
+        if (size < 224) {
+            EXPECT_EQ(cut.NonRelated, TRepA1300Data().NonRelated) << size;
+        }
+    }
+}
+
+TEST(RelatedDialog, CancelWritesNothingAndOkWritesTheBlockAndCreatesTheDetailForms)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    ASSERT_FALSE(TFgnTest::Codes(d).contains(QStringLiteral("A1300")));
+    TQvReportData* info = d->ReportDataList->first();
+    {
+        TModalDriver driver({[](QWidget* window) {
+            Enter(window, QStringLiteral("香港精工控股有限公司"), QStringLiteral("344"), {1});
+            Child<QPushButton>(window, "BIAppend")->click();
+            Child<QPushButton>(window, "btnCancel")->click();
+        }});
+        EXPECT_EQ(ShowRelating(info), nullptr);
+    }
+    EXPECT_FALSE(TFgnTest::Codes(d).contains(QStringLiteral("A1300")));
+    EXPECT_EQ(d->Modified, 0);
+
+    TQvReportData* shown = nullptr;
+    {
+        TModalDriver driver({[](QWidget* window) {
+            Enter(window, QStringLiteral("香港精工控股有限公司"), QStringLiteral("344"), {1, 8});
+            Child<QPushButton>(window, "BIAppend")->click();
+            Enter(window, QStringLiteral("上海浦江贸易有限公司"), QStringLiteral("156"), {2});
+            Child<QPushButton>(window, "BIAppend")->click();
+            Child<QLineEdit>(window, "FIN5")->setText(QStringLiteral("88.12"));
+            Child<QPushButton>(window, "btnOK")->click();
+        }});
+        shown = ShowRelating(info);
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Report->GetCode(), IdA1301);
+    EXPECT_EQ(d->Modified, 1);
+    const QStringList codes = TFgnTest::Codes(d);
+    EXPECT_EQ(codes.mid(codes.indexOf(QStringLiteral("A1300")), 8),
+              (QStringList{"A1300", "A1301", "A1302", "A1303", "A1304", "A1305", "A1306", "A1307"}));
+    const TRepA1300Data block = ReadRelatedBlock(info);
+    ASSERT_EQ(block.Enterprises.size(), 2);
+    const TRelEnterprise& first = block.Enterprises[0];
+    EXPECT_EQ(first.Name, QStringLiteral("香港精工控股有限公司"));
+    EXPECT_EQ(first.AreaCode, QStringLiteral("344"));
+    EXPECT_EQ(first.MainBusiness, QStringLiteral("电子元件")) << "trimmed";
+    EXPECT_EQ(first.Relations, QStringLiteral("10000001"));
+    EXPECT_EQ(first.Capital, 1234.5);
+    EXPECT_EQ(block.Enterprises[1].AreaCode, QStringLiteral("156"));
+    EXPECT_EQ(block.NonRelated[12], 88.12);
+    EXPECT_EQ(block.NonRelated[0], 0);
+}
+
+TEST(RelatedDialog, EditsEnterprisesByNameAndKeepsTheTransactionsOfThoseThatStay)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TQvReportData* a1300 = t.Kind->FindReportData(d, IdA1300);
+    ASSERT_NE(a1300, nullptr);
+    TBlockReport::SetBlockBytes(a1300, SaveA1300Block(SampleBlock()));
+    TQvReportData* info = d->ReportDataList->first();
+    TModalDriver driver({[](QWidget* window) {
+        auto* list = Child<QTreeWidget>(window, "BIList");
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("√"));
+        EXPECT_EQ(list->topLevelItem(0)->text(2), QString());
+        EXPECT_EQ(list->topLevelItem(0)->text(8), QStringLiteral("√"));
+        auto* append = Child<QPushButton>(window, "BIAppend");
+        auto* modify = Child<QPushButton>(window, "BIModify");
+        // Selecting a row shows it; the same name in other letter case can only be modified.
+        list->topLevelItem(0)->setSelected(true);
+        EXPECT_EQ(Child<QLineEdit>(window, "BIName")->text(), QStringLiteral("香港精工控股有限公司"));
+        EXPECT_TRUE(Child<QLineEdit>(window, "BICounty")->text().startsWith(QStringLiteral("344\t")));
+        Enter(window, QStringLiteral("上海浦江贸易有限公司"), QStringLiteral("156"), {3});
+        Child<QLineEdit>(window, "BIName")->setText(QStringLiteral("上海浦江贸易有限公司"));
+        EXPECT_FALSE(append->isEnabled());
+        EXPECT_TRUE(modify->isEnabled());
+        // Incomplete: no relation, or no main business.
+        Child<QCheckBox>(window, "BIRelation3")->setChecked(false);
+        EXPECT_FALSE(modify->isEnabled());
+        Child<QCheckBox>(window, "BIRelation3")->setChecked(true);
+        Child<QLineEdit>(window, "BIProject")->setText(QStringLiteral("   "));
+        EXPECT_FALSE(modify->isEnabled());
+        Child<QLineEdit>(window, "BIProject")->setText(QStringLiteral("贸易"));
+        modify->click();
+        EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("√"));
+        // The first enterprise is deleted, with its transactions.
+        list->clearSelection();
+        list->topLevelItem(0)->setSelected(true);
+        Child<QPushButton>(window, "BIDelete")->click();
+        EXPECT_EQ(list->topLevelItemCount(), 1);
+        Child<QPushButton>(window, "btnOK")->click();
+    }});
+    ASSERT_NE(ShowRelating(info), nullptr);
+    TRepA1300Data expected = SampleBlock();
+    expected.Enterprises.removeFirst();
+    expected.Enterprises[0].Relations = QStringLiteral("00100000");
+    expected.Enterprises[0].MainBusiness = QStringLiteral("贸易");
+    expected.Enterprises[0].AreaCode = QStringLiteral("156");
+    expected.Enterprises[0].Address.clear();
+    expected.Enterprises[0].Manager.clear();
+    expected.Enterprises[0].Phone.clear();
+    expected.Enterprises[0].Capital = 1234.5;
+    ExpectSameBlock(ReadRelatedBlock(info), expected);
+    EXPECT_EQ(t.Kind->FindReportData(d, IdA1300), a1300) << "rewritten in place";
+}
+
+TEST(RelatedDialog, AConfirmedDeclarationIsOnlyShown)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TQvReportData* a1300 = t.Kind->FindReportData(d, IdA1300);
+    const QByteArray stored = SaveA1300Block(SampleBlock());
+    TBlockReport::SetBlockBytes(a1300, stored);
+    d->Flags = QvStatusConfirmed;
+    TModalDriver driver({[](QWidget* window) {
+        EXPECT_EQ(Child<QTreeWidget>(window, "BIList")->topLevelItemCount(), 2);
+        EXPECT_FALSE(Child<QPushButton>(window, "btnOK")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(window, "BIName")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(window, "BSN1")->isEnabled());
+        static_cast<QDialog*>(window)->accept();
+    }});
+    EXPECT_EQ(ShowRelating(d->ReportDataList->first()), nullptr);
+    EXPECT_EQ(TBlockReport::BlockBytes(a1300), stored);
+    EXPECT_EQ(d->Modified, 0);
+}
+
+TEST(RelationForm, ShowsOneRowPerEnterpriseWithItsRelationsAndAllItsTransactions)
+{
+    TF1Book empty;
+    empty.SetMaxRow(20);
+    empty.SetMaxCol(12);
+    FillRelationForm(&empty, TRepA1300Data());
+    EXPECT_EQ(empty.TextRC(6, 1), QStringLiteral("无关联企业数据申报"));
+
+    TF1Book book;
+    book.SetMaxRow(22);
+    book.SetMaxCol(12);
+    book.SetTextRC(22, 1, QStringLiteral("填表说明"));
+    TRepA1300Data block = SampleBlock();
+    for (int i = 2; i < 16; ++i)
+        block.Enterprises.append(Enterprise(QStringLiteral("关联企业%1").arg(i + 1), QStringLiteral("00000000")));
+    FillRelationForm(&book, block);
+    EXPECT_EQ(book.TextRC(23, 1), QStringLiteral("填表说明")) << "16 enterprises move the rows below by one";
+    EXPECT_EQ(book.TextRC(6, 1), QStringLiteral("香港精工控股有限公司"));
+    EXPECT_EQ(book.TextRC(6, 2), GetAreaCodeName(QStringLiteral("344")));
+    EXPECT_EQ(book.NumberRC(6, 3), 1);
+    QStringList marks;
+    for (int col = 4; col <= 11; ++col)
+        marks << book.TextRC(6, col);
+    EXPECT_EQ(marks, (QStringList{"√", "", "", "", "", "", "", "√"}));
+    EXPECT_DOUBLE_EQ(book.NumberRC(6, 12), 120000.55 + 30000 + 8000) << "guarantees included";
+    EXPECT_EQ(book.TextRC(21, 1), QStringLiteral("关联企业16"));
+}
