@@ -9,7 +9,11 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -205,6 +209,126 @@ TEST(RelatedDialog, EditsEnterprisesByNameAndKeepsTheTransactionsOfThoseThatStay
     expected.Enterprises[0].Capital = 1234.5;
     ExpectSameBlock(ReadRelatedBlock(info), expected);
     EXPECT_EQ(t.Kind->FindReportData(d, IdA1300), a1300) << "rewritten in place";
+}
+
+TEST(RelatedDialog, TransactionsAreEnteredPerKindForTheEnterprisesOfPageOne)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TQvReportData* info = d->ReportDataList->first();
+    TModalDriver driver({[](QWidget* window) {
+        Enter(window, QStringLiteral("香港精工控股有限公司"), QStringLiteral("344"), {1});
+        Child<QPushButton>(window, "BIAppend")->click();
+        Enter(window, QStringLiteral("上海浦江贸易有限公司"), QStringLiteral("156"), {2});
+        Child<QPushButton>(window, "BIAppend")->click();
+        Enter(window, QStringLiteral("已撤销公司"), QStringLiteral("156"), {3});
+        Child<QPushButton>(window, "BIAppend")->click();
+        auto* pages = Child<QTabWidget>(window, "PageControl");
+        pages->setCurrentIndex(1);
+
+        auto pick = [&](const char* combo, int index) {
+            auto* name = Child<QComboBox>(window, combo);
+            name->setCurrentIndex(index);
+            emit name->activated(index);
+        };
+        auto choice = [&](const char* group) {
+            for (QRadioButton* radio : Child<QGroupBox>(window, group)->findChildren<QRadioButton*>())
+                if (radio->isChecked())
+                    return radio->text();
+            return QString();
+        };
+        // Goods: the enterprise's country sets abroad or at home; below 1 yuan nothing is added.
+        EXPECT_EQ(Child<QComboBox>(window, "BSName")->count(), 3);
+        pick("BSName", 1);
+        EXPECT_EQ(choice("BSGroup2"), QStringLiteral("境内"));
+        pick("BSName", 0);
+        EXPECT_EQ(choice("BSGroup2"), QStringLiteral("境外"));
+        auto* amount = Child<QLineEdit>(window, "BSAmount");
+        amount->setText(QStringLiteral("0.99"));
+        emit amount->textEdited(amount->text());
+        EXPECT_FALSE(Child<QPushButton>(window, "BSAppend")->isEnabled());
+        amount->setText(QStringLiteral("1234.567"));
+        emit amount->textEdited(amount->text());
+        Child<QPushButton>(window, "BSAppend")->click();
+        // The same enterprise and choices again: only Modify, which replaces the amount.
+        EXPECT_FALSE(Child<QPushButton>(window, "BSAppend")->isEnabled());
+        amount->setText(QStringLiteral("2000"));
+        emit amount->textEdited(amount->text());
+        Child<QPushButton>(window, "BSModify")->click();
+        Child<QGroupBox>(window, "BSGroup1")->findChildren<QRadioButton*>()[1]->click();  // 销售
+        Child<QPushButton>(window, "BSAppend")->click();
+        EXPECT_EQ(Child<QTreeWidget>(window, "BSList")->topLevelItemCount(), 2);
+        EXPECT_EQ(Child<QTreeWidget>(window, "BSList")->topLevelItem(0)->text(3), QStringLiteral("2000.00"));
+
+        // Financing counts the interest too; services need their content.
+        pick("FIName", 2);
+        Child<QLineEdit>(window, "FIAmount")->setText(QStringLiteral("0.5"));
+        Child<QLineEdit>(window, "FIInterest")->setText(QStringLiteral("0.6"));
+        emit Child<QLineEdit>(window, "FIInterest")->textEdited(QStringLiteral("0.6"));
+        Child<QPushButton>(window, "FIAppend")->click();
+        EXPECT_EQ(Child<QTreeWidget>(window, "FIList")->topLevelItemCount(), 1);
+        pick("LSName", 0);
+        Child<QLineEdit>(window, "LSAmount")->setText(QStringLiteral("500"));
+        emit Child<QLineEdit>(window, "LSAmount")->textEdited(QStringLiteral("500"));
+        EXPECT_FALSE(Child<QPushButton>(window, "LSAppend")->isEnabled());
+        Child<QComboBox>(window, "LSContent")->setEditText(QStringLiteral(" 技术服务 "));
+        Child<QPushButton>(window, "LSAppend")->click();
+        pick("TAName", 0);
+        Child<QLineEdit>(window, "TAAmount")->setText(QStringLiteral("8000"));
+        Child<QComboBox>(window, "TAContent")->setEditText(QStringLiteral("机器设备"));
+        Child<QPushButton>(window, "TAAppend")->click();
+
+        // The third enterprise goes on page 1; its financing row goes with it.
+        pages->setCurrentIndex(0);
+        auto* list = Child<QTreeWidget>(window, "BIList");
+        list->clearSelection();
+        list->topLevelItem(2)->setSelected(true);
+        Child<QPushButton>(window, "BIDelete")->click();
+        pages->setCurrentIndex(3);
+        EXPECT_EQ(Child<QTreeWidget>(window, "FIList")->topLevelItemCount(), 0);
+        Child<QPushButton>(window, "btnOK")->click();
+    }});
+    ASSERT_NE(ShowRelating(info), nullptr);
+    const TRepA1300Data block = ReadRelatedBlock(info);
+    ASSERT_EQ(block.Enterprises.size(), 2);
+    const QList<TRelTrade>& trades = block.Enterprises[0].Trades;
+    ASSERT_EQ(trades.size(), 4);
+    const struct {
+        std::uint16_t kind, flags;
+        double amount;
+        const char16_t* content;
+    } expected[] = {{1, RelForeign, 2000, u""},
+                    {1, RelForeign | RelInflow, 2000, u""},
+                    {2, RelForeign | RelInflow, 500, u"技术服务"},
+                    {5, RelForeign | RelInflow | RelOwnership, 8000, u"机器设备"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(trades[i].Kind, expected[i].kind) << i;
+        EXPECT_EQ(trades[i].Flags, expected[i].flags) << i;
+        EXPECT_EQ(trades[i].Amount, expected[i].amount) << i;
+        EXPECT_EQ(trades[i].Content, QString::fromUtf16(expected[i].content)) << i;
+    }
+    EXPECT_TRUE(block.Enterprises[1].Trades.isEmpty());
+}
+
+TEST(RelatedDialog, AnAmountIsKeptToTheCent)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TModalDriver driver({[](QWidget* window) {
+        Enter(window, QStringLiteral("香港精工控股有限公司"), QStringLiteral("344"), {1});
+        Child<QPushButton>(window, "BIAppend")->click();
+        Child<QTabWidget>(window, "PageControl")->setCurrentIndex(1);
+        auto* name = Child<QComboBox>(window, "BSName");
+        name->setCurrentIndex(0);
+        auto* amount = Child<QLineEdit>(window, "BSAmount");
+        amount->setText(QStringLiteral("1234.567"));
+        emit amount->textEdited(amount->text());
+        Child<QPushButton>(window, "BSAppend")->click();
+        EXPECT_EQ(Child<QTreeWidget>(window, "BSList")->topLevelItem(0)->text(3), QStringLiteral("1234.57"));
+        Child<QPushButton>(window, "btnOK")->click();
+    }});
+    ASSERT_NE(ShowRelating(d->ReportDataList->first()), nullptr);
+    EXPECT_EQ(ReadRelatedBlock(d->ReportDataList->first()).Enterprises[0].Trades[0].Amount, 1234.57);
 }
 
 TEST(RelatedDialog, AConfirmedDeclarationIsOnlyShown)
