@@ -220,7 +220,7 @@ TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormA
                       ASSERT_TRUE(append->isEnabled());
                       append->click();
                   })},
-                  [&] { run.RunCommand(17); });
+                  [&] { run.ClickPanelEntry(QStringLiteral("企业基本情况"), QStringLiteral("关联交易数据信息...")); });
         EXPECT_EQ(decl->Modified, 1);
         EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, form);
         EXPECT_EQ(run.Book()->TextRC(6, 1), related);
