@@ -151,6 +151,8 @@ std::int32_t TLevyplanReports::LoadReports()
             Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id == IdA1301)
             Items.append(new TReportA1301(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (id > IdA1301 && id <= IdA1307)
+            Items.append(new TRelatedFormReport(this, id, nameIndex, DeleteCommandOf(id)));
         else if (const int remove = DeleteCommandOf(id))
             Items.append(new TRemovableReport(this, id, nameIndex, remove));
         else

@@ -1,11 +1,14 @@
 #include "RelatedParties.h"
 
 #include "DeclareIntf.h"
+#include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "FgnReports.h"
+#include "ReportActions.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
+#include "UnitCustomDeclare.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
@@ -974,9 +977,30 @@ TQvReportData* ShowRelating(TQvReportData* data)
     return owner->FindReportData(decl, IdA1301);
 }
 
+void TRelatedFormReport::ShowReport(TQvReportData* data)
+{
+    TRemovableReport::ShowReport(data);
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TActionItemList* toolbar = window && data->Active ? window->GetReportToolbarItems() : nullptr;
+    if (!toolbar)
+        return;
+    toolbar->append(NewActionItem(DeclareAction(data, 17), 0));
+    toolbar->append(NewActionItem(nullptr, 0));
+    toolbar->append(NewActionItem(DeclareAction(data, 19), 0));
+    toolbar->append(NewActionItem(nullptr, 0));
+}
+
+void TRelatedFormReport::ShowCellHelp(TQvReportData* data)
+{
+    TRemovableReport::ShowCellHelp(data);
+    IDeclareEditWindow* window = EditWindowOf(data);
+    if (TActionItemRec* item = window ? window->GetCellActionItem() : nullptr)
+        item->Action = DeclareAction(data, 17);
+}
+
 void TReportA1301::LoadBook(TQvReportData* data, TF1Book* book)
 {
-    TRemovableReport::LoadBook(data, book);
+    TRelatedFormReport::LoadBook(data, book);
     FillRelationForm(book, ReadRelatedBlock(data));
 }
 

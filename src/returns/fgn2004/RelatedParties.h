@@ -55,10 +55,19 @@ TRepA1300Data ReadRelatedBlock(TQvReportData* anyData);
 // record, or nullptr when cancelled or when the declaration may not be changed.
 TQvReportData* ShowRelating(TQvReportData* data);
 
-// A1301, the relationships and totals: shows the related-party block of its declaration.
-class TReportA1301 : public TRemovableReport {
+// A1301 to A1307, the forms that show the related-party block: shown, they offer the
+// related-party information (command 17) on the report toolbar and as every cell's action.
+class TRelatedFormReport : public TRemovableReport {
 public:
     using TRemovableReport::TRemovableReport;
+    void ShowReport(TQvReportData* data) override;
+    void ShowCellHelp(TQvReportData* data) override;
+};
+
+// A1301, the relationships and totals.
+class TReportA1301 : public TRelatedFormReport {
+public:
+    using TRelatedFormReport::TRelatedFormReport;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
 };
 

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -232,6 +234,20 @@ TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormA
         ASSERT_TRUE(run.OpenReturn(Caption(2007)));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("关联交易申报报表"), form); });
         EXPECT_EQ(run.Book()->TextRC(6, 1), related);
+        // The form's own toolbar opens the dialog again, with the enterprise in its list.
+        auto* toolbar = run.window->findChild<QToolBar*>(QStringLiteral("stbReport"));
+        ASSERT_NE(toolbar, nullptr);
+        QAction* edit = EntryOf(toolbar, QStringLiteral("编辑..."));
+        ASSERT_NE(edit, nullptr);
+        run.Drive({[&](QWidget* window) {
+                      auto* list = window->findChild<QTreeWidget*>(QStringLiteral("BIList"));
+                      ASSERT_NE(list, nullptr);
+                      ASSERT_EQ(list->topLevelItemCount(), 1);
+                      EXPECT_EQ(list->topLevelItem(0)->text(0), related);
+                      window->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+                  }},
+                  [&] { QTest::mouseClick(toolbar->widgetForAction(edit), Qt::LeftButton); });
+        EXPECT_EQ(run.OpenDecl()->Modified, 0) << "cancelled";
         run.CloseTab();
     }), ExitNormal);
 }
