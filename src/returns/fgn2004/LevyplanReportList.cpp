@@ -149,6 +149,8 @@ std::int32_t TLevyplanReports::LoadReports()
                                              id == IdA0000 ? MainFormAShape() : MainFormBShape()));
         else if (id == IdA1001)
             Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (id == IdA1300)
+            Items.append(new TReportA1300(this, id, version, revision, nameIndex));
         else if (id == IdA1301)
             Items.append(new TReportA1301(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id > IdA1301 && id <= IdA1307)

@@ -977,6 +977,17 @@ TQvReportData* ShowRelating(TQvReportData* data)
     return owner->FindReportData(decl, IdA1301);
 }
 
+void TReportA1300::AssignData(TQvReportData* source, TQvReportData* dest)
+{
+    if (!source || !dest || !source->Block || source->Report->GetCode() != IdA1300 || dest->Report->GetCode() != IdA1300)
+        return;
+    TRepA1300Data carried;
+    carried.Enterprises = LoadA1300Block(BlockBytes(source)).Enterprises;
+    for (TRelEnterprise& e : carried.Enterprises)
+        e.Trades.clear();
+    SetBlockBytes(dest, SaveA1300Block(carried));
+}
+
 void TRelatedFormReport::ShowReport(TQvReportData* data)
 {
     TRemovableReport::ShowReport(data);

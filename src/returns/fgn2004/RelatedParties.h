@@ -55,6 +55,14 @@ TRepA1300Data ReadRelatedBlock(TQvReportData* anyData);
 // record, or nullptr when cancelled or when the declaration may not be changed.
 TQvReportData* ShowRelating(TQvReportData* data);
 
+// A1300, the hidden owner of the block. A following year's declaration takes over the related
+// enterprises, without their transactions and without the non-related totals.
+class TReportA1300 : public TBlockReport {
+public:
+    using TBlockReport::TBlockReport;
+    void AssignData(TQvReportData* source, TQvReportData* dest) override;
+};
+
 // A1301 to A1307, the forms that show the related-party block: shown, they offer the
 // related-party information (command 17) on the report toolbar and as every cell's action.
 class TRelatedFormReport : public TRemovableReport {

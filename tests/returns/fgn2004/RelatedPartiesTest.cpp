@@ -109,6 +109,20 @@ TEST(RelatedBlock, StreamsEveryFieldAndReadsATruncatedBlockAsFarAsItIsWhole)
     }
 }
 
+TEST(RelatedBlock, AFollowingYearTakesOverTheEnterprisesOnly)
+{
+    TFgnTest t;
+    TQvReportData* previous = t.Kind->FindReportData(t.NewDecl(2007), IdA1300);
+    TBlockReport::SetBlockBytes(previous, SaveA1300Block(SampleBlock()));
+    TQvReportData* next = t.Kind->FindReportData(t.NewDecl(2007), IdA1300);
+    next->Report->AssignData(previous, next);
+    TRepA1300Data expected = SampleBlock();
+    expected.NonRelated = {};
+    for (TRelEnterprise& e : expected.Enterprises)
+        e.Trades.clear();
+    ExpectSameBlock(LoadA1300Block(TBlockReport::BlockBytes(next)), expected);
+}
+
 TEST(RelatedDialog, CancelWritesNothingAndOkWritesTheBlockAndCreatesTheDetailForms)
 {
     TFgnTest t;
