@@ -154,7 +154,7 @@ std::int32_t TLevyplanReports::LoadReports()
         else if (id == IdA1301)
             Items.append(new TReportA1301(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id > IdA1301 && id <= IdA1307)
-            Items.append(new TRelatedFormReport(this, id, nameIndex, DeleteCommandOf(id)));
+            Items.append(new TTradeFormReport(this, id, nameIndex, DeleteCommandOf(id)));
         else if (const int remove = DeleteCommandOf(id))
             Items.append(new TRemovableReport(this, id, nameIndex, remove));
         else

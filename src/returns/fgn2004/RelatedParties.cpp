@@ -1015,6 +1015,114 @@ void TReportA1301::LoadBook(TQvReportData* data, TF1Book* book)
     FillRelationForm(book, ReadRelatedBlock(data));
 }
 
+namespace {
+
+// Where a form of one kind puts its trades: more than Rows trades on a side insert rows before
+// InsertAt; the lists start at First; the columns of each side (0 = none); the non-related
+// figures shown at (8, left), (8, right), (11, left), (11, right).
+struct TTradeForm {
+    std::int32_t Id;
+    std::uint16_t Kind;
+    int Rows, InsertAt, First;
+    int Left[4], Right[4];  // name, content, ownership, amount
+    int NonRelated[4];
+};
+
+const TTradeForm TradeForms[] = {
+    {IdA1301 + 1, 1, 15, 17, 15, {1, 0, 0, 4}, {5, 0, 0, 8}, {0, 1, 2, 3}},
+    {IdA1301 + 2, 2, 15, 17, 15, {1, 4, 0, 5}, {6, 9, 0, 10}, {4, 5, 6, 7}},
+    {IdA1301 + 3, 3, 10, 24, 22, {1, 0, 0, 4}, {5, 0, 0, 8}, {8, 9, 10, 11}},
+    {IdA1301 + 4, 5, 15, 17, 15, {1, 4, 5, 6}, {7, 10, 11, 12}, {16, 17, 18, 19}},
+    {IdA1301 + 5, 6, 15, 17, 15, {1, 4, 5, 6}, {7, 10, 11, 12}, {20, 21, 22, 23}},
+    {IdA1301 + 6, 7, 15, 17, 15, {1, 4, 0, 5}, {6, 9, 0, 10}, {24, 25, 26, 27}},
+};
+
+void InsertRows(TF1Book* book, int before, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        book->InsertRange(before, 1, before, std::max(1, book->MaxCol()), F1ShiftRows);
+        book->SetRowHeight(before, book->RowHeight(before - 1));
+    }
+}
+
+}  // namespace
+
+void FillTradeForm(TF1Book* book, std::int32_t id, const TRepA1300Data& block)
+{
+    const TTradeForm* form = nullptr;
+    for (const TTradeForm& f : TradeForms)
+        if (f.Id == id)
+            form = &f;
+    if (!book || !form)
+        return;
+    struct TEntry {
+        const TRelEnterprise* Owner;
+        const TRelTrade* Trade;
+    };
+    QList<TEntry> sides[2];
+    QList<TEntry> guarantees;
+    double totals[2][2] = {};    // side, foreign (0) or domestic (1)
+    double interest[2][2] = {};
+    for (const TRelEnterprise& e : block.Enterprises)
+        for (const TRelTrade& t : e.Trades) {
+            if (form->Kind == 3 && t.Kind == 4)
+                guarantees.append({&e, &t});
+            if (t.Kind != form->Kind)
+                continue;
+            const bool inflow = (t.Flags & RelInflow) != 0;
+            const int side = (form->Kind == 1 ? !inflow : inflow) ? 0 : 1;
+            const int where = t.Flags & RelForeign ? 0 : 1;
+            sides[side].append({&e, &t});
+            totals[side][where] += t.Amount;
+            interest[side][where] += t.Fee;
+        }
+    const int longer = static_cast<int>(std::max(sides[0].size(), sides[1].size()));
+    if (longer > form->Rows)
+        InsertRows(book, form->InsertAt, longer - form->Rows);
+    for (int side = 0; side < 2; ++side) {
+        const int* col = side == 0 ? form->Left : form->Right;
+        int row = form->First;
+        for (const TEntry& entry : std::as_const(sides[side])) {
+            book->SetTextRC(row, col[0], entry.Owner->Name);
+            if (col[1])
+                book->SetTextRC(row, col[1], entry.Trade->Content);
+            if (col[2])
+                book->SetTextRC(row, col[2], entry.Trade->Flags & RelOwnership ? QStringLiteral("所有权") : QStringLiteral("使用权"));
+            book->SetNumberRC(row, col[3], entry.Trade->Amount);
+            ++row;
+        }
+        book->SetNumberRC(7, col[3], totals[side][0]);
+        book->SetNumberRC(10, col[3], totals[side][1]);
+        book->SetNumberRC(8, col[3], block.NonRelated[form->NonRelated[side]]);
+        book->SetNumberRC(11, col[3], block.NonRelated[form->NonRelated[2 + side]]);
+    }
+    if (form->Kind != 3)
+        return;
+    for (int side = 0; side < 2; ++side) {
+        const int col = side == 0 ? 4 : 8;
+        book->SetNumberRC(14, col, interest[side][0]);
+        book->SetNumberRC(17, col, interest[side][1]);
+        book->SetNumberRC(15, col, block.NonRelated[12 + side]);
+        book->SetNumberRC(18, col, block.NonRelated[14 + side]);
+    }
+    const int shift = std::max(longer - 10, 0);
+    if (guarantees.size() > 5)
+        InsertRows(book, 38 + shift, static_cast<int>(guarantees.size()) - 5);
+    int row = 36 + shift;
+    for (const TEntry& entry : std::as_const(guarantees)) {
+        book->SetTextRC(row, 1, entry.Owner->Name);
+        book->SetNumberRC(row, 5, entry.Trade->Amount);
+        book->SetNumberRC(row, 8, entry.Trade->Fee);
+        ++row;
+    }
+}
+
+void TTradeFormReport::LoadBook(TQvReportData* data, TF1Book* book)
+{
+    TRelatedFormReport::LoadBook(data, book);
+    FillTradeForm(book, data->Report->GetCode(), ReadRelatedBlock(data));
+}
+
 void FillRelationForm(TF1Book* book, const TRepA1300Data& block)
 {
     if (!book)

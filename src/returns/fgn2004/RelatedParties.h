@@ -79,6 +79,17 @@ public:
     void LoadBook(TQvReportData* data, TF1Book* book) override;
 };
 
+// A1302 to A1307, the transactions of one kind: the trades in two lists side by side, with the
+// related and non-related totals above them.
+class TTradeFormReport : public TRelatedFormReport {
+public:
+    using TRelatedFormReport::TRelatedFormReport;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+};
+
+// The form of report `id` (A1302 to A1307) filled from the block.
+void FillTradeForm(TF1Book* book, std::int32_t id, const TRepA1300Data& block);
+
 // A1301: one row per related enterprise from row 6, or "无关联企业数据申报" when there is none.
 void FillRelationForm(TF1Book* book, const TRepA1300Data& block);
 

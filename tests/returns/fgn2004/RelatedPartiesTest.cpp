@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <memory>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -391,4 +392,77 @@ TEST(RelationForm, ShowsOneRowPerEnterpriseWithItsRelationsAndAllItsTransactions
     EXPECT_EQ(marks, (QStringList{"√", "", "", "", "", "", "", "√"}));
     EXPECT_DOUBLE_EQ(book.NumberRC(6, 12), 120000.55 + 30000 + 8000) << "guarantees included";
     EXPECT_EQ(book.TextRC(21, 1), QStringLiteral("关联企业16"));
+}
+
+TEST(TradeForms, ListTheTradesOfTheirKindSideBySideWithTheTotalsAbove)
+{
+    TRepA1300Data block;
+    for (int i = 0; i < 28; ++i)
+        block.NonRelated[i] = 100 + i;
+    TRelEnterprise abroad = Enterprise(QStringLiteral("香港精工控股有限公司"), QStringLiteral("10000000"));
+    for (int i = 0; i < 20; ++i)
+        abroad.Trades.append({1, RelForeign, 10, 0, {}});
+    for (int i = 0; i < 3; ++i)
+        abroad.Trades.append({1, RelInflow, 7, 0, {}});
+    for (int i = 0; i < 12; ++i)
+        abroad.Trades.append({3, RelInflow | RelForeign, 1000, 50, {}});
+    for (int i = 0; i < 4; ++i)
+        abroad.Trades.append({3, 0, 500, 20, {}});
+    for (int i = 0; i < 7; ++i)
+        abroad.Trades.append({4, 0, 3000, 30, {}});
+    abroad.Trades.append({5, RelOwnership, 800, 0, QStringLiteral("机器设备")});
+    block.Enterprises = {abroad};
+    auto book = [] {
+        auto made = std::make_unique<TF1Book>();
+        made->SetMaxRow(50);
+        made->SetMaxCol(12);
+        made->SetTextRC(50, 1, QStringLiteral("填表说明"));
+        return made;
+    };
+
+    // Goods: 20 purchases on the left insert 5 rows; the sales still start at row 15.
+    auto goods = book();
+    FillTradeForm(goods.get(), IdA1301 + 1, block);
+    EXPECT_EQ(goods->TextRC(55, 1), QStringLiteral("填表说明"));
+    EXPECT_EQ(goods->TextRC(34, 1), abroad.Name);
+    EXPECT_EQ(goods->TextRC(35, 1), QString());
+    EXPECT_EQ(goods->TextRC(15, 5), abroad.Name);
+    EXPECT_EQ(goods->TextRC(18, 5), QString());
+    const struct {
+        int row, col;
+        double value;
+    } goodsCells[] = {{7, 4, 200}, {10, 4, 0}, {7, 8, 0}, {10, 8, 21}, {8, 4, 100}, {8, 8, 101}, {11, 4, 102}, {11, 8, 103}};
+    for (const auto& c : goodsCells)
+        EXPECT_EQ(goods->NumberRC(c.row, c.col), c.value) << c.row << ',' << c.col;
+
+    // Financing: 12 borrowed in insert 2 rows before 24; the guarantees start at 38 and insert 2
+    // more before 40; interest totals and figures below the amounts.
+    auto financing = book();
+    FillTradeForm(financing.get(), IdA1301 + 3, block);
+    EXPECT_EQ(financing->TextRC(54, 1), QStringLiteral("填表说明"));
+    EXPECT_EQ(financing->TextRC(33, 1), abroad.Name);
+    EXPECT_EQ(financing->TextRC(34, 1), QString());
+    EXPECT_EQ(financing->TextRC(25, 5), abroad.Name);
+    EXPECT_EQ(financing->TextRC(26, 5), QString());
+    EXPECT_EQ(financing->TextRC(37, 1), QString());
+    EXPECT_EQ(financing->TextRC(38, 1), abroad.Name);
+    EXPECT_EQ(financing->NumberRC(44, 5), 3000);
+    EXPECT_EQ(financing->NumberRC(44, 8), 30);
+    EXPECT_EQ(financing->TextRC(45, 1), QString());
+    EXPECT_EQ(financing->NumberRC(7, 4), 12000);
+    EXPECT_EQ(financing->NumberRC(10, 8), 2000);
+    EXPECT_EQ(financing->NumberRC(14, 4), 600);
+    EXPECT_EQ(financing->NumberRC(17, 8), 80);
+    EXPECT_EQ(financing->NumberRC(15, 8), 113);
+    EXPECT_EQ(financing->NumberRC(18, 4), 114);
+
+    // Tangible assets: content and ownership beside the name; a transfer in is on the right.
+    auto tangible = book();
+    FillTradeForm(tangible.get(), IdA1301 + 4, block);
+    EXPECT_EQ(tangible->TextRC(15, 7), abroad.Name);
+    EXPECT_EQ(tangible->TextRC(15, 10), QStringLiteral("机器设备"));
+    EXPECT_EQ(tangible->TextRC(15, 11), QStringLiteral("所有权"));
+    EXPECT_EQ(tangible->NumberRC(15, 12), 800);
+    EXPECT_EQ(tangible->NumberRC(10, 12), 800);
+    EXPECT_EQ(tangible->NumberRC(11, 6), 118);
 }
