@@ -234,11 +234,13 @@ TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormA
         ASSERT_TRUE(run.OpenReturn(Caption(2007)));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("关联交易申报报表"), form); });
         EXPECT_EQ(run.Book()->TextRC(6, 1), related);
-        // The form's own toolbar opens the dialog again, with the enterprise in its list.
+        // The form's own toolbar opens the dialog again, with the enterprise in its list; a
+        // second one added there shows on the form as it stays in view.
         auto* toolbar = run.window->findChild<QToolBar*>(QStringLiteral("stbReport"));
         ASSERT_NE(toolbar, nullptr);
         QAction* edit = EntryOf(toolbar, QStringLiteral("编辑..."));
         ASSERT_NE(edit, nullptr);
+        const QString second = QStringLiteral("上海浦江贸易有限公司");
         run.Drive({[&](QWidget* window) {
                       auto* list = window->findChild<QTreeWidget*>(QStringLiteral("BIList"));
                       ASSERT_NE(list, nullptr);
@@ -248,6 +250,17 @@ TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormA
                   }},
                   [&] { QTest::mouseClick(toolbar->widgetForAction(edit), Qt::LeftButton); });
         EXPECT_EQ(run.OpenDecl()->Modified, 0) << "cancelled";
+        run.Drive({Accept([&](QDialog* dialog) {
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIName"))->setText(second);
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BICounty"))->setText(QStringLiteral("156\t中国"));
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIProject"))->setText(QStringLiteral("贸易"));
+                      dialog->findChild<QCheckBox*>(QStringLiteral("BIRelation2"))->setChecked(true);
+                      dialog->findChild<QPushButton*>(QStringLiteral("BIAppend"))->click();
+                  })},
+                  [&] { QTest::mouseClick(toolbar->widgetForAction(edit), Qt::LeftButton); });
+        EXPECT_EQ(run.OpenDecl()->Modified, 1);
+        EXPECT_EQ(run.OpenDecl()->EditWindow->GetCurrentReport()->Name, form);
+        EXPECT_EQ(run.Book()->TextRC(7, 1), second);
         run.CloseTab();
     }), ExitNormal);
 }
