@@ -5,6 +5,7 @@
 #include "FgnCommon.h"
 #include "LevyplanDialogs.h"
 #include "QvDialogs.h"
+#include "RelatedParties.h"
 #include "ReportEINFO.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -192,9 +193,9 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(16, false, false);
     for (int i : {27, 28, 29, 33, 34, 35})
         set(i, notB, true);
-    // The related-party and branch commands are shown where they belong but stay unavailable
-    // until their dialogs exist: a command that does nothing must not look like one that works.
-    set(17, notB, false);
+    set(17, notB, true);
+    // The commands whose dialogs are not there yet are shown where they belong but stay
+    // unavailable: a command that does nothing must not look like one that works.
     set(18, notB && s == 1, false);
     set(19, notB && s == 1, false);
     set(20, area == 1 && notB && s == 1, w);
@@ -301,6 +302,9 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 32:
         DeleteReportData(active);
         break;
+    case 17:
+        ShowRelatedPartyInfo(decl);
+        break;
     case 20:
         AddFilingRecord(decl);
         break;
@@ -351,7 +355,7 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         ChangeFinancialStyle(decl);
         break;
     default:
-        // 17, 18, 22, 30, 31: the related-party and branch dialogs come with their schedules.
+        // 18: its dialog comes with the older related-party reports A13(A) and A13(B).
         break;
     }
     RefreshCaption(decl);
@@ -433,6 +437,24 @@ void TLevyplanDecalre::AddFilingRecord(TDeclareRec* decl)
         RefreshReportGroups(decl, decl->EditWindow->GetReportGroups(), {6});
         ActivateReport(added);
     }
+}
+
+// Also for a declaration that may only be looked at: the dialog then shows the data read-only.
+void TLevyplanDecalre::ShowRelatedPartyInfo(TDeclareRec* decl)
+{
+    TQvReportData* shown = ShowRelating(FindReportData(decl, IdEINFO));
+    if (!shown || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+        return;
+    decl->Modified = 1;
+    if (!decl->EditWindow)
+        return;
+    RefreshReportGroups(decl, decl->EditWindow->GetReportGroups(), {4});
+    TQvReportData* active = GetActiveReportData(decl);
+    const std::int32_t id = active ? active->Report->GetCode() : 0;
+    if (id >= IdA1301 && id <= IdA1307)
+        ActivateReport(active);
+    else
+        ActivateReport(shown);
 }
 
 void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)

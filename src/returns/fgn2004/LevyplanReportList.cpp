@@ -3,6 +3,7 @@
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
 #include "QvDate.h"
+#include "RelatedParties.h"
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
 #include "ReportMainForms.h"
@@ -148,6 +149,12 @@ std::int32_t TLevyplanReports::LoadReports()
                                              id == IdA0000 ? MainFormAShape() : MainFormBShape()));
         else if (id == IdA1001)
             Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (id == IdA1300)
+            Items.append(new TReportA1300(this, id, version, revision, nameIndex));
+        else if (id == IdA1301)
+            Items.append(new TReportA1301(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (id > IdA1301 && id <= IdA1307)
+            Items.append(new TTradeFormReport(this, id, nameIndex, DeleteCommandOf(id)));
         else if (const int remove = DeleteCommandOf(id))
             Items.append(new TRemovableReport(this, id, nameIndex, remove));
         else

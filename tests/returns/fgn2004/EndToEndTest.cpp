@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -196,6 +198,69 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         EXPECT_EQ(run.Status(Caption(2006)), QStringLiteral("已确认"));
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         EXPECT_EQ(run.ReportNames(), consolidated);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormAndKeptWhenSaved)
+{
+    const QString company = QStringLiteral("上海浦江精密机械有限公司");
+    const QString related = QStringLiteral("香港精工控股有限公司");
+    const QString form = QStringLiteral("A1301关联关系及汇总情况表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("310115600112233"), QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        TDeclareRec* decl = run.OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        run.Drive({Accept([&](QDialog* dialog) {
+                      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("关联交易信息维护"));
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIName"))->setText(related);
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BICounty"))->setText(QStringLiteral("344\t香港"));
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIProject"))->setText(QStringLiteral("精密零件"));
+                      dialog->findChild<QCheckBox*>(QStringLiteral("BIRelation1"))->setChecked(true);
+                      auto* append = dialog->findChild<QPushButton*>(QStringLiteral("BIAppend"));
+                      ASSERT_TRUE(append->isEnabled());
+                      append->click();
+                  })},
+                  [&] { run.ClickPanelEntry(QStringLiteral("企业基本情况"), QStringLiteral("关联交易数据信息...")); });
+        EXPECT_EQ(decl->Modified, 1);
+        EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, form);
+        EXPECT_EQ(run.Book()->TextRC(6, 1), related);
+        EXPECT_EQ(run.Book()->TextRC(6, 4), QStringLiteral("√"));
+        PressOnGrid(run, "Ctrl+S");
+        EXPECT_EQ(decl->Modified, 0);
+        run.CloseTab();
+
+        ASSERT_TRUE(run.OpenReturn(Caption(2007)));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("关联交易申报报表"), form); });
+        EXPECT_EQ(run.Book()->TextRC(6, 1), related);
+        // The form's own toolbar opens the dialog again, with the enterprise in its list; a
+        // second one added there shows on the form as it stays in view.
+        auto* toolbar = run.window->findChild<QToolBar*>(QStringLiteral("stbReport"));
+        ASSERT_NE(toolbar, nullptr);
+        QAction* edit = EntryOf(toolbar, QStringLiteral("编辑..."));
+        ASSERT_NE(edit, nullptr);
+        const QString second = QStringLiteral("上海浦江贸易有限公司");
+        run.Drive({[&](QWidget* window) {
+                      auto* list = window->findChild<QTreeWidget*>(QStringLiteral("BIList"));
+                      ASSERT_NE(list, nullptr);
+                      ASSERT_EQ(list->topLevelItemCount(), 1);
+                      EXPECT_EQ(list->topLevelItem(0)->text(0), related);
+                      window->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+                  }},
+                  [&] { QTest::mouseClick(toolbar->widgetForAction(edit), Qt::LeftButton); });
+        EXPECT_EQ(run.OpenDecl()->Modified, 0) << "cancelled";
+        run.Drive({Accept([&](QDialog* dialog) {
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIName"))->setText(second);
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BICounty"))->setText(QStringLiteral("156\t中国"));
+                      dialog->findChild<QLineEdit*>(QStringLiteral("BIProject"))->setText(QStringLiteral("贸易"));
+                      dialog->findChild<QCheckBox*>(QStringLiteral("BIRelation2"))->setChecked(true);
+                      dialog->findChild<QPushButton*>(QStringLiteral("BIAppend"))->click();
+                  })},
+                  [&] { QTest::mouseClick(toolbar->widgetForAction(edit), Qt::LeftButton); });
+        EXPECT_EQ(run.OpenDecl()->Modified, 1);
+        EXPECT_EQ(run.OpenDecl()->EditWindow->GetCurrentReport()->Name, form);
+        EXPECT_EQ(run.Book()->TextRC(7, 1), second);
         run.CloseTab();
     }), ExitNormal);
 }

@@ -112,9 +112,10 @@ TEST(FgnCommands, StatesByRightsStatusTypeAndArea)
         // Page set-up, preview and the print dialogs (PDF) need no printer.
         {"rights 2", "310115", 2, 1, "A", {1, 2, 5, 7, 8, 10, 11, 15, 25, 26, 39}, {3, 6}, {0, 4, 13, 16, 36, 37}},
         {"rights 3", "310115", 3, 1, "A", {3}, {6}, {4}},
-        {"declared", "310115", 3, 2, "A", {4}, {}, {3, 18, 19, 38}},
-        // The related-party and branch commands wait for their dialogs.
-        {"administrator", "310115", 4, 1, "A", {6, 38}, {17, 18, 19, 30}, {20, 21, 22}},
+        // The related-party information opens also where it can only be looked at.
+        {"declared", "310115", 3, 2, "A", {4, 17}, {}, {3, 18, 19, 38}},
+        // The new related-party report and the branch commands wait for their dialogs.
+        {"administrator", "310115", 4, 1, "A", {6, 17, 38}, {18, 19, 30}, {20, 21, 22}},
         {"B type", "310115", 4, 1, "B", {}, {}, {17, 18, 22, 27, 28, 29, 33, 34, 35, 38}},
         {"Beijing", "110105", 4, 1, "A", {20}, {21}, {}},
     };
