@@ -1,13 +1,16 @@
 #include "UnitFormReport.h"
 
+#include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "LinesBlock.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvGbk.h"
+#include "ReportActions.h"
 #include "ReportChecks.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitCustomDeclare.h"
 #include "UnitLevyplanConst.h"
 #include "XmlUtils.h"
 
@@ -1055,4 +1058,19 @@ std::int32_t TFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::int
         }
     }
     return 0;
+}
+
+void TFormReport::AddOwnAction(TQvReportData* data, int index, const QString& caption, const QString& hint, int image,
+                               bool enabled, QChar letter)
+{
+    TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
+                                               QKeySequence(), index, image, true, false, enabled, false, letter, caption,
+                                               caption, hint);
+    action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+}
+
+TActionItemRec* TFormReport::EditableCellActionItem(TQvReportData* data)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    return window && !IsReadOnly(data) && !IsConfirmed(data) ? window->GetCellActionItem() : nullptr;
 }

@@ -104,6 +104,13 @@ protected:
     static void SetCellOpen(TF1Book* book, int row, int col, bool open);
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);
+    // Adds one of the report's own commands to the instance's actions; the report's ExecuteAction
+    // runs it.
+    void AddOwnAction(TQvReportData* data, int index, const QString& caption, const QString& hint, int image = 71,
+                      bool enabled = true, QChar letter = QChar());
+    // The edit window's action of the current cell while the declaration may be changed; null
+    // without a window, on a read-only or a confirmed declaration.
+    TActionItemRec* EditableCellActionItem(TQvReportData* data);
 
 private:
     void WriteFields(TQvReportData* data, TF1Book* book);

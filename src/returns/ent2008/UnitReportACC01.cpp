@@ -120,14 +120,8 @@ void TReportACC01::CreateActions(TQvReportData* data)
     TFormReport::CreateActions(data);
     if (!data || !data->Actions)
         return;
-    const auto add = [&](int index, const QString& caption, const QString& hint) {
-        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
-                                                   QKeySequence(), index, 71, true, false, true, false, QChar(), caption,
-                                                   caption, hint);
-        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
-    };
-    add(CmdPickCountry, QStringLiteral("区域"), QStringLiteral("选择相应的国家或地区"));
-    add(CmdPickRelations, QStringLiteral("选取"), QStringLiteral("通过选取框来对关联关系进行选择"));
+    AddOwnAction(data, CmdPickCountry, QStringLiteral("区域"), QStringLiteral("选择相应的国家或地区"));
+    AddOwnAction(data, CmdPickRelations, QStringLiteral("选取"), QStringLiteral("通过选取框来对关联关系进行选择"));
 }
 
 void TReportACC01::ExecuteAction(TReportAction* sender)

@@ -106,10 +106,7 @@ void TReportACC02::CreateActions(TQvReportData* data)
                     {CmdClear, u"清除", u'C', 123, true}};
     for (const auto& c : commands) {
         const QString text = QString::fromUtf16(c.Text);
-        TReportAction* action =
-            CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data, QKeySequence(), c.Index,
-                               c.Image, true, false, c.Enabled, false, c.Letter ? QChar(c.Letter) : QChar(), text, text, text);
-        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+        AddOwnAction(data, c.Index, text, text, c.Image, c.Enabled, c.Letter ? QChar(c.Letter) : QChar());
     }
 }
 

@@ -143,19 +143,13 @@ void TTradeReport::CreateActions(TQvReportData* data)
     TFormReport::CreateActions(data);
     if (!data || !data->Actions)
         return;
-    const auto add = [&](int index, int image, bool enabled, QChar letter, const QString& caption, const QString& hint) {
-        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
-                                                   QKeySequence(), index, image, true, false, enabled, false, letter,
-                                                   caption, caption, hint);
-        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
-    };
-    add(CmdPickCountry, 71, true, QChar(), QStringLiteral("区域"), QStringLiteral("选择相应的国家或地区"));
-    add(CmdPickParty, 71, true, QChar(), QStringLiteral("选择"), QStringLiteral("点击选择关联企业"));
+    AddOwnAction(data, CmdPickCountry, QStringLiteral("区域"), QStringLiteral("选择相应的国家或地区"));
+    AddOwnAction(data, CmdPickParty, QStringLiteral("选择"), QStringLiteral("点击选择关联企业"));
     const QString choose = QStringLiteral("请选择定价方法");
-    add(CmdChooseMethod, 71, false, u'0', choose, choose);
+    AddOwnAction(data, CmdChooseMethod, choose, choose, 71, false, u'0');
     for (int kind = 1; kind <= PriceKindCount; ++kind)
-        add(CmdFirstMethod + kind - 1, 71, true, QChar(u'0' + kind), PriceKindName(kind), PriceKindName(kind));
-    add(CmdClearMethod, 123, true, u'C', QStringLiteral("清除"), QStringLiteral("清除"));
+        AddOwnAction(data, CmdFirstMethod + kind - 1, PriceKindName(kind), PriceKindName(kind), 71, true, QChar(u'0' + kind));
+    AddOwnAction(data, CmdClearMethod, QStringLiteral("清除"), QStringLiteral("清除"), 123, true, u'C');
 }
 
 void TTradeReport::ExecuteAction(TReportAction* sender)
@@ -197,8 +191,7 @@ void TTradeReport::ExecuteAction(TReportAction* sender)
 void TTradeReport::ShowCellHelp(TQvReportData* data)
 {
     TFormReport::ShowCellHelp(data);
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TActionItemRec* item = window && !IsReadOnly(data) && !IsConfirmed(data) ? window->GetCellActionItem() : nullptr;
+    TActionItemRec* item = EditableCellActionItem(data);
     if (!item)
         return;
     if (PartyCellBook(data, CountryColumn, false)) {

@@ -93,15 +93,9 @@ void TReportACC07::CreateActions(TQvReportData* data)
     TFormReport::CreateActions(data);
     if (!data || !data->Actions)
         return;
-    const auto add = [&](int index, const QString& caption, const QString& hint) {
-        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
-                                                   QKeySequence(), index, 71, true, false, true, false, QChar(), caption,
-                                                   caption, hint);
-        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
-    };
-    add(CmdPickCountry, QStringLiteral("区域"), QStringLiteral("选择相应的国家或地区"));
-    add(CmdPickParty, QStringLiteral("选择"), QStringLiteral("点击选择关联企业"));
-    add(CmdPickCurrency, QStringLiteral("币种"), QStringLiteral("点击选择货币类型"));
+    AddOwnAction(data, CmdPickCountry, QStringLiteral("区域"), QStringLiteral("选择相应的国家或地区"));
+    AddOwnAction(data, CmdPickParty, QStringLiteral("选择"), QStringLiteral("点击选择关联企业"));
+    AddOwnAction(data, CmdPickCurrency, QStringLiteral("币种"), QStringLiteral("点击选择货币类型"));
 }
 
 void TReportACC07::ExecuteAction(TReportAction* sender)
@@ -144,8 +138,7 @@ void TReportACC07::ExecuteAction(TReportAction* sender)
 void TReportACC07::ShowCellHelp(TQvReportData* data)
 {
     TFormReport::ShowCellHelp(data);
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TActionItemRec* item = window && !IsReadOnly(data) && !IsConfirmed(data) ? window->GetCellActionItem() : nullptr;
+    TActionItemRec* item = EditableCellActionItem(data);
     if (!item)
         return;
     if (LineCellBook(data, NameColumn))

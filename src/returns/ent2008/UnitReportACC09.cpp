@@ -182,11 +182,7 @@ void TReportACC09::CreateActions(TQvReportData* data)
                     {CmdNo, u"否", u"否", 124},
                     {CmdClear, u"清除", u"清除", 123}};
     for (const auto& c : commands) {
-        const QString caption = QString::fromUtf16(c.Caption);
-        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
-                                                   QKeySequence(), c.Index, c.Image, true, false, true, false, QChar(),
-                                                   caption, caption, QString::fromUtf16(c.Hint));
-        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+        AddOwnAction(data, c.Index, QString::fromUtf16(c.Caption), QString::fromUtf16(c.Hint), c.Image);
     }
 }
 
@@ -211,8 +207,7 @@ void TReportACC09::ExecuteAction(TReportAction* sender)
 void TReportACC09::ShowCellHelp(TQvReportData* data)
 {
     TFormReport::ShowCellHelp(data);
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TActionItemRec* item = window && !IsReadOnly(data) && !IsConfirmed(data) ? window->GetCellActionItem() : nullptr;
+    TActionItemRec* item = EditableCellActionItem(data);
     if (!item)
         return;
     if (AnswerCellBook(data, TaxColumn)) {
