@@ -50,21 +50,6 @@ struct TBDeclaration : TNonresDeclaration {
     double Get(int line, int kind = Declared) { return B()->Report->GetFloat(B(), kind, line); }
 };
 
-// The block of a report id in a declaration stream (after the 128-byte header: id, length, bytes).
-QByteArray BlockOf(const QByteArray& stream, std::int32_t id)
-{
-    for (qsizetype at = 128; at + 8 <= stream.size();) {
-        const std::int32_t blockId = qFromLittleEndian<std::int32_t>(stream.constData() + at);
-        const std::int32_t length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
-        if (blockId == id)
-            return stream.mid(at + 8, length);
-        if (blockId == -1 || length < 0)
-            break;
-        at += 8 + length;
-    }
-    return {};
-}
-
 // An A-class declaration: the main form, its detail schedule and the loss carry-forward.
 struct TADeclaration : TNonresDeclaration {
     explicit TADeclaration(int year = 2009) : TNonresDeclaration(year)
@@ -184,7 +169,7 @@ TEST(NonresForms, NamesAndRemarksTravelWithTheBlock)
     EXPECT_DOUBLE_EQ(loaded->Report->GetFloat(loaded, Declared, 1), 1234.5);
     EXPECT_EQ(e.Stream(), bytes) << "written back byte for byte";
     // The block: 512 bytes of amounts and rates, then 48 texts of 2-byte length and GBK bytes.
-    const QByteArray block = BlockOf(bytes, ReportIdOfIndex(riB0000));
+    const QByteArray block = StreamBlockOf(bytes, ReportIdOfIndex(riB0000));
     EXPECT_EQ(block.mid(496, 8), QByteArray::fromHex("000000000000d03f")) << "the rate of line 20, 0.25";
     EXPECT_EQ(block.mid(512, 10), QByteArray::fromHex("0800b3d0b0fcb9a4b3cc")) << "the first name in GBK";
 }
@@ -354,11 +339,11 @@ TEST(NonresForms, RemarksAndItemNamesTravelAndReachTheMessage)
     d.Set(s, 2, 7, 1234.5);
     const QByteArray bytes = d.Stream();
     // A0000: 88 + 184 bytes of amounts, then 23 remarks of 2-byte length and GBK bytes.
-    const QByteArray block = BlockOf(bytes, ReportIdOfIndex(riA0000));
+    const QByteArray block = StreamBlockOf(bytes, ReportIdOfIndex(riA0000));
     ASSERT_EQ(block.size(), 272 + 23 * 2 + 10 + 3);
     EXPECT_EQ(block.mid(88 + 13 * 8, 8), QByteArray::fromHex("c409000000000000")) << "the rate of line 14, 0.25";
     EXPECT_EQ(block.mid(272, 12), QByteArray::fromHex("0a00baacb3f6bfdacad5c8eb")) << "the first remark in GBK";
-    EXPECT_EQ(BlockOf(bytes, ReportIdOfIndex(riA0100)).size(), 768 + 2 + 8 + 2);
+    EXPECT_EQ(StreamBlockOf(bytes, ReportIdOfIndex(riA0100)).size(), 768 + 2 + 8 + 2);
 
     TNonresDeclaration e;
     e.Load(bytes);
@@ -627,7 +612,7 @@ TEST(NonresLosses, TheHistoryTravelsWithTheBlockAndHistoryPageEditsIt)
     TLossDeclaration d;
     d.History({{2004, -100}, {2005, 30}, {2009, 10}});
     const QByteArray bytes = d.Stream();
-    const QByteArray block = BlockOf(bytes, ReportIdOfIndex(riA0200));
+    const QByteArray block = StreamBlockOf(bytes, ReportIdOfIndex(riA0200));
     ASSERT_EQ(block.size(), 385 + 4 + 3 * 10 + 2);
     EXPECT_EQ(block.at(0), 1) << "history entry";
     EXPECT_EQ(block.mid(385, 4 + 10), QByteArray::fromHex("20000000d407c0bdf0ffffffffff")) << "2004: -100";

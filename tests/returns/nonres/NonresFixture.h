@@ -12,6 +12,7 @@
 #include "UnitLevyplanN.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QDate>
 
 struct TNonresDeclaration {
@@ -75,3 +76,18 @@ struct TNonresDeclaration {
         Kind->LoadFromStream(&Decl, &buffer);
     }
 };
+
+// The block of a report id in a declaration stream (after the 128-byte header: id, length, bytes).
+inline QByteArray StreamBlockOf(const QByteArray& stream, std::int32_t id)
+{
+    for (qsizetype at = 128; at + 8 <= stream.size();) {
+        const std::int32_t blockId = qFromLittleEndian<std::int32_t>(stream.constData() + at);
+        const std::int32_t length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
+        if (blockId == id)
+            return stream.mid(at + 8, length);
+        if (blockId == -1 || length < 0)
+            break;
+        at += 8 + length;
+    }
+    return {};
+}

@@ -37,21 +37,6 @@ QString Body(TQvReportData* data, const QString& code)
     return QString::fromUtf8(doc.Serialize("UTF-8")).remove(QRegularExpression(QStringLiteral("\\s*\\n\\s*")));
 }
 
-// The block of a report id in a declaration stream (after the 128-byte header: id, length, bytes).
-QByteArray BlockOf(const QByteArray& stream, std::int32_t id)
-{
-    for (qsizetype at = 128; at + 8 <= stream.size();) {
-        const std::int32_t blockId = qFromLittleEndian<std::int32_t>(stream.constData() + at);
-        const std::int32_t length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
-        if (blockId == id)
-            return stream.mid(at + 8, length);
-        if (blockId == -1 || length < 0)
-            break;
-        at += 8 + length;
-    }
-    return {};
-}
-
 }  // namespace
 
 TEST(NonresQuarterForms, TemplatesAreWhatTheDescriptionsGive)
@@ -179,15 +164,15 @@ TEST(NonresQuarterForms, StreamKeepsTheQuarterFiguresNamesAndRemarks)
 
     // The blocks as stored: A0A01's third book amount at byte 16, then B0B01's names after its
     // 256 bytes; the cover ends with the area code right after the local-tax byte.
-    const QByteArray aBlock = BlockOf(bytes, QuarterReportIdBase + rqA0A01);
+    const QByteArray aBlock = StreamBlockOf(bytes, QuarterReportIdBase + rqA0A01);
     EXPECT_EQ(qFromLittleEndian<qint64>(aBlock.constData() + 16), 8002500);
-    const QByteArray bBlock = BlockOf(bytes, QuarterReportIdBase + rqB0B01);
+    const QByteArray bBlock = StreamBlockOf(bytes, QuarterReportIdBase + rqB0B01);
     EXPECT_EQ(bBlock.mid(256, 10), QByteArray::fromHex("0800b3d0b0fcb9a4b3cc")) << "the first name in GBK";
     QByteArray annual;
     QBuffer out(&annual);
     out.open(QIODevice::WriteOnly);
     WriteCoverBlock(*w.Info(), &out);
-    EXPECT_EQ(BlockOf(bytes, QuarterReportIdBase).size(), annual.size() - 2) << "no office and consolidated flags";
+    EXPECT_EQ(StreamBlockOf(bytes, QuarterReportIdBase).size(), annual.size() - 2) << "no office and consolidated flags";
 }
 
 TEST(NonresQuarterForms, DeemedFormBlanksTheOtherMethodsSections)
