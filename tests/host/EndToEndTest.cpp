@@ -149,11 +149,7 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
         ASSERT_TRUE(NewReturn(run));
-        {
-            TModalDriver driver({ChooseFile(FilePath(QStringLiteral("p.zip")))});
-            run.RunCommand(cmdDeclare);
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.RunCommand(cmdDeclare, {ChooseFile(FilePath(QStringLiteral("p.zip")))});
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
         // The list shows the new status once the user is back on it.
         run.window->WinPages()->setCurrentIndex(0);
@@ -306,7 +302,7 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
         run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
         ASSERT_TRUE(NewReturn(run));
         TDeclareRec* decl = run.OpenDecl();
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());  // real message boxes from here on
+        StopAnsweringMessages();  // real message boxes from here on
         auto count = [&](std::int32_t first, std::int32_t last) {
             int n = 0;
             for (TQvReportData* data : *decl->ReportDataList) {
@@ -500,11 +496,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
             EXPECT_EQ(driver.StepsLeft(), 0);
         }
         ASSERT_TRUE(NewReturn(run));
-        {
-            TModalDriver driver({picture("properties")});
-            run.RunCommand(cmdProperties);
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.RunCommand(cmdProperties, {picture("properties")});
         picture("editwin")(run.window);
         run.window->WinPages()->setCurrentIndex(0);
         picture("manager")(run.window);
@@ -548,11 +540,12 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
         ASSERT_TRUE(NewReturn(run));
         // The filling date in the properties, then income and costs in their schedules.
-        run.Drive({Accept([](QDialog* dialog) {
-                      dialog->findChild<QCheckBox*>(QStringLiteral("rdRepDateSet"))->setChecked(true);
-                      dialog->findChild<QDateEdit*>(QStringLiteral("rdRepDate"))->setDate(QDate(2009, 3, 31));
-                  })},
-                  [&] { run.RunCommand(cmdProperties); });
+        run.RunCommand(cmdProperties, {Accept([](QDialog* dialog) {
+                           if (auto* set = Usable<QCheckBox>(dialog, QStringLiteral("rdRepDateSet")))
+                               set->setChecked(true);
+                           if (auto* date = Usable<QDateEdit>(dialog, QStringLiteral("rdRepDate")))
+                               date->setDate(QDate(2009, 3, 31));
+                       })});
         EXPECT_EQ(run.Book()->NumberRC(6, 2), DateToSerial(QDate(2009, 3, 31))) << "the cover shows the new date";
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日"));
@@ -1015,7 +1008,7 @@ TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
         EXPECT_TRUE(historyCommandsShown());
         EXPECT_EQ(run.Book()->NumberRC(4, 1), LastYear) << "the history view shows this year first";
         run.TypeIntoCell(6, 2, QStringLiteral("-300"));
-        run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
+        run.RunCommand(cmdLossSchedule);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 4), -300);
 
         // Investment income on the main form: with the foreign income 1400 after adjustments,
@@ -1061,9 +1054,9 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.NewTaxpayer(company, QStringLiteral("350203777888999"), QStringLiteral("350203"));
         ASSERT_TRUE(NewReturn(run));
         // A new return carries the set: off, then on again by its commands.
-        run.Drive({}, [&] { run.RunCommand(cmdClearRelatedParty); });
+        run.RunCommand(cmdClearRelatedParty);
         EXPECT_FALSE(hasTables(run));
-        run.Drive({}, [&] { run.RunCommand(cmdAddRelatedParty); });
+        run.RunCommand(cmdAddRelatedParty);
         ASSERT_TRUE(hasTables(run));
 
         // Two related parties: one by its country's code and relation letters, one by its name.
@@ -1128,7 +1121,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(21, 10), 30) << "the grand total at once";
         // An outward investment: a second table added by its command and shown at once, its
         // enterprise, a held share and the dividends typed; the table takes the enterprise's name.
-        run.Drive({}, [&] { run.RunCommand(cmdNewForeignInvestment); });
+        run.RunCommand(cmdNewForeignInvestment);
         run.TypeIntoCell(7, 2, QStringLiteral("Lion Holdings Pte"));
         run.TypeIntoCell(16, 7, QStringLiteral("5000"));
         WaitFor([] { return false; }, 200);
@@ -1152,8 +1145,8 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
 
         // Filed again without the set: the tables are gone.
-        run.Drive({}, [&] { run.RunCommand(cmdUndoDeclared); });
-        run.Drive({}, [&] { run.RunCommand(cmdClearRelatedParty); });
+        run.RunCommand(cmdUndoDeclared);
+        run.RunCommand(cmdClearRelatedParty);
         EXPECT_FALSE(hasTables(run));
         run.FocusGrid();
         run.Drive({ChooseFile(withoutSet)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
@@ -1245,7 +1238,7 @@ TEST_F(EndToEndTest, LedgersAreAddedFilledKeptAndDeletedThroughTheirMenu)
 
         // The inventory ledger deleted from the menu, named by its entry, after the warning.
         run.Drive({}, [&] { run.ClickPanelEntry(ledgers, stock); });
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         run.Drive({Answer(QMessageBox::Warning, QMessageBox::Ok)},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("删除 ") + stock); });
         EXPECT_EQ(added(), (QStringList{titled}));

@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 QStringList StubModuleNames() { return RequiredModuleNames() << QStringLiteral("actlog"); }
 
@@ -64,9 +65,25 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+bool WaitForCommandEnd(int timeoutMs)
+{
+    // Two rounds: what the command posts while it ends is handled in the second.
+    for (int round = 0; round < 2; ++round) {
+        auto reached = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+        if (!WaitFor([&] { return *reached && !QApplication::activeModalWidget(); }, timeoutMs))
+            return false;
+    }
+    return true;
+}
+
 int RunProgramWith(const QString& programFolder,
                    const std::function<void(TQuivantMainForm* window, TTaxpayerManager* manager)>& work)
 {
+    // What the program's main does before it runs the host: the translations and the locale of
+    // its users (once: they stay for the process, as in the program).
+    static const bool translated = InstallChineseTranslations();
+    Q_UNUSED(translated);
     THostOptions options;
     options.ProgramFolder = programFolder;
     options.MinimumSplashMs = 0;

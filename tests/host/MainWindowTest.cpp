@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -312,7 +312,7 @@ TEST(Screenshot, MainWindowWithTheAboutDialog)
     };
     AutoAnswerMessages(QMessageBox::Ok);
     EXPECT_EQ(RunHost(options), ExitNormal);
-    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    StopAnsweringMessages();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(TestOutputPath(QStringLiteral("host-main-about.png"))));
 }

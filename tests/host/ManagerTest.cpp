@@ -102,7 +102,7 @@ protected:
     void TearDown() override
     {
         Close();
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         qApp->setProperty(ManagerNextPeriodProperty, QVariant());
         qApp->setProperty(ManagerNoteCountProperty, QVariant());
         qputenv("QVDECLARE_DATA", m_savedData);

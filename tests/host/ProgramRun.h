@@ -46,16 +46,15 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 inline TModalDriver::TStep FillTaxpayer(const QList<std::pair<QString, QString>>& fields)
 {
     return [=](QWidget* window) {
-        for (const auto& [field, value] : fields) {
-            auto* edit = window->findChild<QLineEdit*>(field);
-            ASSERT_NE(edit, nullptr) << field.toStdString();
-            edit->setText(value);
-        }
-        window->findChild<QAbstractButton*>(QStringLiteral("OkButton"))->click();
+        for (const auto& [field, value] : fields)
+            if (auto* edit = Usable<QLineEdit>(window, field))
+                edit->setText(value);
+        ConfirmDialog(window);
     };
 }
 
-// A step that accepts a dialog, after `prepare` set it up.
+// A step that confirms a dialog with its OK button, after `prepare` set it up; the test fails
+// when the button is missing or disabled (the dialog is then closed unchanged).
 inline TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
 {
     return [prepare](QWidget* window) {
@@ -63,19 +62,20 @@ inline TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
         ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
         if (prepare)
             prepare(dialog);
-        dialog->accept();
+        if (dialog->isVisible() && !ConfirmDialog(dialog))
+            dialog->reject();
     };
 }
 
-// A step that checks a message box's icon and answers it with `button`.
+// A step that checks a message box's icon and answers it with a click on `button`.
 inline TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardButton button)
 {
     return [=](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
         ASSERT_NE(box, nullptr) << window->metaObject()->className();
         EXPECT_EQ(box->icon(), icon) << box->text().toStdString();
-        ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
-        box->button(button)->click();
+        if (!ClickEnabled(box->button(button), box->text()))
+            box->reject();
     };
 }
 
@@ -85,21 +85,23 @@ inline TModalDriver::TStep ChoosePdfPrinter(const QString& pdf)
     return [pdf](QWidget* window) {
         auto* dialog = qobject_cast<QPrintDialog*>(window);
         ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        ASSERT_NE(printers, nullptr);
-        printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
-        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
-        dialog->accept();
+        if (auto* printers = Usable<QComboBox>(dialog, QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+        if (auto* name = Usable<QLineEdit>(dialog, QStringLiteral("filename")))
+            name->setText(pdf);
+        if (!ConfirmDialog(dialog))
+            dialog->reject();
     };
 }
 
-// A step that closes a dialog unchanged.
+// A step that closes a dialog unchanged with its cancel button.
 inline TModalDriver::TStep Reject(const char* className)
 {
     return [className](QWidget* window) {
         EXPECT_STREQ(window->metaObject()->className(), className);
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
+        if (!CancelDialog(window))
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
     };
 }
 
@@ -175,30 +177,69 @@ public:
                     captions << heading->text();
         return captions;
     }
-    // Runs a command of the open declaration as its menu item does.
-    void RunCommand(int index)
+    // Runs a command of the open declaration as the user does: a click on its entry in the
+    // menus of the menu bar or on its toolbar button (which must be enabled), or its key where
+    // neither shows it; its windows are worked through `steps`.
+    void RunCommand(int index, const QList<TModalDriver::TStep>& steps = {})
     {
         TDeclareRec* decl = OpenDecl();
         ASSERT_NE(decl, nullptr);
         auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
         ASSERT_NE(kind, nullptr);
         IReportAction* command = kind->GetAction(decl, index);
-        ASSERT_NE(command, nullptr);
-        QAction* action = command->ActionObject();
-        ASSERT_TRUE(action->isEnabled()) << index;
-        action->trigger();
+        ASSERT_NE(command, nullptr) << index;
+        const QString caption = command->Caption();
+        if (auto* bar = Widget<QMenuBar>("stbMainMenu"); bar && bar->isVisible())
+            for (QAction* heading : bar->actions())
+                if (QList<QAction*> path = heading->isVisible() ? MenuPath(heading, caption) : QList<QAction*>(); !path.isEmpty()) {
+                    Drive(steps, [&] { ClickMenuPath(bar, path); });
+                    return;
+                }
+        for (const char* name : {"stbMain", "stbReport"})
+            if (auto* bar = Widget<QToolBar>(name); bar && bar->isVisible())
+                if (QAction* button = EntryOf(bar, command->ShortCaption().isEmpty() ? caption : command->ShortCaption())) {
+                    ASSERT_TRUE(button->isEnabled()) << caption.toStdString();
+                    Drive(steps, [&] { QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton); });
+                    return;
+                }
+        ASSERT_FALSE(command->ShortCut().isEmpty()) << "no menu entry, button or key for " << caption.toStdString();
+        FocusGrid();
+        Drive(steps, [&] { Press(command->ShortCut()); });
+    }
+    // The entries from a heading of the menu bar down to the visible entry whose caption ends
+    // with `caption`, through submenus; empty when there is none.
+    static QList<QAction*> MenuPath(QAction* heading, const QString& caption)
+    {
+        if (!heading->menu())
+            return {};
+        if (QAction* entry = EntryOf(heading->menu(), caption))
+            return {heading, entry};
+        for (QAction* sub : heading->menu()->actions())
+            if (sub->isVisible() && sub->menu())
+                if (QList<QAction*> rest = MenuPath(sub, caption); !rest.isEmpty())
+                    return QList<QAction*>{heading} + rest;
+        return {};
+    }
+    // Clicks a menu path: the heading in the menu bar, each submenu's entry as it opens, and the
+    // entry at the end, each enabled.
+    static void ClickMenuPath(QMenuBar* bar, const QList<QAction*>& path)
+    {
+        ASSERT_TRUE(path.first()->isEnabled()) << path.first()->text().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()).center());
+        for (qsizetype i = 1; i < path.size(); ++i) {
+            QMenu* menu = path[i - 1]->menu();
+            ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); })) << path[i - 1]->text().toStdString();
+            ASSERT_TRUE(path[i]->isEnabled()) << path[i]->text().toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(path[i]).center());
+        }
     }
     // A taxpayer entered through the editor (name, id, area and any further fields), then
     // selected.
     void NewTaxpayer(const QString& name, const QString& number, const QString& area,
                      const QList<std::pair<QString, QString>>& more = {})
     {
-        {
-            TModalDriver driver(
-                {FillTaxpayer(QList<std::pair<QString, QString>>{{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", area}} + more)});
-            manager->actNewTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        ClickManager(manager->actNewTaxpayer,
+                     {FillTaxpayer(QList<std::pair<QString, QString>>{{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", area}} + more)});
         Select(name);
     }
     // A new return from the list's entry `entry` of the selected taxpayer, its dialogs worked
@@ -207,12 +248,7 @@ public:
     {
         if (!SelectNode(entry))
             return false;
-        {
-            TModalDriver driver(steps);
-            manager->actNewDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-            EXPECT_EQ(driver.UnexpectedWindows(), 0);
-        }
+        ClickManager(manager->actNewDeclare, steps);
         return WaitFor([this] { return window->WinPages()->count() == 2; });
     }
     // Opens the listed return of the selected taxpayer; true once its tab is up.
@@ -220,7 +256,7 @@ public:
     {
         if (!SelectNode(caption))
             return false;
-        manager->actOpenDeclare->trigger();
+        ClickManager(manager->actOpenDeclare);
         return WaitFor([this] { return window->WinPages()->count() == 2; });
     }
     // The names of the open return's reports, in list order.
@@ -246,7 +282,8 @@ public:
         TModalDriver driver(steps);
         act();
         EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0; })) << driver.StepsLeft() << " windows did not come";
-        WaitFor([] { return false; }, 60);  // the command's last steps after its windows
+        // The command's last steps after its windows.
+        WaitForCommandEnd();
         EXPECT_EQ(driver.UnexpectedWindows(), 0);
     }
     // The menu's title in the menu bar, then the entry in the menu that opens.
@@ -256,6 +293,7 @@ public:
         ASSERT_NE(bar, nullptr);
         QAction* heading = EntryOf(bar, title);
         ASSERT_NE(heading, nullptr) << title.toStdString();
+        ASSERT_TRUE(heading->isEnabled()) << title.toStdString();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
         QMenu* menu = heading->menu();
         ASSERT_TRUE(menu && WaitFor([menu] { return menu->isVisible(); })) << title.toStdString();
@@ -273,6 +311,7 @@ public:
         ASSERT_NE(bar, nullptr);
         QAction* item = EntryOf(bar, caption);
         ASSERT_NE(item, nullptr) << caption.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << caption.toStdString();
         QTest::mouseClick(bar->widgetForAction(item), Qt::LeftButton);
     }
     // An entry of the report panel on the left, after a click on its group's heading.
@@ -280,15 +319,77 @@ public:
     {
         auto* panel = Widget<QWidget>("rgbReplist");
         ASSERT_NE(panel, nullptr);
+        bool grouped = false;
         for (QPushButton* heading : panel->findChildren<QPushButton*>())
-            if (heading->isVisible() && heading->text() == group)
+            if (heading->isVisible() && heading->text() == group) {
                 QTest::mouseClick(heading, Qt::LeftButton);
+                grouped = true;
+            }
+        ASSERT_TRUE(grouped) << "no panel group " << group.toStdString();
         for (QToolButton* entry : panel->findChildren<QToolButton*>())
             if (entry->isVisible() && entry->text() == caption) {
-                QTest::mouseClick(entry, Qt::LeftButton);
+                ClickEnabled(entry, QStringLiteral("the panel entry ") + caption);
                 return;
             }
         ADD_FAILURE() << "no panel entry " << caption.toStdString();
+    }
+    // A command of the current cell from the bar the window shows over it: its button, or an
+    // entry of the drop-down of its button.
+    void ClickCellCommand(const QString& caption)
+    {
+        auto* bar = Widget<QToolBar>("rpCellHint");
+        ASSERT_TRUE(bar && bar->isVisible()) << "no commands over the cell for " << caption.toStdString();
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!action->isVisible() || !button)
+                continue;
+            if (!action->menu() && action->text().remove(u'&').contains(caption)) {
+                ClickEnabled(button, caption);
+                return;
+            }
+            if (QAction* item = action->menu() ? EntryOf(action->menu(), caption) : nullptr) {
+                // The button's drop-down runs its own loop until one of its entries is clicked.
+                QMenu* menu = action->menu();
+                QTimer picker;
+                QObject::connect(&picker, &QTimer::timeout, [&] {
+                    if (menu->isVisible()) {
+                        picker.stop();
+                        EXPECT_TRUE(item->isEnabled()) << caption.toStdString();
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                    }
+                });
+                picker.start(20);
+                ClickEnabled(button, caption);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no command " << caption.toStdString() << " over the cell";
+    }
+    // A command of the taxpayer manager through its toolbar button, or else its entry in the
+    // manager's menus; its windows are worked through `steps`.
+    void ClickManager(QAction* command, const QList<TModalDriver::TStep>& steps = {})
+    {
+        ASSERT_NE(command, nullptr);
+        window->WinPages()->setCurrentIndex(0);
+        for (QToolBar* bar : manager->findChildren<QToolBar*>())
+            if (auto* button = bar->isVisible() ? bar->widgetForAction(command) : nullptr; button && button->isVisible()) {
+                ASSERT_TRUE(command->isEnabled()) << command->text().toStdString();
+                Drive(steps, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+                return;
+            }
+        QMenuBar* bar = manager->menuBar();
+        for (QAction* heading : bar ? bar->actions() : QList<QAction*>())
+            if (heading->isVisible() && heading->menu() && heading->menu()->actions().contains(command)) {
+                ASSERT_TRUE(command->isEnabled()) << command->text().toStdString();
+                Drive(steps, [&] {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
+                    QMenu* menu = heading->menu();
+                    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+                });
+                return;
+            }
+        ADD_FAILURE() << "no button or menu entry for " << command->text().toStdString();
     }
     // The captions of the report panel's entries in view (a separator line has none).
     QStringList PanelEntries() const
@@ -317,21 +418,31 @@ public:
         QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
     }
     // Types `text` into the cell of the open report as the user does: the cell selected, the keys,
-    // and Enter, which moves on and so counts the number at once.
-    void TypeIntoCell(int row, int col, const QString& text, bool enter = true)
+    // and Enter, which moves on and so counts the number at once. The test fails when the cell
+    // takes no typing (its editor does not open); true when the cell took the value (false while
+    // the cell still holds an edit the report refused, or without Enter).
+    bool TypeIntoCell(int row, int col, const QString& text, bool enter = true)
     {
         FocusGrid();
-        Book()->SetActiveCell(row, col);
+        TF1Book* book = Book();
+        book->SetActiveCell(row, col);
         // The first key opens the cell's editor, which takes the rest.
-        for (const QChar c : text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
             if (c.toLatin1())
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
             else  // a character no key gives: typed through an input method
                 QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            if (i == 0 && !book->IsEditing()) {
+                ADD_FAILURE() << "the cell R" << row << "C" << col << " takes no typing";
+                return false;
+            }
         }
-        if (enter)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        WaitFor([] { return false; }, 30);
+        if (!enter)
+            return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        WaitForCommandEnd();
+        return !book->IsEditing();
     }
     // The texts of the check list below the grid, without their numbers: those under one of its
     // roots (0 errors, 1 doubts, 2 tips), or under all of them.
@@ -345,20 +456,25 @@ public:
                         texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
         return texts;
     }
+    // Closes the open return from the system menu (its key while the menu bar is hidden).
     void CloseTab()
     {
-        auto* close = EditForm() ? EditForm()->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
-        ASSERT_NE(close, nullptr);
-        close->trigger();
+        ASSERT_NE(EditForm(), nullptr);
+        auto* bar = Widget<QMenuBar>("stbMainMenu");
+        if (bar && bar->isVisible()) {
+            Drive({}, [&] { ClickMenu(QStringLiteral("系统"), QStringLiteral("关闭报表")); });
+        } else {
+            FocusGrid();
+            Drive({}, [&] { Press(QKeySequence(Qt::CTRL | Qt::Key_F4)); });
+        }
         EXPECT_TRUE(WaitFor([this] { return window->WinPages()->count() == 1; }));
     }
 };
 
-// Types `text` into the cell of the open report as the user does: the cell selected, the keys,
-// and Enter, which moves on and so counts the number at once.
-inline void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
+// Types `text` into the cell of the open report as the user does (TProgramRun::TypeIntoCell).
+inline bool TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
 {
-    run.TypeIntoCell(row, col, text, enter);
+    return run.TypeIntoCell(row, col, text, enter);
 }
 
 // Runs the program of `folder` and `work` in it once the main window is up; closes it after. A
@@ -385,15 +501,14 @@ protected:
     {
         m_savedData = qgetenv("QVDECLARE_DATA");
         qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
-        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams", "codebook", "qvsheet",
-                                                                        "qvsheetview"} + m_returns)
+        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams"} + m_returns)
             folder.AddModule(name);
         AutoAnswerMessages(QMessageBox::Yes);
         ClearShownMessages();
     }
     void TearDown() override
     {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         qputenv("QVDECLARE_DATA", m_savedData);
     }
 

@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         QApplication::setApplicationDisplayName(QStringLiteral("Pellago·企业版"));
     }
 };

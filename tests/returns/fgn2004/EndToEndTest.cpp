@@ -166,7 +166,7 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         // Declared as a filing package (Ctrl+M), then confirmed as it stands.
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
-        run.Drive({}, [&] { run.RunCommand(4); });
+        run.RunCommand(4);
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
         run.CloseTab();
     }), ExitNormal);

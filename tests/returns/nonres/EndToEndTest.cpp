@@ -174,7 +174,7 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
         run.Drive({}, [&] { run.ClickButton(QStringLiteral("盈亏")); });
         EXPECT_EQ(run.Book()->NumberRC(4, 1), year) << "the history page shows this year first";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 2), -20000) << "the typed loss is in the history";
-        run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
+        run.RunCommand(cmdLossSchedule);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 4), -20000);
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）")); });
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 5), 500000) << "line 1 from the detail schedule";

@@ -20,6 +20,8 @@ namespace {
 
 const QString QuarterlyEntry = QStringLiteral("新建〔企业所得税季报〕");
 const QString WithholdingEntry = QStringLiteral("新建〔扣缴所得税报告表〕");
+// The report panel's group of a declaration's reports.
+const QString Reports = QStringLiteral("申报报表");
 
 // Command numbers of a prepayment declaration.
 constexpr int CmdSave = 1;
@@ -30,13 +32,21 @@ constexpr int CmdImport = 6;
 constexpr int CmdProperties = 15;
 constexpr int CmdInsertRow = 17;
 
+// The period of a new return: the year and the quarter (or month) in the properties dialog.
+void ChoosePeriod(QWidget* window, int year, int quarter)
+{
+    if (auto* years = Usable<QSpinBox>(window, QStringLiteral("Session1")))
+        years->setValue(year);
+    if (auto* quarters = Usable<QComboBox>(window, QStringLiteral("Session2")))
+        quarters->setCurrentIndex(quarter - 1);
+}
+
 // The properties dialog of a quarterly return, for a quarter of a year.
 TModalDriver::TStep ChooseQuarter(int year, int quarter)
 {
     return [=](QWidget* window) {
-        window->findChild<QSpinBox*>(QStringLiteral("Session1"))->setValue(year);
-        window->findChild<QComboBox*>(QStringLiteral("Session2"))->setCurrentIndex(quarter - 1);
-        window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        ChoosePeriod(window, year, quarter);
+        ConfirmDialog(window);
     };
 }
 
@@ -44,40 +54,40 @@ TModalDriver::TStep ChooseQuarter(int year, int quarter)
 TModalDriver::TStep ChooseHeadOffice(int year, int quarter)
 {
     return [=](QWidget* window) {
-        window->findChild<QSpinBox*>(QStringLiteral("Session1"))->setValue(year);
-        window->findChild<QComboBox*>(QStringLiteral("Session2"))->setCurrentIndex(quarter - 1);
-        window->findChild<QCheckBox*>(QStringLiteral("cbBranch"))->click();
-        window->findChild<QCheckBox*>(QStringLiteral("cbKuadiqu"))->click();
-        window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        ChoosePeriod(window, year, quarter);
+        for (const QString& box : {QStringLiteral("cbBranch"), QStringLiteral("cbKuadiqu")})
+            ClickEnabled(Usable<QCheckBox>(window, box), box);
+        ConfirmDialog(window);
     };
 }
 
 TModalDriver::TStep ChooseDay(QDate day)
 {
     return [=](QWidget* window) {
-        window->findChild<QDateEdit*>(QStringLiteral("edSession"))->setDate(day);
-        window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        if (auto* date = Usable<QDateEdit>(window, QStringLiteral("edSession")))
+            date->setDate(day);
+        ConfirmDialog(window);
     };
 }
 
-// A folder chosen in the folder dialog.
 // A country in the area picker, found by its search field.
 TModalDriver::TStep PickCountry(const QString& search)
 {
     return [=](QWidget* window) {
-        window->findChild<QLineEdit*>(QStringLiteral("rzeFind"))->setText(search);
-        window->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        if (auto* find = Usable<QLineEdit>(window, QStringLiteral("rzeFind")))
+            find->setText(search);
+        ConfirmDialog(window);
     };
 }
 
 TModalDriver::TStep PickCurrency(const QString& code)
 {
     return [=](QWidget* window) {
-        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvWB"));
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->text(0) == code)
-                list->setCurrentItem(list->topLevelItem(i));
-        window->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        if (auto* list = Usable<QTreeWidget>(window, QStringLiteral("lvWB")))
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(0) == code)
+                    list->setCurrentItem(list->topLevelItem(i));
+        ConfirmDialog(window);
     };
 }
 
@@ -89,12 +99,6 @@ TModalDriver::TStep ChooseFolder(const QString& folder)
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
         ChooseFile(folder)(window);
     };
-}
-
-void Key(QWidget* target, int key, const QString& text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
 }
 
 // One run of the program.
@@ -109,56 +113,15 @@ public:
         if (!node)
             return false;
         manager->vtDeclares()->setCurrentItem(node);
-        TModalDriver driver(std::move(steps));
-        command->trigger();
-        EXPECT_EQ(driver.StepsLeft(), 0);
-        EXPECT_EQ(driver.UnexpectedWindows(), 0);
+        Drive(steps, [&] { command->trigger(); });
         return WaitFor([this] { return window->WinPages()->count() == 2; });
     }
-    // Types a text into a cell as the user does: the first key opens the cell's editor.
-    void Type(int row, int col, const QString& text)
+    // A key pressed in a cell whose entry is a picker; the picker's dialog goes through `steps`.
+    void Pick(int row, int col, const QList<TModalDriver::TStep>& steps)
     {
+        FocusGrid();
         Book()->SetActiveCell(row, col);
-        QWidget* view = EditForm()->findChild<QWidget*>(QStringLiteral("ReportBookView"));
-        ASSERT_NE(view, nullptr);
-        Key(view, 0, text.left(1));
-        auto* editor = view->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor && editor->isVisible()) << "no cell editor at " << row << "," << col;
-        editor->setText(text);
-        emit editor->textEdited(text);
-        Key(editor, Qt::Key_Return);
-    }
-    // Presses a key in a cell whose entry is a picker; the picker's dialog goes through `steps`.
-    void Pick(int row, int col, QList<TModalDriver::TStep> steps)
-    {
-        Book()->SetActiveCell(row, col);
-        TModalDriver driver(std::move(steps));
-        Key(EditForm()->findChild<QWidget*>(QStringLiteral("ReportBookView")), 0, QStringLiteral("x"));
-        EXPECT_EQ(driver.StepsLeft(), 0);
-    }
-    // Runs the window's command (a report, a cell's command or one of its drop-down) whose
-    // caption holds `caption`.
-    void RunWindowCommand(const QString& caption)
-    {
-        for (QAction* action : EditForm()->findChildren<QAction*>())
-            if (action->text().contains(caption)) {
-                action->trigger();
-                // The window runs a clicked entry's command from the event loop.
-                WaitFor([] { return false; }, 60);
-                return;
-            }
-        ADD_FAILURE() << "no cell command " << caption.toStdString();
-    }
-    void Run(int command, QList<TModalDriver::TStep> steps = {})
-    {
-        auto* kind = QvQuery<IQvDeclare2>(OpenDecl()->Declare);
-        IReportAction* report = kind->GetAction(OpenDecl(), command);
-        ASSERT_NE(report, nullptr) << command;
-        QAction* action = report->ActionObject();
-        ASSERT_TRUE(action->isEnabled()) << command;
-        TModalDriver driver(std::move(steps));
-        action->trigger();
-        EXPECT_EQ(driver.StepsLeft(), 0) << command;
+        Drive(steps, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_X); });
     }
 };
 
@@ -189,10 +152,10 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
         ASSERT_EQ(run.OpenDecl()->Caption, q1);
         EXPECT_EQ(run.ReportNames(), QStringList{"企业所得税月(季)度纳税申报表（A类）"});
         EXPECT_TRUE(run.window->WinPages()->tabText(1).contains(q1));
-        run.Type(7, 6, QStringLiteral("1000"));
+        run.TypeIntoCell(7, 6, QStringLiteral("1000"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 7), 1000);
         EXPECT_EQ(run.OpenDecl()->Modified, 1);
-        run.Run(CmdSave);
+        run.RunCommand(CmdSave);
         EXPECT_EQ(run.OpenDecl()->Modified, 0);
         WaitFor([] { return false; }, 300);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("prepay-quarter.png"))));
@@ -201,12 +164,12 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseQuarter(2013, 2)}));
         ASSERT_EQ(run.OpenDecl()->Caption, q2);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 7), 1000) << "the year to date starts from the first quarter";
-        run.Type(7, 6, QStringLiteral("500"));
+        run.TypeIntoCell(7, 6, QStringLiteral("500"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 7), 1500);
 
         // Guangdong outside Shenzhen files into a folder named by the return.
         ClearShownMessages();
-        run.Run(CmdDeclare, {ChooseFolder(files.path())});
+        run.RunCommand(CmdDeclare, {ChooseFolder(files.path())});
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("请把该文件夹完整复制到税务机关进行申报。")))
             << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared) << "filing leaves the status";
@@ -238,16 +201,16 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
         run.NewTaxpayer(QStringLiteral("天津海港物流有限公司"), QStringLiteral("120101222333444"), QStringLiteral("120101"));
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseHeadOffice(2013, 1)}));
         EXPECT_EQ(run.ReportNames(), (QStringList{"企业所得税月(季)度纳税申报表（A类）", "2011版企业所得税汇总纳税分支机构分配表"}));
-        run.Type(9, 6, QStringLiteral("40000"));  // profit of the quarter
+        run.TypeIntoCell(9, 6, QStringLiteral("40000"));  // profit of the quarter
         TF1Book* book = run.Book();
         EXPECT_DOUBLE_EQ(book->NumberRC(20, 7), 10000);
         EXPECT_DOUBLE_EQ(book->NumberRC(31, 6), 2500);
         EXPECT_DOUBLE_EQ(book->NumberRC(33, 6), 5000);
 
-        run.RunWindowCommand(QStringLiteral("2011版企业所得税汇总纳税分支机构分配表"));
+        run.Drive({}, [&] { run.ClickPanelEntry(Reports, QStringLiteral("2011版企业所得税汇总纳税分支机构分配表")); });
         ASSERT_EQ(run.OpenDecl()->EditWindow->GetCurrentReport(), run.OpenDecl()->ReportDataList->at(1));
         book->SetActiveCell(6, 3);
-        run.RunWindowCommand(QStringLiteral("自动过录"));
+        run.Drive({}, [&] { run.ClickCellCommand(QStringLiteral("自动过录")); });
         EXPECT_DOUBLE_EQ(book->NumberRC(6, 3), 10000);
         EXPECT_DOUBLE_EQ(book->NumberRC(6, 4), 2500);
         EXPECT_DOUBLE_EQ(book->NumberRC(6, 8), 5000);
@@ -255,32 +218,32 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
             const char *id, *name, *income, *wages, *assets;
         } branches[] = {{"440106000000001", "番禺分公司", "600", "100", "300"}, {"440106000000002", "花都分公司", "400", "300", "100"}};
         for (int i = 0; i < 2; ++i) {
-            run.Type(9 + i, 2, QString::fromLatin1(branches[i].id));
-            run.Type(9 + i, 3, QString::fromUtf8(branches[i].name));
-            run.Type(9 + i, 4, QString::fromLatin1(branches[i].income));
-            run.Type(9 + i, 5, QString::fromLatin1(branches[i].wages));
-            run.Type(9 + i, 6, QString::fromLatin1(branches[i].assets));
+            run.TypeIntoCell(9 + i, 2, QString::fromLatin1(branches[i].id));
+            run.TypeIntoCell(9 + i, 3, QString::fromUtf8(branches[i].name));
+            run.TypeIntoCell(9 + i, 4, QString::fromLatin1(branches[i].income));
+            run.TypeIntoCell(9 + i, 5, QString::fromLatin1(branches[i].wages));
+            run.TypeIntoCell(9 + i, 6, QString::fromLatin1(branches[i].assets));
         }
         EXPECT_DOUBLE_EQ(book->NumberRC(9, 8), 0.5225);
         EXPECT_DOUBLE_EQ(book->NumberRC(9, 9), 2612.5);
         EXPECT_DOUBLE_EQ(book->NumberRC(10, 9), 2387.5);
         EXPECT_DOUBLE_EQ(book->NumberRC(19, 9), 5000) << "the total";
-        run.Run(CmdSave);
+        run.RunCommand(CmdSave);
 
         // Back on the A form, its values are still there.
-        run.RunWindowCommand(QStringLiteral("企业所得税月(季)度纳税申报表（A类）"));
+        run.Drive({}, [&] { run.ClickPanelEntry(Reports, QStringLiteral("企业所得税月(季)度纳税申报表（A类）")); });
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 6), 40000);
 
         // Discarding goes back to what was saved.
-        run.Type(9, 6, QStringLiteral("1"));
+        run.TypeIntoCell(9, 6, QStringLiteral("1"));
         AutoAnswerMessages(QMessageBox::Ok);
-        run.Run(CmdDiscard);
+        run.RunCommand(CmdDiscard);
         AutoAnswerMessages(QMessageBox::Yes);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 6), 40000);
         EXPECT_EQ(run.OpenDecl()->Modified, 0);
 
         // No longer a head office: the allocation table and the head office's shares go.
-        run.Run(CmdProperties, {[](QWidget* window) {
+        run.RunCommand(CmdProperties, {[](QWidget* window) {
                     window->findChild<QCheckBox*>(QStringLiteral("cbBranch"))->click();
                     window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
                 }});
@@ -304,20 +267,20 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
         TF1Book* book = run.Book();
         const int rows = book->MaxRow();
         book->SetActiveCell(9, 2);
-        run.Run(CmdInsertRow);
+        run.RunCommand(CmdInsertRow);
         EXPECT_EQ(book->MaxRow(), rows + 1);
-        run.Type(8, 1, QStringLiteral("110105199001011234"));
-        run.Type(8, 2, QStringLiteral("Acme Inc."));
+        run.TypeIntoCell(8, 1, QStringLiteral("110105199001011234"));
+        run.TypeIntoCell(8, 2, QStringLiteral("Acme Inc."));
         // Country, income item and currency are picked, not typed.
         run.Pick(8, 3, {PickCountry(QStringLiteral("usa"))});
         EXPECT_EQ(book->TextRC(8, 3), "840 美国");
         book->SetActiveCell(8, 4);
-        run.RunWindowCommand(QStringLiteral("技术费"));
+        run.Drive({}, [&] { run.ClickCellCommand(QStringLiteral("技术费")); });
         EXPECT_EQ(book->TextRC(8, 4), "技术费");
         run.Pick(8, 9, {PickCurrency(QStringLiteral("840"))});
         EXPECT_EQ(book->TextRC(8, 9), "840 美元");
-        run.Type(8, 11, QStringLiteral("6.5"));
-        run.Type(8, 10, QStringLiteral("100"));
+        run.TypeIntoCell(8, 11, QStringLiteral("6.5"));
+        run.TypeIntoCell(8, 10, QStringLiteral("100"));
         EXPECT_DOUBLE_EQ(book->NumberRC(8, 12), 650);
         // The rate typed is remembered for the currency and offered with it.
         run.Pick(9, 9, {PickCurrency(QStringLiteral("840"))});
@@ -326,14 +289,14 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
             book->SetTextRC(9, col, QString());
         for (int col : {9, 10, 11, 12, 13})
             book->SetTextRC(8, col, QString());
-        run.Type(8, 8, QStringLiteral("1000"));
-        run.Type(8, 14, QStringLiteral("100"));
-        run.Type(8, 16, QStringLiteral("0.1"));
+        run.TypeIntoCell(8, 8, QStringLiteral("1000"));
+        run.TypeIntoCell(8, 14, QStringLiteral("100"));
+        run.TypeIntoCell(8, 16, QStringLiteral("0.1"));
         EXPECT_DOUBLE_EQ(book->NumberRC(8, 15), 900);
         EXPECT_DOUBLE_EQ(book->NumberRC(8, 17), 90);
-        run.Run(CmdSave);
+        run.RunCommand(CmdSave);
         // Another city files a package through the save dialog.
-        run.Run(CmdDeclare, {ChooseFile(package)});
+        run.RunCommand(CmdDeclare, {ChooseFile(package)});
         run.CloseTab();
     }), ExitNormal);
     const QStringList entries = ZipEntries(package);
@@ -359,25 +322,25 @@ TEST_F(PrepayEndToEnd, AReturnExportedToXmlIsImportedIntoAnotherTaxpayers)
     EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.NewTaxpayer(QStringLiteral("北京星河商贸有限公司"), QStringLiteral("110105123456789"), QStringLiteral("110105"));
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseQuarter(2013, 1)}));
-        run.Type(7, 6, QStringLiteral("2500"));
-        run.Run(CmdExport, {ChooseFile(exported)});
+        run.TypeIntoCell(7, 6, QStringLiteral("2500"));
+        run.RunCommand(CmdExport, {ChooseFile(exported)});
         EXPECT_EQ(QString::fromLatin1(ReadWholeFile(exported).left(38)), "<?xml version=\"1.0\" encoding=\"GB2312\"?");
         run.CloseTab();
 
         run.NewTaxpayer(QStringLiteral("天津海港物流有限公司"), QStringLiteral("120101222333444"), QStringLiteral("120101"));
         ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseQuarter(2013, 1)}));
         ClearShownMessages();
-        run.Run(CmdImport, {ChooseFile(exported)});
+        run.RunCommand(CmdImport, {ChooseFile(exported)});
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("导入数据成功"))) << ShownMessages().join(u'\n').toStdString();
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 6), 2500);
         EXPECT_EQ(run.Book()->TextRC(3, 3), "120101222333444") << "the taxpayer's own data after the import";
         EXPECT_EQ(run.OpenDecl()->Modified, 1);
-        run.Run(CmdSave);
+        run.RunCommand(CmdSave);
 
         // A file that is no declaration changes nothing.
         WriteWholeFile(files.filePath(QStringLiteral("other.xml")), "<?xml version=\"1.0\"?><Other/>");
         ClearShownMessages();
-        run.Run(CmdImport, {ChooseFile(files.filePath(QStringLiteral("other.xml")))});
+        run.RunCommand(CmdImport, {ChooseFile(files.filePath(QStringLiteral("other.xml")))});
         EXPECT_EQ(ShownMessages(), QStringList{"无法读取数据, 请检查文件内容。"});
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(7, 6), 2500);
         run.CloseTab();
