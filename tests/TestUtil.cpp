@@ -239,6 +239,17 @@ void ClearShownMessages()
     TMessageAnswerer::Instance().WithKinds.clear();
 }
 
+void ExpectMessages(const QStringList& expected, const QString& after)
+{
+    const QStringList shown = ShownMessagesWithKind();
+    bool same = shown.size() == expected.size();
+    for (qsizetype i = 0; same && i < shown.size(); ++i)
+        same = shown[i].startsWith(expected[i]);
+    EXPECT_TRUE(same) << "the messages after " << after.toStdString() << ":\n  " << shown.join(QStringLiteral("\n  ")).toStdString()
+                      << "\nexpected:\n  " << expected.join(QStringLiteral("\n  ")).toStdString();
+    ClearShownMessages();
+}
+
 bool ClickEnabled(QAbstractButton* button, const QString& what)
 {
     if (!button) {
@@ -263,6 +274,17 @@ bool ClickEnabled(QAbstractButton* button, const QString& what)
         where = button->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, button).center();
     QTest::mouseClick(button, Qt::LeftButton, {}, where);
     return true;
+}
+
+void SetChecked(QAbstractButton* button, bool checked)
+{
+    if (!button) {
+        ADD_FAILURE() << "no box to check";
+        return;
+    }
+    if (button->isChecked() != checked)
+        ClickEnabled(button, button->text());
+    EXPECT_EQ(button->isChecked(), checked) << button->text().toStdString();
 }
 
 QAbstractButton* OkButtonOf(QWidget* dialog)

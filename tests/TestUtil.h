@@ -62,6 +62,10 @@ QStringList ShownMessages();
 // "info: " (or "message: " without an icon), then the text.
 QStringList ShownMessagesWithKind();
 void ClearShownMessages();
+// Expects the message boxes shown since the last check to be these, in order, each given by its
+// kind and the start of its text ("info: 保存申报文件成功"), naming `after` in the failure; then
+// clears the list for the next check.
+void ExpectMessages(const QStringList& expected, const QString& after);
 // The property that marks a message box the answerer takes care of; drivers of modal windows
 // leave such a box alone.
 inline constexpr char AnsweredMessageProperty[] = "qvAnsweredMessage";
@@ -69,6 +73,9 @@ inline constexpr char AnsweredMessageProperty[] = "qvAnsweredMessage";
 // Clicks a button as the user does. It must be there, shown and enabled; otherwise the test fails
 // (naming `what`) and nothing is clicked. True when clicked.
 bool ClickEnabled(QAbstractButton* button, const QString& what);
+// Checks or unchecks a check box or radio button as the user does: a click where it is not so
+// already (which needs it shown and enabled).
+void SetChecked(QAbstractButton* button, bool checked = true);
 // The button that confirms a dialog (its OK: the accept button of its button box, or a button
 // named as the windows name their OK) and the one that cancels it; null when it has none.
 QAbstractButton* OkButtonOf(QWidget* dialog);

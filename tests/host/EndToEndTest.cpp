@@ -70,7 +70,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
         reportNames = run.ReportNames();
         EXPECT_TRUE(reportNames.contains(QStringLiteral("企业年度关联业务往来报告表封面"))) << reportNames.join(u',').toStdString();
         EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
-        WaitFor([] { return false; }, 300);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-declaration.png"))));
 
         // Saved through the window's command, closed, and opened again from the list.
@@ -97,36 +97,24 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
         EXPECT_EQ(run.GroupCaptions(), groups);
         run.CloseTab();
 
-        {
-            TModalDriver driver({ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
-            run.manager->actExport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actExport, {ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
         ASSERT_TRUE(QFile::exists(backup));
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actDeleteDeclare->trigger();
+        run.ClickManager(run.manager->actDeleteDeclare);
         EXPECT_EQ(run.Node(Caption), nullptr);
-        {
-            TModalDriver driver({ChooseFile(backup), [](QWidget* form) {
+        run.ClickManager(run.manager->actImport, {ChooseFile(backup), [](QWidget* form) {
                                      form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
                                      form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
                                  }});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
         run.Select(company);
         ASSERT_NE(run.Node(Caption), nullptr) << "restored from the backup";
         EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
 
         ASSERT_TRUE(run.SelectNode(Caption));
-        {
-            TModalDriver driver({ChooseFile(package)});
-            run.manager->actDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actDeclare, {ChooseFile(package)});
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actAllowDeclare->trigger();
+        run.ClickManager(run.manager->actAllowDeclare);
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
     }), ExitNormal);
 
@@ -177,7 +165,7 @@ TEST_F(EndToEndTest, TheTabsCloseButtonAsksToSaveAChangedReturn)
         AutoAnswerMessages(QMessageBox::Cancel);
         ClearShownMessages();
         close->click();
-        WaitFor([] { return false; }, 100);
+        WaitForCommandEnd();
         EXPECT_EQ(ShownMessages().size(), 1);
         EXPECT_EQ(run.window->WinPages()->count(), 2);
         AutoAnswerMessages(QMessageBox::Yes);
@@ -201,16 +189,16 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
         // Opening it again shows its tab.
         run.window->WinPages()->setCurrentIndex(0);
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actOpenDeclare->trigger();
-        WaitFor([] { return false; }, 100);
+        run.ClickManager(run.manager->actOpenDeclare);
+        WaitForCommandEnd();
         EXPECT_EQ(run.window->WinPages()->count(), 2);
         EXPECT_EQ(run.window->WinPages()->currentIndex(), 1);
 
         // Deleted while open: its tab goes with it.
         run.window->WinPages()->setCurrentIndex(0);
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actDeleteDeclare->trigger();
-        WaitFor([] { return false; }, 100);
+        run.ClickManager(run.manager->actDeleteDeclare);
+        WaitForCommandEnd();
         EXPECT_EQ(run.Node(Caption), nullptr);
         EXPECT_EQ(run.window->WinPages()->count(), 1);
 
@@ -220,8 +208,8 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
         run.Select(company);
         AutoAnswerMessages(QMessageBox::Ok);
         ClearShownMessages();
-        run.manager->actDeleteTaxpayer->trigger();
-        WaitFor([] { return false; }, 100);
+        run.ClickManager(run.manager->actDeleteTaxpayer);
+        WaitForCommandEnd();
         EXPECT_EQ(run.Store()->GetCount(), 0) << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(run.window->WinPages()->count(), 1);
     }), ExitNormal);
@@ -265,7 +253,7 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
         ASSERT_TRUE(run.SelectNode(Caption));
         {
             // A folder is asked for; a file dialog for a ZIP package would be the wrong mode.
-            TModalDriver driver({[&](QWidget* window) {
+            run.ClickManager(run.manager->actDeclare, {[&](QWidget* window) {
                 auto* dialog = qobject_cast<QFileDialog*>(window);
                 if (dialog && dialog->fileMode() == QFileDialog::Directory) {
                     ChooseFile(files.path())(window);
@@ -275,8 +263,6 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
                 if (auto* other = qobject_cast<QDialog*>(window))
                     other->reject();
             }});
-            run.manager->actDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
         }
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("请把该文件夹完整复制到税务机关进行申报。")))
@@ -490,11 +476,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
                     dialog->reject();
             };
         };
-        {
-            TModalDriver driver({picture("taxpayer")});
-            run.manager->actEditTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actEditTaxpayer, {picture("taxpayer")});
         ASSERT_TRUE(NewReturn(run));
         run.RunCommand(cmdProperties, {picture("properties")});
         picture("editwin")(run.window);
@@ -568,7 +550,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_DOUBLE_EQ(line(40), 7500.13);
         run.TypeIntoCell(39, 8, QStringLiteral("1000"));  // line 34 已预缴
         EXPECT_DOUBLE_EQ(line(40), 6500.13);
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-main-form.png"))));
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
@@ -652,7 +634,7 @@ TEST_F(EndToEndTest, TypingAfterTheWindowIsActivatedAgainGoesIntoTheGrid)
         const auto type = [&](const QString& keys) {
             for (const QChar c : keys)
                 QTest::keyClick(window, c == u'\t' ? Qt::Key_Tab : c == u'\n' ? Qt::Key_Return : Qt::Key(c.unicode()));
-            WaitFor([] { return false; }, 30);
+            WaitForCommandEnd();
         };
 
         // A click into line 4's book amount (D9) while the window is inactive, which activates
@@ -725,11 +707,11 @@ TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
             EXPECT_TRUE(notes->toPlainText().contains(QString::fromUtf8(report.notes))) << notes->toPlainText().toStdString();
             run.FocusGrid();
             run.Book()->SetActiveCell(report.row, report.col);
-            WaitFor([] { return false; }, 30);
+            WaitForCommandEnd();
             EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.help))) << cellInfo->toPlainText().toStdString();
             EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
             run.Press(QKeySequence(Qt::Key_Down));
-            WaitFor([] { return false; }, 30);
+            WaitForCommandEnd();
             EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.helpBelow))) << cellInfo->toPlainText().toStdString();
         }
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
@@ -802,7 +784,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
         // The cell button offers the two industries; the current one is checked.
         run.FocusGrid();
         run.Book()->SetActiveCell(51, 3);
-        WaitFor([] { return false; }, 30);
+        WaitForCommandEnd();
         auto* cellBar = run.Widget<QToolBar>("rpCellHint");
         ASSERT_NE(cellBar, nullptr);
         QAction* drop = EntryOf(cellBar, QStringLiteral("其他企业"));
@@ -840,7 +822,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
             << checks.join(u'\n').toStdString();
         for (const QString& text : checks)
             EXPECT_FALSE(text.startsWith(QStringLiteral("附表五中")) || text.startsWith(QStringLiteral("您在附表五中"))) << text.toStdString();
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustments.png"))));
         run.FocusGrid();
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
@@ -898,7 +880,7 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes makes it another enterprise";
         // The cell's button offers the two industries.
         run.Book()->SetActiveCell(51, 3);
-        WaitFor([] { return false; }, 30);
+        WaitForCommandEnd();
         auto* hint = run.Widget<QToolBar>("rpCellHint");
         ASSERT_NE(hint, nullptr);
         QAction* industrial = nullptr;
@@ -1069,14 +1051,14 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.TypeIntoCell(4, 6, QStringLiteral("h"));
         EXPECT_EQ(run.Book()->TextRC(3, 3), QStringLiteral("日本"));
         EXPECT_EQ(run.Book()->TextRC(3, 6), QStringLiteral("ＡＢ　　　　　　"));
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-parties.png"))));
         // A related sales counterparty picked from them with its cell button, its pricing method
         // picked as the cell's editing starts.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); });
         run.FocusGrid();
         run.Book()->SetActiveCell(17, 1);
-        WaitFor([] { return false; }, 60);
+        WaitForCommandEnd();
         run.Drive({[](QWidget* w) {
                       auto* list = w->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
                       ASSERT_NE(list, nullptr);
@@ -1124,7 +1106,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.RunCommand(cmdNewForeignInvestment);
         run.TypeIntoCell(7, 2, QStringLiteral("Lion Holdings Pte"));
         run.TypeIntoCell(16, 7, QStringLiteral("5000"));
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-investment.png"))));
         run.TypeIntoCell(56, 1, QStringLiteral("120"));
         run.TypeIntoCell(56, 5, QStringLiteral("30"));
@@ -1138,7 +1120,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.TypeIntoCell(18, 5, QStringLiteral("300"));
         run.TypeIntoCell(18, 8, QStringLiteral("200"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 3), 500);
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-summary.png"))));
         run.FocusGrid();
         run.Drive({ChooseFile(withSet)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });

@@ -65,16 +65,29 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-bool WaitForCommandEnd(int timeoutMs)
+namespace {
+// Two rounds of a call queued behind the events waiting now: what they queue while they run is
+// handled in the second.
+bool QueuedRoundsDone(int timeoutMs, const std::function<bool()>& also)
 {
-    // Two rounds: what the command posts while it ends is handled in the second.
     for (int round = 0; round < 2; ++round) {
         auto reached = std::make_shared<bool>(false);
         QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
-        if (!WaitFor([&] { return *reached && !QApplication::activeModalWidget(); }, timeoutMs))
+        if (!WaitFor([&] { return *reached && also(); }, timeoutMs))
             return false;
     }
     return true;
+}
+}  // namespace
+
+bool SettleEvents(int timeoutMs)
+{
+    return QueuedRoundsDone(timeoutMs, [] { return true; });
+}
+
+bool WaitForCommandEnd(int timeoutMs)
+{
+    return QueuedRoundsDone(timeoutMs, [] { return !QApplication::activeModalWidget(); });
 }
 
 int RunProgramWith(const QString& programFolder,
@@ -133,6 +146,6 @@ void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void SaveHelpPicture(QWidget* window, const QString& name)
 {
-    WaitFor([] { return false; }, 300);
+    SettleEvents();
     EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(name)))) << name.toStdString();
 }

@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, RemovingATabActivatesTheOneThatTookItsPlaceOrTheNewLast)
     declare.DeclareIcon = QIcon(QStringLiteral(":/icons/XCOMPANY.svg"));
     Open(QStringLiteral("四"));
     EXPECT_EQ(TabTexts(), (QStringList{"纳税人管理", "一", "二", "三", "四"}));
-    WaitFor([] { return false; }, 200);
+    SettleEvents();
     window->grab().save(TestOutputPath(QStringLiteral("host-tabs.png")));
 
     pages->setCurrentIndex(1);
@@ -295,7 +295,7 @@ TEST(Screenshot, MainWindowWithTheAboutDialog)
                 ASSERT_NE(about, nullptr);
                 EXPECT_EQ(about->KindList()->topLevelItemCount(), 1);
                 // Let both windows lay themselves out before they are drawn.
-                WaitFor([] { return false; }, 300);
+                SettleEvents();
                 QPixmap main = window->grab();
                 QPainter painter(&main);
                 const QPixmap dialog = about->grab();

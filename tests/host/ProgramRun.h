@@ -94,6 +94,12 @@ inline TModalDriver::TStep ChoosePdfPrinter(const QString& pdf)
     };
 }
 
+// The step of the restore wizard once its archive is chosen: restore, then close the wizard.
+inline TModalDriver::TStep ConfirmRestore()
+{
+    return ClickButtons({QStringLiteral("OkBtn"), QStringLiteral("CancelBtn")});
+}
+
 // A step that closes a dialog unchanged with its cancel button.
 inline TModalDriver::TStep Reject(const char* className)
 {
@@ -365,18 +371,21 @@ public:
         }
         ADD_FAILURE() << "no command " << caption.toStdString() << " over the cell";
     }
-    // A command of the taxpayer manager through its toolbar button, or else its entry in the
-    // manager's menus; its windows are worked through `steps`.
+    // A command of the taxpayer manager through its toolbar button (which may name it
+    // differently, its tip as the command's), or else its entry in the manager's menus; its
+    // windows are worked through `steps`.
     void ClickManager(QAction* command, const QList<TModalDriver::TStep>& steps = {})
     {
         ASSERT_NE(command, nullptr);
         window->WinPages()->setCurrentIndex(0);
         for (QToolBar* bar : manager->findChildren<QToolBar*>())
-            if (auto* button = bar->isVisible() ? bar->widgetForAction(command) : nullptr; button && button->isVisible()) {
-                ASSERT_TRUE(command->isEnabled()) << command->text().toStdString();
-                Drive(steps, [&] { QTest::mouseClick(button, Qt::LeftButton); });
-                return;
-            }
+            for (QAction* item : bar->isVisible() ? bar->actions() : QList<QAction*>())
+                if (QWidget* button = bar->widgetForAction(item);
+                    button && button->isVisible() && (item == command || item->toolTip() == command->toolTip())) {
+                    ASSERT_TRUE(item->isEnabled()) << command->text().toStdString();
+                    Drive(steps, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+                    return;
+                }
         QMenuBar* bar = manager->menuBar();
         for (QAction* heading : bar ? bar->actions() : QList<QAction*>())
             if (heading->isVisible() && heading->menu() && heading->menu()->actions().contains(command)) {

@@ -142,7 +142,7 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         PressOnGrid(run, "Ctrl+S");
         EXPECT_EQ(decl->Modified, 0);
         consolidated = run.ReportNames();
-        WaitFor([] { return false; }, 300);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-declaration.png"))));
         run.CloseTab();
 
@@ -359,19 +359,15 @@ TEST_F(FgnEndToEnd, APreviousVersionFileIsConvertedAndRestoredIntoTheRegister)
         run.CloseTab();
         ASSERT_TRUE(QFile::exists(old));
         AutoAnswerMessages(QMessageBox::Ok);
-        run.manager->actDeleteTaxpayer->trigger();
+        run.ClickManager(run.manager->actDeleteTaxpayer);
         AutoAnswerMessages(QMessageBox::Yes);
         ASSERT_EQ(run.Store()->GetCount(), 0);
 
         // Restored from that file: the return converts it into the register's interchange data.
-        {
-            TModalDriver driver({ChooseFile(old), [](QWidget* form) {
+        run.ClickManager(run.manager->actImport, {ChooseFile(old), [](QWidget* form) {
                                      form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
                                      form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
                                  }});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
         ASSERT_EQ(run.Store()->GetCount(), 1);
         TTaxpayerRec* taxpayer = run.Store()->GetItem(0);
         EXPECT_EQ(taxpayer->NSRSBH, number);
@@ -387,7 +383,7 @@ TEST_F(FgnEndToEnd, APreviousVersionFileIsConvertedAndRestoredIntoTheRegister)
         ASSERT_NE(restored, nullptr);
         EXPECT_EQ(restored->text(DeclareColumnStatus), QStringLiteral("已申报")) << "a year before 2007 was declared";
         run.manager->vtDeclares()->setCurrentItem(restored);
-        run.manager->actOpenDeclare->trigger();
+        run.ClickManager(run.manager->actOpenDeclare);
         ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
         EXPECT_EQ(run.ReportNames(), names);
         run.CloseTab();
@@ -409,16 +405,13 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
         PressOnGrid(run, "Ctrl+M", {ChooseFile(foreignFile)});
         run.CloseTab();
         ASSERT_TRUE(NewFgnReturn(run, 2006));
-        {
-            TModalDriver driver({FillTaxpayer({{"ZCLX", "110"}})});
-            run.manager->actEditTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"ZCLX", "110"}})});
+        run.window->WinPages()->setCurrentIndex(1);  // back to the return's tab
         PressOnGrid(run, "Ctrl+M", {ChooseFile(domesticFile)});
         run.CloseTab();
         ASSERT_TRUE(QFile::exists(foreignFile) && QFile::exists(domesticFile));
         AutoAnswerMessages(QMessageBox::Ok);
-        run.manager->actDeleteTaxpayer->trigger();
+        run.ClickManager(run.manager->actDeleteTaxpayer);
         AutoAnswerMessages(QMessageBox::Yes);
         ASSERT_TRUE(RegisterRows().isEmpty());
 
@@ -431,9 +424,8 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
         const auto restore = [&](const QString& file, const QString& reason) {
             const QStringList before = RegisterRows();
             ClearShownMessages();
-            TModalDriver driver({ChooseFile(file), confirmRestore});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 1) << "the restore lists nothing";
+            // The file is chosen; the restore lists nothing (no further window comes).
+            run.ClickManager(run.manager->actImport, {ChooseFile(file)});
             EXPECT_EQ(RegisterRows(), before);
             const QString shown = ShownMessages().value(0);
             EXPECT_TRUE(shown.startsWith(refused)) << shown.toStdString();
@@ -455,17 +447,9 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
 
         // Once its registration type is corrected in the register, the register's type decides:
         // the file of 2006 is restored and listed.
-        {
-            TModalDriver driver({FillTaxpayer({{"ZCLX", "310"}})});
-            run.manager->actEditTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"ZCLX", "310"}})});
         ClearShownMessages();
-        {
-            TModalDriver driver({ChooseFile(domesticFile), confirmRestore});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actImport, {ChooseFile(domesticFile), confirmRestore});
         EXPECT_FALSE(ShownMessages().join(u'\n').contains(refused)) << ShownMessages().join(u'\n').toStdString();
         run.Select(company);
         EXPECT_NE(run.Node(QStringLiteral("2006年度外资企业所得税")), nullptr);

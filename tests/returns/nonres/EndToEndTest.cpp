@@ -42,15 +42,14 @@ TEST_F(NonresEndToEndTest, OfferedByRegistrationTypeCreatedStoredAndReadBack)
 
         run.NewTaxpayer(foreign, QStringLiteral("310101000000002"), QStringLiteral("310101"), {{"ZCLX", "310"}});
         ASSERT_TRUE(run.SelectNode(NewEntry)) << "a foreign enterprise is offered the return";
-        TModalDriver driver({Accept([](QDialog* dialog) {
-                                 EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmEntAreaConfigure"));
-                             }),
-                             Accept([](QDialog* dialog) {
-                                 EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-                                 dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
-                             })});
-        run.manager->actNewDeclare->trigger();
-        EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0 && run.Node(Caption); }));
+        run.ClickManager(run.manager->actNewDeclare,
+                         {Accept([](QDialog* dialog) { EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmEntAreaConfigure")); }),
+                          Accept([](QDialog* dialog) {
+                              EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
+                              if (auto* area = Usable<QLineEdit>(dialog, QStringLiteral("edtAreaCode")))
+                                  area->setText(QStringLiteral("840\t"));
+                          })});
+        EXPECT_TRUE(WaitFor([&] { return run.Node(Caption) != nullptr; }));
     }), 0);
 
     // The second run reads the stored return back through the store.
@@ -99,7 +98,7 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         ASSERT_TRUE(notes && cellInfo);
         EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("核定征收的非居民企业"))) << notes->toPlainText().toStdString();
         run.Book()->SetActiveCell(9, 6);
-        WaitFor([] { return false; }, 30);
+        WaitForCommandEnd();
         EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("第2行"))) << cellInfo->toPlainText().toStdString();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-nonres-b-class.png"))));
         EXPECT_TRUE(run.OpenDecl()->Modified);

@@ -96,12 +96,8 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
         // Another return for the second quarter asks first; No leaves none.
         ClearShownMessages();
         AutoAnswerMessages(QMessageBox::No);
-        {
-            TModalDriver driver({Accept(), Details(2)});
-            run.SelectNode(NewEntry);
-            run.manager->actNewDeclare->trigger();
-            EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0; }));
-        }
+        run.SelectNode(NewEntry);
+        run.ClickManager(run.manager->actNewDeclare, {Accept(), Details(2)});
         const QStringList shown = ShownMessages();
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_TRUE(shown.first().contains(QStringLiteral("已经存在1份纳税人%1-%2的2009年2季度").arg(number, name)))
@@ -120,7 +116,7 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
                 second = node;
         ASSERT_NE(second, nullptr) << "the second quarter's return, by its period";
         run.manager->vtDeclares()->setCurrentItem(second);
-        run.manager->actOpenDeclare->trigger();
+        run.ClickManager(run.manager->actOpenDeclare);
         ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(19, 5), 10000) << "the saved figures are read back";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(20, 5), 15000);

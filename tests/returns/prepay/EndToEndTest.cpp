@@ -113,7 +113,7 @@ public:
         if (!node)
             return false;
         manager->vtDeclares()->setCurrentItem(node);
-        Drive(steps, [&] { command->trigger(); });
+        ClickManager(command, steps);
         return WaitFor([this] { return window->WinPages()->count() == 2; });
     }
     // A key pressed in a cell whose entry is a picker; the picker's dialog goes through `steps`.
@@ -157,7 +157,7 @@ TEST_F(PrepayEndToEnd, TheSecondQuarterCarriesTheFirstAndIsFiledIntoAFolder)
         EXPECT_EQ(run.OpenDecl()->Modified, 1);
         run.RunCommand(CmdSave);
         EXPECT_EQ(run.OpenDecl()->Modified, 0);
-        WaitFor([] { return false; }, 300);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("prepay-quarter.png"))));
         run.CloseTab();
 
@@ -269,31 +269,34 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
         book->SetActiveCell(9, 2);
         run.RunCommand(CmdInsertRow);
         EXPECT_EQ(book->MaxRow(), rows + 1);
-        run.TypeIntoCell(8, 1, QStringLiteral("110105199001011234"));
-        run.TypeIntoCell(8, 2, QStringLiteral("Acme Inc."));
-        // Country, income item and currency are picked, not typed.
-        run.Pick(8, 3, {PickCountry(QStringLiteral("usa"))});
-        EXPECT_EQ(book->TextRC(8, 3), "840 美国");
-        book->SetActiveCell(8, 4);
-        run.Drive({}, [&] { run.ClickCellCommand(QStringLiteral("技术费")); });
-        EXPECT_EQ(book->TextRC(8, 4), "技术费");
-        run.Pick(8, 9, {PickCurrency(QStringLiteral("840"))});
-        EXPECT_EQ(book->TextRC(8, 9), "840 美元");
+        // Two payees abroad: country, income item and currency are picked, not typed.
+        const auto payee = [&](int row, const QString& id, const QString& name, const QString& item) {
+            run.TypeIntoCell(row, 1, id);
+            run.TypeIntoCell(row, 2, name);
+            run.Pick(row, 3, {PickCountry(QStringLiteral("usa"))});
+            EXPECT_EQ(book->TextRC(row, 3), "840 美国");
+            run.FocusGrid();
+            book->SetActiveCell(row, 4);
+            run.Drive({}, [&] { run.ClickCellCommand(item); });
+            EXPECT_EQ(book->TextRC(row, 4), item);
+            run.Pick(row, 9, {PickCurrency(QStringLiteral("840"))});
+            EXPECT_EQ(book->TextRC(row, 9), "840 美元");
+        };
+        payee(8, QStringLiteral("110105199001011234"), QStringLiteral("Acme Inc."), QStringLiteral("技术费"));
         run.TypeIntoCell(8, 11, QStringLiteral("6.5"));
         run.TypeIntoCell(8, 10, QStringLiteral("100"));
         EXPECT_DOUBLE_EQ(book->NumberRC(8, 12), 650);
-        // The rate typed is remembered for the currency and offered with it.
-        run.Pick(9, 9, {PickCurrency(QStringLiteral("840"))});
-        EXPECT_DOUBLE_EQ(book->NumberRC(9, 11), 6.5);
-        for (int col : {9, 10, 11, 12, 13})
-            book->SetTextRC(9, col, QString());
-        for (int col : {9, 10, 11, 12, 13})
-            book->SetTextRC(8, col, QString());
         run.TypeIntoCell(8, 8, QStringLiteral("1000"));
         run.TypeIntoCell(8, 14, QStringLiteral("100"));
         run.TypeIntoCell(8, 16, QStringLiteral("0.1"));
-        EXPECT_DOUBLE_EQ(book->NumberRC(8, 15), 900);
-        EXPECT_DOUBLE_EQ(book->NumberRC(8, 17), 90);
+        EXPECT_DOUBLE_EQ(book->NumberRC(8, 15), 1550);
+        EXPECT_DOUBLE_EQ(book->NumberRC(8, 17), 155);
+        // The rate typed is remembered for the currency and offered with it.
+        payee(9, QStringLiteral("GB-0427-118"), QStringLiteral("Beta Ltd."), QStringLiteral("利息"));
+        EXPECT_DOUBLE_EQ(book->NumberRC(9, 11), 6.5);
+        run.TypeIntoCell(9, 10, QStringLiteral("200"));
+        run.TypeIntoCell(9, 16, QStringLiteral("0.1"));
+        EXPECT_DOUBLE_EQ(book->NumberRC(9, 17), 130);
         run.RunCommand(CmdSave);
         // Another city files a package through the save dialog.
         run.RunCommand(CmdDeclare, {ChooseFile(package)});
@@ -301,16 +304,36 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
     }), ExitNormal);
     const QStringList entries = ZipEntries(package);
     ASSERT_EQ(entries.size(), 3) << entries.join(u',').toStdString();
-    EXPECT_EQ(entries.filter(QStringLiteral("taxML_Qysds2008Kjbgb_1_20130501_20130531_%1_V10.xml").arg(number)).size(), 1);
+    const QString message = QStringLiteral("taxML_Qysds2008Kjbgb_1_20130501_20130531_%1_V10.xml").arg(number);
+    EXPECT_EQ(entries.filter(message).size(), 1);
     EXPECT_EQ(entries.filter(QStringLiteral("Control_") + number).size(), 1);
+    // Each payee's line as it was typed, picked and computed.
+    const QString filed = GbkDecode(ZipEntry(package, entries.filter(message).value(0)));
+    const QStringList lines = filed.split(QStringLiteral("<kjqysdsMxxx>")).mid(1);
+    ASSERT_EQ(lines.size(), 2) << filed.toStdString();
+    const QStringList expected[] = {
+        {"<nsrmc>Acme Inc.</nsrmc>", "<nsrsbh>110105199001011234</nsrsbh>", "<gjDm>840</gjDm>", "<sdxm>04</sdxm>",
+         "<sreRmbje>1000</sreRmbje>", "<sreWbbzDm>840</sreWbbzDm>", "<sreWbje>100</sreWbje>", "<sreWbhl>6.5</sreWbhl>",
+         "<sreWbzhrmb>650</sreWbzhrmb>", "<sreRmbjeHj>1650</sreRmbjeHj>", "<kce>100</kce>", "<ynssde>1550</ynssde>",
+         "<sl>0.1</sl>", "<kjsdse>155</kjsdse>"},
+        {"<nsrmc>Beta Ltd.</nsrmc>", "<nsrsbh>GB-0427-118</nsrsbh>", "<sdxm>02</sdxm>", "<sreWbje>200</sreWbje>",
+         "<sreWbhl>6.5</sreWbhl>", "<sreWbzhrmb>1300</sreWbzhrmb>", "<ynssde>1300</ynssde>", "<kjsdse>130</kjsdse>"},
+    };
+    for (int i = 0; i < 2; ++i)
+        for (const QString& leaf : expected[i])
+            EXPECT_TRUE(lines[i].contains(leaf)) << leaf.toStdString() << " in " << lines[i].toStdString();
 
     // The grown region and the identification number as text come back in a later run.
     EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
         run.Select(company);
+        // The list gives the report's day as its users write dates.
+        TDeclareNode* node = run.Node(QStringLiteral("扣缴所得税报告表(2013-5-20)"));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(DeclareColumnPeriod), QStringLiteral("2013/5/20"));
         ASSERT_TRUE(run.Open(QStringLiteral("扣缴所得税报告表(2013-5-20)"), run.manager->actOpenDeclare));
         EXPECT_EQ(run.Book()->TextRC(8, 1), "110105199001011234");
-        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 17), 90);
-        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8 + 11, 17), 90) << "the total below eleven rows";
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 17), 155);
+        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8 + 11, 17), 285) << "the total below eleven rows";
         run.CloseTab();
     }), ExitNormal);
 }
