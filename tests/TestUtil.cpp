@@ -276,6 +276,17 @@ bool ClickEnabled(QAbstractButton* button, const QString& what)
     return true;
 }
 
+void TypeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = widget ? widget : QApplication::focusWidget();
+        if (c.toLatin1() > 0x20 || c == u' ')
+            QTest::keyClick(target, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 void SetChecked(QAbstractButton* button, bool checked)
 {
     if (!button) {

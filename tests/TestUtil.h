@@ -73,6 +73,9 @@ inline constexpr char AnsweredMessageProperty[] = "qvAnsweredMessage";
 // Clicks a button as the user does. It must be there, shown and enabled; otherwise the test fails
 // (naming `what`) and nothing is clicked. True when clicked.
 bool ClickEnabled(QAbstractButton* button, const QString& what);
+// Types a text into the focused widget, or into `widget`, as the user does: a key for each
+// character a key gives, the others as an input method sends them.
+void TypeKeys(QWidget* widget, const QString& text);
 // Checks or unchecks a check box or radio button as the user does: a click where it is not so
 // already (which needs it shown and enabled).
 void SetChecked(QAbstractButton* button, bool checked = true);

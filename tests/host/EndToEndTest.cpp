@@ -102,10 +102,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
         ASSERT_TRUE(run.SelectNode(Caption));
         run.ClickManager(run.manager->actDeleteDeclare);
         EXPECT_EQ(run.Node(Caption), nullptr);
-        run.ClickManager(run.manager->actImport, {ChooseFile(backup), [](QWidget* form) {
-                                     form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
-                                     form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
-                                 }});
+        run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
         run.Select(company);
         ASSERT_NE(run.Node(Caption), nullptr) << "restored from the backup";
         EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
@@ -164,12 +161,11 @@ TEST_F(EndToEndTest, TheTabsCloseButtonAsksToSaveAChangedReturn)
         // Cancel keeps the tab; Yes saves and closes it.
         AutoAnswerMessages(QMessageBox::Cancel);
         ClearShownMessages();
-        close->click();
-        WaitForCommandEnd();
-        EXPECT_EQ(ShownMessages().size(), 1);
+        run.Drive({}, [&] { ClickEnabled(close, QStringLiteral("the tab's close button")); });
+        ExpectMessages({QStringLiteral("question: 申报数据已修改，是否保存这些修改？")}, QStringLiteral("closing the tab"));
         EXPECT_EQ(run.window->WinPages()->count(), 2);
         AutoAnswerMessages(QMessageBox::Yes);
-        close->click();
+        ClickEnabled(close, QStringLiteral("the tab's close button"));
         EXPECT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 1; }));
     }), ExitNormal);
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
@@ -329,18 +325,14 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
             }
 
         run.Drive({[](QWidget* dialog) {
-                      dialog->findChildren<QCheckBox*>().value(0)->setChecked(true);
-                      dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                      SetChecked(dialog->findChildren<QCheckBox*>().value(0));
+                      ConfirmDialog(dialog);
                   }},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
         EXPECT_EQ(count(ledgers, ledgersLast), 1);
 
         // Both A and B forms: the panel sets the B-class form apart with a line, not an entry "-".
-        run.Drive({Accept([](QDialog* dialog) {
-                      auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                      ASSERT_NE(types, nullptr);
-                      types->findChildren<QRadioButton*>().value(2)->click();
-                  })},
+        run.Drive({Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 2); })},
                   [&] { run.ClickButton(QStringLiteral("属性")); });
         EXPECT_EQ(count(0x20090012, 0x20090012), 1) << "the B-class main form";
         const QStringList entries = run.PanelEntries();
@@ -383,7 +375,11 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
                  EXPECT_STREQ(window->metaObject()->className(), "TfrmPrintPreview");
                  const QString info = window->findChild<QAction*>(QStringLiteral("actInfo"))->text();
                  EXPECT_TRUE(info.startsWith(QStringLiteral("第1页/共"))) << info.toStdString();
-                 static_cast<QDialog*>(window)->reject();
+                 // Closed with its toolbar's button.
+                 auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbbMain"));
+                 QAction* close = bar ? window->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
+                 ASSERT_TRUE(bar && close);
+                 ClickEnabled(qobject_cast<QAbstractButton*>(bar->widgetForAction(close)), QStringLiteral("关闭"));
              }},
             {"Ctrl+Alt+T", Reject("TSheetPageSetupDialog")},
             {"Ctrl+P", ChoosePdfPrinter(pdf)},
@@ -694,8 +690,8 @@ TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
         run.Drive({[&](QWidget* dialog) {
                       for (QCheckBox* item : dialog->findChildren<QCheckBox*>())
-                          item->setChecked(item->text() == QStringLiteral("表⒏存货税法与会计差异明细表"));
-                      dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                          SetChecked(item, item->text() == QStringLiteral("表⒏存货税法与会计差异明细表"));
+                      ConfirmDialog(dialog);
                   }},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
         auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
@@ -852,11 +848,7 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         run.NewTaxpayer(QStringLiteral("成都锦江餐饮有限公司"), QStringLiteral("510104333444555"), QStringLiteral("510104"),
                         {{QStringLiteral("GBHY"), QStringLiteral("6710")}});
         ASSERT_TRUE(NewReturn(run));
-        run.Drive({Accept([](QDialog* dialog) {
-                      auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                      ASSERT_NE(types, nullptr);
-                      types->findChildren<QRadioButton*>().value(1)->click();
-                  })},
+        run.Drive({Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); })},
                   [&] { run.ClickButton(QStringLiteral("属性")); });
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("企业所得税年度纳税申报表（B类）"),
                                                   QStringLiteral("附表⒈税收优惠明细表")}));
@@ -880,15 +872,7 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes makes it another enterprise";
         // The cell's button offers the two industries.
         run.Book()->SetActiveCell(51, 3);
-        WaitForCommandEnd();
-        auto* hint = run.Widget<QToolBar>("rpCellHint");
-        ASSERT_NE(hint, nullptr);
-        QAction* industrial = nullptr;
-        for (QAction* item : hint->actions())
-            if (item->menu())
-                industrial = EntryOf(item->menu(), QStringLiteral("工业企业"));
-        ASSERT_NE(industrial, nullptr) << "the industry button";
-        run.Drive({}, [&] { industrial->trigger(); });
+        run.Drive({}, [&] { run.ClickCellCommand(QStringLiteral("工业企业")); });
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("工业企业"));
         run.FocusGrid();
         run.Drive({ChooseFile(bPackage)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
@@ -1060,7 +1044,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.Book()->SetActiveCell(17, 1);
         WaitForCommandEnd();
         run.Drive({[](QWidget* w) {
-                      auto* list = w->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+                      auto* list = Usable<QTreeWidget>(w, QStringLiteral("RzListView1"));
                       ASSERT_NE(list, nullptr);
                       const QRect rect = list->visualItemRect(list->topLevelItem(1));
                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -1076,9 +1060,8 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         EXPECT_EQ(run.Book()->TextRC(17, 1), QStringLiteral("Osaka Parts Co"));
         EXPECT_EQ(run.Book()->TextRC(17, 4), QStringLiteral("日本"));
         run.Drive({[](QWidget* w) {
-                      QRadioButton* third = w->findChildren<QRadioButton*>()[2];
-                      QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(6, third->height() / 2));
-                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                      SetChecked(w->findChildren<QRadioButton*>().value(2));
+                      ConfirmDialog(w);
                   }},
                   [&] {
                       run.FocusGrid();
@@ -1182,12 +1165,13 @@ TEST_F(EndToEndTest, LedgersAreAddedFilledKeptAndDeletedThroughTheirMenu)
         run.Drive({[&](QWidget* dialog) {
                       const QList<QCheckBox*> items = dialog->findChildren<QCheckBox*>();
                       ASSERT_EQ(items.size(), 12);
-                      auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+                      QAbstractButton* ok = OkButtonOf(dialog);
+                      ASSERT_NE(ok, nullptr);
                       EXPECT_FALSE(ok->isEnabled()) << "nothing chosen yet";
                       for (QCheckBox* item : items)
                           if (item->text() == spending || item->text() == stock)
-                              item->setChecked(true);
-                      ok->click();
+                              SetChecked(item);
+                      ConfirmDialog(dialog);
                   }},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
         EXPECT_EQ(added(), (QStringList{spending, stock}));

@@ -23,12 +23,14 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -91,6 +93,75 @@ inline TModalDriver::TStep ChoosePdfPrinter(const QString& pdf)
             name->setText(pdf);
         if (!ConfirmDialog(dialog))
             dialog->reject();
+    };
+}
+
+// A country chosen in the area picker, found by its search field.
+inline TModalDriver::TStep PickCountry(const QString& search)
+{
+    return [=](QWidget* window) {
+        if (auto* find = Usable<QLineEdit>(window, QStringLiteral("rzeFind")))
+            TypeKeys(find, search);
+        ConfirmDialog(window);
+    };
+}
+
+// The investor's region of a 2008-generation properties dialog chosen as the user does: its
+// button opens the area picker, where `code` is found.
+inline void ChooseInvestorArea(QWidget* dialog, const QString& code)
+{
+    TModalDriver picker({PickCountry(code)});
+    ClickEnabled(Usable<QPushButton>(dialog, QStringLiteral("btnAreaCode")), QStringLiteral("btnAreaCode"));
+    EXPECT_EQ(picker.StepsLeft(), 0);
+    if (auto* area = dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))) {
+        EXPECT_EQ(area->text().left(3), code);
+    }
+}
+
+// The kind of return chosen in a properties dialog of the 2008 generation (A, B, or both, from 0).
+inline void ChooseEnterpriseType(QWidget* dialog, int type)
+{
+    auto* types = Usable<QGroupBox>(dialog, QStringLiteral("rgiEnterpriseType"));
+    ASSERT_NE(types, nullptr);
+    SetChecked(types->findChildren<QRadioButton*>().value(type));
+}
+
+// A code chosen in a code-table picker: its line in the picker's tree, as the user clicks it.
+inline TModalDriver::TStep PickCode(const QString& code)
+{
+    return [=](QWidget* window) {
+        auto* tree = Usable<QTreeWidget>(window, QStringLiteral("rtList"));
+        ASSERT_NE(tree, nullptr);
+        // Down the tree through the groups whose code (its trailing zeros aside) begins the code,
+        // each opened as it is reached.
+        QTreeWidgetItem* line = nullptr;
+        QList<QTreeWidgetItem*> level;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            level << tree->topLevelItem(i);
+        while (!line && !level.isEmpty()) {
+            QTreeWidgetItem* group = nullptr;
+            for (QTreeWidgetItem* item : std::as_const(level)) {
+                const QString itemCode = item->text(0).section(u' ', 0, 0);
+                QString stem = itemCode;
+                while (stem.endsWith(u'0'))
+                    stem.chop(1);
+                if (itemCode == code)
+                    line = item;
+                else if (!stem.isEmpty() && code.startsWith(stem) && !group)
+                    group = item;
+            }
+            level.clear();
+            if (!line && group) {
+                tree->expandItem(group);
+                for (int i = 0; i < group->childCount(); ++i)
+                    level << group->child(i);
+            }
+        }
+        ASSERT_NE(line, nullptr) << code.toStdString() << " under " << tree->topLevelItem(0)->text(0).toStdString();
+        tree->scrollToItem(line);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(line).center());
+        EXPECT_EQ(tree->currentItem(), line);
+        ConfirmDialog(window);
     };
 }
 
@@ -436,17 +507,12 @@ public:
         TF1Book* book = Book();
         book->SetActiveCell(row, col);
         // The first key opens the cell's editor, which takes the rest.
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c.toLatin1())
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            else  // a character no key gives: typed through an input method
-                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-            if (i == 0 && !book->IsEditing()) {
-                ADD_FAILURE() << "the cell R" << row << "C" << col << " takes no typing";
-                return false;
-            }
+        TypeKeys(nullptr, text.left(1));
+        if (!book->IsEditing()) {
+            ADD_FAILURE() << "the cell R" << row << "C" << col << " takes no typing";
+            return false;
         }
+        TypeKeys(nullptr, text.mid(1));
         if (!enter)
             return false;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -46,8 +46,7 @@ TEST_F(NonresEndToEndTest, OfferedByRegistrationTypeCreatedStoredAndReadBack)
                          {Accept([](QDialog* dialog) { EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmEntAreaConfigure")); }),
                           Accept([](QDialog* dialog) {
                               EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-                              if (auto* area = Usable<QLineEdit>(dialog, QStringLiteral("edtAreaCode")))
-                                  area->setText(QStringLiteral("840\t"));
+                              ChooseInvestorArea(dialog, QStringLiteral("840"));
                           })});
         EXPECT_TRUE(WaitFor([&] { return run.Node(Caption) != nullptr; }));
     }), 0);
@@ -82,10 +81,9 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* dialog) {
                                                      ASSERT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-                                                     dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
+                                                     ChooseInvestorArea(dialog, QStringLiteral("840"));
                                                      // "B类企业，按核定方式"
-                                                     auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                                                     types->findChildren<QRadioButton*>().at(1)->click();
+                                                     ChooseEnterpriseType(dialog, 1);
                                                  })}));
         ASSERT_NE(run.OpenDecl(), nullptr);
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("非居民企业所得税年度纳税申报表（B类）")}));
@@ -142,7 +140,7 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* dialog) {
-                                                     dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
+                                                     ChooseInvestorArea(dialog, QStringLiteral("840"));
                                                  })}));
         ASSERT_NE(run.OpenDecl(), nullptr);
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）"),

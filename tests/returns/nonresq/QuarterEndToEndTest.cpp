@@ -33,9 +33,11 @@ protected:
 void FillDetails(QDialog* dialog, int quarter)
 {
     ASSERT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
-    dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"))->setValue(2009);
-    dialog->findChild<QSpinBox*>(QStringLiteral("edtReportJ"))->setValue(quarter);
+    ChooseInvestorArea(dialog, QStringLiteral("840"));
+    if (auto* year = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")))
+        year->setValue(2009);
+    if (auto* quarters = Usable<QSpinBox>(dialog, QStringLiteral("edtReportJ")))
+        quarters->setValue(quarter);
 }
 
 TModalDriver::TStep Details(int quarter)
@@ -143,8 +145,7 @@ TEST_F(NonresQuarterEndToEndTest, DeemedProfitReturnFilledAndFiled)
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([&](QDialog* dialog) {
                                                      FillDetails(dialog, 3);
                                                      // "B类企业，按核定方式", by the projects' income
-                                                     auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                                                     types->findChildren<QRadioButton*>().at(1)->click();
+                                                     ChooseEnterpriseType(dialog, 1);
                                                  })}));
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("非居民企业所得税季度申报封面"),
                                                   QStringLiteral("非居民企业所得税季度纳税申报表（B类）")}));

@@ -70,16 +70,6 @@ TModalDriver::TStep ChooseDay(QDate day)
     };
 }
 
-// A country in the area picker, found by its search field.
-TModalDriver::TStep PickCountry(const QString& search)
-{
-    return [=](QWidget* window) {
-        if (auto* find = Usable<QLineEdit>(window, QStringLiteral("rzeFind")))
-            find->setText(search);
-        ConfirmDialog(window);
-    };
-}
-
 TModalDriver::TStep PickCurrency(const QString& code)
 {
     return [=](QWidget* window) {
@@ -244,9 +234,9 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
 
         // No longer a head office: the allocation table and the head office's shares go.
         run.RunCommand(CmdProperties, {[](QWidget* window) {
-                    window->findChild<QCheckBox*>(QStringLiteral("cbBranch"))->click();
-                    window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-                }});
+                           SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbBranch")), false);
+                           ConfirmDialog(window);
+                       }});
         EXPECT_EQ(run.ReportNames(), QStringList{"企业所得税月(季)度纳税申报表（A类）"});
         EXPECT_EQ(run.Book()->FormulaRC(31, 6), QString());
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 0);
