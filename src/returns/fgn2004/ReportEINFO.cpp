@@ -586,8 +586,10 @@ void TReportEINFO::ConfigureRates(TQvReportData* data)
     if (changed)
         data->Declare->Modified = 1;
     Recalculate(data);
-    if (TReportAction* refresh = DeclareAction(data, CmdRefresh))
-        refresh->Execute();
+    // The shown report again, with the checks of the new rates.
+    IQvDeclare2* owner = OwnerDeclare();
+    if (TQvReportData* shown = owner ? owner->GetActiveReportData(data->Declare) : nullptr)
+        owner->ActivateReport(shown);
 }
 
 void TReportEINFO::ShowCellHelp(TQvReportData* data)

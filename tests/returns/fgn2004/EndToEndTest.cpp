@@ -3,7 +3,7 @@
 // backs it up and restores it, declares it as a filing package and confirms it; a Shenzhen
 // taxpayer declares the Shenzhen export; a data file of the previous version is converted and
 // restored into the register, unless its taxpayer's registration type is not offered the return.
-#include "ProgramRun.h"
+#include "FgnProgram.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
@@ -25,36 +25,6 @@
 #include <zlib.h>
 
 namespace {
-
-const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报(已废止)〕");
-
-QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
-
-// A new return of the selected taxpayer for `year`, the details dialog otherwise as proposed.
-bool NewFgnReturn(TProgramRun& run, int year)
-{
-    return run.NewReturnFrom(Entry, {Accept([year](QDialog* dialog) {
-                                 auto* edit = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
-                                 ASSERT_NE(edit, nullptr);
-                                 edit->setValue(year);
-                             })});
-}
-
-// A command key pressed on the grid of the open return, its windows worked through `steps`.
-void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TStep>& steps = {})
-{
-    run.FocusGrid();
-    run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
-}
-
-// A step that checks the title of a file dialog and chooses `file` in it.
-TModalDriver::TStep ChooseFileIn(const QString& title, const QString& file)
-{
-    return [=](QWidget* window) {
-        EXPECT_EQ(window->windowTitle(), title);
-        ChooseFile(file)(window);
-    };
-}
 
 // The text of the first element `name` in a GBK document.
 QString ElementText(const QByteArray& gbk, const QString& name)
@@ -95,11 +65,6 @@ QStringList RegisterRows()
     rows.sort();
     return rows;
 }
-
-class FgnEndToEnd : public TProgramTest {
-protected:
-    FgnEndToEnd() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook")}) {}
-};
 
 }  // namespace
 
