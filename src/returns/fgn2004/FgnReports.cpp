@@ -92,10 +92,10 @@ TOneContent ParseCellHintLine(const QString& line)
     return entry;
 }
 
-QList<TOneTip> ParseTipLines(const QByteArray& gbkText)
+QList<TOneTip> ParseTipLines(const QByteArray& text)
 {
     QList<TOneTip> tips;
-    for (const QString& line : GbkDecode(gbkText).split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+    for (const QString& line : Utf8OrGbkDecode(text).split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
         QString rest = line;
         TOneTip tip;
         tip.Key = FetchTrimmedToken(rest, u',');
@@ -171,7 +171,7 @@ QString TCustomReport::GetNotes()
     if (page.isEmpty())
         return {};
     const QColor face = ButtonFaceColor();
-    QString html = GbkDecode(page);
+    QString html = Utf8OrGbkDecode(page);
     const qsizetype at = html.indexOf(QStringLiteral("#D4D0C8"));
     if (at >= 0)
         html.replace(at, 7, QString::asprintf("#%.2X%.2X%.2X", face.red(), face.green(), face.blue()));
@@ -218,14 +218,10 @@ void TCustomReport::GetCellHint(TQvReportData* data, int col, int row, QString& 
                       QStringLiteral("</p>") + ExpandLawTips(report->Text, keys);
 }
 
-void TCustomReport::ShowCellHelp(TQvReportData* data)
+QString TCustomReport::CellHelpHtml(TQvReportData* data, int col, int row)
 {
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TF1Book* book = window ? window->GetReportBook() : nullptr;
-    if (!book)
-        return;
     QString item, nature, hint, annotation, references;
-    GetCellHint(data, book->Col(), book->Row(), item, nature, hint, annotation, references);
+    GetCellHint(data, col, row, item, nature, hint, annotation, references);
     if (!nature.isEmpty())
         item += QStringLiteral("〔") + nature + QStringLiteral("〕");
     item = HtmlLines(item);
@@ -239,7 +235,16 @@ void TCustomReport::ShowCellHelp(TQvReportData* data)
     QString html = item + hint + annotation + references;
     if (!html.isEmpty())
         html = QString::fromUtf16(CellHelpHead) + html + QStringLiteral("</td></tr>");
-    window->ShowCellInfo(html);
+    return html;
+}
+
+void TCustomReport::ShowCellHelp(TQvReportData* data)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TF1Book* book = window ? window->GetReportBook() : nullptr;
+    if (!book)
+        return;
+    window->ShowCellInfo(CellHelpHtml(data, book->Col(), book->Row()));
     ClearCellActionItem(window);
 }
 

@@ -46,7 +46,7 @@ struct TOneTip {
 // The shared tables: law articles ("ATIPS") and report descriptions ("ALLTB") of the plug-in's
 // resources, loaded once. Tests may install their own.
 void SetLawTips(const QList<TOneTip>& laws, const QList<TOneTip>& reports);
-QList<TOneTip> ParseTipLines(const QByteArray& gbkText);
+QList<TOneTip> ParseTipLines(const QByteArray& text);
 // The article texts of the keys in `refs` (";"-separated) that are not in `skip`, as HTML.
 QString ExpandLawTips(const QString& refs, const QString& skip);
 
@@ -78,6 +78,9 @@ public:
     // The hint texts of a cell; the base looks them up in the report's hint lines.
     virtual void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
                              QString& annotation, QString& references);
+    // The help of a cell as the edit window's cell pane shows it (its hints, law articles and the
+    // report's description under a heading row); empty when there is none.
+    QString CellHelpHtml(TQvReportData* data, int col, int row);
     // The declaration's period was changed in its details: a report that holds the period
     // takes the new one.
     virtual void PeriodChanged(TQvReportData* data) {}

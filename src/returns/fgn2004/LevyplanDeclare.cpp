@@ -8,6 +8,7 @@
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvParamValues.h"
+#include "QvTaxpayerId.h"
 #include "ReportEINFO.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
@@ -205,6 +206,13 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         header->TaxpayerId = idField;
         header->Sequence = 0;
     }
+    // The field holds 15 characters of the id; today's longer ids come whole from the taxpayer.
+    if (decl->Taxpayer) {
+        const QString whole = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
+        if (!header->TaxpayerId.isEmpty() && whole.size() > header->TaxpayerId.size() &&
+            whole.startsWith(header->TaxpayerId))
+            header->TaxpayerId = whole;
+    }
     header->CollectionType = ReadStreamFixedString(stream, 1);
     header->TaxpayerName = ReadStreamFixedString(stream, 48);
     header->Reserved26 = ReadStreamFixedBytes(stream, 26);
@@ -244,6 +252,13 @@ void TLevyplanDecalre::CreateEditWindow(TDeclareRec* decl)
         return;
     // Only the edit-window library the host has loaded is used; without it there is no window.
     TNewDeclareEditWindowEntry create = BindNewDeclareEditWindow();
+    if (!create) {
+        ShowErrorMessage(QApplication::activeWindow(),
+                         QStringLiteral("申报数据编辑窗口模块（sheetdesk）没有加载，不能打开申报数据“%1”。\r\n\r\n"
+                                        "请检查软件的完整性，必要时重新安装本软件。")
+                             .arg(decl->Caption));
+        return;
+    }
     create(decl, &decl->EditWindow);
     IDeclareEditWindow* window = decl->EditWindow;
     if (!window)

@@ -1,7 +1,7 @@
 // A new declaration of the 2004 return: its default period, the details dialog, the numbering
 // of several annual declarations of one taxpayer and year, and the previous year's figures.
+#include "DeclareDetail.h"
 #include "FgnReports.h"
-#include "LevyplanDialogs.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "UnitLevyplan.h"

@@ -29,9 +29,11 @@ QStringList Range(const QString& first, const QString& last)
 TModalDriver::TStep Details(int year, int count = 1, bool consolidated = false)
 {
     return [=](QWidget* window) {
-        window->findChild<QSpinBox*>(QStringLiteral("edtYear"))->setValue(year);
-        window->findChild<QSpinBox*>(QStringLiteral("edtCount"))->setValue(count);
-        window->findChild<QCheckBox*>(QStringLiteral("chkConsolidated"))->setChecked(consolidated);
+        window->findChild<QSpinBox*>(QStringLiteral("edtReportYear"))->setValue(year);
+        window->findChild<QCheckBox*>(QStringLiteral("ckMult"))->setChecked(count > 1);
+        if (count > 1)
+            window->findChild<QSpinBox*>(QStringLiteral("edtMult"))->setValue(count);
+        window->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(consolidated);
         window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     };
 }
