@@ -93,6 +93,9 @@ bool EqualTo15Digits(double a, double b)
         return true;
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
+    // Whole numbers hold no binary noise: two different ones differ, however many digits they have.
+    if (std::trunc(a) == a && std::trunc(b) == b)
+        return false;
     if (std::fabs(a - b) > std::max(std::fabs(a), std::fabs(b)) * Digits15Span)
         return false;
     return RoundTo15Digits(a) == RoundTo15Digits(b);

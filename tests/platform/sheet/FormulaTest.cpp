@@ -247,6 +247,28 @@ TEST_F(FormulaEval, IntAndModIgnoreBinaryNoise)
         CheckEval(c);
 }
 
+// Whole numbers carry no binary noise: beyond 15 digits they still compare, add and divide
+// exactly, and a remainder lies from 0 up to the divisor, on the divisor's side of 0.
+TEST_F(FormulaEval, WholeNumbersStayExactBeyondFifteenDigits)
+{
+    const TEvalCase cases[] = {
+        {"MOD(1E15,7)", 6.0},
+        {"MOD(1E20,3)", 1.0},                // 10^20 is held exactly
+        {"MOD(2^53+1,2)", 0.0},              // 2^53+1 is held as 2^53
+        {"MOD(-1E15,7)", 1.0},
+        {"MOD(1E15,-7)", -1.0},
+        {"MOD(-1E-20,1)", 0.0},              // not 1: never the divisor itself
+        {"1E15+1=1E15", false},
+        {"1E15+1>1E15", true},
+        {"1E15+1-1E15", 1.0},
+        {"2^53-1<>2^53", true},
+        {"-1E16=-1E16-2", false},
+        {"(1E15+1)*1=1E15+1", true},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+}
+
 // COUNT counts the numbers of the whole range; other aggregates give the first error of the range
 // read row by row.
 TEST(Recalculation, RangesAreReadRowByRowAndCountSeesEveryNumber)
