@@ -240,6 +240,22 @@ std::optional<double> ParseNumberText(const QString& text)
     return percent ? signedValue / 100 : signedValue;
 }
 
+QChar FoldFullWidthForm(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        return QChar(char16_t(u - 0xFEE0));
+    return u == 0x3000 ? QChar(u' ') : c;
+}
+
+QString FoldFullWidthForms(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded)
+        c = FoldFullWidthForm(c);
+    return folded;
+}
+
 QString ExactNumberText(double value)
 {
     char buffer[32];

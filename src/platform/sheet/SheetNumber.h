@@ -50,6 +50,11 @@ std::optional<double> ParseNumberText(const QString& text);
 // it is nullopt; too small to hold it is 0. *outOfRange tells either.
 std::optional<double> ParseNumberLiteral(QStringView text, bool* outOfRange = nullptr);
 
+// What is typed with the full-width forms of ASCII digits, letters and signs (as Chinese input
+// methods give them, "１２．５") and the ideographic space, in ASCII ("12.5").
+QString FoldFullWidthForms(const QString& text);
+QChar FoldFullWidthForm(QChar c);
+
 // The shortest text that reads back as exactly the same number ("1.4999999999999998", "0.1",
 // "1E+20").
 QString ExactNumberText(double value);

@@ -392,6 +392,29 @@ TEST_F(FormulaEval, ErrorLiteralsEndWhereTheirTextEnds)
     EXPECT_EQ(book.FormulaRC(10, 10), QStringLiteral("#N/A/2"));
 }
 
+// Input methods type the full-width forms of digits, letters and signs: outside quoted texts they
+// read as ASCII, and the formula keeps its ASCII text. No other digit is a number.
+TEST_F(FormulaEval, FullWidthFormsReadAsAscii)
+{
+    const TEvalCase cases[] = {
+        {"＝１２＋１", 13.0},
+        {"１．５＊２－Ａ１", 2.0},
+        {"ＳＵＭ（Ａ１：Ａ３）　＞　５", true},
+        {"１Ｅ３", 1000.0},
+        {"＂１２＂＆\"＂\"", QStringLiteral("１２＂")},   // inside quotes as typed
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+    ASSERT_TRUE(book.SetFormulaRC(10, 10, QStringLiteral("＝１２＋ａ１")));
+    EXPECT_EQ(book.FormulaRC(10, 10), QStringLiteral("12+A1"));
+    for (const char16_t* other : {u"=١٢+1", u"=१२", u"=1٢"}) {
+        SCOPED_TRACE(QString::fromUtf16(other).toStdString());
+        EXPECT_FALSE(book.SetFormulaRC(10, 11, QString::fromUtf16(other)));
+        EXPECT_TRUE(book.LastError().contains(QStringLiteral("无法识别的字符"))) << book.LastError().toStdString();
+    }
+    EXPECT_EQ(book.TypeRC(10, 11), F1TypeEmpty);
+}
+
 // IF and IFERROR take only the branch they need; what they give may be a reference.
 TEST_F(FormulaEval, IfTakesOneBranch)
 {

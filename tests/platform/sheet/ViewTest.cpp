@@ -159,6 +159,52 @@ TEST_F(ViewTest, OpenCellTakesTypingDeleteAndPaste)
     EXPECT_EQ(book.TypeRC(3, 3), F1TypeEmpty);
 }
 
+// A Chinese input method in full-width mode commits "１２３．５": it is the amount 123.5, and a
+// formula typed so computes. A digit of another script is refused with the reason, the cell stays
+// in edit with what was typed, and nothing is stored.
+TEST_F(ViewTest, FullWidthDigitsFromAnInputMethodReadAsDigits)
+{
+    auto commit = [this](const QString& text) {
+        QInputMethodEvent composed(QString(), {});
+        composed.setCommitString(text);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &view, &composed);
+    };
+    view.activateWindow();
+    view.setFocus();
+    const struct {
+        const char16_t* Typed;
+        int Type;
+        const char16_t* Shown;
+    } cases[] = {
+        {u"１２３．５", F1TypeNumber, u"123.5"},
+        {u"－１，２３４", F1TypeNumber, u"-1234"},
+        {u"＝１２＋１", -F1TypeNumber, u"13"},
+        {u"ＡＢ１２", F1TypeText, u"ＡＢ１２"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Typed).toStdString());
+        book.SetActiveCell(2, 3);
+        commit(QString::fromUtf16(c.Typed));
+        ASSERT_TRUE(book.IsEditing());
+        Enter(view);
+        EXPECT_FALSE(book.IsEditing());
+        EXPECT_EQ(book.TypeRC(2, 3), c.Type);
+        EXPECT_EQ(book.TextRC(2, 3), QString::fromUtf16(c.Shown));
+    }
+    EXPECT_EQ(book.FormulaRC(2, 3), QString()); // the text replaced the formula
+    book.SetActiveCell(2, 3);
+    Type(view, QStringLiteral("=1"));
+    commit(QStringLiteral("٢"));
+    ClearShownMessages();
+    Enter(view);
+    EXPECT_TRUE(book.IsEditing());
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("=1٢"));
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("无法识别的字符“٢”"))) << ShownMessages().first().toStdString();
+    Key(view.CellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(book.TextRC(2, 3), QStringLiteral("ＡＢ１２"));
+}
+
 TEST_F(ViewTest, EndEditHandlerCorrectsTheStoredValue)
 {
     QObject::connect(&book, &TF1Book::OnEndEdit, &book, [](QString& text, bool&) {
