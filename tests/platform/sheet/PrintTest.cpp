@@ -25,17 +25,10 @@
 
 namespace {
 
-// The text of a PDF, one string per page (pdftotext; compatibility forms of CJK characters that
-// the extraction yields are folded back).
+// The text of a PDF, one string per page.
 QStringList PdfPages(const QString& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput())
-                            .normalized(QString::NormalizationForm_KC)
-                            .split(u'\f');
+    QStringList pages = PdfText(pdf).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -256,6 +249,33 @@ TEST(SheetPrint, PagesDrawIntoAnyPainterOnePageAtATime)
     EXPECT_EQ(small.pixelColor(300, 500), QColor(Qt::white)); // outside the rectangle
 }
 
+// CJK fonts draw many ideographs with the glyph of a radical (人 and ⼈, 民 and ⺠): the PDF's
+// text, copied or searched, gives the ideographs shown, in the simplified forms the cells hold.
+TEST(SheetPrint, PdfTextGivesTheIdeographsShownNotRadicals)
+{
+    TF1Book book;
+    const QString lines[] = {QStringLiteral("中华人民共和国企业所得税年度纳税申报表"), QStringLiteral("金额单位：人民币元"),
+                             QStringLiteral("一二三 入 大 小 山 日 月 水 火 土 言 金 长 见 龟 齐 门 户 走 非")};
+    book.SetColWidthTwips(1, 9000);
+    for (int row = 1; row <= 3; ++row)
+        book.SetTextRC(row, 1, lines[row - 1]);
+    book.SetTextRC(4, 1, QStringLiteral("人民"));
+    TF1CellFormat bold;
+    bold.SetFontBold(true);
+    book.SetSelection(4, 1, 4, 1);
+    book.SetCellFormat(bold);
+    const QString pdf = TestOutputPath(QStringLiteral("sheet-ideographs.pdf"));
+    QFile::remove(pdf);
+    ASSERT_TRUE(PrintToPdf(book, pdf));
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_TRUE(pages[0].contains(line)) << pages[0].toStdString();
+    EXPECT_EQ(pages[0].count(QStringLiteral("人民")), 3);
+    for (const char32_t c : pages[0].toUcs4())
+        EXPECT_FALSE((c >= 0x2E80 && c <= 0x2EFF) || (c >= 0x2F00 && c <= 0x2FDF)) << std::hex << uint(c);
+}
+
 TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
 {
     TF1Book book;
@@ -281,11 +301,12 @@ TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
 
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed; printing without a printer is not tried";
+    // Without a printer a save dialog asks for a PDF file; cancelling it prints nothing, quietly.
     AutoAnswerMessages(QMessageBox::Ok);
     ClearShownMessages();
+    rejectDialog();
     EXPECT_FALSE(FilePrint(book, false));
-    ASSERT_EQ(ShownMessages().size(), 1);
-    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("没有可以使用的打印机")));
+    EXPECT_TRUE(ShownMessages().isEmpty());
 }
 
 TEST(SheetPrint, PageSetupDialogWritesWhatTheUserChoseAndKeepsTheRest)
