@@ -59,6 +59,15 @@ int PdfPageCount(const QString& pdf)
     return -1;
 }
 
+QString PdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QString TestOutputPath(const QString& name)
 {
     const QString folder = QStringLiteral(QV_TEST_OUTPUT_DIR);

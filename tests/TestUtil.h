@@ -24,6 +24,9 @@ void ExpectSameAsGolden(const QString& produced, const QString& golden);
 QString TestOutputPath(const QString& name);
 // The number of pages of a PDF file as pdfinfo counts them; -1 when it cannot tell.
 int PdfPageCount(const QString& pdf);
+// The text of a PDF file as pdftotext extracts it (what a reader copies), pages laid out and
+// separated by form feeds; empty when it cannot be read.
+QString PdfText(const QString& pdf);
 // A program folder for one test: a fresh temporary folder holding copies of the named modules
 // of the build's program folder and of the named test plug-ins.
 class TTestProgramFolder {

@@ -1,6 +1,6 @@
 // The arithmetic rules that make the engine agree with spreadsheets on binary noise: numbers
-// are compared at 15 significant digits, a sum or difference that is zero to 15 significant
-// digits is 0, and texts that read as numbers ("1,234", "50%") convert. Every place that
+// are compared at 15 significant digits (whole numbers, which hold no noise, exactly), a sum or
+// difference that is zero to 15 significant digits is 0, and texts that read as numbers ("1,234", "50%") convert. Every place that
 // compares, rounds or converts numbers goes through these.
 #pragma once
 
@@ -9,7 +9,8 @@
 
 // The value rounded to 15 significant digits (the nearest double to that decimal).
 double RoundTo15Digits(double value);
-// Equal when both read the same at 15 significant digits.
+// Equal when both read the same at 15 significant digits; two whole numbers only when they are
+// the same number.
 bool EqualTo15Digits(double a, double b);
 // -1, 0 or 1 as `a` is less than, equal to (at 15 significant digits) or greater than `b`.
 int CompareNumbers(double a, double b);
@@ -48,6 +49,11 @@ std::optional<double> ParseNumberText(const QString& text);
 // A formula's number literal (digits, point, exponent; no sign). Beyond the range of doubles
 // it is nullopt; too small to hold it is 0. *outOfRange tells either.
 std::optional<double> ParseNumberLiteral(QStringView text, bool* outOfRange = nullptr);
+
+// What is typed with the full-width forms of ASCII digits, letters and signs (as Chinese input
+// methods give them, "１２．５") and the ideographic space, in ASCII ("12.5").
+QString FoldFullWidthForms(const QString& text);
+QChar FoldFullWidthForm(QChar c);
 
 // The shortest text that reads back as exactly the same number ("1.4999999999999998", "0.1",
 // "1E+20").
