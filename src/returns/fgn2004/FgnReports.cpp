@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
@@ -34,6 +35,21 @@ QByteArray ResourceBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a help resource: UTF-8 as the sources are written, or GBK as the original's.
+QString ResourceText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? GbkDecode(bytes) : text;
+}
+
+// Its lines, without the empty ones; the text ends at its first NUL.
+QStringList ResourceLines(const QByteArray& bytes)
+{
+    const qsizetype end = bytes.indexOf('\0');
+    return ResourceText(end < 0 ? bytes : bytes.left(end)).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
 }
 
 void EnsureTips()
@@ -92,10 +108,10 @@ TOneContent ParseCellHintLine(const QString& line)
     return entry;
 }
 
-QList<TOneTip> ParseTipLines(const QByteArray& gbkText)
+QList<TOneTip> ParseTipLines(const QByteArray& text)
 {
     QList<TOneTip> tips;
-    for (const QString& line : GbkDecode(gbkText).split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+    for (const QString& line : ResourceLines(text)) {
         QString rest = line;
         TOneTip tip;
         tip.Key = FetchTrimmedToken(rest, u',');
@@ -130,13 +146,13 @@ QString ExpandLawTips(const QString& refs, const QString& skip)
     return html;
 }
 
-bool LoadReportBook(const QString& resType, const QString& code, TF1Book* book)
+bool LoadWorkbookResource(const QString& resType, const QString& name, TF1Book* book)
 {
-    if (!book || !IsPlainFileName(code))
+    if (!book || !IsPlainFileName(name))
         return false;
     const TTemplateLoad load =
-        LoadTemplateWithOverride(*book, AppPath() + resType + code + QStringLiteral(".vts"),
-                                 QStringLiteral(":/fgn2004/%1/%2.json").arg(resType, code));
+        LoadTemplateWithOverride(*book, AppPath() + resType + name + QStringLiteral(".vts"),
+                                 QStringLiteral(":/fgn2004/%1/%2.json").arg(resType, name));
     if (!load.Loaded)
         return false;
     ApplyReportBookSettings(book);
@@ -155,7 +171,7 @@ TCustomReport::TCustomReport(IQvReports* reports, std::int32_t code, std::uint16
     CodeIndex = nameIndex;
     Framer = reports ? reports->GetFramer() : nullptr;
     EnsureTips();
-    for (const QString& line : SplitLines(ResourceBytes(QStringLiteral(":/fgn2004/CELLHINT/") + ReportCodeText()))) {
+    for (const QString& line : ResourceLines(ResourceBytes(QStringLiteral(":/fgn2004/CELLHINT/") + ReportCodeText()))) {
         if (!line.trimmed().isEmpty())
             CellHints.append(ParseCellHintLine(line.trimmed()));
     }
@@ -171,7 +187,7 @@ QString TCustomReport::GetNotes()
     if (page.isEmpty())
         return {};
     const QColor face = ButtonFaceColor();
-    QString html = GbkDecode(page);
+    QString html = ResourceText(page);
     const qsizetype at = html.indexOf(QStringLiteral("#D4D0C8"));
     if (at >= 0)
         html.replace(at, 7, QString::asprintf("#%.2X%.2X%.2X", face.red(), face.green(), face.blue()));
@@ -182,7 +198,7 @@ void TCustomReport::LoadBook(TQvReportData* data, TF1Book* book)
 {
     if (!book)
         return;
-    LoadReportBook(IsConfirmed(data) ? QStringLiteral("M1BOOK") : QStringLiteral("F1BOOK"), ReportCodeText(), book);
+    LoadWorkbookResource(IsConfirmed(data) ? QStringLiteral("M1BOOK") : QStringLiteral("F1BOOK"), ReportCodeText(), book);
     book->SetTitle(data->Name + QStringLiteral(".Report"));
     if (IsReadOnly(data)) {
         book->SetBackColor(ButtonFaceColor());
@@ -330,13 +346,35 @@ std::int32_t TCustomReport::WriteXmlFile(TQvReportData* data, const QString& pat
 
 TQvReportData* TCustomReport::FindInfoReportData(TQvReportData* data) { return FindReportData(data, IdEINFO); }
 
-void TCustomHadDefaultReport::ShowReport(TQvReportData* data)
+void TCustomReport::AddToolbarCommands(TQvReportData* data, std::initializer_list<int> commands)
 {
-    TCustomReport::ShowReport(data);
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TActionItemList* toolbar = window && data->Active ? window->GetReportToolbarItems() : nullptr;
+    if (!toolbar)
+        return;
+    for (const int command : commands)
+        toolbar->append(NewActionItem(command > 0 ? DeclareAction(data, command) : nullptr, 0));
+}
+
+void TCustomReport::SetCellCommand(TQvReportData* data, int command)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    if (TActionItemRec* item = window ? window->GetCellActionItem() : nullptr)
+        item->Action = DeclareAction(data, command);
+}
+
+void TCustomReport::OfferAllDefaultAmounts(TQvReportData* data)
+{
     if (TReportAction* action = DeclareAction(data, CmdAllDefaultAmounts)) {
         action->SetVisible(true);
         action->SetEnabled(GetRightsLevel(data->Declare) >= 2 && GetDeclareStatus(data->Declare) != QvStatusConfirmed);
     }
+}
+
+void TCustomHadDefaultReport::ShowReport(TQvReportData* data)
+{
+    TCustomReport::ShowReport(data);
+    OfferAllDefaultAmounts(data);
 }
 
 // --- reports kept as blocks ------------------------------------------------------------------
