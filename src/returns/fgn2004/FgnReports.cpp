@@ -446,13 +446,25 @@ std::int32_t TBlockReport::SaveToStream(TQvReportData* data, QIODevice* stream, 
     return static_cast<std::int32_t>(bytes.size());
 }
 
+namespace {
+
+// Whether an instance's block is bytes: the instance of a report kept as its block.
+bool HoldsBytes(const TQvReportData* data)
+{
+    return data && dynamic_cast<const TBlockReport*>(data->Report);
+}
+
+}  // namespace
+
 QByteArray TBlockReport::BlockBytes(const TQvReportData* data)
 {
-    return data && data->Block ? *static_cast<const QByteArray*>(data->Block) : QByteArray();
+    return HoldsBytes(data) && data->Block ? *static_cast<const QByteArray*>(data->Block) : QByteArray();
 }
 
 void TBlockReport::SetBlockBytes(TQvReportData* data, const QByteArray& bytes)
 {
+    if (!HoldsBytes(data))
+        return;
     if (!data->Block)
         data->Block = new QByteArray;
     *static_cast<QByteArray*>(data->Block) = bytes;

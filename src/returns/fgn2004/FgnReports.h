@@ -125,7 +125,8 @@ public:
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
                                 std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-    // The block's bytes (empty for an instance without data).
+    // The block's bytes (empty for an instance without data, or of a report not kept as bytes);
+    // setting them does nothing to another report's instance.
     static QByteArray BlockBytes(const TQvReportData* data);
     static void SetBlockBytes(TQvReportData* data, const QByteArray& bytes);
 };
