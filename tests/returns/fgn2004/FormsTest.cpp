@@ -9,9 +9,11 @@
 #include "FormHelp.h"
 #include "FormTemplate.h"
 #include "QvGbk.h"
+#include "RemarkLists.h"
 #include "SheetTemplate.h"
 #include "XmlDoc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -207,4 +209,161 @@ TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
             EXPECT_EQ(written, figures);
         }
     }
+}
+
+namespace {
+
+// A schedule of items (fixed ones and one of the user's, its text in the remark list beside the
+// remarks), a limit figure streamed from data version $02000006 on, and a list of the report's.
+const char* const ItemsForm = R"(form A0500
+title "测试表"
+numbers double
+version 2 5
+voucher A1 A2
+lines 3 first 6
+number B
+caption A
+column n A "项目" text
+column b C "账载金额"
+column d D "依法申报金额"
+column p E "税务机关暂核数" auditonly
+column r E "备注" text audit F each entry
+amounts b d p r
+block 80
+store double 0 1-3 b
+store double 24 1-3 d
+store double 48 1-3 p
+value limit - double 72 stored
+remarks r 12 at 72
+remarks n 7 3
+since 0x02000006 72
+list others lead word
+listrecord n d
+body items SB_XM_A 1-2 SB_XM=label ZZJE=b QYYFSBJE/SWJGSHJG=filed BZ=r
+body items SB_XM_BCZL 3 SB_XM=n ZZJE=b QYYFSBJE/SWJGSHJG=filed BZ=r
+body item SB_HJ 1 ZZJE=b
+body list SB_QT others SB_XM=n JE=d
+line 1 "利息支出" entry xml 利息支出
+line 2 "利息收入" entry xml 利息收入
+line 3 "" n:entry entry
+)";
+
+// The same figures by amount column.
+const char* const ColumnsForm = R"(form A0100
+title "测试表"
+numbers double
+lines 2 first 6
+number B
+caption A
+column b C "账载金额"
+column d D "依法申报金额"
+column p E "税务机关暂核数" auditonly
+column r E "备注" text audit F each entry
+amounts b d p r
+block 48
+store double 0 1-2 b
+store double 16 1-2 d
+store double 32 1-2 p
+remarks r 0
+body columns SB_COLUMNS
+line 1 "收入" entry xml SR
+line 2 "比例" =IF(L1=0,0,L1/L1)@percent format ratio xml BL
+)";
+
+QStringList BodyLeaves(TFgnFormReport& report, TQvReportData* data, int kind)
+{
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    report.WriteXml(data, doc.Root(), kind);
+    QStringList leaves;
+    Leaves(Child(doc.Root(), "BODY"), QString(), &leaves);
+    return leaves;
+}
+
+}  // namespace
+
+TEST(FgnFormKit, TheBodyShapesTheRemarkListAndTheVersionedBlock)
+{
+    QString error;
+    const auto items = TFormDescription::Parse(QString::fromUtf8(ItemsForm), &error);
+    ASSERT_TRUE(items) << error.toStdString();
+    TFgnFormReport report(nullptr, ReportIndexOfCode(QStringLiteral("A0500")),
+                          std::make_shared<const TFormDescription>(*items));
+    TQvReportData* data = report.CreateReportData(nullptr);
+    report.SetFloat(data, BookIndex, 1, 100.5);
+    report.SetFloat(data, DeclaredIndex, 1, 90.125);
+    report.SetFloat(data, DeclaredIndex, 3, -1);
+    report.SetText(data, 0, 2, QStringLiteral("收入 "));
+    report.StoreNamed(data, QStringLiteral("limit"), 7.5);
+    TFgnFormData* block = report.FormData(data);
+    SetFormCellText(block->Values, {3, 0}, QStringLiteral("其他项目"));
+    block->Values.Lists[0] = {{1, {TFormValue::OfRatio(0), TFormValue::OfRatio(0), TFormValue::OfRatio(12.345)}, {"甲", "", ""}},
+                              {1, {TFormValue::OfRatio(0), TFormValue::OfRatio(0), TFormValue::OfRatio(-3)}, {"乙", "", ""}}};
+    EXPECT_EQ(BodyLeaves(report, data, 0),
+              (QStringList{"SB_XM_A/ITEM/SB_XM=利息支出", "SB_XM_A/ITEM/ZZJE=100.50", "SB_XM_A/ITEM/QYYFSBJE=90.13",
+                           "SB_XM_A/ITEM/BZ=", "SB_XM_A/ITEM/SB_XM=利息收入", "SB_XM_A/ITEM/ZZJE=0.00",
+                           "SB_XM_A/ITEM/QYYFSBJE=0.00", "SB_XM_A/ITEM/BZ=收入", "SB_XM_BCZL/ITEM/SB_XM=其他项目",
+                           "SB_XM_BCZL/ITEM/ZZJE=0.00", "SB_XM_BCZL/ITEM/QYYFSBJE=-1.00", "SB_XM_BCZL/ITEM/BZ=",
+                           "SB_HJ/ZZJE=100.50", "SB_QT/ITEM/SB_XM=甲", "SB_QT/ITEM/JE=12.35", "SB_QT/ITEM/SB_XM=乙",
+                           "SB_QT/ITEM/JE=-3.00"}));
+    EXPECT_TRUE(BodyLeaves(report, data, 1).contains(QStringLiteral("SB_XM_A/ITEM/SWJGSHJG=90.13"))) << "the audit result's element";
+
+    // The block: the figures, then the remark list (remarks from 12, the item text at 7), then the
+    // limit of the later data versions.
+    const auto saved = [&](std::int32_t version) {
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        const std::int32_t written = report.SaveToStream(data, &out, version);
+        EXPECT_EQ(written, bytes.size());
+        return bytes;
+    };
+    const QByteArray current = saved(DataVersion);
+    const QByteArray older = saved(0x02000005);
+    EXPECT_EQ(current.size(), older.size() + 8);
+    EXPECT_EQ(current.left(older.size()), older);
+    QByteArray list = older.mid(72);
+    QBuffer in(&list);
+    in.open(QIODevice::ReadOnly);
+    const TRemarkList remarks = ReadRemarkList(&in);
+    ASSERT_EQ(remarks.size(), 2);
+    EXPECT_EQ(remarks[0].Index, 13);
+    EXPECT_EQ(remarks[0].Text, QStringLiteral("收入"));
+    EXPECT_EQ(remarks[1].Index, 7);
+
+    // Read back: an older block keeps the limit the instance has; unknown indexes are dropped.
+    QByteArray stored = current.left(72);
+    QBuffer out(&stored);
+    out.open(QIODevice::Append);
+    WriteRemarkList(&out, {{7, QStringLiteral("汇兑")}, {14, QStringLiteral("注")}, {99, QStringLiteral("多余")}});
+    stored += current.right(8);
+    TQvReportData* copy = report.CreateReportData(nullptr);
+    report.StoreNamed(copy, QStringLiteral("limit"), 1);
+    const auto load = [&](const QByteArray& bytes, std::int32_t version) {
+        QByteArray b = bytes;
+        QBuffer source(&b);
+        source.open(QIODevice::ReadOnly);
+        return report.LoadFromStream(copy, &source, static_cast<std::int32_t>(b.size()), version);
+    };
+    EXPECT_EQ(load(stored.left(stored.size() - 8), 0x02000005), stored.size() - 8);
+    EXPECT_EQ(report.Named(copy, QStringLiteral("limit")), 1);
+    EXPECT_EQ(load(stored, DataVersion), stored.size());
+    EXPECT_EQ(report.Named(copy, QStringLiteral("limit")), 7.5);
+    EXPECT_EQ(report.GetFloat(copy, DeclaredIndex, 1), 90.125);
+    EXPECT_EQ(report.Remark(copy, 3), QStringLiteral("注"));
+    EXPECT_EQ(FormCellText(report.FormData(copy)->Values, {3, 0}), QStringLiteral("汇兑"));
+    report.FreeReportData(copy);
+    report.FreeReportData(data);
+
+    // By amount column: a label and the lines' figures in each ITEM.
+    const auto columns = TFormDescription::Parse(QString::fromUtf8(ColumnsForm), &error);
+    ASSERT_TRUE(columns) << error.toStdString();
+    TFgnFormReport byColumn(nullptr, ReportIndexOfCode(QStringLiteral("A0100")), std::make_shared<const TFormDescription>(*columns));
+    data = byColumn.CreateReportData(nullptr);
+    byColumn.SetFloat(data, BookIndex, 1, 3);
+    byColumn.SetFloat(data, DeclaredIndex, 1, 2);
+    EXPECT_EQ(BodyLeaves(byColumn, data, 1),
+              (QStringList{"SB_COLUMNS/ITEM/SB_LM=账载金额", "SB_COLUMNS/ITEM/SR=3.00", "SB_COLUMNS/ITEM/BL=1.0000",
+                           "SB_COLUMNS/ITEM/SB_LM=税务机关审核结果", "SB_COLUMNS/ITEM/SR=2.00", "SB_COLUMNS/ITEM/BL=1.0000",
+                           "SB_COLUMNS/ITEM/SB_LM=备注", "SB_COLUMNS/ITEM/SR=", "SB_COLUMNS/ITEM/BL="}));
+    byColumn.FreeReportData(data);
 }

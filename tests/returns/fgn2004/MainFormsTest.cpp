@@ -423,3 +423,27 @@ TEST(FgnQuarterly, TheQuarterlyCasesAndTheDefaultAmounts)
     EXPECT_EQ(book.NumberRC(13, 4), 0);
     EXPECT_EQ(Declared(aa1, 1), 0) << "the block follows when the grid is read";
 }
+
+TEST(FgnMainFormA, ItsCellsTellTheirItemTheirNatureAndTheirHintInEitherView)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* a = Form(t, d, "A0000");
+    auto* report = dynamic_cast<Fgn2004::TCustomReport*>(a->Report);
+    ASSERT_NE(report, nullptr);
+    const auto hint = [&](int col, int row) {
+        QString item, nature, text, annotation, references;
+        report->GetCellHint(a, col, row, item, nature, text, annotation, references);
+        return QStringList{item, nature, text};
+    };
+    const QStringList line3 = hint(4, 13);
+    EXPECT_EQ(line3.value(0), QStringLiteral("主营业务税金及附加"));
+    EXPECT_EQ(line3.value(1), QStringLiteral("依法申报金额"));
+    EXPECT_TRUE(line3.value(2).contains(QStringLiteral("营业税"))) << line3.value(2).toStdString();
+    EXPECT_EQ(hint(5, 13), line3) << "the declared figure's merged cell";
+    EXPECT_EQ(hint(6, 13).value(1), QStringLiteral("备注"));
+    EXPECT_EQ(hint(3, 5).value(2), QStringLiteral("/n纳税年度的开始日期。外商投资企业以公历年度为纳税年度；年度中间开业或终止经营的，以实际经营期为纳税年度。"));
+    d->Flags = QvStatusConfirmed;
+    EXPECT_EQ(hint(6, 13).value(1), QStringLiteral("税务机关暂核数"));
+    EXPECT_EQ(hint(8, 13).value(1), QStringLiteral("备注"));
+}
