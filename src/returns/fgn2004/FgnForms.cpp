@@ -656,4 +656,29 @@ void TFgnFormReport::WriteBodies(TQvReportData* data, _xmlNode* body, std::int32
     }
 }
 
+// --- the annual main forms ----------------------------------------------------------------------
+
+void TAnnualFormReport::AllocData(TQvReportData* data)
+{
+    TFgnFormReport::AllocData(data);
+    if (FormData(data)) {
+        StorePeriod(data);
+        StoreRates(data, m_rateLines, PageRates(data));
+    }
+}
+
+void TAnnualFormReport::AssignData(TQvReportData* source, TQvReportData* dest)
+{
+    if (FormData(dest)) {
+        StorePeriod(dest);
+        StoreRates(dest, m_rateLines, PageRates(dest));
+    }
+}
+
+void TAnnualFormReport::ShowReport(TQvReportData* data)
+{
+    TFgnFormReport::ShowReport(data);
+    AddToolbarCommands(data, {CmdTaxpayerRegistration, 0, CmdRateSettings, 0});
+}
+
 }  // namespace Fgn2004

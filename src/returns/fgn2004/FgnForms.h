@@ -144,4 +144,24 @@ private:
     std::array<std::shared_ptr<const TFormDescription>, 2> m_views;  // declaration view, audit view
 };
 
+// An annual main form (A, B): a new form, and the form of a declaration made from the previous
+// year's, takes the declaration's period and the enterprise page's four rates into its rate
+// lines (nothing of the previous year's form is carried over); a new period reaches it; shown,
+// it offers the taxpayer's registration and the rate settings on the report toolbar.
+class TAnnualFormReport : public TFgnFormReport {
+public:
+    TAnnualFormReport(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form,
+                      std::array<int, 4> rateLines)
+        : TFgnFormReport(reports, index, std::move(form)), m_rateLines(rateLines)
+    {
+    }
+    void AllocData(TQvReportData* data) override;
+    void AssignData(TQvReportData* source, TQvReportData* dest) override;
+    void PeriodChanged(TQvReportData* data) override { StorePeriod(data); }
+    void ShowReport(TQvReportData* data) override;
+
+private:
+    std::array<int, 4> m_rateLines;
+};
+
 }  // namespace Fgn2004

@@ -24,6 +24,8 @@ inline constexpr int CmdInsertRow = 36;
 inline constexpr int CmdDeleteRow = 37;
 inline constexpr int CmdRefresh = 39;
 inline constexpr int CmdBranchInfo = 30;
+inline constexpr int CmdRateSettings = 23;
+inline constexpr int CmdTaxpayerRegistration = 26;
 
 // One cell-hint line: the cells of the declaration and of the audit view it applies to and its
 // texts. A range is first column, last column, first row, last row (all 0 for none).

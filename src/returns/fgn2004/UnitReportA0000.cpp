@@ -1,8 +1,7 @@
-// Main form A (A0000): what its description cannot say. A new form takes the declaration's period
-// and the enterprise page's four rates; nothing of the previous year's form is carried over. The
-// loss schedule A09 answers lines 11 + 12 with line 13 (the sheet shows its formula of the open
-// losses); with the summary of establishments A10 the four tax lines 18, 20, 23 and 25 are A10's
-// and the enterprise rates are not used. Checks: the policy credit to be put on record, the tax
+// Main form A (A0000): what its description cannot say beyond an annual form's period and rates
+// (TAnnualFormReport). The loss schedule A09 answers lines 11 + 12 with line 13 (the sheet shows
+// its formula of the open losses); with the summary of establishments A10 the four tax lines 18,
+// 20, 23 and 25 are A10's and the enterprise rates are not used. Checks: the policy credit to be put on record, the tax
 // year's dates, and in the Shenzhen edition the prepaid tax to be matched with the receipts.
 #include "F1Book.h"
 #include "FgnCommon.h"
@@ -29,50 +28,32 @@ const int EstablishmentTaxLines[] = {18, 20, 23, 25};
 const int EnterpriseRateLines[] = {17, 19};
 const std::array<int, 4> RateLines = {17, 19, 22, 24};
 
-constexpr int CmdTaxpayerRegistration = 26;
-constexpr int CmdRates = 23;
-
 }  // namespace
 
-class TReportA0000 : public TFgnFormReport {
+class TReportA0000 : public TAnnualFormReport {
 public:
-    using TFgnFormReport::TFgnFormReport;
+    TReportA0000(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form)
+        : TAnnualFormReport(reports, index, std::move(form), RateLines)
+    {
+    }
 
-    void AllocData(TQvReportData* data) override
-    {
-        TFgnFormReport::AllocData(data);
-        ApplyDefaults(data);
-    }
-    // Nothing of the previous year's main form is carried over: the new one takes its defaults.
-    void AssignData(TQvReportData* source, TQvReportData* dest) override
-    {
-        if (FormData(dest))
-            ApplyDefaults(dest);
-    }
-    void PeriodChanged(TQvReportData* data) override { StorePeriod(data); }
-
-    void ShowReport(TQvReportData* data) override
-    {
-        TFgnFormReport::ShowReport(data);
-        AddToolbarCommands(data, {CmdTaxpayerRegistration, 0, CmdRates, 0});
-    }
     void ShowCellHelp(TQvReportData* data) override
     {
-        TFgnFormReport::ShowCellHelp(data);
+        TAnnualFormReport::ShowCellHelp(data);
         // The taxpayer's lines above the form lead to the taxpayer's registration.
         if (TF1Book* book = WindowBook(data); book && book->Row() < 10)
             SetCellCommand(data, CmdTaxpayerRegistration);
     }
     void ApplyAllDefaultAmounts(TQvReportData* data, TF1Book* book) override
     {
-        TFgnFormReport::ApplyAllDefaultAmounts(data, book);
+        TAnnualFormReport::ApplyAllDefaultAmounts(data, book);
         ReadBook(data, book);
     }
     // (0, 0) and (0, 1) set the period without a computation.
     void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override
     {
         if (col != 0) {
-            TFgnFormReport::SetFloat(data, col, row, value);
+            TAnnualFormReport::SetFloat(data, col, row, value);
             return;
         }
         if (!IsReadOnly(data) && (row == 0 || row == 1))
@@ -91,7 +72,7 @@ protected:
         if (HasEstablishments(data) && std::find(std::begin(EstablishmentTaxLines), std::end(EstablishmentTaxLines), ref.Line)
                                            != std::end(EstablishmentTaxLines))
             return false;
-        return TFgnFormReport::Computes(data, ref);
+        return TAnnualFormReport::Computes(data, ref);
     }
     // Line 13 is the sheet's formula of A09's open losses outside the audit view.
     bool WritesCell(TQvReportData* data, const TFormCellRef& ref) override
@@ -110,16 +91,11 @@ protected:
 
 private:
     bool HasEstablishments(TQvReportData* data) { return FindReportData(data, IdA1000) != nullptr; }
-    void ApplyDefaults(TQvReportData* data)
-    {
-        StorePeriod(data);
-        StoreRates(data, RateLines, PageRates(data));
-    }
 };
 
 void TReportA0000::LoadBook(TQvReportData* data, TF1Book* book)
 {
-    TFgnFormReport::LoadBook(data, book);
+    TAnnualFormReport::LoadBook(data, book);
     if (!book || !FormData(data))
         return;
     const bool audit = IsConfirmed(data);

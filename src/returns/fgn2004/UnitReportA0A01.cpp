@@ -52,7 +52,7 @@ public:
     void ShowReport(TQvReportData* data) override
     {
         TFgnFormReport::ShowReport(data);
-        AddToolbarCommands(data, {26, 0});
+        AddToolbarCommands(data, {CmdTaxpayerRegistration, 0});
     }
     std::int32_t GetInteger(TQvReportData* data, std::int32_t kind, std::int32_t key) override { return Quarter(data); }
     // The quarter (1 to 4, anything else 1), its dates and rates, whatever the return's state.

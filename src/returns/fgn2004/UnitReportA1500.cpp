@@ -25,13 +25,13 @@ public:
     void ShowReport(TQvReportData* data) override
     {
         TFgnFormReport::ShowReport(data);
-        AddToolbarCommands(data, {23, 0});
+        AddToolbarCommands(data, {CmdRateSettings, 0});
     }
     // Every cell offers the rate settings.
     void ShowCellHelp(TQvReportData* data) override
     {
         TFgnFormReport::ShowCellHelp(data);
-        SetCellCommand(data, 23);
+        SetCellCommand(data, CmdRateSettings);
     }
     // (1, line) the declared rate, (2, line) the provisional one.
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override

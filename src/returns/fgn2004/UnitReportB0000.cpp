@@ -1,8 +1,7 @@
 // Form B (B0000), the annual return of an enterprise taxed on a deemed profit: what its
-// description cannot say. A new form takes the declaration's period and the enterprise page's
-// four rates (the page pushes them again whenever they change); a B-type enterprise's rate cells
-// take the format of the local rate's cell; in the Shenzhen edition the prepaid tax is to match
-// the receipts.
+// description cannot say beyond an annual form's period and rates (TAnnualFormReport; the page
+// pushes the rates again whenever they change): a B-type enterprise's rate cells take the format
+// of the local rate's cell; in the Shenzhen edition the prepaid tax is to match the receipts.
 #include "F1Book.h"
 #include "FgnCommon.h"
 #include "FgnForms.h"
@@ -15,29 +14,16 @@ namespace {
 const std::array<int, 4> RateLines = {8, 10, 13, 15};
 }
 
-class TReportB0000 : public TFgnFormReport {
+class TReportB0000 : public TAnnualFormReport {
 public:
-    using TFgnFormReport::TFgnFormReport;
+    TReportB0000(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form)
+        : TAnnualFormReport(reports, index, std::move(form), RateLines)
+    {
+    }
 
-    void AllocData(TQvReportData* data) override
-    {
-        TFgnFormReport::AllocData(data);
-        ApplyRates(data);
-    }
-    void AssignData(TQvReportData* source, TQvReportData* dest) override
-    {
-        if (FormData(dest))
-            ApplyRates(dest);
-    }
-    void PeriodChanged(TQvReportData* data) override { StorePeriod(data); }
-    void ShowReport(TQvReportData* data) override
-    {
-        TFgnFormReport::ShowReport(data);
-        AddToolbarCommands(data, {26, 0, 23, 0});
-    }
     void LoadBook(TQvReportData* data, TF1Book* book) override
     {
-        TFgnFormReport::LoadBook(data, book);
+        TAnnualFormReport::LoadBook(data, book);
         const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
         if (!book || !info || info->EnterpriseType != u"B")
             return;
@@ -59,13 +45,6 @@ public:
         const double prepaid = Number(data, 18, DeclaredIndex) + Number(data, 19, DeclaredIndex);
         if (prepaid >= 0.01)
             checks.Hint(PrepaidTaxHint(prepaid));
-    }
-
-private:
-    void ApplyRates(TQvReportData* data)
-    {
-        StorePeriod(data);
-        StoreRates(data, RateLines, PageRates(data));
     }
 };
 

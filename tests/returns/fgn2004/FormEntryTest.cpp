@@ -3,6 +3,7 @@
 // computes the tax to pay or to get back from its typed lines, keeps them through saving and
 // reopening and files them; form B computes its deemed-profit case and BB1 is filed for each of
 // the four quarters.
+#include "FilingElements.h"
 #include "FormDescription.h"
 #include "ProgramRun.h"
 #include "QvGbk.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSpinBox>
 
 namespace {
@@ -42,16 +42,6 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
 {
     run.FocusGrid();
     run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
-}
-
-// The texts of the elements `name` of a GBK document.
-QStringList Elements(const QByteArray& gbk, const QString& name)
-{
-    QStringList texts;
-    const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(name));
-    for (auto it = element.globalMatch(GbkDecode(gbk)); it.hasNext();)
-        texts << it.next().captured(1);
-    return texts;
 }
 
 class FgnFormEntry : public TProgramTest {
@@ -167,7 +157,7 @@ TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKeptAndFiled)
         {"YNQY_SYSL", "0.3000"},        {"YBT_QNYYJQY", "1000.50"},  {"YBT_QNYYJDF", "200.00"},    {"YBT_SJSE", "-1200.50"},
         {"YBT_QNSJSE", "-1200.50"},     {"NSRSBH", "310115600112233"}};
     for (const auto& [element, text] : filed)
-        EXPECT_EQ(Elements(form, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
+        EXPECT_EQ(FiledElements(form, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
     EXPECT_TRUE(ZipEntries(package).filter(QStringLiteral("WZSDSSBBAA1")).isEmpty()) << "AA1 is not filed";
 }
 
@@ -195,10 +185,10 @@ TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
 
     const QStringList entries = ZipEntries(package);
     const QByteArray form = ZipEntry(package, QStringLiteral("WZSDSSBBB_20060101_20061231_%1_V10.XML").arg(Number));
-    EXPECT_EQ(Elements(form, QStringLiteral("YBT_YBTSDSE")), QStringList{QStringLiteral("-3000.00")});
+    EXPECT_EQ(FiledElements(form, QStringLiteral("YBT_YBTSDSE")), QStringList{QStringLiteral("-3000.00")});
     for (const char* quarter : {"20060101_20060331", "20060401_20060630", "20060701_20060930", "20061001_20061231"}) {
         const QByteArray bb1 = ZipEntry(package, QStringLiteral("WZSDSSBBBB1_%1_%2_V10.XML").arg(QLatin1String(quarter), Number));
         ASSERT_FALSE(bb1.isEmpty()) << quarter << " in " << entries.join(u',').toStdString();
-        EXPECT_EQ(Elements(bb1, QStringLiteral("SSSQ_Q")), QStringList{QLatin1String(quarter).left(8)});
+        EXPECT_EQ(FiledElements(bb1, QStringLiteral("SSSQ_Q")), QStringList{QLatin1String(quarter).left(8)});
     }
 }
