@@ -38,13 +38,14 @@ QByteArray Resource(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A figure for a cell: a rate of four decimals where the line shows rates; else an amount in
-// cents, or a quarter or half of a cent, so that products land on half cents and rates of four
-// decimals make long fractions.
+// A figure for a cell: a rate of four decimals where the line shows rates, or 100 % (so that a
+// figure ending in half a cent is rounded as it stands, binary noise and all); else an amount in
+// cents, or with half a cent, so that products land on half cents and rates of four decimals make
+// long fractions.
 double RandomFigure(QRandomGenerator& random, const TFormDescription& form, const TFormCellRef& ref)
 {
     if (form.CellFormat(ref) == TFormFormat::Ratio)
-        return random.bounded(10001) / 10000.0;
+        return random.bounded(4) == 0 ? 1.0 : random.bounded(10001) / 10000.0;
     const double cents = (static_cast<double>(random.bounded(2000000001)) - 1000000000) / 100;
     switch (random.bounded(4)) {
     case 0:
