@@ -614,7 +614,7 @@ void TFgnFormReport::WriteBodies(TQvReportData* data, _xmlNode* body, std::int32
         switch (part.Shape) {
         case TFormBody::TShape::Flat:
             for (const int line : lines)
-                if (form.Cell({line, amountColumns[0]})->Role != TFormRole::None)
+                if (const TFormCell* book = form.Cell({line, amountColumns[0]}); book && book->Role != TFormRole::None)
                     Leaf(element, form.Line(line)->Xml + QStringLiteral("_ZZ"), cellText(line, amountColumns[0]));
             for (const int line : lines)
                 Leaf(element, form.Line(line)->Xml, cellText(line, filed));
