@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 
 // A line of a list: its lead value (its section's kind, or what the list keeps there) and one
 // value per column of the form (numbers, or texts in the text columns).
@@ -54,8 +55,13 @@ void SetFormCellText(TFormInstance& instance, const TFormCellRef& ref, const QSt
 TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& instance, int list, int column);
 
 // Clears the always-zero cells, computes the lines of the lists row by row and then every
-// computed cell, each after what it reads.
-void RecalculateForm(const TFormDescription& form, TFormInstance& instance);
+// computed cell, each after what it reads; only the computed cells `computes` answers when it is
+// given. A form of doubles computes as the sheet computes (TFormExpr::EvaluateNumber).
+using TFormCellFilter = std::function<bool(const TFormCellRef& ref)>;
+void RecalculateForm(const TFormDescription& form, TFormInstance& instance, const TFormCellFilter& computes = {});
+// A named value of the form (0 for a name it does not have), and storing one.
+TFormValue FormNamedValue(const TFormDescription& form, const TFormInstance& instance, const QString& name);
+void SetFormNamedValue(const TFormDescription& form, TFormInstance& instance, const QString& name, const TFormValue& value);
 // The value a push hands on, evaluated on the instance.
 TFormValue FormPushValue(const TFormDescription& form, const TFormInstance& instance, const TFormPush& push);
 

@@ -1,6 +1,8 @@
 #include "FormExpr.h"
 
 #include "FormDescription.h"
+#include "NumberFormat.h"
+#include "SheetNumber.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -56,6 +58,7 @@ struct TFormExpr::TToken {
     enum class TType { Number, Ref, Colon, Op, Open, Close, Comma, Function } Type;
     QString Text;
     TFormValue Value;
+    double Number = 0;  // a number as the sheet reads it
     int Line = 0;     // a reference: 0 for the formula's own line
     int Column = -1;  // a reference: -1 for the formula's own column
     QString Outside;  // a reference to a sheet cell outside the form ("H6" of "$H6")
@@ -65,6 +68,7 @@ struct TFormExpr::TNode {
     enum class TType { Number, Ref, Range, Negate, Binary, Call } Type;
     QString Op;  // operator or function name
     TFormValue Value;
+    double Number = 0;
     const TToken* From = nullptr;  // references and ranges
     const TToken* To = nullptr;
     QList<std::shared_ptr<TNode>> Args;
@@ -105,6 +109,7 @@ bool Tokenize(const QString& text, const TFormExpr::TColumnOf& columnOf, QList<s
                 return fail(QStringLiteral("数字“%1”有误").arg(token->Text));
             // A number of up to four decimals is an exact amount; a longer one is a ratio.
             token->Value = decimals <= 4 ? TFormValue::OfAmount(CurrencyOfDouble(number)) : TFormValue::OfRatio(number);
+            token->Number = number;
             i = j;
         } else if (c == u'$') {
             // A sheet cell outside the form: letters, then the row.
@@ -283,6 +288,7 @@ private:
         case TToken::TType::Number:
             node->Type = TNode::TType::Number;
             node->Value = t->Value;
+            node->Number = t->Number;
             return node;
         case TToken::TType::Ref:
             node->Type = TNode::TType::Ref;
@@ -481,6 +487,73 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
     return TFormValue::OfAmount(0);
 }
 
+// The formula over numbers, as the sheet computes it.
+double EvalNumber(const TNode& node, const TFormCellRef& at, const TFormExpr::TNumberOf& numberOf)
+{
+    switch (node.Type) {
+    case TNode::TType::Number:
+        return node.Number;
+    case TNode::TType::Ref:
+        return node.From->Outside.isEmpty() ? numberOf(Resolve(node.From, at)) : 0.0;
+    case TNode::TType::Range: {
+        TNumberSum sum;
+        for (const TFormCellRef& cell : RangeCells(node, at))
+            sum.Add(numberOf(cell));
+        return sum.Result();
+    }
+    case TNode::TType::Negate:
+        return -EvalNumber(*node.Args[0], at, numberOf);
+    case TNode::TType::Binary: {
+        const double a = EvalNumber(*node.Args[0], at, numberOf);
+        const double b = EvalNumber(*node.Args[1], at, numberOf);
+        const QString& op = node.Op;
+        if (op == u"+")
+            return AddNumbers(a, b);
+        if (op == u"-")
+            return AddNumbers(a, -b);
+        if (op == u"*")
+            return a * b;
+        if (op == u"/")
+            return b == 0 ? 0.0 : a / b;
+        const int c = CompareNumbers(a, b);
+        const bool result = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u"<=" ? c <= 0
+                                                                           : op == u">" ? c > 0 : c >= 0;
+        return result ? 1.0 : 0.0;
+    }
+    case TNode::TType::Call: {
+        const QString& name = node.Op;
+        if (name == u"IF")
+            return EvalNumber(*node.Args[EvalNumber(*node.Args[0], at, numberOf) != 0 ? 1 : 2], at, numberOf);
+        if (name == u"ABS")
+            return std::fabs(EvalNumber(*node.Args[0], at, numberOf));
+        if (name == u"ROUND")
+            return RoundHalfAway(EvalNumber(*node.Args[0], at, numberOf),
+                                 static_cast<int>(std::trunc(EvalNumber(*node.Args[1], at, numberOf))));
+        // SUM, MAX, MIN over values and ranges, in the order the sheet reads them.
+        QList<double> values;
+        for (const auto& arg : node.Args) {
+            if (arg->Type == TNode::TType::Range) {
+                for (const TFormCellRef& cell : RangeCells(*arg, at))
+                    values.append(numberOf(cell));
+            } else {
+                values.append(EvalNumber(*arg, at, numberOf));
+            }
+        }
+        if (name == u"SUM") {
+            TNumberSum sum;
+            for (const double v : values)
+                sum.Add(v);
+            return sum.Result();
+        }
+        double best = values.value(0);
+        for (const double v : values)
+            best = name == u"MAX" ? std::max(best, v) : std::min(best, v);
+        return best;
+    }
+    }
+    return 0.0;
+}
+
 void CollectInputs(const TNode& node, const TFormCellRef& at, QList<TFormCellRef>* out)
 {
     if (node.Type == TNode::TType::Ref && node.From->Outside.isEmpty())
@@ -516,6 +589,11 @@ std::shared_ptr<TFormExpr> TFormExpr::Parse(const QString& text, const TColumnOf
 TFormValue TFormExpr::Evaluate(const TFormCellRef& at, const TValueOf& valueOf) const
 {
     return Eval(*m_root, at, valueOf);
+}
+
+double TFormExpr::EvaluateNumber(const TFormCellRef& at, const TNumberOf& numberOf) const
+{
+    return EvalNumber(*m_root, at, numberOf);
 }
 
 QString TFormExpr::SheetFormula(const TFormCellRef& at, const TCellName& cellName) const

@@ -4,6 +4,8 @@
 // compares, rounds or converts numbers goes through these.
 #pragma once
 
+#include "SheetExport.h"
+
 #include <QString>
 #include <optional>
 
@@ -13,9 +15,9 @@ double RoundTo15Digits(double value);
 // the same number.
 bool EqualTo15Digits(double a, double b);
 // -1, 0 or 1 as `a` is less than, equal to (at 15 significant digits) or greater than `b`.
-int CompareNumbers(double a, double b);
+QV_SHEET_EXPORT int CompareNumbers(double a, double b);
 // a + b, or 0 when a and -b are equal at 15 significant digits.
-double AddNumbers(double a, double b);
+QV_SHEET_EXPORT double AddNumbers(double a, double b);
 
 // The largest integer not above `value` read at 15 significant digits: 28.999999999999996
 // (0.29 * 100) gives 29.
@@ -24,7 +26,7 @@ double FloorTo15Digits(double value);
 // A sum of many numbers without the drift of adding them one by one: positive and negative
 // parts are summed separately with compensation and met once at the end, where they cancel
 // to 0 when equal at 15 significant digits.
-class TNumberSum {
+class QV_SHEET_EXPORT TNumberSum {
 public:
     void Add(double value);
     double Result() const;

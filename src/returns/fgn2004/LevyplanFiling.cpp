@@ -175,12 +175,9 @@ QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
                                  .arg(k + 1)
                                  .arg(Ymd(branch.Start), Ymd(branch.End), branch.TaxpayerId));
             } else if (id == IdA0A01 || id == IdB0B01) {
-                QByteArray bytes = TBlockReport::BlockBytes(data);
-                QBuffer in(&bytes);
-                in.open(QIODevice::ReadOnly);
-                ReadStreamByte(&in);
-                const double from = ReadStreamDouble(&in);
-                const double to = ReadStreamDouble(&in);
+                // The quarter's own period.
+                const double from = data->Report->GetFloat(data, 0, 0);
+                const double to = data->Report->GetFloat(data, 0, 1);
                 names.append(QStringLiteral("%1_%2_%3_%4_V10.XML").arg(prefix, Ymd(from), Ymd(to), header->TaxpayerId));
             } else {
                 names.append(QStringLiteral("%1_%2_%3_%4_V10.XML").arg(prefix, begin, end, header->TaxpayerId));

@@ -66,12 +66,10 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
             for (int i = 1; i < sources.size(); ++i)
                 data->Report->AssignData(sources[i], data->Report->CreateReportData(decl));
         } else if (id == IdA0A01 || id == IdB0B01) {
-            const QByteArray mine = TBlockReport::BlockBytes(data);
-            for (TQvReportData* source : std::as_const(sources)) {
-                const QByteArray theirs = TBlockReport::BlockBytes(source);
-                if (!mine.isEmpty() && !theirs.isEmpty() && mine[0] == theirs[0])
+            // Each quarter from the same quarter.
+            for (TQvReportData* source : std::as_const(sources))
+                if (source->Report->GetInteger(source, 0, 0) == data->Report->GetInteger(data, 0, 0))
                     data->Report->AssignData(source, data);
-            }
         }
     }
     if (HeaderOf(previous)->CollectionType != QStringLiteral("B")) {

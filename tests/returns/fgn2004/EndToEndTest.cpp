@@ -94,7 +94,8 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
                                                      "年度财务决算报表"}));
         const QStringList names = run.ReportNames();
         EXPECT_EQ(names.first(), QStringLiteral("COVER年度申报报表封面（供打印）"));
-        EXPECT_EQ(names.count(QStringLiteral("AA1　外商投资企业和外国企业所得税季度申报表（A类AA1）")), 4);
+        for (const QString quarter : {"第一", "第二", "第三", "第四"})
+            EXPECT_EQ(names.count(QStringLiteral("AA1　%1季度所得税申报表").arg(quarter)), 1) << quarter.toStdString();
         EXPECT_TRUE(names.contains(QStringLiteral("FF01  资产负债表（非金融类）"))) << names.join(u',').toStdString();
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A01　营业收入表")); });
         EXPECT_EQ(run.Book()->TextRC(1, 2), QStringLiteral("A01　营业收入表"));

@@ -368,13 +368,12 @@ TEST_F(FgnFiling, TheShenzhenFormAsItsFieldsSay)
         TFgnTest::Page(d).AreaCode = c.area;
         TFgnTest::Page(d).OpeningDate = 0;
         TQvReportData* main = t.Kind->FindReportData(d, IdA0000);
-        TMainFormData form = ReadMainForm(TBlockReport::BlockBytes(main), MainFormAShape());
-        form.Book[1] = 1000;
-        form.Declared[1] = 1234.5;
-        form.Declared[17] = 0.33;
-        form.Declared[37] = -12.3456;
-        form.Remarks[1] = QStringLiteral("备注一");
-        TBlockReport::SetBlockBytes(main, WriteMainForm(form, MainFormAShape()));
+        main->Report->SetFloat(main, 1, 1, 1000);
+        main->Report->SetFloat(main, 2, 1, 1234.5);
+        main->Report->SetFloat(main, 2, 17, 0.33);
+        // Line 37: the Shenzhen rates' tax on 1234.50 (185.18 and 0) less 197.5256 prepaid.
+        main->Report->SetFloat(main, 2, 32, 197.5256);
+        main->Report->SetText(main, 0, 1, QStringLiteral("备注一"));
         const QString archive = File(c.region + QStringLiteral(".zip"));
         const QString base = QStringLiteral("WZSDSSBB_20060101_20061231_310115600112233");
         Answered([&] { return t.Kind->Declare(d); }, {Proposing(base + QStringLiteral(".zip"), archive, folder)});

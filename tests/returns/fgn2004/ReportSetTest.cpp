@@ -207,9 +207,7 @@ TEST(FgnNewDeclaration, TakesThePreviousYearsFiguresOfTheSameNumber)
         t.Add(same, "A1001");
     t.Add(same, "A130A");
     auto* main = t.Kind->FindReportData(same, IdA0000);
-    TMainFormData lastYear = ReadMainForm(TBlockReport::BlockBytes(main), MainFormAShape());
-    lastYear.Declared[1] = 1000;
-    TBlockReport::SetBlockBytes(main, WriteMainForm(lastYear, MainFormAShape()));
+    main->Report->SetFloat(main, 2, 1, 1000);
 
     auto decl = std::make_unique<TDeclareRec>();
     decl->Declare = t.Kind;
