@@ -4,7 +4,9 @@
 
 #include "ProgramRun.h"
 
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QToolBar>
 
@@ -14,14 +16,23 @@ const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报
 
 QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
-// A new return of the selected taxpayer for `year`, the properties dialog otherwise as proposed
-// and confirmed with its OK.
-bool NewFgnReturn(TProgramRun& run, int year)
+// A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
+// 1 B, 2 both), the properties dialog otherwise as proposed and confirmed with its OK.
+bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
 {
-    return run.NewReturnFrom(Entry, {[year](QWidget* dialog) {
+    return run.NewReturnFrom(Entry, {[year, type](QWidget* dialog) {
                                  auto* edit = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
                                  ASSERT_NE(edit, nullptr);
                                  edit->setValue(year);
+                                 if (type >= 0) {
+                                     auto* group = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
+                                     ASSERT_NE(group, nullptr);
+                                     const auto buttons = group->findChildren<QRadioButton*>();
+                                     ASSERT_GT(buttons.size(), type);
+                                     ASSERT_TRUE(buttons[type]->isEnabled());
+                                     QTest::mouseClick(buttons[type], Qt::LeftButton);
+                                     ASSERT_TRUE(buttons[type]->isChecked());
+                                 }
                                  auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
                                  ASSERT_TRUE(ok && ok->isEnabled());
                                  ok->click();

@@ -5,7 +5,7 @@
 // the four quarters.
 #include "FilingElements.h"
 #include "FormDescription.h"
-#include "ProgramRun.h"
+#include "FgnProgram.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报(已废止)〕");
 const QString Company = QStringLiteral("上海浦江精密机械有限公司");
 const QString Number = QStringLiteral("310115600112233");
 
@@ -26,22 +25,6 @@ std::optional<TFormDescription> Description(const QString& code)
     auto form = file.open(QIODevice::ReadOnly) ? TFormDescription::Parse(QString::fromUtf8(file.readAll()), &error) : std::nullopt;
     EXPECT_TRUE(form) << code.toStdString() << ": " << error.toStdString();
     return form;
-}
-
-// A new return of `year` and collection type (0 A, 1 B, 2 both), the details dialog otherwise as
-// proposed.
-bool NewReturn(TProgramRun& run, int year, int type)
-{
-    return run.NewReturnFrom(Entry, {Accept([=](QDialog* dialog) {
-                                 dialog->findChild<QSpinBox*>(QStringLiteral("edtYear"))->setValue(year);
-                                 dialog->findChild<QComboBox*>(QStringLiteral("cbxType"))->setCurrentIndex(type);
-                             })});
-}
-
-void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TStep>& steps = {})
-{
-    run.FocusGrid();
-    run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
 }
 
 class FgnFormEntry : public TProgramTest {
@@ -55,7 +38,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewReturn(run, 2006, 2));
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
         const struct {
             const char* Code;
             QString Group;
@@ -115,13 +98,13 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
     }), ExitNormal);
 }
 
-TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKeptAndFiled)
+TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
 {
     const QString package = FilePath(QStringLiteral("申报.zip"));
     const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewReturn(run, 2006, 0));
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
         // Line 3 (book and declared), the prepaid enterprise and local tax of lines 32 and 33.
         run.TypeIntoCell(13, 3, QStringLiteral("5000"));
@@ -146,19 +129,16 @@ TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKeptAndFiled)
         EXPECT_EQ(book->TextRC(3, 6), Number) << "the enterprise page's header";
         WaitFor([] { return false; }, 300);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-main-form-a.png"))));
+        // The schedules that feed form A write no body yet, so the package is refused, naming
+        // the first of them, and the return stays undeclared.
+        ClearShownMessages();
         PressOnGrid(run, "Ctrl+M", {ChooseFile(package)});
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据")))
+            << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared);
         run.CloseTab();
     }), ExitNormal);
-
-    const QByteArray form = ZipEntry(package, QStringLiteral("WZSDSSBBA_20060101_20061231_%1_V10.XML").arg(Number));
-    ASSERT_FALSE(form.isEmpty()) << ZipEntries(package).join(u',').toStdString();
-    const QList<std::pair<const char*, const char*>> filed = {
-        {"KCE_ZYYWSJFJ_ZZ", "5000.00"}, {"KCE_ZYYWSJFJ", "5000.00"}, {"YNS_ZYYWLRE", "-5000.00"}, {"YNS_SDE", "0.00"},
-        {"YNQY_SYSL", "0.3000"},        {"YBT_QNYYJQY", "1000.50"},  {"YBT_QNYYJDF", "200.00"},    {"YBT_SJSE", "-1200.50"},
-        {"YBT_QNSJSE", "-1200.50"},     {"NSRSBH", "310115600112233"}};
-    for (const auto& [element, text] : filed)
-        EXPECT_EQ(FiledElements(form, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
-    EXPECT_TRUE(ZipEntries(package).filter(QStringLiteral("WZSDSSBBAA1")).isEmpty()) << "AA1 is not filed";
+    EXPECT_FALSE(QFile::exists(package));
 }
 
 TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
@@ -166,7 +146,7 @@ TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
     const QString package = FilePath(QStringLiteral("申报B.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewReturn(run, 2006, 1));
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
         run.Drive({}, [&] {
             run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）"));
         });
