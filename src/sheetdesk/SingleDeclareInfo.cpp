@@ -35,17 +35,22 @@ void TfrmSingleDeclare::BookEndEdit(QString& text, bool& cancel)
 {
     const TF1CellFormat format = m_book->GetCellFormat();
     const QString numberFormat = format.NumberFormat().toUpper();
+    bool refused = false;
     if (!format.ProtectionLocked() && numberFormat.contains(u'Y') && !text.trimmed().isEmpty()) {
         const std::optional<QDate> date = ParseDateEntry(text.trimmed());
         if (date) {
             text = NormalisedDateText(*date);
         } else {
             ShowInfoMessage(this, DateEntryErrorText());
-            cancel = true;
+            refused = cancel = true;
         }
     }
     if (IQvDeclare2* declaration = Declaration())
         declaration->EndEdit(m_decl, text, cancel);
+    // The plug-in sees the refusal but cannot undo it: the cell stays in edit with what was typed,
+    // and nothing of it is stored.
+    if (refused)
+        cancel = true;
 }
 
 void TfrmSingleDeclare::BookDblClick(int, int)
