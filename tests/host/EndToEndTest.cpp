@@ -608,6 +608,59 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_TRUE(message.contains(leaf)) << leaf;
 }
 
+// A date the cover cannot read is refused and never stored: the cell stays in edit with what was
+// typed until the user corrects it or gives up, and the package carries only a date accepted.
+TEST_F(EndToEndTest, ARefusedDateOnTheCoverIsNeitherShownNorFiled)
+{
+    const QString number = QStringLiteral("330106768274512");
+    const QString package = FilePath(QStringLiteral("封面.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("杭州西溪贸易有限公司"), number, QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        TF1Book* book = run.Book();
+        for (const QString& typed : {QStringLiteral("20090418"), QStringLiteral("1899-01-01"), QStringLiteral("abc")}) {
+            ClearShownMessages();
+            run.TypeIntoCell(6, 2, typed);  // 填报时间
+            EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("日期数据的输入中存在格式错误"))) << typed.toStdString();
+            EXPECT_TRUE(book->IsEditing()) << typed.toStdString() << ": the cell stays in edit";
+            run.Press(QKeySequence(Qt::Key_Escape));
+            EXPECT_FALSE(book->IsEditing());
+            book->SetActiveCell(5, 2);  // on to another cell, which reads back the one left
+            EXPECT_EQ(book->NumberRC(6, 2), 0) << typed.toStdString();
+            EXPECT_EQ(book->DisplayTextRC(6, 2), QString()) << typed.toStdString();
+        }
+        run.TypeIntoCell(6, 2, QStringLiteral("2009-04-18"));
+        EXPECT_EQ(book->NumberRC(6, 2), DateToSerial(QDate(2009, 4, 18)));
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+    }), ExitNormal);
+    const QByteArray message = FiledAnnualMessage(package, number);
+    EXPECT_TRUE(message.contains("<tbrq>20090418</tbrq>")) << message.toStdString();
+}
+
+// An amount typed to the tenth of a cent is filed rounded as the grid shows it: halves away from
+// zero, whatever binary value the typed decimals have.
+TEST_F(EndToEndTest, FiledAmountsRoundHalfCentsAwayFromZeroAsTheGridShowsThem)
+{
+    const QString number = QStringLiteral("330106768274513");
+    const QString package = FilePath(QStringLiteral("半分.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("杭州西溪贸易有限公司"), number, QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
+        run.TypeIntoCell(8, 3, QStringLiteral("100.125"));   // line 4 销售货物: an exact binary half
+        run.TypeIntoCell(18, 3, QStringLiteral("2.675"));    // line 14 视同销售: just below the half in binary
+        run.TypeIntoCell(9, 3, QStringLiteral("-0.005"));    // line 5 提供劳务
+        EXPECT_EQ(run.Book()->DisplayTextRC(8, 3), QStringLiteral("100.13"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(18, 3), QStringLiteral("2.68"));
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+    }), ExitNormal);
+    const QByteArray message = FiledAnnualMessage(package, number);
+    for (const char* leaf : {"<xshw>100.13</xshw>", "<stxssr>2.68</stxssr>", "<tglw>-0.01</tglw>"})
+        EXPECT_TRUE(message.contains(leaf)) << leaf << "\n" << message.toStdString();
+}
+
 TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
 {
     const QString company = QStringLiteral("苏州河畔机械有限公司");

@@ -1,5 +1,6 @@
 #include "QvDate.h"
 #include "QvGbk.h"
+#include "QvNumbers.h"
 #include "QvParamValues.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,24 @@ TEST(Gbk, CutsOnCharacterBoundaries)
     const QByteArray cut = GbkCut(longText, 255);
     EXPECT_EQ(cut.size(), 255);
     EXPECT_EQ(GbkDecode(cut), QStringLiteral("A") + QString(127, QChar(0x4E2D)));
+}
+
+TEST(DecimalText, RoundsHalvesAwayFromZeroOnTheDecimalDigits)
+{
+    const struct {
+        double Value;
+        int Places;
+        const char* Expected;
+    } cases[] = {
+        {0.125, 2, "0.13"},       {-0.125, 2, "-0.13"},   {2.675, 2, "2.68"},   {-2.675, 2, "-2.68"},
+        {1.005, 2, "1.01"},       {0.145, 2, "0.15"},     {0.124999, 2, "0.12"}, {0.005, 2, "0.01"},
+        {0.0049, 2, "0.00"},      {-0.0049, 2, "0.00"},   {-0.0, 2, "0.00"},    {99.995, 2, "100.00"},
+        {-1234.5, 2, "-1234.50"}, {0.00005, 4, "0.0001"}, {0.25, 4, "0.2500"},
+        {123456789012.345, 2, "123456789012.35"},         {0.5, 0, "1"},        {7, 2, "7.00"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedDecimalText(c.Value, c.Places), QLatin1String(c.Expected)) << c.Value << " to " << c.Places;
 }
 
 TEST(DaySerial, DatesAndTimes)
