@@ -287,6 +287,17 @@ void TfrmSingleDeclare::ShowCellInfo(const QString& html)
     UpdateExpanelCaption();
 }
 
+void TfrmSingleDeclare::ShowCurrentCellHelp()
+{
+    const int page = InfoPages->indexOf(TabSheet1);
+    if (!InfoPages->isTabVisible(page)) {
+        actHelp->trigger();
+        return;
+    }
+    SetInfoBar(true);
+    InfoPages->setCurrentIndex(page);
+}
+
 void TfrmSingleDeclare::ShowReportNotes(const QString& html) { WBReportDoc->LoadPage(ComposeHelpPage(html, true)); }
 
 void TfrmSingleDeclare::UpdateExpanelCaption()

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -469,7 +470,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
 {
     folder.AddFolder(QStringLiteral("help"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        // The manager's menu entry, its toolbar button and Ctrl+F1 show the contents.
+        // The manager's menu entry, its toolbar button, F1 and Ctrl+F1 show the contents.
         QAction* helpMenu = ActionNamed(run.manager->menuBar()->actions(), QStringLiteral("&H.帮助"));
         ASSERT_TRUE(helpMenu && helpMenu->menu());
         QAction* menuEntry = ActionNamed(helpMenu->menu()->actions(), QStringLiteral("&H.帮助"));
@@ -479,6 +480,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         ASSERT_TRUE(menuEntry && button);
         ClearShownMessages();
         ExpectHelpPage({[&] { menuEntry->trigger(); }, [&] { button->click(); },
+                        [&] { PressKey(run.window, Qt::Key_F1, Qt::NoModifier); },
                         [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
                        QStringLiteral("index.html"));
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
@@ -517,6 +519,27 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         ClearShownMessages();
         ExpectHelpPage({[&] { editEntry->trigger(); }, [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
                        QStringLiteral("kind-20090001.html"));
+
+        // F1 in the grid shows the help of the current cell below it, the pane brought up when it
+        // was hidden; line 3 of the main form is H8.
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        run.EditForm()->findChild<QAction*>(QStringLiteral("actShowExInfo"))->trigger();
+        auto* infoBar = run.Widget<QWidget>("rspInfobar");
+        auto* pages = run.Widget<QTabWidget>("InfoPages");
+        ASSERT_TRUE(infoBar && pages);
+        EXPECT_FALSE(infoBar->isVisible());
+        pages->setCurrentIndex(pages->count() - 1);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
+                window->hide();
+        run.FocusGrid();
+        run.Book()->SetActiveCell(8, 8);
+        ClearShownMessages();
+        run.Press(QKeySequence(Qt::Key_F1));
+        EXPECT_TRUE(infoBar->isVisible());
+        EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("参考信息"));
+        EXPECT_TRUE(run.Widget<QTextBrowser>("wbCellInfo")->toPlainText().contains(QStringLiteral("营业税金及附加")));
+        EXPECT_EQ(HelpPageShown(), QString()) << "no help window for a cell with help of its own";
         // A kind without a page of its own gets the page of the edit window.
         ASSERT_TRUE(QFile::remove(folder.Path() + QStringLiteral("help/kind-20090001.html")));
         ExpectHelpPage({[&] { editEntry->trigger(); }}, QStringLiteral("editwin.html"));
