@@ -86,7 +86,7 @@ TEST_F(StartupTest, ComesUpWithEveryModuleAndShutsDownInOrder)
             EXPECT_EQ(ApplicationTitle(), QStringLiteral("Pellago·测试版"));
             ASSERT_EQ(window->WinPages()->count(), 1);
             EXPECT_EQ(window->WinPages()->tabText(0), QStringLiteral("纳税人管理"));
-            EXPECT_EQ(window->windowTitle(), QStringLiteral("Pellago·测试版 - 〔纳税人管理〕"));
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("〔纳税人管理〕 - Pellago·测试版"));
             EXPECT_TRUE(StubCalls().contains(QStringLiteral("LogEvent 0 成功登录")));
         },
         2000);
