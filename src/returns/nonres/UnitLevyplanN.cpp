@@ -7,6 +7,7 @@
 #include "HelpArchive.h"
 #include "NonresDialogs.h"
 #include "DeclareStream.h"
+#include "F1Book.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
@@ -116,9 +117,14 @@ TDeclareInfoRec* InfoOf(const TDeclareRec* decl)
     return decl ? static_cast<TDeclareInfoRec*>(decl->PluginData) : nullptr;
 }
 
-QString InvestAreaText(const TDeclareInfoRec* info)
+void ShowInvestArea(const TQvReportData* data, TF1Book* book, int column)
 {
-    return !info || info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea);
+    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
+    if (!book || !info)
+        return;
+    const bool modified = book->Modified();
+    book->SetTextRC(6, column, info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea));
+    book->SetModified(modified);
 }
 
 bool IsNonresidentRegisterType(const QString& registerType)
