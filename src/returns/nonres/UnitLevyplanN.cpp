@@ -127,6 +127,19 @@ void ShowInvestArea(const TQvReportData* data, TF1Book* book, int column)
     book->SetModified(modified);
 }
 
+bool IsRepeatedPage(const TQvReportData* data)
+{
+    if (!data || !data->Report || data->Report->GetCode() == 0 || !data->Declare || !data->Declare->ReportDataList)
+        return false;
+    for (const TQvReportData* other : *data->Declare->ReportDataList) {
+        if (other == data)
+            return false;
+        if (other->Report == data->Report)
+            return true;
+    }
+    return false;
+}
+
 bool IsNonresidentRegisterType(const QString& registerType)
 {
     return registerType.startsWith(u'2') || registerType.startsWith(u'3');
@@ -484,6 +497,9 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     info->TaxpayerName = stored.TaxpayerName;
     info->HeaderText = stored.Text;
     ReadFramedBlocks(this, decl, stream, info->DataVersion);
+    for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
+        if (IsRepeatedPage(data))
+            data->Report->FreeReportData(data);
     info->DataVersion = Nonres::DataVersion;
     info->HeaderState = 0;
     if (!m_def.Quarterly)

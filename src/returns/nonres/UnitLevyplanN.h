@@ -133,6 +133,10 @@ TDeclareInfoRec* InfoOf(const TDeclareRec* decl);
 // is kept.
 void ShowInvestArea(const TQvReportData* data, TF1Book* book, int column);
 
+// Whether the declaration holds an earlier page of the same report: a damaged stream may hold a
+// report's block twice, and a report has one page (blocks of unknown reports are all kept).
+bool IsRepeatedPage(const TQvReportData* data);
+
 // Whether a taxpayer of that registration type (ZCLX) files this return: types beginning with
 // 2 or 3 (enterprises with foreign investment and foreign enterprises).
 bool IsNonresidentRegisterType(const QString& registerType);
