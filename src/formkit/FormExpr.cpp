@@ -40,6 +40,24 @@ TFormCurrency RoundAmount(TFormCurrency value, int digits)
     return q * unit;
 }
 
+// The exact product of two amounts, rounded once to `digits` decimals (0 .. 4), halves away
+// from zero.
+TFormCurrency RoundProduct(TFormCurrency a, TFormCurrency b, int digits)
+{
+    // The product holds the value times 10^8.
+    __int128 unit = 1;
+    for (int i = digits; i < 8; ++i)
+        unit *= 10;
+    const __int128 p = __int128(a) * b;
+    __int128 q = p / unit;
+    const __int128 rest = p < 0 ? -(p % unit) : p % unit;
+    if (rest * 2 >= unit)
+        q += p < 0 ? -1 : 1;
+    for (int i = digits; i < 4; ++i)
+        q *= 10;
+    return SaturatedAmount(q);
+}
+
 }  // namespace
 
 double TFormValue::AsDouble() const
@@ -451,8 +469,20 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
                                                         : TFormValue::OfRatio(std::fabs(v.AsDouble()));
         }
         if (name == u"ROUND") {
-            const TFormValue v = Eval(*node.Args[0], at, valueOf);
             const int digits = static_cast<int>(Eval(*node.Args[1], at, valueOf).AsDouble());
+            const TNode& arg = *node.Args[0];
+            TFormValue v;
+            if (arg.Type == TNode::TType::Binary && arg.Op == u"*") {
+                // The product itself is rounded, as the sheet rounds it, not first held to the
+                // amount unit: two amounts exactly, a ratio's product as the number it is.
+                const TFormValue a = Eval(*arg.Args[0], at, valueOf);
+                const TFormValue b = Eval(*arg.Args[1], at, valueOf);
+                if (a.Kind == TFormValue::TKind::Amount && b.Kind == TFormValue::TKind::Amount)
+                    return TFormValue::OfAmount(RoundProduct(a.Amount, b.Amount, std::clamp(digits, 0, 4)));
+                v = TFormValue::OfRatio(a.AsDouble() * b.AsDouble());
+            } else {
+                v = Eval(arg, at, valueOf);
+            }
             if (v.Kind == TFormValue::TKind::Amount)
                 return TFormValue::OfAmount(RoundAmount(v.Amount, std::clamp(digits, 0, 4)));
             // As spreadsheets do: the number is read at 15 significant digits before it is

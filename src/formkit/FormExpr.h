@@ -12,8 +12,10 @@
 //   IF(c,a,b) MAX(..) MIN(..) SUM(..) ABS(x) ROUND(x,n)
 //
 // Amounts add and subtract exactly; a product is rounded to the amount unit (1/10000) with ties
-// to even; ROUND rounds halves away from zero, as spreadsheets do. A quotient of two amounts is a
-// ratio (a double); a division by zero gives 0.
+// to even; ROUND rounds halves away from zero, as spreadsheets do, and rounds a product itself,
+// once, as the sheet does (ROUND(L6*L7,2): two amounts exactly, a product with a ratio as the
+// number read at 15 digits); ROUND(ROUND(L6*L7,4),2) holds the product to four decimals first. A
+// quotient of two amounts is a ratio (a double); a division by zero gives 0.
 //
 // A form whose amounts are doubles (kept unrounded) computes the same formulas on numbers, with
 // the spreadsheet's own arithmetic (EvaluateNumber), so that the sheet and the report agree to

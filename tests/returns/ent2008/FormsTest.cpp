@@ -5,6 +5,7 @@
 #include "F1Book.h"
 #include "FormBlock.h"
 #include "FormTemplate.h"
+#include "formkit/FormDraws.h"
 #include "LevyplanFiling.h"
 #include "LevyplanForms.h"
 #include "SheetTemplate.h"
@@ -34,13 +35,10 @@ QByteArray Resource(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A random amount in cents, or a ratio of four decimals for a cell that holds a double or shows
-// a rate.
+// A drawn amount, or a drawn rate for a cell that holds a double or shows a rate.
 TFormValue RandomValue(QRandomGenerator& random, const TFormDescription& form, const TFormCellRef& ref)
 {
-    if (form.CellFormat(ref) == TFormFormat::Ratio)
-        return TFormValue::OfRatio(random.bounded(10001) / 10000.0);
-    return TFormValue::OfAmount((static_cast<qint64>(random.bounded(2000000001)) - 1000000000) * 100);
+    return form.CellFormat(ref) == TFormFormat::Ratio ? DrawFormRate(random) : DrawFormAmount(random);
 }
 
 }  // namespace
