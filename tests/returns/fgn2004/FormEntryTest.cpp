@@ -67,7 +67,9 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             ASSERT_TRUE(book && book->TextRC(1, 1) == form->Title) << book->TextRC(1, 1).toStdString();
             for (const TFormNamedValue& value : form->Values)
                 if (value.Row > 0 && value.Cell.Role == TFormRole::Entry) {
-                    run.TypeIntoCell(value.Row, value.Column, QStringLiteral("38777"));
+                    // A date as the user types it (day 38777 is 2006-03-01).
+                    const bool date = value.Cell.Format == QLatin1String("date");
+                    run.TypeIntoCell(value.Row, value.Column, date ? QStringLiteral("2006-03-01") : QStringLiteral("38777"));
                     EXPECT_EQ(book->NumberRC(value.Row, value.Column), 38777) << value.Name.toStdString();
                 }
             int typed = 0;

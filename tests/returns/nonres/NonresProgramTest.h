@@ -24,17 +24,6 @@ private:
     QString m_helpArchive;
 };
 
-// The text of a printed PDF as a reader copies it (pdftotext), compatibility forms folded and
-// every run of blanks one blank.
-inline QString PdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).simplified();
-}
-
 // The columns of the grid, from A to the last one it uses, that no heading of the headings row
 // `row` names (a merged heading names every column it covers).
 inline QList<int> UnlabelledColumns(const TF1Book& book, int row)

@@ -81,16 +81,17 @@ TEST_F(NonresQuarterPrintedFormsTest, TaxesRoundedOnceAreOneResultOnScreenOnPape
 
     // On paper: the official titles (the spaced line above the title, no class in the title) and
     // the figures the screen showed.
-    const QString a = PdfText(aPdf);
-    for (const QString& part : {QStringLiteral("中 华 人"), QStringLiteral("共 和 国 非居"), QStringLiteral("季度纳税申报表 (适用于据实申报企业)"),
+    const QString a = PdfText(aPdf).simplified();
+    for (const QString& part : {QStringLiteral("中 华 人 民 共 和 国"), QStringLiteral("非居民企业所得税季度纳税申报表"), QStringLiteral("（适用于据实申报企业）"),
                                 QStringLiteral("1,175.25"), QStringLiteral("1,325.29")})
         EXPECT_TRUE(a.contains(part)) << part.toStdString() << "\n" << a.toStdString();
-    EXPECT_FALSE(a.contains(QStringLiteral("(A类)"))) << a.toStdString();
-    const QString b = PdfText(bPdf);
-    for (const QString& part : {QStringLiteral("季度纳税申报表 (适用于核定征收企业)"), QStringLiteral("申 报 项 目 账载"), QStringLiteral("917.71"),
+    EXPECT_FALSE(a.contains(QStringLiteral("A类"))) << a.toStdString();
+    // Runs of blanks are one blank, however wide the printed spacing.
+    const QString b = PdfText(bPdf).simplified();
+    for (const QString& part : {QStringLiteral("（适用于核定征收企业）"), QStringLiteral("申 报 项 目"), QStringLiteral("917.71"),
                                 QStringLiteral("229.43")})
         EXPECT_TRUE(b.contains(part)) << part.toStdString() << "\n" << b.toStdString();
-    EXPECT_FALSE(b.contains(QStringLiteral("(B类)"))) << b.toStdString();
+    EXPECT_FALSE(b.contains(QStringLiteral("B类"))) << b.toStdString();
 
     // Filed: the same figures.
     const QString filedA = FiledMessage(package, QStringLiteral("sbbQysds2008FjmJdA"));
