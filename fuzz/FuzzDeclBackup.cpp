@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString fileName = FuzzFolder() + (data[0] & 1 ? QStringLiteral("backup.ZIP") : QStringLiteral("backup.etf"));
     FuzzWriteFile(fileName, FuzzBytes(data + 1, size - 1));
     TEnt2008Declaration d(2008, QvStatusUndeclared);
-    BlockBytes(d.Add(8)) = QByteArray("keep");
+    // A value that a refused stream must leave as it was.
+    d.ApplyReportSet();
+    FuzzCheck(d.Set("A0000", 1, 1234.5), "the main form is there");
     const QByteArray before = d.Stream();
     QString error;
     if (!d.Kind->ImportFrom(&d.Decl, fileName, &error)) {

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int status = QvStatusUndeclared + data[0] % 3;
     TEnt2008Declaration d(2008, status);
-    BlockBytes(d.Add(8)) = QByteArray("keep");
+    // A value that a refused stream must leave as it was.
+    d.ApplyReportSet();
+    FuzzCheck(d.Set("A0000", 1, 1234.5), "the main form is there");
     const QByteArray before = d.Stream();
     d.Load(FuzzBytes(data + 1, size - 1));
     if (!qApp->property(QvShownMessagesProperty).toStringList().isEmpty()) {
