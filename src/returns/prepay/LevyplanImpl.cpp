@@ -390,7 +390,8 @@ void TCustomDeclare::StartEdit(TDeclareRec* decl, QString& editString, bool& can
 void TCustomDeclare::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
 {
     TVatReportData* active = VatData(GetActiveReportData(decl));
-    if (!active)
+    // A value the window refused (a date it cannot read) stays in the cell's editor.
+    if (!active || cancel)
         return;
     active->Report->EndEdit(active, editString, cancel);
     if (cancel)
