@@ -46,10 +46,11 @@ int FuzzDeclarationBackup(const std::uint8_t* data, std::size_t size, TMake make
     FuzzWriteFile(fileName, FuzzBytes(data + 1, size - 1));
     auto d = make(QvStatusUndeclared);
     const QByteArray before = d->Stream();
+    const auto modified = d->Decl.Modified;
     QString error;
     if (!d->Kind->ImportFrom(&d->Decl, fileName, &error)) {
         FuzzCheck(!error.isEmpty(), "a refusal says why");
-        FuzzCheck(d->Stream() == before && d->Decl.Modified == 0, "a refused file changes nothing");
+        FuzzCheck(d->Stream() == before && d->Decl.Modified == modified, "a refused file changes nothing");
     }
     return 0;
 }
