@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int checked = 0;
     for (const TDataRect& area : list.Areas()) {
         // A few cells of each area: its first and last cells and the first column's last line.
-        for (const auto& [column, line] : {std::pair{area.FirstColumn, area.FirstLine}, std::pair{area.LastColumn, area.LastLine},
-                                           std::pair{area.FirstColumn, area.LastLine}}) {
+        for (const std::pair<int, int>& cell : {std::pair{area.FirstColumn, area.FirstLine}, std::pair{area.LastColumn, area.LastLine},
+                                                std::pair{area.FirstColumn, area.LastLine}}) {
+            const int column = cell.first, line = cell.second;
             if (!holds(area, column, line))
                 continue;
             const int index = list.CellIndex(column, line);
