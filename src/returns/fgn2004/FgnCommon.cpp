@@ -4,6 +4,7 @@
 #include "DeclareIntf.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
+#include "QvFiles.h"
 #include "QvGbk.h"
 #include "QvModules.h"
 #include "RateBook.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -57,18 +57,7 @@ QString FetchTrimmedToken(QString& s, QChar delimiter)
 
 bool ReadDataFile(const QString& fileName, QByteArray* bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDataFileSize)
-        return false;
-    // Read in pieces: a file that grows while it is read still stops at the limit.
-    bytes->clear();
-    while (bytes->size() <= MaxDataFileSize) {
-        const QByteArray piece = file.read(1 << 20);
-        if (piece.isEmpty())
-            break;
-        bytes->append(piece);
-    }
-    return bytes->size() <= MaxDataFileSize && file.error() == QFileDevice::NoError;
+    return ReadFileBounded(fileName, MaxDataFileSize, bytes);
 }
 
 QString DistrictOfTaxpayerId(const QString& id)

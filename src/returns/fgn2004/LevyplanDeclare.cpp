@@ -7,6 +7,7 @@
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "QvGbk.h"
 #include "QvParamValues.h"
 #include "QvTaxpayerId.h"
 #include "ReportEINFO.h"
@@ -21,6 +22,19 @@
 #include <QWidget>
 
 namespace Fgn2004 {
+
+namespace {
+
+// A text of the stream's header as its fixed-width field gives it back once written, so that what
+// a load holds is what the next save writes: bytes GBK cannot read come back as "?", a text longer
+// than the field is cut on a character boundary.
+QString HeaderText(const QString& text, int width) { return GbkDecode(GbkCut(text, width)); }
+
+// The taxpayer id as the header stores it: its first 15 characters, within 15 bytes, so that the
+// hyphen and the sequence number after it always fit the field.
+QString StoredTaxpayerId(const QString& id) { return HeaderText(id.left(15), 15); }
+
+}  // namespace
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
 {
@@ -150,7 +164,7 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     WriteStreamWord(stream, header->Year);
     WriteStreamByte(stream, header->Reserved);
     WriteStreamByte(stream, header->LockFlag);
-    QString idField = header->TaxpayerId.left(15);
+    QString idField = StoredTaxpayerId(header->TaxpayerId);
     if (header->Sequence != 0)
         idField += u'-' + QString::number(header->Sequence);
     WriteStreamFixedString(stream, idField, 17);
@@ -196,14 +210,14 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     header->Reserved = 0;
     ReadStreamByte(stream);
     header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
-    const QString idField = ReadStreamFixedString(stream, 17);
+    const QString idField = HeaderText(ReadStreamFixedString(stream, 17), 17);
     if (idField.size() == 17) {
         header->TaxpayerId = idField.left(15);
         bool ok = false;
         const int sequence = idField.mid(16, 1).toInt(&ok);
         header->Sequence = static_cast<std::uint8_t>(ok ? sequence : 1);
     } else {
-        header->TaxpayerId = idField;
+        header->TaxpayerId = StoredTaxpayerId(idField);
         header->Sequence = 0;
     }
     // The field holds 15 characters of the id; today's longer ids come whole from the taxpayer.
@@ -213,8 +227,8 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
             whole.startsWith(header->TaxpayerId))
             header->TaxpayerId = whole;
     }
-    header->CollectionType = ReadStreamFixedString(stream, 1);
-    header->TaxpayerName = ReadStreamFixedString(stream, 48);
+    header->CollectionType = HeaderText(ReadStreamFixedString(stream, 1), 1);
+    header->TaxpayerName = HeaderText(ReadStreamFixedString(stream, 48), 48);
     header->Reserved26 = ReadStreamFixedBytes(stream, 26);
     stream->seek(start + HeaderSize);
 
@@ -225,6 +239,10 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         const std::int32_t length = ReadStreamInteger(stream);
         const qint64 next = stream->pos() + length;
         IQvReport* report = FindReport(id);
+        // A declaration has one information page: a further one (a damaged stream) is kept as it
+        // is, like a block of no report, by the placeholder.
+        if (id == IdEINFO && FindReportData(decl, IdEINFO))
+            report = FindReport(0);
         // Each report reads from its block alone; a block of no report is kept as it is.
         QByteArray bytes = ReadBlockBytes(stream, length);
         QBuffer block(&bytes);
