@@ -751,6 +751,33 @@ TEST(Ent2008RelatedTables, AssetsTablesSumTheirItemsFeedTheSummaryAndKeepTheOfWh
     EXPECT_EQ(Elements(Elements(d.Body("fb6", doc))[1]).size(), 7);
 }
 
+TEST(Ent2008RelatedTables, OutwardPaymentsAddADetailRowFromAnyRowAndTellTheirThreeTips)
+{
+    TRelatedDeclaration d;
+    d.Show("ACC09");
+    // On an item above the details the new row goes to the details all the same.
+    d.Run(cmdInsertRow, 10);
+    EXPECT_EQ(d.Book().TextRC(26, 1), QStringLiteral("合　　计")) << "a third detail row above the total";
+    QStringList tips;
+    TReportExInfoList messages;
+    d.Kind->CheckDeclare(&d.Decl, &messages);
+    for (TReportExInfo* info : messages)
+        if (info->Kind == QvMsgOperationHint)
+            tips << info->Text;
+    ClearReportExInfoList(&messages);
+    // The table's own three, then those of every form.
+    EXPECT_EQ(tips.mid(0, 3), (QStringList{QStringLiteral("本表“其他”项目后的详细条目可以自行增加，将表格移动到需要增加行次的位置，点击“增加行次”即可。"),
+                                         QStringLiteral("可以直接在“已扣缴企业所得税金额”项目单元格内点击按钮输入“不适用”项目信息。"),
+                                         QStringLiteral("可以直接在“是否享受税收协定优惠”项目单元格内下拉选择输入“是”或者“否”。")}));
+    EXPECT_FALSE(tips.contains(QString::fromUtf16(TipInsertRows)));
+    // No detail line files an empty one.
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb9", doc));
+    ASSERT_EQ(body.size(), 21);
+    EXPECT_EQ(ElementName(body[19]), QStringLiteral("qzQtxm"));
+    EXPECT_EQ(XmlLeaf(body[19], "xmmc"), QString());
+}
+
 TEST(Ent2008RelatedTables, OutwardPaymentsTotalWithoutTheRoyaltyPartsAndTakeNotApplicableAndTreatyAnswers)
 {
     TRelatedDeclaration d;
