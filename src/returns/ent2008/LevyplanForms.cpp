@@ -66,6 +66,7 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
         {QStringLiteral("ACC09"), Make<TReportACC09>()},
         {QStringLiteral("B0000"), Make<TReportB0000>()},
         {QStringLiteral("B0100"), Make<TReportB0100>()},
+        {QStringLiteral("S0009"), Make<TReportS0900>()},
     };
     return classes;
 }
