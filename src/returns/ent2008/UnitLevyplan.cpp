@@ -237,6 +237,8 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     if (decl->ReportDataList)
         for (TQvReportData* data : *decl->ReportDataList)
             data->Report->Recalculate(data);
+    // The record is stored with its caption as the details made it (the year chosen there).
+    RefreshDeclareCaption(decl);
     decl->Modified = 0;
     return true;
 }
