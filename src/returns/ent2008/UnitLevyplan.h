@@ -129,9 +129,10 @@ public:
     void BuildWindowCommands(TDeclareRec* decl);
     void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<TReportPanelGroup>& which);
 
-    // The data stream: a stream whose framing does not hold is refused before anything changes.
-    // The reason in *error; an empty text when the framing is sound.
-    static bool CheckStreamFraming(QIODevice* stream, QString* error);
+    // The data stream: a stream whose framing does not hold, or that holds an amount the forms
+    // cannot compute with, is refused before anything of `decl` changes. The message saying why
+    // in *error; the stream's position is kept.
+    bool CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error);
     // The taxpayer id held in the header of a data stream (its first 15 characters); the stream's
     // position is kept.
     static QString StreamTaxpayerId(QIODevice* stream);

@@ -117,7 +117,7 @@ TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
     pastEnd[132] = char(0x7F);  // block length 0x7F.. past the end
     QByteArray negative = sound;
     negative.replace(132, 4, FromHex("FF FF FF 80"));
-    const QList<QByteArray> hostile = {pastEnd, negative, sound.left(100), sound.left(134)};
+    const QList<QByteArray> hostile = {pastEnd, negative, sound.left(100), sound.left(134), StreamWithLowestAmount()};
     for (const QByteArray& bytes : hostile) {
         TEnt2008Declaration d;
         d.Add("A0300");
