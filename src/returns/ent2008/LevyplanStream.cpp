@@ -10,6 +10,7 @@
 #include "UnitLevyplanCommon.h"
 #include "UnitReports.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 namespace {
@@ -46,6 +47,19 @@ void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclar
         header->CollectionType = QStringLiteral("C");
     else if (b && !a)
         header->CollectionType = QStringLiteral("B");
+}
+
+// A text as a short text of the stream keeps it (trailing blanks and control characters go,
+// what GBK lacks is replaced, at most 255 bytes): the name and the id are held so once loaded,
+// as the cover's block writes them, so the header's own fields write what reading gives back.
+QString StoredShortText(const QString& text)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    WriteStreamString(&buffer, text);
+    buffer.seek(0);
+    return ReadStreamString(&buffer);
 }
 
 // The lock flag follows the status whatever the stream says, so a declaration writes the same
@@ -156,6 +170,8 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     ReadFramedBlocks(this, decl, stream, header->DataVersion);
     header->DataVersion = LevyplanDataVersion;
     header->State = 0;
+    header->TaxpayerName = StoredShortText(header->TaxpayerName);
+    header->TaxpayerId = StoredShortText(header->TaxpayerId);
     TakeOptionsFromInstances(this, decl, header);
     TakeIdentityFromTaxpayer(decl, header);
     RefreshDeclareCaption(decl);
