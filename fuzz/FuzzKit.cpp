@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -56,4 +57,32 @@ void FuzzCheck(bool condition, const char* what)
         return;
     std::fprintf(stderr, "property broken: %s\n", what);
     std::abort();
+}
+
+namespace {
+QString g_seedRoot;
+}
+
+int FuzzSeedsMain(int argc, char** argv, const std::function<void()>& write)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    FuzzStartApplication();
+    g_seedRoot = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + u'/';
+    write();
+    return 0;
+}
+
+void FuzzSeed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    static QSet<QString> made;
+    const QString folder = g_seedRoot + QLatin1String(target) + u'/';
+    if (!made.contains(folder)) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        made.insert(folder);
+    }
+    FuzzWriteFile(folder + name, bytes);
 }

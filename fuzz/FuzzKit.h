@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Creates the application once (offscreen; message boxes are answered with Ok at once).
 void FuzzStartApplication();
@@ -18,3 +19,9 @@ void FuzzWriteFile(const QString& fileName, const QByteArray& bytes);
 QByteArray FuzzReadFile(const QString& fileName);
 // Stops the run (the input is kept as a crash) when a property of a reader does not hold.
 void FuzzCheck(bool condition, const char* what);
+
+// The entry point of a seed program, "<program> <folder>": starts the application and runs
+// `write`, whose FuzzSeed calls put each seed into <folder>/<target>/.
+int FuzzSeedsMain(int argc, char** argv, const std::function<void()>& write);
+// A seed of the target fuzz_<target>; its folder holds only the seeds of this run.
+void FuzzSeed(const char* target, const QString& name, const QByteArray& bytes);

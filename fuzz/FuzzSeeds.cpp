@@ -1,11 +1,15 @@
-// Writes the seeds of the fuzz targets with the program's own writers: fuzz_seeds <folder>
-// makes <folder>/<target>/ for every target.
+// Writes the seeds of the fuzz targets of the shared units, the framework and the 2008 return
+// with the program's own writers: fuzz_seeds <folder> makes <folder>/<target>/ for each of them.
+// The returns whose units share names with the 2008 return's have seed programs of their own
+// (FuzzSeeds<return>.cpp).
 #include "ArchiveZip.h"
 #include "Ent2008Fixture.h"
 #include "ExchangePair.h"
 #include "F1Book.h"
 #include "FuzzKit.h"
 #include "HelpArchiveWriter.h"
+#include "LinesBlock.h"
+#include "StreamOperation.h"
 #include "QvGbk.h"
 #include "QvIniFile.h"
 #include "QvModules.h"
@@ -16,25 +20,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
-
-QString g_root;
-
-void Seed(const char* target, const QString& name, const QByteArray& bytes)
-{
-    const QString folder = g_root + QLatin1String(target) + u'/';
-    QDir().mkpath(folder);
-    FuzzWriteFile(folder + name, bytes);
-}
 
 void BinaryReaderSeeds(const QByteArray& stream)
 {
     // (operation, argument) pairs: read a length, enter a block of it, read in it, leave it.
     const QByteArray operations = QByteArray::fromHex("02 00 07 04 05 02 08 00 01 00 06 03 09 00");
     for (const char flags : {char(0xFE), char(0xFF), char(0x20), char(0x21)})
-        Seed("binary_reader", QStringLiteral("ops-%1").arg(quint8(flags)),
+        FuzzSeed("binary_reader", QStringLiteral("ops-%1").arg(quint8(flags)),
              QByteArray(1, flags) + char(operations.size() / 2) + operations + stream.left(200));
 }
 
@@ -46,7 +40,7 @@ void IniFileSeeds()
     ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("MdiForms"), 0);
     ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogDays"), 30);
     ini.WriteString(QStringLiteral("FCRate"), QStringLiteral("840"), QStringLiteral("6,8346"));
-    Seed("ini_file", QStringLiteral("settings.ini"), FuzzReadFile(fileName));
+    FuzzSeed("ini_file", QStringLiteral("settings.ini"), FuzzReadFile(fileName));
 }
 
 void ParamSeeds()
@@ -59,7 +53,7 @@ void ParamSeeds()
                   {QvParamDatetime, "38353.5"}};
     int n = 0;
     for (const auto& value : values)
-        Seed("param_values", QString::number(++n), char(value.type - QvParamInteger) + QByteArray(value.text));
+        FuzzSeed("param_values", QString::number(++n), char(value.type - QvParamInteger) + QByteArray(value.text));
 
     IQvParams* params = nullptr;
     const auto create = ResolveFunction<TQvlNewParams>(
@@ -77,7 +71,7 @@ void ParamSeeds()
     buffer.open(QIODevice::WriteOnly);
     params->SaveToStream(&buffer);
     params->Free();
-    Seed("params", QStringLiteral("set.xml"), buffer.data());
+    FuzzSeed("params", QStringLiteral("set.xml"), buffer.data());
 }
 
 void PairSeeds()
@@ -103,11 +97,11 @@ void PairSeeds()
     row.DS = QByteArray("declaration data");
     writer.AddDeclaration(taxpayer, row);
     FuzzCheck(writer.Finish(nullptr), "the pair is written");
-    Seed("exchange_pair", QLatin1String(ExchangeXmlName), FuzzReadFile(folder + QLatin1String(ExchangeXmlName)));
+    FuzzSeed("exchange_pair", QLatin1String(ExchangeXmlName), FuzzReadFile(folder + QLatin1String(ExchangeXmlName)));
     const QString archive = folder + QStringLiteral("backup.zip");
     FuzzCheck(WriteArchive(archive, folder, {QLatin1String(ExchangeXmlName), QLatin1String(ExchangeDatName)}, nullptr),
               "the archive is written");
-    Seed("archive", QStringLiteral("backup.zip"), FuzzReadFile(archive));
+    FuzzSeed("archive", QStringLiteral("backup.zip"), FuzzReadFile(archive));
 }
 
 void DeclarationSeeds()
@@ -120,20 +114,20 @@ void DeclarationSeeds()
         if (variant > 0)
             d.ApplyReportSet();
         const QByteArray stream = d.Stream();
-        Seed("decl_stream", QStringLiteral("stream-%1").arg(variant), char(variant % 3) + stream);
+        FuzzSeed("decl_stream", QStringLiteral("stream-%1").arg(variant), char(variant % 3) + stream);
         if (variant == 0)
             BinaryReaderSeeds(stream);
-        Seed("decl_backup", QStringLiteral("etf-%1").arg(variant), '\0' + stream);
+        FuzzSeed("decl_backup", QStringLiteral("etf-%1").arg(variant), '\0' + stream);
         const QString archive = FuzzFolder() + QStringLiteral("backup.zip");
         QString error;
         FuzzCheck(d.Kind->ExportTo(&d.Decl, archive, &error), "the backup is written");
-        Seed("decl_backup", QStringLiteral("zip-%1").arg(variant), '\1' + FuzzReadFile(archive));
+        FuzzSeed("decl_backup", QStringLiteral("zip-%1").arg(variant), '\1' + FuzzReadFile(archive));
     }
 }
 
 void HelpArchiveSeeds()
 {
-    Seed("help_archive", QStringLiteral("help.dat"),
+    FuzzSeed("help_archive", QStringLiteral("help.dat"),
          BuildHelpArchive({{"index", "A0101=A0101\r\nA0101!C5=C5\r\n"},
                            {"A0101", QStringLiteral("填表说明").toUtf8()},
                            {"C5", QStringLiteral("第5行").toUtf8()}}));
@@ -153,7 +147,7 @@ void SheetSeeds()
     int n = 0;
     for (const QString& file : std::as_const(files)) {
         const QByteArray json = FuzzReadFile(file);
-        Seed("template", QStringLiteral("%1-%2").arg(++n).arg(QFileInfo(file).fileName()), json);
+        FuzzSeed("template", QStringLiteral("%1-%2").arg(++n).arg(QFileInfo(file).fileName()), json);
         TF1Book book;
         if (!LoadTemplate(json, file, book))
             continue;
@@ -164,24 +158,47 @@ void SheetSeeds()
     }
     n = 0;
     for (const QString& formula : std::as_const(formulas))
-        Seed("formula", QString::number(++n), formula.toUtf8());
+        FuzzSeed("formula", QString::number(++n), formula.toUtf8());
+}
+
+// The statements' cell areas: texts of the form their table holds.
+void StatementAreaSeeds()
+{
+    int n = 0;
+    for (const char* text : {"C6,1,1,33,2|G6,34,1,66,2", "C7,1,1,11,2|C18,21,1,21,2|G35,115,1,122,2", "C7,1,1,1,1|C8,3,1,3,1",
+                             "C6", "C6,1,1,20,2"})
+        FuzzSeed("statement_areas", QString::number(++n), QByteArray(text));
+}
+
+void LinesBlockSeeds()
+{
+    for (const int lead : {1, 2}) {
+        const TLinesBlockForm form{lead, 0};
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteLinesBlock(&buffer, form, [&](QIODevice* out) {
+            for (std::uint16_t line = 1; line <= 3; ++line) {
+                WriteLinesBlockLead(out, form, line);
+                WriteStreamCurrency(out, line * 12345678);
+                WriteStreamString(out, QStringLiteral("第%1行").arg(line));
+            }
+        });
+        FuzzSeed("lines_block", QStringLiteral("lead%1").arg(lead), char(lead == 2 ? 1 : 0) + buffer.data());
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
-        return 2;
-    }
-    FuzzStartApplication();
-    g_root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + u'/';
-    IniFileSeeds();
-    ParamSeeds();
-    PairSeeds();
-    DeclarationSeeds();
-    HelpArchiveSeeds();
-    SheetSeeds();
-    return 0;
+    return FuzzSeedsMain(argc, argv, [] {
+        IniFileSeeds();
+        ParamSeeds();
+        PairSeeds();
+        DeclarationSeeds();
+        HelpArchiveSeeds();
+        SheetSeeds();
+        StatementAreaSeeds();
+        LinesBlockSeeds();
+    });
 }

@@ -1,14 +1,14 @@
 #!/bin/sh
 # Builds the fuzz targets (preset "fuzz": clang, libFuzzer, AddressSanitizer and UBSan), writes
-# their seeds with the program's own writers and runs each for the given number of seconds
-# (default 180). Corpora grow in build/fuzz/corpus/<target>; a failing input is kept as
+# their seeds with the program's own writers (the fuzz_seeds* programs) and runs each for the
+# given number of seconds (default 180). Corpora grow in build/fuzz/corpus/<target>; a failing input is kept as
 # build/fuzz/crashes/<target>/crash-... and reported at the end.
 #   fuzz/run.sh [seconds] [target...]
 set -u
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --target fuzzers -j4 || exit 1
+cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --target fuzzers -j3 || exit 1
 out=build/fuzz
 # The modules share one sanitizer runtime (-shared-libasan) from clang's runtime folder; it must
 # come first, before the C++ library that libFuzzer pulls in.
@@ -16,8 +16,11 @@ runtime="$(clang -print-runtime-dir)"
 LD_LIBRARY_PATH="$runtime${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export LD_LIBRARY_PATH
 asan="$runtime/libclang_rt.asan-x86_64.so"
-rm -rf "$out/seeds" && "$out/fuzz-bin/fuzz_seeds" "$out/seeds" || exit 1
-targets=${*:-$(cd "$out/fuzz-bin" && ls fuzz_* | grep -v '^fuzz_seeds$')}
+rm -rf "$out/seeds"
+for seeds in "$out"/fuzz-bin/fuzz_seeds*; do
+    "$seeds" "$out/seeds" || exit 1
+done
+targets=${*:-$(cd "$out/fuzz-bin" && ls fuzz_* | grep -v '^fuzz_seeds')}
 failed=""
 for target in $targets; do
     name=${target#fuzz_}

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <elf.h>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -100,6 +102,18 @@ int PdfPageCount(const QString& pdf)
     return -1;
 }
 
+QString PdfText(const QString& pdf, bool layout)
+{
+    QProcess process;
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")};
+    if (layout)
+        arguments.prepend(QStringLiteral("-layout"));
+    process.start(QStringLiteral("pdftotext"), arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QString TestOutputPath(const QString& name)
 {
     const QString folder = QStringLiteral(QV_TEST_OUTPUT_DIR);
@@ -116,16 +130,82 @@ TTestProgramFolder::TTestProgramFolder()
 
 TTestProgramFolder::~TTestProgramFolder() { QDir(m_path).removeRecursively(); }
 
+namespace {
+
+// The libraries an ELF shared object or program names as needed (its DT_NEEDED entries); empty
+// when it is no 64-bit ELF file.
+QStringList NeededLibraries(const QString& file)
+{
+    const QByteArray elf = ReadWholeFile(file);
+    const auto at = [&](qint64 offset, qint64 size) {
+        return offset >= 0 && size >= 0 && offset + size <= elf.size() ? elf.constData() + offset : nullptr;
+    };
+    Elf64_Ehdr header;
+    if (!at(0, sizeof header) || std::memcmp(elf.constData(), ELFMAG, SELFMAG) != 0 || elf[EI_CLASS] != ELFCLASS64)
+        return {};
+    std::memcpy(&header, elf.constData(), sizeof header);
+    const auto section = [&](int index) {
+        Elf64_Shdr shdr{};
+        if (const char* p = at(qint64(header.e_shoff) + qint64(index) * header.e_shentsize, sizeof shdr))
+            std::memcpy(&shdr, p, sizeof shdr);
+        return shdr;
+    };
+    QStringList needed;
+    for (int i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC)
+            continue;
+        const Elf64_Shdr strings = section(int(dynamic.sh_link));
+        for (qint64 offset = 0; offset + qint64(sizeof(Elf64_Dyn)) <= qint64(dynamic.sh_size); offset += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            const char* p = at(qint64(dynamic.sh_offset) + offset, sizeof entry);
+            if (!p)
+                break;
+            std::memcpy(&entry, p, sizeof entry);
+            if (entry.d_tag == DT_NULL)
+                break;
+            if (entry.d_tag != DT_NEEDED || entry.d_un.d_val >= strings.sh_size)
+                continue;
+            if (const char* name = at(qint64(strings.sh_offset) + qint64(entry.d_un.d_val), 1))
+                needed << QString::fromUtf8(name, qstrnlen(name, strings.sh_size - entry.d_un.d_val));
+        }
+    }
+    return needed;
+}
+
+}  // namespace
+
 void TTestProgramFolder::AddModule(const QString& name)
 {
     const QString file = QStringLiteral("lib%1.so").arg(name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/") + file, Path() + file)) << file.toStdString();
+    // A library another module needed may be here already.
+    if (!QFile::exists(Path() + file)) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/") + file, Path() + file)) << file.toStdString();
+    }
+    AddLibrariesOf(Path() + file);
 }
 
 void TTestProgramFolder::AddTestPlugin(const QString& name)
 {
     const QString file = QStringLiteral("lib%1.so").arg(name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_PLUGIN_DIR "/") + file, Path() + file)) << file.toStdString();
+    // A library another module needed may be here already.
+    if (!QFile::exists(Path() + file)) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_PLUGIN_DIR "/") + file, Path() + file)) << file.toStdString();
+    }
+    AddLibrariesOf(Path() + file);
+}
+
+void TTestProgramFolder::AddLibrariesOf(const QString& file)
+{
+    // The folder is complete by itself, as an installation is: the program finds its libraries
+    // next to it, never through the build tree (which another user may not be able to read).
+    for (const QString& library : NeededLibraries(file)) {
+        const QString source = QStringLiteral(QV_BIN_DIR "/") + library;
+        if (QFile::exists(Path() + library) || !QFile::exists(source))
+            continue;
+        ASSERT_TRUE(QFile::copy(source, Path() + library)) << library.toStdString();
+        AddLibrariesOf(Path() + library);
+    }
 }
 
 void TTestProgramFolder::AddFolder(const QString& name)

@@ -33,6 +33,10 @@ QStringList RewrittenGoldens();
 QString TestOutputPath(const QString& name);
 // The number of pages of a PDF file as pdfinfo counts them; -1 when it cannot tell.
 int PdfPageCount(const QString& pdf);
+// The text of a PDF file as pdftotext extracts it (what a reader copies), pages laid out (or, with
+// `layout` false, in reading order, so that a cell's wrapped text stays together) and separated by
+// form feeds; empty when it cannot be read.
+QString PdfText(const QString& pdf, bool layout = true);
 // A program folder for one test: a fresh temporary folder holding copies of the named modules
 // of the build's program folder and of the named test plug-ins.
 class TTestProgramFolder {
@@ -40,10 +44,14 @@ public:
     TTestProgramFolder();
     ~TTestProgramFolder();
     QString Path() const { return m_path + u'/'; }
-    // Copies lib<name>.so from the build's program folder.
+    // Copies lib<name>.so from the build's program folder, with the libraries of that folder it
+    // needs, so that the folder is complete by itself.
     void AddModule(const QString& name);
-    // Copies lib<name>.so from the test plug-in folder.
+    // Copies lib<name>.so from the test plug-in folder, with the libraries it needs likewise.
     void AddTestPlugin(const QString& name);
+    // Copies the libraries of the build's program folder that the file in this folder needs (and
+    // those they need) where they are not here yet.
+    void AddLibrariesOf(const QString& file);
     // Copies the folder <name> of the build's program folder with everything in it.
     void AddFolder(const QString& name);
 

@@ -38,7 +38,7 @@ bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* err
         if (!CheckZipEntryNames(fileName, error))
             return false;
         QString reason;
-        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason)) {
+        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason, MaxDeclareBackupSize)) {
             if (error)
                 *error = reason.isEmpty()
                     ? QStringLiteral("压缩文件%1中没有申报备份数据文件(*.etf)。").arg(fileName)
@@ -49,13 +49,18 @@ bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* err
     }
     QFile file(dataFile);
     const bool opened = file.open(QIODevice::ReadOnly);
-    *stream = opened ? file.readAll() : QByteArray();
+    const bool tooLarge = opened && file.size() > MaxDeclareBackupSize;
+    *stream = opened && !tooLarge ? file.read(MaxDeclareBackupSize + 1) : QByteArray();
     file.close();
     if (temporary)
         QFile::remove(dataFile);
-    if (!opened) {
+    if (!opened || tooLarge || stream->size() > MaxDeclareBackupSize) {
+        stream->clear();
         if (error)
-            *error = QStringLiteral("无法打开文件%1。").arg(fileName);
+            *error = opened ? QStringLiteral("文件%1超过了%2 MB，不是一份申报的备份数据，不能恢复。")
+                                  .arg(fileName)
+                                  .arg(MaxDeclareBackupSize >> 20)
+                            : QStringLiteral("无法打开文件%1。").arg(fileName);
         return false;
     }
     QBuffer buffer(stream);

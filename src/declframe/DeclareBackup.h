@@ -16,8 +16,12 @@ bool IsZipFileName(const QString& fileName);
 // the reason in *error; nothing is left at the target then.
 bool WriteDeclareBackup(const QByteArray& stream, const QString& fileName, const QString& taxpayerId,
                         const QString& etfName, QString* error);
+// What a backup file of one declaration may hold: its data stream is read whole, so a file (or
+// a ZIP entry) beyond this is no backup of a declaration and is refused before it is read.
+inline constexpr qint64 MaxDeclareBackupSize = qint64(64) << 20;
 // The stream of a backup file (the first "*.etf" entry of a ZIP file), refused with the reason
-// in *error when its framing does not hold or the archive names paths outside itself.
+// in *error when it is larger than MaxDeclareBackupSize, its framing does not hold or the archive
+// names paths outside itself.
 bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* error);
 // Another taxpayer's backup would carry that taxpayer's id under this one's name: the user is
 // asked. True when the stream is the declaration's own taxpayer's or the user takes it over;

@@ -41,6 +41,19 @@ QString RightTrimmed(const QString& text)
     return text.left(end);
 }
 
+// A stored text as the writers write it back: bytes that are no GBK character (a damaged field,
+// half a character cut by the field's end) read as the '?' that writing them gives, so a
+// declaration loaded, saved and loaded again holds the same texts.
+QString StoredText(const QByteArray& bytes)
+{
+    QString text = GbkDecode(UpToZero(bytes));
+    text.replace(QChar::ReplacementCharacter, u'?');
+    return text;
+}
+
+// A length-prefixed text: trailing blanks are never written, so they are not read either.
+QString StoredTrimmedText(const QByteArray& bytes) { return RightTrimmed(StoredText(bytes)); }
+
 }  // namespace
 
 void WriteStreamInteger(QIODevice* stream, std::int32_t value) { TQvBinaryWriter(stream).WriteInt32(value); }
@@ -74,7 +87,7 @@ QString ReadStreamString(QIODevice* stream)
     const std::uint8_t length = ReadStreamByte(stream);
     if (length == 0)
         return QString();
-    return GbkDecode(UpToZero(stream->read(length)));
+    return StoredTrimmedText(stream->read(length));
 }
 
 void WriteStreamLongString(QIODevice* stream, const QString& text)
@@ -89,7 +102,7 @@ QString ReadStreamLongString(QIODevice* stream)
     const std::uint16_t length = ReadStreamWord(stream);
     if (length == 0)
         return QString();
-    return GbkDecode(UpToZero(stream->read(length)));
+    return StoredTrimmedText(stream->read(length));
 }
 
 void WriteStreamFixedBytes(QIODevice* stream, const QByteArray& bytes, std::uint8_t width)
@@ -111,24 +124,24 @@ void WriteStreamFixedString(QIODevice* stream, const QString& text, std::uint8_t
 
 QString ReadStreamFixedString(QIODevice* stream, std::uint8_t width)
 {
-    return GbkDecode(ReadStreamFixedBytes(stream, width));
+    return StoredText(ReadStreamFixedBytes(stream, width));
 }
 
 QString ReadBoundedString(TQvBinaryReader& in)
 {
     const std::uint8_t length = in.ReadUInt8();
-    return GbkDecode(UpToZero(in.ReadBytes(length)));
+    return StoredTrimmedText(in.ReadBytes(length));
 }
 
 QString ReadBoundedLongString(TQvBinaryReader& in)
 {
     const std::uint16_t length = in.ReadUInt16();
-    return GbkDecode(UpToZero(in.ReadBytes(length)));
+    return StoredTrimmedText(in.ReadBytes(length));
 }
 
 QString ReadBoundedFixedString(TQvBinaryReader& in, std::uint8_t width)
 {
-    return GbkDecode(UpToZero(in.ReadBytes(width)));
+    return StoredText(in.ReadBytes(width));
 }
 
 QByteArray ReadStoredBlock(QIODevice* stream, std::int32_t size, QByteArray fresh, std::int32_t* read)

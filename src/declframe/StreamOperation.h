@@ -32,7 +32,9 @@ TQvCurrency ReadStreamCurrency(QIODevice* stream);
 // Short text: one length byte, then the GBK bytes without trailing blanks and control
 // characters; a longer text is cut to 255 bytes on a character boundary.
 void WriteStreamString(QIODevice* stream, const QString& text);
-// The text up to the first zero byte among the announced bytes.
+// The text up to the first zero byte among the announced bytes, without trailing blanks. Every
+// text reader reads bytes that are no GBK character as the '?' that writing them back gives, so
+// that what a damaged stream loads is what the next save writes.
 QString ReadStreamString(QIODevice* stream);
 // Long text: the same with a 16-bit length (at most 65535 bytes).
 void WriteStreamLongString(QIODevice* stream, const QString& text);

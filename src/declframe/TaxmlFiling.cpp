@@ -5,6 +5,7 @@
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
+#include "QvNumbers.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 #include "UnitReportF2009.h"
@@ -17,7 +18,6 @@
 #include <QRegularExpression>
 #include <QMutex>
 
-#include <charconv>
 #include <map>
 #include <libxml/tree.h>
 
@@ -81,12 +81,7 @@ void FillChildren(TQvReportData* data, xmlNode* element, QPoint base)
             SetXmlNodeText(child, data->Report->GetText(data, col, row));
             RemoveAttributes(child);
         } else {
-            // The amount with two decimals, rounded as printf's "%.2f" rounds.
-            char amount[400];
-            const std::to_chars_result made = std::to_chars(amount, amount + sizeof amount - 1,
-                                                            data->Report->GetFloat(data, col, row), std::chars_format::fixed, 2);
-            *made.ptr = '\0';
-            xmlNodeSetContent(child, X(amount));
+            SetXmlNodeText(child, FixedDecimalText(data->Report->GetFloat(data, col, row), 2));
         }
     }
 }

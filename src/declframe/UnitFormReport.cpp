@@ -6,6 +6,7 @@
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvGbk.h"
+#include "QvNumbers.h"
 #include "ReportActions.h"
 #include "ReportChecks.h"
 #include "StreamOperation.h"
@@ -985,7 +986,7 @@ void TFormReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     if (data->Active) {
         for (qsizetype i = m_form->Tips.size() - 1; i >= 0; --i)
             checks.Tip(m_form->Tips[i]);
-        if (list)
+        if (list && !list->OwnRowTip)
             checks.Tip(QString::fromUtf16(TipInsertRows));
     }
 }
@@ -1012,7 +1013,7 @@ std::int32_t TFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::int
             return QString::number(value.AsAmount() / CurrencyScale);
         if (value.Kind == TFormValue::TKind::Amount)
             return CurrToStr2(value.Amount);
-        return QString::asprintf("%.*f", column.XmlDigits, value.AsDouble());
+        return FixedDecimalText(value.AsDouble(), column.XmlDigits);
     };
     block->Values.Year = GetYear(data);
     // The lines of the lists, each in its section's element, one leaf a cell.

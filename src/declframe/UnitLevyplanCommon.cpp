@@ -2,6 +2,7 @@
 
 #include "QvConst.h"
 #include "QvDate.h"
+#include "QvNumbers.h"
 #include "ReportActions.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 
 QString DateToYYYYMMDD(double dateTime) { return SerialToDate(dateTime).toString(QStringLiteral("yyyyMMdd")); }
 
-QString FloatToStr4(double value) { return QString::asprintf("%.4f", value); }
+QString FloatToStr4(double value) { return FixedDecimalText(value, 4); }
 
 QString CurrToStr2(TQvCurrency value)
 {

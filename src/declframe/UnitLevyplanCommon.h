@@ -18,7 +18,7 @@ class TF1Book;
 
 // "yyyymmdd" of a day serial.
 QString DateToYYYYMMDD(double dateTime);
-// Four decimals, C locale.
+// Four decimals, C locale, rounded half away from zero (FixedDecimalText).
 QString FloatToStr4(double value);
 // Two decimals of an amount, C locale; the cent is rounded half away from zero.
 QString CurrToStr2(TQvCurrency value);

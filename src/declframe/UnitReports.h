@@ -77,7 +77,9 @@ public:
     void ReadBook(TQvReportData* data, TF1Book* book) override {}
     void CreateActions(TQvReportData* data) override;
     void StartEdit(TQvReportData* data, QString& editString, bool& cancel) override;
-    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override { cancel = false; }
+    // A value the edit window already refused (a date it cannot read) stays refused: nothing of
+    // it may reach the report.
+    void EndEdit(TQvReportData*, QString&, bool&) override {}
     void ExecuteAction(TReportAction* sender) override;
     void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override {}

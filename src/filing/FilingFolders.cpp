@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 
 int DeleteFolder(const QString& folder)
 {
@@ -40,7 +41,7 @@ bool ShellDeleteFolder(const QString& folder)
     return DeleteFolder(folder) == 0 && !QFileInfo::exists(folder);
 }
 
-bool ExtractZipFile(QString& fileName, const QString& mask, QString* error)
+bool ExtractZipFile(QString& fileName, const QString& mask, QString* error, qint64 maxSize)
 {
     const TZipArchive zip = TZipArchive::OpenForReading(fileName);
     const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
@@ -49,7 +50,7 @@ bool ExtractZipFile(QString& fileName, const QString& mask, QString* error)
     if (index < 0)
         return false;
     QTemporaryFile out(QDir::tempPath() + QStringLiteral("/TaxXXXXXX"));
-    if (!out.open() || !zip.CopyEntry(index, &out, MaxZipEntrySize, error) || !out.flush())
+    if (!out.open() || !zip.CopyEntry(index, &out, maxSize < 0 ? MaxZipEntrySize : std::min(maxSize, MaxZipEntrySize), error) || !out.flush())
         return false;
     out.setAutoRemove(false);
     fileName = out.fileName();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -143,25 +144,74 @@ void ComputeFormListLine(const TFormDescription& form, const TFormList& list, TF
         line.Values[c] = AsListValue(list, c, s.Cells[c].Formula->Evaluate({1, c}, valueOf));
 }
 
+namespace {
+
+TFormValue StoredValue(const TFormCell& cell, const QByteArray& bytes)
+{
+    switch (cell.Storage) {
+    case TFormStorage::Double:
+        return TFormValue::OfRatio(ReadDouble(bytes, cell.Offset));
+    case TFormStorage::Currency:
+        return TFormValue::OfAmount(ReadInt64(bytes, cell.Offset));
+    case TFormStorage::Int32:
+    case TFormStorage::Word:
+    case TFormStorage::Byte:
+        return TFormValue::OfAmount(ReadWhole(bytes, cell.Offset, FormStorageSize(cell.Storage)) * CurrencyScale);
+    default:
+        return TFormValue::OfAmount(0);
+    }
+}
+
+void StoreValue(const TFormCell& cell, QByteArray& bytes, const TFormValue& value)
+{
+    if (cell.Offset < 0)
+        return;
+    switch (cell.Storage) {
+    case TFormStorage::Double:
+        WriteDouble(bytes, cell.Offset, value.AsDouble());
+        break;
+    case TFormStorage::Currency:
+        WriteInt64(bytes, cell.Offset, value.AsAmount());
+        break;
+    case TFormStorage::Int32:
+    case TFormStorage::Word:
+    case TFormStorage::Byte:
+        WriteWhole(bytes, cell.Offset, FormStorageSize(cell.Storage), value.AsDouble());
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool FormAmountsUsable(const TFormDescription& form, const TFormInstance& instance)
+{
+    constexpr TFormCurrency unusable = std::numeric_limits<TFormCurrency>::min();
+    for (const TFormLine& line : form.Lines)
+        for (const TFormCell& cell : line.Cells)
+            if (cell.Storage == TFormStorage::Currency && ReadInt64(instance.Bytes, cell.Offset) == unusable)
+                return false;
+    for (const QList<TFormListLine>& lines : instance.Lists)
+        for (const TFormListLine& line : lines)
+            for (const TFormValue& value : line.Values)
+                if (value.Kind == TFormValue::TKind::Amount && value.Amount == unusable)
+                    return false;
+    return true;
+}
+
 TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& instance, const TFormCellRef& ref)
 {
     const TFormCell* cell = form.Cell(ref);
     if (!cell)
         return TFormValue::OfAmount(0);
-    switch (cell->Storage) {
-    case TFormStorage::Double:
-        return TFormValue::OfRatio(ReadDouble(instance.Bytes, cell->Offset));
-    case TFormStorage::Currency:
-        return TFormValue::OfAmount(ReadInt64(instance.Bytes, cell->Offset));
-    case TFormStorage::Int32:
-    case TFormStorage::Word:
-    case TFormStorage::Byte:
-        return TFormValue::OfAmount(ReadWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage)) * CurrencyScale);
-    default:
-        break;
-    }
+    if (FormStorageSize(cell->Storage) > 0)
+        return StoredValue(*cell, instance.Bytes);
     switch (cell->Role) {
     case TFormRole::Computed:
+        if (form.Doubles)
+            return TFormValue::OfRatio(cell->Formula->EvaluateNumber(
+                ref, [&](const TFormCellRef& input) { return FormCellValue(form, instance, input).AsDouble(); }));
         return cell->Formula->Evaluate(ref, [&](const TFormCellRef& input) { return FormCellValue(form, instance, input); });
     case TFormRole::Year:
         return TFormValue::OfAmount(TFormCurrency(instance.Year + cell->YearOffset) * CurrencyScale);
@@ -196,27 +246,24 @@ TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& inst
     return TFormValue::OfAmount(0);
 }
 
+
+TFormValue FormNamedValue(const TFormDescription& form, const TFormInstance& instance, const QString& name)
+{
+    const TFormNamedValue* value = form.NamedValue(name);
+    return value ? StoredValue(value->Cell, instance.Bytes) : TFormValue::OfAmount(0);
+}
+
+void SetFormNamedValue(const TFormDescription& form, TFormInstance& instance, const QString& name, const TFormValue& value)
+{
+    if (const TFormNamedValue* named = form.NamedValue(name))
+        StoreValue(named->Cell, instance.Bytes, value);
+}
+
 void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, const TFormCellRef& ref,
                       const TFormValue& value)
 {
-    const TFormCell* cell = form.Cell(ref);
-    if (!cell || cell->Offset < 0)
-        return;
-    switch (cell->Storage) {
-    case TFormStorage::Double:
-        WriteDouble(instance.Bytes, cell->Offset, value.AsDouble());
-        break;
-    case TFormStorage::Currency:
-        WriteInt64(instance.Bytes, cell->Offset, value.AsAmount());
-        break;
-    case TFormStorage::Int32:
-    case TFormStorage::Word:
-    case TFormStorage::Byte:
-        WriteWhole(instance.Bytes, cell->Offset, FormStorageSize(cell->Storage), value.AsDouble());
-        break;
-    default:
-        break;
-    }
+    if (const TFormCell* cell = form.Cell(ref))
+        StoreValue(*cell, instance.Bytes, value);
 }
 
 QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref)
@@ -243,7 +290,7 @@ TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& i
     return total;
 }
 
-void RecalculateForm(const TFormDescription& form, TFormInstance& instance)
+void RecalculateForm(const TFormDescription& form, TFormInstance& instance, const TFormCellFilter& computes)
 {
     for (const TFormLine& line : form.Lines)
         for (int c = 0; c < line.Cells.size(); ++c)
@@ -253,12 +300,21 @@ void RecalculateForm(const TFormDescription& form, TFormInstance& instance)
         for (TFormListLine& line : instance.Lists[l])
             ComputeFormListLine(form, form.Lists[l], line);
     const auto valueOf = [&](const TFormCellRef& ref) { return FormCellValue(form, instance, ref); };
-    for (const TFormCellRef& ref : form.ComputeOrder())
-        SetFormCellValue(form, instance, ref, form.Cell(ref)->Formula->Evaluate(ref, valueOf));
+    const auto numberOf = [&](const TFormCellRef& ref) { return FormCellValue(form, instance, ref).AsDouble(); };
+    for (const TFormCellRef& ref : form.ComputeOrder()) {
+        if (computes && !computes(ref))
+            continue;
+        const TFormExpr& formula = *form.Cell(ref)->Formula;
+        SetFormCellValue(form, instance, ref,
+                         form.Doubles ? TFormValue::OfRatio(formula.EvaluateNumber(ref, numberOf)) : formula.Evaluate(ref, valueOf));
+    }
 }
 
 TFormValue FormPushValue(const TFormDescription& form, const TFormInstance& instance, const TFormPush& push)
 {
+    if (form.Doubles)
+        return TFormValue::OfRatio(push.Value->EvaluateNumber(
+            {push.FromLine, 0}, [&](const TFormCellRef& ref) { return FormCellValue(form, instance, ref).AsDouble(); }));
     return push.Value->Evaluate({push.FromLine, 0},
                                 [&](const TFormCellRef& ref) { return FormCellValue(form, instance, ref); });
 }

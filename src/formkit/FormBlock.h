@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 
 // A line of a list: its lead value (its section's kind, or what the list keeps there) and one
 // value per column of the form (numbers, or texts in the text columns).
@@ -50,12 +51,20 @@ void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, con
                       const TFormValue& value);
 QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref);
 void SetFormCellText(TFormInstance& instance, const TFormCellRef& ref, const QString& text);
+// Whether every amount the instance keeps, in its cells and its lines, is one the forms compute
+// with: the lowest 64-bit value, -2^63, has no negative and is none (only damaged data holds it).
+bool FormAmountsUsable(const TFormDescription& form, const TFormInstance& instance);
 // The total of a list's column over all the list's lines (an amount).
 TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& instance, int list, int column);
 
 // Clears the always-zero cells, computes the lines of the lists row by row and then every
-// computed cell, each after what it reads.
-void RecalculateForm(const TFormDescription& form, TFormInstance& instance);
+// computed cell, each after what it reads; only the computed cells `computes` answers when it is
+// given. A form of doubles computes as the sheet computes (TFormExpr::EvaluateNumber).
+using TFormCellFilter = std::function<bool(const TFormCellRef& ref)>;
+void RecalculateForm(const TFormDescription& form, TFormInstance& instance, const TFormCellFilter& computes = {});
+// A named value of the form (0 for a name it does not have), and storing one.
+TFormValue FormNamedValue(const TFormDescription& form, const TFormInstance& instance, const QString& name);
+void SetFormNamedValue(const TFormDescription& form, TFormInstance& instance, const QString& name, const TFormValue& value);
 // The value a push hands on, evaluated on the instance.
 TFormValue FormPushValue(const TFormDescription& form, const TFormInstance& instance, const TFormPush& push);
 

@@ -240,6 +240,29 @@ private:
             return Push(w);
         if (key == u"tip")
             return Count(w, 1, 1) && (m_d.Tips.append(w[1]), true);
+        if (key == u"numbers")
+            return Count(w, 1, 1) && (w[1] == u"double" || Problem(QStringLiteral("“numbers”后只能是 double")))
+                && (m_d.Doubles = true, true);
+        if (key == u"amounts")
+            return Amounts(w);
+        if (key == u"value")
+            return NamedValue(w);
+        if (key == u"remarks")
+            return Count(w, 2, 5) && (m_remarks.append({w.mid(1), m_lineNumber}), true);
+        if (key == u"since")
+            return Since(w);
+        if (key == u"hint")
+            return Count(w, 2, 4) && (m_hints.append({w.mid(1), m_lineNumber}), true);
+        if (key == u"body")
+            return Count(w, 2) && (m_bodies.append({w.mid(1), m_lineNumber}), true);
+        if (key == u"version")
+            return Count(w, 2, 2) && Int(w[1], &m_d.FormVersion) && Int(w[2], &m_d.FormRevision);
+        if (key == u"head")
+            return Count(w, 1, 1) && ((w[1] == u"annual" || w[1] == u"schedule")
+                                      || Problem(QStringLiteral("“head”后只能是 annual 或 schedule")))
+                && (m_d.Head = w[1], true);
+        if (key == u"voucher")
+            return Count(w, 1, 2) && (m_d.Vouchers = w.mid(1), true);
         if (key == u"list")
             return List(w);
         if (key == u"listsection")
@@ -300,11 +323,28 @@ private:
             else if (w[i] == u"digits" && valued && Int(w[i + 1], &column.XmlDigits) && column.XmlDigits >= 0
                      && column.XmlDigits <= 8)
                 ++i;
+            else if (w[i] == u"span" && valued && Int(w[i + 1], &column.Span) && column.Span >= 1)
+                ++i;
+            else if (w[i] == u"audit" && valued && (column.AuditColumn = Column(w[i + 1])) > 0)
+                ++i;
+            else if (w[i] == u"auditspan" && valued && Int(w[i + 1], &column.AuditSpan) && column.AuditSpan >= 1)
+                ++i;
+            else if (w[i] == u"auditonly")
+                column.AuditOnly = true;
+            else if (w[i] == u"each" && valued)
+                column.Each = w[++i];
             else
                 return Problem(QStringLiteral("“column”的参数有误"));
         }
         if (column.SheetColumn <= 0)
             return false;
+        // A column of the audit view alone stands at its place there.
+        if (column.AuditOnly) {
+            if (column.AuditColumn > 0)
+                return Problem(QStringLiteral("只在审核视图显示的栏只有一个位置"));
+            column.AuditColumn = column.SheetColumn;
+            column.SheetColumn = 0;
+        }
         if (!m_d.Lines.isEmpty())
             return Problem(QStringLiteral("栏须在行次之前说明"));
         m_d.Columns.append(column);
@@ -373,8 +413,8 @@ private:
 
     bool Text(const QStringList& w)
     {
-        // text CELL "TEXT" [span N] [rows N] [STYLE]
-        if (!Count(w, 2, 7))
+        // text CELL "TEXT" [span N] [rows N] [audit CELL] [auditspan N] [auditonly] [STYLE]
+        if (!Count(w, 2, 11))
             return false;
         const auto [column, row] = ParseCell(w[1]);
         if (column <= 0)
@@ -387,6 +427,15 @@ private:
             } else if (w[i] == u"rows" && i + 1 < w.size()) {
                 if (!Int(w[++i], &text.Rows) || text.Rows < 1)
                     return Problem(QStringLiteral("跨行数须为正数"));
+            } else if (w[i] == u"audit" && i + 1 < w.size()) {
+                std::tie(text.AuditColumn, text.AuditRow) = ParseCell(w[++i]);
+                if (text.AuditColumn <= 0)
+                    return Problem(QStringLiteral("“%1”不是单元格").arg(w[i]));
+            } else if (w[i] == u"auditspan" && i + 1 < w.size()) {
+                if (!Int(w[++i], &text.AuditSpan) || text.AuditSpan < 1)
+                    return Problem(QStringLiteral("跨列数须为正数"));
+            } else if (w[i] == u"auditonly") {
+                text.AuditOnly = true;
             } else {
                 text.Style = w[i];
             }
@@ -400,8 +449,17 @@ private:
         if (!Count(w, 2, 4))
             return false;
         const auto [column, row] = ParseCell(w[1]);
-        static const QStringList fields = {QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("name"),
-                                           QStringLiteral("id"), QStringLiteral("date")};
+        // The declaration's period, name, id and filling date; the enterprise page's collection
+        // code, region class, post code, phone, address, opening date, economic type, industry,
+        // first profit year and bank account.
+        static const QStringList fields = {QStringLiteral("begin"),      QStringLiteral("end"),
+                                           QStringLiteral("name"),       QStringLiteral("id"),
+                                           QStringLiteral("date"),       QStringLiteral("collection"),
+                                           QStringLiteral("region"),     QStringLiteral("postcode"),
+                                           QStringLiteral("phone"),      QStringLiteral("address"),
+                                           QStringLiteral("opening"),    QStringLiteral("economic"),
+                                           QStringLiteral("trade"),      QStringLiteral("profityear"),
+                                           QStringLiteral("bank")};
         if (column <= 0 || !fields.contains(w[2]))
             return Problem(QStringLiteral("“field”的参数有误"));
         TFormFieldCell field{row, column, 1, w[2]};
@@ -497,6 +555,11 @@ private:
     {
         cells->resize(m_d.Columns.size());
         const bool single = m_d.Columns.size() == 1;
+        // On a form of amount columns a spec without a column name is that of every amount
+        // column the line does not name; a column with a role of its own takes it where the
+        // line does not name the column.
+        QList<bool> named(m_d.Columns.size(), false);
+        QString amounts;
         int i = from;
         for (; i < w.size() && w[i] != u"xml" && w[i] != u"xmlrow"; ++i) {
             if (format && w[i] == u"format") {
@@ -508,6 +571,14 @@ private:
             }
             int column = 0;
             QString spec = w[i];
+            if (!single && !m_d.AmountColumns.isEmpty() && (!spec.contains(u':') || spec.startsWith(u'='))) {
+                if (!amounts.isEmpty()) {
+                    Problem(QStringLiteral("一行只能有一个不带栏名的单元格说明"));
+                    return -1;
+                }
+                amounts = spec;
+                continue;
+            }
             if (!single || (spec.contains(u':') && !spec.startsWith(u'='))) {
                 const qsizetype colon = spec.indexOf(u':');
                 column = colon > 0 ? m_d.ColumnOf(spec.left(colon)) : -1;
@@ -517,7 +588,15 @@ private:
                 }
                 spec = spec.mid(colon + 1);
             }
+            named[column] = true;
             if (!CellSpec(spec, &(*cells)[column]))
+                return -1;
+        }
+        for (int c = 0; c < cells->size(); ++c) {
+            if (named[c])
+                continue;
+            const QString spec = !amounts.isEmpty() && m_d.AmountColumns.mid(0, 3).contains(c) ? amounts : m_d.Columns[c].Each;
+            if (!spec.isEmpty() && !CellSpec(spec, &(*cells)[c]))
                 return -1;
         }
         return i;
@@ -557,6 +636,20 @@ private:
             line.Placed = true;
             i += 2;
         }
+        // shift N [M]: the line's cells stand N columns right of their columns (M in the audit view)
+        if (i + 1 < w.size() && w[i] == u"shift") {
+            if (!Int(w[i + 1], &line.Shift) || line.Shift < 0)
+                return Problem(QStringLiteral("右移的列数须为非负整数"));
+            i += 2;
+            bool ok = false;
+            if (i < w.size() && (line.AuditShift = w[i].toInt(&ok), ok)) {
+                if (line.AuditShift < 0)
+                    return Problem(QStringLiteral("右移的列数须为非负整数"));
+                ++i;
+            } else {
+                line.AuditShift = -1;
+            }
+        }
         i = Cells(w, i, &line.Cells, &line.Format);
         if (i < 0)
             return false;
@@ -587,7 +680,7 @@ private:
     bool List(const QStringList& w)
     {
         // list NAME [first ROW] [at OFFSET] [lead byte|word] [number COL] [caption COL] [key NAME]
-        //      [spare N] [outside refuse|clamp|ignore]
+        //      [spare N] [outside refuse|clamp|ignore] [rowtip own]
         if (!Count(w, 1))
             return false;
         if (m_d.Columns.isEmpty())
@@ -616,6 +709,8 @@ private:
                 ok = Int(value, &list.Spare) && list.Spare >= 0;
             else if (key == u"outside")
                 ok = value == u"refuse" || value == u"clamp" || value == u"ignore";
+            else if (key == u"rowtip")
+                ok = value == u"own" && (list.OwnRowTip = true);
             else
                 return Problem(QStringLiteral("不认识的列表参数“%1”").arg(key));
             if (key == u"outside")
@@ -718,6 +813,92 @@ private:
         return true;
     }
 
+    bool Amounts(const QStringList& w)
+    {
+        // amounts BOOK|- DECLARED PROVISIONAL [REMARK]
+        if (!Count(w, 3, 4))
+            return false;
+        if (!m_d.Lines.isEmpty())
+            return Problem(QStringLiteral("“amounts”须在行次之前说明"));
+        for (int i = 1; i < w.size(); ++i) {
+            if (w[i] == u"-" && i < 4) {  // a form without this figure
+                m_d.AmountColumns.append(-1);
+                continue;
+            }
+            const int column = m_d.ColumnOf(w[i]);
+            if (column < 0)
+                return Problem(QStringLiteral("没有名为“%1”的栏").arg(w[i]));
+            if (m_d.Columns[column].Text != (i == 4))
+                return Problem(QStringLiteral("“amounts”的金额栏须是数值栏，备注栏须是文字栏"));
+            m_d.AmountColumns.append(column);
+        }
+        return true;
+    }
+
+    static std::optional<TFormStorage> StorageOf(const QString& name)
+    {
+        static const QHash<QString, TFormStorage> storages = {
+            {QStringLiteral("currency"), TFormStorage::Currency}, {QStringLiteral("double"), TFormStorage::Double},
+            {QStringLiteral("short"), TFormStorage::ShortText},   {QStringLiteral("long"), TFormStorage::LongText},
+            {QStringLiteral("int32"), TFormStorage::Int32},       {QStringLiteral("word"), TFormStorage::Word},
+            {QStringLiteral("byte"), TFormStorage::Byte}};
+        const auto it = storages.constFind(name);
+        return it == storages.cend() ? std::nullopt : std::optional<TFormStorage>(*it);
+    }
+
+    bool NamedValue(const QStringList& w)
+    {
+        // value NAME CELL|- double|currency|int32|word|byte OFFSET entry|stored|fed[=V][@FORMAT]
+        if (!Count(w, 5, 5))
+            return false;
+        TFormNamedValue value;
+        value.Name = w[1];
+        if (m_d.NamedValue(value.Name))
+            return Problem(QStringLiteral("值“%1”重复").arg(value.Name));
+        if (w[2] != u"-") {
+            const auto [column, row] = ParseCell(w[2]);
+            if (column <= 0)
+                return Problem(QStringLiteral("“%1”不是单元格").arg(w[2]));
+            value.Row = row;
+            value.Column = column;
+        }
+        const auto storage = StorageOf(w[3]);
+        if (!storage || *storage == TFormStorage::ShortText || *storage == TFormStorage::LongText)
+            return Problem(QStringLiteral("值的存储类型须是 double、currency、int32、word 或 byte"));
+        value.Cell.Storage = *storage;
+        if (!Int(w[4], &value.Cell.Offset) || value.Cell.Offset < 0)
+            return Problem(QStringLiteral("值的存储位置须为非负整数"));
+        if (!CellSpec(w[5], &value.Cell))
+            return false;
+        const TFormRole role = value.Cell.Role;
+        if (role != TFormRole::Entry && role != TFormRole::Stored && role != TFormRole::Fed)
+            return Problem(QStringLiteral("值只能是 entry、stored 或 fed"));
+        const bool amount = *storage == TFormStorage::Double || *storage == TFormStorage::Currency;
+        if (value.Row > 0 && !amount && value.Cell.Format.isEmpty())
+            return Problem(QStringLiteral("显示的整数值须说明格式，如 entry@date"));
+        m_d.Values.append(value);
+        return true;
+    }
+
+    bool Since(const QStringList& w)
+    {
+        // since VERSION OFFSET: the bytes from OFFSET on are streamed from data version VERSION on
+        if (!Count(w, 2, 2))
+            return false;
+        bool ok = false;
+        const std::uint32_t version = w[1].toUInt(&ok, 0);
+        int offset = 0;
+        if (!ok || version == 0)
+            return Problem(QStringLiteral("数据版本“%1”有误").arg(w[1]));
+        if (!Int(w[2], &offset) || offset < 0)
+            return false;
+        if (!m_d.VersionGates.isEmpty()
+            && (offset <= m_d.VersionGates.last().Offset || version <= m_d.VersionGates.last().Version))
+            return Problem(QStringLiteral("“since”须按位置和版本依次增加"));
+        m_d.VersionGates.append({offset, version});
+        return true;
+    }
+
     static bool LineFormat(const QString& name, TFormFormat* format)
     {
         static const QHash<QString, TFormFormat> formats = {{QStringLiteral("money"), TFormFormat::Money},
@@ -808,7 +989,20 @@ private:
                             return false;
             }
         }
+        for (const TFormNamedValue& value : std::as_const(m_d.Values)) {
+            const int size = FormStorageSize(value.Cell.Storage);
+            const int offset = value.Cell.Offset;
+            if (offset + size > m_d.BlockSize)
+                return Problem(QStringLiteral("值“%1”的存储位置超出了 %2 字节的数据块").arg(value.Name).arg(m_d.BlockSize));
+            for (int b = offset; b < offset + size; ++b) {
+                if (used[b])
+                    return Problem(QStringLiteral("值“%1”的存储位置与其他单元格重叠").arg(value.Name));
+                used[b] = true;
+            }
+        }
         m_lineNumber = 0;
+        if (!Remarks())
+            return false;
         // Cells that hold what was entered or handed in need a place; what is computed, always
         // zero, a year, a total or a label need none.
         for (const TFormLine& line : std::as_const(m_d.Lines))
@@ -824,7 +1018,156 @@ private:
                     && cell.Role != TFormRole::Label)
                     return Problem(QStringLiteral("第 %1 行“%2”栏是文字栏，只能填写").arg(line.Number).arg(m_d.Columns[c].Name));
             }
-        return CheckLists() && CheckXml() && CheckReferences() && Order();
+        return CheckLists() && CheckXml() && CheckReferences() && Order() && Bodies() && Hints();
+    }
+
+    // The texts of the remark list: remarks COLUMN INDEX [LINES] [at OFFSET]
+    bool Remarks()
+    {
+        QSet<int> indexes;
+        for (const TPending& pending : std::as_const(m_remarks)) {
+            m_lineNumber = pending.Line;
+            const QStringList& w = pending.Words;
+            const int column = m_d.ColumnOf(w[0]);
+            int first = 0;
+            if (column < 0 || !m_d.Columns[column].Text)
+                return Problem(QStringLiteral("“remarks”须是文字栏：“%1”").arg(w[0]));
+            if (!Int(w[1], &first) || first < 0)
+                return false;
+            int i = 2;
+            QList<int> lines;
+            if (i < w.size() && w[i] != u"at") {
+                bool ok = false;
+                lines = NumberList(w[i++], &ok);
+                if (!ok)
+                    return Problem(QStringLiteral("行次“%1”有误").arg(w[i - 1]));
+            } else {
+                for (const TFormLine& line : std::as_const(m_d.Lines))
+                    if (line.Cells[column].Role != TFormRole::None)
+                        lines.append(line.Number);
+            }
+            if (i + 1 < w.size() && w[i] == u"at") {
+                if (!Int(w[i + 1], &m_d.RemarkListOffset) || m_d.RemarkListOffset < 0 || m_d.RemarkListOffset > m_d.BlockSize)
+                    return Problem(QStringLiteral("备注表的位置有误"));
+                i += 2;
+            }
+            if (i != w.size())
+                return Problem(QStringLiteral("“remarks”的参数有误"));
+            for (int k = 0; k < lines.size(); ++k) {
+                TFormCell* cell = lines[k] <= m_d.Lines.size() ? &m_d.Lines[lines[k] - 1].Cells[column] : nullptr;
+                if (!cell || cell->Role != TFormRole::Entry || cell->Offset >= 0)
+                    return Problem(QStringLiteral("第 %1 行“%2”栏不是可填写且未存储的文字").arg(lines[k]).arg(w[0]));
+                const int index = first + k;
+                if (index > 0xFFFE || indexes.contains(index))
+                    return Problem(QStringLiteral("备注的序号 %1 重复或超出范围").arg(index));
+                indexes.insert(index);
+                cell->Storage = TFormStorage::Remark;
+                cell->Offset = index;
+                m_d.RemarkCells.append({lines[k], column});
+            }
+        }
+        m_lineNumber = 0;
+        return true;
+    }
+
+    // A leaf NAME[/AUDITNAME]=SOURCE of a body.
+    bool BodyLeaf(const QString& text, TFormBodyLeaf* leaf)
+    {
+        const QString names = text.section(u'=', 0, 0);
+        leaf->Source = text.section(u'=', 1);
+        leaf->Name = names.section(u'/', 0, 0);
+        leaf->AuditName = names.section(u'/', 1);
+        if (leaf->Name.isEmpty() || !text.contains(u'='))
+            return Problem(QStringLiteral("报文元素“%1”应如 NAME=b 或 NAME/AUDITNAME=filed").arg(text));
+        if (leaf->Source != u"label" && leaf->Source != u"filed") {
+            leaf->Column = m_d.ColumnOf(leaf->Source);
+            if (leaf->Column < 0)
+                return Problem(QStringLiteral("报文元素“%1”的来源“%2”不是栏名、label 或 filed").arg(leaf->Name, leaf->Source));
+            leaf->Source.clear();
+        }
+        return true;
+    }
+
+    // body flat|columns|items|item|list ELEMENT ...
+    bool Bodies()
+    {
+        for (const TPending& pending : std::as_const(m_bodies)) {
+            m_lineNumber = pending.Line;
+            const QStringList& w = pending.Words;
+            TFormBody body;
+            static const QHash<QString, TFormBody::TShape> shapes = {
+                {QStringLiteral("flat"), TFormBody::TShape::Flat},   {QStringLiteral("columns"), TFormBody::TShape::Columns},
+                {QStringLiteral("items"), TFormBody::TShape::Items}, {QStringLiteral("item"), TFormBody::TShape::Item},
+                {QStringLiteral("list"), TFormBody::TShape::List}};
+            if (!shapes.contains(w[0]) || w.size() < 2)
+                return Problem(QStringLiteral("“body”后须是 flat、columns、items、item 或 list 及元素名"));
+            body.Shape = shapes.value(w[0]);
+            body.Element = w[1];
+            int i = 2;
+            const bool amounts = body.Shape == TFormBody::TShape::Flat || body.Shape == TFormBody::TShape::Columns;
+            if (amounts && m_d.AmountColumns.size() < 4)
+                return Problem(QStringLiteral("这种报文须先说明“amounts”的四栏"));
+            if (body.Shape == TFormBody::TShape::List) {
+                for (int l = 0; l < m_d.Lists.size(); ++l)
+                    if (i < w.size() && m_d.Lists[l].Name == w[i])
+                        body.List = l;
+                if (body.List < 0)
+                    return Problem(QStringLiteral("没有名为“%1”的列表").arg(w.value(i)));
+                ++i;
+            } else if (i < w.size() && !w[i].contains(u'=')) {
+                bool ok = false;
+                body.Lines = NumberList(w[i++], &ok);
+                if (!ok || body.Lines.last() > m_d.Lines.size())
+                    return Problem(QStringLiteral("行次“%1”有误").arg(w[i - 1]));
+            }
+            for (; i < w.size(); ++i) {
+                TFormBodyLeaf leaf;
+                if (!BodyLeaf(w[i], &leaf))
+                    return false;
+                body.Leaves.append(leaf);
+            }
+            const bool wantsLines = body.Shape == TFormBody::TShape::Items || body.Shape == TFormBody::TShape::Item;
+            if (wantsLines && (body.Lines.isEmpty() || body.Leaves.isEmpty()))
+                return Problem(QStringLiteral("“body %1”须有行次和元素").arg(w[0]));
+            if (body.Shape == TFormBody::TShape::Item && body.Lines.size() != 1)
+                return Problem(QStringLiteral("“body item”只写一行"));
+            if (amounts && !body.Leaves.isEmpty())
+                return Problem(QStringLiteral("“body %1”的元素由各行的 xml 给出").arg(w[0]));
+            m_d.Bodies.append(body);
+        }
+        m_lineNumber = 0;
+        return true;
+    }
+
+    // hint LINE[.COL]|VALUE "TEXT" [laws KEYS]
+    bool Hints()
+    {
+        for (const TPending& pending : std::as_const(m_hints)) {
+            m_lineNumber = pending.Line;
+            const QStringList& w = pending.Words;
+            TFormHint hint;
+            hint.Text = w[1];
+            if (w.size() == 4 && w[2] == u"laws")
+                hint.Laws = w[3];
+            else if (w.size() != 2)
+                return Problem(QStringLiteral("应为 hint 行次 \"说明\" [laws 条款]"));
+            bool ok = false;
+            hint.Line = w[0].section(u'.', 0, 0).toInt(&ok);
+            if (ok) {
+                if (!m_d.Line(hint.Line))
+                    return Problem(QStringLiteral("没有第 %1 行").arg(hint.Line));
+                if (w[0].contains(u'.') && (hint.Column = m_d.ColumnOf(w[0].section(u'.', 1))) < 0)
+                    return Problem(QStringLiteral("没有名为“%1”的栏").arg(w[0].section(u'.', 1)));
+            } else if (m_d.NamedValue(w[0])) {
+                hint.Line = 0;
+                hint.Value = w[0];
+            } else {
+                return Problem(QStringLiteral("“%1”不是行次，也不是值").arg(w[0]));
+            }
+            m_d.Hints.append(hint);
+        }
+        m_lineNumber = 0;
+        return true;
     }
 
     bool CheckLists()
@@ -996,8 +1339,17 @@ private:
         int DescriptionLine;
     };
 
+    // A directive resolved once the lines are known, with its line in the description.
+    struct TPending {
+        QStringList Words;
+        int Line;
+    };
+
     TFormDescription m_d;
     QList<TStore> m_stores;
+    QList<TPending> m_remarks;
+    QList<TPending> m_bodies;
+    QList<TPending> m_hints;
     QHash<int, int> m_formulaLines;
     QList<int> m_pushLines;
     QList<int> m_listLines;
@@ -1093,6 +1445,7 @@ int FormStorageSize(TFormStorage storage)
     case TFormStorage::None:
     case TFormStorage::ShortText:  // a text stands in the stream, not in the block
     case TFormStorage::LongText:
+    case TFormStorage::Remark:     // in the remark list
         return 0;
     default:
         return 8;
@@ -1111,7 +1464,7 @@ TFormFormat TFormDescription::CellFormat(const TFormCellRef& ref) const
         return line->Format;
     switch (cell->Storage) {
     case TFormStorage::Double:
-        return TFormFormat::Ratio;
+        return Doubles ? TFormFormat::Money : TFormFormat::Ratio;
     case TFormStorage::Int32:
     case TFormStorage::Word:
     case TFormStorage::Byte:
@@ -1140,9 +1493,16 @@ int TFormDescription::ColumnOf(const QString& name) const
     return -1;
 }
 
+int TFormDescription::SheetColumnOf(const TFormCellRef& ref) const
+{
+    const int column = Columns.value(ref.Column).SheetColumn;
+    const TFormLine* line = Line(ref.Line);
+    return column > 0 ? column + (line ? line->Shift : 0) : 0;
+}
+
 QString TFormDescription::CellName(const TFormCellRef& ref) const
 {
-    return SheetColumnName(Columns.value(ref.Column).SheetColumn) + QString::number(SheetRow(ref.Line));
+    return SheetColumnName(SheetColumnOf(ref)) + QString::number(SheetRow(ref.Line));
 }
 
 TFormCellRef TFormDescription::CellAt(int sheetColumn, int sheetRow) const
@@ -1151,10 +1511,69 @@ TFormCellRef TFormDescription::CellAt(int sheetColumn, int sheetRow) const
         if (line.Row != sheetRow)
             continue;
         for (int c = 0; c < Columns.size(); ++c)
-            if (Columns[c].SheetColumn == sheetColumn && line.Cells[c].Role != TFormRole::None)
+            if (Columns[c].SheetColumn > 0 && SheetColumnOf({line.Number, c}) == sheetColumn
+                && line.Cells[c].Role != TFormRole::None)
                 return {line.Number, c};
     }
     return {};
+}
+
+bool TFormDescription::HasAuditView() const
+{
+    return std::any_of(Columns.cbegin(), Columns.cend(), [](const TFormColumn& c) { return c.AuditColumn > 0; });
+}
+
+TFormDescription TFormDescription::ForView(bool audit) const
+{
+    TFormDescription view = *this;
+    if (!audit)
+        return view;
+    for (int c = 0; c < view.Columns.size(); ++c) {
+        TFormColumn& column = view.Columns[c];
+        // The tax authority's figures are shown, never typed.
+        if (column.AuditOnly)
+            for (TFormLine& line : view.Lines)
+                if (line.Cells[c].Role == TFormRole::Entry)
+                    line.Cells[c].Role = TFormRole::Fed;
+        if (column.AuditColumn > 0)
+            column.SheetColumn = column.AuditColumn;
+        if (column.AuditSpan > 0)
+            column.Span = column.AuditSpan;
+        column.AuditColumn = 0;
+        column.AuditSpan = 0;
+        column.AuditOnly = false;
+    }
+    for (TFormLine& line : view.Lines)
+        if (line.AuditShift >= 0)
+            line.Shift = line.AuditShift;
+    for (TFormText& text : view.Texts) {
+        if (text.AuditColumn > 0) {
+            text.Row = text.AuditRow;
+            text.Column = text.AuditColumn;
+        }
+        if (text.AuditSpan > 0)
+            text.Span = text.AuditSpan;
+        text.AuditOnly = false;
+        text.AuditColumn = text.AuditRow = text.AuditSpan = 0;
+    }
+    return view;
+}
+
+const TFormNamedValue* TFormDescription::NamedValue(const QString& name) const
+{
+    for (const TFormNamedValue& value : Values)
+        if (value.Name == name)
+            return &value;
+    return nullptr;
+}
+
+std::uint32_t TFormDescription::VersionOfOffset(int offset) const
+{
+    std::uint32_t version = 0;
+    for (const TFormVersionGate& gate : VersionGates)
+        if (offset >= gate.Offset)
+            version = gate.Version;
+    return version;
 }
 
 int TFormDescription::ColumnOfIndex(int col) const

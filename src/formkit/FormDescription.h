@@ -7,6 +7,12 @@
 // Besides its numbered lines a form may hold lists: lines the user adds and deletes, one sheet
 // row each, in one or more sections of rows; their lines are stored as a lines block (a byte
 // count, the lines, an end value) at a place of the form's data stream.
+//
+// A form may also be laid out in two views: the declaration view and the audit view of a
+// confirmed return, which shows a column of the tax authority's figures and moves the columns
+// right of it (ForView). Its amounts may be doubles computed as the sheet computes them
+// ("numbers double"), named values may stand outside its lines, texts may be kept in a remark
+// list, and its filing body may take one of the shapes of TFormBody.
 #pragma once
 
 #include "FormExpr.h"
@@ -39,7 +45,8 @@ enum class TFormRole : std::uint8_t {
 // bits unsigned (a year) or of one byte (a count, a class) in the block's bytes (a whole number
 // takes a value without its fraction); or a text (GBK, with a length of one or two bytes) that
 // stands in the data stream at its offset of the block.
-enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte, ShortText, LongText, Word };
+// A text cell of a remark list (RemarkCells) is kept under an index of that list instead.
+enum class TFormStorage : std::uint8_t { None, Currency, Double, Int32, Byte, ShortText, LongText, Word, Remark };
 // The bytes a storage takes in the block.
 int FormStorageSize(TFormStorage storage);
 
@@ -55,13 +62,18 @@ enum class TFormFieldType : std::uint8_t { Currency, Double, FixedText, ShortTex
 
 struct TFormColumn {
     QString Name;         // as formulas name it: "b", "t", "v"
-    int SheetColumn = 0;  // 1 = A
+    int SheetColumn = 0;  // 1 = A; 0 when the column is not shown in this view
     QString Heading;      // column heading of the form
     QString XmlGroup;     // the body's group element of this column, if the body groups by column
     bool Text = false;    // the column holds texts (else numbers)
     QString Label;        // its label in the row that numbers the columns (default: its number)
     QStringList Leaves;   // its elements in a row element of the body (a list line, "xmlrow")
     int XmlDigits = 2;    // decimals of its doubles in the body
+    int Span = 1;         // the sheet columns its cells cover (merged)
+    int AuditColumn = 0;  // its sheet column in the audit view (0: as in this view)
+    int AuditSpan = 0;    // the columns it covers there (0: as in this view)
+    bool AuditOnly = false;  // shown in the audit view only
+    QString Each;         // the role of its cell on a line that does not name the column
 };
 
 struct TFormCell {
@@ -90,6 +102,56 @@ struct TFormLine {
     QMap<int, QString> XmlLeaves;  // leaf names of this line that differ from the column's
     bool XmlString = false;  // the body asks the report for the cell's text (type="string")
     TFormFormat Format = TFormFormat::ByStorage;
+    int Shift = 0;           // its cells stand this many columns right of their columns
+    int AuditShift = -1;     // the same in the audit view (-1: as in this view)
+};
+
+// A value of the form outside its lines (a date of the period, a quarter): kept in the block,
+// shown in a cell of its own or nowhere.
+struct TFormNamedValue {
+    QString Name;
+    int Row = 0;     // 0: not shown
+    int Column = 0;
+    TFormCell Cell;  // its role (entry, stored or fed), storage, offset and format
+};
+
+// A leaf of a filing body and where its text comes from.
+struct TFormBodyLeaf {
+    QString Name;        // the element
+    QString AuditName;   // the element in the audit-result body (empty: the same)
+    int Column = -1;     // the cell of this column on the line
+    QString Source;      // or: "label" (the line's xml text), "filed" (the declared figure, the
+                         // provisional one in the audit-result body)
+};
+
+// A part of a form's filing body:
+//   Flat     the book figure of every line that has one as <xml>_ZZ, the filed figure of every
+//            line as <xml>, the remark of every line as <xml>_BZ
+//   Columns  one ITEM per amount column (book, filed, remark), each a label and a leaf per line
+//   Items    one ITEM per line of Lines, with the leaves of Leaves
+//   Item     the leaves of one line directly in the element
+//   List     one ITEM per line of the list List, with the leaves of Leaves
+struct TFormBody {
+    enum class TShape : std::uint8_t { Flat, Columns, Items, Item, List } Shape = TShape::Flat;
+    QString Element;
+    QList<int> Lines;           // Columns (all lines with an element when empty), Items, Item
+    int List = -1;              // List
+    QList<TFormBodyLeaf> Leaves;
+};
+
+// A help text of cells: of a line (all its cells, or one column's), or of a named value.
+struct TFormHint {
+    int Line = 0;
+    int Column = -1;  // -1: every cell of the line
+    QString Value;    // a named value instead of a line
+    QString Text;
+    QString Laws;     // keys of law articles, ";" between them
+};
+
+// Bytes of the block from Offset on that the data stream holds only from a data version on.
+struct TFormVersionGate {
+    int Offset = 0;
+    std::uint32_t Version = 0;
 };
 
 // A value handed to another form: its SetFloat (Col, Row) := Value.
@@ -108,6 +170,11 @@ struct TFormText {
     int Rows = 1;   // rows covered downwards
     QString Text;
     QString Style;  // "label", "head", "right", "left", "title", "subtitle", "note", "section"
+    // In the audit view: its cell and span there (0: as in this view), or shown there alone.
+    int AuditRow = 0;
+    int AuditColumn = 0;
+    int AuditSpan = 0;
+    bool AuditOnly = false;
 };
 
 // A cell the report fills from the declaration when the form is loaded.
@@ -163,6 +230,7 @@ struct TFormList {
     int KeyColumn = -1;       // a line without this column's value is incomplete
     int Spare = 0;            // empty rows kept below the lines when they fill more than the template
     TFormListOutside Outside = TFormListOutside::Refuse;
+    bool OwnRowTip = false;   // the form's own tips tell how rows are added (no general one)
     QList<TFormListSection> Sections;
     QList<TFormListField> Fields;
 
@@ -220,6 +288,19 @@ public:
     QList<TFormList> Lists;
     QStringList Tips;       // operation hints shown while the form is active
 
+    bool Doubles = false;          // amounts are doubles, computed as the sheet computes them
+    QList<int> AmountColumns;      // the book, declared and provisional columns, and the remark
+    QList<TFormNamedValue> Values;
+    QList<TFormCellRef> RemarkCells;  // the texts of the remark list, in stored order
+    int RemarkListOffset = -1;     // where the remark list stands in the stream (-1: after the block)
+    QList<TFormVersionGate> VersionGates;
+    QList<TFormBody> Bodies;
+    QList<TFormHint> Hints;
+    int FormVersion = 0;           // the numbers of the form's edition
+    int FormRevision = 0;
+    QString Head;                  // the head of its filing file: "annual" or "schedule"
+    QStringList Vouchers;          // the voucher kinds of its filing file and of the audit result
+
     const TFormLine* Line(int number) const;
     const TFormCell* Cell(const TFormCellRef& ref) const;
     // How a cell shows: the line's format, or the one its storage implies.
@@ -239,6 +320,19 @@ public:
     const TFormList* ShownList() const;
     // Whether the report writes the body itself (the description names no base cell).
     bool WritesOwnXml() const { return !XmlElement.isEmpty() && XmlCell.isEmpty(); }
+
+    // Whether the form has an audit view, and the form as that view lays it out (columns at
+    // their audit places, the audit-only ones shown).
+    bool HasAuditView() const;
+    TFormDescription ForView(bool audit) const;
+    // The sheet column of a cell in this view; 0 when its column is not shown.
+    int SheetColumnOf(const TFormCellRef& ref) const;
+    const TFormNamedValue* NamedValue(const QString& name) const;
+    // The amount column that accessors address as `index` (1 book, 2 declared, 3 provisional,
+    // 4 the remark); -1 when the form has none.
+    int AmountColumn(int index) const { return index >= 1 && index <= AmountColumns.size() ? AmountColumns[index - 1] : -1; }
+    // The data version from which the block's byte `offset` is in the stream (0: always).
+    std::uint32_t VersionOfOffset(int offset) const;
 
 private:
     QList<TFormCellRef> m_order;

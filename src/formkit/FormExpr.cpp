@@ -1,6 +1,8 @@
 #include "FormExpr.h"
 
 #include "FormDescription.h"
+#include "NumberFormat.h"
+#include "SheetNumber.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -38,6 +40,24 @@ TFormCurrency RoundAmount(TFormCurrency value, int digits)
     return q * unit;
 }
 
+// The exact product of two amounts, rounded once to `digits` decimals (0 .. 4), halves away
+// from zero.
+TFormCurrency RoundProduct(TFormCurrency a, TFormCurrency b, int digits)
+{
+    // The product holds the value times 10^8.
+    __int128 unit = 1;
+    for (int i = digits; i < 8; ++i)
+        unit *= 10;
+    const __int128 p = __int128(a) * b;
+    __int128 q = p / unit;
+    const __int128 rest = p < 0 ? -(p % unit) : p % unit;
+    if (rest * 2 >= unit)
+        q += p < 0 ? -1 : 1;
+    for (int i = digits; i < 4; ++i)
+        q *= 10;
+    return SaturatedAmount(q);
+}
+
 }  // namespace
 
 double TFormValue::AsDouble() const
@@ -56,6 +76,7 @@ struct TFormExpr::TToken {
     enum class TType { Number, Ref, Colon, Op, Open, Close, Comma, Function } Type;
     QString Text;
     TFormValue Value;
+    double Number = 0;  // a number as the sheet reads it
     int Line = 0;     // a reference: 0 for the formula's own line
     int Column = -1;  // a reference: -1 for the formula's own column
     QString Outside;  // a reference to a sheet cell outside the form ("H6" of "$H6")
@@ -65,6 +86,7 @@ struct TFormExpr::TNode {
     enum class TType { Number, Ref, Range, Negate, Binary, Call } Type;
     QString Op;  // operator or function name
     TFormValue Value;
+    double Number = 0;
     const TToken* From = nullptr;  // references and ranges
     const TToken* To = nullptr;
     QList<std::shared_ptr<TNode>> Args;
@@ -105,6 +127,7 @@ bool Tokenize(const QString& text, const TFormExpr::TColumnOf& columnOf, QList<s
                 return fail(QStringLiteral("数字“%1”有误").arg(token->Text));
             // A number of up to four decimals is an exact amount; a longer one is a ratio.
             token->Value = decimals <= 4 ? TFormValue::OfAmount(CurrencyOfDouble(number)) : TFormValue::OfRatio(number);
+            token->Number = number;
             i = j;
         } else if (c == u'$') {
             // A sheet cell outside the form: letters, then the row.
@@ -283,6 +306,7 @@ private:
         case TToken::TType::Number:
             node->Type = TNode::TType::Number;
             node->Value = t->Value;
+            node->Number = t->Number;
             return node;
         case TToken::TType::Ref:
             node->Type = TNode::TType::Ref;
@@ -414,7 +438,9 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
     }
     case TNode::TType::Negate: {
         const TFormValue v = Eval(*node.Args[0], at, valueOf);
-        return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(-v.Amount) : TFormValue::OfRatio(-v.AsDouble());
+        // Held at the end of the range: -(-2^63) is no amount.
+        return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(SaturatedAmount(-__int128(v.Amount)))
+                                                    : TFormValue::OfRatio(-v.AsDouble());
     }
     case TNode::TType::Binary: {
         const TFormValue a = Eval(*node.Args[0], at, valueOf);
@@ -441,12 +467,24 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
             return Eval(*node.Args[Eval(*node.Args[0], at, valueOf).IsTrue() ? 1 : 2], at, valueOf);
         if (name == u"ABS") {
             const TFormValue v = Eval(*node.Args[0], at, valueOf);
-            return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(v.Amount < 0 ? -v.Amount : v.Amount)
+            return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(SaturatedAmount(v.Amount < 0 ? -__int128(v.Amount) : v.Amount))
                                                         : TFormValue::OfRatio(std::fabs(v.AsDouble()));
         }
         if (name == u"ROUND") {
-            const TFormValue v = Eval(*node.Args[0], at, valueOf);
             const int digits = static_cast<int>(Eval(*node.Args[1], at, valueOf).AsDouble());
+            const TNode& arg = *node.Args[0];
+            TFormValue v;
+            if (arg.Type == TNode::TType::Binary && arg.Op == u"*") {
+                // The product itself is rounded, as the sheet rounds it, not first held to the
+                // amount unit: two amounts exactly, a ratio's product as the number it is.
+                const TFormValue a = Eval(*arg.Args[0], at, valueOf);
+                const TFormValue b = Eval(*arg.Args[1], at, valueOf);
+                if (a.Kind == TFormValue::TKind::Amount && b.Kind == TFormValue::TKind::Amount)
+                    return TFormValue::OfAmount(RoundProduct(a.Amount, b.Amount, std::clamp(digits, 0, 4)));
+                v = TFormValue::OfRatio(a.AsDouble() * b.AsDouble());
+            } else {
+                v = Eval(arg, at, valueOf);
+            }
             if (v.Kind == TFormValue::TKind::Amount)
                 return TFormValue::OfAmount(RoundAmount(v.Amount, std::clamp(digits, 0, 4)));
             // As spreadsheets do: the number is read at 15 significant digits before it is
@@ -479,6 +517,73 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
     }
     }
     return TFormValue::OfAmount(0);
+}
+
+// The formula over numbers, as the sheet computes it.
+double EvalNumber(const TNode& node, const TFormCellRef& at, const TFormExpr::TNumberOf& numberOf)
+{
+    switch (node.Type) {
+    case TNode::TType::Number:
+        return node.Number;
+    case TNode::TType::Ref:
+        return node.From->Outside.isEmpty() ? numberOf(Resolve(node.From, at)) : 0.0;
+    case TNode::TType::Range: {
+        TNumberSum sum;
+        for (const TFormCellRef& cell : RangeCells(node, at))
+            sum.Add(numberOf(cell));
+        return sum.Result();
+    }
+    case TNode::TType::Negate:
+        return -EvalNumber(*node.Args[0], at, numberOf);
+    case TNode::TType::Binary: {
+        const double a = EvalNumber(*node.Args[0], at, numberOf);
+        const double b = EvalNumber(*node.Args[1], at, numberOf);
+        const QString& op = node.Op;
+        if (op == u"+")
+            return AddNumbers(a, b);
+        if (op == u"-")
+            return AddNumbers(a, -b);
+        if (op == u"*")
+            return a * b;
+        if (op == u"/")
+            return b == 0 ? 0.0 : a / b;
+        const int c = CompareNumbers(a, b);
+        const bool result = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u"<=" ? c <= 0
+                                                                           : op == u">" ? c > 0 : c >= 0;
+        return result ? 1.0 : 0.0;
+    }
+    case TNode::TType::Call: {
+        const QString& name = node.Op;
+        if (name == u"IF")
+            return EvalNumber(*node.Args[EvalNumber(*node.Args[0], at, numberOf) != 0 ? 1 : 2], at, numberOf);
+        if (name == u"ABS")
+            return std::fabs(EvalNumber(*node.Args[0], at, numberOf));
+        if (name == u"ROUND")
+            return RoundHalfAway(EvalNumber(*node.Args[0], at, numberOf),
+                                 static_cast<int>(std::trunc(EvalNumber(*node.Args[1], at, numberOf))));
+        // SUM, MAX, MIN over values and ranges, in the order the sheet reads them.
+        QList<double> values;
+        for (const auto& arg : node.Args) {
+            if (arg->Type == TNode::TType::Range) {
+                for (const TFormCellRef& cell : RangeCells(*arg, at))
+                    values.append(numberOf(cell));
+            } else {
+                values.append(EvalNumber(*arg, at, numberOf));
+            }
+        }
+        if (name == u"SUM") {
+            TNumberSum sum;
+            for (const double v : values)
+                sum.Add(v);
+            return sum.Result();
+        }
+        double best = values.value(0);
+        for (const double v : values)
+            best = name == u"MAX" ? std::max(best, v) : std::min(best, v);
+        return best;
+    }
+    }
+    return 0.0;
 }
 
 void CollectInputs(const TNode& node, const TFormCellRef& at, QList<TFormCellRef>* out)
@@ -516,6 +621,11 @@ std::shared_ptr<TFormExpr> TFormExpr::Parse(const QString& text, const TColumnOf
 TFormValue TFormExpr::Evaluate(const TFormCellRef& at, const TValueOf& valueOf) const
 {
     return Eval(*m_root, at, valueOf);
+}
+
+double TFormExpr::EvaluateNumber(const TFormCellRef& at, const TNumberOf& numberOf) const
+{
+    return EvalNumber(*m_root, at, numberOf);
 }
 
 QString TFormExpr::SheetFormula(const TFormCellRef& at, const TCellName& cellName) const

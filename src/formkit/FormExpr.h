@@ -12,8 +12,14 @@
 //   IF(c,a,b) MAX(..) MIN(..) SUM(..) ABS(x) ROUND(x,n)
 //
 // Amounts add and subtract exactly; a product is rounded to the amount unit (1/10000) with ties
-// to even; ROUND rounds halves away from zero, as spreadsheets do. A quotient of two amounts is a
-// ratio (a double); a division by zero gives 0.
+// to even; ROUND rounds halves away from zero, as spreadsheets do, and rounds a product itself,
+// once, as the sheet does (ROUND(L6*L7,2): two amounts exactly, a product with a ratio as the
+// number read at 15 digits); ROUND(ROUND(L6*L7,4),2) holds the product to four decimals first. A
+// quotient of two amounts is a ratio (a double); a division by zero gives 0.
+//
+// A form whose amounts are doubles (kept unrounded) computes the same formulas on numbers, with
+// the spreadsheet's own arithmetic (EvaluateNumber), so that the sheet and the report agree to
+// the last bit.
 #pragma once
 
 #include "FormAmounts.h"
@@ -56,6 +62,14 @@ public:
     using TValueOf = std::function<TFormValue(const TFormCellRef& cell)>;
     // The value for a cell at `at` (the cell that holds the formula, for the short references).
     TFormValue Evaluate(const TFormCellRef& at, const TValueOf& valueOf) const;
+
+    using TNumberOf = std::function<double(const TFormCellRef& cell)>;
+    // The value as the spreadsheet computes it from the numbers of the cells: sums and
+    // differences that are zero to 15 significant digits are 0, comparisons at 15 significant
+    // digits, SUM without the drift of running sums, ROUND halves away from zero at the digits
+    // the number reads to, products and quotients as they come; a division by zero gives 0 (the
+    // form's formulas guard their divisors, the sheet would show an error).
+    double EvaluateNumber(const TFormCellRef& at, const TNumberOf& numberOf) const;
 
     using TCellName = std::function<QString(const TFormCellRef& cell)>;  // "C12"
     // The formula as the sheet writes it (without '='): every reference replaced by its cell.

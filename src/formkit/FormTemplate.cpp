@@ -132,7 +132,14 @@ int LastColumn(const TFormDescription& form)
     for (const TFormList& list : form.Lists)
         last = std::max({last, list.NumberColumn, list.CaptionColumn});
     for (const TFormColumn& column : form.Columns)
-        last = std::max(last, column.SheetColumn);
+        if (column.SheetColumn > 0)
+            last = std::max(last, column.SheetColumn + column.Span - 1);
+    for (const TFormLine& line : form.Lines)
+        for (int c = 0; c < line.Cells.size(); ++c)
+            if (line.Cells[c].Role != TFormRole::None && form.SheetColumnOf({line.Number, c}) > 0)
+                last = std::max(last, form.SheetColumnOf({line.Number, c}) + form.Columns[c].Span - 1);
+    for (const TFormNamedValue& value : form.Values)
+        last = std::max(last, value.Column);
     for (const TFormText& text : form.Texts)
         last = std::max(last, text.Column + text.Span - 1);
     for (const TFormFieldCell& field : form.Fields)
@@ -229,9 +236,9 @@ QString FormTemplateJson(const TFormDescription& form)
     rows[titleRow].Height = 30;
     rows[titleRow].Cells[1] = CellObject({{"v", form.Title}, {"style", "title"}, {"span", lastColumn}});
     for (const TFormFieldCell& field : form.Fields) {
-        const char* style = field.Field == u"begin" || field.Field == u"end" ? "date"
-                            : field.Field == u"date"                        ? "note"
-                                                                            : "value";
+        const char* style = field.Field == u"begin" || field.Field == u"end" || field.Field == u"opening" ? "date"
+                            : field.Field == u"date"                                                 ? "note"
+                                                                                                     : "value";
         QJsonObject cell = CellObject({{"v", QString()}, {"style", style}});
         if (field.Span > 1)
             cell.insert(QStringLiteral("span"), field.Span);
@@ -264,7 +271,11 @@ QString FormTemplateJson(const TFormDescription& form)
         if (form.CaptionColumn > 0)
             topRow.Cells[form.CaptionColumn] = head(form.CaptionHeading, form.CaptionLast - form.CaptionColumn + 1);
         for (const TFormColumn& column : form.Columns) {
+            if (column.SheetColumn <= 0)
+                continue;  // not shown in this view
             QJsonObject cell = CellObject({{"v", column.Heading}, {"style", "head"}});
+            if (column.Span > 1)
+                cell.insert(QStringLiteral("span"), column.Span);
             const bool grouped = std::any_of(form.Texts.cbegin(), form.Texts.cend(), [&](const TFormText& text) {
                 return text.Row >= top && text.Row < form.HeadingRow && text.Column <= column.SheetColumn
                     && column.SheetColumn < text.Column + text.Span;
@@ -281,11 +292,12 @@ QString FormTemplateJson(const TFormDescription& form)
     // The row numbering the columns; of columns that share a sheet column the first is numbered.
     if (form.NumbersRow > 0)
         for (int c = 0; c < form.Columns.size(); ++c)
-            if (!rows[form.NumbersRow].Cells.contains(form.Columns[c].SheetColumn))
+            if (form.Columns[c].SheetColumn > 0 && !rows[form.NumbersRow].Cells.contains(form.Columns[c].SheetColumn))
                 rows[form.NumbersRow].Cells[form.Columns[c].SheetColumn] =
                     CellObject({{"v", form.Columns[c].Label.isEmpty() ? QJsonValue(c + 1) : QJsonValue(form.Columns[c].Label)},
                                 {"style", "head"}});
-    for (const TFormSection& section : form.Sections) {
+    // Sections without a column of their own name the items of the cell help alone.
+    for (const TFormSection& section : form.SectionColumn > 0 ? form.Sections : QList<TFormSection>()) {
         QJsonObject cell = CellObject({{"v", section.Caption}, {"style", "section"}});
         if (section.LastLine > section.FirstLine)
             cell.insert(QStringLiteral("rows"), section.LastLine - section.FirstLine + 1);
@@ -307,19 +319,39 @@ QString FormTemplateJson(const TFormDescription& form)
         int from = 0;
         int to = 0;
         for (int c = 0; c < line.Cells.size(); ++c)
-            if (line.Cells[c].Role != TFormRole::None) {
-                const int column = form.Columns[c].SheetColumn;
+            if (line.Cells[c].Role != TFormRole::None && form.SheetColumnOf({line.Number, c}) > 0) {
+                const int column = form.SheetColumnOf({line.Number, c});
                 from = from == 0 ? column : std::min(from, column);
                 to = std::max(to, column);
             }
         for (int c = 0; c < line.Cells.size(); ++c) {
-            const int column = form.Columns[c].SheetColumn;
+            const int column = form.SheetColumnOf({line.Number, c});
+            if (column <= 0)
+                continue;  // not shown in this view
             if (line.Cells[c].Role == TFormRole::None
                 && (row.Cells.contains(column) || (line.Placed && (column < from || column > to))))
                 continue;
-            row.Cells[column] = TemplateCell(form, line.Cells[c], {line.Number, c}, cellName, form.CellFormat({line.Number, c}), &extras);
+            QJsonObject cell = TemplateCell(form, line.Cells[c], {line.Number, c}, cellName, form.CellFormat({line.Number, c}), &extras);
+            if (form.Columns[c].Span > 1)
+                cell.insert(QStringLiteral("span"), form.Columns[c].Span);
+            row.Cells[column] = cell;
         }
     }
+    // The named values shown in cells of their own: amounts, or as their format says.
+    for (const TFormNamedValue& value : form.Values)
+        if (value.Row > 0) {
+            const bool entry = value.Cell.Role == TFormRole::Entry;
+            QString style;
+            if (value.Cell.Format.isEmpty()) {
+                style = QLatin1String(entry ? "entry" : "money");
+            } else {
+                style = value.Cell.Format + (entry ? QStringLiteral("entry") : QStringLiteral("cell"));
+                extras.insert(style);
+                if (const QString base = ExtraStyle(style).value(QStringLiteral("base")).toString(); !ExtraStyle(base).isEmpty())
+                    extras.insert(base);
+            }
+            rows[value.Row].Cells[value.Column] = CellObject({{"v", value.Cell.Initial.value_or(0)}, {"style", style}});
+        }
     // The list's rows: each section's template rows with their cells and the row formulas, the
     // section's caption merged over its rows, the rows numbered.
     if (const TFormList* list = form.ShownList()) {
@@ -341,15 +373,23 @@ QString FormTemplateJson(const TFormDescription& form)
                 const auto cellName = [&form](const TFormCellRef& ref) {
                     return SheetColumnName(form.Columns.value(ref.Column).SheetColumn) + QString::number(ref.Line);
                 };
-                for (int c = 0; c < section.Cells.size(); ++c)
-                    row.Cells[form.Columns[c].SheetColumn] =
+                // As on the lines: a column without a cell in the section leaves what another
+                // column of the same sheet column put there.
+                for (int c = 0; c < section.Cells.size(); ++c) {
+                    const int column = form.Columns[c].SheetColumn;
+                    if (section.Cells[c].Role == TFormRole::None && row.Cells.contains(column))
+                        continue;
+                    row.Cells[column] =
                         TemplateCell(form, section.Cells[c], {sheetRow, c}, cellName, ListCellFormat(*list, section, c), &extras);
+                }
             }
         }
     }
     // Fixed texts after the headings and the lines: a text in the heading row replaces the
     // headings it covers, one in a line's row a cell that takes no amount (a dash).
     for (const TFormText& text : form.Texts) {
+        if (text.AuditOnly)
+            continue;  // shown in the audit view alone
         QJsonObject cell = CellObject({{"v", text.Text}, {"style", text.Style}});
         if (text.Span > 1)
             cell.insert(QStringLiteral("span"), text.Span);

@@ -50,8 +50,10 @@ QString DeclareColumnText(const TDeclareRec* decl, int column)
     }
 }
 
+// The room left and right of a cell's text.
+constexpr int CellMargin = 4;
+
 class TDeclareDelegate : public QStyledItemDelegate {
-    static constexpr int CellMargin = 4;
     static constexpr int ChildIndent = 18;
     static constexpr int IconAdvance = 20;
 
@@ -270,6 +272,21 @@ void TDeclareTree::RefreshNode(TDeclareNode* node)
     for (int column = DeclareColumnPeriod; column < DeclareColumnCount; ++column)
         node->setText(column, DeclareColumnText(decl, column));
     node->setToolTip(0, decl->Caption);
+    WidenColumnsTo(node);
+}
+
+void TDeclareTree::WidenColumnsTo(const QTreeWidgetItem* node)
+{
+    // A period, a date or a status is read whole whatever the font: a column narrower than a text
+    // of its (a larger font than the default widths were made for, a width once left narrow)
+    // widens to it. The last column takes the rest of the width.
+    const QFontMetrics metrics(font());
+    for (int column = DeclareColumnPeriod; column < DeclareColumnCount - 1; ++column) {
+        const int width = std::max(header()->sectionSizeHint(column),
+                                   metrics.horizontalAdvance(node->text(column)) + 2 * CellMargin + 1);
+        if (columnWidth(column) < width)
+            setColumnWidth(column, width);
+    }
 }
 
 TDeclareNode* TDeclareTree::KindGroup(IQvDeclare* kind) const

@@ -78,6 +78,8 @@ private:
     TDeclareNode* KindGroup(IQvDeclare* kind) const;
     TDeclareNode* YearGroup(int year, bool create);
     void UpdateEntries(TDeclareNode* root);
+    // Widens the columns after the first that are narrower than the node's texts in them.
+    void WidenColumnsTo(const QTreeWidgetItem* node);
     void SortChildren(QTreeWidgetItem* parent);
     void ShowHeaderState();
 

@@ -6,6 +6,7 @@
 #include "QvDialogs.h"
 #include "QvForms.h"
 #include "QvIniFile.h"
+#include "QtChinese.h"
 #include "Splash.h"
 #include "UpdateInfo.h"
 
@@ -23,18 +24,52 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <clocale>
 #include <exception>
 
-bool InstallChineseTranslations()
+namespace {
+
+// What the C library and Qt read, in the order they read it.
+const char* const LocaleVariables[] = {"LC_ALL", "LANG", "LANGUAGE"};
+
+}  // namespace
+
+TLocaleEnvironment ChooseChineseLocale()
+{
+    TLocaleEnvironment saved;
+    // The C library takes the user's locale now; the application object's later call with the
+    // Chinese names either finds them installed or fails and leaves this one.
+    std::setlocale(LC_ALL, "");
+    for (const char* name : LocaleVariables)
+        saved.Variables.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    qputenv("LANG", "zh_CN.UTF-8");
+    qputenv("LANGUAGE", "zh_CN");
+    return saved;
+}
+
+void RestoreLocaleEnvironment(const TLocaleEnvironment& saved)
+{
+    // Qt reads the environment once, at the first use of the system's locale.
+    (void)QLocale::system();
+    for (const auto& [name, value] : saved.Variables) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+void InstallChineseTranslations()
 {
     // Dates, numbers and calendars read as a Chinese user expects, whatever the system's locale.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // The last installed is asked first: Qt's own catalogue, when the system has one, before ours.
+    QCoreApplication::installTranslator(new TQtChineseTranslator(qApp));
     auto translator = std::make_unique<QTranslator>(qApp);
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    QCoreApplication::installTranslator(translator.release());
-    return true;
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator.release());
 }
 
 QString UpdaterFileName(const QString& programFolder)

@@ -1,6 +1,11 @@
 // Start-up and shut-down of the program.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <optional>
+#include <utility>
+
 #include <QApplication>
 #include <QSet>
 #include <QString>
@@ -32,10 +37,23 @@ int RunHost(const THostOptions& options);
 // would: modified declarations are asked about, then the program shuts down in order.
 void InstallTerminationHandler();
 
-// Makes Chinese the program's locale (dates in Chinese form whatever the system's locale) and
-// loads Qt's own Chinese texts (standard buttons, file and print dialogs); false when those are
-// not installed, and the English texts stay.
-bool InstallChineseTranslations();
+// The locale variables of the user's environment, as they were before the program chose its own.
+struct TLocaleEnvironment {
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> Variables;
+};
+// Run before the application object exists. The program speaks Chinese whatever the user's
+// locale: Qt takes the locale of the standard dialogs (the dates and sizes of the file dialogs)
+// from the environment when it first needs it, so the environment names Chinese until then. The
+// C library keeps the user's own locale (its character set; Chinese need not be installed).
+TLocaleEnvironment ChooseChineseLocale();
+// Run once the application object exists: Qt's locale is fixed as Chinese, and the environment
+// is the user's again for the programs started from here (the help browser, the updater).
+void RestoreLocaleEnvironment(const TLocaleEnvironment& saved);
+
+// Makes Chinese the program's default locale (dates in Chinese form) and installs the Chinese
+// texts of Qt's standard dialogs and buttons: Qt's own catalogue where the system has one, the
+// program's (QtChinese.h) for what it lacks.
+void InstallChineseTranslations();
 
 // The name of the updater program and the parameter it is started with.
 QString UpdaterFileName(const QString& programFolder);

@@ -221,7 +221,9 @@ void TQuivantMainForm::ShowActiveCaption()
         return;
     const QString caption = sheet->HostedForm()->windowTitle();
     m_mainStatus->setText(caption);
-    setWindowTitle(QStringLiteral("%1 - 〔%2〕").arg(ApplicationTitle(), caption));
+    // The desktop adds the product's name to a window title that does not end with it: the title
+    // ends with it, so the product is named once.
+    setWindowTitle(QStringLiteral("〔%1〕 - %2").arg(caption, ApplicationTitle()));
 }
 
 void TQuivantMainForm::CloseActivePage()

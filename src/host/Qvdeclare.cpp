@@ -8,7 +8,9 @@
 
 int main(int argc, char** argv)
 {
+    const TLocaleEnvironment userLocale = ChooseChineseLocale();
     TQvApplication app(argc, argv);
+    RestoreLocaleEnvironment(userLocale);
     QApplication::setOrganizationName(QStringLiteral("Korvansoft"));
     QApplication::setApplicationName(QStringLiteral("Ovatax"));
     QApplication::setWindowIcon(LoadResourceIcon(QStringLiteral("MAINICON")));

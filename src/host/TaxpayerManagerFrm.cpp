@@ -156,6 +156,8 @@ void TTaxpayerManager::CreateActions()
     actViewLog = make("actViewLog", QStringLiteral("&L.日志"), ImgLog, QKeySequence(QStringLiteral("Ctrl+L")));
     actSettings = make("actSettings", QStringLiteral("&O.系统选项..."), ImgSettings, QKeySequence(QStringLiteral("Ctrl+T")));
     actHelp = make("actHelp", QStringLiteral("&H.帮助"), ImgHelp, QKeySequence(QStringLiteral("Ctrl+F1")));
+    // F1 as on every desktop, beside the program's own Ctrl+F1.
+    actHelp->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(QStringLiteral("Ctrl+F1"))});
     actHomepage = make("actHomepage", HomepageAddress(), ImgHomepage, QKeySequence(QStringLiteral("Ctrl+W")));
     actFeedback = make("actFeedback", FeedbackAddress(), ImgFeedback, QKeySequence());
     actAbout = make("actAbout", QStringLiteral("&A.关于 ") + ApplicationTitle(), ImgAbout, QKeySequence(QStringLiteral("Shift+Ctrl+F1")));

@@ -1,5 +1,10 @@
 #include "QvDate.h"
 
+#include "QvGbk.h"
+
+#include <QList>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,3 +51,64 @@ QDateTime SerialToDateTime(double serial)
 }
 
 double NowSerial() { return DateTimeToSerial(QDateTime::currentDateTime()); }
+
+namespace {
+
+constexpr char DateSeparator = '-';
+
+int ExpandYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    const int now = QDate::currentDate().year();
+    const int low = now - 50;
+    int full = low - low % 100 + year;
+    if (full < low)
+        full += 100;
+    return full;
+}
+
+std::optional<QDate> DateOnOrAfterOrigin(QDate date)
+{
+    if (!date.isValid() || date < QDate(1899, 12, 30))
+        return std::nullopt;
+    return date;
+}
+
+}  // namespace
+
+std::optional<QDate> ParseDateEntry(const QString& text)
+{
+    QByteArray bytes = GbkEncode(text);
+    for (char& c : bytes) {
+        if (c < '0' || c > '9')
+            c = DateSeparator;
+    }
+    const QList<QByteArray> parts = bytes.split(DateSeparator);
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    for (const QByteArray& part : parts) {
+        if (part.isEmpty() || part.size() > 4)
+            return std::nullopt;
+    }
+    int year = QDate::currentDate().year();
+    int first = 0;
+    if (parts.size() == 3) {
+        year = ExpandYear(parts[0].toInt(), int(parts[0].size()));
+        first = 1;
+    }
+    return DateOnOrAfterOrigin(QDate(year, parts[first].toInt(), parts[first + 1].toInt()));
+}
+
+std::optional<QDate> ParseDateFieldEntry(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    static const auto allDigits = [](const QString& t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (trimmed.size() == 8 && allDigits(trimmed))
+        return DateOnOrAfterOrigin(QDate(trimmed.left(4).toInt(), trimmed.mid(4, 2).toInt(), trimmed.right(2).toInt()));
+    return ParseDateEntry(trimmed);
+}
+
+QString NormalisedDateText(QDate date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
+#include <optional>
 
 double DateToSerial(QDate date);
 double DateTimeToSerial(const QDateTime& dateTime);
@@ -14,3 +16,14 @@ QDate SerialToDate(double serial);
 QDateTime SerialToDateTime(double serial);
 // The current local date and time as a serial.
 double NowSerial();
+
+// A date as the user types it: every byte of the GBK text that is not a digit 0-9 counts as a
+// date separator (a double-byte character counts twice); the parts are year, month and day in
+// that order, or month and day of the current year. Two-digit years fall within the 50 years
+// around today. Nothing when the text is no valid date on or after 1899-12-30.
+std::optional<QDate> ParseDateEntry(const QString& text);
+// The same, and eight digits without separators read as year, month and day ("20050318"), as
+// date fields of dialogs take them.
+std::optional<QDate> ParseDateFieldEntry(const QString& text);
+// The text a valid date is entered and shown with ("2008-12-31").
+QString NormalisedDateText(QDate date);

@@ -146,6 +146,36 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& content, QSt
         error);
 }
 
+bool ReadFileBounded(const QString& fileName, qint64 maxSize, QByteArray* bytes, QString* error)
+{
+    bytes->clear();
+    QFile file(fileName);
+    const auto fail = [&](const QString& reason) {
+        bytes->clear();
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const auto tooLarge = [&] {
+        return fail(QStringLiteral("%1 超过了 %2 MB 的上限, 不能读取").arg(QDir::toNativeSeparators(fileName)).arg(maxSize >> 20));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("无法读取 %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    if (file.size() > maxSize)
+        return tooLarge();
+    while (bytes->size() <= maxSize) {
+        const QByteArray piece = file.read(std::min<qint64>(qint64(1) << 20, maxSize + 1 - bytes->size()));
+        if (piece.isEmpty())
+            break;
+        bytes->append(piece);
+    }
+    if (bytes->size() > maxSize)
+        return tooLarge();
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("无法读取 %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return true;
+}
+
 bool IsPlainFileName(const QString& name)
 {
     if (name.isEmpty() || name == u"." || name == u"..")

@@ -43,6 +43,11 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& content, QSt
 bool WriteFileAtomically(const QString& fileName, const std::function<bool(QIODevice*)>& writer,
                          QString* error = nullptr);
 
+// Reads a whole file the user chose, or any other file from outside, of at most `maxSize`
+// bytes. It is read in pieces, so a file that grows while it is read, or a device that never
+// ends, stops at the limit. False with the reason in *error when it cannot be read or is larger.
+bool ReadFileBounded(const QString& fileName, qint64 maxSize, QByteArray* bytes, QString* error = nullptr);
+
 // A plain file name: not empty, no folder separators, no drive or parent references, no
 // control characters. Names from archives, data files and ids must pass it before they become
 // part of a path.

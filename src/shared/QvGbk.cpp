@@ -28,6 +28,13 @@ QString GbkDecode(const QByteArray& bytes, bool zeroTerminated)
     return decoder.decode(input);
 }
 
+QString Utf8OrGbkDecode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? GbkDecode(bytes) : text;
+}
+
 int GbkByteLength(const QString& text) { return int(GbkEncode(text).size()); }
 
 QByteArray GbkCutBytes(const QByteArray& bytes, int maxBytes)

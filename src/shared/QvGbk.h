@@ -8,6 +8,9 @@
 QByteArray GbkEncode(const QString& text);
 // The text of GBK bytes; stops at the first zero byte when zeroTerminated is set.
 QString GbkDecode(const QByteArray& bytes, bool zeroTerminated = false);
+// The text of bytes that are UTF-8 when they read as UTF-8, else GBK (texts written by hand
+// today, or kept from a time when every text was GBK).
+QString Utf8OrGbkDecode(const QByteArray& bytes);
 // Number of GBK bytes of a text (a Chinese character counts 2).
 int GbkByteLength(const QString& text);
 // The GBK bytes of a text cut to at most maxBytes, never inside a character.

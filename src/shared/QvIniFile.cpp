@@ -4,19 +4,6 @@
 #include "QvGbk.h"
 
 #include <QFile>
-#include <QStringDecoder>
-
-namespace {
-
-// A line's text: UTF-8 when its bytes are UTF-8, else GBK.
-QString LineText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? GbkDecode(bytes) : text;
-}
-
-}  // namespace
 
 TQvIniFile::TQvIniFile(const QString& fileName) : m_fileName(fileName) { Load(); }
 
@@ -42,7 +29,7 @@ void TQvIniFile::Load()
         }
         line.bytes = content.mid(start, end - start);
         start = end + line.ending.size();
-        QString text = LineText(line.bytes);
+        QString text = Utf8OrGbkDecode(line.bytes);
         if (m_lines.isEmpty() && text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);  // a byte order mark stays in the bytes
         const QString trimmed = text.trimmed();

@@ -32,16 +32,6 @@ struct TBusyCursor {
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Whether the printer has somewhere to print to: a printer, or a file when it writes PDF (which
-// is what a printer of a system without printers falls back to).
-bool HasDestination(const QPrinter& printer)
-{
-    return printer.outputFormat() == QPrinter::NativeFormat ? !printer.printerName().isEmpty()
-                                                             : !printer.outputFileName().isEmpty();
-}
-
-const QString NoPrinterText = QStringLiteral("没有可以使用的打印机，请先安装打印机。");
-
 }  // namespace
 
 // The process's printer, which the print dialog of any report sets.
@@ -158,14 +148,9 @@ TfrmPrintPreview::TfrmPrintPreview(TF1Book* book, TexImageList* images, QWidget*
     connect(PrintPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         if (!m_book)
             return;
-        const TSheetPages pages(*m_book);
-        QPainter painter(printer);
-        const QRectF paper(QPointF(0, 0), QSizeF(printer->width(), printer->height()));
-        for (int page = 1; page <= pages.Count(); ++page) {
-            if (page > 1)
-                printer->newPage();
-            pages.Draw(painter, page, paper);
-        }
+        QPainter painter;
+        bool started = false;
+        PrintPages(*m_book, *printer, painter, started);
     });
     connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, [this] {
         // Scrolling the shown preview changes the page; a hidden one keeps the page we went to.
@@ -285,11 +270,6 @@ bool RunPrintAllDialog(TPrintItemList* items, QWidget* parent)
 {
     if (!items)
         return false;
-    // The run prints straight to paper: without a printer it could only fail after the choice.
-    if (!HasDestination(LibraryPrinter())) {
-        ShowWarningMessage(parent, NoPrinterText);
-        return false;
-    }
     auto* dialog = new TfrmPrintAll(items, parent);
     const bool printed = dialog->exec() == QDialog::Accepted;
     delete dialog;
@@ -441,10 +421,21 @@ void TfrmPrintAll::done(int result)
     btnOk->setEnabled(false);
     btnCancel->setEnabled(false);
     if (result == QDialog::Accepted) {
+        // Without a printer the run goes to a PDF file chosen for this run alone.
+        QPrinter& printer = LibraryPrinter();
+        const bool toChosenPdf = !HasPrintDestination(printer);
+        if (toChosenPdf && !ChoosePdfFile(printer, vtReports->topLevelItemCount() > 0 ? vtReports->topLevelItem(0)->text(0) : QString(), this)) {
+            btnOk->setEnabled(true);
+            btnCancel->setEnabled(true);
+            return;
+        }
         PrintRun();
+        const QString failure = PrintFailureText(printer);
+        if (toChosenPdf)
+            printer.setOutputFileName(QString());
         if (m_failed) {
             // A run that could not start is not reported as printed.
-            ShowWarningMessage(this, QStringLiteral("打印机“%1”不能开始打印。").arg(LibraryPrinter().printerName()));
+            ShowWarningMessage(this, failure);
             result = QDialog::Rejected;
         }
     }
@@ -464,41 +455,23 @@ int TfrmPrintAll::PrintRun()
     }
     int printed = 0;
     TF1Book book;
-    QPainter painter;
-    bool firstPage = true;
-    try {
-        for (int i = 0; i < vtReports->topLevelItemCount(); ++i)
-            printed += PrintLine(vtReports->topLevelItem(i), book, painter, firstPage);
-    } catch (...) {
-        // An error of the book or the printer ends the run; what was printed stays printed.
-        m_failed = true;
-    }
-    if (painter.isActive())
-        painter.end();
+    bool started = false;
+    // One job for the whole run, each report on its own paper and orientation.
+    m_failed = !RunPrintJob(LibraryPrinter(), [&](QPainter& painter) {
+        try {
+            for (int i = 0; i < vtReports->topLevelItemCount(); ++i)
+                printed += PrintLine(vtReports->topLevelItem(i), book, painter, started);
+            return true;
+        } catch (...) {
+            // An error of the book or the printer ends the run; what was printed stays printed.
+            return false;
+        }
+    });
     m_printing = false;
     return printed;
 }
 
-void TfrmPrintAll::PrintPages(TF1Book& book, QPainter& painter, bool& firstPage)
-{
-    // One job for the whole run: each report's paper and orientation from its page set-up.
-    const TSheetPages pages(book);
-    QPageLayout layout = pages.Layout();
-    layout.setMargins(QMarginsF());
-    QPrinter& printer = LibraryPrinter();
-    printer.setFullPage(true);
-    printer.setPageLayout(layout);
-    if (!painter.isActive() && !painter.begin(&printer))
-        throw std::runtime_error("the printer cannot start");
-    for (int page = 1; page <= pages.Count(); ++page) {
-        if (!firstPage)
-            printer.newPage();
-        firstPage = false;
-        pages.Draw(painter, page, QRectF(QPointF(0, 0), QSizeF(printer.width(), printer.height())));
-    }
-}
-
-int TfrmPrintAll::PrintLine(QTreeWidgetItem* node, TF1Book& book, QPainter& painter, bool& firstPage)
+int TfrmPrintAll::PrintLine(QTreeWidgetItem* node, TF1Book& book, QPainter& painter, bool& started)
 {
     vtReports->scrollToItem(node);
     node->setData(0, StateRole, Printing);
@@ -509,12 +482,13 @@ int TfrmPrintAll::PrintLine(QTreeWidgetItem* node, TF1Book& book, QPainter& pain
         record->ReportData->Report->LoadBook(record->ReportData, &book);
         book.SetPrecisionAsDisplayed(true);
         for (int copy = 0; copy < record->Copies; ++copy) {
-            PrintPages(book, painter, firstPage);
+            if (!PrintPages(book, LibraryPrinter(), painter, started))
+                throw std::runtime_error("the printer cannot start");
             ++printed;
         }
     }
     for (int i = 0; i < node->childCount(); ++i)
-        printed += PrintLine(node->child(i), book, painter, firstPage);
+        printed += PrintLine(node->child(i), book, painter, started);
     vtReports->scrollToItem(node);
     node->setData(0, StateRole, Done);
     UpdateNode(node);

@@ -1,5 +1,6 @@
 // Printing from the edit window: the print preview and the print-all dialog. A print-all run
-// goes to the library's printer, the current printer of the process, as one job.
+// goes to the library's printer, the current printer of the process, as one job; where no printer
+// is installed, to a PDF file chosen for the run.
 #pragma once
 
 #include "DeclareIntf.h"
@@ -63,8 +64,7 @@ private:
     void SetCopies(QTreeWidgetItem* node, int copies);
     void UpdateNode(QTreeWidgetItem* node);
     void PlaceCopyEdit();
-    int PrintLine(QTreeWidgetItem* node, TF1Book& book, class QPainter& painter, bool& firstPage);
-    void PrintPages(TF1Book& book, class QPainter& painter, bool& firstPage);
+    int PrintLine(QTreeWidgetItem* node, TF1Book& book, class QPainter& painter, bool& started);
 
     QTreeWidget* vtReports;
     QSpinBox* CopyEdit;

@@ -272,6 +272,11 @@ void TfrmSingleDeclare::CreateActions()
         if (IQvFramer* framer = GetFramer())
             framer->Execute(QVariantList{QString::fromLatin1(QvHelpVerb), m_decl->Declare->GetCode()});
     });
+    // F1, the desktop's help key, shows the help of the current cell in the pane below the grid,
+    // or the help of the window for a cell that has none.
+    actCellHelp = NewAction(this, "actCellHelp", QStringLiteral("当前单元格的帮助"), QString(), QKeySequence(Qt::Key_F1));
+    addAction(actCellHelp);
+    connect(actCellHelp, &QAction::triggered, this, &TfrmSingleDeclare::ShowCurrentCellHelp);
     actWeb = NewAction(this, "actWeb", SupportHomePage, QStringLiteral("浏览本软件的技术支持站点"));
     actWeb->setIcon(Image(15));
     connect(actWeb, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(SupportHomePage)); });

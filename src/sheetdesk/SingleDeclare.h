@@ -153,6 +153,7 @@ private:
 
     void MessageNodeClicked(QTreeWidgetItem* node);
     void UpdateExpanelCaption();
+    void ShowCurrentCellHelp();
     QIcon Image(int index) const;
     IQvDeclare2* Declaration() const;
 
@@ -182,7 +183,7 @@ private:
     TF1Book* m_book;
     TexImageList* m_images;
 
-    QAction *actClose, *actExitApplication, *actAbout, *actHelp, *actWeb, *actEmail;
+    QAction *actClose, *actExitApplication, *actAbout, *actHelp, *actCellHelp, *actWeb, *actEmail;
     QAction *actShowMenuBar, *actShowLeft, *actShowExInfo, *actViewCellHdr, *actFixSize, *actFreeze;
     QAction *actZoomIn, *actZoomOut;
     QMenuBar* stbMainMenu;

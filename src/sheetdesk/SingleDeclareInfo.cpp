@@ -35,17 +35,22 @@ void TfrmSingleDeclare::BookEndEdit(QString& text, bool& cancel)
 {
     const TF1CellFormat format = m_book->GetCellFormat();
     const QString numberFormat = format.NumberFormat().toUpper();
+    bool refused = false;
     if (!format.ProtectionLocked() && numberFormat.contains(u'Y') && !text.trimmed().isEmpty()) {
         const std::optional<QDate> date = ParseDateEntry(text.trimmed());
         if (date) {
             text = NormalisedDateText(*date);
         } else {
             ShowInfoMessage(this, DateEntryErrorText());
-            cancel = true;
+            refused = cancel = true;
         }
     }
     if (IQvDeclare2* declaration = Declaration())
         declaration->EndEdit(m_decl, text, cancel);
+    // The plug-in sees the refusal but cannot undo it: the cell stays in edit with what was typed,
+    // and nothing of it is stored.
+    if (refused)
+        cancel = true;
 }
 
 void TfrmSingleDeclare::BookDblClick(int, int)
@@ -280,6 +285,17 @@ void TfrmSingleDeclare::ShowCellInfo(const QString& html)
             InfoPages->setCurrentIndex(InfoPages->indexOf(TabSheet2));
     }
     UpdateExpanelCaption();
+}
+
+void TfrmSingleDeclare::ShowCurrentCellHelp()
+{
+    const int page = InfoPages->indexOf(TabSheet1);
+    if (!InfoPages->isTabVisible(page)) {
+        actHelp->trigger();
+        return;
+    }
+    SetInfoBar(true);
+    InfoPages->setCurrentIndex(page);
 }
 
 void TfrmSingleDeclare::ShowReportNotes(const QString& html) { WBReportDoc->LoadPage(ComposeHelpPage(html, true)); }

@@ -1,3 +1,4 @@
+#include "DeclareStream.h"
 #include "StreamOperation.h"
 #include "TestUtil.h"
 
@@ -125,6 +126,59 @@ TEST(StreamOperation, ReadsStopAtZeroBytesAndAtTheEndOfTheData)
     EXPECT_EQ(ReadStreamInteger(&buffer), 0x0201);  // the missing bytes read as zeros
     EXPECT_EQ(ReadStreamCurrency(&buffer), 0);
     EXPECT_EQ(buffer.pos(), 2);
+}
+
+// A damaged header (odd bytes in the id and name fields) and damaged texts in a block load as
+// what the next save writes: loaded, saved and loaded again, nothing changes.
+TEST(StreamOperation, DamagedTextsLoadAsTheNextSaveWritesThem)
+{
+    // Header fields at 16 (id, 17 bytes) and 34 (name, 48 bytes).
+    const struct {
+        const char* name;
+        QByteArray id, taxpayerName;
+    } headers[] = {
+        {"bytes that are no GBK character", QByteArray("1101\xff\x80\xfe\x01", 8), QByteArray("\xd6\xd0\xff\xff\xb9\xfa")},
+        {"a character cut by the field's end", QByteArray("1234567890123456\xd6", 17),
+         QByteArray(47, 'A') + QByteArray("\xd6")},
+        {"seventeen characters without an end", QByteArray("12345678901234567"), QByteArray(48, 'B')},
+        {"a lead byte before a blank", QByteArray("\xb1 \xb1", 3), QByteArray("\x81\x20\xd6\xd0")},
+    };
+    for (const auto& h : headers) {
+        SCOPED_TRACE(h.name);
+        QByteArray stored(DeclareStreamHeaderSize, '\0');
+        stored.replace(16, h.id.size(), h.id);
+        stored.replace(34, h.taxpayerName.size(), h.taxpayerName);
+        const auto load = [](QByteArray bytes) {
+            QBuffer in(&bytes);
+            in.open(QIODevice::ReadOnly);
+            return ReadDeclareStreamHeader(&in);
+        };
+        const auto save = [](const TDeclareStreamHeader& header) {
+            return Written([&](QIODevice* s) { WriteDeclareStreamHeader(s, header); });
+        };
+        const TDeclareStreamHeader first = load(stored);
+        const TDeclareStreamHeader again = load(save(first));
+        EXPECT_EQ(again.TaxpayerId, first.TaxpayerId);
+        EXPECT_EQ(again.TaxpayerName, first.TaxpayerName);
+        EXPECT_FALSE(first.TaxpayerName.contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(save(again), save(first));
+    }
+
+    // Texts of a block: length-prefixed with damaged bytes and trailing blanks, and fixed.
+    const QByteArray block = FromHex("05d6d0ff2020" "0400b9fa8120" "d6d0ff");
+    const auto read = [](QByteArray bytes) {
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        return QStringList{ReadStreamString(&in), ReadStreamLongString(&in), ReadStreamFixedString(&in, 3)};
+    };
+    const QStringList first = read(block);
+    const QByteArray saved = Written([&](QIODevice* s) {
+        WriteStreamString(s, first[0]);
+        WriteStreamLongString(s, first[1]);
+        WriteStreamFixedString(s, first[2], 3);
+    });
+    EXPECT_EQ(read(saved), first);
+    EXPECT_FALSE(first.join(QString()).contains(QChar::ReplacementCharacter)) << first.join(u'|').toStdString();
 }
 
 TEST(StreamOperation, AStoredBlockIsReadWithinItsSizeAndTheLayout)

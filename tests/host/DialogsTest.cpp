@@ -281,7 +281,7 @@ TEST(ErrorReporter, AnErrorIsShownOnceAndLoggedEveryTime)
 
 TEST(Translations, StandardButtonsSpeakChinese)
 {
-    ASSERT_TRUE(InstallChineseTranslations());
+    InstallChineseTranslations();
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }

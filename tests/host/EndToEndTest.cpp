@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -447,7 +448,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
 {
     folder.AddFolder(QStringLiteral("help"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        // The manager's menu entry, its toolbar button and Ctrl+F1 show the contents.
+        // The manager's menu entry, its toolbar button, F1 and Ctrl+F1 show the contents.
         QAction* helpMenu = ActionNamed(run.manager->menuBar()->actions(), QStringLiteral("&H.帮助"));
         ASSERT_TRUE(helpMenu && helpMenu->menu());
         QAction* menuEntry = ActionNamed(helpMenu->menu()->actions(), QStringLiteral("&H.帮助"));
@@ -457,6 +458,7 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         ASSERT_TRUE(menuEntry && button);
         ClearShownMessages();
         ExpectHelpPage({[&] { menuEntry->trigger(); }, [&] { button->click(); },
+                        [&] { PressKey(run.window, Qt::Key_F1, Qt::NoModifier); },
                         [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
                        QStringLiteral("index.html"));
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
@@ -487,6 +489,27 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
         ClearShownMessages();
         ExpectHelpPage({[&] { editEntry->trigger(); }, [&] { PressKey(run.window, Qt::Key_F1, Qt::ControlModifier); }},
                        QStringLiteral("kind-20090001.html"));
+
+        // F1 in the grid shows the help of the current cell below it, the pane brought up when it
+        // was hidden; line 3 of the main form is H8.
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        run.EditForm()->findChild<QAction*>(QStringLiteral("actShowExInfo"))->trigger();
+        auto* infoBar = run.Widget<QWidget>("rspInfobar");
+        auto* pages = run.Widget<QTabWidget>("InfoPages");
+        ASSERT_TRUE(infoBar && pages);
+        EXPECT_FALSE(infoBar->isVisible());
+        pages->setCurrentIndex(pages->count() - 1);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(QvHelpViewerObjectName))
+                window->hide();
+        run.FocusGrid();
+        run.Book()->SetActiveCell(8, 8);
+        ClearShownMessages();
+        run.Press(QKeySequence(Qt::Key_F1));
+        EXPECT_TRUE(infoBar->isVisible());
+        EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("参考信息"));
+        EXPECT_TRUE(run.Widget<QTextBrowser>("wbCellInfo")->toPlainText().contains(QStringLiteral("营业税金及附加")));
+        EXPECT_EQ(HelpPageShown(), QString()) << "no help window for a cell with help of its own";
         // A kind without a page of its own gets the page of the edit window.
         ASSERT_TRUE(QFile::remove(folder.Path() + QStringLiteral("help/kind-20090001.html")));
         ExpectHelpPage({[&] { editEntry->trigger(); }}, QStringLiteral("editwin.html"));
@@ -577,6 +600,59 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
                              "<jBnljSjyyjdSdse>1000.00</jBnljSjyyjdSdse>", "<bnybtSdse>6500.13</bnybtSdse>",
                              "<tbrq>20090331</tbrq>"})
         EXPECT_TRUE(message.contains(leaf)) << leaf;
+}
+
+// A date the cover cannot read is refused and never stored: the cell stays in edit with what was
+// typed until the user corrects it or gives up, and the package carries only a date accepted.
+TEST_F(EndToEndTest, ARefusedDateOnTheCoverIsNeitherShownNorFiled)
+{
+    const QString number = QStringLiteral("330106768274512");
+    const QString package = FilePath(QStringLiteral("封面.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("杭州西溪贸易有限公司"), number, QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        TF1Book* book = run.Book();
+        for (const QString& typed : {QStringLiteral("20090418"), QStringLiteral("1899-01-01"), QStringLiteral("abc")}) {
+            ClearShownMessages();
+            run.TypeIntoCell(6, 2, typed);  // 填报时间
+            EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("日期数据的输入中存在格式错误"))) << typed.toStdString();
+            EXPECT_TRUE(book->IsEditing()) << typed.toStdString() << ": the cell stays in edit";
+            run.Press(QKeySequence(Qt::Key_Escape));
+            EXPECT_FALSE(book->IsEditing());
+            book->SetActiveCell(5, 2);  // on to another cell, which reads back the one left
+            EXPECT_EQ(book->NumberRC(6, 2), 0) << typed.toStdString();
+            EXPECT_EQ(book->DisplayTextRC(6, 2), QString()) << typed.toStdString();
+        }
+        run.TypeIntoCell(6, 2, QStringLiteral("2009-04-18"));
+        EXPECT_EQ(book->NumberRC(6, 2), DateToSerial(QDate(2009, 4, 18)));
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+    }), ExitNormal);
+    const QByteArray message = FiledAnnualMessage(package, number);
+    EXPECT_TRUE(message.contains("<tbrq>20090418</tbrq>")) << message.toStdString();
+}
+
+// An amount typed to the tenth of a cent is filed rounded as the grid shows it: halves away from
+// zero, whatever binary value the typed decimals have.
+TEST_F(EndToEndTest, FiledAmountsRoundHalfCentsAwayFromZeroAsTheGridShowsThem)
+{
+    const QString number = QStringLiteral("330106768274513");
+    const QString package = FilePath(QStringLiteral("半分.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("杭州西溪贸易有限公司"), number, QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
+        run.TypeIntoCell(8, 3, QStringLiteral("100.125"));   // line 4 销售货物: an exact binary half
+        run.TypeIntoCell(18, 3, QStringLiteral("2.675"));    // line 14 视同销售: just below the half in binary
+        run.TypeIntoCell(9, 3, QStringLiteral("-0.005"));    // line 5 提供劳务
+        EXPECT_EQ(run.Book()->DisplayTextRC(8, 3), QStringLiteral("100.13"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(18, 3), QStringLiteral("2.68"));
+        run.FocusGrid();
+        run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+    }), ExitNormal);
+    const QByteArray message = FiledAnnualMessage(package, number);
+    for (const char* leaf : {"<xshw>100.13</xshw>", "<stxssr>2.68</stxssr>", "<tglw>-0.01</tglw>"})
+        EXPECT_TRUE(message.contains(leaf)) << leaf << "\n" << message.toStdString();
 }
 
 TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)

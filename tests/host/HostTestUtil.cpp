@@ -43,6 +43,7 @@ void AddProgram(TTestProgramFolder& folder)
     const QString target = folder.Path() + QStringLiteral("qvdeclare");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/qvdeclare"), target));
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+    folder.AddLibrariesOf(target);
 }
 
 QWidget* NewLibraryWindow(TDeclareRec* decl)
@@ -95,7 +96,10 @@ int RunProgramWith(const QString& programFolder,
 {
     // What the program's main does before it runs the host: the translations and the locale of
     // its users (once: they stay for the process, as in the program).
-    static const bool translated = InstallChineseTranslations();
+    static const bool translated = [] {
+        InstallChineseTranslations();
+        return true;
+    }();
     Q_UNUSED(translated);
     THostOptions options;
     options.ProgramFolder = programFolder;

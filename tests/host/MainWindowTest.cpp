@@ -73,7 +73,8 @@ TEST_F(MainWindowTest, ALibraryWindowGetsATabThatFollowsItsCaptionAndGoesWithIt)
     EXPECT_EQ(form->parentWidget(), pages->Sheet(1));
     // A declaration without its own icon shows the default declaration icon.
     EXPECT_FALSE(pages->tabIcon(1).isNull());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pellago·企业版 - 〔2025年度 A类申报表〕"));
+    // The title ends with the product's name, which the desktop would add again otherwise.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("〔2025年度 A类申报表〕 - Pellago·企业版"));
     ASSERT_NE(pages->Bar()->CloseButton(), nullptr);
     EXPECT_EQ(pages->Bar()->tabButton(1, QTabBar::RightSide), pages->Bar()->CloseButton());
     EXPECT_EQ(pages->Bar()->CloseButton()->toolTip(), QStringLiteral("关闭申报选项卡"));
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, ALibraryWindowGetsATabThatFollowsItsCaptionAndGoesWithIt)
     pages->Bar()->CloseButton()->click();
     ASSERT_TRUE(WaitFor([&] { return pages->count() == 1; }));
     EXPECT_EQ(pages->currentIndex(), 0);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pellago·企业版 - 〔纳税人管理〕"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("〔纳税人管理〕 - Pellago·企业版"));
 }
 
 TEST_F(MainWindowTest, RemovingATabActivatesTheOneThatTookItsPlaceOrTheNewLast)

@@ -417,9 +417,11 @@ TEST_F(ManagerTest, TheToolbarNamesItsCommands)
     Open(new TQvUser);
     EXPECT_FALSE(manager->actUserManager->isVisible());
     toolbar = manager->findChild<QToolBar*>(QStringLiteral("MainToolbar"));
-    for (QAction* action : toolbar->actions())
-        if (action->isVisible())
+    for (QAction* action : toolbar->actions()) {
+        if (action->isVisible()) {
             EXPECT_NE(action->text(), QStringLiteral("用户管理"));
+        }
+    }
 }
 
 TEST_F(ManagerTest, AReaderGetsTheRightsMessageAndTheReadOnlyEditor)
@@ -506,6 +508,22 @@ TEST_F(ManagerTest, DeclarationsAreGroupedByKindAndByYearInTheGivenOrder)
                                             half + ": 新建〔" + half + "〕"}));
     manager->vtDeclares()->setCurrentItem(DeclareNode(q2));
     Shot(QStringLiteral("manager-by-kind.png"));
+
+    // With a larger font than the columns were made for, every date, period and status is still
+    // read whole (the date of the last change is what was cut before).
+    QFont large = manager->vtDeclares()->font();
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    manager->vtDeclares()->setFont(large);
+    Select(QStringLiteral("上海远帆物流有限公司"));
+    Select(QStringLiteral("北京星河商贸有限公司"));
+    const QFontMetrics metrics(large);
+    for (TDeclareNode* node : manager->vtDeclares()->Nodes())
+        if (node->Decl)
+            for (int column = DeclareColumnPeriod; column <= DeclareColumnStatus; ++column) {
+                EXPECT_LE(metrics.horizontalAdvance(node->text(column)) + 8, manager->vtDeclares()->columnWidth(column))
+                    << node->Caption.toStdString() << " " << node->text(column).toStdString();
+            }
+    Shot(QStringLiteral("manager-large-font.png"));
 
     // By year: newest first, "今年" with an entry for each kind, older years without entries;
     // in a year by period key (a January quarter before the year, the year before April).

@@ -498,9 +498,9 @@ public:
         QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
     }
     // Types `text` into the cell of the open report as the user does: the cell selected, the keys,
-    // and Enter, which moves on and so counts the number at once. The test fails when the cell
-    // takes no typing (its editor does not open); true when the cell took the value (false while
-    // the cell still holds an edit the report refused, or without Enter).
+    // and Enter, which moves on and so counts the number at once. True when the cell took the
+    // value; false when it takes no typing (its editor does not open: the caller checks what the
+    // cell shows), while it still holds an edit the report refused, or without Enter.
     bool TypeIntoCell(int row, int col, const QString& text, bool enter = true)
     {
         FocusGrid();
@@ -508,10 +508,8 @@ public:
         book->SetActiveCell(row, col);
         // The first key opens the cell's editor, which takes the rest.
         TypeKeys(nullptr, text.left(1));
-        if (!book->IsEditing()) {
-            ADD_FAILURE() << "the cell R" << row << "C" << col << " takes no typing";
+        if (!book->IsEditing())
             return false;
-        }
         TypeKeys(nullptr, text.mid(1));
         if (!enter)
             return false;

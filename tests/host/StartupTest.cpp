@@ -7,7 +7,9 @@
 #include "QvDialogs.h"
 #include "QvForms.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -84,7 +86,7 @@ TEST_F(StartupTest, ComesUpWithEveryModuleAndShutsDownInOrder)
             EXPECT_EQ(ApplicationTitle(), QStringLiteral("Pellago·测试版"));
             ASSERT_EQ(window->WinPages()->count(), 1);
             EXPECT_EQ(window->WinPages()->tabText(0), QStringLiteral("纳税人管理"));
-            EXPECT_EQ(window->windowTitle(), QStringLiteral("Pellago·测试版 - 〔纳税人管理〕"));
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("〔纳税人管理〕 - Pellago·测试版"));
             EXPECT_TRUE(StubCalls().contains(QStringLiteral("LogEvent 0 成功登录")));
         },
         2000);
@@ -317,4 +319,48 @@ TEST_F(StartupTest, AProgramFolderThatIsNotWritableKeepsTheDataWithTheUser)
     EXPECT_TRUE(QFile::exists(userData + QStringLiteral("/Qvdata.db")));
     EXPECT_TRUE(QFile::exists(userData + QStringLiteral("/Qvdeclare.ini")));
     EXPECT_FALSE(QFile::exists(folder.Path() + QStringLiteral("Qvdata.db")));
+}
+
+// Start-up makes the program speak Chinese whatever the user's locale: the standard dialogs have
+// Chinese captions and buttons and show a file's date in Chinese form, while the programs it
+// starts (the help browser, the updater) get the user's own locale.
+TEST_F(StartupTest, TheStandardDialogsSpeakChineseWhateverTheUsersLocale)
+{
+    TTestProgramFolder folder;
+    AddRealProgram(folder);
+    folder.AddTestPlugin(QStringLiteral("dialogprobe"));
+    QTemporaryDir data, files;
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("子目录")));
+    const QString report = data.path() + QStringLiteral("/probe.txt");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QVDECLARE_DATA"), data.path());
+    environment.insert(QStringLiteral("QVDECLARE_AUTO_ANSWER"), QString::number(QMessageBox::Ok));
+    environment.insert(QStringLiteral("QVDECLARE_PROBE"), report);
+    environment.insert(QStringLiteral("QVDECLARE_PROBE_DIR"), files.path());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(folder.Path() + QStringLiteral("qvdeclare"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const bool reported = WaitFor([&] { return QFile::exists(report); }, 60000);
+    program.kill();
+    program.waitForFinished();
+    ASSERT_TRUE(reported) << program.readAllStandardError().toStdString();
+
+    QMap<QString, QString> shown;
+    for (const QString& line : QString::fromUtf8(ReadWholeFile(report)).split(u'\n'))
+        shown.insert(line.section(u'\t', 0, 0), line.section(u'\t', 1));
+    EXPECT_EQ(shown.value(QStringLiteral("system-locale")), QStringLiteral("zh_CN"));
+    EXPECT_EQ(shown.value(QStringLiteral("LC_ALL")), QStringLiteral("en_US.UTF-8"));
+    EXPECT_EQ(shown.value(QStringLiteral("look-in")), QStringLiteral("查找范围："));
+    EXPECT_EQ(shown.value(QStringLiteral("reject")), QStringLiteral("取消"));
+    EXPECT_EQ(shown.value(QStringLiteral("header-type")), QStringLiteral("类型"));
+    EXPECT_EQ(shown.value(QStringLiteral("type")), QStringLiteral("文件夹"));
+    EXPECT_FALSE(shown.value(QStringLiteral("date")).isEmpty());
+    EXPECT_EQ(shown.value(QStringLiteral("date")), shown.value(QStringLiteral("date-in-chinese")));
+    EXPECT_EQ(shown.value(QStringLiteral("yes")), QStringLiteral("是(&Y)"));
+    EXPECT_EQ(shown.value(QStringLiteral("cancel")), QStringLiteral("取消"));
 }

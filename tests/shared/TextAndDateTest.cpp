@@ -1,9 +1,11 @@
 #include "QvDate.h"
 #include "QvGbk.h"
+#include "QvNumbers.h"
 #include "QvParamValues.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 TEST(Gbk, RoundTrips)
 {
@@ -34,6 +36,58 @@ TEST(Gbk, CutsOnCharacterBoundaries)
     const QByteArray cut = GbkCut(longText, 255);
     EXPECT_EQ(cut.size(), 255);
     EXPECT_EQ(GbkDecode(cut), QStringLiteral("A") + QString(127, QChar(0x4E2D)));
+}
+
+TEST(DecimalText, RoundsHalvesAwayFromZeroOnTheDecimalDigits)
+{
+    const struct {
+        double Value;
+        int Places;
+        const char* Expected;
+    } cases[] = {
+        {0.125, 2, "0.13"},       {-0.125, 2, "-0.13"},   {2.675, 2, "2.68"},   {-2.675, 2, "-2.68"},
+        {1.005, 2, "1.01"},       {0.145, 2, "0.15"},     {0.124999, 2, "0.12"}, {0.005, 2, "0.01"},
+        {0.0049, 2, "0.00"},      {-0.0049, 2, "0.00"},   {-0.0, 2, "0.00"},    {99.995, 2, "100.00"},
+        {-1234.5, 2, "-1234.50"}, {0.00005, 4, "0.0001"}, {0.25, 4, "0.2500"},
+        {123456789012.345, 2, "123456789012.35"},         {0.5, 0, "1"},        {7, 2, "7.00"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedDecimalText(c.Value, c.Places), QLatin1String(c.Expected)) << c.Value << " to " << c.Places;
+}
+
+TEST(DateEntry, IsReadYearMonthDayWithAnySeparator)
+{
+    struct TCase {
+        QString Text;
+        std::optional<QDate> Expected;
+    };
+    const int year = QDate::currentDate().year();
+    const TCase cases[] = {
+        {QStringLiteral("2008.12.31"), QDate(2008, 12, 31)},
+        {QStringLiteral("2008-1-5"), QDate(2008, 1, 5)},
+        {QStringLiteral("2008/02/29"), QDate(2008, 2, 29)},
+        {QStringLiteral("1899-12-30"), QDate(1899, 12, 30)},
+        {QStringLiteral("12-31"), QDate(year, 12, 31)},
+        {QStringLiteral("1899-12-29"), std::nullopt},
+        {QStringLiteral("2009-02-29"), std::nullopt},
+        {QStringLiteral("2008年12月31日"), std::nullopt},  // a double-byte character is two separators
+        {QStringLiteral("20081231"), std::nullopt},
+        {QStringLiteral("abc"), std::nullopt},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ParseDateEntry(c.Text), c.Expected) << c.Text.toStdString();
+    // A date field of a dialog also takes the eight digits without separators.
+    const TCase fieldCases[] = {
+        {QStringLiteral(" 20050318 "), QDate(2005, 3, 18)}, {QStringLiteral("2005/3/18"), QDate(2005, 3, 18)},
+        {QStringLiteral("2005-03-18"), QDate(2005, 3, 18)}, {QStringLiteral("20051318"), std::nullopt},
+        {QStringLiteral("18990101"), std::nullopt},        {QStringLiteral("0050318"), std::nullopt},
+    };
+    for (const TCase& c : fieldCases)
+        EXPECT_EQ(ParseDateFieldEntry(c.Text), c.Expected) << c.Text.toStdString();
+    // Two-digit years fall within the 50 years around today.
+    EXPECT_EQ(ParseDateEntry(QStringLiteral("08-12-31"))->year(), 2008);
+    EXPECT_EQ(NormalisedDateText(QDate(2008, 12, 31)), QStringLiteral("2008-12-31"));
 }
 
 TEST(DaySerial, DatesAndTimes)

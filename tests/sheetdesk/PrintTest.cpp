@@ -2,13 +2,17 @@
 #include "F1Book.h"
 #include "PrintDialogs.h"
 #include "SheetdeskFixture.h"
+#include "WizardDriver.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -89,18 +93,79 @@ TEST_F(PrintTest, PrintAllPrintsTheCheckedReportsTheChosenNumberOfTimes)
     EXPECT_EQ(PdfPageCount(pdf), 2);
 }
 
-TEST_F(PrintTest, WithoutAPrinterPrintAllSaysSoInsteadOfPretendingToPrint)
+// Where no printer is installed, every way of printing offers a PDF file: the print button of the
+// edit window, the preview's print and the print-all run each ask for the file in a save dialog and
+// write it, and its text gives what the form shows (人民, not the radicals ⼈⺠). Cancelling the
+// file dialog prints nothing and says nothing; the print-all dialog then stays open.
+TEST_F(PrintTest, WithoutAPrinterEveryWayOfPrintingWritesTheChosenPdf)
 {
-    TPrintItems one{0, first->Name, first, 1};
-    TPrintItemList items{&one};
-    QPrinter& printer = LibraryPrinter();
-    if (printer.outputFormat() == QPrinter::NativeFormat)
+    if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
-    printer.setOutputFileName(QString());
+    LibraryPrinter().setOutputFileName(QString());
+    NewDeclareEditWindow(&decl->Decl, &decl->Decl.EditWindow);
+    auto* window = static_cast<TfrmSingleDeclare*>(decl->Decl.EditWindow);
+    kind.ActivateReport(first);
+    window->SetCurrentReport(first);
+    window->GetReportBook()->SetTextRC(4, 4, QStringLiteral("人民币"));
     AutoAnswerMessages(QMessageBox::Ok);
     ClearShownMessages();
-    EXPECT_FALSE(ShowPrintAllDialog(&items));  // no dialog comes up to wait for
-    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("没有可以使用的打印机，请先安装打印机。")});
+    QTemporaryDir folder;
+    auto printed = [&](const QString& name, int pages) {
+        const QString pdf = folder.filePath(name);
+        EXPECT_EQ(PdfPageCount(pdf), pages) << name.toStdString();
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("收入明细表")) && text.contains(QStringLiteral("人民币"))) << text.toStdString();
+        for (const char32_t c : text.toUcs4())
+            EXPECT_FALSE(c >= 0x2E80 && c <= 0x2FDF) << name.toStdString() << " " << std::hex << uint(c);
+    };
+    // A button clicked once the driver's step is over, so that the window it opens is driven too.
+    auto click = [](const char* name) {
+        return [name](QWidget* window) {
+            QTimer::singleShot(0, window, [window, name] {
+                if (auto* action = window->findChild<QAction*>(QLatin1String(name)))
+                    action->trigger();
+                else if (auto* button = window->findChild<QPushButton*>(QLatin1String(name)))
+                    button->click();
+            });
+        };
+    };
+    auto run = [](QList<TModalDriver::TStep> steps, const std::function<void()>& act) {
+        TModalDriver driver(std::move(steps));
+        act();
+        EXPECT_EQ(driver.StepsLeft(), 0);
+        EXPECT_EQ(driver.UnexpectedWindows(), 0);
+    };
+    // The edit window's print button.
+    run({ChooseFile(folder.filePath(QStringLiteral("button.pdf")))}, [&] { window->BookCommandFlag(false); });
+    printed(QStringLiteral("button.pdf"), 1);
+    // The preview's print.
+    run({click("actPrint"), ChooseFile(folder.filePath(QStringLiteral("preview.pdf")))},
+        [&] { window->PrintPreview(); });
+    printed(QStringLiteral("preview.pdf"), 1);
+    // The print-all run: both reports in one file, one after the other.
+    TPrintItems one{1, first->Name, first, 1};
+    TPrintItems two{1, second->Name, second, 1};
+    TPrintItems heading{0, QStringLiteral("企业所得税年度申报报表集"), nullptr, 1};
+    TPrintItemList items{&heading, &one, &two};
+    bool done = false;
+    run({click("btnOk"), ChooseFile(folder.filePath(QStringLiteral("all.pdf")))},
+        [&] { done = ShowPrintAllDialog(&items); });
+    EXPECT_TRUE(done);
+    const QStringList pages = PdfText(folder.filePath(QStringLiteral("all.pdf"))).split(u'\f');
+    EXPECT_TRUE(pages.value(0).contains(QStringLiteral("收入明细表")));
+    EXPECT_TRUE(pages.value(1).contains(QStringLiteral("成本明细表")));
+    EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'|').toStdString();
+
+    // Cancelled file dialogs: nothing printed, nothing said; the print-all dialog stays for a cancel.
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    auto cancel = [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); };
+    run({cancel}, [&] { window->BookCommandFlag(false); });
+    run({click("btnOk"), cancel, click("btnCancel")},
+        [&] { done = ShowPrintAllDialog(&items); });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+    EXPECT_TRUE(ShownMessages().isEmpty());
+    EXPECT_TRUE(LibraryPrinter().outputFileName().isEmpty()); // the next run asks again
 }
 
 TEST_F(PrintTest, CancelAndZeroCopiesPrintNothing)

@@ -1,5 +1,4 @@
 // The library's exports, its list of windows, the page templates and the date cells.
-#include "DateCells.h"
 #include "PageTemplates.h"
 #include "QvModules.h"
 #include "SheetdeskFixture.h"
@@ -27,32 +26,6 @@ TEST(PageTemplates, PlaceholdersAreReplacedAndPagesComposedInOrder)
     ClearPageTemplates();
     EXPECT_TRUE(HeaderTemplate().isEmpty());
     EXPECT_EQ(ComposeHelpPage(row, true), row);
-}
-
-TEST(DateCells, EntriesAreReadYearMonthDayWithAnySeparator)
-{
-    struct TCase {
-        QString Text;
-        std::optional<QDate> Expected;
-    };
-    const int year = QDate::currentDate().year();
-    const TCase cases[] = {
-        {QStringLiteral("2008.12.31"), QDate(2008, 12, 31)},
-        {QStringLiteral("2008-1-5"), QDate(2008, 1, 5)},
-        {QStringLiteral("2008/02/29"), QDate(2008, 2, 29)},
-        {QStringLiteral("1899-12-30"), QDate(1899, 12, 30)},
-        {QStringLiteral("12-31"), QDate(year, 12, 31)},
-        {QStringLiteral("1899-12-29"), std::nullopt},
-        {QStringLiteral("2009-02-29"), std::nullopt},
-        {QStringLiteral("2008年12月31日"), std::nullopt},  // a double-byte character is two separators
-        {QStringLiteral("20081231"), std::nullopt},
-        {QStringLiteral("abc"), std::nullopt},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(ParseDateEntry(c.Text), c.Expected) << c.Text.toStdString();
-    // Two-digit years fall within the 50 years around today.
-    EXPECT_EQ(ParseDateEntry(QStringLiteral("08-12-31"))->year(), 2008);
-    EXPECT_EQ(NormalisedDateText(QDate(2008, 12, 31)), QStringLiteral("2008-12-31"));
 }
 
 TEST(SheetdeskLibrary, FreeDeclareEditFreesExactlyItsOwnWindowsAndInitWorksAgain)

@@ -1,7 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the committed assets of the 2004 return plug-in: its icons and, for every report, a
-template holding the report's title until the report's schedule brings its own layout, and the
-resource list fgn2004.qrc. Run from the repository root."""
+"""Writes the committed assets of the 2004 return plug-in: its icons, for every report without a
+form description a template holding the report's title until its schedule brings its own layout,
+and the resource list fgn2004.qrc. Run from the repository root; then run formgen, which writes
+the templates and cell hints of the described forms (docs/ARCHITECTURE.md, "How to add a 2004
+schedule").
+
+Resources listed:
+  forms/<code>.form          the form descriptions
+  F1BOOK/<code>.json         the declaration view: templates/F1BOOK/<code>.json
+  M1BOOK/<code>.json         the audit view: templates/M1BOOK/<code>.json, else the declaration view
+  CELLHINT/<name>            templates/CELLHINT/* (written by formgen) and help/CELLHINT/*
+  HTML/<name>                help/HTML/* (the filling notes, <code>.HTM)
+"""
 import json
 import os
 import re
@@ -9,6 +19,14 @@ import re
 ROOT = 'src/returns/fgn2004'
 names = re.findall(r'\{"(\w{5})", u"([^"]*)"\}', open(os.path.join(ROOT, 'FgnConst.cpp'), encoding='utf-8').read())
 assert len(names) == 80, len(names)
+
+
+def files(folder):
+    path = os.path.join(ROOT, folder)
+    return sorted(f for f in os.listdir(path) if os.path.isfile(os.path.join(path, f))) if os.path.isdir(path) else []
+
+
+described = {f[:-5] for f in files('forms') if f.endswith('.form')}
 
 os.makedirs(os.path.join(ROOT, 'icons'), exist_ok=True)
 icons = ['X2000%d' % i for i in range(5)] + ['X%d' % n for n in range(30000, 30030)]
@@ -19,8 +37,11 @@ for name in icons:
                 '<rect x="2" y="2" width="28" height="28" rx="4" fill="#2f7d4a"/>'
                 '<text x="16" y="22" font-size="13" text-anchor="middle" fill="#ffffff">%s</text></svg>\n' % label)
 
-os.makedirs(os.path.join(ROOT, 'templates'), exist_ok=True)
+os.makedirs(os.path.join(ROOT, 'templates', 'F1BOOK'), exist_ok=True)
 for code, title in names:
+    target = os.path.join(ROOT, 'templates', 'F1BOOK', code + '.json')
+    if code in described:
+        continue  # formgen writes it
     template = {
         'format': 1, 'code': code, 'title': title + '.Report',
         'columns': {'A': 4, 'B': 60},
@@ -28,15 +49,23 @@ for code, title in names:
         'rows': [{'row': 1, 'height': 30, 'style': 'title', 'cells': [None, {'v': title}]}],
         'print': {'fitWidth': 1, 'fitHeight': 0},
     }
-    with open(os.path.join(ROOT, 'templates', code + '.json'), 'w', encoding='utf-8') as f:
+    with open(target, 'w', encoding='utf-8') as f:
         json.dump(template, f, ensure_ascii=False, separators=(',', ':'))
         f.write('\n')
 
+audit = {f[:-5] for f in files(os.path.join('templates', 'M1BOOK')) if f.endswith('.json')}
 with open(os.path.join(ROOT, 'fgn2004.qrc'), 'w', encoding='utf-8') as f:
     f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/fgn2004">\n')
     for name in icons:
         f.write('  <file alias="icons/%s.svg">icons/%s.svg</file>\n' % (name, name))
+    for code in sorted(described):
+        f.write('  <file alias="forms/%s.form">forms/%s.form</file>\n' % (code, code))
     for code, _ in names:
-        for kind in ('F1BOOK', 'M1BOOK'):
-            f.write('  <file alias="%s/%s.json">templates/%s.json</file>\n' % (kind, code, code))
+        f.write('  <file alias="F1BOOK/%s.json">templates/F1BOOK/%s.json</file>\n' % (code, code))
+        view = 'M1BOOK' if code in audit else 'F1BOOK'
+        f.write('  <file alias="M1BOOK/%s.json">templates/%s/%s.json</file>\n' % (code, view, code))
+    for folder, kind in ((os.path.join('templates', 'CELLHINT'), 'CELLHINT'), (os.path.join('help', 'CELLHINT'), 'CELLHINT'),
+                         (os.path.join('help', 'HTML'), 'HTML')):
+        for name in files(folder):
+            f.write('  <file alias="%s/%s">%s/%s</file>\n' % (kind, name, folder, name))
     f.write('</qresource>\n</RCC>\n')

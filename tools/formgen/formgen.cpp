@@ -2,11 +2,14 @@
 //
 //   formgen <folder of *.form> <template folder>
 //
-// writes <template folder>/F1BOOK/<code>.json for every description, and for every message
-// skeleton <template folder>/XML/<name>.skeleton.xml the message <template folder>/XML/<name>.xml,
-// each line "<!-- form CODE -->" replaced by the body of that form. The output is committed;
-// running the tool again reproduces it (a test checks that it does).
+// writes <template folder>/F1BOOK/<code>.json for every description (and M1BOOK/<code>.json, the
+// audit view, for a form that has one), the cell help <template folder>/CELLHINT/<code> of every
+// description when that folder exists, and for every message skeleton
+// <template folder>/XML/<name>.skeleton.xml the message <template folder>/XML/<name>.xml, each
+// line "<!-- form CODE -->" replaced by the body of that form. The output is committed; running
+// the tool again reproduces it (a test checks that it does).
 #include "FormDescription.h"
+#include "FormHelp.h"
 #include "FormTemplate.h"
 
 #include <QCoreApplication>
@@ -57,6 +60,13 @@ int main(int argc, char** argv)
             continue;
         }
         if (!Write(templates.filePath(QStringLiteral("F1BOOK/%1.json").arg(form->Code)), FormTemplateJson(*form).toUtf8()))
+            ++failures;
+        if (form->HasAuditView()
+            && (!templates.mkpath(QStringLiteral("M1BOOK")) || !Write(templates.filePath(QStringLiteral("M1BOOK/%1.json").arg(form->Code)),
+                      FormTemplateJson(form->ForView(true)).toUtf8())))
+            ++failures;
+        if (templates.exists(QStringLiteral("CELLHINT"))
+            && !Write(templates.filePath(QStringLiteral("CELLHINT/%1").arg(form->Code)), FormCellHints(*form).toUtf8()))
             ++failures;
         described.insert(form->Code, *form);
     }

@@ -1067,22 +1067,27 @@ def notes_page(title, lines):
 
 
 ICONS = {
-    # number: (fill, glyph)
-    30001: ("#2f7d32", "0"),
-    30002: ("#1f5fa8", "i"),
-    30005: ("#7a4fa0", "季"),
-    30006: ("#4d6f94", "表"),
-    30007: ("#c07a12", "改"),
-    30008: ("#2f7d32", "报"),
-    30009: ("#9b2d20", "确"),
-    30027: ("#2f7d32", "✓"),
-    30028: ("#9b2d20", "✕"),
+    # number: (fill, glyph, state)
+    30001: ("#2f7d32", "0", False),
+    30002: ("#1f5fa8", "i", False),
+    30005: ("#7a4fa0", "季", False),
+    30006: ("#4d6f94", "表", True),
+    30007: ("#c9302c", "改", True),
+    30008: ("#2f7d32", "报", True),
+    30009: ("#9b2d20", "确", True),
+    30027: ("#2f7d32", "✓", False),
+    30028: ("#9b2d20", "✕", False),
 }
 
 
-def icon(fill, glyph):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
-            '<path d="M6 2h14l6 6v22H6z" fill="#ffffff" stroke="%s" stroke-width="2"/>'
+def icon(fill, glyph, state):
+    head = '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
+    if state:
+        # The state of a declaration (in the list and on its tab) is read at 16 pixels: the glyph
+        # fills the icon, as the other returns show it.
+        return (head + '<rect x="2" y="2" width="28" height="28" rx="4" fill="%s"/>'
+                '<text x="16" y="23" font-size="18" text-anchor="middle" fill="#ffffff">%s</text></svg>\n' % (fill, glyph))
+    return (head + '<path d="M6 2h14l6 6v22H6z" fill="#ffffff" stroke="%s" stroke-width="2"/>'
             '<circle cx="21" cy="22" r="9" fill="%s"/>'
             '<text x="21" y="27" font-size="13" text-anchor="middle" fill="#ffffff">%s</text></svg>\n' % (fill, fill, glyph))
 
@@ -1102,8 +1107,8 @@ def main():
     make_7003()
     for code, (title, lines) in NOTES.items():
         write("HTML/%d.html" % code, notes_page(title, lines))
-    for number, (fill, glyph) in ICONS.items():
-        write("icons/X%d.svg" % number, icon(fill, glyph))
+    for number, (fill, glyph, state) in ICONS.items():
+        write("icons/X%d.svg" % number, icon(fill, glyph, state))
 
     # The main forms are the direct children of Reports (their codes select them); the
     # allocation tables and the statements are attached below them.

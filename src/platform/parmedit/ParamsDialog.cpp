@@ -1,5 +1,7 @@
 #include "ParamsDialog.h"
 
+#include "QvDate.h"
+#include "QvDateField.h"
 #include "QvDialogs.h"
 #include "QvParamValues.h"
 #include "QvTaxpayerId.h"
@@ -34,6 +36,7 @@ QWidget* CreateWidget(const QString& className)
         {QStringLiteral("QComboBox"), [] { return new QComboBox; }},
         {QStringLiteral("QDateEdit"), [] { return new QDateEdit; }},
         {QStringLiteral("QDateTimeEdit"), [] { return new QDateTimeEdit; }},
+        {QStringLiteral("TDateField"), [] { return new TDateField; }},
     };
     const auto found = factories.find(className);
     return found == factories.end() ? nullptr : found->second();
@@ -167,6 +170,13 @@ void TParamsDialog::ShowRow(const TRow& row)
 
 bool TParamsDialog::Validate(const TRow& row, const TParamItem& edited)
 {
+    if (auto* field = qobject_cast<TDateField*>(row.Editor); field && !field->HasValidEntry()) {
+        ShowWarningMessage(this, QStringLiteral("“%1”的“%2”不是有效的日期，请按照〔　%3　〕的格式重新输入。")
+                                     .arg(CaptionOf(edited), field->text().trimmed(),
+                                          NormalisedDateText(QDate::currentDate())));
+        ShowRow(row);
+        return false;
+    }
     const QString text = ParamValueText(ParamEffectiveValue(edited), edited.DataType);
     if (edited.Required && text.trimmed().isEmpty()) {
         ShowWarningMessage(this, QStringLiteral("请填写“%1”。").arg(CaptionOf(edited)));

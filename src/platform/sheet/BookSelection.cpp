@@ -149,6 +149,7 @@ bool TF1Book::EndEdit()
         return true;
     QString text = m_editText;
     bool cancel = false;
+    m_lastError.clear();
     emit OnEndEdit(text, cancel);
     if (cancel)
         return false;

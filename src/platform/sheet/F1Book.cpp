@@ -28,6 +28,28 @@ std::optional<double> ParseTypedDate(const QString& text)
     return DateToSerial(date);
 }
 
+// What a typed entry that is neither a formula nor marked as a text reads as: a number, a date, a
+// logical or an error value, typed in ASCII or in full-width forms; nullopt for a text.
+std::optional<TSheetValue> TypedValue(const QString& entry)
+{
+    const QString typed = FoldFullWidthForms(entry).trimmed();
+    if (const auto number = ParseNumberText(typed))
+        return TSheetValue::Number(*number);
+    if (const auto date = ParseTypedDate(typed))
+        return TSheetValue::Number(*date);
+    if (typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+        typed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return TSheetValue::Logical(typed.toUpper() == QLatin1String("TRUE"));
+    if (const auto error = ParseSheetError(typed))
+        return TSheetValue::Error(*error);
+    return std::nullopt;
+}
+
+bool IsFormulaEntry(const QString& entry)
+{
+    return entry.size() > 1 && FoldFullWidthForm(entry[0]) == u'=';
+}
+
 } // namespace
 
 TF1Book::TF1Book(QObject* parent) : QObject(parent), d(std::make_unique<TBookContent>())
@@ -168,36 +190,23 @@ QString TF1Book::EntryRC(int row, int col) const
     }
     const QString text = TextRC(row, col);
     // A text that would read as something else when typed keeps its leading apostrophe.
-    if (cell->Value.IsText()) {
-        const QString typed = text.trimmed();
-        if (text.startsWith(u'=') || text.startsWith(u'\'') || ParseNumberText(typed) || ParseTypedDate(typed) ||
-            ParseSheetError(typed) || typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
-            typed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-            return u'\'' + text;
-    }
+    if (cell->Value.IsText() && (IsFormulaEntry(text) || text.startsWith(u'\'') || TypedValue(text)))
+        return u'\'' + text;
     return text;
 }
 
 bool TF1Book::SetEntryRC(int row, int col, const QString& entry)
 {
-    if (entry.startsWith(u'=') && entry.size() > 1)
+    if (IsFormulaEntry(entry))
         return SetFormulaRC(row, col, entry);
     if (entry.startsWith(u'\'')) {
         SetTextRC(row, col, entry.mid(1));
         return true;
     }
-    const QString typed = entry.trimmed();
-    if (typed.isEmpty())
+    if (entry.trimmed().isEmpty())
         PutCell(row, col, TSheetValue(), nullptr);
-    else if (const auto number = ParseNumberText(typed))
-        PutCell(row, col, TSheetValue::Number(*number), nullptr);
-    else if (const auto date = ParseTypedDate(typed))
-        PutCell(row, col, TSheetValue::Number(*date), nullptr);
-    else if (typed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
-             typed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-        PutCell(row, col, TSheetValue::Logical(typed.toUpper() == QLatin1String("TRUE")), nullptr);
-    else if (const auto error = ParseSheetError(typed))
-        PutCell(row, col, TSheetValue::Error(*error), nullptr);
+    else if (const auto value = TypedValue(entry))
+        PutCell(row, col, *value, nullptr);
     else
         PutCell(row, col, TSheetValue::Text(entry), nullptr);
     return true;

@@ -99,7 +99,8 @@ public:
     // leading apostrophe when it would otherwise read as a number, date, logical or formula).
     QString EntryRC(int row, int col) const;
     // Puts a value as if typed: "=..." a formula, "'..." a text, a number, TRUE/FALSE, a date
-    // (yyyy-mm-dd), an error value, else a text.
+    // (yyyy-mm-dd), an error value, else a text. Full-width digits and signs, as input methods
+    // type them, read as their ASCII forms ("１２．５" is the number 12.5); a text keeps them.
     bool SetEntryRC(int row, int col, const QString& entry);
     // The formula without "=", empty when the cell holds none.
     QString FormulaRC(int row, int col) const;
@@ -216,7 +217,8 @@ public:
     // Begins editing the active cell (OnStartEdit may cancel); `clear` starts from an empty
     // text.
     bool StartEdit(bool clear = false, bool inCellEditFocus = true, bool arrowsExitEditMode = true);
-    // Commits the edit (OnEndEdit may cancel, which keeps editing and answers false).
+    // Commits the edit (OnEndEdit may cancel, which keeps editing and answers false). An entry the
+    // book cannot take (a formula with a fault) also keeps editing, with LastError saying why.
     bool EndEdit();
     void CancelEdit();
     bool IsEditing() const;

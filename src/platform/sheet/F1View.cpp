@@ -660,16 +660,51 @@ bool TF1View::Navigate(QKeyEvent* event)
         row = m_book->MaxRow();
         col = m_book->MaxCol();
         break;
-    case Qt::Key_Tab: col = area.EndCol + 1; break;
-    case Qt::Key_Backtab: col = area.StartCol - 1; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
     case Qt::Key_Return:
-    case Qt::Key_Enter: row = shift ? area.StartRow - 1 : area.EndRow + 1; break;
+    case Qt::Key_Enter: {
+        // On to the next cell that takes typing, so that what is typed next is neither dropped by
+        // a locked cell nor written over the value just entered; back with Shift.
+        const bool back = shift || event->key() == Qt::Key_Backtab;
+        const auto next = CellInReadingOrder(back, true);
+        if (const auto cell = next ? next : CellInReadingOrder(back, false))
+            MoveActive(cell->Row, cell->Col, false);
+        return true;
+    }
     default: return false;
     }
-    const bool extend = shift && event->key() != Qt::Key_Backtab && event->key() != Qt::Key_Return &&
-                        event->key() != Qt::Key_Enter;
-    MoveActive(row, col, extend);
+    MoveActive(row, col, shift);
     return true;
+}
+
+bool TF1View::TakesTyping(int row, int col) const
+{
+    // The reports refuse locked cells themselves, with the book's protection off.
+    return m_book->AllowInCellEditing() && !m_book->CellStyle(row, col).Locked && IsAreaStart(row, col);
+}
+
+bool TF1View::IsAreaStart(int row, int col) const
+{
+    if (m_book->RowHeight(row) <= 0 || m_book->ColWidthTwips(col) <= 0)
+        return false;
+    const auto merge = m_book->MergedRangeAt(row, col);
+    return !merge || (merge->StartRow == row && merge->StartCol == col);
+}
+
+std::optional<TCellPos> TF1View::CellInReadingOrder(bool back, bool typing) const
+{
+    const long long cols = m_book->MaxCol();
+    const long long count = m_book->MaxRow() * cols;
+    const TF1RangeRef area = ActiveArea();
+    const long long from = (area.StartRow - 1LL) * cols + (back ? area.StartCol : area.EndCol) - 1;
+    for (long long step = 1; step <= count; ++step) {
+        const long long at = ((back ? from - step : from + step) % count + count) % count;
+        const int row = int(at / cols) + 1, col = int(at % cols) + 1;
+        if (typing ? TakesTyping(row, col) : IsAreaStart(row, col))
+            return TCellPos{row, col};
+    }
+    return std::nullopt;
 }
 
 void TF1View::keyPressEvent(QKeyEvent* event)

@@ -86,6 +86,14 @@ private:
     void SelectTo(int row, int col);
     bool Navigate(QKeyEvent* event);
     TF1RangeRef ActiveArea() const;
+    // The first cell after the active area in reading order (row by row, from the end of the
+    // sheet on to its start), or before it when `back`, that takes typing, or, without `typing`,
+    // any cell that shows and starts its area; nullopt when there is none.
+    std::optional<TCellPos> CellInReadingOrder(bool back, bool typing) const;
+    // Whether typing into the cell can be taken: in-cell editing is on and the cell is not locked;
+    // a cell covered by a merged area, or in a hidden row or column, never takes it.
+    bool TakesTyping(int row, int col) const;
+    bool IsAreaStart(int row, int col) const;
 
     // Editing.
     bool BeginEdit(bool clear, const QString& typed = QString(), bool arrowsExit = true);

@@ -51,7 +51,10 @@ bool TF1View::CommitEdit()
     m_book->SetEditText(m_editor->text());
     if (m_book->EndEdit())
         return true;
-    // Refused: the cell stays in edit mode with the text the user typed.
+    // Refused: the cell stays in edit mode with the text the user typed. The owner's handler
+    // says itself why it refused; the book's reason is shown here.
+    if (!m_book->LastError().isEmpty())
+        ShowInfoMessage(this, m_book->LastError());
     m_editor->setFocus();
     return false;
 }

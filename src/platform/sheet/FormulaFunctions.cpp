@@ -178,13 +178,22 @@ TSheetValue Mod(TEvaluator&, TArgs a)
     const double divisor = y.AsNumber();
     if (divisor == 0)
         return TSheetValue::Error(TSheetError::DivZero);
-    // The result takes the sign of the divisor; a remainder that is zero to 15 significant
-    // digits is 0.
-    const double dividend = x.AsNumber();
-    double result = AddNumbers(dividend, -divisor * FloorTo15Digits(dividend / divisor));
+    // Whole numbers hold no binary noise and divide exactly; another dividend is read at 15
+    // significant digits (0.29*100 is 29).
+    double dividend = x.AsNumber();
+    const bool whole = std::trunc(dividend) == dividend && std::trunc(divisor) == divisor;
+    if (!whole)
+        dividend = RoundTo15Digits(dividend);
+    double result = std::fmod(dividend, divisor); // exact
     if (result != 0 && (result < 0) != (divisor < 0))
         result += divisor;
-    return TSheetValue::Number(result);
+    // The result lies from 0 up to the divisor, on its side of 0. A remainder that is the whole
+    // divisor at 15 significant digits (MOD(0.3,0.1)) or lies below the dividend's 15th digit is
+    // binary noise.
+    if (result == divisor ||
+        (!whole && (EqualTo15Digits(result, divisor) || EqualTo15Digits(dividend - result, dividend))))
+        result = 0;
+    return TSheetValue::Number(result == 0 ? 0.0 : result);
 }
 
 // AND and OR: a reference or range gives its numbers and logicals, any other argument is

@@ -8,6 +8,11 @@
 
 namespace {
 
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 bool IsNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$';
@@ -17,19 +22,19 @@ bool IsNameChar(QChar c)
 qsizetype NumberEnd(const QString& s, qsizetype i)
 {
     const qsizetype n = s.size();
-    while (i < n && s[i].isDigit())
+    while (i < n && IsDigit(s[i]))
         ++i;
     if (i < n && s[i] == u'.') {
         ++i;
-        while (i < n && s[i].isDigit())
+        while (i < n && IsDigit(s[i]))
             ++i;
     }
     if (i < n && (s[i] == u'e' || s[i] == u'E')) {
         qsizetype j = i + 1;
         if (j < n && (s[j] == u'+' || s[j] == u'-'))
             ++j;
-        if (j < n && s[j].isDigit()) {
-            while (j < n && s[j].isDigit())
+        if (j < n && IsDigit(s[j])) {
+            while (j < n && IsDigit(s[j]))
                 ++j;
             i = j;
         }
@@ -54,6 +59,26 @@ std::optional<TSheetError> ErrorAt(const QString& s, qsizetype i)
 
 } // namespace
 
+QString FoldFullWidthOutsideTexts(const QString& formula)
+{
+    QString folded = formula;
+    // A text opened with a full-width quote closes with one.
+    QChar opening;
+    for (QChar& c : folded) {
+        if (!opening.isNull()) {
+            if (c == opening) {
+                c = u'"';
+                opening = QChar();
+            }
+            continue;
+        }
+        if (FoldFullWidthForm(c) == u'"')
+            opening = c;
+        c = FoldFullWidthForm(c);
+    }
+    return folded;
+}
+
 TScanResult ScanFormula(const QString& s)
 {
     TScanResult result;
@@ -73,7 +98,7 @@ TScanResult ScanFormula(const QString& s)
             ++i;
             continue;
         }
-        if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+        if (IsDigit(c) || (c == u'.' && i + 1 < n && IsDigit(s[i + 1]))) {
             const qsizetype end = NumberEnd(s, i);
             t.Kind = TTokenKind::Number;
             t.Text = s.mid(i, end - i);

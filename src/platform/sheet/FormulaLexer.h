@@ -32,4 +32,9 @@ struct TScanResult {
     QString Error;              // empty when the text scanned cleanly
 };
 
+// Numbers are written with the ASCII digits; another digit is an unknown character.
 TScanResult ScanFormula(const QString& text);
+
+// The formula with the full-width forms that input methods type ("＝１２＋Ａ１") in ASCII, except
+// inside quoted texts, which stay as typed (a text opened with a full-width quote closes with one).
+QString FoldFullWidthOutsideTexts(const QString& formula);

@@ -261,7 +261,7 @@ private:
 TParseResult ParseFormula(const QString& text)
 {
     TParseResult result;
-    QString body = text.trimmed();
+    QString body = FoldFullWidthOutsideTexts(text).trimmed();
     if (body.startsWith(u'='))
         body = body.mid(1);
     if (body.trimmed().isEmpty()) {

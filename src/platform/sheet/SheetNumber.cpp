@@ -93,6 +93,9 @@ bool EqualTo15Digits(double a, double b)
         return true;
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
+    // Whole numbers hold no binary noise: two different ones differ, however many digits they have.
+    if (std::trunc(a) == a && std::trunc(b) == b)
+        return false;
     if (std::fabs(a - b) > std::max(std::fabs(a), std::fabs(b)) * Digits15Span)
         return false;
     return RoundTo15Digits(a) == RoundTo15Digits(b);
@@ -235,6 +238,22 @@ std::optional<double> ParseNumberText(const QString& text)
         return std::nullopt;
     const double signedValue = negative ? -*value : *value;
     return percent ? signedValue / 100 : signedValue;
+}
+
+QChar FoldFullWidthForm(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        return QChar(char16_t(u - 0xFEE0));
+    return u == 0x3000 ? QChar(u' ') : c;
+}
+
+QString FoldFullWidthForms(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded)
+        c = FoldFullWidthForm(c);
+    return folded;
 }
 
 QString ExactNumberText(double value)

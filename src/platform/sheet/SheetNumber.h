@@ -1,20 +1,23 @@
 // The arithmetic rules that make the engine agree with spreadsheets on binary noise: numbers
-// are compared at 15 significant digits, a sum or difference that is zero to 15 significant
-// digits is 0, and texts that read as numbers ("1,234", "50%") convert. Every place that
+// are compared at 15 significant digits (whole numbers, which hold no noise, exactly), a sum or
+// difference that is zero to 15 significant digits is 0, and texts that read as numbers ("1,234", "50%") convert. Every place that
 // compares, rounds or converts numbers goes through these.
 #pragma once
+
+#include "SheetExport.h"
 
 #include <QString>
 #include <optional>
 
 // The value rounded to 15 significant digits (the nearest double to that decimal).
 double RoundTo15Digits(double value);
-// Equal when both read the same at 15 significant digits.
+// Equal when both read the same at 15 significant digits; two whole numbers only when they are
+// the same number.
 bool EqualTo15Digits(double a, double b);
 // -1, 0 or 1 as `a` is less than, equal to (at 15 significant digits) or greater than `b`.
-int CompareNumbers(double a, double b);
+QV_SHEET_EXPORT int CompareNumbers(double a, double b);
 // a + b, or 0 when a and -b are equal at 15 significant digits.
-double AddNumbers(double a, double b);
+QV_SHEET_EXPORT double AddNumbers(double a, double b);
 
 // The largest integer not above `value` read at 15 significant digits: 28.999999999999996
 // (0.29 * 100) gives 29.
@@ -23,7 +26,7 @@ double FloorTo15Digits(double value);
 // A sum of many numbers without the drift of adding them one by one: positive and negative
 // parts are summed separately with compensation and met once at the end, where they cancel
 // to 0 when equal at 15 significant digits.
-class TNumberSum {
+class QV_SHEET_EXPORT TNumberSum {
 public:
     void Add(double value);
     double Result() const;
@@ -48,6 +51,11 @@ std::optional<double> ParseNumberText(const QString& text);
 // A formula's number literal (digits, point, exponent; no sign). Beyond the range of doubles
 // it is nullopt; too small to hold it is 0. *outOfRange tells either.
 std::optional<double> ParseNumberLiteral(QStringView text, bool* outOfRange = nullptr);
+
+// What is typed with the full-width forms of ASCII digits, letters and signs (as Chinese input
+// methods give them, "１２．５") and the ideographic space, in ASCII ("12.5").
+QString FoldFullWidthForms(const QString& text);
+QChar FoldFullWidthForm(QChar c);
 
 // The shortest text that reads back as exactly the same number ("1.4999999999999998", "0.1",
 // "1E+20").

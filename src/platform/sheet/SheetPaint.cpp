@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -188,6 +189,29 @@ int HorizontalAlign(const TCellStyle& style, const TSheetValue& value)
     }
 }
 
+// The lines a text wraps into within `width` in the font's units, as the paper and the screen at
+// every zoom break it.
+QString WrappedLines(const QString& text, const QFont& font, double width)
+{
+    QString body = text;
+    body.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(body, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString part = body.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    return lines.join(u'\n');
+}
+
 int VerticalAlign(const TCellStyle& style)
 {
     switch (style.AlignVertical) {
@@ -268,13 +292,21 @@ private:
         return !merges.At(r, c) && book.DisplayTextRC(r, c).isEmpty() && !book.CellStyle(r, c).CheckBox;
     }
 
-    // Left-aligned text runs on over empty cells to its right, right-aligned text to its left.
+    // The room for text across columns first..last in twips: their width less the padding.
+    int TextRoom(int first, int last) const
+    {
+        int twips = 0;
+        for (int c = first; c <= last; ++c)
+            twips += LineTwips(book, true, c);
+        return twips - 2 * CellPaddingTwips;
+    }
+
+    // Left-aligned text runs on over empty cells to its right, right-aligned text to its left
+    // (`textWidth` in twips).
     QRect OverflowRect(QRect rect, int r, int c, int align, double textWidth)
     {
-        const int pad = int(std::lround(CellPaddingTwips * scale));
         int left = c, right = c;
-        auto width = [&] { return cols.Edge(right + 1) - cols.Edge(left) - 2 * pad; };
-        while (width() < textWidth) {
+        while (TextRoom(left, right) < textWidth) {
             const bool grewRight = align != Qt::AlignRight && right < range.EndCol && IsBlank(r, right + 1);
             if (grewRight)
                 ++right;
@@ -306,25 +338,35 @@ private:
                 QString text = book.DisplayTextRC(ar, ac);
                 if (text.isEmpty())
                     continue;
-                const QFont font = ScaledFont(book.CellFont(ar, ac), scale);
-                p.setFont(font);
-                const QFontMetricsF fm(font);
+                const QFont font = book.CellFont(ar, ac);
+                p.setFont(ScaledFont(font, scale));
+                // Whether text fits and where it wraps is decided on the layout in twips (a font
+                // sized in twips measures it), never on the rounded sizes of a device: the paper
+                // and the screen at every zoom show the same lines and the same run-on.
+                const QFont twipsFont = ScaledFont(font, 1);
+                const QFontMetricsF fm(twipsFont);
                 const TSheetValue value = book.ValueRC(ar, ac);
                 const int halign = HorizontalAlign(style, value);
                 const int pad = int(std::lround(CellPaddingTwips * scale));
-                int flags = halign | VerticalAlign(style);
+                const int flags = halign | VerticalAlign(style);
                 const double textWidth = fm.horizontalAdvance(text);
-                const bool single = area->IsSingleCell();
+                const int room = TextRoom(area->StartCol, area->EndCol);
                 if (style.WordWrap) {
-                    flags |= Qt::TextWordWrap;
+                    text = WrappedLines(text, twipsFont, room);
                 } else if (value.IsNumber() && !IsFormulaShown(ar, ac)) {
-                    if (textWidth > rect.width() - 2 * pad)
-                        text = QString(std::max(1, int((rect.width() - 2 * pad) / fm.horizontalAdvance(u'#'))), u'#');
-                } else if (single && textWidth > rect.width() - 2 * pad) {
+                    if (textWidth > room)
+                        text = QString(std::max(1, int(room / fm.horizontalAdvance(u'#'))), u'#');
+                } else if (area->IsSingleCell() && textWidth > room) {
                     rect = OverflowRect(rect, r, c, halign, textWidth);
                 }
                 p.setPen(style.FontColor);
-                p.drawText(rect.adjusted(pad, 0, -pad, 0), flags, text);
+                // A device's font may be a little wider than the layout (sizes round to whole
+                // pixels): a line that fills its room may reach into the padding, never past the
+                // cell.
+                p.save();
+                p.setClipRect(rect, Qt::IntersectClip);
+                p.drawText(rect.adjusted(pad, 0, -pad, 0), flags | Qt::TextDontClip, text);
+                p.restore();
             }
         }
     }

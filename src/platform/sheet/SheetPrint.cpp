@@ -1,14 +1,21 @@
 #include "SheetPrint.h"
 
+#include "PdfTextLayer.h"
 #include "QvDialogs.h"
 #include "SheetPageSetup.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 
@@ -276,25 +283,61 @@ void PrintPreviewEx(const TF1Book& book, QPainter& painter, int x, int y, int wi
     TSheetPages(book).Draw(painter, page, QRectF(x, y, width, height));
 }
 
-bool PrintBook(const TF1Book& book, QPrinter& printer)
+bool RunPrintJob(QPrinter& printer, const std::function<bool(QPainter&)>& print)
+{
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString target = printer.outputFileName();
+    if (pdf && target.isEmpty())
+        return false;
+    QTemporaryFile part(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
+    if (pdf) {
+        if (!part.open())
+            return false;
+        part.close();
+        printer.setOutputFileName(part.fileName());
+    }
+    QPainter painter;
+    bool ok = print(painter);
+    const bool drawn = painter.isActive();
+    if (drawn)
+        ok = painter.end() && ok;
+    if (!pdf)
+        return ok;
+    printer.setOutputFileName(target);
+    if (!ok || !drawn)
+        return ok;
+    QFile written(part.fileName());
+    QSaveFile file(target);
+    if (!written.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray repaired = RepairPdfTextLayer(written.readAll());
+    return file.write(repaired) == repaired.size() && file.commit();
+}
+
+bool PrintPages(const TF1Book& book, QPrinter& printer, QPainter& painter, bool& started)
 {
     const TSheetPages pages(book);
     QPageLayout layout = pages.Layout();
     layout.setMargins(QMarginsF());
     printer.setFullPage(true);
     printer.setPageLayout(layout);
+    if (!painter.isActive() && !painter.begin(&printer))
+        return false;
+    for (int page = 1; page <= pages.Count(); ++page) {
+        if (started)
+            printer.newPage();
+        started = true;
+        pages.Draw(painter, page, QRectF(QPointF(0, 0), QSizeF(printer.width(), printer.height())));
+    }
+    return true;
+}
+
+bool PrintBook(const TF1Book& book, QPrinter& printer)
+{
     if (printer.docName().isEmpty())
         printer.setDocName(book.Title());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const QRectF paper(QPointF(0, 0), QSizeF(printer.width(), printer.height()));
-    for (int page = 1; page <= pages.Count(); ++page) {
-        if (page > 1)
-            printer.newPage();
-        pages.Draw(painter, page, paper);
-    }
-    return painter.end();
+    bool started = false;
+    return RunPrintJob(printer, [&](QPainter& painter) { return PrintPages(book, printer, painter, started); });
 }
 
 bool PrintToPdf(const TF1Book& book, const QString& fileName, QString* error)
@@ -306,7 +349,7 @@ bool PrintToPdf(const TF1Book& book, const QString& fileName, QString* error)
     if (PrintBook(book, printer))
         return true;
     if (error)
-        *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
+        *error = PrintFailureText(printer);
     return false;
 }
 
@@ -314,6 +357,37 @@ QPrinter& CurrentPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
+}
+
+bool HasPrintDestination(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::NativeFormat ? !printer.printerName().isEmpty()
+                                                             : !printer.outputFileName().isEmpty();
+}
+
+bool ChoosePdfFile(QPrinter& printer, const QString& documentName, QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("没有可以使用的打印机，请选择保存打印内容的PDF文件"));
+    dialog.setObjectName(QStringLiteral("PdfFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("PDF 文件(*.pdf)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    // The document's name without the ".Report" kind of ending, as a file name.
+    static const QRegularExpression ending(QStringLiteral("\\.[A-Za-z]+$")), unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    QString name = documentName.trimmed().remove(ending).replace(unsafe, QStringLiteral("_"));
+    dialog.selectFile((name.isEmpty() ? QStringLiteral("打印") : name) + QStringLiteral(".pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dialog.selectedFiles().constFirst());
+    return true;
+}
+
+QString PrintFailureText(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(printer.outputFileName()));
+    return QStringLiteral("打印机“%1”不能开始打印。").arg(printer.printerName());
 }
 
 bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent)
@@ -336,16 +410,11 @@ bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent)
             current.setPrinterName(printer.printerName());
         }
     }
-    // Without any printer installed the printer falls back to PDF, which needs a file name.
-    const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
-                                                                            : printer.outputFileName().isEmpty();
-    if (noPrinter) {
-        ShowWarningMessage(parent, QStringLiteral("没有可以使用的打印机，请先安装打印机。"));
+    if (!HasPrintDestination(printer) && !ChoosePdfFile(printer, book.Title(), parent))
         return false;
-    }
     if (PrintBook(book, printer))
         return true;
-    ShowWarningMessage(parent, QStringLiteral("打印机“%1”不能开始打印。").arg(printer.printerName()));
+    ShowWarningMessage(parent, PrintFailureText(printer));
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -61,13 +62,31 @@ QV_SHEETVIEW_EXPORT int PrintPreviewDCEx(const TF1Book& book, QPainter& painter,
 // Draws page `page` into the rectangle (x, y, width, height) of the painter's device.
 QV_SHEETVIEW_EXPORT void PrintPreviewEx(const TF1Book& book, QPainter& painter, int x, int y, int width, int height,
                                         int page);
+// One print job on `printer`: `print` draws the pages through the painter, which it begins
+// (PrintPages does). A PDF is written to a temporary file beside the chosen one, which it replaces
+// only when complete, with its text layer repaired (PdfTextLayer.h); a job that drew nothing
+// writes nothing. False when `print` fails or the printer or the file cannot be written.
+QV_SHEETVIEW_EXPORT bool RunPrintJob(QPrinter& printer, const std::function<bool(QPainter&)>& print);
+// Draws the book's pages within a job: each on the paper and in the orientation of the book's page
+// set-up, on a new sheet once `started` (a page of the job is out), beginning the painter when
+// it is not yet. False when the printer cannot start.
+QV_SHEETVIEW_EXPORT bool PrintPages(const TF1Book& book, QPrinter& printer, QPainter& painter, bool& started);
 // Prints every page on a printer made ready by the caller (paper and orientation are set here).
 // False when the printer cannot start.
 QV_SHEETVIEW_EXPORT bool PrintBook(const TF1Book& book, QPrinter& printer);
 // Writes the pages to a PDF file. False, with `error` set, when the file cannot be written.
 QV_SHEETVIEW_EXPORT bool PrintToPdf(const TF1Book& book, const QString& fileName, QString* error = nullptr);
+// Whether the printer has somewhere to print to: a printer, or a file when it writes PDF (which is
+// what a printer falls back to where none is installed).
+QV_SHEETVIEW_EXPORT bool HasPrintDestination(const QPrinter& printer);
+// Where no printer is installed, printing writes a PDF file: a save dialog asks for it, proposing
+// `documentName`, and the printer is set to write it. False when the user cancels.
+QV_SHEETVIEW_EXPORT bool ChoosePdfFile(QPrinter& printer, const QString& documentName, QWidget* parent);
+// What to tell the user when a job on the printer failed.
+QV_SHEETVIEW_EXPORT QString PrintFailureText(const QPrinter& printer);
 // Prints on the book's printer (PrintDevNames, else the default one), with the printer dialog
-// first when `showDialog`. False when the user cancels or printing fails (then a message says why).
+// first when `showDialog`; without any printer, to a PDF file the user chooses. False when the
+// user cancels or printing fails (then a message says why).
 QV_SHEETVIEW_EXPORT bool FilePrint(TF1Book& book, bool showDialog, QWidget* parent = nullptr);
 // The printer of the process, as the print dialog left it: a printer, or a PDF file the user
 // chose in its stead. Printing runs that show no dialog of their own (print-all) go there.

@@ -4,13 +4,14 @@
 #include "DeclareIntf.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
+#include "QvFiles.h"
 #include "QvGbk.h"
 #include "QvModules.h"
 #include "RateBook.h"
+#include "UnitLevyplanCommon.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -39,7 +40,7 @@ QStringList SplitLines(const QByteArray& text)
     for (qsizetype i = 0; i <= used.size(); ++i) {
         if (i == used.size() || used[i] == '\r' || used[i] == '\n') {
             if (i > start)
-                lines.append(GbkDecode(used.mid(start, i - start)));
+                lines.append(Utf8OrGbkDecode(used.mid(start, i - start)));
             start = i + 1;
         }
     }
@@ -56,18 +57,7 @@ QString FetchTrimmedToken(QString& s, QChar delimiter)
 
 bool ReadDataFile(const QString& fileName, QByteArray* bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDataFileSize)
-        return false;
-    // Read in pieces: a file that grows while it is read still stops at the limit.
-    bytes->clear();
-    while (bytes->size() <= MaxDataFileSize) {
-        const QByteArray piece = file.read(1 << 20);
-        if (piece.isEmpty())
-            break;
-        bytes->append(piece);
-    }
-    return bytes->size() <= MaxDataFileSize && file.error() == QFileDevice::NoError;
+    return ReadFileBounded(fileName, MaxDataFileSize, bytes);
 }
 
 QString DistrictOfTaxpayerId(const QString& id)
@@ -82,12 +72,18 @@ QString DistrictOfTaxpayerId(const QString& id)
 
 namespace {
 
+// The Ratebook module of the program folder; it stays loaded once found, as the outside modules
+// of the program do.
+HMODULE RateBookHandle()
+{
+    static HMODULE module = LoadModule(ModuleFileOf(AppPath(), QString::fromLatin1(RateBookModule)));
+    return module;
+}
+
 QStringList RateBookList(const char* exportName)
 {
-    // The module stays loaded once found, as the outside modules of the program do.
-    static HMODULE module = LoadModule(ModuleFileOf(AppPath(), QString::fromLatin1(RateBookModule)));
-    auto items = ResolveFunction<TGetRateCodeItems>(module, exportName);
-    return module && items ? *items() : QStringList();
+    auto items = ResolveFunction<TGetRateCodeItems>(RateBookHandle(), exportName);
+    return items ? *items() : QStringList();
 }
 
 // The name of a code in a "code=name" list; empty when the list lacks it.
@@ -121,6 +117,42 @@ QString RangeMessage(const QString& caption, const QString& min, const QString& 
 }  // namespace
 
 QStringList RateCodeItems() { return RateBookList(RateCodeItemsExport); }
+
+QString RateSettingText(const TRateSetting& setting)
+{
+    return setting.RateCode.leftJustified(3, u' ', true) + setting.ReductionCode.leftJustified(2, u' ', true) +
+           QString::number(setting.ReductionType % 10) + StrFirstChar(setting.ReductionYear, u'0') + setting.ApprovalText;
+}
+
+void TakeRateSettingText(const QString& text, TRateSetting& setting)
+{
+    setting.RateCode = text.left(3);
+    setting.ReductionCode = text.mid(3, 2);
+    bool digit = false;
+    const int type = text.mid(5, 1).toInt(&digit);
+    setting.ReductionType = digit ? static_cast<std::uint8_t>(type) : 0;
+    setting.ReductionYear = StrFirstChar(text.mid(6, 1), u'0');
+    setting.ApprovalText = text.mid(RateCodeLength);
+}
+
+bool ConfigureRates(TRateSetting& setting, bool editable, int kind)
+{
+    auto configure = ResolveFunction<TConfigRateData>(RateBookHandle(), ConfigRateDataExport);
+    if (!configure) {
+        ShowErrorMessage(QApplication::activeWindow(),
+                         QStringLiteral("税率设置模块（%1）无法加载，不能进行企业所得税税率设置。请检查软件的完整性。")
+                             .arg(ModuleFileOf(AppPath(), QString::fromLatin1(RateBookModule))));
+        return false;
+    }
+    char buffer[RateBufferSize];
+    WriteRateBuffer(buffer, RateSettingText(setting));
+    std::array<double, 4> rates = setting.Rates;
+    if (!configure(QApplication::activeWindow(), buffer, &rates[0], &rates[1], &rates[2], &rates[3], editable, kind))
+        return false;
+    setting.Rates = rates;
+    TakeRateSettingText(RateBufferText(buffer), setting);
+    return true;
+}
 QStringList RatgCodeItems() { return RateBookList(RatgCodeItemsExport); }
 
 QString DescribeRate(const QString& rateCode, double enterpriseApplicable, double enterpriseActual,

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class QLineEdit;
 class QSpinBox;
@@ -22,7 +23,7 @@ namespace Fgn2004 {
 std::uint8_t GetAreaMode(const TDeclareRec* decl, const TQvReportData* data = nullptr);
 
 // The lines of a text cut at CR, LF and NUL; empty lines are left out, the text ends at its
-// first NUL.
+// first NUL. Each line is UTF-8, or GBK where it is not UTF-8.
 QStringList SplitLines(const QByteArray& text);
 // The text up to the first delimiter, trimmed; it and the delimiter leave `s`.
 QString FetchTrimmedToken(QString& s, QChar delimiter);
@@ -48,6 +49,26 @@ QString DescribeRate(const QString& rateCode, double enterpriseApplicable, doubl
 QString DescribeRate(const QString& rateCode, double enterpriseApplicable, double enterpriseActual,
                      double localApplicable, double localActual, const QStringList& rateItems,
                      const QStringList& reductionItems);
+
+// A taxpayer's income-tax rate setting as the rate dialog of the Ratebook module edits it.
+struct TRateSetting {
+    QString RateCode = QStringLiteral("000");     // applicable-rate code, 3 characters
+    QString ReductionCode = QStringLiteral("00");  // reduction situation, 2 characters
+    std::uint8_t ReductionType = 0;                // reduction kind 0..9 (one digit)
+    QString ReductionYear = QStringLiteral("0");   // year within the reduction period, 1 character
+    QString ApprovalText;                          // the approval document of the relief
+    // Enterprise tax applicable and actual, local tax applicable and actual (fractions).
+    std::array<double, 4> Rates{};
+};
+// The rate text of the dialog's buffer: the codes (7 characters) and the approval text.
+QString RateSettingText(const TRateSetting& setting);
+// The codes and the approval text of a rate text; missing characters give the defaults ("0"
+// for the year, 0 for a kind that is no digit). The rates are left as they are.
+void TakeRateSettingText(const QString& text, TRateSetting& setting);
+// Shows the Ratebook module's rate dialog over the setting; true when the user accepted, the
+// setting then changed. `kind` 1 for the enterprise's own rates, 0 for an establishment's. False
+// (with a message) when the module or its dialog is missing.
+bool ConfigureRates(TRateSetting& setting, bool editable, int kind);
 
 // Input checks of the data-entry dialogs: a wrong entry is named in an error message, the
 // focus goes to the control (when enabled) and the answer is false.

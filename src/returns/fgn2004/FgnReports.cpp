@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
@@ -34,6 +35,14 @@ QByteArray ResourceBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a help resource (UTF-8 as the sources are written, or GBK as the original's),
+// without the empty ones; the text ends at its first NUL.
+QStringList ResourceLines(const QByteArray& bytes)
+{
+    const qsizetype end = bytes.indexOf('\0');
+    return Utf8OrGbkDecode(end < 0 ? bytes : bytes.left(end)).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
 }
 
 void EnsureTips()
@@ -92,10 +101,10 @@ TOneContent ParseCellHintLine(const QString& line)
     return entry;
 }
 
-QList<TOneTip> ParseTipLines(const QByteArray& gbkText)
+QList<TOneTip> ParseTipLines(const QByteArray& text)
 {
     QList<TOneTip> tips;
-    for (const QString& line : GbkDecode(gbkText).split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+    for (const QString& line : ResourceLines(text)) {
         QString rest = line;
         TOneTip tip;
         tip.Key = FetchTrimmedToken(rest, u',');
@@ -130,13 +139,13 @@ QString ExpandLawTips(const QString& refs, const QString& skip)
     return html;
 }
 
-bool LoadReportBook(const QString& resType, const QString& code, TF1Book* book)
+bool LoadWorkbookResource(const QString& resType, const QString& name, TF1Book* book)
 {
-    if (!book || !IsPlainFileName(code))
+    if (!book || !IsPlainFileName(name))
         return false;
     const TTemplateLoad load =
-        LoadTemplateWithOverride(*book, AppPath() + resType + code + QStringLiteral(".vts"),
-                                 QStringLiteral(":/fgn2004/%1/%2.json").arg(resType, code));
+        LoadTemplateWithOverride(*book, AppPath() + resType + name + QStringLiteral(".vts"),
+                                 QStringLiteral(":/fgn2004/%1/%2.json").arg(resType, name));
     if (!load.Loaded)
         return false;
     ApplyReportBookSettings(book);
@@ -155,7 +164,7 @@ TCustomReport::TCustomReport(IQvReports* reports, std::int32_t code, std::uint16
     CodeIndex = nameIndex;
     Framer = reports ? reports->GetFramer() : nullptr;
     EnsureTips();
-    for (const QString& line : SplitLines(ResourceBytes(QStringLiteral(":/fgn2004/CELLHINT/") + ReportCodeText()))) {
+    for (const QString& line : ResourceLines(ResourceBytes(QStringLiteral(":/fgn2004/CELLHINT/") + ReportCodeText()))) {
         if (!line.trimmed().isEmpty())
             CellHints.append(ParseCellHintLine(line.trimmed()));
     }
@@ -171,7 +180,7 @@ QString TCustomReport::GetNotes()
     if (page.isEmpty())
         return {};
     const QColor face = ButtonFaceColor();
-    QString html = GbkDecode(page);
+    QString html = Utf8OrGbkDecode(page);
     const qsizetype at = html.indexOf(QStringLiteral("#D4D0C8"));
     if (at >= 0)
         html.replace(at, 7, QString::asprintf("#%.2X%.2X%.2X", face.red(), face.green(), face.blue()));
@@ -182,7 +191,7 @@ void TCustomReport::LoadBook(TQvReportData* data, TF1Book* book)
 {
     if (!book)
         return;
-    LoadReportBook(IsConfirmed(data) ? QStringLiteral("M1BOOK") : QStringLiteral("F1BOOK"), ReportCodeText(), book);
+    LoadWorkbookResource(IsConfirmed(data) ? QStringLiteral("M1BOOK") : QStringLiteral("F1BOOK"), ReportCodeText(), book);
     book->SetTitle(data->Name + QStringLiteral(".Report"));
     if (IsReadOnly(data)) {
         book->SetBackColor(ButtonFaceColor());
@@ -218,14 +227,10 @@ void TCustomReport::GetCellHint(TQvReportData* data, int col, int row, QString& 
                       QStringLiteral("</p>") + ExpandLawTips(report->Text, keys);
 }
 
-void TCustomReport::ShowCellHelp(TQvReportData* data)
+QString TCustomReport::CellHelpHtml(TQvReportData* data, int col, int row)
 {
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TF1Book* book = window ? window->GetReportBook() : nullptr;
-    if (!book)
-        return;
     QString item, nature, hint, annotation, references;
-    GetCellHint(data, book->Col(), book->Row(), item, nature, hint, annotation, references);
+    GetCellHint(data, col, row, item, nature, hint, annotation, references);
     if (!nature.isEmpty())
         item += QStringLiteral("〔") + nature + QStringLiteral("〕");
     item = HtmlLines(item);
@@ -239,7 +244,16 @@ void TCustomReport::ShowCellHelp(TQvReportData* data)
     QString html = item + hint + annotation + references;
     if (!html.isEmpty())
         html = QString::fromUtf16(CellHelpHead) + html + QStringLiteral("</td></tr>");
-    window->ShowCellInfo(html);
+    return html;
+}
+
+void TCustomReport::ShowCellHelp(TQvReportData* data)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TF1Book* book = window ? window->GetReportBook() : nullptr;
+    if (!book)
+        return;
+    window->ShowCellInfo(CellHelpHtml(data, book->Col(), book->Row()));
     ClearCellActionItem(window);
 }
 
@@ -330,13 +344,35 @@ std::int32_t TCustomReport::WriteXmlFile(TQvReportData* data, const QString& pat
 
 TQvReportData* TCustomReport::FindInfoReportData(TQvReportData* data) { return FindReportData(data, IdEINFO); }
 
-void TCustomHadDefaultReport::ShowReport(TQvReportData* data)
+void TCustomReport::AddToolbarCommands(TQvReportData* data, std::initializer_list<int> commands)
 {
-    TCustomReport::ShowReport(data);
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TActionItemList* toolbar = window && data->Active ? window->GetReportToolbarItems() : nullptr;
+    if (!toolbar)
+        return;
+    for (const int command : commands)
+        toolbar->append(NewActionItem(command > 0 ? DeclareAction(data, command) : nullptr, 0));
+}
+
+void TCustomReport::SetCellCommand(TQvReportData* data, int command)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    if (TActionItemRec* item = window ? window->GetCellActionItem() : nullptr)
+        item->Action = DeclareAction(data, command);
+}
+
+void TCustomReport::OfferAllDefaultAmounts(TQvReportData* data)
+{
     if (TReportAction* action = DeclareAction(data, CmdAllDefaultAmounts)) {
         action->SetVisible(true);
         action->SetEnabled(GetRightsLevel(data->Declare) >= 2 && GetDeclareStatus(data->Declare) != QvStatusConfirmed);
     }
+}
+
+void TCustomHadDefaultReport::ShowReport(TQvReportData* data)
+{
+    TCustomReport::ShowReport(data);
+    OfferAllDefaultAmounts(data);
 }
 
 // --- reports kept as blocks ------------------------------------------------------------------
@@ -408,13 +444,25 @@ std::int32_t TBlockReport::SaveToStream(TQvReportData* data, QIODevice* stream, 
     return static_cast<std::int32_t>(bytes.size());
 }
 
+namespace {
+
+// Whether an instance's block is bytes: the instance of a report kept as its block.
+bool HoldsBytes(const TQvReportData* data)
+{
+    return data && dynamic_cast<const TBlockReport*>(data->Report);
+}
+
+}  // namespace
+
 QByteArray TBlockReport::BlockBytes(const TQvReportData* data)
 {
-    return data && data->Block ? *static_cast<const QByteArray*>(data->Block) : QByteArray();
+    return HoldsBytes(data) && data->Block ? *static_cast<const QByteArray*>(data->Block) : QByteArray();
 }
 
 void TBlockReport::SetBlockBytes(TQvReportData* data, const QByteArray& bytes)
 {
+    if (!HoldsBytes(data))
+        return;
     if (!data->Block)
         data->Block = new QByteArray;
     *static_cast<QByteArray*>(data->Block) = bytes;

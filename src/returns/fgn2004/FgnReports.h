@@ -24,6 +24,8 @@ inline constexpr int CmdInsertRow = 36;
 inline constexpr int CmdDeleteRow = 37;
 inline constexpr int CmdRefresh = 39;
 inline constexpr int CmdBranchInfo = 30;
+inline constexpr int CmdRateSettings = 23;
+inline constexpr int CmdTaxpayerRegistration = 26;
 
 // One cell-hint line: the cells of the declaration and of the audit view it applies to and its
 // texts. A range is first column, last column, first row, last row (all 0 for none).
@@ -46,14 +48,16 @@ struct TOneTip {
 // The shared tables: law articles ("ATIPS") and report descriptions ("ALLTB") of the plug-in's
 // resources, loaded once. Tests may install their own.
 void SetLawTips(const QList<TOneTip>& laws, const QList<TOneTip>& reports);
-QList<TOneTip> ParseTipLines(const QByteArray& gbkText);
+// The lines of a table resource (UTF-8, or GBK as the original's), each "key,title,text".
+QList<TOneTip> ParseTipLines(const QByteArray& text);
 // The article texts of the keys in `refs` (";"-separated) that are not in `skip`, as HTML.
 QString ExpandLawTips(const QString& refs, const QString& skip);
 
-// Loads the workbook template of a report code into the book: the override file
-// <program folder>/<type><code>.vts when it exists, else the resource of that type; then the
-// settings of every report book. False (book unchanged) when neither exists.
-bool LoadReportBook(const QString& resType, const QString& code, TF1Book* book);
+// Loads a workbook template into the book: the override file <program folder>/<type><name>.vts
+// when it exists, else the plug-in's resource of that type and name (a report code, or a
+// dialog's sheet); then the settings of every report book. False (book unchanged) when neither
+// exists.
+bool LoadWorkbookResource(const QString& resType, const QString& name, TF1Book* book);
 
 class TCustomReport : public ::TCustomReport {
 public:
@@ -78,6 +82,9 @@ public:
     // The hint texts of a cell; the base looks them up in the report's hint lines.
     virtual void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
                              QString& annotation, QString& references);
+    // The help of a cell as the edit window's cell pane shows it (its hints, law articles and the
+    // report's description under a heading row); empty when there is none.
+    QString CellHelpHtml(TQvReportData* data, int col, int row);
     // The declaration's period was changed in its details: a report that holds the period
     // takes the new one.
     virtual void PeriodChanged(TQvReportData* data) {}
@@ -86,10 +93,20 @@ public:
 
     // The enterprise information page of the instance's declaration.
     TQvReportData* FindInfoReportData(TQvReportData* data);
+    // Shows the declaration's command 14 (all declared amounts from the book amounts), enabled
+    // while the return may be changed: what every report whose declared amounts default to its
+    // book amounts does when it is shown.
+    void OfferAllDefaultAmounts(TQvReportData* data);
     // Replaces the report's hint lines (they come from its "CELLHINT" resource).
     void SetCellHints(const QList<TOneContent>& hints) { CellHints = hints; }
 
 protected:
+    // Appends the declaration's commands to the report toolbar of the shown instance (0: a
+    // separator).
+    void AddToolbarCommands(TQvReportData* data, std::initializer_list<int> commands);
+    // The declaration's command the edit window offers for the current cell.
+    void SetCellCommand(TQvReportData* data, int command);
+
     QList<TOneContent> CellHints;
 };
 
@@ -113,7 +130,8 @@ public:
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
                                 std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-    // The block's bytes (empty for an instance without data).
+    // The block's bytes (empty for an instance without data, or of a report not kept as bytes);
+    // setting them does nothing to another report's instance.
     static QByteArray BlockBytes(const TQvReportData* data);
     static void SetBlockBytes(TQvReportData* data, const QByteArray& bytes);
 };

@@ -1,6 +1,7 @@
 // The declaration's forty commands: where they appear, when they are visible and enabled, and
 // what they do.
 #include "BranchList.h"
+#include "DeclareDetail.h"
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
 #include "LevyplanDialogs.h"
@@ -464,9 +465,12 @@ void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
     SetFinancialStyle(decl, SelectFinanceReportStyle(GetFinancialStyle(decl)));
 }
 
+// Everyone may look at the properties; the dialog lets change them only who may edit the
+// declaration, and a confirmation without a change leaves the declaration as it was.
 void TLevyplanDecalre::ShowDeclarationDetails(TDeclareRec* decl)
 {
-    if (!ShowDeclareDetail(decl))
+    bool changed = false;
+    if (!ShowDeclareDetail(decl, &changed) || !changed)
         return;
     RefreshReportSet(decl);
     decl->Modified = 1;

@@ -7,7 +7,9 @@
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "QvGbk.h"
 #include "QvParamValues.h"
+#include "QvTaxpayerId.h"
 #include "ReportEINFO.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
@@ -20,6 +22,19 @@
 #include <QWidget>
 
 namespace Fgn2004 {
+
+namespace {
+
+// A text of the stream's header as its fixed-width field gives it back once written, so that what
+// a load holds is what the next save writes: bytes GBK cannot read come back as "?", a text longer
+// than the field is cut on a character boundary.
+QString HeaderText(const QString& text, int width) { return GbkDecode(GbkCut(text, width)); }
+
+// The taxpayer id as the header stores it: its first 15 characters, within 15 bytes, so that the
+// hyphen and the sequence number after it always fit the field.
+QString StoredTaxpayerId(const QString& id) { return HeaderText(id.left(15), 15); }
+
+}  // namespace
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
 {
@@ -149,7 +164,7 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     WriteStreamWord(stream, header->Year);
     WriteStreamByte(stream, header->Reserved);
     WriteStreamByte(stream, header->LockFlag);
-    QString idField = header->TaxpayerId.left(15);
+    QString idField = StoredTaxpayerId(header->TaxpayerId);
     if (header->Sequence != 0)
         idField += u'-' + QString::number(header->Sequence);
     WriteStreamFixedString(stream, idField, 17);
@@ -195,18 +210,25 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     header->Reserved = 0;
     ReadStreamByte(stream);
     header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
-    const QString idField = ReadStreamFixedString(stream, 17);
+    const QString idField = HeaderText(ReadStreamFixedString(stream, 17), 17);
     if (idField.size() == 17) {
         header->TaxpayerId = idField.left(15);
         bool ok = false;
         const int sequence = idField.mid(16, 1).toInt(&ok);
         header->Sequence = static_cast<std::uint8_t>(ok ? sequence : 1);
     } else {
-        header->TaxpayerId = idField;
+        header->TaxpayerId = StoredTaxpayerId(idField);
         header->Sequence = 0;
     }
-    header->CollectionType = ReadStreamFixedString(stream, 1);
-    header->TaxpayerName = ReadStreamFixedString(stream, 48);
+    // The field holds 15 characters of the id; today's longer ids come whole from the taxpayer.
+    if (decl->Taxpayer) {
+        const QString whole = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
+        if (!header->TaxpayerId.isEmpty() && whole.size() > header->TaxpayerId.size() &&
+            whole.startsWith(header->TaxpayerId))
+            header->TaxpayerId = whole;
+    }
+    header->CollectionType = HeaderText(ReadStreamFixedString(stream, 1), 1);
+    header->TaxpayerName = HeaderText(ReadStreamFixedString(stream, 48), 48);
     header->Reserved26 = ReadStreamFixedBytes(stream, 26);
     stream->seek(start + HeaderSize);
 
@@ -217,6 +239,10 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         const std::int32_t length = ReadStreamInteger(stream);
         const qint64 next = stream->pos() + length;
         IQvReport* report = FindReport(id);
+        // A declaration has one information page: a further one (a damaged stream) is kept as it
+        // is, like a block of no report, by the placeholder.
+        if (id == IdEINFO && FindReportData(decl, IdEINFO))
+            report = FindReport(0);
         // Each report reads from its block alone; a block of no report is kept as it is.
         QByteArray bytes = ReadBlockBytes(stream, length);
         QBuffer block(&bytes);
@@ -244,6 +270,13 @@ void TLevyplanDecalre::CreateEditWindow(TDeclareRec* decl)
         return;
     // Only the edit-window library the host has loaded is used; without it there is no window.
     TNewDeclareEditWindowEntry create = BindNewDeclareEditWindow();
+    if (!create) {
+        ShowErrorMessage(QApplication::activeWindow(),
+                         QStringLiteral("申报数据编辑窗口模块（sheetdesk）没有加载，不能打开申报数据“%1”。\r\n\r\n"
+                                        "请检查软件的完整性，必要时重新安装本软件。")
+                             .arg(decl->Caption));
+        return;
+    }
     create(decl, &decl->EditWindow);
     IDeclareEditWindow* window = decl->EditWindow;
     if (!window)

@@ -1,5 +1,6 @@
 // Declaring (the filing package, or the Shenzhen export), confirming, backing up and restoring
 // one declaration of the 2004 return.
+#include "DeclareBackup.h"
 #include "FgnCommon.h"
 #include "FilingFolders.h"
 #include "FilingPackage.h"
@@ -56,7 +57,66 @@ bool Fail(QString* error, const QString& text)
 
 QString Amount(double value, bool rate) { return QString::asprintf(rate ? "%.4f" : "%.2f", value); }
 
+// Whether a report's filing file holds the body of its form.
+bool HasFormBody(const QByteArray& file)
+{
+    const TXmlDocument doc = TXmlDocument::Parse(file, "GBK", nullptr);
+    if (doc.IsNull())
+        return false;
+    const QList<TXmlNode> parts = QvXml::Elements(doc.Root());
+    return std::any_of(parts.begin(), parts.end(), [](TXmlNode node) { return QvXml::Name(node) == u"BODY"; });
+}
+
 }  // namespace
+
+TLevyplanDecalre::TStatusState TLevyplanDecalre::StatusState(TDeclareRec* decl, bool withData)
+{
+    TStatusState state;
+    state.Flags = decl->Flags;
+    state.Declared = decl->DT;
+    state.Confirmed = decl->AT;
+    state.Changed = decl->LT;
+    state.Modified = decl->Modified;
+    if (const TDeclareHeaderRec* header = HeaderOf(decl)) {
+        state.LockFlag = header->LockFlag;
+        state.Sequence = header->Sequence;
+    }
+    if (withData)
+        state.Data = DataFileBytes(decl);
+    return state;
+}
+
+bool TLevyplanDecalre::StoreStatus(TDeclareRec* decl, const TStatusState& before, const QString& failure)
+{
+    // A declaration held without a taxpayer store has nowhere to be stored.
+    if (!GetFramer())
+        return true;
+    QString why;
+    if (TCustomDeclare::StoreDeclaration(decl, &why)) {
+        decl->Modified = 0;
+        RefreshCaption(decl);
+        return true;
+    }
+    // What the window shows is what is stored: the declaration as it was before.
+    if (!before.Data.isEmpty()) {
+        QByteArray bytes = before.Data;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        LoadFromStream(decl, &buffer);
+    }
+    decl->Flags = before.Flags;
+    decl->DT = before.Declared;
+    decl->AT = before.Confirmed;
+    decl->LT = before.Changed;
+    decl->Modified = before.Modified;
+    if (TDeclareHeaderRec* header = HeaderOf(decl)) {
+        header->LockFlag = before.LockFlag;
+        header->Sequence = before.Sequence;
+    }
+    RefreshCaption(decl);
+    ShowErrorMessage(QApplication::activeWindow(), failure + QStringLiteral("\r\n\r\n") + why);
+    return false;
+}
 
 QString TLevyplanDecalre::DataFileName(const TDeclareHeaderRec* header)
 {
@@ -115,12 +175,9 @@ QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
                                  .arg(k + 1)
                                  .arg(Ymd(branch.Start), Ymd(branch.End), branch.TaxpayerId));
             } else if (id == IdA0A01 || id == IdB0B01) {
-                QByteArray bytes = TBlockReport::BlockBytes(data);
-                QBuffer in(&bytes);
-                in.open(QIODevice::ReadOnly);
-                ReadStreamByte(&in);
-                const double from = ReadStreamDouble(&in);
-                const double to = ReadStreamDouble(&in);
+                // The quarter's own period.
+                const double from = data->Report->GetFloat(data, 0, 0);
+                const double to = data->Report->GetFloat(data, 0, 1);
                 names.append(QStringLiteral("%1_%2_%3_%4_V10.XML").arg(prefix, Ymd(from), Ymd(to), header->TaxpayerId));
             } else {
                 names.append(QStringLiteral("%1_%2_%3_%4_V10.XML").arg(prefix, begin, end, header->TaxpayerId));
@@ -157,6 +214,12 @@ bool TLevyplanDecalre::WriteFilingPackage(TDeclareRec* decl, const QString& zipN
             auto* report = dynamic_cast<TCustomReport*>(data->Report);
             if (report && !report->AddFilingFile(data, &package, name, 0, &reason))
                 return Fail(error, QStringLiteral("报表%1的申报文件未能生成：%2").arg(data->Name, reason));
+            // A form that is filed but writes nothing of its own would be filed empty.
+            const QByteArray filed = package.Bytes(name);
+            if (!filed.isEmpty() && !HasFormBody(filed))
+                return Fail(error, QStringLiteral("报表“%1”没有生成可以申报的表体数据，不能进行申报。\r\n\r\n"
+                                                  "请确认该报表已经填写完成，或者联系软件供应商获取该报表的申报功能。")
+                                       .arg(data->Name));
         }
     }
     return package.AddControlManifest(header->TaxpayerId.left(15), QDateTime::currentDateTime(), error) &&
@@ -168,10 +231,12 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
     if (GetRightsLevel(decl) < 3 || GetDeclareStatus(decl) >= QvStatusDeclared || !EnsureDeclareData(decl, true))
         return 1;
     TDeclareHeaderRec* header = HeaderOf(decl);
+    // What the user typed into the shown sheet is filed.
+    ReadBackActiveReport(decl);
     QString error;
+    QString target;
     if (GetAreaMode(decl) == 2) {
         if (ReadRegInteger(QStringLiteral("ErrReport"), 1) == 1) {
-            ReadBackActiveReport(decl);
             TReportExInfoList messages;
             CheckDeclare(decl, &messages);
             QString list;
@@ -198,7 +263,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
         dialog.selectFile(folder + base + QStringLiteral(".zip"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return 1;
-        const QString target = dialog.selectedFiles().constFirst();
+        target = dialog.selectedFiles().constFirst();
         if (!ExportSZFiling(decl, target, &error)) {
             ShowErrorMessage(QApplication::activeWindow(), error);
             return 1;
@@ -208,10 +273,9 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
                             QStringLiteral("保存成功，请登陆深圳国税网站登陆后进行申报提交！\r\n\r\n") +
                             QStringLiteral("　　申报过程中如果出现异常现象造成申报不能成功的情况，请联系主管税务机关确认是否需要将该文件通过软件或是Ｕ盘拷贝到主管税务机关进行申报工作。"));
     } else {
-        const QString target = SaveName(QStringLiteral("将申报数据文件保存为"), ProposedDeclareName(header));
+        target = SaveName(QStringLiteral("将申报数据文件保存为"), ProposedDeclareName(header));
         if (target.isEmpty())
             return 1;
-        ReadBackActiveReport(decl);
         const bool ok = IsZipName(target) ? WriteFilingPackage(decl, target, &error)
                                           : WriteFileAtomically(target, DataFileBytes(decl), &error);
         if (!ok) {
@@ -219,12 +283,14 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
             return 1;
         }
     }
+    const TStatusState before = StatusState(decl, false);
     SetDeclareStatus(decl, QvStatusDeclared);
-    if (GetFramer())
-        StoreDeclaration(decl);
+    const bool stored = StoreStatus(decl, before,
+                                    QStringLiteral("申报文件已经写入%1，但申报状态未能记录，申报数据仍为未申报状态。")
+                                        .arg(QDir::toNativeSeparators(target)));
     if (decl->EditWindow)
         BuildEditWindowCommands(decl);
-    return 0;
+    return stored ? 0 : 1;
 }
 
 bool TLevyplanDecalre::ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error)
@@ -264,6 +330,7 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel)
         return 1;
+    const TStatusState before = StatusState(decl, answer == QMessageBox::No);
     if (answer == QMessageBox::No) {
         const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(),
                                                               QStringLiteral("请选择税务机关审核结果数据文件"), QString(), FileFilter);
@@ -289,12 +356,13 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
         if (TQvReportData* active = GetActiveReportData(decl))
             active->Report->HideReport(active);
         SetDeclareStatus(decl, QvStatusConfirmed);
+        HeaderOf(decl)->LockFlag = 0xFF;
     }
-    if (GetFramer())
-        StoreDeclaration(decl);
+    const bool stored = GetDeclareStatus(decl) != QvStatusConfirmed ||
+                        StoreStatus(decl, before, QStringLiteral("申报状态没有改变，申报数据仍为已申报待确认状态。"));
     if (decl->EditWindow)
         BuildEditWindowCommands(decl);
-    return 0;
+    return stored ? 0 : 1;
 }
 
 std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
@@ -338,14 +406,35 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
         ShowErrorMessage(QApplication::activeWindow(), error);
         return 1;
     }
+    // Another taxpayer's data become this taxpayer's only when the user says so.
+    bool foreign = false;
+    if (!AcceptBackupTaxpayer(decl, bytes, &foreign))
+        return 1;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     LoadFromStream(decl, &buffer);
-    decl->Modified = 0;
+    if (foreign)
+        AdoptTaxpayer(decl);
+    // The restored data are not stored until they are saved.
+    decl->Modified = 1;
     if (decl->EditWindow)
         BuildEditWindowCommands(decl);
     RefreshCaption(decl);
     return 1;
+}
+
+void TLevyplanDecalre::AdoptTaxpayer(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || !decl->Taxpayer)
+        return;
+    header->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
+    header->TaxpayerName = decl->Taxpayer->NSRMC;
+    if (TRepEINFOData* info = EINFOOf(FindReportData(decl, IdEINFO))) {
+        info->TaxpayerId = header->TaxpayerId;
+        info->EnterpriseName = header->TaxpayerName;
+    }
+    TaxpayerChanged(decl);
 }
 
 // --- Shenzhen export -------------------------------------------------------------------------

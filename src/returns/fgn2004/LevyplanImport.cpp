@@ -22,14 +22,26 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
+#include <optional>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
 
 namespace {
 
-// The parameter document of a kind-"10" taxpayer filled from the page.
-QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
+// A date of the page as the text of its day number; none for a value that is no day of the years
+// 1 to 9999 (not a number, or far out of range), which a damaged file may hold.
+std::optional<QString> DayText(double serial)
+{
+    const QDate date = SerialToDate(serial);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
+    return QString::number(static_cast<qint64>(serial));
+}
+
+// The parameter document of a kind-"10" taxpayer filled from the page. A date that is no day is
+// left out, and its name added to *refusedDates.
+QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e, QStringList* refusedDates)
 {
     QByteArray initial;
     if (framer) {
@@ -71,7 +83,13 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
         bank = e.BankAccount.left(at);
         account = e.BankAccount.mid(at);
     }
-    const auto day = [](double serial) { return QString::number(static_cast<qint64>(serial)); };
+    const auto setDay = [&](std::initializer_list<const char*> names, double serial, const QString& caption) {
+        const std::optional<QString> day = DayText(serial);
+        if (!day)
+            refusedDates->append(caption);
+        for (const char* name : names)
+            set(name, day.value_or(QString()));
+    };
     set("NSRSBH", e.TaxpayerId);
     set("GSDAH", e.ArchiveCode);
     set("NSRMC", e.EnterpriseName);
@@ -96,9 +114,8 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e)
     set("KHYH", bank);
     set("YHZH", account);
     // The page's first date is the opening date (KYRQ), its second the start of production.
-    set("SWDJRQ", day(e.RegisterDate));
-    set("KYRQ", day(e.RegisterDate));
-    set("SCJYRQ", day(e.OpeningDate));
+    setDay({"SWDJRQ", "KYRQ"}, e.RegisterDate, QStringLiteral("开业日期"));
+    setDay({"SCJYRQ"}, e.OpeningDate, QStringLiteral("生产经营日期"));
     set("ZCZB", QString::number(e.RegisteredCapital, 'g', 15));
     set("CYRS", QString::number(e.Employees));
     set("WJCYRS", QString::number(e.ForeignEmployees));
@@ -243,6 +260,7 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
     const TXmlNode kind = writer.AddKind(QStringLiteral("10"), QStringLiteral("单位纳税人"));
     bool converted = false;
     QList<TRefusedTaxpayer> refused;
+    QStringList refusedDates;  // "file: the dates" of pages whose dates were not taken
     for (const QString& id : std::as_const(ids)) {
         const TOldFile* latest = nullptr;
         for (const TOldFile& old : std::as_const(read))
@@ -270,7 +288,10 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
         taxpayer.NSRSBH = id;
         taxpayer.NSRMC = latest->Name;
         taxpayer.NSRXZ = QStringLiteral("10");
-        taxpayer.NSRXX = ParamsDocument(GetFramer(), latest->Page);
+        QStringList dates;
+        taxpayer.NSRXX = ParamsDocument(GetFramer(), latest->Page, &dates);
+        if (!dates.isEmpty())
+            refusedDates.append(QStringLiteral("%1：%2").arg(QFileInfo(latest->Path).fileName(), dates.join(QStringLiteral("、"))));
         TXmlNode node = nullptr;
         if (!writer.AddTaxpayer(kind, taxpayer, &node))
             return false;
@@ -290,6 +311,10 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
     }
     if (!refused.isEmpty())
         ShowWarningMessage(QApplication::activeWindow(), RefusalText(refused));
+    if (!refusedDates.isEmpty())
+        ShowWarningMessage(QApplication::activeWindow(),
+                           QStringLiteral("以下数据文件的企业信息中的日期无效，没有导入，请在纳税人基本信息中填写：\r\n") +
+                               refusedDates.join(QStringLiteral("\r\n")));
     return converted && writer.Finish(nullptr);
 }
 

@@ -1,7 +1,7 @@
 // A new declaration of the 2004 return: its default period, the details dialog, the numbering
 // of several annual declarations of one taxpayer and year, and the previous year's figures.
+#include "DeclareDetail.h"
 #include "FgnReports.h"
-#include "LevyplanDialogs.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "UnitLevyplan.h"
@@ -66,12 +66,10 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
             for (int i = 1; i < sources.size(); ++i)
                 data->Report->AssignData(sources[i], data->Report->CreateReportData(decl));
         } else if (id == IdA0A01 || id == IdB0B01) {
-            const QByteArray mine = TBlockReport::BlockBytes(data);
-            for (TQvReportData* source : std::as_const(sources)) {
-                const QByteArray theirs = TBlockReport::BlockBytes(source);
-                if (!mine.isEmpty() && !theirs.isEmpty() && mine[0] == theirs[0])
+            // Each quarter from the same quarter.
+            for (TQvReportData* source : std::as_const(sources))
+                if (source->Report->GetInteger(source, 0, 0) == data->Report->GetInteger(data, 0, 0))
                     data->Report->AssignData(source, data);
-            }
         }
     }
     if (HeaderOf(previous)->CollectionType != QStringLiteral("B")) {

@@ -6,7 +6,7 @@
 #include "RelatedParties.h"
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
-#include "ReportMainForms.h"
+#include "FgnForms.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -18,51 +18,6 @@
 namespace Fgn2004 {
 
 namespace {
-
-// A quarterly form, kept as its block: the quarter byte and the quarter's dates lead the block.
-class TQuarterReport : public TBlockReport {
-public:
-    using TBlockReport::TBlockReport;
-    void AllocData(TQvReportData* data) override
-    {
-        TBlockReport::AllocData(data);
-        if (!data->Declare || !data->Declare->ReportDataList)
-            return;
-        // Records made one after another get the quarters 1, 2, 3 and 4.
-        const TReportDataList& list = *data->Declare->ReportDataList;
-        const qsizetype at = list.indexOf(data);
-        int quarter = 1;
-        if (at >= 1 && list[at - 1]->Report == this) {
-            const QByteArray before = BlockBytes(list[at - 1]);
-            quarter = before.isEmpty() ? 1 : static_cast<std::uint8_t>(before[0]) % 4 + 1;
-        }
-        SetBlockBytes(data, QuarterHead(quarter, GetDeclareYear(data->Declare)));
-    }
-    void PeriodChanged(TQvReportData* data) override
-    {
-        QByteArray block = BlockBytes(data);
-        if (!data->Declare || block.size() < QuarterHeadSize)
-            return;
-        const int quarter = std::clamp<int>(static_cast<std::uint8_t>(block[0]), 1, 4);
-        block.replace(0, QuarterHeadSize, QuarterHead(quarter, GetDeclareYear(data->Declare)));
-        SetBlockBytes(data, block);
-    }
-
-private:
-    static constexpr qsizetype QuarterHeadSize = 1 + 2 * 8;
-    // The quarter and its first and last day.
-    static QByteArray QuarterHead(int quarter, int year)
-    {
-        QByteArray head;
-        QBuffer out(&head);
-        out.open(QIODevice::WriteOnly);
-        const QDate first(year, 3 * quarter - 2, 1);
-        WriteStreamByte(&out, static_cast<std::uint8_t>(quarter));
-        WriteStreamDouble(&out, DateToSerial(first));
-        WriteStreamDouble(&out, DateToSerial(first.addMonths(3).addDays(-1)));
-        return head;
-    }
-};
 
 struct TGroupDef {
     int Image;
@@ -134,19 +89,13 @@ std::int32_t TLevyplanReports::LoadReports()
     for (int index = 1; index < ReportCount; ++index) {
         const std::int32_t id = ReportIdOfIndex(index);
         std::uint16_t version = 0, revision = 0;
-        if (id == IdA0000) {
-            version = 2;
-            revision = 10;
-        } else if (id == IdA0300) {
+        if (id == IdA0300) {
             version = 2;
             revision = 6;
         }
         const auto nameIndex = static_cast<std::uint8_t>(index);
-        if (id == IdA0A01 || id == IdB0B01)
-            Items.append(new TQuarterReport(this, id, version, revision, nameIndex));
-        else if (id == IdA0000 || id == IdB0000)
-            Items.append(new TMainFormReport(this, id, version, revision, nameIndex,
-                                             id == IdA0000 ? MainFormAShape() : MainFormBShape()));
+        if (TCustomReport* form = NewFgnFormReport(this, index))
+            Items.append(form);
         else if (id == IdA1001)
             Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id == IdA1300)

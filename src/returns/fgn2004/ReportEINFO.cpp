@@ -1,13 +1,21 @@
 #include "ReportEINFO.h"
 
+#include "EditWindowIntf.h"
+#include "EnterpriseRegDetail.h"
 #include "F1Book.h"
 #include "FgnCommon.h"
 #include "FgnConst.h"
+#include "QvBinaryStream.h"
 #include "QvDate.h"
+#include "QvGbk.h"
+#include "ReportA1001.h"
+#include "StandCodeItem.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QIODevice>
 
@@ -16,6 +24,25 @@ namespace Fgn2004 {
 namespace {
 
 constexpr std::int32_t VersionCodedArea = 0x02000004;
+// Characters of the taxpayer id in the block's fixed field; the whole id follows the investors.
+constexpr int StoredIdLength = 17;
+constexpr std::uint16_t InvestorListEnd = 0xFFFF;
+
+// The cells of the cover: the name, the id and the declaration time, in column 2.
+constexpr int ValueColumn = 2;
+constexpr int NameRow = 4;
+constexpr int IdRow = 5;
+constexpr int DateRow = 6;
+
+// The page's own commands: the taxpayer editor, the rate dialog, the investment composition.
+constexpr int ActTaxpayer = 1;
+constexpr int ActRates = 2;
+constexpr int ActInvestors = 3;
+// Declaration commands the page offers.
+constexpr int CmdRates = 23;
+constexpr int CmdInvestors = 24;
+constexpr int CmdDetails = 25;
+constexpr int CmdTaxpayer = 26;
 
 void WriteFlag(QIODevice* s, bool value) { WriteStreamFixedString(s, value ? QStringLiteral("1") : QStringLiteral("0"), 1); }
 bool ReadFlag(QIODevice* s) { return ReadStreamFixedString(s, 1) == QStringLiteral("1"); }
@@ -26,6 +53,149 @@ const struct {
     const char* Code;
     const char* Coded;
 } CodedAreas[] = {{"344", "1"}, {"446", "2"}, {"158", "3"}};
+
+// The investor list: a byte count, then per investor its index and fields, then the end mark.
+void WriteInvestors(QIODevice* s, const QList<TOnePartner>& investors)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    for (qsizetype i = 0; i < investors.size(); ++i) {
+        const TOnePartner& p = investors[i];
+        WriteStreamWord(&out, static_cast<std::uint16_t>(i));
+        WriteStreamString(&out, p.Name);
+        WriteStreamDouble(&out, p.Amount);
+        WriteStreamString(&out, p.EconomicNature);
+        WriteStreamString(&out, p.CertificateKind);
+        WriteStreamString(&out, p.CertificateNumber);
+        WriteStreamFixedString(&out, p.AreaCode, 3);
+        WriteStreamString(&out, p.PostalAddress);
+        WriteFlag(&out, p.NaturalPerson);
+        WriteFlag(&out, p.StateInvestment);
+        WriteFlag(&out, p.Foreign);
+    }
+    WriteStreamWord(&out, InvestorListEnd);
+    WriteStreamInteger(s, static_cast<std::int32_t>(bytes.size()));
+    s->write(bytes);
+}
+
+// Reads the investors of the list's bytes alone: an investor cut off by the end of the list is
+// dropped, and a list without its end mark ends there.
+QList<TOnePartner> ReadInvestors(QByteArray bytes)
+{
+    QList<TOnePartner> investors;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TQvBinaryReader in(&buffer);
+    auto flag = [&in] { return in.ReadBytes(1) == "1"; };
+    try {
+        while (!in.AtEnd()) {
+            if (in.ReadUInt16() == InvestorListEnd)
+                break;
+            TOnePartner p;
+            p.Name = ReadBoundedString(in);
+            p.Amount = in.ReadDouble();
+            p.EconomicNature = ReadBoundedString(in);
+            p.CertificateKind = ReadBoundedString(in);
+            p.CertificateNumber = ReadBoundedString(in);
+            p.AreaCode = GbkDecode(in.ReadBytes(3), true);
+            p.PostalAddress = ReadBoundedString(in);
+            p.NaturalPerson = flag();
+            p.StateInvestment = flag();
+            p.Foreign = flag();
+            investors.append(p);
+        }
+    } catch (const TQvStreamError&) {
+    }
+    return investors;
+}
+
+QString Trimmed(const QString& text) { return text.trimmed(); }
+int Bytes(const QString& text) { return GbkByteLength(text.trimmed()); }
+
+bool IsCodeOf(const QStringList* items, const QString& code)
+{
+    return items && CodeItemIndexOfName(*items, code) >= 0 && !code.isEmpty();
+}
+
+bool IsHongKongMacaoOrTaiwan(const QString& area)
+{
+    return area == u"158" || area == u"344" || area == u"446";
+}
+
+// January 1 of a year as a day serial.
+double YearStart(int year) { return DateToSerial(QDate(year, 1, 1)); }
+
+// The offset of the first profit-making year from the report year by the relief's schedule;
+// -1 when the relief follows no schedule counted from that year.
+int ReliefOffset(const TRepEINFOData& e)
+{
+    bool ok = false;
+    const int c = e.ReductionCode.toInt(&ok);
+    if (!ok)
+        return -1;
+    bool digit = false;
+    const int d0 = e.ReductionYear.left(1).toInt(&digit);
+    const int d = digit ? d0 : 0;
+    const int type = e.ReductionType;
+    if (c >= 10 && c <= 19)
+        return type == 1 ? d : type == 2 ? d + 2 : -1;
+    if (c >= 20 && c <= 29)
+        return type == 1 ? d : type == 2 ? d + 1 : -1;
+    if (c >= 30 && c <= 39)
+        return type == 1 ? d : -1;
+    if (c >= 50 && c <= 59)
+        return type == 1 ? d : type == 2 ? d + 5 : -1;
+    return -1;
+}
+
+// The page of the declaration takes the declaration's own settings: its collection type,
+// consolidation, taxpayer id and year. The stream's header does not hold the consolidation: the
+// page carries it, so a loaded page gives it back to the declaration.
+void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool loaded)
+{
+    TDeclareHeaderRec* header = HeaderOf(data->Declare);
+    if (!header)
+        return;
+    if (loaded)
+        header->Consolidated = info.Summarized ? 1 : 0;
+    else
+        info.Summarized = header->Consolidated != 0;
+    info.EnterpriseType = header->CollectionType;
+    // The page keeps a longer id of which the declaration's is the beginning.
+    if (!header->TaxpayerId.isEmpty() && !info.TaxpayerId.startsWith(header->TaxpayerId))
+        info.TaxpayerId = header->TaxpayerId;
+    else if (header->TaxpayerId.size() > info.TaxpayerId.size())
+        info.TaxpayerId = header->TaxpayerId;
+    info.Year = GetDeclareYear(data->Declare);
+}
+
+// The head office's establishment schedule takes the enterprise's registration data and rates.
+void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
+{
+    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(record));
+    d.ManageCode = e.CollectionCode;
+    d.BranchName = e.EnterpriseName;
+    d.Address = e.Address;
+    d.Postcode = e.PostCode;
+    d.Phone = e.Phone;
+    d.TradeCode = e.TradeCode;
+    d.Bank = e.BankAccount;
+    d.OpeningDate = e.OpeningDate;
+    d.ProfitYear = e.ProfitYear;
+    d.RateCode = e.RateCode;
+    d.ReductionCode = e.ReductionCode;
+    d.ReductionType = e.ReductionType;
+    d.ReductionYear = e.ReductionYear;
+    d.ApprovalText = e.ApprovalText;
+    d.RateSet = e.RateSet;
+    d.TaxRate = e.TaxRate;
+    d.ActualTaxRate = e.ActualTaxRate;
+    TBlockReport::SetBlockBytes(record, WriteBranchDetails(TBlockReport::BlockBytes(record), d));
+}
+
+const char16_t WelcomeRow[] =
+    u"<tr><td height=\"64\" bgcolor=\"#D0D0D0\" align=\"center\"><a style = \"font-size:24\">欢迎使用Korvan软件！</a></td></tr>";
 
 }  // namespace
 
@@ -41,9 +211,35 @@ std::array<double, 4> RatesOf(const TRepEINFOData& info)
     return {info.TaxRate, info.ActualTaxRate, info.LocalTaxRate, info.ActualLocalTaxRate};
 }
 
+TRateSetting RateSettingOf(const TRepEINFOData& info)
+{
+    TRateSetting setting;
+    setting.RateCode = info.RateCode;
+    setting.ReductionCode = info.ReductionCode;
+    setting.ReductionType = info.ReductionType;
+    setting.ReductionYear = info.ReductionYear;
+    setting.ApprovalText = info.ApprovalText;
+    setting.Rates = RatesOf(info);
+    return setting;
+}
+
+void TakeRateSetting(TRepEINFOData& info, const TRateSetting& setting)
+{
+    info.RateCode = setting.RateCode;
+    info.ReductionCode = setting.ReductionCode;
+    info.ReductionType = setting.ReductionType;
+    info.ReductionYear = setting.ReductionYear;
+    info.ApprovalText = setting.ApprovalText;
+    info.TaxRate = setting.Rates[0];
+    info.ActualTaxRate = setting.Rates[1];
+    info.LocalTaxRate = setting.Rates[2];
+    info.ActualLocalTaxRate = setting.Rates[3];
+    info.RateSet = true;
+}
+
 void WriteEINFOBlock(QIODevice* s, const TRepEINFOData& e, std::int32_t version)
 {
-    WriteStreamFixedString(s, e.TaxpayerId, 17);
+    WriteStreamFixedString(s, e.TaxpayerId.left(StoredIdLength), StoredIdLength);
     WriteStreamString(s, e.CollectionCode);
     WriteStreamFixedString(s, e.ArchiveCode, 10);
     for (const QString* text : {&e.EnterpriseName, &e.Address, &e.PostCode, &e.Phone, &e.LegalRep, &e.LegalRepPhone,
@@ -98,18 +294,16 @@ void WriteEINFOBlock(QIODevice* s, const TRepEINFOData& e, std::int32_t version)
             WriteStreamString(s, *text);
         WriteStreamByte(s, e.NonIndependent ? 1 : 0);
         WriteStreamDouble(s, e.ReservedAmount);
-        if (e.Investors.size() >= 4) {
-            s->write(e.Investors);
-        } else {
-            WriteStreamInteger(s, 2);
-            WriteStreamWord(s, 0xFFFF);
-        }
+        WriteInvestors(s, e.Investors);
+        // Today's ids are longer than the field above: the whole id, which older readers never reach.
+        WriteStreamString(s, e.TaxpayerId);
     }
 }
 
 void ReadEINFOBlock(QIODevice* s, TRepEINFOData& e, std::int32_t version, qint64 end)
 {
-    e.TaxpayerId = ReadStreamFixedString(s, 17);
+    const QString storedId = ReadStreamFixedString(s, StoredIdLength);
+    e.TaxpayerId = storedId;
     e.CollectionCode = ReadStreamString(s);
     e.ArchiveCode = ReadStreamFixedString(s, 10);
     for (QString* text : {&e.EnterpriseName, &e.Address, &e.PostCode, &e.Phone, &e.LegalRep, &e.LegalRepPhone,
@@ -166,37 +360,80 @@ void ReadEINFOBlock(QIODevice* s, TRepEINFOData& e, std::int32_t version, qint64
             *text = ReadStreamString(s);
         e.NonIndependent = ReadStreamByte(s) != 0;
         e.ReservedAmount = ReadStreamDouble(s);
+        e.Investors.clear();
         if (s->pos() + 4 <= end) {
-            const qint64 at = s->pos();
             const std::int32_t length = ReadStreamInteger(s);
-            const qint64 listEnd = std::min<qint64>(at + 4 + std::max(length, 0), end);
-            s->seek(at);
-            e.Investors = s->read(listEnd - at);
+            const qint64 listEnd = std::min<qint64>(s->pos() + std::max(length, 0), end);
+            e.Investors = ReadInvestors(s->read(listEnd - s->pos()));
+            s->seek(listEnd);
+        }
+        if (s->pos() < end) {
+            const QString wholeId = ReadStreamString(s);
+            if (wholeId.size() > storedId.size() && wholeId.startsWith(storedId))
+                e.TaxpayerId = wholeId;
         }
     }
 }
 
-namespace {
-
-// The page takes the declaration's own settings: its collection type, consolidation, taxpayer id
-// and year. The declaration's stream header does not hold the consolidation: the page carries
-// it, so a loaded page gives it back to the declaration.
-void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool loaded)
+QList<TEINFOCheck> CheckEINFO(const TRepEINFOData& e, std::uint8_t areaMode)
 {
-    TDeclareHeaderRec* header = HeaderOf(data->Declare);
-    if (!header)
-        return;
-    if (loaded)
-        header->Consolidated = info.Summarized ? 1 : 0;
-    else
-        info.Summarized = header->Consolidated != 0;
-    info.EnterpriseType = header->CollectionType;
-    if (!header->TaxpayerId.isEmpty())
-        info.TaxpayerId = header->TaxpayerId;
-    info.Year = GetDeclareYear(data->Declare);
+    const bool shenzhen = areaMode == 2;
+    const std::uint8_t q = shenzhen ? QvMsgError : QvMsgDoubt;
+    const int phone = shenzhen ? 8 : 7;
+    QList<TEINFOCheck> checks;
+    auto add = [&](bool failed, std::uint8_t kind, const char16_t* text, QList<int> commands) {
+        if (failed)
+            checks.append({kind, QString::fromUtf16(text), std::move(commands)});
+    };
+    const int idLength = Trimmed(e.TaxpayerId).size();
+    add(shenzhen && e.Year > 2005 && e.EnterpriseType == u"C", q, u"不允许进行C类企业申报，请重新选择企业类型。", {CmdDetails});
+    // Today's ids (the 18-character unified social credit code among them) have up to 20 characters.
+    add(idLength < 15 || idLength > 20, QvMsgError,
+        u"纳税人识别号错误，不是标准的15位、扩展的17位或者18位至20位的纳税人识别号。", {CmdTaxpayer});
+    add(Bytes(e.CollectionCode) < 8, QvMsgDoubt,
+        u"征收管理码可能未填写完整，请在征收管理码对应的区域填写税务登记证上的电脑编码。", {CmdTaxpayer});
+    add(Bytes(e.EnterpriseName) < 5, q, u"企业名称可能未填写完整。", {CmdTaxpayer});
+    add(Bytes(e.Address) < 10, q, u"企业地址可能未填写完整。", {CmdTaxpayer});
+    add(Bytes(e.Phone) < phone, q, u"企业联系电话可能未填写完整。", {CmdTaxpayer});
+    add(Bytes(e.BankAccount) < 15, q, u"企业银行账号信息可能未填写完整。", {CmdTaxpayer});
+    add(Bytes(e.LegalRep) < 4, q, u"企业法人代表姓名可能未填写完整。", {CmdTaxpayer});
+    add(Bytes(e.LegalRepPhone) < phone, q, u"企业法人代表联系电话可能未填写完整。", {CmdTaxpayer});
+    add(Bytes(e.FinanceChief) < 4, q, u"企业财务负责人姓名可能未填写完整。", {CmdTaxpayer});
+    add(Bytes(e.FinanceChiefPhone) < phone, q, u"企业财务负责人联系电话可能未填写完整。", {CmdTaxpayer});
+    const double earliest = YearStart(1970);
+    const double after = YearStart(e.Year + 1);
+    add(e.RegisterDate < earliest || e.RegisterDate >= after, QvMsgError,
+        u"注册登记时间填写错误。注册时间晚于当前汇算清缴年度或是异常错误。", {CmdTaxpayer});
+    const bool operating = e.PreparationState == 0;
+    add(operating && (e.OpeningDate < earliest || e.OpeningDate >= after), QvMsgError,
+        u"开业时间填写错误。开业时间晚于当前汇算清缴年度或是异常错误。", {CmdTaxpayer});
+    add(operating && e.RegisterDate > e.OpeningDate, QvMsgError, u"注册登记时间和开业时间检查错误。开业时间早于注册时间。",
+        {CmdTaxpayer});
+    add(e.ProfitYear > e.Year || (e.ProfitYear != 0 && YearStart(e.ProfitYear + 1) < e.OpeningDate), QvMsgError,
+        u"获利年度填写错误。获利年度大于当前汇算清缴年度或小于开业年度。未获利的企业请填写0。", {CmdTaxpayer, CmdDetails});
+    add(!IsCodeOf(GetAreaItems(), e.AreaCode), QvMsgError, u"合资区域填写错误，选择的合资区域不在相应的列表中。", {CmdDetails});
+    add(!IsCodeOf(GetTradeItems(), e.TradeCode), QvMsgError, u"经济行业填写错误，选择的经济行业不在标准的行业代码中。",
+        {CmdTaxpayer});
+    add(!IsCodeOf(GetEconomicItems(), e.EconomicType), QvMsgError,
+        u"经济类型填写错误，选择的经济类型不在标准的经济类型代码中。", {CmdTaxpayer});
+    add(e.Employees == 0, q, u"没有录入企业当年从业人员人数信息。", {CmdTaxpayer});
+    add(!e.RateSet, QvMsgError, u"没有设置相应的税率信息。", {CmdRates});
+    if (e.RateSet) {
+        const int offset = ReliefOffset(e);
+        add(offset >= 0 && (e.ProfitYear < e.Year - offset || e.ProfitYear > e.Year - offset + 1), QvMsgError,
+            u"通过当前所选的所得税优惠情况，当前的获利年度可能填写错误。", {CmdRates, CmdDetails});
+        const int code = e.ReductionCode.toInt();
+        add(offset < 0 && code >= 60 && code <= 69 && e.ProfitYear == 0, QvMsgError,
+            u"通过当前所选的所得税优惠情况，当前的获利年度信息填写错误。", {CmdRates, CmdDetails});
+        add(e.ReductionType != 0 && Trimmed(e.ApprovalText).isEmpty(), q,
+            u"当前选择享受税收优惠，没有录入相关的优惠批文信息。", {CmdRates});
+    }
+    add(e.EconomicType.startsWith(u'2') && !IsHongKongMacaoOrTaiwan(e.AreaCode), QvMsgError,
+        u"当前的外资区域信息和经济类型之间存在不匹配，２××系列的经济类型代码仅仅适用于港澳台企业。", {CmdDetails, CmdTaxpayer});
+    add(e.EconomicType.startsWith(u'3') && IsHongKongMacaoOrTaiwan(e.AreaCode), QvMsgError,
+        u"当前的外资区域信息和经济类型之间存在不匹配，３××系列的经济类型代码仅仅适用于非港澳台企业。", {CmdDetails, CmdTaxpayer});
+    return checks;
 }
-
-}  // namespace
 
 TRepEINFOData* EINFOOf(const TQvReportData* data)
 {
@@ -260,8 +497,10 @@ std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream
     const qint64 start = stream->pos();
     auto* info = static_cast<TRepEINFOData*>(data->Block);
     ReadEINFOBlock(stream, *info, version, start + size);
-    if (data->Declare)
+    if (data->Declare) {
         TakeDeclarationSettings(data, *info, true);
+        Recalculate(data);
+    }
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
@@ -273,12 +512,137 @@ std::int32_t TReportEINFO::SaveToStream(TQvReportData* data, QIODevice* stream, 
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
+void TReportEINFO::ShowReport(TQvReportData* data)
+{
+    TCustomReport::ShowReport(data);
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TActionItemList* toolbar = window && data->Active ? window->GetReportToolbarItems() : nullptr;
+    if (!toolbar)
+        return;
+    for (int command : {CmdTaxpayer, 0, CmdInvestors, CmdRates, 0})
+        toolbar->append(NewActionItem(command ? DeclareAction(data, command) : nullptr, 0));
+}
+
 void TReportEINFO::LoadBook(TQvReportData* data, TF1Book* book)
 {
     TCustomReport::LoadBook(data, book);
-    if (const TRepEINFOData* info = EINFOOf(data)) {
-        book->SetTextRC(4, 2, info->EnterpriseName);
-        book->SetTextRC(5, 2, info->TaxpayerId);
+    const TRepEINFOData* info = EINFOOf(data);
+    if (!book || !info)
+        return;
+    book->SetTextRC(NameRow, ValueColumn, info->EnterpriseName);
+    book->SetTextRC(IdRow, ValueColumn, info->TaxpayerId);
+    if (GetDeclareStatus(data->Declare) > QvStatusUndeclared)
+        book->SetNumberRC(DateRow, ValueColumn, data->Declare->DT);
+}
+
+void TReportEINFO::CreateActions(TQvReportData* data)
+{
+    TCustomReport::CreateActions(data);
+    if (!data || !data->Actions)
+        return;
+    for (int index : {ActTaxpayer, ActRates, ActInvestors}) {
+        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data,
+                                                   QKeySequence(), index, -1, true, false, true, false, QChar(),
+                                                   QString(), QString(), QString());
+        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
+    }
+}
+
+void TReportEINFO::ExecuteAction(TReportAction* sender)
+{
+    TCustomReport::ExecuteAction(sender);
+    TQvReportData* data = sender ? sender->ReportData : nullptr;
+    if (!data)
+        return;
+    switch (sender->ActionIndex) {
+    case ActTaxpayer:
+        if (TReportAction* edit = DeclareAction(data, CmdTaxpayer))
+            edit->Execute();
+        break;
+    case ActRates:
+        ConfigureRates(data);
+        break;
+    case ActInvestors:
+        ShowEnterpriseRegDetail(data);
+        break;
+    default:
+        break;
+    }
+}
+
+void TReportEINFO::ConfigureRates(TQvReportData* data)
+{
+    TRepEINFOData* info = EINFOOf(data);
+    if (!info)
+        return;
+    const bool editable = !IsReadOnly(data);
+    TRateSetting setting = RateSettingOf(*info);
+    if (!Fgn2004::ConfigureRates(setting, editable, 1) || IsReadOnly(data))
+        return;
+    const TRepEINFOData before = *info;
+    TakeRateSetting(*info, setting);
+    const bool changed = RateSettingText(RateSettingOf(before)) != RateSettingText(setting) ||
+                         RatesOf(before) != setting.Rates || !before.RateSet;
+    if (changed)
+        data->Declare->Modified = 1;
+    Recalculate(data);
+    // The shown report again, with the checks of the new rates.
+    IQvDeclare2* owner = OwnerDeclare();
+    if (TQvReportData* shown = owner ? owner->GetActiveReportData(data->Declare) : nullptr)
+        owner->ActivateReport(shown);
+}
+
+void TReportEINFO::ShowCellHelp(TQvReportData* data)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TF1Book* book = window ? window->GetReportBook() : nullptr;
+    if (!book)
+        return;
+    // The cover greets the user; a cell with a hint of its own adds it below.
+    window->ShowCellInfo(QString::fromUtf16(WelcomeRow) + CellHelpHtml(data, book->Col(), book->Row()));
+    ClearCellActionItem(window);
+}
+
+void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
+{
+    const TRepEINFOData* info = EINFOOf(data);
+    if (!info || !messages)
+        return;
+    for (const TEINFOCheck& check : CheckEINFO(*info, GetAreaMode(nullptr, data))) {
+        TReportExInfo* message = NewReportExInfo(nullptr, check.Kind, check.Text);
+        AddReportMessage(data, check.Kind, check.Text);
+        for (int command : check.Commands)
+            if (TReportAction* action = DeclareAction(data, command))
+                message->Actions.append(action);
+        messages->append(message);
+    }
+}
+
+void TReportEINFO::Recalculate(TQvReportData* data)
+{
+    const TRepEINFOData* info = EINFOOf(data);
+    if (!info || IsReadOnly(data))
+        return;
+    const std::array<double, 4> rates = RatesOf(*info);
+    const bool audit = IsConfirmed(data);
+    if (TQvReportData* a15 = FindReportData(data, IdA1500))
+        for (int line = 1; line <= 4; ++line)
+            a15->Report->SetFloat(a15, audit ? 2 : 1, line, rates[static_cast<size_t>(line - 1)]);
+    if (info->EnterpriseType == u"B") {
+        if (TQvReportData* formB = FindReportData(data, IdB0000)) {
+            const int lines[] = {8, 10, 13, 15};
+            for (size_t i = 0; i < 4; ++i)
+                formB->Report->SetFloat(formB, audit ? 3 : 2, lines[i], rates[i]);
+        }
+    }
+    TReportDataList branches;
+    GetReportDataList(data, IdA1001, &branches);
+    for (TQvReportData* record : std::as_const(branches)) {
+        if (ReadBranchIdentity(TBlockReport::BlockBytes(record)).TaxpayerId != info->TaxpayerId.left(StoredIdLength))
+            continue;
+        if (dynamic_cast<TBranchReport*>(record->Report))
+            PushToHeadOffice(record, *info);
+        record->Report->Recalculate(record);
     }
 }
 

@@ -1,18 +1,36 @@
-// The enterprise information page (EINFO, id -2): the taxpayer's registration data that every
-// report of the return and the declaration itself read. Its block is the interface of the
-// whole return; the page's dialogs and checks come with the schedules.
+// The enterprise information page (EINFO, id -2): the taxpayer's registration data, the
+// enterprise's classification, its income-tax rates and reliefs and its investors, which every
+// report of the return and the declaration itself read. Its block is the interface of the whole
+// return. The page's sheet is the cover; its data are edited in dialogs: the taxpayer editor, the
+// rate dialog, the investment composition dialog and the declaration's properties.
 #pragma once
 
+#include "FgnCommon.h"
 #include "FgnReports.h"
 
-#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 
 namespace Fgn2004 {
 
+// One investor of the enterprise.
+struct TOnePartner {
+    QString Name;
+    double Amount = 0;         // 投资金额, yuan
+    QString EconomicNature;    // 经济性质
+    QString CertificateKind;   // 证件种类
+    QString CertificateNumber;
+    QString AreaCode = QStringLiteral("000");  // country code
+    QString PostalAddress;
+    bool NaturalPerson = false;
+    bool StateInvestment = false;
+    bool Foreign = false;
+    bool operator==(const TOnePartner&) const = default;
+};
+
 struct TRepEINFOData {
-    QString TaxpayerId;
+    QString TaxpayerId;  // the whole id; the stream's fixed field holds its first 17 characters
     QString CollectionCode;
     QString ArchiveCode = QStringLiteral("0000000000");
     QString EnterpriseName;
@@ -57,7 +75,7 @@ struct TRepEINFOData {
     QString ApprovingAuthority, ApprovalNumber, BusinessScope, AccountingSystem;
     bool NonIndependent = false;
     double ReservedAmount = 0;
-    QByteArray Investors;  // the investor list as stored (count of bytes, then the records)
+    QList<TOnePartner> Investors;
 };
 
 // The four rates (enterprise applicable and actual, local applicable and actual) of an
@@ -65,14 +83,27 @@ struct TRepEINFOData {
 std::array<double, 4> DefaultRates(std::uint8_t areaMode);
 // The page's four rates in that order.
 std::array<double, 4> RatesOf(const TRepEINFOData& info);
+// The page's rate setting as the rate dialog edits it, and back (RateSet then true).
+TRateSetting RateSettingOf(const TRepEINFOData& info);
+void TakeRateSetting(TRepEINFOData& info, const TRateSetting& setting);
 
 // The block of a data stream written by `version`, and back; reading stops at `end` for the
-// parts that older versions lack.
+// parts that older versions lack and never reads past it.
 void WriteEINFOBlock(QIODevice* stream, const TRepEINFOData& info, std::int32_t version);
 void ReadEINFOBlock(QIODevice* stream, TRepEINFOData& info, std::int32_t version, qint64 end);
 
 // The page's record of an instance; null without one.
 TRepEINFOData* EINFOOf(const TQvReportData* data);
+
+// The check messages of the page, in their order: kind, text and the declaration commands that
+// go with each.
+struct TEINFOCheck {
+    std::uint8_t Kind;
+    QString Text;
+    QList<int> Commands;
+};
+// `areaMode` 2 (Shenzhen) makes the incompleteness doubts errors.
+QList<TEINFOCheck> CheckEINFO(const TRepEINFOData& info, std::uint8_t areaMode);
 
 class TReportEINFO : public TCustomReport {
 public:
@@ -84,7 +115,18 @@ public:
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
                                 std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    void ShowReport(TQvReportData* data) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void CreateActions(TQvReportData* data) override;
+    void ExecuteAction(TReportAction* sender) override;
+    void ShowCellHelp(TQvReportData* data) override;
+    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+    // Hands the rates to A15 and, for a B-type enterprise, to B0000, and the registration data
+    // and rate setting to the head office's establishment schedule.
+    void Recalculate(TQvReportData* data) override;
+
+private:
+    void ConfigureRates(TQvReportData* data);
 };
 
 }  // namespace Fgn2004

@@ -129,12 +129,31 @@ public:
     // The previous-version import into the interchange pair of `folder`.
     bool ImportOldData(const QString& files, const QString& folder);
 
+    // After another taxpayer's backup was restored: the declaration becomes this taxpayer's.
+    void AdoptTaxpayer(TDeclareRec* decl) override;
+
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
+    // What a status command changes, to be set back when the store refuses the change.
+    struct TStatusState {
+        std::int32_t Flags = 0;
+        double Declared = 0;
+        double Confirmed = 0;
+        double Changed = 0;
+        std::uint8_t Modified = 0;
+        std::uint8_t LockFlag = 0;
+        std::uint8_t Sequence = 0;
+        QByteArray Data;  // the data stream, when the command replaces the data
+    };
+    TStatusState StatusState(TDeclareRec* decl, bool withData);
+    // Stores the declaration after a status command changed it; when the store refuses, the
+    // declaration is set back to `before` and the user reads `failure` and why. Without a store
+    // there is nothing to do.
+    bool StoreStatus(TDeclareRec* decl, const TStatusState& before, const QString& failure);
     void CreateEditWindow(TDeclareRec* decl);
     bool StoreDeclaration(TDeclareRec* decl);
     void Reactivate(TDeclareRec* decl);

@@ -142,7 +142,7 @@ void TDeemedFormReport::LoadBook(TQvReportData* data, TF1Book* book)
             SetCellOpen(book, row, from.x(), false);
         }
     }
-    book->SetTextRC(6, 7, InvestAreaText(info));
+    ShowInvestArea(data, book, RemarkColumn);
     book->SetSelection(1, 1, 1, 1);
     book->SetModified(false);
 }

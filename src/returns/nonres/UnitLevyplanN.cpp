@@ -7,6 +7,7 @@
 #include "HelpArchive.h"
 #include "NonresDialogs.h"
 #include "DeclareStream.h"
+#include "F1Book.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
@@ -116,9 +117,27 @@ TDeclareInfoRec* InfoOf(const TDeclareRec* decl)
     return decl ? static_cast<TDeclareInfoRec*>(decl->PluginData) : nullptr;
 }
 
-QString InvestAreaText(const TDeclareInfoRec* info)
+void ShowInvestArea(const TQvReportData* data, TF1Book* book, int column)
 {
-    return !info || info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea);
+    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
+    if (!book || !info)
+        return;
+    const bool modified = book->Modified();
+    book->SetTextRC(6, column, info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea));
+    book->SetModified(modified);
+}
+
+bool IsRepeatedPage(const TQvReportData* data)
+{
+    if (!data || !data->Report || data->Report->GetCode() == 0 || !data->Declare || !data->Declare->ReportDataList)
+        return false;
+    for (const TQvReportData* other : *data->Declare->ReportDataList) {
+        if (other == data)
+            return false;
+        if (other->Report == data->Report)
+            return true;
+    }
+    return false;
 }
 
 bool IsNonresidentRegisterType(const QString& registerType)
@@ -478,6 +497,9 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     info->TaxpayerName = stored.TaxpayerName;
     info->HeaderText = stored.Text;
     ReadFramedBlocks(this, decl, stream, info->DataVersion);
+    for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
+        if (IsRepeatedPage(data))
+            data->Report->FreeReportData(data);
     info->DataVersion = Nonres::DataVersion;
     info->HeaderState = 0;
     if (!m_def.Quarterly)

@@ -128,9 +128,14 @@ double RoundFloat2(double value);
 // The data of a declaration; null while it is not loaded.
 TDeclareInfoRec* InfoOf(const TDeclareRec* decl);
 
-// The main investor's country or region as the forms show it (G6): code and name; empty when
-// none is set.
-QString InvestAreaText(const TDeclareInfoRec* info);
+// The main investor's country or region as the forms show it in their header (row 6, in the
+// form's last column `column`): code and name; empty when none is set. The book's modified flag
+// is kept.
+void ShowInvestArea(const TQvReportData* data, TF1Book* book, int column);
+
+// Whether the declaration holds an earlier page of the same report: a damaged stream may hold a
+// report's block twice, and a report has one page (blocks of unknown reports are all kept).
+bool IsRepeatedPage(const TQvReportData* data);
 
 // Whether a taxpayer of that registration type (ZCLX) files this return: types beginning with
 // 2 or 3 (enterprises with foreign investment and foreign enterprises).

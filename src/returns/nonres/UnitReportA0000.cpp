@@ -57,13 +57,7 @@ void TReportA0000::AfterCompute(TQvReportData* data)
 void TReportA0000::LoadBook(TQvReportData* data, TF1Book* book)
 {
     TFormReport::LoadBook(data, book);
-    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
-    if (!book || !info)
-        return;
-    const bool modified = book->Modified();
-    // The country or region of the main investor, code and name (G6).
-    book->SetTextRC(6, 7, InvestAreaText(info));
-    book->SetModified(modified);
+    ShowInvestArea(data, book, Form().Columns[RemarkColumn - 1].SheetColumn);
 }
 
 void TReportA0000::ShowReport(TQvReportData* data)

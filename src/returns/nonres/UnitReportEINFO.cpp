@@ -79,7 +79,9 @@ void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s, bool officeFlags
     WriteStreamString(s, info.TaxpayerId);
 }
 
-void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer, bool officeFlags)
+namespace {
+
+void ReadCoverFields(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer, bool officeFlags)
 {
     QByteArray bytes = block;
     QBuffer in(&bytes);
@@ -113,6 +115,34 @@ void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QStrin
     info.TaxpayerId = !wholeId.isEmpty() && wholeId.startsWith(storedId) ? wholeId : storedId;
 }
 
+QByteArray CoverBytes(const TDeclareInfoRec& info, bool officeFlags)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    WriteCoverBlock(info, &out, officeFlags);
+    return bytes;
+}
+
+}  // namespace
+
+void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QString& areaOfTaxpayer, bool officeFlags)
+{
+    ReadCoverFields(info, block, areaOfTaxpayer, officeFlags);
+    // A damaged block may hold what a save does not keep (texts ending in blanks or control
+    // characters, bytes that are no GBK text, texts cut inside a character): the record is taken
+    // as the next save stores it, so that loading that save gives this record again. A text only
+    // grows shorter each round, so a few rounds settle it.
+    QByteArray read = block;
+    for (int round = 0; round < 4; ++round) {
+        const QByteArray stored = CoverBytes(info, officeFlags);
+        if (stored == read)
+            break;
+        ReadCoverFields(info, stored, areaOfTaxpayer, officeFlags);
+        read = stored;
+    }
+}
+
 TReportEINFO::TReportEINFO(IQvReports* reports, int index) : TCustomReport(reports) { SetCodeIndex(index); }
 
 std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)
@@ -121,9 +151,10 @@ std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream
     if (!info || !stream)
         return 0;
     // An empty block (kept by an earlier version that held the cover as bytes) leaves the record
-    // as the stream's header gave it.
+    // as the stream's header gave it; so does a second cover of a damaged stream, which the
+    // declaration lets go (the record is the first cover's).
     const QByteArray block = stream->read(std::max(size, 0));
-    if (block.isEmpty())
+    if (block.isEmpty() || IsRepeatedPage(data))
         return 0;
     const TTaxpayerRec* taxpayer = data->Declare->Taxpayer;
     ReadCoverBlock(*info, block, taxpayer ? ParamText(taxpayer->Params, QStringLiteral("SZDQ")) : QString(),

@@ -14,12 +14,7 @@ constexpr int RemarkColumn = 3;
 void TReportA0A01::LoadBook(TQvReportData* data, TF1Book* book)
 {
     TFormReport::LoadBook(data, book);
-    const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
-    if (!book || !info)
-        return;
-    const bool modified = book->Modified();
-    book->SetTextRC(6, 7, InvestAreaText(info));
-    book->SetModified(modified);
+    ShowInvestArea(data, book, Form().Columns[RemarkColumn - 1].SheetColumn);
 }
 
 std::int32_t TReportA0A01::WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t reserved)

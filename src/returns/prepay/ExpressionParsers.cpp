@@ -18,6 +18,7 @@ const QString InvalidOperator = QStringLiteral("Invalid operator: ");
 const QString ZeroDivide = QStringLiteral("Floating point division by zero");
 const QString InvalidOperation = QStringLiteral("Invalid floating point operation");
 const QString Overflow = QStringLiteral("Floating point overflow");
+const QString TooDeep = QStringLiteral("公式嵌套太深（最多 %1 层）").arg(MaxExpressionDepth);
 
 // A syntax error on its way out of the recursive descent; it never leaves this unit.
 struct TParseFailure {
@@ -61,7 +62,21 @@ TValue Logarithm(long double x)
 // unreduced; the formula language counts those as 0.
 constexpr long double TrigLimit = 9223372036854775808.0L;
 
+// The operators of a chain: left-associative, each node's left operand the chain before it.
+bool IsChainOperator(TOperator op)
+{
+    return op == TOperator::opPlus || op == TOperator::opMinus || op == TOperator::opMul || op == TOperator::opDiv;
+}
+
 }  // namespace
+
+TExpUnit::~TExpUnit()
+{
+    // Each node of the spine is unlinked before it goes, so none frees a long spine below it.
+    std::unique_ptr<TExpUnit> next = std::move(Left);
+    while (next)
+        next = std::move(next->Left);
+}
 
 TExpParser::TExpParser(const QString& text) { SetExpression(text); }
 
@@ -75,6 +90,7 @@ bool TExpParser::SetExpression(const QString& text)
     m_expression = text;
     m_bytes = GbkEncode(text);
     m_position = 0;
+    m_depth = 0;
     if (text.isEmpty())
         return true;
     try {
@@ -222,6 +238,14 @@ std::unique_ptr<TExpUnit> TExpParser::ParseTerm()
 
 std::unique_ptr<TExpUnit> TExpParser::ParseFactor()
 {
+    // Every nesting (a parenthesis, a function's argument, a power's exponent) passes here.
+    struct TNesting {
+        int& Depth;
+        explicit TNesting(int& depth) : Depth(++depth) {}
+        ~TNesting() { --Depth; }
+    } nesting(m_depth);
+    if (m_depth > MaxExpressionDepth)
+        throw TParseFailure{TooDeep};
     std::unique_ptr<TExpUnit> node;
     const TToken token = NextToken();
     if (token == TToken::Name) {
@@ -273,17 +297,34 @@ namespace {
 
 TValue EvaluateNode(const TExpUnit* node, const QList<QString>& values);
 
-// Evaluates both operands (left first) and combines them.
-template <class F>
-TValue Binary(const TExpUnit* node, const QList<QString>& values, F combine)
+TValue Combine(TOperator op, long double a, long double b)
 {
-    const TValue left = EvaluateNode(node->Left.get(), values);
-    if (!left.Ok)
-        return left;
-    const TValue right = EvaluateNode(node->Right.get(), values);
-    if (!right.Ok)
-        return right;
-    return combine(left.Number, right.Number);
+    switch (op) {
+    case TOperator::opPlus: return Checked(a + b);
+    case TOperator::opMinus: return Checked(a - b);
+    case TOperator::opMul: return Checked(a * b);
+    default:
+        if (b == 0)
+            return Fault(a == 0 ? InvalidOperation : ZeroDivide);
+        return Checked(a / b);
+    }
+}
+
+// A chain "a+b-c*d..." is a left spine of operator nodes: its first operand is found by walking
+// down the spine, then each operator takes its right operand in turn (left before right).
+TValue EvaluateChain(const TExpUnit* node, const QList<QString>& values)
+{
+    QList<const TExpUnit*> spine;
+    for (; node && IsChainOperator(node->Op); node = node->Left.get())
+        spine.append(node);
+    TValue value = EvaluateNode(node, values);
+    for (auto it = spine.crbegin(); it != spine.crend() && value.Ok; ++it) {
+        const TValue right = EvaluateNode((*it)->Right.get(), values);
+        if (!right.Ok)
+            return right;
+        value = Combine((*it)->Op, value.Number, right.Number);
+    }
+    return value;
 }
 
 TValue EvaluateNode(const TExpUnit* node, const QList<QString>& values)
@@ -300,16 +341,9 @@ TValue EvaluateNode(const TExpUnit* node, const QList<QString>& values)
             return Fault(QStringLiteral("'%1' is not a valid integer value").arg(node->Text));
         return TValue{true, StrToFloatDef(values.value(index)), QString()};
     }
+    if (IsChainOperator(node->Op))
+        return EvaluateChain(node, values);
     switch (node->Op) {
-    case opPlus: return Binary(node, values, [](long double a, long double b) { return Checked(a + b); });
-    case opMinus: return Binary(node, values, [](long double a, long double b) { return Checked(a - b); });
-    case opMul: return Binary(node, values, [](long double a, long double b) { return Checked(a * b); });
-    case opDiv:
-        return Binary(node, values, [](long double a, long double b) {
-            if (b == 0)
-                return Fault(a == 0 ? InvalidOperation : ZeroDivide);
-            return Checked(a / b);
-        });
     case opPower: {
         // The exponent first, then the base: the power is taken through the logarithm.
         const TValue exponent = EvaluateNode(node->Right.get(), values);

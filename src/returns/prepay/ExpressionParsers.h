@@ -15,7 +15,9 @@
 //
 // Errors are values: a text that does not parse keeps its message, and a formula that faults
 // (division by zero, a logarithm or root of a number out of its domain, an overflow) yields no
-// number; neither ever throws or traps.
+// number; neither ever throws or traps. Nesting (parentheses, function arguments, powers) deeper
+// than MaxExpressionDepth is refused as a syntax error; a chain of "+", "-", "*" and "/" may be
+// of any length, since it is parsed, evaluated and freed as a loop.
 #pragma once
 
 #include <QByteArray>
@@ -30,9 +32,18 @@ enum class TOperator : std::uint8_t {
     opAbs, opInc, opDec, opCos, opSin, opExp, opLn, opSqr, opSqrt, opSign,
 };
 
+// The deepest nesting of parentheses, function arguments and powers a formula may have.
+inline constexpr int MaxExpressionDepth = 200;
+
 // One node of a parsed formula. Binary operators use both children, the sign and the functions
 // only Left.
 struct TExpUnit {
+    TExpUnit() = default;
+    // Frees a long chain of operators (a deep left spine) as a loop, not by recursion.
+    ~TExpUnit();
+    TExpUnit(const TExpUnit&) = delete;
+    TExpUnit& operator=(const TExpUnit&) = delete;
+
     TOperator Op = TOperator::opNone;
     // The literal of a constant, the index of a variable, the sign of an operator, the name of a
     // function as written.
@@ -93,6 +104,7 @@ private:
     QString m_parseError;
     QByteArray m_bytes;  // the expression as GBK bytes, scanned by the parser
     int m_position = 0;
+    int m_depth = 0;  // the nesting being parsed
     std::unique_ptr<TExpUnit> m_root;
     QList<TVariable> m_variables;
 };

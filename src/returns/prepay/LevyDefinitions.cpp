@@ -24,6 +24,13 @@ bool SplitFormulaLine(const QString& line, QString& target, QString& expression)
     return !target.isEmpty() && !expression.isEmpty();
 }
 
+QString FormulaLineForMessage(const QString& line)
+{
+    constexpr qsizetype Shown = 80;
+    const QString trimmed = line.trimmed();
+    return trimmed.size() <= Shown ? trimmed : trimmed.left(Shown) + QStringLiteral("…");
+}
+
 std::unique_ptr<TDefinitions> TDefinitions::Load(const QString& fileName, QString* error)
 {
     QFile file(fileName);
@@ -65,7 +72,7 @@ std::unique_ptr<TDefinitions> TDefinitions::Parse(const QByteArray& bytes, const
         if (!SplitFormulaLine(line, target, expression))
             continue;
         if (!parser.SetExpression(expression))
-            return fail(QStringLiteral("公式“%1”无法解析（%2）。").arg(line.trimmed(), parser.ParseError()));
+            return fail(QStringLiteral("公式“%1”无法解析（%2）。").arg(FormulaLineForMessage(line), parser.ParseError()));
     }
     return definitions;
 }

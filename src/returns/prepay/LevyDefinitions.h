@@ -41,5 +41,7 @@ private:
 
 // A formula line split at its first "=": false for a line with an empty target or expression.
 bool SplitFormulaLine(const QString& line, QString& target, QString& expression);
+// A formula line as a message names it: trimmed, and a long one cut with "…".
+QString FormulaLineForMessage(const QString& line);
 
 }  // namespace Levyplan

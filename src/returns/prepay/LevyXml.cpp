@@ -195,6 +195,8 @@ QByteArray DeclaredEncoding(const QByteArray& bytes)
     return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
 }
 
+QByteArray WrittenBytes(const TXmlDocument& document) { return document.Serialize("GB2312"); }
+
 TXmlDocument ParseDocument(const QByteArray& bytes, QString* error)
 {
     const QByteArray declared = DeclaredEncoding(bytes);

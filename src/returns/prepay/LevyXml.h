@@ -57,6 +57,8 @@ void Remove(TXmlNode node);
 
 // The declared encoding of an XML text's prolog, lower case; empty when none is declared.
 QByteArray DeclaredEncoding(const QByteArray& bytes);
+// A declaration document as it is stored and exported: GB2312, compact.
+QByteArray WrittenBytes(const TXmlDocument& document);
 // Parses a document: a text declared GB2312 or GBK is read as GBK (the superset in which the
 // program has always written it), any other by its declaration.
 TXmlDocument ParseDocument(const QByteArray& bytes, QString* error);

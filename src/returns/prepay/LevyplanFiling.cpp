@@ -191,13 +191,9 @@ bool TCustomDeclare::ExportTo(TDeclareRec* decl, const QString& fileName, QStrin
 
 bool TCustomDeclare::ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QByteArray bytes;
+    if (!ReadFileBounded(fileName, MaxDocumentFileSize, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
     // A document of another kind of declaration would bring reports this one cannot have.
     const TXmlDocument probe = LevyXml::ParseDocument(bytes, nullptr);
     const int kind = LevyXml::Integer(probe.Root(), "Id");
@@ -206,11 +202,8 @@ bool TCustomDeclare::ImportFrom(TDeclareRec* decl, const QString& fileName, QStr
             *error = QStringLiteral("该文件是其他种类申报（%1）的数据，不能导入到当前申报（%2）。").arg(kind).arg(m_code);
         return false;
     }
-    if (!LoadDocument(decl, bytes)) {
-        if (error)
-            *error = QStringLiteral("无法读取数据, 请检查文件内容。");
+    if (!LoadDocument(decl, bytes, error))
         return false;
-    }
     decl->Modified = 1;
     UpdateWindow(decl);
     return true;

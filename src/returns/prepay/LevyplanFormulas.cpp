@@ -66,7 +66,7 @@ public:
                 expression = QStringLiteral("1100!G17/12");
             if (!m_parser.SetExpression(expression)) {
                 m_failed = true;
-                ShowErrorMessage(DialogParent(), QStringLiteral("公式“%1”有误：%2").arg(line.trimmed(), m_parser.ParseError()));
+                ShowErrorMessage(DialogParent(), QStringLiteral("公式“%1”有误：%2").arg(FormulaLineForMessage(line), m_parser.ParseError()));
                 return;
             }
             if (!changedName.isEmpty() && m_parser.IndexOfVariable(changedName) < 0)

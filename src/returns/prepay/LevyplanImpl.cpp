@@ -173,14 +173,23 @@ std::int32_t TCustomDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream
     return LoadDocument(decl, bytes) ? static_cast<std::int32_t>(bytes.size()) : 0;
 }
 
-bool TCustomDeclare::LoadDocument(TDeclareRec* decl, const QByteArray& bytes)
+bool TCustomDeclare::LoadDocument(TDeclareRec* decl, const QByteArray& bytes, QString* error)
 {
-    QString error;
-    TXmlDocument document = LevyXml::ParseDocument(bytes, &error);
+    TXmlDocument document = LevyXml::ParseDocument(bytes, nullptr);
     TXmlNode root = document.Root();
     if (!root || !QvXml::Name(root).startsWith(QStringLiteral("Levyplan")) ||
-        !LevyXml::Child(root, QStringLiteral("Report")))
+        !LevyXml::Child(root, QStringLiteral("Report"))) {
+        if (error)
+            *error = QStringLiteral("无法读取数据, 请检查文件内容。");
         return false;
+    }
+    // Texts the encoding lacks are written as character references, but names cannot be: a
+    // document whose names GB2312 cannot hold would be saved in a form that never reads again.
+    if (LevyXml::ParseDocument(LevyXml::WrittenBytes(document), nullptr).IsNull()) {
+        if (error)
+            *error = QStringLiteral("无法读取数据：其中的元素或属性名称含有 GB2312 编码以外的字符，保存后将无法再次读取。");
+        return false;
+    }
     NewDocument(decl);
     DataOf(decl)->Document = std::move(document);
     root = DataOf(decl)->Document.Root();
@@ -208,7 +217,7 @@ bool TCustomDeclare::LoadDocument(TDeclareRec* decl, const QByteArray& bytes)
 QByteArray TCustomDeclare::DocumentBytes(const TDeclareRec* decl) const
 {
     TDeclareDataRec* data = DataOf(decl);
-    return data ? data->Document.Serialize("GB2312") : QByteArray();
+    return data ? LevyXml::WrittenBytes(data->Document) : QByteArray();
 }
 
 std::int32_t TCustomDeclare::SaveToStream(TDeclareRec* decl, QIODevice* stream)
@@ -381,7 +390,8 @@ void TCustomDeclare::StartEdit(TDeclareRec* decl, QString& editString, bool& can
 void TCustomDeclare::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
 {
     TVatReportData* active = VatData(GetActiveReportData(decl));
-    if (!active)
+    // A value the window refused (a date it cannot read) stays in the cell's editor.
+    if (!active || cancel)
         return;
     active->Report->EndEdit(active, editString, cancel);
     if (cancel)

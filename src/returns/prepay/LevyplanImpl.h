@@ -32,6 +32,9 @@ namespace Levyplan {
 
 inline constexpr int DeclareCommandCount = 20;
 inline constexpr int DocumentVersion = 100;
+// A declaration document of a few reports takes some kilobytes; a file the user imports may not
+// be larger than this.
+inline constexpr qint64 MaxDocumentFileSize = qint64(16) << 20;
 
 // Command numbers of a declaration (its TReportAction's ActionIndex).
 enum TDeclareCommand {
@@ -185,9 +188,9 @@ protected:
     void* FindInterface(const QUuid& iid) override;
 
 private:
-    // Loads a document's bytes as the declaration's data; false (nothing changed) when they do
-    // not hold a declaration document.
-    bool LoadDocument(TDeclareRec* decl, const QByteArray& bytes);
+    // Loads a document's bytes as the declaration's data; false (nothing changed, the reason in
+    // *error) when they do not hold a declaration document that can be saved and read again.
+    bool LoadDocument(TDeclareRec* decl, const QByteArray& bytes, QString* error = nullptr);
 
     IQvDeclares* m_declares = nullptr;
     std::int32_t m_code = 0;

@@ -459,7 +459,6 @@ void TCustomReport::StartEdit(TQvReportData* data, QString&, bool& cancel)
 
 void TCustomReport::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
 {
-    cancel = false;
     // A cell formatted as text keeps what was typed as text (identification numbers are digits).
     TF1Book* book = WindowBook(data);
     if (book && !editString.isEmpty() && !editString.startsWith(u'\'') &&

@@ -3,11 +3,8 @@
 #include "QvDate.h"
 #include "QvParamValues.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
@@ -26,21 +23,14 @@ void SetPropertyIfPresent(QWidget* editor, const char* name, const QVariant& val
         editor->setProperty(name, value);
 }
 
-// A date editor without a date shows nothing: its lowest date stands for "not set". Its calendar
-// opens on the current month rather than on that date.
-const QDate UnsetDate(1752, 9, 14);
-
-class TUnsetDateCalendar : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto* calendar = qobject_cast<QCalendarWidget*>(watched); calendar && calendar->selectedDate() <= UnsetDate)
-                calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
-        return false;
-    }
-};
+// The date field (QvDateField.h) of a date parameter: a line edit with a `date` property, used
+// through Qt's classes since each module has its own copy of the shared units.
+constexpr char DateFieldProperty[] = "date";
+QLineEdit* DateFieldOf(QWidget* editor)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    return line && line->metaObject()->indexOfProperty(DateFieldProperty) >= 0 ? line : nullptr;
+}
 
 // Stores an edited value; a value equal to the default is cleared so that the parameter
 // follows its default.
@@ -89,7 +79,7 @@ QString TStdParamParser::GetEditorClassName()
     case QvParamString: return QStringLiteral("QLineEdit");
     case QvParamBoolean: return QStringLiteral("QComboBox");
     case QvParamFloat: return QStringLiteral("QDoubleSpinBox");
-    case QvParamDatetime: return QStringLiteral("QDateEdit");
+    case QvParamDatetime: return QStringLiteral("TDateField");
     default: return QString();
     }
 }
@@ -144,17 +134,10 @@ std::int32_t TStdParamParser::InitEditor(QWidget* editor)
         }
         break;
     case QvParamDatetime:
-        if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            date->setCalendarPopup(true);
-            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            date->setMinimumDate(UnsetDate);
-            date->setSpecialValueText(QStringLiteral(" "));
-            date->setDateTime(QDateTime(UnsetDate, QTime(0, 0)));
-            if (QCalendarWidget* calendar = date->calendarWidget())
-                calendar->installEventFilter(new TUnsetDateCalendar(date));
-            QObject::connect(date, &QDateTimeEdit::dateTimeChanged, date,
-                             [date] { date->setProperty(QvDateChangedProperty, true); });
-            date->setProperty(QvDateChangedProperty, false);
+        if (auto* field = DateFieldOf(editor)) {
+            QObject::connect(field, &QLineEdit::textEdited, field,
+                             [field] { field->setProperty(QvDateChangedProperty, true); });
+            field->setProperty(QvDateChangedProperty, false);
         }
         break;
     default:
@@ -189,12 +172,10 @@ bool TStdParamParser::LoadEditor(QWidget* editor, TParamItem* param)
             spin->setValue(value.toDouble());
         return true;
     case QvParamDatetime:
-        if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        if (auto* field = DateFieldOf(editor)) {
             double serial = 0;
-            date->setDateTime(QDateTime(UnsetDate, QTime(0, 0)));
-            if (DateSerialOf(value, &serial))
-                date->setDateTime(SerialToDateTime(serial));
-            date->setProperty(QvDateChangedProperty, false);
+            field->setProperty(DateFieldProperty, DateSerialOf(value, &serial) ? SerialToDate(serial) : QDate());
+            field->setProperty(QvDateChangedProperty, false);
         }
         return true;
     default:
@@ -226,9 +207,13 @@ bool TStdParamParser::SaveEditor(QWidget* editor, TParamItem* param)
             StoreValue(param, spin->value());
         break;
     case QvParamDatetime:
-        if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            if (date->property(QvDateChangedProperty).toBool() && date->date() > UnsetDate)
-                StoreValue(param, DateTimeToSerial(date->dateTime()));
+        if (auto* field = DateFieldOf(editor); field && field->property(QvDateChangedProperty).toBool()) {
+            const QDate date = field->property(DateFieldProperty).toDate();
+            // An emptied field leaves the date unset; a text that is no date changes nothing.
+            if (date.isValid())
+                StoreValue(param, DateToSerial(date));
+            else if (field->text().trimmed().isEmpty())
+                StoreValue(param, QVariant());
         }
         break;
     default:

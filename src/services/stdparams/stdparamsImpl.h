@@ -1,11 +1,12 @@
 // The standard parameter parsers, one per data type: display text of a value, and loading and
-// saving a value through a Qt editor widget of the class the parser names.
+// saving a value through a Qt editor widget of the class the parser names (a date parameter's is
+// the shared date field, reached through its `date` property and its QLineEdit base).
 #pragma once
 
 #include "QvlObj.h"
 
-// The date editor's changed flag: a property of the editor set whenever its date changes,
-// cleared by LoadEditor; SaveEditor stores the date only while it is set.
+// The date field's changed flag: a property of the editor set whenever the user types into it or
+// picks a date, cleared by LoadEditor; SaveEditor stores the date only while it is set.
 inline constexpr char QvDateChangedProperty[] = "qvDateChanged";
 
 class TStdParamParser : public TQvInterfacedObject, public IQvParamParser {

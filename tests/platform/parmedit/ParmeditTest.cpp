@@ -1,3 +1,4 @@
+#include "QvDate.h"
 #include "QvModules.h"
 #include "TestFramer.h"
 #include "TestUtil.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -191,6 +193,59 @@ TEST_F(ParmeditTest, ConfirmingChecksRequiredFieldsAndTheIdentificationNumber)
             EXPECT_EQ(m_params->GetValueText(QStringLiteral("CYRS")), QStringLiteral("36"));
             // Untouched dates stay empty.
             EXPECT_EQ(m_params->GetValueText(QStringLiteral("KYRQ")), QString());
+        }
+    }
+}
+
+TEST_F(ParmeditTest, DatesAreTypedInTheUsualFormsAndATextThatIsNoDateIsRefused)
+{
+    const struct {
+        const char* typed;
+        const char* shown;     // after leaving the field
+        const char* message;   // empty: accepted
+    } cases[] = {
+        {"2005-03-18", "2005-03-18", ""},
+        {"2005/3/18", "2005-03-18", ""},
+        {"20050318", "2005-03-18", ""},
+        {"2005-13-45", "2005-13-45", "“开业日期”的“2005-13-45”不是有效的日期，请按照〔　"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.typed);
+        SetValue("NSRMC", QStringLiteral("甲公司"));
+        SetValue("NSRSBH", QStringLiteral("110108600012345"));
+        ClearShownMessages();
+        QString shown;
+        QStringList afterOk;
+        WhenModal([&](QDialog* dialog) {
+            auto* pages = dialog->findChild<QTabWidget*>();
+            auto* date = EditorOf<QLineEdit>(dialog, "KYRQ");
+            ASSERT_TRUE(pages && date);
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->widget(i)->isAncestorOf(date))
+                    pages->setCurrentIndex(i);
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            date->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([date] { return date->hasFocus(); }));
+            date->selectAll();  // what the field shows is typed over
+            QTest::keyClicks(date, QString::fromLatin1(test.typed));
+            QTest::keyClick(date, Qt::Key_Tab);  // on to the next field
+            shown = date->text();
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            afterOk = ShownMessages();
+        });
+        const bool confirmed = EditAsHost();
+        EXPECT_EQ(shown, QLatin1String(test.shown));
+        if (*test.message) {
+            EXPECT_FALSE(confirmed);
+            ASSERT_EQ(afterOk.size(), 1);
+            EXPECT_TRUE(afterOk.first().startsWith(QString::fromUtf8(test.message))) << afterOk.first().toStdString();
+            EXPECT_EQ(m_params->FindItem(QStringLiteral("KYRQ"))->Value.toDouble(), DateToSerial(QDate(2005, 3, 18)))
+                << "the date stored before stays";
+        } else {
+            EXPECT_TRUE(confirmed);
+            EXPECT_TRUE(afterOk.isEmpty()) << afterOk.join(u'\n').toStdString();
+            EXPECT_EQ(m_params->FindItem(QStringLiteral("KYRQ"))->Value.toDouble(), DateToSerial(QDate(2005, 3, 18)));
         }
     }
 }

@@ -247,6 +247,28 @@ TEST_F(FormulaEval, IntAndModIgnoreBinaryNoise)
         CheckEval(c);
 }
 
+// Whole numbers carry no binary noise: beyond 15 digits they still compare, add and divide
+// exactly, and a remainder lies from 0 up to the divisor, on the divisor's side of 0.
+TEST_F(FormulaEval, WholeNumbersStayExactBeyondFifteenDigits)
+{
+    const TEvalCase cases[] = {
+        {"MOD(1E15,7)", 6.0},
+        {"MOD(1E20,3)", 1.0},                // 10^20 is held exactly
+        {"MOD(2^53+1,2)", 0.0},              // 2^53+1 is held as 2^53
+        {"MOD(-1E15,7)", 1.0},
+        {"MOD(1E15,-7)", -1.0},
+        {"MOD(-1E-20,1)", 0.0},              // not 1: never the divisor itself
+        {"1E15+1=1E15", false},
+        {"1E15+1>1E15", true},
+        {"1E15+1-1E15", 1.0},
+        {"2^53-1<>2^53", true},
+        {"-1E16=-1E16-2", false},
+        {"(1E15+1)*1=1E15+1", true},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+}
+
 // COUNT counts the numbers of the whole range; other aggregates give the first error of the range
 // read row by row.
 TEST(Recalculation, RangesAreReadRowByRowAndCountSeesEveryNumber)
@@ -368,6 +390,29 @@ TEST_F(FormulaEval, ErrorLiteralsEndWhereTheirTextEnds)
         CheckEval(c);
     ASSERT_TRUE(book.SetFormulaRC(10, 10, QStringLiteral("#N/A/2")));
     EXPECT_EQ(book.FormulaRC(10, 10), QStringLiteral("#N/A/2"));
+}
+
+// Input methods type the full-width forms of digits, letters and signs: outside quoted texts they
+// read as ASCII, and the formula keeps its ASCII text. No other digit is a number.
+TEST_F(FormulaEval, FullWidthFormsReadAsAscii)
+{
+    const TEvalCase cases[] = {
+        {"＝１２＋１", 13.0},
+        {"１．５＊２－Ａ１", 2.0},
+        {"ＳＵＭ（Ａ１：Ａ３）　＞　５", true},
+        {"１Ｅ３", 1000.0},
+        {"＂１２＂＆\"＂\"", QStringLiteral("１２＂")},   // inside quotes as typed
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+    ASSERT_TRUE(book.SetFormulaRC(10, 10, QStringLiteral("＝１２＋ａ１")));
+    EXPECT_EQ(book.FormulaRC(10, 10), QStringLiteral("12+A1"));
+    for (const char16_t* other : {u"=١٢+1", u"=१२", u"=1٢"}) {
+        SCOPED_TRACE(QString::fromUtf16(other).toStdString());
+        EXPECT_FALSE(book.SetFormulaRC(10, 11, QString::fromUtf16(other)));
+        EXPECT_TRUE(book.LastError().contains(QStringLiteral("无法识别的字符"))) << book.LastError().toStdString();
+    }
+    EXPECT_EQ(book.TypeRC(10, 11), F1TypeEmpty);
 }
 
 // IF and IFERROR take only the branch they need; what they give may be a reference.

@@ -25,17 +25,10 @@
 
 namespace {
 
-// The text of a PDF, one string per page (pdftotext; compatibility forms of CJK characters that
-// the extraction yields are folded back).
+// The text of a PDF, one string per page.
 QStringList PdfPages(const QString& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput())
-                            .normalized(QString::NormalizationForm_KC)
-                            .split(u'\f');
+    QStringList pages = PdfText(pdf).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -256,6 +249,100 @@ TEST(SheetPrint, PagesDrawIntoAnyPainterOnePageAtATime)
     EXPECT_EQ(small.pixelColor(300, 500), QColor(Qt::white)); // outside the rectangle
 }
 
+// CJK fonts draw many ideographs with the glyph of a radical (人 and ⼈, 民 and ⺠): the PDF's
+// text, copied or searched, gives the ideographs shown, in the simplified forms the cells hold.
+TEST(SheetPrint, PdfTextGivesTheIdeographsShownNotRadicals)
+{
+    TF1Book book;
+    const QString lines[] = {QStringLiteral("中华人民共和国企业所得税年度纳税申报表"), QStringLiteral("金额单位：人民币元"),
+                             QStringLiteral("一二三 入 大 小 山 日 月 水 火 土 言 金 长 见 龟 齐 门 户 走 非")};
+    book.SetColWidthTwips(1, 9000);
+    for (int row = 1; row <= 3; ++row)
+        book.SetTextRC(row, 1, lines[row - 1]);
+    book.SetTextRC(4, 1, QStringLiteral("人民"));
+    TF1CellFormat bold;
+    bold.SetFontBold(true);
+    book.SetSelection(4, 1, 4, 1);
+    book.SetCellFormat(bold);
+    const QString pdf = TestOutputPath(QStringLiteral("sheet-ideographs.pdf"));
+    QFile::remove(pdf);
+    ASSERT_TRUE(PrintToPdf(book, pdf));
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_TRUE(pages[0].contains(line)) << pages[0].toStdString();
+    EXPECT_EQ(pages[0].count(QStringLiteral("人民")), 3);
+    for (const char32_t c : pages[0].toUcs4())
+        EXPECT_FALSE((c >= 0x2E80 && c <= 0x2EFF) || (c >= 0x2F00 && c <= 0x2FDF)) << std::hex << uint(c);
+}
+
+// The lines of text drawn in a rectangle of an image: runs of pixel rows that hold ink.
+int InkLines(const QImage& image, const QRect& rect)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        bool ink = false;
+        for (int x = rect.left(); x <= rect.right() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        lines += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    return lines;
+}
+
+// A caption in a cell that wraps breaks into the same lines on paper as on the screen: at the
+// usual sizes of the forms, in columns a little wider and a little narrower than the caption.
+TEST(SheetPrint, WrappedCaptionsBreakOnPaperAsOnTheScreen)
+{
+    TF1Book book;
+    const QString tail = QStringLiteral("二三四五六七八九十");
+    const QString heads = QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥金木水火土日月星风云雷电山川河海江湖松竹梅兰春夏秋冬东南西北");
+    const double sizes[] = {9, 10, 10.5, 11, 12, 14, 16};
+    const int deltas[] = {-30, -10, -3, 0, 3, 10, 30}; // twips beside the caption's own width
+    struct TCase {
+        double Size;
+        int Delta;
+        QString Text;
+    };
+    std::vector<TCase> cases;
+    book.SetRowHeight(1, 16 * 20 * 3);
+    for (const double size : sizes) {
+        for (const int delta : deltas) {
+            const int col = int(cases.size()) + 1;
+            cases.push_back({size, delta, heads[col - 1] + tail});
+            TF1CellFormat format;
+            format.SetWordWrap(true);
+            format.SetFontSize(size);
+            format.SetAlignVertical(F1VAlignTop);
+            book.SetSelection(1, col, 1, col);
+            book.SetCellFormat(format);
+            book.SetTextRC(1, col, cases.back().Text);
+            book.SetColWidthTwips(col, 60 + int(10 * size * 20) + delta);
+        }
+    }
+    TF1View view(&book);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    book.SetShowSelections(F1Off);
+    const QRect sheet = view.RangeToPixelsEx(1, 1, 1, int(cases.size()));
+    view.resize(sheet.right() + 10, sheet.bottom() + 10);
+    const QImage screen = view.grab().toImage();
+    const QString pdf = TestOutputPath(QStringLiteral("sheet-wrapped-captions.pdf"));
+    QFile::remove(pdf);
+    ASSERT_TRUE(PrintToPdf(book, pdf));
+    const QStringList printedLines = PdfText(pdf).split(u'\n');
+    for (int col = 1; col <= int(cases.size()); ++col) {
+        const TCase& c = cases[col - 1];
+        SCOPED_TRACE(QStringLiteral("%1 pt, %2 twips").arg(c.Size).arg(c.Delta).toStdString());
+        const QRect cell = view.RangeToPixelsEx(1, col, 1, col).adjusted(2, 2, -2, -2);
+        const int onScreen = InkLines(screen, cell);
+        const bool oneLineOnPaper = std::any_of(printedLines.begin(), printedLines.end(),
+                                                [&](const QString& line) { return line.contains(c.Text); });
+        ASSERT_GE(onScreen, 1);
+        EXPECT_EQ(onScreen == 1, oneLineOnPaper) << onScreen << " lines on the screen";
+    }
+}
+
 TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
 {
     TF1Book book;
@@ -281,11 +368,12 @@ TEST(SheetPrint, UnwritablePdfAndCancelledDialogsReportFailure)
 
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed; printing without a printer is not tried";
+    // Without a printer a save dialog asks for a PDF file; cancelling it prints nothing, quietly.
     AutoAnswerMessages(QMessageBox::Ok);
     ClearShownMessages();
+    rejectDialog();
     EXPECT_FALSE(FilePrint(book, false));
-    ASSERT_EQ(ShownMessages().size(), 1);
-    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("没有可以使用的打印机")));
+    EXPECT_TRUE(ShownMessages().isEmpty());
 }
 
 TEST(SheetPrint, PageSetupDialogWritesWhatTheUserChoseAndKeepsTheRest)

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,52 @@ TEST_F(ViewTest, OpenCellTakesTypingDeleteAndPaste)
     Key(&view, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("收入\n"));
     EXPECT_EQ(book.TypeRC(3, 3), F1TypeEmpty);
+}
+
+// A Chinese input method in full-width mode commits "１２３．５": it is the amount 123.5, and a
+// formula typed so computes. A digit of another script is refused with the reason, the cell stays
+// in edit with what was typed, and nothing is stored.
+TEST_F(ViewTest, FullWidthDigitsFromAnInputMethodReadAsDigits)
+{
+    auto commit = [this](const QString& text) {
+        QInputMethodEvent composed(QString(), {});
+        composed.setCommitString(text);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &view, &composed);
+    };
+    view.activateWindow();
+    view.setFocus();
+    const struct {
+        const char16_t* Typed;
+        int Type;
+        const char16_t* Shown;
+    } cases[] = {
+        {u"１２３．５", F1TypeNumber, u"123.5"},
+        {u"－１，２３４", F1TypeNumber, u"-1234"},
+        {u"＝１２＋１", -F1TypeNumber, u"13"},
+        {u"ＡＢ１２", F1TypeText, u"ＡＢ１２"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Typed).toStdString());
+        book.SetActiveCell(2, 3);
+        commit(QString::fromUtf16(c.Typed));
+        ASSERT_TRUE(book.IsEditing());
+        Enter(view);
+        EXPECT_FALSE(book.IsEditing());
+        EXPECT_EQ(book.TypeRC(2, 3), c.Type);
+        EXPECT_EQ(book.TextRC(2, 3), QString::fromUtf16(c.Shown));
+    }
+    EXPECT_EQ(book.FormulaRC(2, 3), QString()); // the text replaced the formula
+    book.SetActiveCell(2, 3);
+    Type(view, QStringLiteral("=1"));
+    commit(QStringLiteral("٢"));
+    ClearShownMessages();
+    Enter(view);
+    EXPECT_TRUE(book.IsEditing());
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("=1٢"));
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("无法识别的字符“٢”"))) << ShownMessages().first().toStdString();
+    Key(view.CellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(book.TextRC(2, 3), QStringLiteral("ＡＢ１２"));
 }
 
 TEST_F(ViewTest, EndEditHandlerCorrectsTheStoredValue)
@@ -369,7 +416,7 @@ TEST_F(ViewTest, KeysAndMouseMoveAndExtendTheSelection)
         {Qt::Key_Right, Qt::NoModifier, {2, 3, 2, 3}},
         {Qt::Key_Down, Qt::ShiftModifier, {2, 3, 3, 3}},
         {Qt::Key_Right, Qt::ShiftModifier, {2, 3, 3, 4}},
-        {Qt::Key_Tab, Qt::NoModifier, {2, 4, 2, 4}},
+        {Qt::Key_Tab, Qt::NoModifier, {3, 3, 3, 3}},      // the next open cell
         {Qt::Key_Backtab, Qt::ShiftModifier, {2, 3, 2, 3}},
         {Qt::Key_Return, Qt::NoModifier, {3, 3, 3, 3}},
         {Qt::Key_Home, Qt::ControlModifier, {1, 1, 1, 1}},
@@ -415,6 +462,77 @@ TEST_F(ViewTest, KeysAndMouseMoveAndExtendTheSelection)
 // A selection change repaints only what it touches; what the screen then shows must be what a
 // whole repaint draws: thick borders across row edges, a merged area over rows, text running on
 // over its neighbours, ranges and headings marked and unmarked.
+// A form typed from the keyboard: each value, then Tab or Enter. The cursor goes on to the next
+// open cell in reading order, over locked (shaded) cells, from the last column to the next row,
+// from the end of the sheet back to its start; Shift+Tab and Shift+Enter go back. Nothing typed
+// is dropped by a locked cell or written over the value before it.
+TEST_F(ViewTest, TabAndEnterGoOnToTheNextCellThatTakesTyping)
+{
+    // Open: C2 and C3 (the fixture), E2, H3 in the last column, A5, and D5:E6 merged.
+    TF1CellFormat open;
+    open.SetProtectionLocked(false);
+    for (const TF1RangeRef& cell : {TF1RangeRef{2, 5, 2, 5}, {3, 8, 3, 8}, {5, 1, 5, 1}, {5, 4, 6, 5}}) {
+        book.SetSelection(cell.StartRow, cell.StartCol, cell.EndRow, cell.EndCol);
+        book.SetCellFormat(open);
+    }
+    TF1CellFormat merged;
+    merged.SetMergeCells(true);
+    book.SetSelection(5, 4, 6, 5);
+    book.SetCellFormat(merged);
+    book.SetActiveCell(2, 3);
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    };
+    const struct {
+        char Typed;
+        int Key;
+        TCellPos Into;
+    } steps[] = {
+        {'1', Qt::Key_Tab, {2, 3}},   {'2', Qt::Key_Tab, {2, 5}},    {'3', Qt::Key_Return, {3, 3}},
+        {'4', Qt::Key_Tab, {3, 8}},   {'5', Qt::Key_Tab, {5, 1}},    {'6', Qt::Key_Enter, {5, 4}},
+        {'7', Qt::Key_Tab, {2, 3}},   // the sheet's end: back to the first open cell
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Typed);
+        ASSERT_EQ(book.Row(), step.Into.Row);
+        ASSERT_EQ(book.Col(), step.Into.Col);
+        QTest::keyClick(QApplication::focusWidget(), step.Typed);
+        press(step.Key);
+        EXPECT_FALSE(book.IsEditing());
+    }
+    const std::pair<TCellPos, double> stored[] = {{{2, 3}, 7}, {{2, 5}, 2}, {{3, 3}, 3}, {{3, 8}, 4}, {{5, 1}, 5}, {{5, 4}, 6}};
+    for (const auto& [cell, value] : stored)
+        EXPECT_EQ(book.NumberRC(cell.Row, cell.Col), value) << cell.Row << "," << cell.Col;
+    EXPECT_EQ(book.TextRC(2, 2), QStringLiteral("项目"));
+    // Back, with and without typing first; from the start of the sheet back to its end.
+    auto at = [this] { return TCellPos{book.Row(), book.Col()}; };
+    EXPECT_EQ(at(), (TCellPos{2, 5}));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), (TCellPos{2, 3}));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(at(), (TCellPos{5, 4}));
+    QTest::keyClick(QApplication::focusWidget(), '8');
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(book.NumberRC(5, 4), 8);
+    EXPECT_EQ(at(), (TCellPos{5, 1}));
+
+    // A sheet where no cell is open (a plain book) moves to the neighbouring cell, the last column
+    // wrapping to the next row.
+    TF1Book plain;
+    plain.SetMaxRow(3);
+    plain.SetMaxCol(3);
+    TF1View plainView(&plain);
+    plainView.resize(300, 200);
+    plain.SetActiveCell(1, 3);
+    Key(&plainView, Qt::Key_Tab);
+    EXPECT_EQ(plain.SelectionEx(0), (TF1RangeRef{2, 1, 2, 1}));
+    Key(&plainView, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(plain.SelectionEx(0), (TF1RangeRef{1, 3, 1, 3}));
+}
+
 TEST_F(ViewTest, ScreenAfterSelectionChangesEqualsAWholeRepaint)
 {
     TF1CellFormat framed;

@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -179,16 +178,6 @@ bool ShowsEntry(TF1Book& book, const TEntry& entry)
 
 QString WithoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
-// The text of a PDF as pdftotext reads it, without blanks and line breaks (a cell's text may
-// wrap on paper).
-QString PdfText(const QString& pdf)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(reader.waitForFinished(60000)) << "pdftotext";
-    return WithoutBlanks(QString::fromUtf8(reader.readAllStandardOutput()));
-}
-
 class AcceptanceTest : public TProgramTest, public ::testing::WithParamInterface<TCase> {
 protected:
     AcceptanceTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008")}) {}
@@ -333,12 +322,9 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
         const qsizetype printable = run.ReportNames().size() - run.ReportNames().filter(QStringLiteral("相关资料")).size();
         EXPECT_GE(PdfPageCount(pdf), printable) << "a page or more for each report but the loss history's view";
         // The paper shows what the screen shows.
-        const QString printed = PdfText(pdf);
+        const QString printed = WithoutBlanks(PdfText(pdf, false));  // a cell's text may wrap on paper
         for (const QString& text : onScreen)
-            EXPECT_TRUE(printed.contains(WithoutBlanks(text)))
-                << "not printed: " << text.toStdString()
-                << (printed.normalized(QString::NormalizationForm_KC).contains(WithoutBlanks(text))
-                        ? " (the PDF's text gives compatibility radicals for some of its characters)" : "");
+            EXPECT_TRUE(printed.contains(WithoutBlanks(text))) << "not printed: " << text.toStdString();
         ExpectMessages({}, QStringLiteral("printing"));
 
         // Filed from the edit window, then confirmed.

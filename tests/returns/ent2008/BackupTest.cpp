@@ -109,8 +109,10 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
     const QString notZip = dir.filePath(QStringLiteral("z.zip"));
     WriteWholeFile(notZip, stream);
     const QString missing = dir.filePath(QStringLiteral("missing.etf"));
+    const QString lowest = dir.filePath(QStringLiteral("l.etf"));
+    WriteWholeFile(lowest, StreamWithLowestAmount());
 
-    for (const QString& file : {traversal, noEtf, damaged, notZip, missing}) {
+    for (const QString& file : {traversal, noEtf, damaged, notZip, missing, lowest}) {
         TEnt2008Declaration d;
         d.Add("A0300");
         const QByteArray before = d.Stream();
@@ -119,6 +121,8 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(d.Stream(), before);
         EXPECT_EQ(d.Decl.Modified, 0);
+        if (file == lowest)
+            EXPECT_TRUE(error.contains(QStringLiteral("超出可计算范围的金额"))) << error.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../x.etf"))));
 }
@@ -147,7 +151,7 @@ TEST(Ent2008Backup, RefusalsNameTheEntryAndWhatIsWrongWithIt)
         QString reason;
     } cases[] = {
         {outside, QStringLiteral("“..\\备份(2008).etf”")},
-        {huge, QStringLiteral("中的申报备份数据文件不能读取：a.etf: 解压后超过 512 MB")},
+        {huge, QStringLiteral("中的申报备份数据文件不能读取：a.etf: 解压后超过 64 MB")},
         {none, QStringLiteral("中没有申报备份数据文件(*.etf)")},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -288,4 +292,45 @@ TEST(FgnCellHints, MatchingLinesAndTheirArticles)
     }
     d->Flags = QvStatusUndeclared;
     SetLawTips({}, {});
+}
+
+// The help the return carries: a description of each of its reports, and an article for every
+// key that a description or a cell hint of any report cites.
+TEST(FgnHelp, EveryReportIsDescribedAndEveryCitedArticleIsThere)
+{
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    };
+    QSet<QString> articles;
+    for (const TOneTip& tip : ParseTipLines(read(QStringLiteral(":/fgn2004/CELLHINT/ATIPS")))) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^F\\d\\dT\\d{2,3}K\\d\\d$")).match(tip.Key).hasMatch()) << tip.Key.toStdString();
+        EXPECT_FALSE(tip.Title.isEmpty() || tip.Text.isEmpty()) << tip.Key.toStdString();
+        articles.insert(tip.Key.toUpper());
+    }
+    EXPECT_GE(articles.size(), 50);
+    QMap<QString, QString> cited;  // key -> where
+    auto cite = [&](const QString& keys, const QString& where) {
+        for (const QString& key : keys.split(u';', Qt::SkipEmptyParts))
+            cited.insert(key.trimmed().toUpper(), where);
+    };
+    QSet<QString> described;
+    for (const TOneTip& report : ParseTipLines(read(QStringLiteral(":/fgn2004/CELLHINT/ALLTB")))) {
+        described.insert(report.Key);
+        EXPECT_FALSE(report.Title.isEmpty()) << report.Key.toStdString();
+        cite(report.Text, QStringLiteral("ALLTB ") + report.Key);
+    }
+    for (int index = 0; index < ReportCount; ++index)
+        EXPECT_TRUE(described.contains(ReportCode(index))) << ReportCode(index).toStdString();
+    for (const QString& name : QDir(QStringLiteral(":/fgn2004/CELLHINT")).entryList()) {
+        if (name == u"ATIPS" || name == u"ALLTB")
+            continue;
+        const QStringList lines = SplitLines(read(QStringLiteral(":/fgn2004/CELLHINT/") + name));
+        EXPECT_FALSE(lines.isEmpty()) << name.toStdString();
+        for (const QString& line : lines)
+            cite(ParseCellHintLine(line.trimmed()).Laws, name);
+    }
+    for (auto it = cited.cbegin(); it != cited.cend(); ++it)
+        EXPECT_TRUE(articles.contains(it.key())) << it.key().toStdString() << " cited by " << it.value().toStdString();
 }

@@ -1,5 +1,6 @@
-// Opening a 2004 declaration that holds every kind of report, writing its filing package and
-// its Shenzhen export, and converting data files of the previous version.
+// Opening a 2004 declaration that holds every kind of report, one figure of main form A through
+// its computation, writing the filing package and the Shenzhen export, and converting data files
+// of the previous version.
 #include "FgnFixture.h"
 #include "ReportA1001.h"
 #include "ReportMainForms.h"
@@ -24,9 +25,10 @@ TDeclareRec* FullDeclaration(TFgnTest& t)
         t.Add(d, QLatin1String(code));
     for (int index = ReportIndexOfCode(QStringLiteral("S0001")); index <= ReportIndexOfCode(QStringLiteral("S0015")); ++index)
         t.Add(d, ReportCode(index));
+    // The described forms hold their own figures; the schedules kept as bytes get 2000 of them.
     for (TQvReportData* data : *d->ReportDataList) {
         const std::int32_t id = data->Report->GetCode();
-        if (id != IdEINFO && id != IdA0000 && id != IdB0000 && id != IdA1001 && id != IdA0A01 && id != IdB0B01)
+        if (id != IdA1001)
             TBlockReport::SetBlockBytes(data, QByteArray(2000, char(id & 0x7F)));
     }
     return d;
@@ -45,6 +47,21 @@ void BM_OpenFullDeclaration(benchmark::State& state)
     state.counters["bytes"] = stream.size();
 }
 BENCHMARK(BM_OpenFullDeclaration)->Unit(benchmark::kMillisecond);
+
+// One figure typed into main form A (line 3) through the form's computation to line 37, with the
+// rates schedule and the quarterly forms around it.
+void BM_EntryThroughToLine37(benchmark::State& state)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"));
+    TQvReportData* a = t.Kind->FindReportData(d, IdA0000);
+    double figure = 1000;
+    for (auto _ : state) {
+        a->Report->SetFloat(a, 2, 3, figure += 0.01);
+        benchmark::DoNotOptimize(a->Report->GetFloat(a, 2, 37));
+    }
+}
+BENCHMARK(BM_EntryThroughToLine37)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteFilingPackage(benchmark::State& state)
 {

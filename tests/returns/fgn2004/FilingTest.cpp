@@ -2,10 +2,12 @@
 // bare data file, or the Shenzhen export), confirming it, backing it up and restoring it, each
 // through its dialogs.
 #include "FgnFixture.h"
+#include "PageFixture.h"
 #include "QvGbk.h"
 #include "ReportA1001.h"
 #include "ReportMainForms.h"
 #include "WizardDriver.h"
+#include "XmlDoc.h"
 #include "ZipEntries.h"
 
 #include <QFileDialog>
@@ -80,13 +82,39 @@ private:
     QTemporaryDir m_files;
 };
 
+// A report that files its form: a body of one element.
+class TFiledReport : public TBlockReport {
+public:
+    TFiledReport(std::int32_t id) : TBlockReport(nullptr, id, 0, 0, static_cast<std::uint8_t>(ReportIndexOfId(id))) {}
+    std::int32_t WriteXml(TQvReportData*, _xmlNode* schema, std::int32_t) override
+    {
+        QvXml::AddTextChild(QvXml::AddChild(schema, "BODY"), "JE", QStringLiteral("1.00"));
+        return 0;
+    }
+};
+
+// The records that file a form, as the filed reports of the return leave them: every record of
+// a report with a filing file is taken out, and `reports` each give one record (two of A13(A),
+// numbered in their files, and an establishment of its own id).
+void FileOnly(TFgnTest& t, TDeclareRec* d, const QList<TBlockReport*>& reports)
+{
+    for (std::int32_t id = IdA0000; id <= IdB0B01; ++id)
+        t.Kind->RemoveReport(d, ReportIndexOfId(id));
+    for (TBlockReport* report : reports) {
+        TQvReportData* record = report->CreateReportData(d);
+        if (report->GetCode() == IdA1001)
+            TBlockReport::SetBlockBytes(record, NewBranchBlock(d->SB, d->SE, QStringLiteral("310115600112299"), QString()));
+    }
+}
+
 }  // namespace
 
 TEST_F(FgnFiling, APackageHoldsTheDataFileAndEachRecordsFileWithItsCrcFileAndTheManifest)
 {
+    TFiledReport formA(IdA0000), related(IdA130A), branch(IdA1001);
     TFgnTest t;
     TDeclareRec* d = t.NewDecl(2005, "A", true);
-    TBlockReport::SetBlockBytes(t.Add(d, "A1001"), NewBranchBlock(d->SB, d->SE, QStringLiteral("310115600112299"), QString()));
+    FileOnly(t, d, {&formA, &related, &related, &branch});
     const QByteArray stream = t.Stream(d);
     const QString package = File(QStringLiteral("申报.zip"));
     EXPECT_EQ(Answered([&] { return t.Kind->Declare(d); }, {Proposing(QStringLiteral("310115600112233(2005).ZIP"), package)}), 0);
@@ -95,8 +123,9 @@ TEST_F(FgnFiling, APackageHoldsTheDataFileAndEachRecordsFileWithItsCrcFileAndThe
     const QStringList entries = ZipEntries(package);
     EXPECT_EQ(ZipEntry(package, QStringLiteral("310115600112233(2005).etf")), stream);
     const QString period = QStringLiteral("_20050101_20051231_");
-    for (const QString& name : {QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1") + period + t.Taxpayer.NSRSBH,
-                                QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_2") + period + QStringLiteral("310115600112299"),
+    for (const QString& name : {QStringLiteral("WZSDSSBBA13AGLQYWLQKB_1") + period + t.Taxpayer.NSRSBH,
+                                QStringLiteral("WZSDSSBBA13AGLQYWLQKB_2") + period + t.Taxpayer.NSRSBH,
+                                QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1") + period + QStringLiteral("310115600112299"),
                                 QStringLiteral("WZSDSSBBA") + period + t.Taxpayer.NSRSBH})
         EXPECT_TRUE(entries.contains(name + QStringLiteral("_V10.XML"))) << name.toStdString();
     const QStringList manifests = entries.filter(QRegularExpression(QStringLiteral("^Control_310115600112233_\\d{14}_V10\\.XML$")));
@@ -107,6 +136,7 @@ TEST_F(FgnFiling, APackageHoldsTheDataFileAndEachRecordsFileWithItsCrcFileAndThe
     QStringList sorted = listed;
     sorted.sort();
     EXPECT_EQ(sorted, filed);
+    EXPECT_EQ(listed.size(), 4);
     EXPECT_TRUE(manifest.contains(QStringLiteral("COUNT=\"%1\"").arg(listed.size()).toLatin1()));
     EXPECT_EQ(Elements(manifest, QStringLiteral("NSRSBH")), QStringList{t.Taxpayer.NSRSBH});
     EXPECT_EQ(Elements(manifest, QStringLiteral("CSRQ")), QStringList{QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
@@ -130,6 +160,28 @@ TEST_F(FgnFiling, APackageHoldsTheDataFileAndEachRecordsFileWithItsCrcFileAndThe
 
     // A declared declaration is not declared again.
     EXPECT_EQ(Answered([&] { return t.Kind->Declare(d); }, {}), 1);
+}
+
+// A form that would be filed without a body of its own stops the declaring, naming it; the
+// declaration stays as it was and nothing is written.
+TEST_F(FgnFiling, AFormWithoutItsBodyIsNotFiled)
+{
+    TFiledReport formA(IdA0000);
+    const int a0100 = ReportIndexOfCode(QStringLiteral("A0100"));
+    TBlockReport empty(nullptr, ReportIdOfIndex(a0100), 0, 0, static_cast<std::uint8_t>(a0100));
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2005);
+    FileOnly(t, d, {&formA, &empty});
+    d->Modified = 0;
+    const QString package = File(QStringLiteral("申报.zip"));
+    ClearShownMessages();
+    EXPECT_EQ(Answered([&] { return t.Kind->Declare(d); }, {ChooseFile(package)}), 1);
+    EXPECT_EQ(GetDeclareStatus(d), QvStatusUndeclared);
+    EXPECT_EQ(d->DT, 0);
+    EXPECT_FALSE(QFile::exists(package));
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("报表“A01　营业收入表”没有生成可以申报的表体数据")))
+        << ShownMessages().first().toStdString();
 }
 
 TEST_F(FgnFiling, DeclaringToADataFileWritesTheStreamAlone)
@@ -221,7 +273,7 @@ TEST_F(FgnFiling, ABackupIsRestoredAndABadFileChangesNothing)
     }
     Answered([&] { return t.Kind->ImportData(d); }, {ChooseFile(backup)});
     EXPECT_EQ(TFgnTest::Codes(d), codes);
-    EXPECT_EQ(d->Modified, 0);
+    EXPECT_EQ(d->Modified, 1) << "restored, not yet saved";
 }
 
 TEST_F(FgnFiling, ConfirmingAsItStandsOrWithTheAuditedData)
@@ -259,20 +311,25 @@ TEST_F(FgnFiling, ConfirmingAsItStandsOrWithTheAuditedData)
 
 TEST_F(FgnFiling, TheShenzhenExportWritesTheMainFormsTheDataFileAndTheCrcList)
 {
+    // Shenzhen takes no declaration of both classes after 2005.
     const struct {
         QString type;
+        int year;
         QStringList forms;
-    } cases[] = {{"B", {"WZSDSSBBB"}}, {"C", {"WZSDSSBBA", "WZSDSSBBB"}}};
+    } cases[] = {{"B", 2006, {"WZSDSSBBB"}}, {"C", 2005, {"WZSDSSBBA", "WZSDSSBBB"}}};
     for (const auto& c : cases) {
         TFgnTest t(QStringLiteral("440305"));
-        TDeclareRec* d = t.NewDecl(2006, c.type);
-        const QString base = QStringLiteral("WZSDSSBB_20060101_20061231_310115600112233");
+        TDeclareRec* d = t.NewDecl(c.year, c.type);
+        CompletePage(TFgnTest::Page(d));
+        const QString year = QString::number(c.year);
+        const QString period = u'_' + year + QStringLiteral("0101_") + year + QStringLiteral("1231_");
+        const QString base = QStringLiteral("WZSDSSBB") + period + QStringLiteral("310115600112233");
         const QString archive = File(c.type + QStringLiteral(".zip"));
         EXPECT_EQ(Answered([&] { return t.Kind->Declare(d); }, {Proposing(base + QStringLiteral(".zip"), archive)}), 0);
         EXPECT_EQ(GetDeclareStatus(d), QvStatusDeclared);
         QStringList files;
         for (const QString& form : c.forms)
-            files << form + QStringLiteral("_20060101_20061231_310115600112233_V10.xml");
+            files << form + period + QStringLiteral("310115600112233_V10.xml");
         files << base + QStringLiteral(".etf");
         QStringList expected = files + QStringList{base + QStringLiteral("_CRC.XML")};
         expected.sort();
@@ -305,17 +362,18 @@ TEST_F(FgnFiling, TheShenzhenFormAsItsFieldsSay)
     } cases[] = {{"344", "港资企业"}, {"158", "台资企业"}, {"", "非港澳台"}};
     for (const auto& c : cases) {
         TFgnTest t(QStringLiteral("440305"));
+        // Errors stop a Shenzhen filing; this page's area and opening date are its own.
+        QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).setValue(QStringLiteral("ErrReport"), 0);
         TDeclareRec* d = t.NewDecl(2006);
         TFgnTest::Page(d).AreaCode = c.area;
         TFgnTest::Page(d).OpeningDate = 0;
         TQvReportData* main = t.Kind->FindReportData(d, IdA0000);
-        TMainFormData form = ReadMainForm(TBlockReport::BlockBytes(main), MainFormAShape());
-        form.Book[1] = 1000;
-        form.Declared[1] = 1234.5;
-        form.Declared[17] = 0.33;
-        form.Declared[37] = -12.3456;
-        form.Remarks[1] = QStringLiteral("备注一");
-        TBlockReport::SetBlockBytes(main, WriteMainForm(form, MainFormAShape()));
+        main->Report->SetFloat(main, 1, 1, 1000);
+        main->Report->SetFloat(main, 2, 1, 1234.5);
+        main->Report->SetFloat(main, 2, 17, 0.33);
+        // Line 37: the Shenzhen rates' tax on 1234.50 (185.18 and 0) less 197.5256 prepaid.
+        main->Report->SetFloat(main, 2, 32, 197.5256);
+        main->Report->SetText(main, 0, 1, QStringLiteral("备注一"));
         const QString archive = File(c.region + QStringLiteral(".zip"));
         const QString base = QStringLiteral("WZSDSSBB_20060101_20061231_310115600112233");
         Answered([&] { return t.Kind->Declare(d); }, {Proposing(base + QStringLiteral(".zip"), archive, folder)});

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace Fgn2004;
@@ -134,6 +136,40 @@ TEST_F(FgnImport, TheParametersComeFromThePage)
         {"ZCZB", "1234567.5"}, {"ZCLX", "310"}};
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(params.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// A damaged page may hold any number where a date belongs; converting it to a day number was
+// undefined. Such a date is not taken, and the user is told which file and date.
+TEST_F(FgnImport, DatesThatAreNoDaysAreLeftOutAndNamed)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    const double good = DateToSerial(QDate(2002, 5, 1));
+    const struct {
+        double registered, opening;
+        const char* refused;
+    } cases[] = {
+        {std::nan(""), good, "nan.etf：开业日期"},
+        {good, 1e300, "huge.etf：生产经营日期"},
+        {-std::numeric_limits<double>::infinity(), -1e20, "both.etf：开业日期、生产经营日期"},
+        {DateToSerial(QDate(9999, 12, 31)) + 1, good, "after9999.etf：开业日期"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.refused).section(u'：', 0, 0);
+        const QString file = OldFile(name, QStringLiteral("310115600112233"), 2006, [&](TRepEINFOData& e) {
+            e.RegisterDate = c.registered;
+            e.OpeningDate = c.opening;
+        });
+        ClearShownMessages();
+        ASSERT_EQ(Convert({file}), 0) << name.toStdString();
+        const QMap<QString, QString> params = Params(Read().Kinds.value(0).Taxpayers.value(0));
+        const QString opening = QString::number(static_cast<qint64>(good));
+        EXPECT_EQ(params.value(QStringLiteral("KYRQ")), std::isfinite(c.registered) && c.registered == good ? opening : QString());
+        EXPECT_EQ(params.value(QStringLiteral("SWDJRQ")), params.value(QStringLiteral("KYRQ")));
+        EXPECT_EQ(params.value(QStringLiteral("SCJYRQ")), c.opening == good ? opening : QString());
+        ASSERT_EQ(ShownMessages().size(), 1) << name.toStdString();
+        EXPECT_TRUE(ShownMessages().first().endsWith(QString::fromUtf8(c.refused))) << ShownMessages().first().toStdString();
+        EXPECT_TRUE(QDir(Folder()).removeRecursively() && QDir().mkpath(Folder()));
+    }
 }
 
 TEST_F(FgnImport, FilesThatAreNoneOfOursAreSkippedAndNothingIsWrittenWithoutAny)

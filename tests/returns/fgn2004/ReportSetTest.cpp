@@ -29,9 +29,11 @@ QStringList Range(const QString& first, const QString& last)
 TModalDriver::TStep Details(int year, int count = 1, bool consolidated = false)
 {
     return [=](QWidget* window) {
-        window->findChild<QSpinBox*>(QStringLiteral("edtYear"))->setValue(year);
-        window->findChild<QSpinBox*>(QStringLiteral("edtCount"))->setValue(count);
-        window->findChild<QCheckBox*>(QStringLiteral("chkConsolidated"))->setChecked(consolidated);
+        window->findChild<QSpinBox*>(QStringLiteral("edtReportYear"))->setValue(year);
+        window->findChild<QCheckBox*>(QStringLiteral("ckMult"))->setChecked(count > 1);
+        if (count > 1)
+            window->findChild<QSpinBox*>(QStringLiteral("edtMult"))->setValue(count);
+        window->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(consolidated);
         window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     };
 }
@@ -205,9 +207,7 @@ TEST(FgnNewDeclaration, TakesThePreviousYearsFiguresOfTheSameNumber)
         t.Add(same, "A1001");
     t.Add(same, "A130A");
     auto* main = t.Kind->FindReportData(same, IdA0000);
-    TMainFormData lastYear = ReadMainForm(TBlockReport::BlockBytes(main), MainFormAShape());
-    lastYear.Declared[1] = 1000;
-    TBlockReport::SetBlockBytes(main, WriteMainForm(lastYear, MainFormAShape()));
+    main->Report->SetFloat(main, 2, 1, 1000);
 
     auto decl = std::make_unique<TDeclareRec>();
     decl->Declare = t.Kind;

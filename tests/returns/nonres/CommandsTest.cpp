@@ -125,9 +125,8 @@ TEST(NonresCommands, SaveStoresWhatTheGridHoldsAndDiscardReadsItBack)
     TNonresWindow w(QStringLiteral("B"));
     w.Open();
     ASSERT_EQ(w.ActiveCode(), QStringLiteral("B0000"));
-    // Line 1's declared amount, as typed into the grid.
-    w.Window->Book.SetNumberRC(8, 6, 1234.5);
-    w.Window->Book.SetModified(true);
+    // Line 1's declared amount, typed into the grid.
+    ASSERT_TRUE(w.Type(8, 6, QStringLiteral("1234.5")));
     w.Action(cmdSave)->Execute();
     EXPECT_EQ(w.Keeping.Saves, 1);
     EXPECT_FALSE(w.Decl.Modified);

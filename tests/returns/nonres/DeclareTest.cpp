@@ -3,6 +3,7 @@
 #include "DeclareStream.h"
 #include "NonresFixture.h"
 #include "NonresWindow.h"
+#include "QvGbk.h"
 #include "TestUtil.h"
 
 #include <QMessageBox>
@@ -116,6 +117,57 @@ TEST(NonresStream, DamagedStreamIsRefusedAndChangesNothing)
     ASSERT_EQ(ShownMessages().size(), 1);
     EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("已损坏")));
     EXPECT_EQ(d.Stream(), before);
+}
+
+TEST(NonresStream, DamagedTextsAndRepeatedPagesLoadAsTheNextSaveKeepsThem)
+{
+    TNonresDeclaration source;
+    source.Info()->CollectType = QStringLiteral("A");
+    source.Kind->TaxpayerChanged(&source.Decl);
+    TQvReportData* main = source.Kind->FindReportData(&source.Decl, ReportIdOfIndex(riA0000));
+    main->Report->SetFloat(main, 2, 3, 100);
+    const QByteArray good = source.Stream();
+    const std::int32_t coverId = ReportIdOfIndex(riEINFO);
+    const std::int32_t mainId = ReportIdOfIndex(riA0000);
+    // The cover's name (after the id and the collection type), and line 3 of the main form.
+    const QByteArray cover = StreamBlockOf(good, coverId);
+    const QByteArray name = GbkEncode(QStringLiteral("测试外国公司"));
+    ASSERT_EQ(cover.mid(16, 1 + name.size()), char(name.size()) + name);
+    QByteArray oddName = cover;
+    oddName.replace(16, 1 + name.size(), char(name.size() + 2) + name + "\x08 ");
+    QByteArray otherCover = cover;
+    otherCover.replace(17, 2, GbkEncode(QStringLiteral("别")));
+    QByteArray otherMain = StreamBlockOf(good, mainId);
+    otherMain.replace(88 + 2 * 8, 8, QByteArray::fromHex("40420f0000000000"));
+    const struct {
+        const char* Case;
+        QByteArray Stream;
+    } cases[] = {
+        {"a name ending in a control character and a blank", WithStreamBlockReplaced(good, coverId, oddName)},
+        {"a second cover", WithStreamBlock(good, coverId, otherCover)},
+        {"a second main form", WithStreamBlock(good, mainId, otherMain)},
+    };
+    AutoAnswerMessages(QMessageBox::Ok);
+    for (const auto& c : cases)
+        for (const int status : {QvStatusUndeclared, QvStatusDeclared}) {
+            SCOPED_TRACE(c.Case);
+            SCOPED_TRACE(status);
+            ClearShownMessages();
+            TNonresDeclaration loaded(2009, status);
+            loaded.Load(c.Stream);
+            EXPECT_TRUE(ShownMessages().isEmpty()) << "what is sound is loaded";
+            const QByteArray saved = loaded.Stream();
+            TNonresDeclaration again(2009, status);
+            again.Load(saved);
+            EXPECT_EQ(again.Stream(), saved) << "the saved stream loads as it was saved";
+            EXPECT_EQ(loaded.Info()->TaxpayerName, QStringLiteral("测试外国公司")) << "the first cover's name, as saving keeps it";
+            EXPECT_EQ(again.Info()->TaxpayerName, loaded.Info()->TaxpayerName);
+            EXPECT_EQ(loaded.Codes().count(QStringLiteral("EINFO")), 1);
+            EXPECT_EQ(loaded.Codes().count(QStringLiteral("A0000")), 1);
+            TQvReportData* a = loaded.Kind->FindReportData(&loaded.Decl, mainId);
+            ASSERT_NE(a, nullptr);
+            EXPECT_DOUBLE_EQ(a->Report->GetFloat(a, 2, 3), 100) << "the first page of the main form";
+        }
 }
 
 TEST(NonresDeclare, NewDeclarationCoversLastYearAndAsksAboutASecondOne)

@@ -147,9 +147,9 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
                                                   QStringLiteral("附表⒈营业收入及成本费用明细表"), QStringLiteral("附表⒉弥补亏损明细表"),
                                                   QStringLiteral("相关资料：历史盈亏情况数据")}));
         // The main form comes first: its taxes and a remark.
-        EXPECT_EQ(run.Book()->TextRC(6, 7), QStringLiteral("840 美国"));
+        EXPECT_EQ(run.Book()->TextRC(6, 6), QStringLiteral("840 美国"));
         TypeIntoCell(run, 10, 5, QStringLiteral("1000"));  // line 3 营业税金及附加, 依法申报金额
-        TypeIntoCell(run, 8, 7, QStringLiteral("含出口收入"));  // line 1's remark
+        TypeIntoCell(run, 8, 6, QStringLiteral("含出口收入"));  // line 1's remark
         // The detail schedule's sales reach the main form's income.
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈营业收入及成本费用明细表")); });
         TypeIntoCell(run, 7, 3, QStringLiteral("500000"));  // line 3 销售货物收入, 账载金额
@@ -189,7 +189,7 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
         ASSERT_TRUE(run.OpenReturn(Caption));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 5), 1000) << "the saved figures are read back";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(19, 5), 20000);
-        EXPECT_EQ(run.Book()->TextRC(8, 7), QStringLiteral("含出口收入"));
+        EXPECT_EQ(run.Book()->TextRC(8, 6), QStringLiteral("含出口收入"));
         run.FocusGrid();
         AutoAnswerMessages(QMessageBox::Yes);
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });

@@ -3,7 +3,8 @@
 // and blanks and locks the sections of the methods it does not use.
 #include "F1Book.h"
 #include "FormTemplate.h"
-#include "NonresFixture.h"
+#include "FormConformance.h"
+#include "NonresWindow.h"
 #include "ReportChecks.h"
 #include "TaxmlFiling.h"
 #include "TestUtil.h"
@@ -60,6 +61,9 @@ struct TADeclaration : TNonresDeclaration {
     TQvReportData* Data(int index) { return Kind->FindReportData(&Decl, ReportIdOfIndex(index)); }
     TQvReportData* A() { return Data(riA0000); }
     TQvReportData* Detail() { return Data(riA0100); }
+    // An edit window on the declaration, its grid typed into as the user does.
+    void Open() { OpenTestWindow(*this); }
+    bool Type(int row, int col, const QString& text) { return TypeIntoGrid(*this, row, col, text); }
     // The main form alone: without the schedules that feed its lines 1 to 6 and 12.
     void MainFormAlone()
     {
@@ -215,6 +219,9 @@ TEST(NonresForms, TheAClassReturnComputesTheTax)
     } cases[] = {
         {"the legal rate", {{1, 1000}}, {{7, 1000}, {10, 1000}, {13, 1000}, {15, 250}, {17, 0}, {18, 250}, {20, 0}, {23, 0}}},
         {"cents rounded half away from zero", {{1, 0.02}, {16, 0.25}}, {{13, 0.02}, {15, 0.01}, {17, 0.01}, {18, 0}}},
+        {"the tax held to four decimals, then rounded to the cent", {{11, 10002.17}, {16, 0.1175}},
+         {{17, 1175.26}, {15, 2500.54}, {18, 1325.28}}},
+        {"a product of half a ten-thousandth held to four decimals", {{11, 7810.34}, {16, 0.1175}}, {{17, 917.72}}},
         {"a loss is no taxable income", {{1, 100}, {2, 600}, {11, 50}}, {{7, -500}, {10, -500}, {13, 0}, {15, 0}}},
         {"the whole chain", {{1, 5000}, {2, 1000}, {3, 100}, {4, 200}, {5, 300}, {6, 400}, {8, 50}, {9, 50}, {11, 20}, {12, 1000},
                              {16, 0.1}, {19, 30}, {21, 100}, {22, -10}},
@@ -236,6 +243,18 @@ TEST(NonresForms, TheAClassReturnComputesTheTax)
     d.Set(d.A(), 1, 9, 300);
     EXPECT_DOUBLE_EQ(d.Get(d.A(), 1, 10), 500) << "the book column computes lines 7 and 10 too";
     EXPECT_DOUBLE_EQ(d.Get(d.A(), 1, 12), 0) << "lines 12 to 23 have no book amount";
+}
+
+TEST(NonresForms, TheGridComputesWhatTheFormsStore)
+{
+    QRandomGenerator random(20091231);
+    TADeclaration a;
+    for (TQvReportData* data : {a.A(), a.Detail()}) {
+        SCOPED_TRACE(data->Name.toStdString());
+        ExpectGridComputesWhatTheReportStores(data, random);
+    }
+    TBDeclaration b(0);  // no deeming method: no section blanked
+    ExpectGridComputesWhatTheReportStores(b.B(), random);
 }
 
 TEST(NonresForms, TheAClassChecks)
@@ -367,25 +386,42 @@ TEST(NonresForms, RemarksAndItemNamesTravelAndReachTheMessage)
     EXPECT_FALSE(body.contains(QStringLiteral(" id=\""))) << "the report elements lose their attributes";
 }
 
-TEST(NonresForms, TheMainFormShowsItsHeaderAndTakesItsCellsBack)
+TEST(NonresForms, TheMainFormShowsItsHeaderAndTakesWhatIsTyped)
 {
     TADeclaration d;
     d.Info()->InvestArea = QStringLiteral("840");
     TQvReportData* a = d.A();
     d.Set(a, 2, 21, 99.5);
     a->Report->SetText(a, 3, 5, QStringLiteral("备注五"));
-    TF1Book book;
-    a->Report->LoadBook(a, &book);
+    d.Open();
+    d.Kind->ActivateReport(a);
+    TF1Book& book = *d.Decl.EditWindow->GetReportBook();
     EXPECT_EQ(book.TextRC(5, 3), QStringLiteral("310101234567890"));
     EXPECT_EQ(book.TextRC(6, 3), QStringLiteral("测试外国公司"));
-    EXPECT_TRUE(book.TextRC(6, 7).startsWith(QStringLiteral("840 "))) << book.TextRC(6, 7).toStdString();
+    EXPECT_TRUE(book.TextRC(6, 6).startsWith(QStringLiteral("840 "))) << book.TextRC(6, 6).toStdString();
     EXPECT_DOUBLE_EQ(book.NumberRC(28, 5), 99.5);
-    EXPECT_EQ(book.TextRC(12, 7), QStringLiteral("备注五"));
-    book.SetNumberRC(8, 5, 400);
-    book.SetTextRC(30, 7, QStringLiteral("最后一行"));
-    a->Report->ReadBook(a, &book);
-    EXPECT_DOUBLE_EQ(d.Get(a, 2, 15), 100);
+    EXPECT_EQ(book.TextRC(12, 6), QStringLiteral("备注五")) << "the remarks stand right after the amounts";
+    EXPECT_TRUE(d.Type(10, 5, QStringLiteral("400")));  // line 3
+    EXPECT_TRUE(d.Type(30, 6, QStringLiteral("最后一行")));
+    EXPECT_DOUBLE_EQ(d.Get(a, 2, 3), 400);
+    EXPECT_DOUBLE_EQ(d.Get(a, 2, 10), -400) << "the taxes lower the profit";
     EXPECT_EQ(a->Report->GetText(a, 3, 23), QStringLiteral("最后一行"));
+
+    // What the detail schedule and the loss schedule hand in is shown, and refuses typing.
+    d.Set(d.Detail(), 2, 3, 5000);
+    d.Kind->ActivateReport(a);
+    for (const auto& [line, col] : {std::pair(1, 4), std::pair(1, 5), std::pair(2, 4), std::pair(2, 5), std::pair(4, 4),
+                                    std::pair(4, 5), std::pair(5, 4), std::pair(5, 5), std::pair(6, 4), std::pair(6, 5),
+                                    std::pair(12, 5)}) {
+        SCOPED_TRACE(line);
+        const double shown = book.NumberRC(line + 7, col);
+        EXPECT_FALSE(d.Type(line + 7, col, QStringLiteral("777")));
+        EXPECT_DOUBLE_EQ(book.NumberRC(line + 7, col), shown);
+        EXPECT_DOUBLE_EQ(d.Get(a, col - 3, line), shown);
+    }
+    EXPECT_DOUBLE_EQ(d.Get(a, 2, 1), 5000);
+    EXPECT_DOUBLE_EQ(book.NumberRC(8, 5), 5000);
+    EXPECT_DOUBLE_EQ(d.Get(a, 2, 3), 400) << "the typed line stays";
 }
 
 TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
@@ -550,16 +586,17 @@ TEST(NonresLosses, TheTypedTableIsTotalledAndFeedsTheMainForm)
 {
     TLossDeclaration d;
     d.Set(d.Detail(), 2, 3, 500);
-    TF1Book book;
-    d.L()->Report->LoadBook(d.L(), &book);
+    d.Open();
+    d.Kind->ActivateReport(d.L());
+    TF1Book& book = *d.Decl.EditWindow->GetReportBook();
     EXPECT_DOUBLE_EQ(book.NumberRC(13, 4), 500) << "this year's result from the main form";
     EXPECT_DOUBLE_EQ(book.NumberRC(8, 3), 2004);
-    book.SetNumberRC(9, 4, -50);
+    EXPECT_FALSE(d.Type(13, 4, QStringLiteral("1"))) << "this year's result is the main form's";
+    EXPECT_TRUE(d.Type(9, 4, QStringLiteral("-50")));
     for (const int col : {6, 7, 8})
-        book.SetNumberRC(9, col, 10);
-    book.SetNumberRC(9, 10, 5);
-    book.SetNumberRC(12, 10, 3);
-    d.L()->Report->ReadBook(d.L(), &book);
+        EXPECT_TRUE(d.Type(9, col, QStringLiteral("10")));
+    EXPECT_TRUE(d.Type(9, 10, QStringLiteral("5")));
+    EXPECT_TRUE(d.Type(12, 10, QStringLiteral("3")));
     EXPECT_DOUBLE_EQ(d.Cell(2, 7), 30);
     EXPECT_DOUBLE_EQ(d.Cell(2, 9), 15);
     EXPECT_DOUBLE_EQ(d.Cell(6, 8), 8);
@@ -578,10 +615,10 @@ TEST(NonresLosses, TheTypedTableIsTotalledAndFeedsTheMainForm)
     const QStringList errors = d.Messages(d.L());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(d.Messages(d.L(), QvMsgHint).size(), 1);
-    book.SetNumberRC(10, 4, 20);
-    book.SetNumberRC(10, 7, 5);
-    book.SetNumberRC(13, 10, 0);
-    d.L()->Report->ReadBook(d.L(), &book);
+    d.Kind->ActivateReport(d.L());
+    EXPECT_TRUE(d.Type(10, 4, QStringLiteral("20")));
+    EXPECT_TRUE(d.Type(10, 7, QStringLiteral("5")));
+    EXPECT_FALSE(d.Type(13, 10, QStringLiteral("0"))) << "this year's offset is the total of the years'";
     EXPECT_EQ(d.Messages(d.L()).size(), 1) << "an offset of a year with a profit";
 }
 
@@ -628,14 +665,15 @@ TEST(NonresLosses, TheHistoryTravelsWithTheBlockAndHistoryPageEditsIt)
     report->SetHistoryYear(losses, 2003, CurrencyOfDouble(-40));
     TQvReportData* history = old.Data(riHIS_I);
     ASSERT_NE(history, nullptr);
-    TF1Book book;
-    history->Report->LoadBook(history, &book);
+    old.Open();
+    old.Kind->ActivateReport(history);
+    TF1Book& book = *old.Decl.EditWindow->GetReportBook();
     EXPECT_EQ(book.MaxRow(), 63);
     EXPECT_DOUBLE_EQ(book.NumberRC(4, 1), 2008);
     EXPECT_DOUBLE_EQ(book.NumberRC(63, 1), 1949);
     EXPECT_DOUBLE_EQ(book.NumberRC(9, 2), -40);
-    book.SetNumberRC(9, 2, 0);
-    book.SetNumberRC(8, 2, -60);
+    EXPECT_TRUE(old.Type(9, 2, QStringLiteral("0")));
+    EXPECT_TRUE(old.Type(8, 2, QStringLiteral("-60")));
     history->Report->ReadBook(history, &book);
     EXPECT_DOUBLE_EQ(old.Get(losses, 2, 1), 0) << "2003 is no longer a loss";
     EXPECT_DOUBLE_EQ(old.Get(losses, 2, 2), -60);

@@ -91,3 +91,31 @@ inline QByteArray StreamBlockOf(const QByteArray& stream, std::int32_t id)
     }
     return {};
 }
+
+// A stream with one more block of a report id, put before the end marker.
+inline QByteArray WithStreamBlock(const QByteArray& stream, std::int32_t id, const QByteArray& block)
+{
+    QByteArray frame(8, '\0');
+    qToLittleEndian<std::int32_t>(id, frame.data());
+    qToLittleEndian<std::int32_t>(static_cast<std::int32_t>(block.size()), frame.data() + 4);
+    return stream.chopped(4) + frame + block + stream.right(4);
+}
+
+// A stream whose block of a report id is `block` (the other blocks as they were).
+inline QByteArray WithStreamBlockReplaced(const QByteArray& stream, std::int32_t id, const QByteArray& block)
+{
+    for (qsizetype at = 128; at + 8 <= stream.size();) {
+        const std::int32_t blockId = qFromLittleEndian<std::int32_t>(stream.constData() + at);
+        const std::int32_t length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
+        if (blockId == -1 || length < 0)
+            break;
+        if (blockId == id) {
+            QByteArray frame(8, '\0');
+            qToLittleEndian<std::int32_t>(id, frame.data());
+            qToLittleEndian<std::int32_t>(static_cast<std::int32_t>(block.size()), frame.data() + 4);
+            return stream.left(at) + frame + block + stream.mid(at + 8 + length);
+        }
+        at += 8 + length;
+    }
+    return stream;
+}

@@ -4,6 +4,9 @@
 
 #include "ProgramRun.h"
 
+#include <QProcess>
+#include <optional>
+
 class TNonresProgramTest : public TProgramTest {
 protected:
     TNonresProgramTest(QStringList returns, QString helpArchive)
@@ -20,3 +23,32 @@ protected:
 private:
     QString m_helpArchive;
 };
+
+// The columns of the grid, from A to the last one it uses, that no heading of the headings row
+// `row` names (a merged heading names every column it covers).
+inline QList<int> UnlabelledColumns(const TF1Book& book, int row)
+{
+    QList<int> columns;
+    for (int col = 1; col <= book.MaxCol(); ++col) {
+        const std::optional<TF1RangeRef> merged = book.MergedRangeAt(row, col);
+        if (book.TextRC(merged ? merged->StartRow : row, merged ? merged->StartCol : col).trimmed().isEmpty())
+            columns.append(col);
+    }
+    return columns;
+}
+
+// Prints the shown report with the key to a PDF file.
+inline void PrintShownReport(TProgramRun& run, const QString& pdf)
+{
+    run.FocusGrid();
+    run.Drive({ChoosePdfPrinter(pdf)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+P"))); });
+}
+
+// Saves the open return with the key and files it into a ZIP package; it is declared then.
+inline void SaveAndFile(TProgramRun& run, const QString& package)
+{
+    run.FocusGrid();
+    run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+    run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
+    EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+}

@@ -4,6 +4,7 @@
 
 #include "DeclframeFixture.h"
 #include "NonresDialogs.h"
+#include "F1Book.h"
 #include "NonresFixture.h"
 
 #include <QApplication>
@@ -41,6 +42,39 @@ public:
     }
 };
 
+// Opens a test edit window on a declaration; its grid hands the edits to the declaration, as the
+// edit window's handlers do.
+inline TTestEditWindow* OpenTestWindow(TNonresDeclaration& d)
+{
+    auto* window = new TTestEditWindow(&d.Decl);
+    d.Decl.EditWindow = window;
+    QObject::connect(&window->Book, &TF1Book::OnStartEdit, &window->Book,
+                     [&d](QString& text, bool& cancel) { d.Kind->StartEdit(&d.Decl, text, cancel); });
+    QObject::connect(&window->Book, &TF1Book::OnEndEdit, &window->Book,
+                     [&d](QString& text, bool& cancel) { d.Kind->EndEdit(&d.Decl, text, cancel); });
+    d.Kind->BuildEditWindow(&d.Decl);
+    return window;
+}
+
+// Types `text` into a cell of the report shown in the declaration's window as the grid takes it:
+// the cell made current, the edit started (a cell that takes no typing refuses it), the text
+// entered and the cell left downwards, which counts it. False when the cell refused the typing.
+inline bool TypeIntoGrid(TNonresDeclaration& d, int row, int col, const QString& text)
+{
+    TF1Book& book = *d.Decl.EditWindow->GetReportBook();
+    book.SetActiveCell(row, col);
+    d.Kind->SelectionChanged(&d.Decl);
+    if (!book.StartEdit(true))
+        return false;
+    book.SetEditText(text);
+    const bool taken = book.EndEdit();
+    if (!taken)
+        book.CancelEdit();
+    book.SetActiveCell(row + 1, col);
+    d.Kind->SelectionChanged(&d.Decl);
+    return taken;
+}
+
 struct TNonresWindow : TNonresDeclaration {
     TKeepingStore Keeping;
     TTestEditWindow* Window = nullptr;
@@ -60,12 +94,10 @@ struct TNonresWindow : TNonresDeclaration {
         Taxpayer.Rights = rights;
         Decl.Modified = 0;
     }
-    void Open()
-    {
-        Window = new TTestEditWindow(&Decl);
-        Decl.EditWindow = Window;
-        Kind->BuildEditWindow(&Decl);
-    }
+    void Open() { Window = OpenTestWindow(*this); }
+    // Shows a report as its entry in the report panel does.
+    void Show(const char* code) { Kind->ActivateReport(Data(code)); }
+    bool Type(int row, int col, const QString& text) { return TypeIntoGrid(*this, row, col, text); }
     TReportAction* Action(int index) { return Kind->GetAction(&Decl, index); }
     TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, Table().IdOf(QLatin1String(code))); }
     QString ActiveCode()

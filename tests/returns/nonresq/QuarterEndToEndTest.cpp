@@ -67,7 +67,7 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
         ASSERT_NE(run.OpenDecl(), nullptr);
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("非居民企业所得税季度申报封面"),
                                                   QStringLiteral("非居民企业所得税季度纳税申报表（A类）")}));
-        EXPECT_EQ(run.Book()->TextRC(6, 7), QStringLiteral("840 美国"));
+        EXPECT_EQ(run.Book()->TextRC(6, 6), QStringLiteral("840 美国"));
         auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
         ASSERT_NE(notes, nullptr);
         EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("按季度预缴"))) << "the form's notes from the shipped help";

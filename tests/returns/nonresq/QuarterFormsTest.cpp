@@ -3,6 +3,7 @@
 // message bodies, and the declaration stream with its quarter, names and remarks.
 #include "F1Book.h"
 #include "UnitLevyplanCommon.h"
+#include "FormConformance.h"
 #include "FormTemplate.h"
 #include "QuarterFixture.h"
 #include "TaxmlFiling.h"
@@ -62,6 +63,9 @@ TEST(NonresQuarterForms, ActualProfitFormComputesTheTax)
          {{6, 7000}, {8, 1750}, {10, 700}, {11, 1050}, {13, 1200}}},
         {"losses above the profit", {{3, 1000}, {4, 1000}, {5, 500}, {7, 0.25}, {9, 0.1}}, {{6, 0}, {8, 0}, {10, 0}, {13, 0}}},
         {"half a cent rounds away from zero", {{3, 0.02}, {7, 0.25}}, {{6, 0.02}, {8, 0.01}}},
+        {"the tax is the exact product rounded once to the cent", {{3, 10002.17}, {7, 0.25}, {9, 0.1175}},
+         {{8, 2500.54}, {10, 1175.25}, {11, 1325.29}, {13, 1175.25}}},
+        {"half a ten-thousandth is no half cent", {{3, 7810.34}, {9, 0.1175}}, {{10, 917.71}}},
         {"an actual rate above the legal one reduces nothing", {{3, 1000}, {7, 0.1}, {9, 0.25}}, {{8, 100}, {10, 250}, {11, 0}}},
         {"no rates yet", {{3, 1000}}, {{8, 0}, {10, 0}, {13, 0}}},
     };
@@ -86,6 +90,8 @@ TEST(NonresQuarterForms, DeemedProfitFormComputesTheTax)
         {"by income", {{1, 100000}, {2, 0.15}, {20, 0.25}, {22, 0.2}, {25, 1000}},
          {{3, 15000}, {10, 100000}, {11, 15000}, {21, 3750}, {23, 3000}, {24, 750}, {26, 4000}}},
         {"by expenditure, cents rounded", {{13, 1000.03}, {14, 0.15}, {20, 0.25}}, {{15, 150}, {21, 37.5}}},
+        {"each product rounded once to the cent", {{13, 7810.34}, {14, 0.1175}, {20, 0.25}, {22, 0.1175}},
+         {{15, 917.71}, {21, 229.43}, {23, 107.83}}},
         {"by costs", {{17, 200000}, {18, 0.1}, {20, 0.25}, {22, 0.25}}, {{19, 20000}, {21, 5000}, {23, 5000}, {24, 0}}},
         {"a negative income is no taxable income", {{4, -500}, {5, 0.1}}, {{6, 0}, {11, 0}}},
     };
@@ -103,6 +109,16 @@ TEST(NonresQuarterForms, DeemedProfitFormComputesTheTax)
     w.Set("B0B01", Book, 2, 99);
     EXPECT_DOUBLE_EQ(w.Get("B0B01", Book, 10), 5700) << "the book column totals too";
     EXPECT_DOUBLE_EQ(w.Get("B0B01", Book, 2), 0) << "line 2 has no book amount";
+}
+
+TEST(NonresQuarterForms, TheGridComputesWhatTheFormsStore)
+{
+    QRandomGenerator random(20091231);
+    TQuarterWindow w(QStringLiteral("C"), 4, 0);  // no deeming method: no section blanked
+    for (const char* code : {"A0A01", "B0B01"}) {
+        SCOPED_TRACE(code);
+        ExpectGridComputesWhatTheReportStores(w.Data(code), random);
+    }
 }
 
 TEST(NonresQuarterForms, BodiesCarryTheFormsFiguresAndRemarks)

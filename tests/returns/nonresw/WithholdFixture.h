@@ -24,12 +24,8 @@ struct TWithholdDeclaration : TNonresDeclaration {
         Info()->LockFlag = status == QvStatusConfirmed ? 0xFF : 0;
         Decl.Modified = 0;
     }
-    void Open()
-    {
-        Window = new TTestEditWindow(&Decl);
-        Decl.EditWindow = Window;
-        Kind->BuildEditWindow(&Decl);
-    }
+    void Open() { Window = OpenTestWindow(*this); }
+    bool Type(int row, int col, const QString& text) { return TypeIntoGrid(*this, row, col, text); }
 
     TQvReportData* EX000() { return Kind->FindReportData(&Decl, NonresW::ReportIdOfIndex(NonresW::riEX000)); }
     NonresW::TEX000Data* Data() { return NonresW::TReportEX000::DataOf(EX000()); }

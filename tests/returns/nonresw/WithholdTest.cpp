@@ -270,13 +270,14 @@ TEST(NonresWithholdForm, GridShowsPrefixesAndTheEnterpriseAndReadsBack)
     EXPECT_EQ(book.TextRC(5, 3), QStringLiteral("310101234567890"));
 
     // An English name typed without its prefix is stored so and shown with it next time; the
-    // lines typed are read back and computed.
-    book.SetTextRC(15, 3, QStringLiteral("Global Licensing Ltd."));
-    book.SetTextRC(13, 6, QStringLiteral("英：Global China"));
-    book.SetNumberRC(23, 6, 5000);
-    book.SetNumberRC(25, 6, 1000);
-    book.SetNumberRC(26, 6, 6.8271);
-    book.SetNumberRC(31, 6, 0.1);
+    // lines typed are read back (as saving reads them) and computed; a computed line and the
+    // enterprise's own name refuse typing.
+    EXPECT_TRUE(d.Type(15, 3, QStringLiteral("Global Licensing Ltd.")));
+    EXPECT_TRUE(d.Type(13, 6, QStringLiteral("英：Global China")));
+    for (const auto& [row, text] : {std::pair(23, "5000"), std::pair(25, "1000"), std::pair(26, "6.8271"), std::pair(31, "0.1")})
+        EXPECT_TRUE(d.Type(row, 6, QLatin1String(text))) << row;
+    EXPECT_FALSE(d.Type(32, 6, QStringLiteral("1"))) << "line 10";
+    EXPECT_FALSE(d.Type(6, 3, QStringLiteral("别的名称")));
     data->Report->ReadBook(data, &book);
     EXPECT_EQ(d.Data()->Texts[13], QStringLiteral("Global Licensing Ltd."));
     EXPECT_EQ(d.Data()->Lines[4], Amount(6.8271));
@@ -292,9 +293,10 @@ TEST(NonresWithholdForm, GridShowsPrefixesAndTheEnterpriseAndReadsBack)
     data->Report->LoadBook(data, &book);
     EXPECT_EQ(book.TextRC(6, 3), QStringLiteral("中：上海新名称有限公司"));
 
-    // A confirmed declaration takes nothing back from the grid.
+    // A confirmed declaration refuses typing and takes nothing back from the grid.
     SetDeclareStatus(&d.Decl, QvStatusConfirmed);
     d.Info()->LockFlag = 0xFF;
+    EXPECT_FALSE(d.Type(23, 6, QStringLiteral("1")));
     book.SetNumberRC(23, 6, 1);
     data->Report->ReadBook(data, &book);
     EXPECT_EQ(d.Data()->Lines[1], Amount(5000));

@@ -127,6 +127,9 @@ TEST(Definitions, ABrokenDefinitionsFileIsRefusedWithItsReason)
     withoutAllocation.replace("Id=\"1211\"", "Id=\"9211\"");
     QByteArray badFormula = good;
     badFormula.replace("1100!F18=1100!G17/4", "1100!F18=1100!G17 4");
+    // Nesting 30 000 levels deep once took the program down at start.
+    QByteArray deepFormula = good;
+    deepFormula.replace("1100!F18=1100!G17/4", "1100!F18=" + QByteArray(30000, '(') + "1100!G17" + QByteArray(30000, ')'));
     const struct {
         const char* name;
         QByteArray bytes;
@@ -138,6 +141,7 @@ TEST(Definitions, ABrokenDefinitionsFileIsRefusedWithItsReason)
         {"no reports", "<?xml version=\"1.0\"?><Levyplan><Declare/></Levyplan>", "缺少 Reports 元素"},
         {"a report missing", withoutAllocation, "缺少报表 1211 的定义"},
         {"a formula that does not parse", badFormula, "1100!F18=1100!G17 4"},
+        {"a formula nested too deep", deepFormula, "公式“1100!F18=((((("},
     };
     for (const auto& c : cases) {
         QString error;
@@ -145,6 +149,17 @@ TEST(Definitions, ABrokenDefinitionsFileIsRefusedWithItsReason)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("Levyplan.xml"))) << c.name;
     }
+    QString deepError;
+    TDefinitions::Parse(deepFormula, QStringLiteral("Levyplan.xml"), &deepError);
+    EXPECT_TRUE(deepError.contains(QStringLiteral("（公式嵌套太深"))) << deepError.toStdString();
+    EXPECT_LT(deepError.size(), 300) << "the message shows the beginning of a long formula";
+
+    // A long chain of additions is a formula like any other.
+    QByteArray longChain = good;
+    longChain.replace("1100!F18=1100!G17/4", "1100!F18=1100!G17" + QByteArray("+1100!G17").repeated(40000));
+    QString chainError;
+    EXPECT_NE(TDefinitions::Parse(longChain, QStringLiteral("Levyplan.xml"), &chainError), nullptr) << chainError.toStdString();
+
     QTemporaryDir folder;
     QString error;
     EXPECT_EQ(TDefinitions::Load(folder.filePath(QStringLiteral("Levyplan.xml")), &error), nullptr);

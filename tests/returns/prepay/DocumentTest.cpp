@@ -2,7 +2,9 @@
 // change, loading and upgrading stored documents, the document as written, synchronisation with
 // the taxpayer's data and carry-over from the previous period.
 #include "PrepayFixture.h"
+#include "QvGbk.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "Reports.h"
 
@@ -151,6 +153,42 @@ TEST(Document, WhatIsNotADeclarationDocumentIsRefusedAndChangesNothing)
         EXPECT_EQ(Saved(decl), before) << bytes.constData();
         EXPECT_EQ(Cell(decl, 1110, "F7"), "1000");
     }
+}
+
+// A name GB2312 cannot hold (雛 is GBK only) cannot be written as a character reference: such a
+// document, accepted once, was saved in a form no later load could read.
+TEST(Document, ADocumentWhoseNamesGb2312CannotHoldIsRefusedWithItsReason)
+{
+    TPrepayWorld world;
+    TDeclareRec* decl = world.AddQuarter(2012, 1);
+    SetCell(decl, 1110, "F7", QStringLiteral("1000"));
+    const QByteArray before = Saved(decl);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("import.xml"));
+    const auto document = [](const QString& report) {
+        return GbkEncode(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><Levyplan Id=\"3002\" Ver=\"100\">"
+                                        "<Declare/>%1</Levyplan>").arg(report));
+    };
+    const QString refused[] = {
+        QStringLiteral("<Report Id=\"1110\"><F7雛>5</F7雛></Report>"),
+        QStringLiteral("<Report Id=\"1110\" 雛=\"1\"><F7>5</F7></Report>"),
+        QStringLiteral("<Report Id=\"1110\"><F7>5</F7></Report><雛/>"),
+    };
+    for (const QString& report : refused) {
+        EXPECT_EQ(Load(decl, document(report)), 0) << report.toStdString();
+        WriteWholeFile(file, document(report));
+        QString error;
+        EXPECT_FALSE(world.Quarterly->ImportFrom(decl, file, &error)) << report.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("GB2312"))) << error.toStdString();
+        EXPECT_EQ(Saved(decl), before) << report.toStdString();
+    }
+    // In a text the character is written as a reference and reads back.
+    const QByteArray text = document(QStringLiteral("<Report Id=\"1110\"><F30>雛鸟公司</F30></Report>"));
+    ASSERT_GT(Load(decl, text), 0);
+    const QByteArray saved = Saved(decl);
+    ASSERT_GT(Load(decl, saved), 0);
+    EXPECT_EQ(Cell(decl, 1110, "F30"), QStringLiteral("雛鸟公司"));
+    EXPECT_EQ(Saved(decl), saved);
 }
 
 TEST(Document, TheDocumentIsCompactGb2312WithoutDefaults)

@@ -121,6 +121,50 @@ TEST(ExpressionParser, SyntaxErrorsAreKeptAndAnswered)
     EXPECT_EQ(parser.VariableCount(), 2);
 }
 
+// Nesting is bounded, so a hostile text is refused instead of exhausting the stack; a chain of
+// operators may be of any length, and is evaluated and freed without recursion.
+TEST(ExpressionParser, DeepNestingIsRefusedAndLongChainsWork)
+{
+    const auto repeat = [](const char* text, int times) { return QString::fromLatin1(text).repeated(times); };
+    const QString tooDeep = QStringLiteral("公式嵌套太深（最多 %1 层）").arg(MaxExpressionDepth);
+    const struct {
+        const char* name;
+        QString text;
+    } refused[] = {
+        {"parentheses", repeat("(", 30000) + u'1' + repeat(")", 30000)},
+        {"functions", repeat("abs(", 30000) + u'1'},
+        {"a power chain", repeat("2^", 40000) + u'1'},
+        {"one level too many", repeat("(", MaxExpressionDepth) + u'1'},
+    };
+    for (const auto& c : refused) {
+        TExpParser parser;
+        EXPECT_FALSE(parser.SetExpression(c.text)) << c.name;
+        EXPECT_EQ(parser.ParseError(), tooDeep) << c.name;
+        EXPECT_FALSE(parser.Evaluate().Ok) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(Eval(repeat("(", MaxExpressionDepth - 1) + QStringLiteral("1+2") + repeat(")", MaxExpressionDepth - 1)), 3);
+    EXPECT_DOUBLE_EQ(Eval(repeat("-(", MaxExpressionDepth - 1) + u'1'), -1);
+
+    const struct {
+        QString text;
+        double expected;
+    } chains[] = {
+        {QStringLiteral("0") + repeat("+1", 40000), 40000},
+        {QStringLiteral("1000") + repeat("-1", 1000), 0},
+        {QStringLiteral("1") + repeat("*2", 1000) + repeat("/2", 1000) + QStringLiteral("/4"), 0.25},
+        {QStringLiteral("1") + repeat("+2*3", 1000), 6001},
+    };
+    for (const auto& c : chains) {
+        TExpParser parser(c.text);
+        ASSERT_TRUE(parser.ParseError().isEmpty()) << parser.ParseError().toStdString();
+        EXPECT_DOUBLE_EQ(parser.Evaluate().Value, c.expected);
+        parser.SetExpression(QStringLiteral("1"));  // the long tree is freed here
+        EXPECT_DOUBLE_EQ(parser.Evaluate().Value, 1);
+    }
+    // A fault in the middle of a chain still ends it with the fault.
+    EXPECT_TRUE(std::isnan(Eval(QStringLiteral("1") + repeat("+1", 1000) + QStringLiteral("+1/0") + repeat("+1", 1000))));
+}
+
 TEST(ExpressionParser, VariablesAreNamedCellReferences)
 {
     TExpParser parser(QStringLiteral("(1100!G15+1100!F20+1100!F22)*0.25"));

@@ -223,4 +223,15 @@ TEST(Exchange, ADeclarationTravelsAsAnXmlFileToAnotherOfItsKind)
     EXPECT_EQ(error, "无法读取数据, 请检查文件内容。");
     EXPECT_EQ(other.Withholding->DocumentBytes(withholding), before);
     EXPECT_EQ(Cell(target, 1110, "F7"), "1000");
+
+    // A file is read only up to a bound: a larger one, or a device that never ends, is refused.
+    const QString large = folder.filePath(QStringLiteral("large.xml"));
+    WriteWholeFile(large, ReadWholeFile(file));
+    QFile grown(large);
+    ASSERT_TRUE(grown.resize(MaxDocumentFileSize + 1));
+    for (const QString& name : {large, QStringLiteral("/dev/zero")}) {
+        EXPECT_FALSE(other.Quarterly->ImportFrom(target, name, &error)) << name.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("超过了 16 MB 的上限"))) << error.toStdString();
+    }
+    EXPECT_EQ(Cell(target, 1110, "F7"), "1000");
 }

@@ -1,13 +1,14 @@
 #include "QvDate.h"
+#include "QvDateField.h"
 #include "QvModules.h"
 #include "TestFramer.h"
 #include "TestUtil.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,8 +52,8 @@ protected:
             editor = std::make_unique<QComboBox>();
         else if (className == u"QDoubleSpinBox")
             editor = std::make_unique<QDoubleSpinBox>();
-        else if (className == u"QDateEdit")
-            editor = std::make_unique<QDateEdit>();
+        else if (className == u"TDateField")
+            editor = std::make_unique<TDateField>();
         EXPECT_TRUE(editor) << className.toStdString();
         if (editor) {
             EXPECT_EQ(parser->InitEditor(editor.get()), 1);
@@ -64,6 +65,17 @@ protected:
     TTestFramer m_framer;
     IQvParamParsers* m_parsers = nullptr;
 };
+
+// Types into a date field as the user does: the old text selected, then the keys.
+std::function<void(QWidget*)> TypeDate(const char* text)
+{
+    return [text](QWidget* w) {
+        auto* field = static_cast<TDateField*>(w);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QString::fromUtf8(text));
+    };
+}
 
 TParamItem Param(int dataType, const QVariant& value, const QVariant& defaultValue = QVariant())
 {
@@ -80,7 +92,7 @@ TParamItem Param(int dataType, const QVariant& value, const QVariant& defaultVal
 TEST_F(StdparamsTest, RegistersFiveParsersInTypeOrderWithTheirEditors)
 {
     const char* names[] = {"Integer", "String", "Boolean", "Float", "Datetime"};
-    const char* editors[] = {"QSpinBox", "QLineEdit", "QComboBox", "QDoubleSpinBox", "QDateEdit"};
+    const char* editors[] = {"QSpinBox", "QLineEdit", "QComboBox", "QDoubleSpinBox", "TDateField"};
     for (int i = 0; i < 5; ++i) {
         IQvParamParser* parser = m_parsers->GetItem(i);
         EXPECT_EQ(parser->GetName(), QLatin1String(names[i]));
@@ -191,10 +203,11 @@ TEST_F(StdparamsTest, SavedValueEqualToTheDefaultIsCleared)
          [](QWidget*) {}, QVariant()},
         {"date untouched keeps its value", QvParamDatetime, 45000.25, 44000.0,
          [](QWidget*) {}, 45000.25},
-        {"date changed", QvParamDatetime, QVariant(), QVariant(),
-         [](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(QDate(2024, 12, 31)); }, 45657.0},
-        {"date changed to its default", QvParamDatetime, 45000.0, 45657.0,
-         [](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(QDate(2024, 12, 31)); }, QVariant()},
+        {"date typed", QvParamDatetime, QVariant(), QVariant(), TypeDate("2024/12/31"), 45657.0},
+        {"date typed as eight digits", QvParamDatetime, 45000.0, QVariant(), TypeDate("20241231"), 45657.0},
+        {"date typed as its default", QvParamDatetime, 45000.0, 45657.0, TypeDate("2024-12-31"), QVariant()},
+        {"date emptied", QvParamDatetime, 45000.0, QVariant(), TypeDate(""), QVariant()},
+        {"a text that is no date changes nothing", QvParamDatetime, 45000.0, QVariant(), TypeDate("2024-13-45"), 45000.0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -216,11 +229,11 @@ TEST_F(StdparamsTest, EditorsShowTheEffectiveValue)
     auto date = NewEditor(Parser(QvParamDatetime));
     TParamItem day = Param(QvParamDatetime, QVariant(), 45657.5);
     Parser(QvParamDatetime)->LoadEditor(date.get(), &day);
-    EXPECT_EQ(static_cast<QDateEdit*>(date.get())->date(), QDate(2024, 12, 31));
+    EXPECT_EQ(static_cast<TDateField*>(date.get())->text(), QStringLiteral("2024-12-31"));
     // A date that is not set shows nothing (not today), and stays unset unless the user sets one.
     TParamItem unset = Param(QvParamDatetime, QVariant(), QVariant());
     Parser(QvParamDatetime)->LoadEditor(date.get(), &unset);
-    EXPECT_EQ(static_cast<QDateEdit*>(date.get())->text().trimmed(), QString());
+    EXPECT_EQ(static_cast<TDateField*>(date.get())->text(), QString());
     ASSERT_TRUE(Parser(QvParamDatetime)->SaveEditor(date.get(), &unset));
     EXPECT_FALSE(unset.Value.isValid());
 

@@ -1,0 +1,67 @@
+// The properties dialog of a declaration of the 2004 return ("申报报表属性"): its year and
+// period, the enterprise's collection type and B-type assessment method, consolidation with
+// branches, branch and representative-office status, the foreign-capital area, the first
+// profit-making year, a conversion from a domestic enterprise, the stock listing, the number of
+// the declaration among several of the year and, for administrators, the declaration status.
+#pragma once
+
+#include "QvlIntf.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TInvestorAreaField;
+
+namespace Fgn2004 {
+
+struct TRepEINFOData;
+
+class TfrmDeclareDetail : public QDialog {
+public:
+    explicit TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent = nullptr);
+
+    QSpinBox* edtReportYear = nullptr;
+    QDateEdit* edtBegindate = nullptr;
+    QDateEdit* edtEndDate = nullptr;
+    QLineEdit* edtDeclareDate = nullptr;
+    QLineEdit* edtAllowDate = nullptr;
+    QButtonGroup* rgiEnterpriseType = nullptr;
+    QButtonGroup* rgiBCollectType = nullptr;
+    QCheckBox* ckSummarize = nullptr;
+    QCheckBox* ckParted = nullptr;
+    QCheckBox* ckOffice = nullptr;
+    QCheckBox* ckProgress = nullptr;
+    QCheckBox* ckEntConvert = nullptr;
+    QSpinBox* edtConvertYear = nullptr;
+    QSpinBox* edtProfitYear = nullptr;
+    QLineEdit* edtAreaCode = nullptr;
+    QButtonGroup* rgiMarket = nullptr;
+    QCheckBox* ckMult = nullptr;
+    QSpinBox* edtMult = nullptr;
+    QButtonGroup* rgiDeclareStatus = nullptr;
+    QPushButton* btnOK = nullptr;
+
+    void accept() override;
+
+private:
+    void LoadValues();
+    void UpdateControls();
+    void YearChanged();
+    void Apply();
+    TRepEINFOData* Info() const;
+
+    TDeclareRec* m_decl;
+    bool m_shenzhen;
+    TInvestorAreaField* m_area = nullptr;
+};
+
+// Shows the dialog; true when the user confirmed it. *changed (when given) tells whether the
+// declaration changed: only then is it marked modified.
+bool ShowDeclareDetail(TDeclareRec* decl, bool* changed = nullptr);
+
+}  // namespace Fgn2004

@@ -1,0 +1,352 @@
+// The enterprise information page of the 2004 return: its block and investor list, today's long
+// taxpayer ids, its checks, the rate hand-over to the rate module and what the page hands to the
+// rates schedule, form B and the head office's establishment schedule.
+#include "FgnFixture.h"
+#include "PageFixture.h"
+#include "QvGbk.h"
+#include "RateBook.h"
+#include "ReportA1001.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+QByteArray Block(const TRepEINFOData& page, std::int32_t version)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    WriteEINFOBlock(&out, page, version);
+    return bytes;
+}
+
+TRepEINFOData Read(QByteArray bytes, std::int32_t version, qint64* end = nullptr)
+{
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    TRepEINFOData page;
+    ReadEINFOBlock(&in, page, version, bytes.size());
+    if (end)
+        *end = in.pos();
+    return page;
+}
+
+TOnePartner Investor(const QString& name, double amount, const QString& area)
+{
+    TOnePartner p;
+    p.Name = name;
+    p.Amount = amount;
+    p.EconomicNature = QStringLiteral("外资");
+    p.CertificateKind = QStringLiteral("护照");
+    p.CertificateNumber = QStringLiteral("E12345678");
+    p.AreaCode = area;
+    p.PostalAddress = QStringLiteral("香港中环皇后大道中1号");
+    p.Foreign = true;
+    return p;
+}
+
+// A report that records the values handed to it.
+class TRecordingReport : public TBlockReport {
+public:
+    explicit TRecordingReport(std::int32_t id)
+        : TBlockReport(nullptr, id, 0, 0, static_cast<std::uint8_t>(ReportIndexOfId(id)))
+    {
+    }
+    void SetFloat(TQvReportData*, std::int32_t col, std::int32_t row, double value) override
+    {
+        Calls << QString::asprintf("%d,%d,%.4f", col, row, value);
+    }
+    QStringList Calls;
+};
+
+// Replaces the declaration's records of the report by one of `report`.
+TQvReportData* Replace(TFgnTest& t, TDeclareRec* d, TBlockReport& report)
+{
+    t.Kind->RemoveReport(d, ReportIndexOfId(report.GetCode()));
+    return report.CreateReportData(d);
+}
+
+}  // namespace
+
+TEST(FgnEnterprisePage, TheBlockOfEachVersionReadsBackWhatItHolds)
+{
+    TRepEINFOData page;
+    CompletePage(page);
+    page.TaxpayerId = QStringLiteral("310115600112233");
+    page.AreaCode = QStringLiteral("344");
+    page.RateCode = QStringLiteral("204");
+    page.ReductionCode = QStringLiteral("11");
+    page.ReductionType = 2;
+    page.ReductionYear = QStringLiteral("3");
+    page.TaxRate = 0.24;
+    page.ActualTaxRate = 0.12;
+    page.ApprovalText = QStringLiteral("沪税外字(2004)第12号");
+    page.ListingKind = 3;
+    page.Investors = {Investor(QStringLiteral("香港精工控股有限公司"), 6000000, QStringLiteral("344")),
+                      Investor(QStringLiteral("上海浦江投资公司"), 4000000.5, QStringLiteral("156"))};
+    const TRepEINFOData defaults;
+    struct {
+        std::int32_t version;
+        bool rates, capital, investors;
+    } const cases[] = {{0x02000005, true, false, false}, {0x02000006, true, true, false}, {0x02000008, true, true, true}};
+    for (const auto& c : cases) {
+        qint64 end = 0;
+        const QByteArray bytes = Block(page, c.version);
+        const TRepEINFOData back = Read(bytes, c.version, &end);
+        EXPECT_EQ(end, bytes.size()) << c.version;
+        EXPECT_EQ(back.EnterpriseName, page.EnterpriseName);
+        EXPECT_EQ(back.AreaCode, QStringLiteral("344"));
+        EXPECT_EQ(back.RateCode, c.rates ? page.RateCode : defaults.RateCode) << c.version;
+        EXPECT_EQ(back.ActualTaxRate, c.rates ? page.ActualTaxRate : defaults.ActualTaxRate) << c.version;
+        EXPECT_EQ(back.ApprovalText, c.capital ? page.ApprovalText : QString()) << c.version;
+        EXPECT_EQ(back.ListingKind, c.investors ? page.ListingKind : 0) << c.version;
+        EXPECT_EQ(back.Investors, c.investors ? page.Investors : QList<TOnePartner>()) << c.version;
+        EXPECT_EQ(Block(back, c.version), bytes) << c.version;
+    }
+    // The first version keeps the area as a digit: the three regions and no other.
+    for (const auto& [area, coded, back] : {std::tuple{"344", '1', "344"}, std::tuple{"158", '3', "158"},
+                                            std::tuple{"840", '0', "000"}}) {
+        page.AreaCode = QString::fromLatin1(area);
+        const QByteArray bytes = Block(page, 0x02000004);
+        EXPECT_EQ(Read(bytes, 0x02000004).AreaCode, QString::fromLatin1(back)) << area;
+        EXPECT_TRUE(bytes.contains(QByteArray("310") + coded + "106920")) << area << ": between the type and the trade";
+    }
+}
+
+// The investor list is read from its own bytes alone: a list without its end mark ends with
+// its block, an investor cut off is dropped, and a count past the block reads no further.
+TEST(FgnEnterprisePage, TheInvestorListStaysInsideItsBlock)
+{
+    TRepEINFOData page;
+    page.TaxpayerId = QStringLiteral("310115600112233");
+    page.Investors = {Investor(QStringLiteral("甲公司"), 100, QStringLiteral("344")),
+                      Investor(QStringLiteral("乙公司"), 200, QStringLiteral("840"))};
+    const QByteArray whole = Block(page, DataVersion);
+    TRepEINFOData without = page;
+    without.Investors.clear();
+    const qsizetype listAt = Block(without, DataVersion).size() - 1 - page.TaxpayerId.size() - 4 - 2;
+    std::int32_t length = 0;
+    std::memcpy(&length, whole.constData() + listAt, sizeof length);
+    const QByteArray records = whole.mid(listAt + 4, length - 2);
+    const qsizetype second = records.indexOf(QByteArray("\x01\x00", 2) + char(6));
+
+    auto list = [&](std::int32_t count, const QByteArray& bytes) {
+        QByteArray block = whole.left(listAt);
+        block.append(reinterpret_cast<const char*>(&count), 4);
+        return block + bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray block;
+        int investors;
+    } cases[] = {
+        {"as written", whole, 2},
+        {"no end mark", list(static_cast<std::int32_t>(records.size()), records), 2},
+        {"the second cut off", list(static_cast<std::int32_t>(records.size() - 5), records.left(records.size() - 5)), 1},
+        {"a count past the block", list(1 << 30, records.left(second)), 1},
+        {"a negative count", list(-7, records), 0},
+    };
+    for (const auto& c : cases) {
+        qint64 end = 0;
+        const TRepEINFOData back = Read(c.block, DataVersion, &end);
+        ASSERT_EQ(back.Investors.size(), c.investors) << c.what;
+        if (c.investors > 0)
+            EXPECT_EQ(back.Investors.first(), page.Investors.first()) << c.what;
+        EXPECT_LE(end, c.block.size()) << c.what;
+    }
+}
+
+// Today's ids (18 characters) are kept whole beside the block's 17-character field, and the
+// declaration's 15-character field is completed from the taxpayer.
+TEST(FgnEnterprisePage, TodaysLongIdsAreKeptWhole)
+{
+    const QString id = QStringLiteral("91310115MA1H7ABC4X");
+    TRepEINFOData page;
+    page.TaxpayerId = id;
+    const QByteArray bytes = Block(page, DataVersion);
+    EXPECT_EQ(bytes.left(17), id.left(17).toLatin1());
+    EXPECT_EQ(Read(bytes, DataVersion).TaxpayerId, id);
+    EXPECT_EQ(Read(bytes.left(bytes.size() - 1 - id.size()), DataVersion).TaxpayerId, id.left(17))
+        << "an older block holds the field alone";
+
+    TFgnTest t;
+    t.Taxpayer.NSRSBH = id;
+    t.Params.Values[QStringLiteral("NSRSBH")] = id;
+    TDeclareRec* d = t.NewDecl(2006);
+    EXPECT_EQ(TFgnTest::Page(d).TaxpayerId, id);
+    t.Taxpayer.Rights = 1;  // read only: nothing refills the page from the taxpayer
+    t.Load(d, t.Stream(d));
+    EXPECT_EQ(HeaderOf(d)->TaxpayerId, id);
+    EXPECT_EQ(TFgnTest::Page(d).TaxpayerId, id);
+}
+
+// The page's checks, case by case from a page that passes them all.
+TEST(FgnEnterprisePage, ChecksNameWhatIsMissingOrWrong)
+{
+    const auto texts = [](const TRepEINFOData& page, std::uint8_t area) {
+        QStringList shown;
+        for (const TEINFOCheck& check : CheckEINFO(page, area))
+            shown << QString::number(check.Kind) + u':' + check.Text;
+        return shown;
+    };
+    TRepEINFOData complete;
+    CompletePage(complete);
+    complete.TaxpayerId = QStringLiteral("310115600112233");
+    complete.Year = 2004;
+    ASSERT_EQ(texts(complete, 0), QStringList());
+
+    const QString badId = QStringLiteral("0:纳税人识别号错误，不是标准的15位、扩展的17位或者18位至20位的纳税人识别号。");
+    const QString profit = QStringLiteral("0:通过当前所选的所得税优惠情况，当前的获利年度可能填写错误。");
+    using TChange = std::function<void(TRepEINFOData&)>;
+    const auto relief = [](const char* code, int type, const char* year, int profitYear) {
+        return [=](TRepEINFOData& e) {
+            e.ReductionCode = QLatin1String(code);
+            e.ReductionType = static_cast<std::uint8_t>(type);
+            e.ReductionYear = QLatin1String(year);
+            e.ProfitYear = static_cast<std::uint16_t>(profitYear);
+            e.ApprovalText = QStringLiteral("批文");
+        };
+    };
+    const struct {
+        const char* what;
+        TChange change;
+        std::uint8_t area;
+        QStringList shown;
+    } cases[] = {
+        {"14 characters", [](TRepEINFOData& e) { e.TaxpayerId.chop(1); }, 0, {badId}},
+        {"16 characters", [](TRepEINFOData& e) { e.TaxpayerId += u'1'; }, 0, {}},
+        {"17 characters", [](TRepEINFOData& e) { e.TaxpayerId += QStringLiteral("01"); }, 0, {}},
+        {"18 characters", [](TRepEINFOData& e) { e.TaxpayerId = QStringLiteral("91310115MA1H7ABC4X"); }, 0, {}},
+        {"20 characters", [](TRepEINFOData& e) { e.TaxpayerId += QStringLiteral("01234"); }, 0, {}},
+        {"21 characters", [](TRepEINFOData& e) { e.TaxpayerId += QStringLiteral("012345"); }, 0, {badId}},
+        {"a name of two characters", [](TRepEINFOData& e) { e.EnterpriseName = QStringLiteral("精工"); }, 0,
+         {QStringLiteral("1:企业名称可能未填写完整。")}},
+        {"a name of three characters", [](TRepEINFOData& e) { e.EnterpriseName = QStringLiteral("精工厂"); }, 0, {}},
+        {"Shenzhen: doubts are errors", [](TRepEINFOData& e) { e.EnterpriseName = QStringLiteral("精工"); }, 2,
+         {QStringLiteral("0:企业名称可能未填写完整。")}},
+        {"Shenzhen: eight-figure phones", [](TRepEINFOData& e) { e.Phone = QStringLiteral("5888123"); }, 2,
+         {QStringLiteral("0:企业联系电话可能未填写完整。")}},
+        {"Shenzhen: no class C after 2005", [](TRepEINFOData& e) { e.Year = 2006; e.EnterpriseType = QStringLiteral("C"); }, 2,
+         {QStringLiteral("0:不允许进行C类企业申报，请重新选择企业类型。")}},
+        {"no rates set", [](TRepEINFOData& e) { e.RateSet = false; }, 0, {QStringLiteral("0:没有设置相应的税率信息。")}},
+        {"relief 12, halved in the first year: 2001", relief("12", 2, "1", 2001), 0, {}},
+        {"relief 12, halved in the first year: 2002", relief("12", 2, "1", 2002), 0, {}},
+        {"relief 12, halved in the first year: 2000", relief("12", 2, "1", 2000), 0, {profit}},
+        {"relief 12, halved in the first year: 2003", relief("12", 2, "1", 2003), 0, {profit}},
+        {"relief 65 without a profitable year", relief("65", 0, "0", 0), 0,
+         {QStringLiteral("0:通过当前所选的所得税优惠情况，当前的获利年度信息填写错误。")}},
+        {"a relief without its approval", [](TRepEINFOData& e) { e.ReductionCode = QStringLiteral("41"); e.ReductionType = 1; }, 0,
+         {QStringLiteral("1:当前选择享受税收优惠，没有录入相关的优惠批文信息。")}},
+        {"a profitable year after the report year", [](TRepEINFOData& e) { e.ProfitYear = 2005; }, 0,
+         {QStringLiteral("0:获利年度填写错误。获利年度大于当前汇算清缴年度或小于开业年度。未获利的企业请填写0。")}},
+        {"opened after the report year", [](TRepEINFOData& e) { e.OpeningDate = DateToSerial(QDate(2005, 1, 1)); }, 0,
+         {QStringLiteral("0:开业时间填写错误。开业时间晚于当前汇算清缴年度或是异常错误。")}},
+        {"Hong Kong registration, American investor", [](TRepEINFOData& e) { e.EconomicType = QStringLiteral("210"); }, 0,
+         {QStringLiteral("0:当前的外资区域信息和经济类型之间存在不匹配，２××系列的经济类型代码仅仅适用于港澳台企业。")}},
+        {"an unknown area", [](TRepEINFOData& e) { e.AreaCode = QStringLiteral("99"); }, 0,
+         {QStringLiteral("0:合资区域填写错误，选择的合资区域不在相应的列表中。")}},
+    };
+    for (const auto& c : cases) {
+        TRepEINFOData page = complete;
+        c.change(page);
+        EXPECT_EQ(texts(page, c.area), c.shown) << c.what;
+    }
+    // The commands offered with a message: the rate settings and the declaration's properties.
+    TRepEINFOData page = complete;
+    relief("12", 2, "1", 2000)(page);
+    EXPECT_EQ(CheckEINFO(page, 0).value(0).Commands, (QList<int>{23, 25}));
+}
+
+// The rate text travels in a buffer of 300 bytes: cut after a whole character so that its
+// terminating zero byte fits, and read back as far as that byte.
+TEST(FgnEnterprisePage, TheRateTextIsCutOnACharacterAndKeepsItsEnd)
+{
+    TRateSetting setting;
+    setting.RateCode = QStringLiteral("205");
+    setting.ReductionCode = QStringLiteral("11");
+    setting.ReductionType = 2;
+    setting.ReductionYear = QStringLiteral("3");
+    // Seven code bytes and one more: the characters after them start at an even offset and the
+    // 297 bytes the text may use end inside one.
+    setting.ApprovalText = u'a' + QString(200, QChar(0x6279));  // 批
+    char buffer[RateBufferSize];
+    std::memset(buffer, 0x55, sizeof buffer);
+    WriteRateBuffer(buffer, RateSettingText(setting));
+    EXPECT_EQ(static_cast<std::uint8_t>(buffer[0]) | static_cast<std::uint8_t>(buffer[1]) << 8, RateBufferSize);
+    const QByteArray text(buffer + RateTextOffset);
+    EXPECT_EQ(text.size(), 8 + 288);
+    EXPECT_EQ(buffer[RateBufferSize - 1], 0);
+    TRateSetting back;
+    TakeRateSettingText(RateBufferText(buffer), back);
+    EXPECT_EQ(back.RateCode, setting.RateCode);
+    EXPECT_EQ(back.ReductionCode, setting.ReductionCode);
+    EXPECT_EQ(back.ReductionType, 2);
+    EXPECT_EQ(back.ReductionYear, QStringLiteral("3"));
+    EXPECT_EQ(back.ApprovalText, setting.ApprovalText.left(1 + 144));
+
+    // A buffer the module filled to its end without a zero byte is read to its end.
+    std::memset(buffer + RateTextOffset, 'x', RateBufferSize - RateTextOffset);
+    EXPECT_EQ(RateBufferText(buffer).size(), RateBufferSize - RateTextOffset);
+    // Short texts leave the defaults.
+    TakeRateSettingText(QStringLiteral("1"), back);
+    EXPECT_EQ(back.ReductionType, 0);
+    EXPECT_EQ(back.ReductionYear, QStringLiteral("0"));
+}
+
+// The page hands its rates to A15 (and to form B of a B-type enterprise) through their value
+// accessors, and its registration data and rate setting to the head office's own establishment
+// schedule; a page that may not be changed hands over nothing.
+TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
+{
+    TRecordingReport rates(IdA1500), formB(IdB0000);
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2005, "C", true);
+    TQvReportData* page = d->ReportDataList->first();
+    Replace(t, d, rates);
+    Replace(t, d, formB);
+    TQvReportData* branch = t.Add(d, "A1001");
+    TBlockReport::SetBlockBytes(branch, NewBranchBlock(d->SB, d->SE, QStringLiteral("320500600112299"), QStringLiteral("苏州分公司")));
+    const QByteArray branchBefore = TBlockReport::BlockBytes(branch);
+    TRepEINFOData& e = TFgnTest::Page(d);
+    CompletePage(e);
+    e.TaxRate = 0.15;
+    e.ActualTaxRate = 0.075;
+    e.LocalTaxRate = 0.03;
+    e.ActualLocalTaxRate = 0;
+    e.RateCode = QStringLiteral("203");
+    e.ReductionCode = QStringLiteral("11");
+    e.ReductionType = 2;
+
+    page->Report->Recalculate(page);
+    EXPECT_EQ(rates.Calls, (QStringList{"1,1,0.1500", "1,2,0.0750", "1,3,0.0300", "1,4,0.0000"}));
+    EXPECT_TRUE(formB.Calls.isEmpty()) << "class C is not B";
+    TReportDataList offices;
+    t.Kind->GetReportDataList(d, IdA1001, &offices);
+    ASSERT_EQ(offices.size(), 2);
+    const TBranchDetails head = ReadBranchDetails(TBlockReport::BlockBytes(offices.first()));
+    EXPECT_EQ(head.BranchName, e.EnterpriseName);
+    EXPECT_EQ(head.Address, e.Address);
+    EXPECT_EQ(head.Bank, e.BankAccount);
+    EXPECT_EQ(head.TradeCode, e.TradeCode);
+    EXPECT_EQ(head.RateCode, QStringLiteral("203"));
+    EXPECT_EQ(head.ReductionType, 2);
+    EXPECT_TRUE(head.RateSet);
+    EXPECT_EQ(head.TaxRate, 0.15);
+    EXPECT_EQ(head.ActualTaxRate, 0.075);
+    EXPECT_EQ(TBlockReport::BlockBytes(branch), branchBefore) << "a branch keeps its own";
+
+    rates.Calls.clear();
+    e.EnterpriseType = QStringLiteral("B");
+    page->Report->Recalculate(page);
+    EXPECT_EQ(formB.Calls, (QStringList{"2,8,0.1500", "2,10,0.0750", "2,13,0.0300", "2,15,0.0000"}));
+
+    rates.Calls.clear();
+    formB.Calls.clear();
+    d->Flags = QvStatusDeclared;
+    page->Report->Recalculate(page);
+    EXPECT_TRUE(rates.Calls.isEmpty() && formB.Calls.isEmpty()) << "declared";
+    d->Flags = QvStatusUndeclared;
+}

@@ -1,0 +1,68 @@
+// The 2004 return in the real program: a new return of the selected taxpayer, keys on the grid
+// of the open return and the file dialogs of its commands.
+#pragma once
+
+#include "ProgramRun.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolBar>
+
+namespace {
+
+const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报(已废止)〕");
+
+QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
+
+// A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
+// 1 B, 2 both), the properties dialog otherwise as proposed and confirmed with its OK.
+bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
+{
+    return run.NewReturnFrom(Entry, {Accept([year, type](QDialog* dialog) {
+                                 if (auto* edit = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")))
+                                     edit->setValue(year);
+                                 if (type >= 0)
+                                     ChooseEnterpriseType(dialog, type);
+                             })});
+}
+
+// A command key pressed on the grid of the open return, its windows worked through `steps`.
+void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TStep>& steps = {})
+{
+    run.FocusGrid();
+    run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
+}
+
+// A step that checks the title of a file dialog and chooses `file` in it.
+TModalDriver::TStep ChooseFileIn(const QString& title, const QString& file)
+{
+    return [=](QWidget* window) {
+        EXPECT_EQ(window->windowTitle(), title);
+        ChooseFile(file)(window);
+    };
+}
+
+// The button of the shown report's toolbar whose hint begins with `hint`, clicked, its windows
+// worked through `steps`.
+void ClickReportButton(TProgramRun& run, const QString& hint, const QList<TModalDriver::TStep>& steps)
+{
+    auto* toolbar = run.Widget<QToolBar>("stbReport");
+    ASSERT_NE(toolbar, nullptr);
+    for (QAction* action : toolbar->actions())
+        if (action->isVisible() && action->toolTip().startsWith(hint)) {
+            ASSERT_TRUE(action->isEnabled()) << hint.toStdString();
+            run.Drive(steps, [&] { QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton); });
+            return;
+        }
+    ADD_FAILURE() << "no report button " << hint.toStdString();
+}
+
+}  // namespace
+
+// The tests of the return in the program: the program folder with the return and the rate module.
+class FgnEndToEnd : public TProgramTest {
+protected:
+    FgnEndToEnd() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook")}) {}
+};

@@ -1,0 +1,176 @@
+// The described 2004 forms in the real program, worked key by key: every cell the user fills in
+// takes what is typed and every computed cell or cell another form fills refuses it; main form A
+// computes the tax to pay or to get back from its typed lines, keeps them through saving and
+// reopening and files them; form B computes its deemed-profit case and BB1 is filed for each of
+// the four quarters.
+#include "FilingElements.h"
+#include "FormDescription.h"
+#include "FgnProgram.h"
+#include "QvGbk.h"
+#include "ZipEntries.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSpinBox>
+
+namespace {
+
+const QString Company = QStringLiteral("上海浦江精密机械有限公司");
+const QString Number = QStringLiteral("310115600112233");
+
+std::optional<TFormDescription> Description(const QString& code)
+{
+    QFile file(QStringLiteral(FGN2004_FORM_FOLDER "/%1.form").arg(code));
+    QString error;
+    auto form = file.open(QIODevice::ReadOnly) ? TFormDescription::Parse(QString::fromUtf8(file.readAll()), &error) : std::nullopt;
+    EXPECT_TRUE(form) << code.toStdString() << ": " << error.toStdString();
+    return form;
+}
+
+class FgnFormEntry : public TProgramTest {
+protected:
+    FgnFormEntry() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook")}) {}
+};
+
+}  // namespace
+
+TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
+        const struct {
+            const char* Code;
+            QString Group;
+            QString Caption;  // the panel entry; empty: shown through the declaration (no entry)
+        } forms[] = {
+            {"A0000", QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）")},
+            {"B0000", QStringLiteral("年度申报报表"), QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）")},
+            {"A0A01", QStringLiteral("季度申报报表"), QStringLiteral("AA1　第一季度所得税申报表")},
+            {"B0B01", QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表")},
+            {"A1500", QString(), QString()},
+        };
+        for (const auto& f : forms) {
+            SCOPED_TRACE(f.Code);
+            const auto form = Description(QLatin1String(f.Code));
+            ASSERT_TRUE(form);
+            if (!f.Caption.isEmpty()) {
+                run.Drive({}, [&] { run.ClickPanelEntry(f.Group, f.Caption); });
+            } else {
+                // The rates schedule has no entry of its own in the report panel.
+                TDeclareRec* decl = run.OpenDecl();
+                for (TQvReportData* data : *decl->ReportDataList)
+                    if (data->Name.startsWith(QStringLiteral("A15")))
+                        run.Drive({}, [&] { QvQuery<IQvDeclare2>(decl->Declare)->ActivateReport(data); });
+            }
+            TF1Book* book = run.Book();
+            ASSERT_TRUE(book && book->TextRC(1, 1) == form->Title) << book->TextRC(1, 1).toStdString();
+            for (const TFormNamedValue& value : form->Values)
+                if (value.Row > 0 && value.Cell.Role == TFormRole::Entry) {
+                    // A date as the user types it (day 38777 is 2006-03-01).
+                    const bool date = value.Cell.Format == QLatin1String("date");
+                    run.TypeIntoCell(value.Row, value.Column, date ? QStringLiteral("2006-03-01") : QStringLiteral("38777"));
+                    EXPECT_EQ(book->NumberRC(value.Row, value.Column), 38777) << value.Name.toStdString();
+                }
+            int typed = 0;
+            for (const TFormLine& line : form->Lines)
+                for (int c = 0; c < line.Cells.size(); ++c) {
+                    const int column = form->SheetColumnOf({line.Number, c});
+                    const TFormRole role = line.Cells[c].Role;
+                    if (column == 0 || role == TFormRole::None)
+                        continue;
+                    const QString cell = form->CellName({line.Number, c});
+                    if (form->Columns[c].Text) {
+                        run.TypeIntoCell(line.Row, column, QStringLiteral("ok"));
+                        EXPECT_EQ(book->TextRC(line.Row, column), role == TFormRole::Entry ? QStringLiteral("ok") : QString())
+                            << cell.toStdString();
+                        continue;
+                    }
+                    const double before = book->NumberRC(line.Row, column);
+                    const bool rate = form->CellFormat({line.Number, c}) == TFormFormat::Ratio;
+                    const double figure = rate ? 0.1234 : 1000 + ++typed;
+                    run.TypeIntoCell(line.Row, column, QString::number(figure));
+                    if (role == TFormRole::Entry)
+                        EXPECT_EQ(book->NumberRC(line.Row, column), figure) << cell.toStdString();
+                    else
+                        EXPECT_EQ(book->NumberRC(line.Row, column), before) << cell.toStdString() << " refuses typing";
+                }
+        }
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
+{
+    const QString package = FilePath(QStringLiteral("申报.zip"));
+    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        // Line 3 (book and declared), the prepaid enterprise and local tax of lines 32 and 33.
+        run.TypeIntoCell(13, 3, QStringLiteral("5000"));
+        run.TypeIntoCell(13, 4, QStringLiteral("5000"));
+        run.TypeIntoCell(42, 4, QStringLiteral("1000.5"));
+        run.TypeIntoCell(43, 4, QStringLiteral("200"));
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->NumberRC(17, 4), -5000) << "line 7";
+        EXPECT_EQ(book->NumberRC(24, 4), 0) << "line 14: no taxable income";
+        EXPECT_EQ(book->NumberRC(44, 4), -1200.5) << "line 34";
+        EXPECT_EQ(book->NumberRC(47, 4), -1200.5) << "line 37";
+        PressOnGrid(run, "Ctrl+S");
+        EXPECT_EQ(run.OpenDecl()->Modified, 0);
+        run.CloseTab();
+
+        ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        book = run.Book();
+        EXPECT_EQ(book->NumberRC(13, 3), 5000);
+        EXPECT_EQ(book->NumberRC(42, 4), 1000.5);
+        EXPECT_EQ(book->NumberRC(47, 4), -1200.5);
+        EXPECT_EQ(book->TextRC(3, 6), Number) << "the enterprise page's header";
+        WaitFor([] { return false; }, 300);
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-main-form-a.png"))));
+        // The schedules that feed form A write no body yet, so the package is refused, naming
+        // the first of them, and the return stays undeclared.
+        ClearShownMessages();
+        PressOnGrid(run, "Ctrl+M", {ChooseFile(package)});
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据")))
+            << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared);
+        run.CloseTab();
+    }), ExitNormal);
+    EXPECT_FALSE(QFile::exists(package));
+}
+
+TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
+{
+    const QString package = FilePath(QStringLiteral("申报B.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
+        run.Drive({}, [&] {
+            run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）"));
+        });
+        // Lines 1, 2, 10, 18 and 19 typed; the rates of lines 8, 13 and 15 are the page's.
+        for (const auto& [row, text] : QList<std::pair<int, QString>>{
+                 {11, "1000000"}, {12, "0.1"}, {20, "0.15"}, {28, "20000"}, {29, "1000"}})
+            run.TypeIntoCell(row, 4, text);
+        TF1Book* book = run.Book();
+        const QList<std::pair<int, double>> expected = {{3, 100000}, {9, 30000}, {11, 15000}, {12, 15000}, {14, 3000},
+                                                        {16, 3000},  {17, 0},    {20, -5000}, {21, 2000},  {22, -3000}};
+        for (const auto& [line, value] : expected)
+            EXPECT_EQ(book->NumberRC(line + 10, 4), value) << "line " << line;
+        PressOnGrid(run, "Ctrl+M", {ChooseFile(package)});
+        run.CloseTab();
+    }), ExitNormal);
+
+    const QStringList entries = ZipEntries(package);
+    const QByteArray form = ZipEntry(package, QStringLiteral("WZSDSSBBB_20060101_20061231_%1_V10.XML").arg(Number));
+    EXPECT_EQ(FiledElements(form, QStringLiteral("YBT_YBTSDSE")), QStringList{QStringLiteral("-3000.00")});
+    for (const char* quarter : {"20060101_20060331", "20060401_20060630", "20060701_20060930", "20061001_20061231"}) {
+        const QByteArray bb1 = ZipEntry(package, QStringLiteral("WZSDSSBBBB1_%1_%2_V10.XML").arg(QLatin1String(quarter), Number));
+        ASSERT_FALSE(bb1.isEmpty()) << quarter << " in " << entries.join(u',').toStdString();
+        EXPECT_EQ(FiledElements(bb1, QStringLiteral("SSSQ_Q")), QStringList{QLatin1String(quarter).left(8)});
+    }
+}

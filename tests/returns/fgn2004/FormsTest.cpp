@@ -1,0 +1,370 @@
+// The 2004 forms described on the kit: their committed templates of both views and their cell
+// help are what the descriptions give, the sheet computes every computed cell exactly as the
+// forms do, every leaf of a filing body is a figure or text of the form, and the blocks are as
+// large as the return's data format has them.
+#include "F1Book.h"
+#include "FgnFixture.h"
+#include "FgnForms.h"
+#include "FormBlock.h"
+#include "FormHelp.h"
+#include "FormTemplate.h"
+#include "QvGbk.h"
+#include "RemarkLists.h"
+#include "SheetTemplate.h"
+#include "XmlDoc.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+QStringList DescribedCodes()
+{
+    QStringList codes;
+    for (const QString& name : QDir(QStringLiteral(":/fgn2004/forms")).entryList({QStringLiteral("*.form")}))
+        codes.append(name.chopped(5));
+    return codes;
+}
+
+QByteArray Resource(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A figure for a cell: a rate of four decimals where the line shows rates, or 100 % (so that a
+// figure ending in half a cent is rounded as it stands, binary noise and all); else an amount in
+// cents, or with half a cent, so that products land on half cents and rates of four decimals make
+// long fractions.
+double RandomFigure(QRandomGenerator& random, const TFormDescription& form, const TFormCellRef& ref)
+{
+    if (form.CellFormat(ref) == TFormFormat::Ratio)
+        return random.bounded(4) == 0 ? 1.0 : random.bounded(10001) / 10000.0;
+    const double cents = (static_cast<double>(random.bounded(2000000001)) - 1000000000) / 100;
+    switch (random.bounded(4)) {
+    case 0:
+        return cents + 0.005;
+    case 1:
+        return std::trunc(cents) + 0.5;
+    default:
+        return cents;
+    }
+}
+
+// The texts of an element's children, "NAME=text" each; an element with children of its own
+// gives its name and theirs after it.
+void Leaves(xmlNode* parent, const QString& path, QStringList* out)
+{
+    for (xmlNode* node = parent->children; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        const QString name = path + QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+        bool elements = false;
+        for (xmlNode* child = node->children; child; child = child->next)
+            elements = elements || child->type == XML_ELEMENT_NODE;
+        if (elements) {
+            Leaves(node, name + u'/', out);
+        } else {
+            xmlChar* text = xmlNodeGetContent(node);
+            out->append(name + u'=' + QString::fromUtf8(reinterpret_cast<const char*>(text)));
+            xmlFree(text);
+        }
+    }
+}
+
+xmlNode* Child(xmlNode* parent, const char* name)
+{
+    for (xmlNode* node = parent->children; node; node = node->next)
+        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return node;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
+{
+    const QStringList codes = DescribedCodes();
+    EXPECT_TRUE(codes.contains(QStringLiteral("A0000")) && codes.contains(QStringLiteral("B0B01"))) << codes.join(u',').toStdString();
+    // The blocks as the return's data format has them, before the remark list.
+    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}};
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        const auto form = FgnFormDescription(code);
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(form->Doubles);
+        const char* regenerate = "run formgen (docs/ARCHITECTURE.md, \"How to add a 2004 schedule\")";
+        EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8()) << regenerate;
+        if (form->HasAuditView())
+            EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/M1BOOK/%1.json").arg(code)), FormTemplateJson(form->ForView(true)).toUtf8())
+                << regenerate;
+        EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/CELLHINT/%1").arg(code)), FormCellHints(*form).toUtf8()) << regenerate;
+        for (const char* view : {"F1BOOK", "M1BOOK"}) {
+            TF1Book book;
+            QString error;
+            EXPECT_TRUE(LoadTemplate(Resource(QStringLiteral(":/fgn2004/%1/%2.json").arg(QLatin1String(view), code)), code, book, &error))
+                << view << ": " << error.toStdString();
+        }
+        EXPECT_FALSE(Resource(QStringLiteral(":/fgn2004/HTML/%1.HTM").arg(code)).isEmpty()) << "the filling notes";
+        if (sizes.contains(code)) {
+            EXPECT_EQ(form->BlockSize, sizes.value(code));
+        }
+    }
+}
+
+TEST(FgnForms, TheSheetComputesEveryComputedCellAsTheFormDoes)
+{
+    QRandomGenerator random(20041231);
+    for (const QString& code : DescribedCodes()) {
+        const auto form = FgnFormDescription(code);
+        ASSERT_TRUE(form);
+        for (const bool audit : {false, true}) {
+            SCOPED_TRACE((code + (audit ? QStringLiteral(" M1BOOK") : QStringLiteral(" F1BOOK"))).toStdString());
+            const TFormDescription view = form->ForView(audit);
+            TF1Book book;
+            QString error;
+            ASSERT_TRUE(LoadTemplate(Resource(QStringLiteral(":/fgn2004/%1/%2.json").arg(audit ? "M1BOOK" : "F1BOOK", code)),
+                                     code, book, &error))
+                << error.toStdString();
+            for (int round = 0; round < 30; ++round) {
+                TFormInstance instance = NewFormInstance(view);
+                for (const TFormLine& line : view.Lines)
+                    for (int c = 0; c < line.Cells.size(); ++c) {
+                        const TFormRole role = line.Cells[c].Role;
+                        if (view.Columns[c].Text || role == TFormRole::None || role == TFormRole::Computed)
+                            continue;
+                        const double figure = RandomFigure(random, view, {line.Number, c});
+                        SetFormCellValue(view, instance, {line.Number, c}, TFormValue::OfRatio(figure));
+                        if (const int column = view.SheetColumnOf({line.Number, c}))
+                            book.SetNumberRC(line.Row, column, figure);
+                    }
+                RecalculateForm(view, instance);
+                book.Recalc();
+                for (const TFormCellRef& ref : view.ComputeOrder()) {
+                    const int column = view.SheetColumnOf(ref);
+                    if (column == 0)
+                        continue;  // the provisional figures outside the audit view
+                    EXPECT_EQ(book.NumberRC(view.SheetRow(ref.Line), column), FormCellValue(view, instance, ref).AsDouble())
+                        << view.CellName(ref).toStdString() << " " << book.FormulaRC(view.SheetRow(ref.Line), column).toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
+{
+    QRandomGenerator random(20060531);
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"));
+    for (const QString& code : DescribedCodes()) {
+        SCOPED_TRACE(code.toStdString());
+        const auto form = FgnFormDescription(code);
+        TQvReportData* data = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
+        ASSERT_NE(data, nullptr);
+        IQvReport* report = data->Report;
+        for (const TFormLine& line : form->Lines) {
+            for (const int index : {BookIndex, DeclaredIndex})
+                report->SetFloat(data, index, line.Number, RandomFigure(random, *form, {line.Number, form->AmountColumn(index)}));
+            report->SetText(data, 0, line.Number, QStringLiteral("备注%1 ").arg(line.Number));
+        }
+        for (const int kind : {0, 1}) {
+            TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+            xmlNode* root = doc.Root();
+            ASSERT_EQ(report->WriteXml(data, root, kind), 0);
+            // The frame: HEAD, HEAD_AFFIX, BODY, BODY_AFFIX.
+            QStringList frame;
+            for (xmlNode* node = root->children; node; node = node->next)
+                frame << QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+            EXPECT_EQ(frame, (QStringList{"HEAD", "HEAD_AFFIX", "BODY", "BODY_AFFIX"}));
+            QStringList head;
+            Leaves(Child(root, "HEAD"), QString(), &head);
+            EXPECT_EQ(head.size(), form->Head == u"annual" ? 18 : 4);
+            EXPECT_EQ(head.value(0), QStringLiteral("NSRSBH=") + t.Taxpayer.NSRSBH.left(15));
+            // Every leaf is the figure or the remark of a line, as the accessors give them.
+            QStringList written;
+            Leaves(Child(root, "BODY"), QString(), &written);
+            QStringList figures;
+            const int filed = kind == 1 ? ProvisionalIndex : DeclaredIndex;
+            const auto text = [&](int index, int line) {
+                const int digits = form->CellFormat({line, form->AmountColumn(index)}) == TFormFormat::Ratio ? 4 : 2;
+                return FilingNumberText(report->GetFloat(data, index, line), digits);
+            };
+            for (const TFormBody& body : form->Bodies) {
+                ASSERT_EQ(body.Shape, TFormBody::TShape::Flat) << "the forms of this test file flat bodies";
+                const QString element = body.Element + u'/';
+                for (const TFormLine& line : form->Lines)
+                    if (line.Cells[form->AmountColumn(BookIndex)].Role != TFormRole::None)
+                        figures << element + line.Xml + QStringLiteral("_ZZ=") + text(BookIndex, line.Number);
+                for (const TFormLine& line : form->Lines)
+                    figures << element + line.Xml + u'=' + text(filed, line.Number);
+                for (const TFormLine& line : form->Lines)
+                    figures << element + line.Xml + QStringLiteral("_BZ=备注%1").arg(line.Number);
+            }
+            EXPECT_EQ(written, figures);
+        }
+    }
+}
+
+namespace {
+
+// A schedule of items (fixed ones and one of the user's, its text in the remark list beside the
+// remarks), a limit figure streamed from data version $02000006 on, and a list of the report's.
+const char* const ItemsForm = R"(form A0500
+title "测试表"
+numbers double
+version 2 5
+voucher A1 A2
+lines 3 first 6
+number B
+caption A
+column n A "项目" text
+column b C "账载金额"
+column d D "依法申报金额"
+column p E "税务机关暂核数" auditonly
+column r E "备注" text audit F each entry
+amounts b d p r
+block 80
+store double 0 1-3 b
+store double 24 1-3 d
+store double 48 1-3 p
+value limit - double 72 stored
+remarks r 12 at 72
+remarks n 7 3
+since 0x02000006 72
+list others lead word
+listrecord n d
+body items SB_XM_A 1-2 SB_XM=label ZZJE=b QYYFSBJE/SWJGSHJG=filed BZ=r
+body items SB_XM_BCZL 3 SB_XM=n ZZJE=b QYYFSBJE/SWJGSHJG=filed BZ=r
+body item SB_HJ 1 ZZJE=b
+body list SB_QT others SB_XM=n JE=d
+line 1 "利息支出" entry xml 利息支出
+line 2 "利息收入" entry xml 利息收入
+line 3 "" n:entry entry
+)";
+
+// The same figures by amount column.
+const char* const ColumnsForm = R"(form A0100
+title "测试表"
+numbers double
+lines 2 first 6
+number B
+caption A
+column b C "账载金额"
+column d D "依法申报金额"
+column p E "税务机关暂核数" auditonly
+column r E "备注" text audit F each entry
+amounts b d p r
+block 48
+store double 0 1-2 b
+store double 16 1-2 d
+store double 32 1-2 p
+remarks r 0
+body columns SB_COLUMNS
+line 1 "收入" entry xml SR
+line 2 "比例" =IF(L1=0,0,L1/L1)@percent format ratio xml BL
+)";
+
+QStringList BodyLeaves(TFgnFormReport& report, TQvReportData* data, int kind)
+{
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    report.WriteXml(data, doc.Root(), kind);
+    QStringList leaves;
+    Leaves(Child(doc.Root(), "BODY"), QString(), &leaves);
+    return leaves;
+}
+
+}  // namespace
+
+TEST(FgnFormKit, TheBodyShapesTheRemarkListAndTheVersionedBlock)
+{
+    QString error;
+    const auto items = TFormDescription::Parse(QString::fromUtf8(ItemsForm), &error);
+    ASSERT_TRUE(items) << error.toStdString();
+    TFgnFormReport report(nullptr, ReportIndexOfCode(QStringLiteral("A0500")),
+                          std::make_shared<const TFormDescription>(*items));
+    TQvReportData* data = report.CreateReportData(nullptr);
+    report.SetFloat(data, BookIndex, 1, 100.5);
+    report.SetFloat(data, DeclaredIndex, 1, 90.125);
+    report.SetFloat(data, DeclaredIndex, 3, -1);
+    report.SetText(data, 0, 2, QStringLiteral("收入 "));
+    report.StoreNamed(data, QStringLiteral("limit"), 7.5);
+    TFgnFormData* block = report.FormData(data);
+    SetFormCellText(block->Values, {3, 0}, QStringLiteral("其他项目"));
+    block->Values.Lists[0] = {{1, {TFormValue::OfRatio(0), TFormValue::OfRatio(0), TFormValue::OfRatio(12.345)}, {"甲", "", ""}},
+                              {1, {TFormValue::OfRatio(0), TFormValue::OfRatio(0), TFormValue::OfRatio(-3)}, {"乙", "", ""}}};
+    EXPECT_EQ(BodyLeaves(report, data, 0),
+              (QStringList{"SB_XM_A/ITEM/SB_XM=利息支出", "SB_XM_A/ITEM/ZZJE=100.50", "SB_XM_A/ITEM/QYYFSBJE=90.13",
+                           "SB_XM_A/ITEM/BZ=", "SB_XM_A/ITEM/SB_XM=利息收入", "SB_XM_A/ITEM/ZZJE=0.00",
+                           "SB_XM_A/ITEM/QYYFSBJE=0.00", "SB_XM_A/ITEM/BZ=收入", "SB_XM_BCZL/ITEM/SB_XM=其他项目",
+                           "SB_XM_BCZL/ITEM/ZZJE=0.00", "SB_XM_BCZL/ITEM/QYYFSBJE=-1.00", "SB_XM_BCZL/ITEM/BZ=",
+                           "SB_HJ/ZZJE=100.50", "SB_QT/ITEM/SB_XM=甲", "SB_QT/ITEM/JE=12.35", "SB_QT/ITEM/SB_XM=乙",
+                           "SB_QT/ITEM/JE=-3.00"}));
+    EXPECT_TRUE(BodyLeaves(report, data, 1).contains(QStringLiteral("SB_XM_A/ITEM/SWJGSHJG=90.13"))) << "the audit result's element";
+
+    // The block: the figures, then the remark list (remarks from 12, the item text at 7), then the
+    // limit of the later data versions.
+    const auto saved = [&](std::int32_t version) {
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        const std::int32_t written = report.SaveToStream(data, &out, version);
+        EXPECT_EQ(written, bytes.size());
+        return bytes;
+    };
+    const QByteArray current = saved(DataVersion);
+    const QByteArray older = saved(0x02000005);
+    EXPECT_EQ(current.size(), older.size() + 8);
+    EXPECT_EQ(current.left(older.size()), older);
+    QByteArray list = older.mid(72);
+    QBuffer in(&list);
+    in.open(QIODevice::ReadOnly);
+    const TRemarkList remarks = ReadRemarkList(&in);
+    ASSERT_EQ(remarks.size(), 2);
+    EXPECT_EQ(remarks[0].Index, 13);
+    EXPECT_EQ(remarks[0].Text, QStringLiteral("收入"));
+    EXPECT_EQ(remarks[1].Index, 7);
+
+    // Read back: an older block keeps the limit the instance has; unknown indexes are dropped.
+    QByteArray stored = current.left(72);
+    QBuffer out(&stored);
+    out.open(QIODevice::Append);
+    WriteRemarkList(&out, {{7, QStringLiteral("汇兑")}, {14, QStringLiteral("注")}, {99, QStringLiteral("多余")}});
+    stored += current.right(8);
+    TQvReportData* copy = report.CreateReportData(nullptr);
+    report.StoreNamed(copy, QStringLiteral("limit"), 1);
+    const auto load = [&](const QByteArray& bytes, std::int32_t version) {
+        QByteArray b = bytes;
+        QBuffer source(&b);
+        source.open(QIODevice::ReadOnly);
+        return report.LoadFromStream(copy, &source, static_cast<std::int32_t>(b.size()), version);
+    };
+    EXPECT_EQ(load(stored.left(stored.size() - 8), 0x02000005), stored.size() - 8);
+    EXPECT_EQ(report.Named(copy, QStringLiteral("limit")), 1);
+    EXPECT_EQ(load(stored, DataVersion), stored.size());
+    EXPECT_EQ(report.Named(copy, QStringLiteral("limit")), 7.5);
+    EXPECT_EQ(report.GetFloat(copy, DeclaredIndex, 1), 90.125);
+    EXPECT_EQ(report.Remark(copy, 3), QStringLiteral("注"));
+    EXPECT_EQ(FormCellText(report.FormData(copy)->Values, {3, 0}), QStringLiteral("汇兑"));
+    report.FreeReportData(copy);
+    report.FreeReportData(data);
+
+    // By amount column: a label and the lines' figures in each ITEM.
+    const auto columns = TFormDescription::Parse(QString::fromUtf8(ColumnsForm), &error);
+    ASSERT_TRUE(columns) << error.toStdString();
+    TFgnFormReport byColumn(nullptr, ReportIndexOfCode(QStringLiteral("A0100")), std::make_shared<const TFormDescription>(*columns));
+    data = byColumn.CreateReportData(nullptr);
+    byColumn.SetFloat(data, BookIndex, 1, 3);
+    byColumn.SetFloat(data, DeclaredIndex, 1, 2);
+    EXPECT_EQ(BodyLeaves(byColumn, data, 1),
+              (QStringList{"SB_COLUMNS/ITEM/SB_LM=账载金额", "SB_COLUMNS/ITEM/SR=3.00", "SB_COLUMNS/ITEM/BL=1.0000",
+                           "SB_COLUMNS/ITEM/SB_LM=税务机关审核结果", "SB_COLUMNS/ITEM/SR=2.00", "SB_COLUMNS/ITEM/BL=1.0000",
+                           "SB_COLUMNS/ITEM/SB_LM=备注", "SB_COLUMNS/ITEM/SR=", "SB_COLUMNS/ITEM/BL="}));
+    byColumn.FreeReportData(data);
+}

@@ -1,0 +1,101 @@
+// The prepayment returns in the real program: the tab shows whether a return holds unsaved
+// changes (the 改 marker the other returns show, legible at the tab's size, from the first typing
+// until the return is saved), and a value the edit window refuses is never stored.
+#include "ProgramRun.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <cstdlib>
+
+namespace {
+
+constexpr int CmdSave = 1;
+
+// Whether an icon shows `picture` at the tab's size (text is drawn with the fonts of the moment,
+// which may shade an edge a little differently).
+bool Shows(const QIcon& icon, const QImage& picture)
+{
+    const QImage shown = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown.size() != picture.size())
+        return false;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = picture.pixel(x, y);
+            for (int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b), qAlpha(a) - qAlpha(b)})
+                if (std::abs(d) > 16)
+                    return false;
+        }
+    return true;
+}
+
+// The properties of a new return as offered.
+const TModalDriver::TStep ConfirmProperties = [](QWidget* window) {
+    window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+};
+
+class PrepayProgram : public TProgramTest {
+protected:
+    PrepayProgram() : TProgramTest({QStringLiteral("Levyplan")}) {}
+
+    void SetUp() override
+    {
+        TProgramTest::SetUp();
+        QFile::copy(QStringLiteral(QV_BIN_DIR "/Levyplan.xml"), folder.Path() + QStringLiteral("Levyplan.xml"));
+    }
+};
+
+}  // namespace
+
+TEST_F(PrepayProgram, AModifiedQuarterlyReturnShowsTheMarkerOnItsTabUntilSaved)
+{
+    const QImage marker = QIcon(QStringLiteral(QV_TEST_SOURCE_DIR "/../src/returns/ent2008/icons/X20002.svg"))
+                              .pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(marker.isNull());
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
+        ASSERT_TRUE(run.NewReturnFrom(QStringLiteral("新建〔企业所得税季报〕"), {ConfirmProperties}));
+        QTabWidget* tabs = run.window->WinPages();
+        EXPECT_FALSE(Shows(tabs->tabIcon(1), marker)) << "new";
+        run.TypeIntoCell(7, 6, QStringLiteral("1000"));
+        ASSERT_EQ(run.OpenDecl()->Modified, 1);
+        EXPECT_TRUE(Shows(tabs->tabIcon(1), marker)) << "typed";
+        run.RunCommand(CmdSave);
+        EXPECT_FALSE(Shows(tabs->tabIcon(1), marker)) << "saved";
+
+        // Opened again, it shows the marker as soon as something is typed.
+        const QString caption = run.OpenDecl()->Caption;
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(caption));
+        EXPECT_FALSE(Shows(tabs->tabIcon(1), marker)) << "opened";
+        run.TypeIntoCell(8, 6, QStringLiteral("100"));
+        EXPECT_TRUE(Shows(tabs->tabIcon(1), marker)) << "typed after opening";
+        run.RunCommand(CmdSave);
+        run.CloseTab();
+    }), 0);
+}
+
+// The withholding report's dates: a text that is no date is refused with the format message and
+// stays in the cell's editor; it never reaches the grid or the stored data.
+TEST_F(PrepayProgram, ADateTheWindowRefusesIsNotStored)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海远帆物流有限公司"), QStringLiteral("310115987654321"), QStringLiteral("310115"));
+        ASSERT_TRUE(run.NewReturnFrom(QStringLiteral("新建〔扣缴所得税报告表〕"), {ConfirmProperties}));
+        for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("20091341")}) {
+            ClearShownMessages();
+            run.TypeIntoCell(8, 7, typed);
+            ASSERT_EQ(ShownMessages().size(), 1) << typed.toStdString();
+            EXPECT_TRUE(ShownMessages().first().startsWith(QStringLiteral("在报表的日期数据的输入中存在格式错误"))) << typed.toStdString();
+            EXPECT_TRUE(run.Book()->IsEditing()) << typed.toStdString() << ": the text stays in the editor";
+            run.Press(QKeySequence(Qt::Key_Escape));
+            EXPECT_EQ(run.Book()->EntryRC(8, 7), QString()) << typed.toStdString();
+        }
+        ClearShownMessages();
+        run.TypeIntoCell(8, 7, QStringLiteral("2009-04-18"));
+        EXPECT_FALSE(run.Book()->IsEditing());
+        EXPECT_TRUE(ShownMessages().isEmpty());
+        EXPECT_FALSE(run.Book()->EntryRC(8, 7).isEmpty());
+        run.RunCommand(CmdSave);
+        run.CloseTab();
+    }), 0);
+}
