@@ -8,6 +8,7 @@
 #include <cmath>
 #include <freexl.h>
 #include <memory>
+#include <orcus/exception.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 
@@ -123,8 +124,45 @@ private:
 
 void TFormula::commit() { m_sheet->Set(m_row, m_col, m_result); }
 
+// The cell addresses of the sheets' ranges (their dimension, merged cells, shared formulas),
+// "A1" or "$B$2:H200".
+class TReferences : public ss::iface::import_reference_resolver {
+public:
+    ss::src_address_t resolve_address(std::string_view address) override
+    {
+        ss::src_address_t at{0, 0, 0};
+        std::size_t i = 0;
+        const auto skip = [&] {
+            if (i < address.size() && address[i] == '$')
+                ++i;
+        };
+        skip();
+        int col = 0;
+        const std::size_t letters = i;
+        while (i < address.size() && address[i] >= 'A' && address[i] <= 'Z' && col < MaximumColumns * 1024)
+            col = col * 26 + (address[i++] - 'A' + 1);
+        skip();
+        long long row = 0;
+        const std::size_t digits = i;
+        while (i < address.size() && address[i] >= '0' && address[i] <= '9' && row < 1LL << 31)
+            row = row * 10 + (address[i++] - '0');
+        if (i == letters || i == digits || i != address.size() || row == 0 || row >= 1LL << 31)
+            throw orcus::invalid_arg_error("invalid cell address");
+        at.column = col - 1;
+        at.row = static_cast<ss::row_t>(row - 1);
+        return at;
+    }
+    ss::src_range_t resolve_range(std::string_view range) override
+    {
+        const std::size_t colon = range.find(':');
+        const ss::src_address_t first = resolve_address(range.substr(0, colon));
+        return {first, colon == std::string_view::npos ? first : resolve_address(range.substr(colon + 1))};
+    }
+};
+
 class TFactory : public ss::iface::import_factory {
 public:
+    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override { return &m_references; }
     ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
     ss::iface::import_sheet* append_sheet(ss::sheet_t index, std::string_view name) override
     {
@@ -157,6 +195,7 @@ public:
 
 private:
     TSharedStrings m_strings;
+    TReferences m_references;
     std::vector<std::unique_ptr<TWorkbookSheet>> m_sheets;
     std::vector<std::unique_ptr<TSheet>> m_importers;
 };

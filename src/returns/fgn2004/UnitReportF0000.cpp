@@ -387,6 +387,10 @@ void TReportAF000::ListStatements(TDeclareRec* decl, TReportDataList& list)
         if (id >= first && id <= last)
             list.append(data);
     }
+    // In the order of their form numbers, as the report list shows them.
+    std::stable_sort(list.begin(), list.end(), [](const TQvReportData* a, const TQvReportData* b) {
+        return a->Report->GetCode() < b->Report->GetCode();
+    });
 }
 
 QString TReportAF000::FormNumber() const
@@ -494,6 +498,25 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
     return false;
 }
 
+TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
+                                       const QList<TWorkbookSheet>& sheets)
+{
+    TStatementImport result;
+    for (TQvReportData* statement : statements) {
+        auto* report = static_cast<TReportAF000*>(statement->Report);
+        for (const TWorkbookSheet& sheet : sheets)
+            if (SheetCarries(sheet.Name, report->FormNumber()) && report->ReadSheet(statement, sheet, &result)) {
+                result.Imported.append(statement->Name);
+                break;
+            }
+    }
+    // A workbook of one sheet named otherwise is the current statement's.
+    if (result.Imported.isEmpty() && sheets.size() == 1
+        && static_cast<TReportAF000*>(current->Report)->ReadSheet(current, sheets.first(), &result))
+        result.Imported.append(current->Name);
+    return result;
+}
+
 bool TReportAF000::ImportExcel(TQvReportData* data)
 {
     const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("请选择需要读入的Excel文件"),
@@ -525,20 +548,7 @@ bool TReportAF000::ReadExcelFile(const QString& fileName, TQvReportData* data)
     QList<TWorkbookSheet> sheets;
     QString error;
     const bool read = ReadExcelWorkbook(fileName, &sheets, &error);
-    TStatementImport result;
-    if (read) {
-        for (TQvReportData* statement : std::as_const(statements)) {
-            auto* report = static_cast<TReportAF000*>(statement->Report);
-            for (const TWorkbookSheet& sheet : std::as_const(sheets))
-                if (SheetCarries(sheet.Name, report->FormNumber()) && report->ReadSheet(statement, sheet, &result)) {
-                    result.Imported.append(statement->Name);
-                    break;
-                }
-        }
-        // A workbook of one sheet named otherwise is the current statement's.
-        if (result.Imported.isEmpty() && sheets.size() == 1 && ReadSheet(data, sheets.first(), &result))
-            result.Imported.append(data->Name);
-    }
+    const TStatementImport result = read ? ImportStatementSheets(data, statements, sheets) : TStatementImport{};
     if (result.Imported.isEmpty()) {
         QString text = QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
         if (!read)

@@ -136,6 +136,12 @@ protected:
     std::pair<std::int32_t, std::int32_t> FamilyIds() const override;
 };
 
+// Offers the sheets of a workbook to the statements, in list order: each statement takes the
+// first sheet that carries its form number and holds its lines, so a second sheet never
+// overwrites one it took; a workbook of one sheet named otherwise is offered to `current`.
+TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
+                                       const QList<TWorkbookSheet>& sheets);
+
 // A text of a workbook cell as an amount: blanks and the thousands separators of "1,234.56" are
 // left out; a dash alone is zero. Nothing when the text is no number.
 std::optional<double> StatementAmountOfText(const QString& text);
