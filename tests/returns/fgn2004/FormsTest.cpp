@@ -93,7 +93,7 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
     const QStringList codes = DescribedCodes();
     EXPECT_TRUE(codes.contains(QStringLiteral("A0000")) && codes.contains(QStringLiteral("B0B01"))) << codes.join(u',').toStdString();
     // The blocks as the return's data format has them, before the remark list.
-    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}};
+    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}, {"X4403", 800}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
@@ -167,6 +167,8 @@ TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
         TQvReportData* data = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
+        if (!data)
+            data = t.Add(d, code);  // a form of another edition or year (X4403: Shenzhen's of 2005)
         ASSERT_NE(data, nullptr);
         IQvReport* report = data->Report;
         for (const TFormLine& line : form->Lines) {

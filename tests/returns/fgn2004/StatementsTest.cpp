@@ -449,3 +449,31 @@ TEST(FgnStatementStyle, AChangeThatRemovesStatementsAsksFirst)
     EXPECT_EQ(none.StepsLeft(), 0);
     EXPECT_EQ(none.UnexpectedWindows(), 0) << "no dialog for a 2007 declaration";
 }
+
+// --- X4403, Shenzhen's financial data of 2005 ---------------------------------------------------
+
+// The hundred amounts typed in column D are kept in their order, 800 bytes of doubles, and come
+// back to the same cells.
+TEST(FgnX4403, TheHundredAmountsAreKeptInTheirOrder)
+{
+    TFgnTest t;
+    TDeclareRec* decl = t.NewDecl(2005);
+    TQvReportData* data = t.Add(decl, QStringLiteral("X4403"));
+    ASSERT_NE(data, nullptr);
+    TF1Book book;
+    data->Report->LoadBook(data, &book);
+    EXPECT_EQ(book.TextRC(5, 2), QStringLiteral("货币资金"));
+    EXPECT_EQ(book.TextRC(104, 2), QStringLiteral("年末从业人数"));
+    for (int item = 1; item <= 100; ++item)
+        book.SetNumberRC(item + 4, 4, item * 1000 + 0.01);
+    data->Report->ReadBook(data, &book);
+    const QByteArray bytes = SaveBlock(data);
+    ASSERT_EQ(bytes.size(), 800);
+    for (int item = 1; item <= 100; ++item)
+        ASSERT_EQ(qFromLittleEndian<double>(bytes.constData() + 8 * (item - 1)), item * 1000 + 0.01) << item;
+    TQvReportData* loaded = t.Add(t.NewDecl(2005), QStringLiteral("X4403"));
+    LoadBlock(loaded, bytes);
+    TF1Book shown;
+    data->Report->LoadBook(loaded, &shown);
+    EXPECT_EQ(shown.NumberRC(104, 4), 100000.01);
+}
