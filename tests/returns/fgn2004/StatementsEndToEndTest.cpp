@@ -1,11 +1,13 @@
 // The financial statements in the real program: the set a new return carries, a workbook read in
-// with the import command, and last year's closing figures opening the next year.
+// with the import command, and last year's closing figures (and A04's closing cost) opening the
+// next year.
 #include "F1Book.h"
 #include "FgnProgram.h"
 
 namespace {
 
 const QString Statements = QStringLiteral("年度财务决算报表");
+const QString FixedAssets = QStringLiteral("A04　固定资产折旧情况表");
 
 void ShowStatement(TProgramRun& run, const QString& name)
 {
@@ -69,12 +71,20 @@ TEST_F(FgnEndToEnd, AWorkbookFillsTheStatementsAndTheNextYearOpensWithLastYearsC
         ASSERT_GT(row, 0);
         run.TypeIntoCell(row, 3, QStringLiteral("8765.43"));
         EXPECT_EQ(run.Book()->NumberRC(row, 3), 8765.43);
+        // A04: opening cost 1000 and additions 200 close the year at 1200.
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), FixedAssets); });
+        run.TypeIntoCell(7, 3, QStringLiteral("1000"));
+        run.TypeIntoCell(7, 4, QStringLiteral("200"));
+        EXPECT_EQ(run.Book()->NumberRC(7, 6), 1200);
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
         ASSERT_TRUE(NewFgnReturn(run, 2008));
         ShowStatement(run, QStringLiteral("F01 资产负债表"));
         EXPECT_EQ(run.Book()->NumberRC(row, 4), 8765.43) << "last year's closing balance opens the year";
         EXPECT_EQ(run.Book()->NumberRC(row, 3), 0);
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), FixedAssets); });
+        EXPECT_EQ(run.Book()->NumberRC(7, 3), 1200) << "A04's closing cost opens the year";
+        EXPECT_EQ(run.Book()->NumberRC(7, 4), 0);
         run.CloseTab();
     }), ExitNormal);
 }
