@@ -313,7 +313,9 @@ void TReportAF000::ShowReport(TQvReportData* data)
         import->SetVisible(editable);
         import->SetEnabled(editable);
     }
-    AddToolbarCommands(data, {CmdFinancialStyle, 0});
+    // The 2007 forms are the only set from 2007 on: there is nothing to change to.
+    if (FamilyIds().first == IdAFF10)
+        AddToolbarCommands(data, {CmdFinancialStyle, 0});
 }
 
 void TReportAF000::ShowCellHelp(TQvReportData* data)
