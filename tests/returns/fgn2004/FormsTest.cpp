@@ -93,7 +93,9 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
     const QStringList codes = DescribedCodes();
     EXPECT_TRUE(codes.contains(QStringLiteral("A0000")) && codes.contains(QStringLiteral("B0B01"))) << codes.join(u',').toStdString();
     // The blocks as the return's data format has them, before the remark list.
-    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}};
+    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369},
+                                      {"A0100", 168}, {"A0200", 1848}, {"A0300", 1232}, {"A0301", 416}, {"A0500", 288},
+                                      {"A0700", 600}, {"A0800", 216}, {"A1100", 192}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
