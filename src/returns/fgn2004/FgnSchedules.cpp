@@ -35,21 +35,6 @@ void PushOtherBusinessProfit(TFgnFormReport& report, TQvReportData* data)
         main->Report->SetFloat(main, index, 8, FigureOf(income, index, 3) - FigureOf(cost, index, 77));
 }
 
-TReportExInfo* AddCheckMessage(TReportExInfoList* messages, TQvReportData* data, std::uint8_t kind, const QString& text)
-{
-    TReportExInfo* info = NewReportExInfo(data, kind, text);
-    messages->append(info);
-    return info;
-}
-
-void CountCheckMessage(const TReportExInfo* info, TQvReportData* on) { AddReportMessage(on, info->Kind, info->Text); }
-
-void OfferCommand(TReportExInfo* info, IReportAction* action)
-{
-    if (action)
-        info->Actions.append(action);
-}
-
 // --- items of the user's own ------------------------------------------------------------------
 
 int TItemFormReport::ItemLine(int item) const

@@ -1,11 +1,10 @@
 // What the schedules that feed main form A share beyond the forms' kit: the other business
 // profit that A01 and A02 hand on together, the items of the user's own of A05, A07 and A11, and
-// the check messages that lead to more than their own schedule.
+// the amount edits of A03's dialogs.
 #pragma once
 
 #include "FgnForms.h"
 
-struct TReportExInfo;
 class QLineEdit;
 class QWidget;
 
@@ -16,14 +15,6 @@ namespace Fgn2004 {
 // counting as 0. A01 and A02 both hand it on, so whichever computes last leaves the same value;
 // nothing on a read-only return.
 void PushOtherBusinessProfit(TFgnFormReport& report, TQvReportData* data);
-
-// A message of a check: made with the instance it carries the instance's command 0 and is
-// counted on it; made without (null) it is counted nowhere yet. Appended to `messages`.
-TReportExInfo* AddCheckMessage(TReportExInfoList* messages, TQvReportData* data, std::uint8_t kind, const QString& text);
-// Counts the message on another instance (its summary) as well.
-void CountCheckMessage(const TReportExInfo* info, TQvReportData* on);
-// Appends a command the message offers (nothing for none).
-void OfferCommand(TReportExInfo* info, IReportAction* action);
 
 // A schedule with items of the user's own (A05, A07, A11): their names are typed into the text
 // column "n" of their lines and kept in the remark list. The text accessors take a kind: 0 the

@@ -4,7 +4,9 @@
 // where the rates were set with a production or export relief, the shares the relief asks for.
 #include "FgnConst.h"
 #include "FgnSchedules.h"
+#include "ReportChecks.h"
 #include "ReportEINFO.h"
+#include "UnitLevyplanCommon.h"
 
 namespace Fgn2004 {
 
@@ -20,7 +22,8 @@ protected:
 
 void TReportA0100::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {
-    if (!messages || !FormData(data))
+    TReportChecks checks(data, messages);
+    if (!checks.Active() || !FormData(data))
         return;
     const auto amount = [](double value) { return FilingNumberText(value, 2); };
     TQvReportData* page = FindInfoReportData(data);
@@ -32,21 +35,18 @@ void TReportA0100::CheckReport(TQvReportData* data, TReportExInfoList* messages)
         const QString& word = AmountKinds()[index - 1];
         const auto line = [&](int n) { return Number(data, n, index); };
         if (line(1) >= 0.01 && line(2) - line(1) >= 0.01)
-            AddCheckMessage(messages, data, QvMsgError,
-                            QStringLiteral("%1中的出口收入大于主营业务收入。主营业务金额为%2，而出口金额为%3。")
+            checks.Error(QStringLiteral("%1中的出口收入大于主营业务收入。主营业务金额为%2，而出口金额为%3。")
                                 .arg(word, amount(line(1)), amount(line(2))));
         if (line(4) >= 0.01 && line(5) + line(6) - line(4) >= 0.01)
-            AddCheckMessage(messages, data, QvMsgError,
-                            QStringLiteral("%1的生产性收入和非生产性收入合计大于营业收入合计。生产性收入为%2，非生产性收入为%3，而营业收入合计为%4。")
+            checks.Error(QStringLiteral("%1的生产性收入和非生产性收入合计大于营业收入合计。生产性收入为%2，非生产性收入为%3，而营业收入合计为%4。")
                                 .arg(word, amount(line(5)), amount(line(6)), amount(line(4))));
         if (!relief || index == BookIndex)
             continue;
         // A relief that rests on a share of the income: said here and on the enterprise page,
         // with the rate settings at hand.
         const auto reliefMessage = [&](std::uint8_t kind, const QString& text) {
-            TReportExInfo* message = AddCheckMessage(messages, data, kind, text);
-            CountCheckMessage(message, page);
-            OfferCommand(message, DeclareAction(data, CmdRateSettings));
+            TReportChecks::Offer(kind == QvMsgError ? checks.Error(text) : checks.Doubt(text), DeclareAction(data, CmdRateSettings));
+            AddReportMessage(page, kind, text);
         };
         if (line(4) >= 0.01 && info->ReductionCode == u"11") {
             const double share = std::abs(line(5) + line(6)) >= 0.01 ? line(5) / (line(5) + line(6)) : 0.0;

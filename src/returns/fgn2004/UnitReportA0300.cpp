@@ -8,6 +8,7 @@
 #include "FgnSchedules.h"
 #include "LinesBlock.h"
 #include "ReportActions.h"
+#include "ReportChecks.h"
 #include "ReportEINFO.h"
 #include "ServeFee.h"
 #include "StreamOperation.h"
@@ -496,7 +497,8 @@ QString TReportA0300::OtherItemsTable(const TQvReportData* data, int side) const
 
 void TReportA0300::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {
-    if (!messages || !FormData(data) || GetYear(data) < 2005)
+    TReportChecks checks(data, messages);
+    if (!checks.Active() || !FormData(data) || GetYear(data) < 2005)
         return;
     const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
     for (const int index : {DeclaredIndex, ProvisionalIndex}) {
@@ -504,36 +506,31 @@ void TReportA0300::CheckReport(TQvReportData* data, TReportExInfoList* messages)
             break;
         const QString& word = AmountKinds()[index - 1];
         const auto both = [&](int line) { return Figure(data, OperatingSide, index, line) + Figure(data, ManagementSide, index, line); };
-        CheckEntertainment(data, messages, index);
+        CheckEntertainment(data, checks, index);
         if (const double fee = both(10); fee >= 0.01)
-            AddCheckMessage(messages, data, QvMsgHint,
-                            QStringLiteral("当前%1总机构管理费在税前扣除额为%2，总机构管理费在税前扣除需要在主管税务机关进行备案。")
+            checks.Hint(QStringLiteral("当前%1总机构管理费在税前扣除额为%2，总机构管理费在税前扣除需要在主管税务机关进行备案。")
                                 .arg(word, Amount(fee)));
         if (const double provision = both(22); provision >= 0.01)
-            AddCheckMessage(messages, data, QvMsgError,
-                            QStringLiteral("一般情况下“存货跌价准备”不允许在税前扣除，当前%1在税前扣除额为%2。").arg(word, Amount(provision)));
+            checks.Error(QStringLiteral("一般情况下“存货跌价准备”不允许在税前扣除，当前%1在税前扣除额为%2。").arg(word, Amount(provision)));
         if (const double provision = both(21); provision >= 0.01) {
             // Banks (1068) and leasing enterprises (1273) may make the provision; others need an approval.
             const QString trade = info ? info->TradeCode.left(4) : QString();
             const bool approval = info && trade != u"1068" && trade != u"1273";
-            AddCheckMessage(messages, data, QvMsgHint,
-                            (approval ? QStringLiteral("当前%1在税前扣除额为%2，除银行业和租赁业之外，“坏账准备”在税前扣除需要审批。")
+            checks.Hint((approval ? QStringLiteral("当前%1在税前扣除额为%2，除银行业和租赁业之外，“坏账准备”在税前扣除需要审批。")
                                       : QStringLiteral("当前%1在税前扣除额为%2，“坏账准备”在税前扣除需要相应的审批或备案。"))
                                 .arg(word, Amount(provision)));
         }
         if (const double losses = both(23); losses >= 0.01)
-            AddCheckMessage(messages, data, QvMsgHint,
-                            QStringLiteral("当前%1坏账损失在税前扣除额为%2，在税前扣除坏账损失需要在主管税务机关进行备案。").arg(word, Amount(losses)));
+            checks.Hint(QStringLiteral("当前%1坏账损失在税前扣除额为%2，在税前扣除坏账损失需要在主管税务机关进行备案。").arg(word, Amount(losses)));
         if (const double amortised = Figure(data, OperatingSide, index, 19) + Figure(data, OperatingSide, index, 20); amortised >= 0.01)
-            AddCheckMessage(messages, data, QvMsgDoubt,
-                            QStringLiteral("当前营业费用中%1填列无形资产摊销和筹办费共计%2，无形资产摊销和筹办费摊销数据应该通过填写A0301报表在管理费用中进行填列。")
+            checks.Doubt(QStringLiteral("当前营业费用中%1填列无形资产摊销和筹办费共计%2，无形资产摊销和筹办费摊销数据应该通过填写A0301报表在管理费用中进行填列。")
                                 .arg(word, Amount(amortised)));
     }
 }
 
 // The entertainment expenses of both sides against the booked ones and the limits: the limit
 // figures when given, else the most the total operating income allows.
-void TReportA0300::CheckEntertainment(TQvReportData* data, TReportExInfoList* messages, int index)
+void TReportA0300::CheckEntertainment(TQvReportData* data, TReportChecks& checks, int index)
 {
     const QString& word = AmountKinds()[index - 1];
     const QString& bookWord = AmountKinds()[BookIndex - 1];
@@ -541,27 +538,21 @@ void TReportA0300::CheckEntertainment(TQvReportData* data, TReportExInfoList* me
     const double booked =
         Figure(data, OperatingSide, BookIndex, EntertainmentLine) + Figure(data, ManagementSide, BookIndex, EntertainmentLine);
     if (deducted > 0 && deducted - booked >= 0.01) {
-        AddCheckMessage(messages, data, QvMsgError,
-                        QStringLiteral("交际应酬费的%1大于%2，%1为%3，%2为%4。").arg(word, bookWord, Amount(deducted), Amount(booked)));
+        checks.Error(QStringLiteral("交际应酬费的%1大于%2，%1为%3，%2为%4。").arg(word, bookWord, Amount(deducted), Amount(booked)));
         return;
     }
     // A message of the limit figures leads to them; it is counted on this schedule.
-    const auto limitMessage = [&](std::uint8_t kind, const QString& text) {
-        TReportExInfo* message = AddCheckMessage(messages, nullptr, kind, text);
-        CountCheckMessage(message, data);
-        OfferCommand(message, DeclareAction(data, CmdEntertainmentLimit));
-        return message;
-    };
+    const auto limitMessage = [&](const QString& text) { return checks.Leading(QvMsgError, text, DeclareAction(data, CmdEntertainmentLimit)); };
     const double income = OperatingIncome(data, index);
     const double sales = Named(data, LimitName(NetSalesRow, index));
     const double business = Named(data, LimitName(IncomeRow, index));
     if (sales + business - income >= 0.01) {
         TReportExInfo* message =
-            limitMessage(QvMsgError, QStringLiteral("计算交际应酬费的%1税前扣除限额计算出现错误，当前销货净额%2和营业收入%3的合计数大于营业收入%4。")
+            limitMessage(QStringLiteral("计算交际应酬费的%1税前扣除限额计算出现错误，当前销货净额%2和营业收入%3的合计数大于营业收入%4。")
                                          .arg(word, Amount(sales), Amount(business), Amount(income)));
         if (TQvReportData* incomes = IncomeSchedule(data); incomes && incomes->Report) {
-            OfferCommand(message, incomes->Report->GetAction(incomes, 0));
-            CountCheckMessage(message, incomes);
+            TReportChecks::Offer(message, incomes->Report->GetAction(incomes, 0));
+            AddReportMessage(incomes, message->Kind, message->Text);
         }
         return;
     }
@@ -571,18 +562,17 @@ void TReportA0300::CheckEntertainment(TQvReportData* data, TReportExInfoList* me
     const double figuresLimit = SalesLimit(sales) + IncomeLimit(business);
     if (figuresLimit > 0.01) {
         if (deducted - figuresLimit >= 0.01)
-            limitMessage(QvMsgError, QStringLiteral("计算出来的交际应酬费的%1在税前扣除额可能超标，当前税前扣除额为%2，按照销货净额%3和营业收入%4的计算的可在税前扣除限额为%5。")
+            limitMessage(QStringLiteral("计算出来的交际应酬费的%1在税前扣除额可能超标，当前税前扣除额为%2，按照销货净额%3和营业收入%4的计算的可在税前扣除限额为%5。")
                                          .arg(word, Amount(deducted), Amount(sales), Amount(business), Amount(figuresLimit)));
         return;
     }
     const double mostLimit = figuresLimit + IncomeLimit(income);
     if (deducted - mostLimit >= 0.01) {
-        limitMessage(QvMsgError, QStringLiteral("交际应酬费的%1税前扣除额超标，当前税前扣除额为%2，按照营业收入%3的最大可在税前扣除限额为%4。")
+        limitMessage(QStringLiteral("交际应酬费的%1税前扣除额超标，当前税前扣除额为%2，按照营业收入%3的最大可在税前扣除限额为%4。")
                                      .arg(word, Amount(deducted), Amount(income), Amount(mostLimit)));
         return;
     }
-    OfferCommand(AddCheckMessage(messages, data, QvMsgDoubt,
-                                 QStringLiteral("交际应酬费的%1税前扣除额可能超标，当前税前扣除额为%2，按照营业收入%3的5‰可在税前扣除的限额为%4。")
+    TReportChecks::Offer(checks.Doubt(QStringLiteral("交际应酬费的%1税前扣除额可能超标，当前税前扣除额为%2，按照营业收入%3的5‰可在税前扣除的限额为%4。")
                                      .arg(word, Amount(deducted), Amount(income), Amount(defaultLimit))),
                  DeclareAction(data, CmdEntertainmentLimit));
 }

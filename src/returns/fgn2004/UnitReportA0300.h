@@ -13,6 +13,8 @@
 
 #include "FgnForms.h"
 
+class TReportChecks;
+
 #include <QList>
 #include <QString>
 
@@ -95,7 +97,7 @@ private:
     int SideOfSheetColumn(const TQvReportData* data, int column, int* index = nullptr) const;
     QString EntertainmentHint(TQvReportData* data, int index);
     QString OtherItemsTable(const TQvReportData* data, int side) const;
-    void CheckEntertainment(TQvReportData* data, TReportExInfoList* messages, int index);
+    void CheckEntertainment(TQvReportData* data, TReportChecks& checks, int index);
 
     int m_columns[2][4];
 };

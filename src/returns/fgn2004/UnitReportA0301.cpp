@@ -5,6 +5,7 @@
 // error.
 #include "FgnConst.h"
 #include "FgnSchedules.h"
+#include "ReportChecks.h"
 
 namespace Fgn2004 {
 
@@ -53,7 +54,8 @@ private:
 
 void TReportA0301::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {
-    if (!messages || !FormData(data))
+    TReportChecks checks(data, messages);
+    if (!checks.Active() || !FormData(data))
         return;
     const auto amount = [](double value) { return FilingNumberText(value, 2); };
     const QStringList intangibles = {QStringLiteral("土地使用权"), QStringLiteral("专利权"), QStringLiteral("非专利技术"),
@@ -66,15 +68,13 @@ void TReportA0301::CheckReport(TQvReportData* data, TReportExInfoList* messages)
             const double value = Number(data, line, index);
             const double cost = Cost(data, line);
             if (10 * value - cost > 1)
-                AddCheckMessage(messages, data, QvMsgHint,
-                                QStringLiteral("当前无形资产摊销中%1本年%2在税前扣除额为%3，根据该项目的原值%4推断计算，摊销期限不足10年。")
+                checks.Hint(QStringLiteral("当前无形资产摊销中%1本年%2在税前扣除额为%3，根据该项目的原值%4推断计算，摊销期限不足10年。")
                                     .arg(intangibles[line - 2], word, amount(value), amount(cost)));
         }
         const double value = Number(data, 8, index);
         const double cost = Cost(data, 8);
         if (5 * value - cost > 1)
-            AddCheckMessage(messages, data, QvMsgError,
-                            QStringLiteral("当前摊销中本年筹办费%1在税前扣除额为%2，根据筹办费原值%3推断计算，摊销期限不足5年。")
+            checks.Error(QStringLiteral("当前摊销中本年筹办费%1在税前扣除额为%2，根据筹办费原值%3推断计算，摊销期限不足5年。")
                                 .arg(word, amount(value), amount(cost)));
     }
 }

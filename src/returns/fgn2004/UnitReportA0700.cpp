@@ -2,6 +2,7 @@
 // own whose checks name the expenditure that may not be deducted before tax.
 #include "FgnConst.h"
 #include "FgnSchedules.h"
+#include "ReportChecks.h"
 
 namespace Fgn2004 {
 
@@ -11,7 +12,8 @@ public:
 
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override
     {
-        if (!messages || !FormData(data))
+        TReportChecks checks(data, messages);
+        if (!checks.Active() || !FormData(data))
             return;
         for (const int index : {DeclaredIndex, ProvisionalIndex}) {
             if (index == ProvisionalIndex && !IsConfirmed(data))
@@ -19,9 +21,9 @@ public:
             const QString& word = AmountKinds()[index - 1];
             const auto check = [&](int line, std::uint8_t kind, const char16_t* item, const char16_t* format) {
                 const double value = Number(data, line, index);
+                const QString text = QString::fromUtf16(format).arg(QString::fromUtf16(item), word, FilingNumberText(value, 2));
                 if (std::abs(value) >= 0.01)
-                    AddCheckMessage(messages, data, kind,
-                                    QString::fromUtf16(format).arg(QString::fromUtf16(item), word, FilingNumberText(value, 2)));
+                    kind == QvMsgError ? checks.Error(text) : checks.Hint(text);
             };
             const char16_t* const notDeducted = u"当前营业外支出中%1本年%2在税前扣除%3，%1不得在税前扣除。";
             check(16, QvMsgError, u"计提的固定资产减值准备", notDeducted);

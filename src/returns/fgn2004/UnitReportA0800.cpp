@@ -4,6 +4,7 @@
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "FgnSchedules.h"
+#include "ReportChecks.h"
 
 namespace Fgn2004 {
 
@@ -19,7 +20,8 @@ public:
     }
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override
     {
-        if (!messages || !FormData(data))
+        TReportChecks checks(data, messages);
+        if (!checks.Active() || !FormData(data))
             return;
         const QStringList items = {QStringLiteral("短期投资跌价准备"), QStringLiteral("长期投资减值准备"),
                                    QStringLiteral("委托贷款减值准备")};
@@ -29,8 +31,7 @@ public:
             for (int line = 4; line <= 6; ++line) {
                 const double value = Number(data, line, index);
                 if (std::abs(value) >= 0.01)
-                    AddCheckMessage(messages, data, QvMsgError,
-                                    QStringLiteral("当前其他损益中%1本年%2在税前扣除额%3，%1不允许在税前扣除。")
+                    checks.Error(QStringLiteral("当前其他损益中%1本年%2在税前扣除额%3，%1不允许在税前扣除。")
                                         .arg(items[line - 4], AmountKinds()[index - 1], FilingNumberText(value, 2)));
             }
         }

@@ -5,6 +5,7 @@
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "FgnSchedules.h"
+#include "ReportChecks.h"
 
 namespace Fgn2004 {
 
@@ -30,7 +31,8 @@ public:
 void TReportA1100::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {
     TQvReportData* expenses = Sibling(data, QStringLiteral("A0300"));
-    if (!messages || !FormData(data) || !expenses || !expenses->Report)
+    TReportChecks checks(data, messages);
+    if (!checks.Active() || !FormData(data) || !expenses || !expenses->Report)
         return;
     for (const int index : {BookIndex, DeclaredIndex, ProvisionalIndex}) {
         if (index == ProvisionalIndex && !IsConfirmed(data))
@@ -43,13 +45,11 @@ void TReportA1100::CheckReport(TQvReportData* data, TReportExInfoList* messages)
         const QString& word = AmountKinds()[index - 1];
         const QString text = FilingNumberText(claimed, 2);
         if (index != BookIndex)
-            AddCheckMessage(messages, data, QvMsgHint,
-                            QStringLiteral("享受技术开发费加成扣除优惠，%1加成扣除%2，享受该项优惠需要进行相应的备案并提供相关资料。").arg(word, text));
+            checks.Hint(QStringLiteral("享受技术开发费加成扣除优惠，%1加成扣除%2，享受该项优惠需要进行相应的备案并提供相关资料。").arg(word, text));
         // The booked costs may be twice A03's: the deduction is half of them.
         const double deduction = index == BookIndex ? claimed / 2 : claimed;
         if (deduction - costs >= 0.01)
-            OfferCommand(AddCheckMessage(messages, data, QvMsgError,
-                                         QStringLiteral("当前A11表技术开发费%1加成扣除数据超标，%1加成扣除%2，A03表填列的技术开发费%1当年合计为%3，加成扣除超过限额。")
+            TReportChecks::Offer(checks.Error(QStringLiteral("当前A11表技术开发费%1加成扣除数据超标，%1加成扣除%2，A03表填列的技术开发费%1当年合计为%3，加成扣除超过限额。")
                                              .arg(word, text, FilingNumberText(costs, 2))),
                          expenses->Report->GetAction(expenses, 0));
     }
