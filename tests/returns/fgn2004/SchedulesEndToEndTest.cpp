@@ -6,6 +6,7 @@
 #include "FgnProgram.h"
 #include "FilingElements.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,6 +70,27 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
                               EXPECT_TRUE(memo.contains(QStringLiteral("合计扣除限额为0.00；")));
                               w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
                           }});
+        // The other operating expenses itemised (the schedule's button): line 24 is their total,
+        // and typing into it opens the list again.
+        ClickReportButton(run, QStringLiteral("打开企业其他营业费用详细条目信息"), {[](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("编辑营业费用其他详细条目"));
+                              w->findChild<QComboBox*>(QStringLiteral("reProject"))->setEditText(QStringLiteral("租赁费"));
+                              w->findChild<QLineEdit*>(QStringLiteral("rnAccount"))->setText(QStringLiteral("1000"));
+                              w->findChild<QLineEdit*>(QStringLiteral("rnDeclare"))->setText(QStringLiteral("1000"));
+                              w->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+                              auto* ok = w->findChild<QPushButton*>(QStringLiteral("btnOK"));
+                              ASSERT_TRUE(ok->isEnabled());
+                              ok->click();
+                          }});
+        EXPECT_EQ(run.Book()->NumberRC(30, 4), 1000);
+        bool listed = false;
+        run.Drive({[&](QWidget* w) {
+                      listed = w->windowTitle() == QStringLiteral("编辑营业费用其他详细条目");
+                      w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+                  }},
+                  [&] { run.TypeIntoCell(30, 3, QStringLiteral("5"), false); });
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(run.Book()->NumberRC(30, 3), 1000);
         // A0301: organisation costs of 50 000, 10 000 amortised this year (row 14).
         show(QStringLiteral("A0301无形资产、长期待摊费用、其他长期资产摊销情况表"));
         run.TypeIntoCell(14, 3, QStringLiteral("50000"));
@@ -90,14 +112,14 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
         const QString limit = QStringLiteral("交际应酬费的依法申报金额税前扣除额超标，当前税前扣除额为100000.00，"
                                              "按照营业收入10000000.00的最大可在税前扣除限额为75000.00。");
         EXPECT_TRUE(run.CheckListTexts(0).contains(limit)) << run.CheckListTexts(0).join(u'\n').toStdString();
-        EXPECT_EQ(MainLine(run, 4), 100000);
+        EXPECT_EQ(MainLine(run, 4), 101000);
         EXPECT_EQ(MainLine(run, 5), 10000) << "A0301 through A03";
         EXPECT_EQ(MainLine(run, 6), 3000);
         EXPECT_EQ(MainLine(run, 9), 500);
         EXPECT_EQ(MainLine(run, 10), 700);
         EXPECT_EQ(MainLine(run, 15), 50000);
         EXPECT_EQ(MainLine(run, 7), 9999000) << "the main business profit";
-        EXPECT_EQ(MainLine(run, 11), 9999000 + 150 + 500 + 700 - 100000 - 10000 - 3000) << "the profit";
+        EXPECT_EQ(MainLine(run, 11), 9999000 + 150 + 500 + 700 - 101000 - 10000 - 3000) << "the profit";
         EXPECT_EQ(MainLine(run, 14), MainLine(run, 11)) << "the taxable income";
         EXPECT_EQ(MainLine(run, 16), MainLine(run, 11) - 50000);
         EXPECT_GT(MainLine(run, 17), 0);
@@ -128,6 +150,7 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
         EXPECT_EQ(elements("A02　营", "HJ_QTYWZC"), (QStringList{"50.00", "50.00", ""}));
         EXPECT_EQ(elements("A03　管", "JJYCF"), (QStringList{"100000.00", "100000.00", "", "0.00", "0.00", ""}));
         EXPECT_EQ(elements("A03　管", "CBF"), (QStringList{"0.00", "0.00", "", "10000.00", "10000.00", ""}));
+        EXPECT_EQ(elements("A03　管", "QT"), (QStringList{"1000.00", "1000.00", "", "0.00", "0.00", ""}));
         EXPECT_TRUE(elements("A03　管", "PZZL_DM").isEmpty()) << "no HEAD_AFFIX";
         EXPECT_EQ(elements("A0301", "YZ").value(7), QStringLiteral("50000.00"));
         EXPECT_EQ(elements("A0301", "TXJE_YFSB").value(7), QStringLiteral("10000.00"));
