@@ -292,3 +292,38 @@ TEST(FgnExpenses, TheLimitFiguresWithoutTheIncomeScheduleAndCommand33WithoutTheE
     t.Kind->GetAction(d, 33)->Execute();
     EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("异常错误！未能发现相关报表数据。")});
 }
+
+TEST(FgnExpenses, TheCellHintOfTheEntertainmentAndOfTheItemisedExpenses)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* income = Of(t, d, "A0100");
+    TQvReportData* expenses = Of(t, d, "A0300");
+    income->Report->SetFloat(income, DeclaredIndex, 1, 10000000);
+    expenses->Report->SetFloat(expenses, 1, 17, 100000);
+    expenses->Report->SetFloat(expenses, 2, 17, 60000);
+    const auto hint = [&](int col, int row, QString* annotation) {
+        QString item, nature, text, references;
+        Expenses(expenses).GetCellHint(expenses, col, row, item, nature, text, *annotation, references);
+        return text;
+    };
+    QString warning;
+    hint(4, 23, &warning);
+    EXPECT_EQ(warning, QStringLiteral("提示：交际应酬费按照业务收入默认的5‰列支限额计算，当前营业收入合计为10000000.00，"
+                                      "可税前扣除的限额为50000.00，当前在税前扣除额出现了60000.00。"));
+    expenses->Report->SetFloat(expenses, 2, 100, 16000000);
+    expenses->Report->SetFloat(expenses, 2, 101, 6000000);
+    hint(4, 23, &warning);
+    EXPECT_EQ(warning, QStringLiteral("错误：按照填列分类的销货净额16000000.00，业务收入6000000.00，这两项数据合计数大于营业收入总额10000000.00。"));
+    // Line 24 of the management side (G30) lists its items; the operating side's has none.
+    Expenses(expenses).TakeOtherItems(expenses, ManagementSide, {{QStringLiteral("装修费"), 80, 80, 80, QStringLiteral("<b>")}});
+    EXPECT_TRUE(hint(7, 30, &warning).contains(QStringLiteral("<td>装修费</td>"))) << hint(7, 30, &warning).toStdString();
+    EXPECT_TRUE(hint(7, 30, &warning).contains(QStringLiteral("&lt;b&gt;")));
+    EXPECT_FALSE(hint(4, 30, &warning).contains(QStringLiteral("其他详细条目")));
+    // The list emptied again: line 24 is 0 and no longer the items' total.
+    Expenses(expenses).TakeOtherItems(expenses, ManagementSide, {});
+    expenses->Report->Recalculate(expenses);
+    EXPECT_EQ(expenses->Report->GetFloat(expenses, 5, 24), 0);
+    expenses->Report->SetFloat(expenses, 5, 24, 9);
+    EXPECT_EQ(expenses->Report->GetFloat(expenses, 5, 25), 9);
+}
