@@ -262,7 +262,9 @@ private:
                                       || Problem(QStringLiteral("“head”后只能是 annual 或 schedule")))
                 && (m_d.Head = w[1], true);
         if (key == u"voucher")
-            return Count(w, 1, 2) && (m_d.Vouchers = w.mid(1), true);
+            return Count(w, 1, 2)
+                && (w[1] != u"none" || w.size() == 2 || Problem(QStringLiteral("“voucher none”后不能再有凭证种类")))
+                && (m_d.Vouchers = w.mid(1), true);
         if (key == u"list")
             return List(w);
         if (key == u"listsection")
@@ -1078,13 +1080,36 @@ private:
         leaf->Name = names.section(u'/', 0, 0);
         leaf->AuditName = names.section(u'/', 1);
         if (leaf->Name.isEmpty() || !text.contains(u'='))
-            return Problem(QStringLiteral("报文元素“%1”应如 NAME=b 或 NAME/AUDITNAME=filed").arg(text));
+            return Problem(QStringLiteral("报文元素“%1”应如 NAME=b、NAME/AUDITNAME=filed 或 NAME=fixed:0.0").arg(text));
+        if (leaf->Source.startsWith(QStringLiteral("fixed:"))) {
+            leaf->Fixed = leaf->Source.mid(6);
+            leaf->Source = QStringLiteral("fixed");
+            return true;
+        }
         if (leaf->Source != u"label" && leaf->Source != u"filed") {
             leaf->Column = m_d.ColumnOf(leaf->Source);
             if (leaf->Column < 0)
                 return Problem(QStringLiteral("报文元素“%1”的来源“%2”不是栏名、label 或 filed").arg(leaf->Name, leaf->Source));
             leaf->Source.clear();
         }
+        return true;
+    }
+
+    // A set of a Columns body: set LABEL BOOK DECLARED PROVISIONAL REMARK, the words from `i`.
+    bool ColumnSet(const QStringList& w, int i, TFormBody* body)
+    {
+        if (i + 5 >= w.size())
+            return Problem(QStringLiteral("应为 set 标签 账载栏 申报栏 暂核栏 备注栏"));
+        TFormColumnSet set{w[i + 1], {}};
+        for (int k = 0; k < 4; ++k) {
+            const int column = m_d.ColumnOf(w[i + 2 + k]);
+            if (column < 0)
+                return Problem(QStringLiteral("没有名为“%1”的栏").arg(w[i + 2 + k]));
+            if (m_d.Columns[column].Text != (k == 3))
+                return Problem(QStringLiteral("“set”的金额栏须是数值栏，备注栏须是文字栏"));
+            set.Columns.append(column);
+        }
+        body->Sets.append(set);
         return true;
     }
 
@@ -1114,13 +1139,19 @@ private:
                 if (body.List < 0)
                     return Problem(QStringLiteral("没有名为“%1”的列表").arg(w.value(i)));
                 ++i;
-            } else if (i < w.size() && !w[i].contains(u'=')) {
+            } else if (i < w.size() && !w[i].contains(u'=') && w[i] != u"set") {
                 bool ok = false;
                 body.Lines = NumberList(w[i++], &ok);
                 if (!ok || body.Lines.last() > m_d.Lines.size())
                     return Problem(QStringLiteral("行次“%1”有误").arg(w[i - 1]));
             }
             for (; i < w.size(); ++i) {
+                if (body.Shape == TFormBody::TShape::Columns && w[i] == u"set") {
+                    if (!ColumnSet(w, i, &body))
+                        return false;
+                    i += 5;
+                    continue;
+                }
                 TFormBodyLeaf leaf;
                 if (!BodyLeaf(w[i], &leaf))
                     return false;
@@ -1131,7 +1162,10 @@ private:
                 return Problem(QStringLiteral("“body %1”须有行次和元素").arg(w[0]));
             if (body.Shape == TFormBody::TShape::Item && body.Lines.size() != 1)
                 return Problem(QStringLiteral("“body item”只写一行"));
-            if (amounts && !body.Leaves.isEmpty())
+            // A Columns body adds fixed leaves to its ITEMs at most.
+            const bool fixedOnly = std::all_of(body.Leaves.cbegin(), body.Leaves.cend(),
+                                               [](const TFormBodyLeaf& leaf) { return leaf.Source == u"fixed"; });
+            if (amounts && !body.Leaves.isEmpty() && !(body.Shape == TFormBody::TShape::Columns && fixedOnly))
                 return Problem(QStringLiteral("“body %1”的元素由各行的 xml 给出").arg(w[0]));
             m_d.Bodies.append(body);
         }

@@ -38,8 +38,10 @@ inline constexpr int DeclaredIndex = 2;
 inline constexpr int ProvisionalIndex = 3;
 inline constexpr int RemarkIndex = 4;
 
-// The data of an instance of a described form.
+// The data of an instance of a described form; a schedule that keeps more derives from it
+// (TFgnFormReport::NewFormData).
 struct TFgnFormData {
+    virtual ~TFgnFormData() = default;
     TFormInstance Values;        // the block and the texts
     bool Recalculating = false;  // set while the instance computes (what it pushes may come back)
     bool Changed = false;        // a value was stored while it computed
@@ -115,6 +117,8 @@ public:
     void StorePeriod(TQvReportData* data);
 
 protected:
+    // A new instance's data: a schedule that keeps more than its form's cells makes its own.
+    virtual TFgnFormData* NewFormData() const { return new TFgnFormData; }
     // Which computed cells the report computes now; the base: while the return is not confirmed
     // every one but the provisional figures' (which then follow the declared ones), once it is
     // confirmed only the provisional figures'.

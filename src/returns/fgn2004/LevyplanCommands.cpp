@@ -351,7 +351,11 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 33:
     case 34:
     case 35:
-        runOf(IdA0300, action->ActionIndex - 32);
+        // The expense schedule's limit figures and lists; a return without it says so.
+        if (TQvReportData* expenses = FindReportData(decl, IdA0300))
+            RunReportAction(expenses, action->ActionIndex - 32);
+        else
+            ShowWarningMessage(QApplication::activeWindow(), QStringLiteral("异常错误！未能发现相关报表数据。"));
         break;
     case 38:
         ChangeFinancialStyle(decl);

@@ -50,6 +50,14 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             {"B0B01", QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表")},
             {"A1500", QString(), QString()},
             {"A0400", QStringLiteral("年度申报报表"), QStringLiteral("A04　固定资产折旧情况表")},
+            {"A0100", QStringLiteral("年度申报报表"), QStringLiteral("A01　营业收入表")},
+            {"A0200", QStringLiteral("年度申报报表"), QStringLiteral("A02　营业成本（支出）明细表")},
+            {"A0300", QStringLiteral("年度申报报表"), QStringLiteral("A03　管理费用、营业费用明细表")},
+            {"A0301", QStringLiteral("年度申报报表"), QStringLiteral("A0301无形资产、长期待摊费用、其他长期资产摊销情况表")},
+            {"A0500", QStringLiteral("年度申报报表"), QStringLiteral("A05　财务费用情况表")},
+            {"A0700", QStringLiteral("年度申报报表"), QStringLiteral("A07　营业外收支情况表")},
+            {"A0800", QStringLiteral("年度申报报表"), QStringLiteral("A08　其他损益明细表")},
+            {"A1100", QStringLiteral("年度申报报表"), QStringLiteral("A11　其他应税项目调整明细表")},
         };
         for (const auto& f : forms) {
             SCOPED_TRACE(f.Code);
