@@ -8,6 +8,7 @@
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
+#include "QvNumbers.h"
 #include "QvTaxpayerId.h"
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
@@ -55,7 +56,7 @@ bool Fail(QString* error, const QString& text)
     return false;
 }
 
-QString Amount(double value, bool rate) { return QString::asprintf(rate ? "%.4f" : "%.2f", value); }
+QString Amount(double value, bool rate) { return FixedDecimalText(value, rate ? 4 : 2); }
 
 // Whether a report's filing file holds the body of its form.
 bool HasFormBody(const QByteArray& file)
