@@ -151,6 +151,10 @@ TEST(FgnBranchList, TheHeadOfficeOfALongIdIsKnown)
         EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("rzp"))->isEnabled());
         EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled());
         Click(w, "btnOK");
+        if (w->isVisible()) {
+            ADD_FAILURE() << "OK refused the head office's registration";
+            Click(w, "btnCancel");
+        }
     }});
     EXPECT_TRUE(ShowBranchList(t.Kind->FindReportData(d, IdEINFO), false));
     EXPECT_EQ(driver.StepsLeft(), 0);
