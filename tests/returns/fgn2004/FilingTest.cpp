@@ -423,6 +423,6 @@ TEST_F(FgnFiling, TheShenzhenFormRoundsHalvesAwayFromZero)
         QStringList filed;
         for (const char* element : {"SRE_ZYYWSR_ZZ", "SRE_ZYYWSR", "KCE_ZYYWCB", "YNQY_SYSL"})
             filed << Elements(file, QLatin1String(element)).value(0);
-        EXPECT_EQ(filed, c.filed);
+        EXPECT_EQ(filed.join(u' ').toStdString(), c.filed.join(u' ').toStdString());
     }
 }
