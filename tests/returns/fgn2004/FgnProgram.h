@@ -17,13 +17,17 @@ const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报
 QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
-// 1 B, 2 both), the properties dialog otherwise as proposed and confirmed with its OK.
+// 1 B, 2 both) clicked, the properties dialog otherwise as proposed and confirmed with its OK.
 bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
 {
     return run.NewReturnFrom(Entry, {[year, type](QWidget* dialog) {
                                  auto* edit = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
                                  ASSERT_NE(edit, nullptr);
-                                 edit->setValue(year);
+                                 // The year typed over the proposed one.
+                                 edit->setFocus();
+                                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                                 QTest::keyClicks(edit, QString::number(year));
+                                 ASSERT_EQ(edit->value(), year);
                                  if (type >= 0) {
                                      auto* group = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
                                      ASSERT_NE(group, nullptr);

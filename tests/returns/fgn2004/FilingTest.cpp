@@ -392,3 +392,37 @@ TEST_F(FgnFiling, TheShenzhenFormAsItsFieldsSay)
                                                              "VERSION=\"1.0\" CRC=\"%1_CRC.XML\"").arg(base)));
     }
 }
+
+// The Shenzhen form files its amounts in cents and its rates with four decimals, halves away
+// from zero.
+TEST_F(FgnFiling, TheShenzhenFormRoundsHalvesAwayFromZero)
+{
+    const QString folder = File(QStringLiteral("申报"));
+    QDir().mkpath(folder);
+    QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).setValue(QStringLiteral("SAVEDIR"), folder);
+    QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).setValue(QStringLiteral("ErrReport"), 0);
+    const struct {
+        double book, declared, cost, rate;
+        QStringList filed;  // SRE_ZYYWSR_ZZ, SRE_ZYYWSR, KCE_ZYYWCB, YNQY_SYSL
+    } cases[] = {{0.125, 2.675, 1.005, 0.03125, {"0.13", "2.68", "1.01", "0.0313"}},
+                 {-0.125, -2.675, -1.005, -0.15005, {"-0.13", "-2.68", "-1.01", "-0.1501"}}};
+    int n = 0;
+    for (const auto& c : cases) {
+        TFgnTest t(QStringLiteral("440305"));
+        TDeclareRec* d = t.NewDecl(2006);
+        TQvReportData* main = t.Kind->FindReportData(d, IdA0000);
+        main->Report->SetFloat(main, 1, 1, c.book);
+        main->Report->SetFloat(main, 2, 1, c.declared);
+        main->Report->SetFloat(main, 2, 2, c.cost);
+        main->Report->SetFloat(main, 2, 17, c.rate);
+        const QString archive = File(QStringLiteral("rounding%1.zip").arg(++n));
+        const QString base = QStringLiteral("WZSDSSBB_20060101_20061231_310115600112233");
+        Answered([&] { return t.Kind->Declare(d); }, {Proposing(base + QStringLiteral(".zip"), archive, folder)});
+        const QByteArray file = ZipEntry(archive, QStringLiteral("WZSDSSBBA_20060101_20061231_310115600112233_V10.xml"));
+        ASSERT_FALSE(file.isEmpty()) << ZipEntries(archive).join(u',').toStdString();
+        QStringList filed;
+        for (const char* element : {"SRE_ZYYWSR_ZZ", "SRE_ZYYWSR", "KCE_ZYYWCB", "YNQY_SYSL"})
+            filed << Elements(file, QLatin1String(element)).value(0);
+        EXPECT_EQ(filed.join(u' ').toStdString(), c.filed.join(u' ').toStdString());
+    }
+}
