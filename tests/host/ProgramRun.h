@@ -42,12 +42,15 @@
 // Texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
-// A step of the modal driver: fills the named fields of the taxpayer editor and confirms it.
+// A step of the modal driver: fills the named fields of the taxpayer editor (a line, or the text
+// of an editable list) and confirms it.
 inline TModalDriver::TStep FillTaxpayer(const QList<std::pair<QString, QString>>& fields)
 {
     return [=](QWidget* window) {
         for (const auto& [field, value] : fields) {
-            auto* edit = window->findChild<QLineEdit*>(field);
+            QWidget* editor = window->findChild<QWidget*>(field);
+            auto* combo = qobject_cast<QComboBox*>(editor);
+            auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
             ASSERT_NE(edit, nullptr) << field.toStdString();
             edit->setText(value);
         }
