@@ -23,6 +23,7 @@ inline constexpr int CmdImportExcel = 16;
 inline constexpr int CmdInsertRow = 36;
 inline constexpr int CmdDeleteRow = 37;
 inline constexpr int CmdRefresh = 39;
+inline constexpr int CmdFinancialStyle = 38;
 inline constexpr int CmdBranchInfo = 30;
 inline constexpr int CmdRateSettings = 23;
 inline constexpr int CmdTaxpayerRegistration = 26;

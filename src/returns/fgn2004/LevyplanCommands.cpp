@@ -2,6 +2,7 @@
 // what they do.
 #include "BranchList.h"
 #include "DeclareDetail.h"
+#include "FinanceReportStyle.h"
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
 #include "LevyplanDialogs.h"
@@ -458,11 +459,28 @@ void TLevyplanDecalre::ShowRelatedPartyInfo(TDeclareRec* decl)
         ActivateReport(shown);
 }
 
+// A change that would remove statements holding the user's figures asks first; the 2007
+// statements of a declaration from 2007 on stay.
 void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
 {
-    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared || GetDeclareYear(decl) >= 2007)
         return;
-    SetFinancialStyle(decl, SelectFinanceReportStyle(GetFinancialStyle(decl)));
+    const int present = GetFinancialStyle(decl);
+    const int style = SelectFinanceReportStyle(present);
+    if (style == 0 || style == present)
+        return;
+    ReadBackActiveReport(decl);
+    QStringList removed;
+    for (TQvReportData* data : StatementsOutsideStyle(decl, style))
+        removed.append(data->Name);
+    if (!removed.isEmpty()
+        && AskWarning(QApplication::activeWindow(),
+                      QStringLiteral("变换财务决算报表样式将删除以下报表及其中已填写的数据：\r\n") + removed.join(QStringLiteral("\r\n"))
+                          + QStringLiteral("\r\n\r\n选择〔确定〕将变换报表样式；\r\n选择〔放弃〕将保留当前的报表。"),
+                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+               != QMessageBox::Ok)
+        return;
+    SetFinancialStyle(decl, style);
 }
 
 // Everyone may look at the properties; the dialog lets change them only who may edit the

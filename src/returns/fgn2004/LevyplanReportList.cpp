@@ -10,6 +10,7 @@
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitReportF0000.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -96,6 +97,8 @@ std::int32_t TLevyplanReports::LoadReports()
         const auto nameIndex = static_cast<std::uint8_t>(index);
         if (TCustomReport* form = NewFgnFormReport(this, index))
             Items.append(form);
+        else if (TCustomReport* statement = NewStatementReport(this, index))
+            Items.append(statement);
         else if (id == IdA1001)
             Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id == IdA1300)
@@ -224,9 +227,23 @@ int TLevyplanDecalre::GetFinancialStyle(TDeclareRec* decl)
     return 0;
 }
 
+TReportDataList TLevyplanDecalre::StatementsOutsideStyle(TDeclareRec* decl, int style)
+{
+    TReportDataList outside;
+    if (style < 1 || style > 5 || !decl->ReportDataList)
+        return outside;
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList))
+        if (IsStatementIndex(IndexOf(data)) && !StyleSets[style].contains(IndexOf(data)))
+            outside.append(data);
+    return outside;
+}
+
 void TLevyplanDecalre::SetFinancialStyle(TDeclareRec* decl, int style)
 {
     if (style < 1 || style > 5 || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+        return;
+    // From 2007 on every declaration carries the 2007 statements.
+    if (GetDeclareYear(decl) >= 2007 && style != 5)
         return;
     for (int index = 79; index >= 25; --index) {
         if (!IsStatementIndex(index))

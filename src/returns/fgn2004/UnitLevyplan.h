@@ -91,6 +91,8 @@ public:
     void RebuildWindowCommands(TDeclareRec* decl);
     int GetFinancialStyle(TDeclareRec* decl);
     void SetFinancialStyle(TDeclareRec* decl, int style);
+    // The declaration's statements that applying `style` removes.
+    TReportDataList StatementsOutsideStyle(TDeclareRec* decl, int style);
     static int CountRelatedReports(TDeclareRec* decl);
     static int CountFilingRecords(TDeclareRec* decl);
     void RefreshReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& numbers);

@@ -93,7 +93,7 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
     const QStringList codes = DescribedCodes();
     EXPECT_TRUE(codes.contains(QStringLiteral("A0000")) && codes.contains(QStringLiteral("B0B01"))) << codes.join(u',').toStdString();
     // The blocks as the return's data format has them, before the remark list.
-    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}};
+    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}, {"X4403", 800}, {"A0400", 528}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
@@ -166,7 +166,12 @@ TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
     for (const QString& code : DescribedCodes()) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
+        if (std::any_of(form->Bodies.begin(), form->Bodies.end(),
+                        [](const TFormBody& body) { return body.Shape != TFormBody::TShape::Flat; }))
+            continue;  // bodies of items: the schedule's own test reads them
         TQvReportData* data = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
+        if (!data)
+            data = t.Add(d, code);  // a form of another edition or year (X4403: Shenzhen's of 2005)
         ASSERT_NE(data, nullptr);
         IQvReport* report = data->Report;
         for (const TFormLine& line : form->Lines) {
