@@ -986,7 +986,7 @@ void TFormReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     if (data->Active) {
         for (qsizetype i = m_form->Tips.size() - 1; i >= 0; --i)
             checks.Tip(m_form->Tips[i]);
-        if (list)
+        if (list && !list->OwnRowTip)
             checks.Tip(QString::fromUtf16(TipInsertRows));
     }
 }

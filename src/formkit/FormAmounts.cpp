@@ -26,19 +26,27 @@ TFormCurrency SaturatedAmount(__int128 value)
     return static_cast<TFormCurrency>(value);
 }
 
+__int128 QuotientTiesToEven(__int128 numerator, __int128 divisor)
+{
+    if (divisor < 0) {
+        numerator = -numerator;
+        divisor = -divisor;
+    }
+    __int128 q = numerator / divisor;
+    __int128 r = numerator % divisor;
+    if (r < 0) {
+        r += divisor;
+        --q;
+    }
+    if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0)))
+        ++q;
+    return q;
+}
+
 TFormCurrency MultiplyAmounts(TFormCurrency a, TFormCurrency b)
 {
     // a * b / 10000 to the nearest unit, ties to even.
-    __int128 n = __int128(a) * b;
-    __int128 q = n / CurrencyScale;
-    __int128 r = n % CurrencyScale;
-    if (r < 0) {
-        r += CurrencyScale;
-        --q;
-    }
-    if (2 * r > CurrencyScale || (2 * r == CurrencyScale && (q % 2 != 0)))
-        ++q;
-    return SaturatedAmount(q);
+    return SaturatedAmount(QuotientTiesToEven(__int128(a) * b, CurrencyScale));
 }
 
 double DoubleOfCurrency(TFormCurrency value) { return static_cast<double>(value) / CurrencyScale; }

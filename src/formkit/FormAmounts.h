@@ -14,6 +14,8 @@ TFormCurrency CurrencyOfDouble(double value);
 double DoubleOfCurrency(TFormCurrency value);
 // A wide result held at the ends of the range of amounts.
 TFormCurrency SaturatedAmount(__int128 value);
+// The exact quotient rounded to a whole number, ties to even (the divisor is not 0).
+__int128 QuotientTiesToEven(__int128 numerator, __int128 divisor);
 // The product of two amounts (a rate such as 0.14 is the amount 1400), rounded to the unit with
 // ties to even.
 TFormCurrency MultiplyAmounts(TFormCurrency a, TFormCurrency b);

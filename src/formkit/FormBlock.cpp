@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -183,6 +184,21 @@ void StoreValue(const TFormCell& cell, QByteArray& bytes, const TFormValue& valu
 }
 
 }  // namespace
+
+bool FormAmountsUsable(const TFormDescription& form, const TFormInstance& instance)
+{
+    constexpr TFormCurrency unusable = std::numeric_limits<TFormCurrency>::min();
+    for (const TFormLine& line : form.Lines)
+        for (const TFormCell& cell : line.Cells)
+            if (cell.Storage == TFormStorage::Currency && ReadInt64(instance.Bytes, cell.Offset) == unusable)
+                return false;
+    for (const QList<TFormListLine>& lines : instance.Lists)
+        for (const TFormListLine& line : lines)
+            for (const TFormValue& value : line.Values)
+                if (value.Kind == TFormValue::TKind::Amount && value.Amount == unusable)
+                    return false;
+    return true;
+}
 
 TFormValue FormCellValue(const TFormDescription& form, const TFormInstance& instance, const TFormCellRef& ref)
 {

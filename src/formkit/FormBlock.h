@@ -51,6 +51,9 @@ void SetFormCellValue(const TFormDescription& form, TFormInstance& instance, con
                       const TFormValue& value);
 QString FormCellText(const TFormInstance& instance, const TFormCellRef& ref);
 void SetFormCellText(TFormInstance& instance, const TFormCellRef& ref, const QString& text);
+// Whether every amount the instance keeps, in its cells and its lines, is one the forms compute
+// with: the lowest 64-bit value, -2^63, has no negative and is none (only damaged data holds it).
+bool FormAmountsUsable(const TFormDescription& form, const TFormInstance& instance);
 // The total of a list's column over all the list's lines (an amount).
 TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& instance, int list, int column);
 

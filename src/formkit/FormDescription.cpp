@@ -680,7 +680,7 @@ private:
     bool List(const QStringList& w)
     {
         // list NAME [first ROW] [at OFFSET] [lead byte|word] [number COL] [caption COL] [key NAME]
-        //      [spare N] [outside refuse|clamp|ignore]
+        //      [spare N] [outside refuse|clamp|ignore] [rowtip own]
         if (!Count(w, 1))
             return false;
         if (m_d.Columns.isEmpty())
@@ -709,6 +709,8 @@ private:
                 ok = Int(value, &list.Spare) && list.Spare >= 0;
             else if (key == u"outside")
                 ok = value == u"refuse" || value == u"clamp" || value == u"ignore";
+            else if (key == u"rowtip")
+                ok = value == u"own" && (list.OwnRowTip = true);
             else
                 return Problem(QStringLiteral("不认识的列表参数“%1”").arg(key));
             if (key == u"outside")

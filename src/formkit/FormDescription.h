@@ -230,6 +230,7 @@ struct TFormList {
     int KeyColumn = -1;       // a line without this column's value is incomplete
     int Spare = 0;            // empty rows kept below the lines when they fill more than the template
     TFormListOutside Outside = TFormListOutside::Refuse;
+    bool OwnRowTip = false;   // the form's own tips tell how rows are added (no general one)
     QList<TFormListSection> Sections;
     QList<TFormListField> Fields;
 

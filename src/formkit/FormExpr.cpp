@@ -438,7 +438,9 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
     }
     case TNode::TType::Negate: {
         const TFormValue v = Eval(*node.Args[0], at, valueOf);
-        return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(-v.Amount) : TFormValue::OfRatio(-v.AsDouble());
+        // Held at the end of the range: -(-2^63) is no amount.
+        return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(SaturatedAmount(-__int128(v.Amount)))
+                                                    : TFormValue::OfRatio(-v.AsDouble());
     }
     case TNode::TType::Binary: {
         const TFormValue a = Eval(*node.Args[0], at, valueOf);
@@ -465,7 +467,7 @@ TFormValue Eval(const TNode& node, const TFormCellRef& at, const TFormExpr::TVal
             return Eval(*node.Args[Eval(*node.Args[0], at, valueOf).IsTrue() ? 1 : 2], at, valueOf);
         if (name == u"ABS") {
             const TFormValue v = Eval(*node.Args[0], at, valueOf);
-            return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(v.Amount < 0 ? -v.Amount : v.Amount)
+            return v.Kind == TFormValue::TKind::Amount ? TFormValue::OfAmount(SaturatedAmount(v.Amount < 0 ? -__int128(v.Amount) : v.Amount))
                                                         : TFormValue::OfRatio(std::fabs(v.AsDouble()));
         }
         if (name == u"ROUND") {

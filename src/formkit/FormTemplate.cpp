@@ -373,9 +373,15 @@ QString FormTemplateJson(const TFormDescription& form)
                 const auto cellName = [&form](const TFormCellRef& ref) {
                     return SheetColumnName(form.Columns.value(ref.Column).SheetColumn) + QString::number(ref.Line);
                 };
-                for (int c = 0; c < section.Cells.size(); ++c)
-                    row.Cells[form.Columns[c].SheetColumn] =
+                // As on the lines: a column without a cell in the section leaves what another
+                // column of the same sheet column put there.
+                for (int c = 0; c < section.Cells.size(); ++c) {
+                    const int column = form.Columns[c].SheetColumn;
+                    if (section.Cells[c].Role == TFormRole::None && row.Cells.contains(column))
+                        continue;
+                    row.Cells[column] =
                         TemplateCell(form, section.Cells[c], {sheetRow, c}, cellName, ListCellFormat(*list, section, c), &extras);
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "FormExpr.h"
 
 #include <QMap>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +72,16 @@ TEST(FormExpr, AmountsComputeExactlyWithTheRoundingRulesOfTheForms)
     cells.Set(7, 0, 5);
     cells.Set(7, 1, 8);
     EXPECT_DOUBLE_EQ(Eval(QStringLiteral("t-b"), cells, {7, 2}).AsDouble(), 3);
+}
+
+TEST(FormExpr, TheLowestAmountHasNoNegativeAndIsHeldAtTheEndOfTheRange)
+{
+    // -2^63 is what only damaged data holds; its negative lies beyond the range of amounts.
+    TCells cells;
+    cells.Values[{1, 2}] = TFormValue::OfAmount(std::numeric_limits<TFormCurrency>::min());
+    EXPECT_EQ(Eval(QStringLiteral("-L1"), cells).Amount, std::numeric_limits<TFormCurrency>::max());
+    EXPECT_EQ(Eval(QStringLiteral("ABS(L1)"), cells).Amount, std::numeric_limits<TFormCurrency>::max());
+    EXPECT_EQ(Eval(QStringLiteral("L1-1"), cells).Amount, std::numeric_limits<TFormCurrency>::min());
 }
 
 TEST(FormExpr, BecomesTheSheetFormulaWithItsCells)

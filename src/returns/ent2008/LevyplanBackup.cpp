@@ -6,6 +6,7 @@
 #include "UnitLevyplanCommon.h"
 #include "LevyplanFiling.h"
 
+#include <QBuffer>
 #include <QDateTime>
 
 namespace {
@@ -32,6 +33,14 @@ bool TLevyplanDecalre::ExportTo(TDeclareRec* decl, const QString& fileName, QStr
 
 bool TLevyplanDecalre::ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error)
 {
+    // A backup whose data would be refused is refused as a file, and nothing changes.
+    QByteArray bytes;
+    if (!decl || !ReadDeclareBackup(fileName, &bytes, error))
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!bytes.isEmpty() && !CheckStream(decl, &buffer, error))
+        return false;
     return ReadBackupInto(decl, fileName, error);
 }
 

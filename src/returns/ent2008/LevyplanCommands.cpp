@@ -101,6 +101,7 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
         break;
     case cmdAddStatements:
         if (header && IsDeclareEditable(decl)) {
+            ChooseUnrecognisedStandard(decl);
             header->StatementsKind = header->NewStandard + 1;
             addSet(TReportPresence::Statements);
         }

@@ -203,6 +203,8 @@ void TfrmDeclareDetail::Apply()
     h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
     h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
     h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
+    if (a && ckFinRep->isChecked() && h->StatementsKind == 0)
+        ChooseUnrecognisedStandard(m_decl);
     h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
     h->InvestorArea = m_area->Area();
     h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;

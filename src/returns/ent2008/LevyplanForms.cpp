@@ -4,6 +4,7 @@
 #include "UnitFormReport.h"
 #include "UnitLevyplan.h"
 #include "UnitReportA0000.h"
+#include "UnitReportA0103.h"
 #include "UnitReportA0300.h"
 #include "UnitReportA0400.h"
 #include "UnitReportA0500.h"
@@ -45,6 +46,7 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
 {
     static const std::map<QString, TFormReportFactory> classes = {
         {QStringLiteral("A0000"), Make<TReportA0000>()},
+        {QStringLiteral("A0103"), Make<TReportA0103>()},
         {QStringLiteral("A0300"), Make<TReportA0300>()},
         {QStringLiteral("A0400"), Make<TReportA0400>()},
         {QStringLiteral("A0500"), Make<TReportA0500>()},
@@ -64,6 +66,7 @@ const std::map<QString, TFormReportFactory>& OwnClasses()
         {QStringLiteral("ACC09"), Make<TReportACC09>()},
         {QStringLiteral("B0000"), Make<TReportB0000>()},
         {QStringLiteral("B0100"), Make<TReportB0100>()},
+        {QStringLiteral("S0009"), Make<TReportS0900>()},
     };
     return classes;
 }

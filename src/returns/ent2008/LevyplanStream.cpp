@@ -6,9 +6,11 @@
 #include "QvDialogs.h"
 #include "QvTaxpayerId.h"
 #include "StreamOperation.h"
+#include "UnitFormReport.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitReports.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 namespace {
@@ -45,6 +47,19 @@ void TakeOptionsFromInstances(TLevyplanDecalre* kind, TDeclareRec* decl, TDeclar
         header->CollectionType = QStringLiteral("C");
     else if (b && !a)
         header->CollectionType = QStringLiteral("B");
+}
+
+// A text as a short text of the stream keeps it (trailing blanks and control characters go,
+// what GBK lacks is replaced, at most 255 bytes): the name and the id are held so once loaded,
+// as the cover's block writes them, so the header's own fields write what reading gives back.
+QString StoredShortText(const QString& text)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    WriteStreamString(&buffer, text);
+    buffer.seek(0);
+    return ReadStreamString(&buffer);
 }
 
 // The lock flag follows the status whatever the stream says, so a declaration writes the same
@@ -84,9 +99,41 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
-bool TLevyplanDecalre::CheckStreamFraming(QIODevice* stream, QString* error)
+bool TLevyplanDecalre::CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error)
 {
-    return CheckDeclareStreamFraming(stream, error);
+    const QString refused = QStringLiteral("申报数据已损坏，未能读入：\r\n");
+    if (!CheckDeclareStreamFraming(stream, error)) {
+        if (error)
+            error->prepend(refused);
+        return false;
+    }
+    // The schedules read the stream into a declaration of its own, whose amounts are looked at.
+    const qint64 start = stream->pos();
+    TDeclareRec trial;
+    trial.Declare = this;
+    trial.Taxpayer = decl->Taxpayer;
+    trial.SB = decl->SB;
+    trial.SE = decl->SE;
+    trial.ST = decl->ST;
+    trial.Flags = decl->Flags;
+    AllocDeclareData(&trial);
+    ReadFramedBlocks(this, &trial, stream, ReadDeclareStreamHeader(stream).DataVersion);
+    QString unusable;
+    for (TQvReportData* data : *trial.ReportDataList) {
+        const auto* form = dynamic_cast<const TFormReport*>(data->Report);
+        const TFormReportData* block = form ? form->FormData(data) : nullptr;
+        if (block && !FormAmountsUsable(form->Form(), block->Values)) {
+            unusable = form->ReportDisplayName();
+            break;
+        }
+    }
+    ReleaseDeclareData(&trial);
+    stream->seek(start);
+    if (unusable.isEmpty())
+        return true;
+    if (error)
+        *error = refused + QStringLiteral("“%1”中有超出可计算范围的金额。").arg(unusable);
+    return false;
 }
 
 std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
@@ -104,8 +151,8 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         return 0;
     }
     QString problem;
-    if (!CheckStreamFraming(stream, &problem)) {
-        ShowErrorMessage(nullptr, QStringLiteral("申报数据已损坏，未能读入：\r\n") + problem);
+    if (!CheckStream(decl, stream, &problem)) {
+        ShowErrorMessage(nullptr, problem);
         return 0;
     }
 
@@ -123,6 +170,8 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     ReadFramedBlocks(this, decl, stream, header->DataVersion);
     header->DataVersion = LevyplanDataVersion;
     header->State = 0;
+    header->TaxpayerName = StoredShortText(header->TaxpayerName);
+    header->TaxpayerId = StoredShortText(header->TaxpayerId);
     TakeOptionsFromInstances(this, decl, header);
     TakeIdentityFromTaxpayer(decl, header);
     RefreshDeclareCaption(decl);

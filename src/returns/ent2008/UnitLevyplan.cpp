@@ -104,6 +104,58 @@ bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
     return kind && kind->GetCode() == QStringLiteral("10");
 }
 
+// --- the taxpayer's accounting standard --------------------------------------------------------
+
+TAccountingStandard AccountingStandardOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == u"企业会计制度")
+        return TAccountingStandard::System;
+    if (t == u"企业会计准则" || t == u"新企业会计准则")
+        return TAccountingStandard::Standards;
+    return TAccountingStandard::Unrecognised;
+}
+
+QString AccountingStandardText(const TDeclareRec* decl)
+{
+    return decl && decl->Taxpayer ? ParamText(decl->Taxpayer->Params, QStringLiteral("SYKJZD")) : QString();
+}
+
+QString AccountingStandardName(const TDeclareHeaderRec& header)
+{
+    return header.NewStandard == 1 ? QStringLiteral("企业会计准则") : QStringLiteral("企业会计制度");
+}
+
+namespace {
+
+QString UnrecognisedStandardText(const QString& text)
+{
+    return QStringLiteral("纳税人基本信息中的“适用会计制度”为“%1”，不能识别（可填“企业会计制度”或“企业会计准则”）").arg(text.trimmed());
+}
+
+}  // namespace
+
+QString UnrecognisedStandardMessage(const TDeclareRec* decl)
+{
+    const QString text = AccountingStandardText(decl);
+    const TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || AccountingStandardOf(text) != TAccountingStandard::Unrecognised)
+        return {};
+    return UnrecognisedStandardText(text) + QStringLiteral("，本申报表按“%1”处理。").arg(AccountingStandardName(*header));
+}
+
+void ChooseUnrecognisedStandard(TDeclareRec* decl)
+{
+    const QString text = AccountingStandardText(decl);
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || AccountingStandardOf(text) != TAccountingStandard::Unrecognised)
+        return;
+    const bool standards = AskYesNo(g_appHandle, UnrecognisedStandardText(text) +
+                                                     QStringLiteral("。\r\n\r\n附送的财务报表是否按“企业会计准则”填报？\r\n"
+                                                                    "选择〔是〕按企业会计准则，选择〔否〕按企业会计制度。"));
+    header->NewStandard = standards ? 1 : 0;
+}
+
 // --- the declaration's data ------------------------------------------------------------------
 
 bool TLevyplanDecalre::EnsureDeclareData(TDeclareRec* decl, bool load)
@@ -167,7 +219,11 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
         header->LegalRepPhone = ParamTextOr(p, QStringLiteral("FDDBR_GDDH"), QStringLiteral("FDDBR_YDDH"));
         header->FinanceHead = ParamText(p, QStringLiteral("CWFZR"));
         header->FinanceHeadPhone = ParamTextOr(p, QStringLiteral("CWFZR_GDDH"), QStringLiteral("CWFZR_YDDH"));
-        header->NewStandard = ParamText(p, QStringLiteral("SYKJZD")) == QStringLiteral("新企业会计准则") ? 1 : 0;
+        switch (AccountingStandardOf(AccountingStandardText(decl))) {
+        case TAccountingStandard::System: header->NewStandard = 0; break;
+        case TAccountingStandard::Standards: header->NewStandard = 1; break;
+        case TAccountingStandard::Unrecognised: break;  // as chosen for the return
+        }
         header->RegisterType = ParamText(p, QStringLiteral("ZCLX"));
         header->IndustryCode = ChangeShorTradeCodeToLong(ParamText(p, QStringLiteral("GBHY")));
         header->BankAccount = ParamText(p, QStringLiteral("KHYH")) + u' ' + ParamText(p, QStringLiteral("YHZH"));
@@ -237,6 +293,8 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     if (decl->ReportDataList)
         for (TQvReportData* data : *decl->ReportDataList)
             data->Report->Recalculate(data);
+    // The record is stored with its caption as the details made it (the year chosen there).
+    RefreshDeclareCaption(decl);
     decl->Modified = 0;
     return true;
 }

@@ -77,6 +77,22 @@ struct TDeclareHeaderRec {
     TReportActionList* Actions = nullptr;  // the declaration's 35 commands
 };
 
+// The accounting standard that a taxpayer's "适用会计制度" (SYKJZD) names: the enterprise
+// accounting system ("企业会计制度"; a text left empty counts as it) or the enterprise accounting
+// standards ("企业会计准则", also written "新企业会计准则"). Any other text is unrecognised: the
+// return then keeps the standard it holds, which the user chooses when statements are added.
+enum class TAccountingStandard : std::uint8_t { System, Standards, Unrecognised };
+TAccountingStandard AccountingStandardOf(const QString& text);
+// The taxpayer's text of the declaration.
+QString AccountingStandardText(const TDeclareRec* decl);
+// The name of the standard the header follows ("企业会计制度" or "企业会计准则").
+QString AccountingStandardName(const TDeclareHeaderRec& header);
+// The cover's message about an unrecognised text; empty when the text is recognised.
+QString UnrecognisedStandardMessage(const TDeclareRec* decl);
+// Before statements are added: with an unrecognised text the user chooses the standard they
+// follow (the question names the text and the two the return knows).
+void ChooseUnrecognisedStandard(TDeclareRec* decl);
+
 // The header record of a declaration; null while its data is not loaded.
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
 // An icon of the plug-in's resources by its name ("X30027").
@@ -129,9 +145,10 @@ public:
     void BuildWindowCommands(TDeclareRec* decl);
     void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<TReportPanelGroup>& which);
 
-    // The data stream: a stream whose framing does not hold is refused before anything changes.
-    // The reason in *error; an empty text when the framing is sound.
-    static bool CheckStreamFraming(QIODevice* stream, QString* error);
+    // The data stream: a stream whose framing does not hold, or that holds an amount the forms
+    // cannot compute with, is refused before anything of `decl` changes. The message saying why
+    // in *error; the stream's position is kept.
+    bool CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error);
     // The taxpayer id held in the header of a data stream (its first 15 characters); the stream's
     // position is kept.
     static QString StreamTaxpayerId(QIODevice* stream);

@@ -11,6 +11,7 @@ namespace {
 // The row of line n, the column of the amounts.
 constexpr int AmountColumn = 8;
 int RowOfLine(int line) { return line + 5; }
+constexpr int InvestmentIncome = 9;
 
 }  // namespace
 
@@ -31,19 +32,25 @@ void TReportA0000::AfterCompute(TQvReportData* data)
         losses->Report->SetFloat(losses, 1, GetYear(data), Value(data, 23).AsDouble());
 }
 
+bool TReportA0000::FedByA0103(TQvReportData* data) { return Sibling(data, QStringLiteral("A0103")) != nullptr; }
+
 void TReportA0000::LoadBook(TQvReportData* data, TF1Book* book)
 {
     TFormReport::LoadBook(data, book);
     if (!book)
         return;
-    // A public institution's investment income comes from its income schedule A0103.
-    if (Sibling(data, QStringLiteral("A0103"))) {
-        const int row = RowOfLine(9);
-        book->SetNumberRC(row, AmountColumn, 0);
-        SetCellOpen(book, row, AmountColumn, false);
+    // A public institution's investment income comes from its income schedule A0103: the cell
+    // shows what A0103 handed over and takes no typing.
+    if (FedByA0103(data)) {
+        SetCellOpen(book, RowOfLine(InvestmentIncome), AmountColumn, false);
         book->SetSelection(1, 1, 1, 1);
         book->SetModified(false);
     }
+}
+
+bool TReportA0000::ReadsBack(TQvReportData* data, const TFormCellRef& ref)
+{
+    return !(ref.Line == InvestmentIncome && FedByA0103(data)) && TFormReport::ReadsBack(data, ref);
 }
 
 void TReportA0000::ShowReport(TQvReportData* data)

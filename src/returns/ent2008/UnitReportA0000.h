@@ -17,4 +17,9 @@ public:
 protected:
     void BeforeCompute(TQvReportData* data) override;
     void AfterCompute(TQvReportData* data) override;
+    bool ReadsBack(TQvReportData* data, const TFormCellRef& ref) override;
+
+private:
+    // Whether line 9, the investment income, is A0103's (a public institution's return).
+    bool FedByA0103(TQvReportData* data);
 };

@@ -27,6 +27,9 @@ const char* const ItemElements[Items] = {"gxhl", "lx",  "zj",  "txqsyf", "txqsyf
 
 QString NotApplicableText() { return QStringLiteral("不适用"); }
 
+// What the first detail line's name is printed with; it is not filed.
+QString OfWhichText() { return QStringLiteral("　其中："); }
+
 QString AnswerText(int answer)
 {
     return answer == 1 ? QStringLiteral("是") : answer == 2 ? QStringLiteral("否") : QString();
@@ -262,9 +265,8 @@ std::int32_t TReportACC09::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     const TFormListLine first = lines.isEmpty() ? NewFormListLine(Form(), *Form().ShownList(), 0) : lines.first();
     xmlNode* other = element(node, "qzQtxm");
     QString name = first.Texts.value(m_name);
-    const QString ofWhich = QStringLiteral("　其中：");
-    if (const qsizetype at = name.indexOf(ofWhich); at >= 0)
-        name.remove(at, ofWhich.size());
+    if (const qsizetype at = name.indexOf(OfWhichText()); at >= 0)
+        name.remove(at, OfWhichText().size());
     SetXmlChildText(other, "xmmc", name);
     payment(element(other, "fb9Blxx"), first.Values.value(m_amount[0]).AsAmount(), first.Values.value(m_amount[1]).AsAmount(),
             first.Values.value(m_amount[2]).AsAmount(), first.Texts.value(m_flagText).toInt() != 0,

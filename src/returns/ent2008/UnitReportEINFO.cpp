@@ -146,6 +146,10 @@ void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     AddCoverTips(checks, data->Active);
     // The registration type and the investor's country must agree.
     CheckInvestorRegion(checks, header->RegisterType, header->InvestorArea);
+    // The statements follow the taxpayer's accounting standard: a text the return does not know is
+    // named with what the return follows.
+    if (const QString standard = UnrecognisedStandardMessage(data->Declare); !standard.isEmpty())
+        checks.Doubt(standard);
     if (header->RelatedParty == 0 && (header->CollectionType == u"A" || header->CollectionType == u"C"))
         checks.Doubt(QStringLiteral("请确定是否不报送“企业年度业务往来报告表”。"));
     if (SerialToDate(data->Declare->SB) != QDate(GetYear(data), 1, 1))

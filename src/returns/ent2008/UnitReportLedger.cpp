@@ -1,6 +1,9 @@
 #include "UnitReportLedger.h"
 
+#include "F1Book.h"
 #include "ReportActions.h"
+
+#include <QSignalBlocker>
 
 namespace {
 
@@ -71,4 +74,55 @@ void TLedgerReport::AfterCompute(TQvReportData* data)
     data->Name = title;
     if (TReportAction* show = GetAction(data, 0))
         show->SetCaption(title);
+}
+
+QString TReportS0900::SharesFormat(double value)
+{
+    return value > 1 || value <= 0.000001 ? QStringLiteral("0.000000") : QStringLiteral("0.000000%");
+}
+
+void TReportS0900::LoadBook(TQvReportData* data, TF1Book* book)
+{
+    TLedgerReport::LoadBook(data, book);
+    FormatShares(data, book);
+}
+
+void TReportS0900::ShowCellHelp(TQvReportData* data)
+{
+    TLedgerReport::ShowCellHelp(data);
+    FormatShares(data, WindowBook(data));
+}
+
+void TReportS0900::FormatShares(TQvReportData* data, TF1Book* book)
+{
+    const TFormReportData* block = FormData(data);
+    const TFormList* list = Form().ShownList();
+    if (!book || !block || !list || block->ShownRows.isEmpty())
+        return;
+    const int column = Form().Columns[Form().ColumnOf(QStringLiteral("d"))].SheetColumn;
+    const int first = list->SectionFirstRow(0, block->ShownRows);
+    // The formats are set through the selection, which is put back afterwards; the book tells
+    // nobody of the moves meanwhile and is shown again once the formats are in place.
+    const bool modified = book->Modified();
+    const bool repaint = book->Repaint();
+    const TF1RangeRef selected = book->SelectionEx(0);
+    const int row = book->Row();
+    const int col = book->Col();
+    {
+        const QSignalBlocker quiet(book);
+        book->SetRepaint(false);
+        for (int r = first; r < first + block->ShownRows[0]; ++r) {
+            const QString format = SharesFormat(book->NumberRC(r, column));
+            if (book->CellStyle(r, column).NumberFormat == format)
+                continue;
+            book->SetSelection(r, column, r, column);
+            TF1CellFormat cell = book->GetCellFormat();
+            cell.SetNumberFormat(format);
+            book->SetCellFormat(cell);
+        }
+        book->SetActiveCell(row, col);
+        book->SetSelection(selected.StartRow, selected.StartCol, selected.EndRow, selected.EndCol);
+        book->SetModified(modified);
+    }
+    book->SetRepaint(repaint);
 }

@@ -26,3 +26,20 @@ private:
     // The item's text cell: the first text entry cell of the form's lines; Line 0 when none.
     TFormCellRef ItemCell() const;
 };
+
+// The ledger of one investment, S0009: a line's shares or ratio show as a number when they are
+// above 1 or at most 0.000001 (a count of shares), else as a percentage, both to six decimals.
+class TReportS0900 : public TLedgerReport {
+public:
+    using TLedgerReport::TLedgerReport;
+
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ShowCellHelp(TQvReportData* data) override;
+
+    // The number format of a shares-or-ratio cell holding `value`.
+    static QString SharesFormat(double value);
+
+private:
+    // Gives each row of the list the format of what its cell holds.
+    void FormatShares(TQvReportData* data, TF1Book* book);
+};

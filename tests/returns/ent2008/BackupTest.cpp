@@ -109,8 +109,10 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
     const QString notZip = dir.filePath(QStringLiteral("z.zip"));
     WriteWholeFile(notZip, stream);
     const QString missing = dir.filePath(QStringLiteral("missing.etf"));
+    const QString lowest = dir.filePath(QStringLiteral("l.etf"));
+    WriteWholeFile(lowest, StreamWithLowestAmount());
 
-    for (const QString& file : {traversal, noEtf, damaged, notZip, missing}) {
+    for (const QString& file : {traversal, noEtf, damaged, notZip, missing, lowest}) {
         TEnt2008Declaration d;
         d.Add("A0300");
         const QByteArray before = d.Stream();
@@ -119,6 +121,8 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(d.Stream(), before);
         EXPECT_EQ(d.Decl.Modified, 0);
+        if (file == lowest)
+            EXPECT_TRUE(error.contains(QStringLiteral("超出可计算范围的金额"))) << error.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../x.etf"))));
 }

@@ -13,6 +13,7 @@
 #include "UnitLevyplanConst.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QDate>
@@ -183,4 +184,23 @@ inline QByteArray FullDeclarationStream(const QString& taxpayerId = QStringLiter
         if (dynamic_cast<TLevyplanReport*>(data->Report))
             BlockBytes(data) = QByteArray(2000, char(data->Report->GetDataCode(data) & 0x7F));
     return d.Stream();
+}
+
+// The stream of a general enterprise's return whose main form holds the lowest 64-bit amount,
+// -2^63, as its line 3: what only damaged data holds (no amount is its negative).
+inline QByteArray StreamWithLowestAmount()
+{
+    TFormDeclaration d;
+    d.Set("A0000", 3, 1);
+    QByteArray bytes = d.Stream();
+    for (qsizetype at = 128; at + 8 <= bytes.size();) {
+        const qint32 id = qFromLittleEndian<qint32>(bytes.constData() + at);
+        const qint32 length = qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+        if (id == ReportIdOfCode(QStringLiteral("A0000"))) {
+            qToLittleEndian<qint64>(std::numeric_limits<qint64>::min(), bytes.data() + at + 8 + 2 * 8);
+            break;
+        }
+        at += 8 + length;
+    }
+    return bytes;
 }

@@ -6,18 +6,26 @@
 #include "DeclframeFixture.h"
 #include "Ent2008Fixture.h"
 #include "F1Book.h"
+#include "F1View.h"
 #include "LevyplanFiling.h"
 #include "UnitFormReport.h"
 #include "XmlUtils.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <libxml/tree.h>
 
 struct TEnt2008Window : TEnt2008Declaration {
     TTestEditWindow* Window = nullptr;
+    // The grid over the window's book, whose edits the declaration sees as the edit window
+    // hands them over.
+    std::unique_ptr<TF1View> View;
 
     // A return to load a stream into is opened once it is loaded; `prepare` changes the header
     // before the report set is applied.
@@ -29,10 +37,16 @@ struct TEnt2008Window : TEnt2008Declaration {
         if (open)
             OpenWindow();
     }
+    ~TEnt2008Window() { View.reset(); }
     void OpenWindow()
     {
         Window = new TTestEditWindow(&Decl);
         Decl.EditWindow = Window;
+        View = std::make_unique<TF1View>(&Window->Book);
+        QObject::connect(&Window->Book, &TF1Book::OnStartEdit, View.get(),
+                         [this](QString& text, bool& cancel) { Kind->StartEdit(&Decl, text, cancel); });
+        QObject::connect(&Window->Book, &TF1Book::OnEndEdit, View.get(),
+                         [this](QString& text, bool& cancel) { Kind->EndEdit(&Decl, text, cancel); });
         Kind->BuildWindowCommands(&Decl);
     }
     TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, ReportIdOfCode(QLatin1String(code))); }
@@ -57,18 +71,37 @@ struct TEnt2008Window : TEnt2008Declaration {
         Kind->StartEdit(&Decl, text, cancel);
         return cancel ? std::nullopt : std::optional<QString>(text);
     }
-    // Types a text into a cell and leaves it, as the edit window hands the edit over.
-    void TypeInto(int row, int col, const QString& text)
+    // Types a text into a cell as the user does: the cursor onto the cell, the first key begins
+    // the grid's edit (which the declaration may refuse: a locked cell takes nothing), the rest
+    // goes into the cell's editor and Enter ends the edit; an empty text is the Delete key. The
+    // cursor then moves down. True when the cell took the text; an edit refused at its end is
+    // left as Escape leaves it.
+    bool TypeInto(int row, int col, const QString& text)
     {
         Book().SetActiveCell(row, col);
         Kind->SelectionChanged(&Decl);
-        QString entry = text;
-        bool cancel = false;
-        Kind->EndEdit(&Decl, entry, cancel);
-        if (!cancel)
-            Book().SetEntryRC(row, col, entry);
+        bool taken = false;
+        if (text.isEmpty()) {
+            const QString before = Book().EntryRC(row, col);
+            Press(View.get(), Qt::Key_Delete);
+            taken = before.isEmpty() || Book().EntryRC(row, col).isEmpty();
+        } else {
+            Press(View.get(), Qt::Key_unknown, text.left(1));
+            if (Book().IsEditing()) {
+                View->CellEditor()->insert(text.mid(1));
+                Press(View->CellEditor(), Qt::Key_Return);
+                taken = !Book().IsEditing();
+                Book().CancelEdit();
+            }
+        }
         Book().SetActiveCell(row + 1, col);
         Kind->SelectionChanged(&Decl);
+        return taken;
+    }
+    static void Press(QWidget* target, int key, const QString& text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
     }
     // The declaration checks without the operation hints.
     QStringList Errors()

@@ -1,7 +1,7 @@
 // The schedules described as forms: their committed templates and message bodies are what the
 // generator writes from the descriptions, the sheet computes what the forms store, and the
 // schedules compute, hand on and check as the return's rules say.
-#include "Ent2008Fixture.h"
+#include "Ent2008Window.h"
 #include "F1Book.h"
 #include "FormBlock.h"
 #include "FormTemplate.h"
@@ -211,3 +211,44 @@ TEST(Ent2008Forms, ANewDeclarationFilesTheRateOfTheMainForm)
     EXPECT_FALSE(text.contains("<sbbQysds2008NdAFb012>"));
 }
 
+
+TEST(Ent2008Forms, APublicInstitutionsInvestmentIncomeIsItsIncomeSchedulesWhateverIsShownLast)
+{
+    TEnt2008Window d(true, [](TDeclareHeaderRec* h) { h->ACollectKind = 3; });
+    // The main form first, then the income schedule's line 8, then the main form again.
+    d.Show("A0000");
+    d.Show("A0103");
+    ASSERT_TRUE(d.TypeInto(12, 3, QStringLiteral("100000")));
+    d.Show("A0000");
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(14, 8), 100000) << "line 9 as the grid (and the paper) shows it";
+    EXPECT_FALSE(d.TypeInto(14, 8, QStringLiteral("5"))) << "the schedule's amount takes no typing";
+    d.Show("A0103");
+    EXPECT_EQ(d.Get("A0000", 9), 100000);
+    EXPECT_EQ(d.Get("A0000", 27), 25000);
+    TXmlDocument doc;
+    d.BodyOf("sbbQysds2008NdAZb", doc);
+    xmlNode* group = FindXmlNode(doc.Root(), QStringLiteral("zbLrzejs"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(XmlLeaf(group, "tzSy"), QStringLiteral("100000.00"));
+}
+
+TEST(Ent2008Forms, APublicInstitutionsTaxableShareIsInWholePerCentTiesToEvenAndKeptWithoutIncome)
+{
+    TEnt2008Window d(true, [](TDeclareHeaderRec* h) { h->ACollectKind = 3; });
+    d.Show("A0103");
+    // Income 8 of which 7 not taxable: 1 of 8 is 12.5 %, which is 12 %.
+    ASSERT_TRUE(d.TypeInto(6, 3, QStringLiteral("8")));
+    ASSERT_TRUE(d.TypeInto(15, 3, QStringLiteral("7")));
+    EXPECT_DOUBLE_EQ(d.Book().NumberRC(20, 3), 0.12);
+    EXPECT_DOUBLE_EQ(d.Get("A0103", 16), 0.12);
+    // Without income there is no share to compute: the last one stays.
+    ASSERT_TRUE(d.TypeInto(6, 3, QStringLiteral("0")));
+    ASSERT_TRUE(d.TypeInto(15, 3, QStringLiteral("0")));
+    EXPECT_DOUBLE_EQ(d.Get("A0103", 16), 0.12);
+    d.Show("A0000");
+    TXmlDocument doc;
+    d.BodyOf("sbbQysds2008NdAZb", doc);
+    xmlNode* body = FindXmlNode(doc.Root(), QStringLiteral("sbbQysds2008NdAFb013"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(XmlLeaf(body, "ynsSrzebz"), QStringLiteral("0.12"));
+}

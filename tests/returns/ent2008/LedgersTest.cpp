@@ -433,7 +433,7 @@ TEST(Ent2008Ledgers, ARowWithAmountsButNoDateOrSummaryIsKeptAndNamedInTheCheck)
     }
 }
 
-TEST(Ent2008Ledgers, TheInvestmentRatioShowsAsAPercentageAndReadsBackAsARatio)
+TEST(Ent2008Ledgers, TheInvestmentsSharesShowAsANumberAndARatioAsAPercentage)
 {
     TLedgerDeclaration d;
     TQvReportData* investment = d.New("S0009");
@@ -441,10 +441,21 @@ TEST(Ent2008Ledgers, TheInvestmentRatioShowsAsAPercentageAndReadsBackAsARatio)
     line.Values[TLedgerDeclaration::Column(investment, 'd')] = TFormValue::OfRatio(0.25);
     TLedgerDeclaration::Ledger(investment)->Lines(investment)->append(line);
     d.Kind->ActivateReport(investment);
-    EXPECT_EQ(d.Book().DisplayTextRC(7, 4), QStringLiteral("25.00%"));
-    d.Book().SetNumberRC(7, 4, 0.4);
+    EXPECT_EQ(d.Book().DisplayTextRC(7, 4), QStringLiteral("25.000000%"));
+    // Shares are a number; a ratio typed as a percentage is a ratio.
+    ASSERT_TRUE(d.TypeInto(7, 4, QStringLiteral("2")));
+    EXPECT_EQ(d.Book().DisplayTextRC(7, 4), QStringLiteral("2.000000"));
+    ASSERT_TRUE(d.TypeInto(8, 2, QStringLiteral("2008-09-30")));
+    ASSERT_TRUE(d.TypeInto(8, 4, QStringLiteral("40%")));
+    EXPECT_EQ(d.Book().DisplayTextRC(8, 4), QStringLiteral("40.000000%"));
     d.Show("A0000");
-    EXPECT_DOUBLE_EQ(TLedgerDeclaration::Ledger(investment)->Lines(investment)->first().Values.value(TLedgerDeclaration::Column(investment, 'd')).AsDouble(), 0.4);
+    const QList<TFormListLine>& lines = *TLedgerDeclaration::Ledger(investment)->Lines(investment);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_DOUBLE_EQ(lines[0].Values.value(TLedgerDeclaration::Column(investment, 'd')).AsDouble(), 2);
+    EXPECT_DOUBLE_EQ(lines[1].Values.value(TLedgerDeclaration::Column(investment, 'd')).AsDouble(), 0.4);
+    d.Kind->ActivateReport(investment);
+    EXPECT_EQ(d.Book().DisplayTextRC(7, 4), QStringLiteral("2.000000"));
+    EXPECT_EQ(d.Book().DisplayTextRC(8, 4), QStringLiteral("40.000000%"));
 }
 
 TEST(Ent2008Ledgers, AnItemNameLongerThanItsShortFieldIsNamedBeforeItWouldBeCut)

@@ -266,21 +266,8 @@ TEST(Ent2008LineLists, ABlockCutShortKeepsTheLinesItHoldsAndWhatFollowsStillLoad
 
 namespace {
 
-// Types a text into a cell as the edit window hands it over: the declaration sees the edit end,
-// then the cursor moves on.
-void Type(TListDeclaration& d, int row, int col, const QString& text)
-{
-    TF1Book& book = d.Book();
-    book.SetActiveCell(row, col);
-    QString entry = text;
-    bool cancel = false;
-    d.Kind->EndEdit(&d.Decl, entry, cancel);
-    ASSERT_FALSE(cancel);
-    book.SetEntryRC(row, col, entry);
-    d.Kind->SelectionChanged(&d.Decl);
-    book.SetActiveCell(row, col == 18 ? 2 : col + 1);
-    d.Kind->SelectionChanged(&d.Decl);
-}
+// Types a text into a cell that takes it, as the user does.
+void Type(TListDeclaration& d, int row, int col, const QString& text) { ASSERT_TRUE(d.TypeInto(row, col, text)); }
 
 QString Name(xmlNode* node) { return QString::fromUtf8(reinterpret_cast<const char*>(node->name)); }
 
@@ -380,6 +367,26 @@ TEST(Ent2008LineLists, BranchesKeepTheirRatioToFourPlacesAndABranchWithoutItsNum
     EXPECT_EQ(reopened.Book().TextRC(10, 3), QStringLiteral("无识别号的分支"));
     EXPECT_DOUBLE_EQ(reopened.Book().NumberRC(10, 4), 50);
     ClearShownMessages();
+}
+
+TEST(Ent2008LineLists, AnInvesteesTransferIncomeIsTypedAndItsGainsAreFiled)
+{
+    TListDeclaration d;
+    d.Show("A1100");
+    Type(d, 8, 2, QStringLiteral("甲公司"));
+    Type(d, 8, 12, QStringLiteral("500"));  // 投资转让净收入
+    Type(d, 8, 13, QStringLiteral("200"));  // 会计成本
+    Type(d, 8, 14, QStringLiteral("350"));  // 税收成本
+    EXPECT_EQ(Texts(d.Book(), 15, 8, 8) + Texts(d.Book(), 16, 8, 8) + Texts(d.Book(), 17, 8, 8),
+              (QStringList{QStringLiteral("300.00"), QStringLiteral("150.00"), QStringLiteral("150.00")}));
+    d.Show("A0000");
+    TXmlDocument doc;
+    const QList<xmlNode*> body = d.BodyOf("sbbQysds2008NdAFb11", doc);
+    ASSERT_FALSE(body.isEmpty());
+    EXPECT_EQ(XmlLeaf(body[0], "tzzrJsr"), QStringLiteral("500.00"));
+    EXPECT_EQ(XmlLeaf(body[0], "kjqrZrsdhss"), QStringLiteral("300.00"));
+    EXPECT_EQ(XmlLeaf(body[0], "assjsTzzrsdhss"), QStringLiteral("150.00"));
+    EXPECT_EQ(XmlLeaf(body[0], "tzzrsdssKjysscy"), QStringLiteral("150.00"));
 }
 
 TEST(Ent2008LineLists, InvestmentsTotalTheirInvesteesAndCheckTheLossSupplement)

@@ -5,6 +5,9 @@
 #include "QvModules.h"
 #include "TestUtil.h"
 
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(Ent2008Module, ExportRegistersTheKind)
@@ -91,4 +94,32 @@ TEST(Ent2008Module, ANewDeclarationNeedsTheTaxpayersArea)
     ASSERT_EQ(ShownMessages().size(), 1);
     EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("没有填写“所在地区”")));
     EXPECT_EQ(decl.PluginData, nullptr);
+}
+
+TEST(Ent2008Module, ANewDeclarationIsStoredWithTheCaptionOfTheYearChosenInItsDetails)
+{
+    TEnt2008Declaration existing;
+    TDeclareRec decl;
+    decl.Declare = existing.Kind;
+    decl.Taxpayer = &existing.Taxpayer;
+    existing.Taxpayer.Declarations = std::make_unique<QList<TDeclareRec*>>();
+    // The details get the year 2010; each dialog is confirmed with its OK button.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [] {
+        QDialog* dialog = ActiveModalDialog();
+        if (!dialog)
+            return;
+        if (auto* year = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear")))
+            year->setValue(2010);
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+        if (ok && ok->isEnabled())
+            ok->click();
+    });
+    user.start(10);
+    AutoAnswerMessages(QMessageBox::Yes);
+    ASSERT_TRUE(existing.Kind->NewDeclare(&decl));
+    user.stop();
+    EXPECT_EQ(SerialToDate(decl.SB), QDate(2010, 1, 1));
+    EXPECT_EQ(decl.Caption, QStringLiteral("2010年度企业所得税申报表")) << "what the register stores with it";
+    existing.Kind->CloseDeclare(&decl);
 }

@@ -751,6 +751,33 @@ TEST(Ent2008RelatedTables, AssetsTablesSumTheirItemsFeedTheSummaryAndKeepTheOfWh
     EXPECT_EQ(Elements(Elements(d.Body("fb6", doc))[1]).size(), 7);
 }
 
+TEST(Ent2008RelatedTables, OutwardPaymentsAddADetailRowFromAnyRowAndTellTheirThreeTips)
+{
+    TRelatedDeclaration d;
+    d.Show("ACC09");
+    // On an item above the details the new row goes to the details all the same.
+    d.Run(cmdInsertRow, 10);
+    EXPECT_EQ(d.Book().TextRC(26, 1), QStringLiteral("合　　计")) << "a third detail row above the total";
+    QStringList tips;
+    TReportExInfoList messages;
+    d.Kind->CheckDeclare(&d.Decl, &messages);
+    for (TReportExInfo* info : messages)
+        if (info->Kind == QvMsgOperationHint)
+            tips << info->Text;
+    ClearReportExInfoList(&messages);
+    // The table's own three, then those of every form.
+    EXPECT_EQ(tips.mid(0, 3), (QStringList{QStringLiteral("本表“其他”项目后的详细条目可以自行增加，将表格移动到需要增加行次的位置，点击“增加行次”即可。"),
+                                         QStringLiteral("可以直接在“已扣缴企业所得税金额”项目单元格内点击按钮输入“不适用”项目信息。"),
+                                         QStringLiteral("可以直接在“是否享受税收协定优惠”项目单元格内下拉选择输入“是”或者“否”。")}));
+    EXPECT_FALSE(tips.contains(QString::fromUtf16(TipInsertRows)));
+    // The first detail row as printed files an empty name.
+    TXmlDocument doc;
+    const QList<xmlNode*> body = Elements(d.Body("fb9", doc));
+    ASSERT_EQ(body.size(), 21);
+    EXPECT_EQ(ElementName(body[19]), QStringLiteral("qzQtxm"));
+    EXPECT_EQ(XmlLeaf(body[19], "xmmc"), QString());
+}
+
 TEST(Ent2008RelatedTables, OutwardPaymentsTotalWithoutTheRoyaltyPartsAndTakeNotApplicableAndTreatyAnswers)
 {
     TRelatedDeclaration d;
@@ -845,15 +872,16 @@ TEST(Ent2008RelatedTables, AnUnnamedLineWithAmountsIsKeptAndNamedInAnErrorUntilC
         const char* Code;
         int Row, AmountCol;
         const char* Key;
-    } cases[] = {{"ACC03", 21, PartyAmountCol, "交易对象名称"}, {"ACC04", 19, PartyAmountCol, "交易对象名称"}, {"ACC09", 23, 2, "项目名称"}};
+    } cases[] = {{"ACC03", 21, PartyAmountCol, "交易对象名称"}, {"ACC04", 19, PartyAmountCol, "交易对象名称"}, {"ACC09", 24, 2, "项目名称"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Code);
         TRelatedDeclaration d;
         d.Show(c.Code);
         d.TypeInto(c.Row, c.AmountCol, QStringLiteral("12.5"));
         d.Show("ACC02");
+        // ACC09's first detail row is printed with its "　其中：", a line of its own.
         const QList<TFormListLine>& lines = *d.Report(c.Code)->Lines(d.Data(c.Code));
-        ASSERT_EQ(lines.size(), 1);
+        ASSERT_EQ(lines.size(), QLatin1String(c.Code) == u"ACC09" ? 2 : 1);
         const QString errors = d.Errors().join(u'\n');
         EXPECT_TRUE(errors.contains(QStringLiteral("第 %1 行").arg(c.Row))) << errors.toStdString();
         EXPECT_TRUE(errors.contains(QString::fromUtf8(c.Key))) << errors.toStdString();

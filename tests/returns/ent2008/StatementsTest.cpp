@@ -1,7 +1,7 @@
 // The financial statements: their cell areas and data blocks, the values between block and sheet,
 // the sheets' totals as a reader of the official forms adds them up, and each statement's own
 // filing file with its CRC list.
-#include "Ent2008Fixture.h"
+#include "Ent2008Window.h"
 #include "F1Book.h"
 #include "TestUtil.h"
 #include "LevyplanFiling.h"
@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
@@ -486,4 +487,51 @@ TEST(Ent2008Statements, AStatementThatCannotBeWrittenFailsTheFiling)
     EXPECT_FALSE(WriteTaxMLFilesInto(&d.Decl, dir.path(), &error));
     EXPECT_TRUE(error.contains(income)) << error.toStdString();
 
+}
+
+TEST(Ent2008Statements, TheTaxpayersAccountingStandardPicksTheStatementsAndAnUnknownOneIsAskedAbout)
+{
+    const struct {
+        const char16_t* Text;
+        const QStringList& Statements;
+    } cases[] = {
+        {u"企业会计准则", NewStandard},  // the standards' official name
+        {u"新企业会计准则", NewStandard},
+        {u"企业会计制度", OldStandard},
+        {u"", OldStandard},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Text).toStdString());
+        TEnt2008Window d;
+        d.Params.Values.insert(QStringLiteral("SYKJZD"), QString::fromUtf16(c.Text));
+        d.Kind->TaxpayerChanged(&d.Decl);
+        AutoAnswerMessages(QMessageBox::No);
+        ClearShownMessages();
+        d.Run(cmdAddStatements, 1);
+        EXPECT_TRUE(ShownMessages().isEmpty());
+        for (const QString& code : c.Statements)
+            EXPECT_TRUE(d.Codes().contains(code)) << code.toStdString();
+        EXPECT_FALSE(d.Checks().join(u'\n').contains(QStringLiteral("适用会计制度")));
+    }
+
+    // A text the return does not know: the user chooses when statements are added, the cover
+    // says what the return follows, and the choice stays when the return is opened again.
+    TEnt2008Window d;
+    d.Params.Values.insert(QStringLiteral("SYKJZD"), QStringLiteral("2006年准则"));
+    d.Kind->TaxpayerChanged(&d.Decl);
+    AutoAnswerMessages(QMessageBox::Yes);
+    ClearShownMessages();
+    d.Run(cmdAddStatements, 1);
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().startsWith(QStringLiteral("纳税人基本信息中的“适用会计制度”为“2006年准则”，不能识别"))) << ShownMessages().first().toStdString();
+    EXPECT_TRUE(d.Codes().contains(QStringLiteral("F0701")));
+    const QString doubt = QStringLiteral("纳税人基本信息中的“适用会计制度”为“2006年准则”，不能识别（可填“企业会计制度”或“企业会计准则”），"
+                                         "本申报表按“企业会计准则”处理。");
+    EXPECT_TRUE(d.Checks().contains(doubt));
+    TEnt2008Window reopened(false);
+    reopened.Params.Values.insert(QStringLiteral("SYKJZD"), QStringLiteral("2006年准则"));
+    reopened.Load(d.Stream());
+    EXPECT_TRUE(reopened.Codes().contains(QStringLiteral("F0701")));
+    EXPECT_FALSE(reopened.Codes().contains(QStringLiteral("F0501")));
+    ClearShownMessages();
 }

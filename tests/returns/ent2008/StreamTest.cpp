@@ -2,6 +2,8 @@
 #include "Ent2008Fixture.h"
 #include "TestUtil.h"
 
+#include <QMessageBox>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 TEST(Ent2008Stream, EmptyConfirmedDeclarationIsTheGoldenVector)
@@ -117,7 +119,7 @@ TEST(Ent2008Stream, DamagedStreamsAreRefusedAndChangeNothing)
     pastEnd[132] = char(0x7F);  // block length 0x7F.. past the end
     QByteArray negative = sound;
     negative.replace(132, 4, FromHex("FF FF FF 80"));
-    const QList<QByteArray> hostile = {pastEnd, negative, sound.left(100), sound.left(134)};
+    const QList<QByteArray> hostile = {pastEnd, negative, sound.left(100), sound.left(134), StreamWithLowestAmount()};
     for (const QByteArray& bytes : hostile) {
         TEnt2008Declaration d;
         d.Add("A0300");
@@ -142,4 +144,55 @@ TEST(Ent2008Stream, AConfirmedDeclarationWritesTheSameBytesWhetherLoadedFromEmpt
     TEnt2008Declaration e(2008, QvStatusConfirmed);
     e.Load(saved);
     EXPECT_EQ(e.Stream(), saved);
+}
+
+namespace {
+
+// The stream of a declared return with its cover, the cover's name given `tail` (bytes the
+// writer would never leave there), and a sound cover page after it (`sound` 1) or before it (2).
+QByteArray StreamWithOddCover(const QByteArray& tail, int sound = 0)
+{
+    TEnt2008Declaration d(2008, QvStatusDeclared);
+    d.Add(QStringLiteral("EINFO"));
+    QByteArray bytes = d.Stream();
+    const QByteArray page = bytes.mid(128, 8 + qFromLittleEndian<qint32>(bytes.constData() + 132));
+    // The name follows the id (15 bytes) and the collection type (1) as a short text.
+    constexpr int NameAt = 128 + 8 + 16;
+    const int length = std::uint8_t(bytes[NameAt]);
+    bytes.insert(NameAt + 1 + length, tail);
+    bytes[NameAt] = char(length + tail.size());
+    qToLittleEndian<qint32>(qFromLittleEndian<qint32>(bytes.constData() + 132) + tail.size(), bytes.data() + 132);
+    if (sound == 1)
+        bytes.insert(128 + 8 + qFromLittleEndian<qint32>(bytes.constData() + 132), page);
+    else if (sound == 2)
+        bytes.insert(128, page);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(Ent2008Stream, AnOddCoverLoadsAsWhatItsSaveLoadsAgain)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"a name ending in a control character", StreamWithOddCover("\x16")},
+        {"a name ending in a lone GBK lead byte", StreamWithOddCover("\x81")},
+        {"the odd cover before a second, sound one", StreamWithOddCover("\x16", 1)},
+        {"the odd cover after a sound one", StreamWithOddCover("\x16", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEnt2008Declaration first(2008, QvStatusDeclared);
+        ClearShownMessages();
+        first.Load(c.Bytes);
+        ASSERT_TRUE(ShownMessages().isEmpty());
+        const QByteArray saved = first.Stream();
+        TEnt2008Declaration again(2008, QvStatusDeclared);
+        again.Load(saved);
+        EXPECT_EQ(again.Header()->TaxpayerName, first.Header()->TaxpayerName);
+        EXPECT_EQ(again.Stream(), saved);
+    }
 }

@@ -141,7 +141,7 @@ def acc08_sheet(name):
              {"row": 20, "cells": [cap("四、被投资外国企业年度利润是否不高于500万元人民币", 4), cap("是"),
                                     {"check": False, "style": "checkentry"}, cap("否"), {"check": False, "style": "checkentry"}]},
              section(21, "五、被投资外国企业年度企业所得税税负信息"),
-             {"row": 22, "cells": [head("应纳税所得额", 2), head("实际缴纳所得税", 2), head("税后利润额", 2),
+             {"row": 22, "height": 30, "cells": [head("应纳税所得额", 2), head("实际缴纳所得税", 2), head("税后利润额", 2),
                                    head("实际税负比率%"), head("被投资企业法定所得税率")]},
              {"row": 23, "cells": [head("7", 2), head("8", 2), head("9=7-8", 2), head("10=8/7"), head("11")]},
              {"row": 24, "cells": [entry("entry", 2), entry("entry", 2), {"f": "A24-C24", "style": "money", "span": 2},
