@@ -1,0 +1,214 @@
+// The related-party declaration in the real program: the enterprises and their transactions
+// entered through the new-report command, the detail forms that show them, the older reports
+// made from them and filed, a renamed enterprise, and the next year's return.
+#include "FgnProgram.h"
+#include "FilingElements.h"
+#include "XmlDoc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+const QString Group = QStringLiteral("关联交易申报报表");
+const QString HongKong = QStringLiteral("香港精工控股有限公司");
+const QString Lender = QStringLiteral("上海浦江财务有限公司");
+const QString Guarantor = QStringLiteral("苏州信达担保有限公司");
+
+template <typename T>
+T* Child(QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+void Type(QWidget* window, const char* edit, const QString& text)
+{
+    auto* line = Child<QLineEdit>(window, edit);
+    line->setFocus();
+    line->setText(text);
+    emit line->textEdited(text);
+}
+
+void ClickOk(QWidget* window)
+{
+    auto* ok = Child<QPushButton>(window, "btnOK");
+    ASSERT_TRUE(ok->isEnabled());
+    ok->click();
+}
+
+// An enterprise on page 1 as the country picker leaves it.
+void AddEnterprise(QWidget* window, const QString& name, const QString& country, const char* relation)
+{
+    Child<QPushButton>(window, "BIReset")->click();
+    Type(window, "BIName", name);
+    Child<QLineEdit>(window, "BICounty")->setText(country);
+    Type(window, "BIProject", QStringLiteral("精密零件"));
+    Child<QCheckBox>(window, relation)->setChecked(true);
+    auto* append = Child<QPushButton>(window, "BIAppend");
+    ASSERT_TRUE(append->isEnabled()) << name.toStdString();
+    append->click();
+}
+
+// The enterprise `index` picked in a transaction page's name list, as the user picks it.
+void Pick(QWidget* window, const char* combo, int index)
+{
+    auto* name = Child<QComboBox>(window, combo);
+    name->setFocus();
+    name->setCurrentIndex(index);
+    emit name->activated(index);
+}
+
+// The cell of the shown form that holds `name` (row 0 when none): the lists name the enterprise
+// in their first column, the right-hand list in its fifth.
+std::pair<int, int> CellOf(TProgramRun& run, const QString& name)
+{
+    for (int row = 1; row <= run.Book()->MaxRow(); ++row)
+        for (int col : {1, 5})
+            if (run.Book()->TextRC(row, col) == name)
+                return {row, col};
+    return {0, 0};
+}
+int RowOf(TProgramRun& run, const QString& name) { return CellOf(run, name).first; }
+
+// The texts of the elements `name` of the filing file of the open return's record `caption`.
+QStringList Filed(TProgramRun& run, const QString& caption, const QString& name)
+{
+    for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
+        if (data->Name == caption) {
+            TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+            EXPECT_EQ(data->Report->WriteXml(data, doc.Root(), 0), 0);
+            return FiledElements(doc.Serialize("GBK"), name);
+        }
+    ADD_FAILURE() << "no record " << caption.toStdString();
+    return {};
+}
+
+}  // namespace
+
+TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndTheNextYearKeepsTheEnterprisesOnly)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        const auto newReport = [](QWidget* window) {
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("新建关联企业报表"));
+            Child<QCheckBox>(window, "rcNewUI")->setChecked(true);
+            ClickOk(window);
+        };
+        const auto relating = [](QWidget* window) {
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("关联交易信息维护"));
+            AddEnterprise(window, HongKong, QStringLiteral("344\t香港"), "BIRelation1");
+            AddEnterprise(window, Lender, QStringLiteral("156\t中国"), "BIRelation3");
+            AddEnterprise(window, Guarantor, QStringLiteral("156\t中国"), "BIRelation2");
+            auto* pages = Child<QTabWidget>(window, "PageControl");
+            // Goods and services with Hong Kong, which the page marks as abroad.
+            pages->setCurrentIndex(1);
+            Pick(window, "BSName", 0);
+            for (QRadioButton* radio : Child<QGroupBox>(window, "BSGroup2")->findChildren<QRadioButton*>())
+                EXPECT_EQ(radio->isChecked(), radio->text() == QStringLiteral("境外"));
+            Type(window, "BSAmount", QStringLiteral("120000.5"));
+            Child<QPushButton>(window, "BSAppend")->click();
+            Type(window, "BSN1", QStringLiteral("80000"));
+            Type(window, "BSN4", QStringLiteral("650000"));
+            pages->setCurrentIndex(2);
+            Pick(window, "LSName", 0);
+            Type(window, "LSAmount", QStringLiteral("30000"));
+            Child<QComboBox>(window, "LSContent")->setEditText(QStringLiteral("技术服务"));
+            Child<QPushButton>(window, "LSAppend")->click();
+            // A loan from the finance company, a guarantee by the third.
+            pages->setCurrentIndex(3);
+            Pick(window, "FIName", 1);
+            Type(window, "FIAmount", QStringLiteral("500000"));
+            Type(window, "FIInterest", QStringLiteral("25000"));
+            Child<QPushButton>(window, "FIAppend")->click();
+            Pick(window, "GUName", 2);
+            Type(window, "GUAmount", QStringLiteral("300000"));
+            Type(window, "GUFee", QStringLiteral("3000"));
+            Child<QPushButton>(window, "GUAppend")->click();
+            Child<QCheckBox>(window, "cbOldReports")->setChecked(true);
+            Child<QCheckBox>(window, "cbEmptyReports")->setChecked(false);
+            ClickOk(window);
+        };
+        run.Drive({newReport, relating}, [&] { run.ClickPanelEntry(Group, QStringLiteral("添加关联交易报表...")); });
+        EXPECT_EQ(decl->Modified, 1);
+        EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, QStringLiteral("A1301关联关系及汇总情况表"));
+        const QStringList names = run.ReportNames();
+        for (const char* code : {"A1301", "A1302", "A1303", "A1304", "A1305", "A1306", "A1307"})
+            EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(code))).size(), 1) << code;
+        // Several kinds with Hong Kong, one with the lender, none with the guarantor.
+        const QString hongKongReport = QStringLiteral("A13(B)　") + HongKong;
+        const QString lenderReport = QStringLiteral("A13(A)　") + Lender;
+        EXPECT_TRUE(names.contains(hongKongReport));
+        EXPECT_TRUE(names.contains(lenderReport));
+        EXPECT_TRUE(names.filter(Guarantor).isEmpty());
+
+        // A1302: the purchase on the left, the non-related totals above.
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, QStringLiteral("A1302购（销）商品（产品）情况表")); });
+        const int bought = RowOf(run, HongKong);
+        ASSERT_GT(bought, 0);
+        EXPECT_EQ(run.Book()->NumberRC(bought, 4), 120000.5);
+        EXPECT_EQ(run.Book()->NumberRC(8, 4), 80000);
+        EXPECT_EQ(run.Book()->NumberRC(11, 8), 650000);
+        // A1304: the guarantee with its fee.
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, QStringLiteral("A1304融通资金情况表")); });
+        const int guaranteed = RowOf(run, Guarantor);
+        ASSERT_GT(guaranteed, 0);
+        EXPECT_EQ(run.Book()->NumberRC(guaranteed, 5), 300000);
+        EXPECT_EQ(run.Book()->NumberRC(guaranteed, 8), 3000);
+
+        // The older reports: shown with their enterprise and figures, and filed.
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, hongKongReport); });
+        EXPECT_EQ(run.Book()->TextRC(4, 3), HongKong);
+        EXPECT_EQ(run.Book()->NumberRC(10, 4), 120000.5);
+        EXPECT_EQ(run.Book()->NumberRC(12, 4), 30000);
+        EXPECT_EQ(Filed(run, hongKongReport, QStringLiteral("ZBJYE")),
+                  QStringList({"120000.50", "0.00", "30000.00", "0.00", "0.00", "0.00"}));
+        EXPECT_EQ(Filed(run, lenderReport, QStringLiteral("JE")), QStringList({QStringLiteral("500000.00")}));
+        EXPECT_EQ(Filed(run, lenderReport, QStringLiteral("SB_YWWLLX")), QStringList({QStringLiteral("融通资金业务")}));
+
+        // The lender renamed: its loan and its report go with it.
+        const QString renamed = QStringLiteral("上海浦江金融服务有限公司");
+        ClickReportButton(run, QStringLiteral("打开关联交易数据信息"), {[&](QWidget* window) {
+                      auto* list = Child<QTreeWidget>(window, "BIList");
+                      list->setFocus();
+                      list->topLevelItem(1)->setSelected(true);
+                      Type(window, "BIName", renamed);
+                      auto* modify = Child<QPushButton>(window, "BIModify");
+                      ASSERT_TRUE(modify->isEnabled());
+                      modify->click();
+                      EXPECT_TRUE(Child<QCheckBox>(window, "cbOldReports")->isChecked()) << "kept from the last time";
+                      ClickOk(window);
+                  }});
+        EXPECT_TRUE(run.ReportNames().contains(QStringLiteral("A13(A)　") + renamed));
+        EXPECT_FALSE(run.ReportNames().contains(lenderReport));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, QStringLiteral("A1304融通资金情况表")); });
+        const auto [lent, column] = CellOf(run, renamed);
+        ASSERT_GT(lent, 0);
+        EXPECT_EQ(run.Book()->NumberRC(lent, column + 3), 500000);
+        PressOnGrid(run, "Ctrl+S");
+        EXPECT_EQ(decl->Modified, 0);
+        run.CloseTab();
+
+        // The next year's return knows the enterprises, without their transactions.
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, QStringLiteral("A1301关联关系及汇总情况表")); });
+        for (const QString& name : {HongKong, renamed, Guarantor})
+            EXPECT_GT(RowOf(run, name), 0) << name.toStdString();
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, QStringLiteral("A1302购（销）商品（产品）情况表")); });
+        EXPECT_EQ(RowOf(run, HongKong), 0);
+        EXPECT_EQ(run.Book()->NumberRC(8, 4), 0);
+        EXPECT_TRUE(run.ReportNames().contains(hongKongReport));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, hongKongReport); });
+        EXPECT_EQ(run.Book()->TextRC(4, 3), HongKong);
+        EXPECT_EQ(run.Book()->NumberRC(10, 4), 0);
+        run.CloseTab();
+    }), ExitNormal);
+}
