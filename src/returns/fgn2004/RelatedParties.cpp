@@ -1122,8 +1122,12 @@ void CreateOldReports(IQvDeclare2* owner, TDeclareRec* decl, const TRepA1300Data
                      QStringLiteral("按照关联交易信息生成的报表将代替以下报表：\r\n") + names.join(QStringLiteral("\r\n")) +
                          QStringLiteral("\r\n\r\n选择〔是〕将删除这些报表；\r\n选择〔否〕将保留这些报表。"),
                      false)) {
-            for (qsizetype i = replaced.size() - 1; i >= 0; --i)
+            // A record in view is hidden first, as deleting it does; the caller shows another.
+            for (qsizetype i = replaced.size() - 1; i >= 0; --i) {
+                if (replaced[i]->Active)
+                    replaced[i]->Report->HideReport(replaced[i]);
                 replaced[i]->Report->FreeReportData(replaced[i]);
+            }
         }
     }
     for (const TPlan& plan : std::as_const(plans)) {

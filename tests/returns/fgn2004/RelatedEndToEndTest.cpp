@@ -193,6 +193,25 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
         const auto [lent, column] = CellOf(run, renamed);
         ASSERT_GT(lent, 0);
         EXPECT_EQ(run.Book()->NumberRC(lent, column + 3), 500000);
+        // The renamed lender's A13(A) in view, a service of it added: its A13(B) replaces the
+        // A13(A) once the user agrees, and the return shows the relationship form instead.
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, QStringLiteral("A13(A)　") + renamed); });
+        ClickReportButton(run, QStringLiteral("打开关联交易数据信息"),
+                          {[&](QWidget* window) {
+                               Child<QTabWidget>(window, "PageControl")->setCurrentIndex(2);
+                               Pick(window, "LSName", 1);
+                               Type(window, "LSAmount", QStringLiteral("8000"));
+                               Child<QComboBox>(window, "LSContent")->setEditText(QStringLiteral("咨询"));
+                               Child<QPushButton>(window, "LSAppend")->click();
+                               ClearShownMessages();
+                               ClickOk(window);
+                           }});
+        // The question, answered yes as the program run answers every message.
+        ASSERT_EQ(ShownMessages().size(), 1);
+        EXPECT_TRUE(ShownMessages()[0].contains(QStringLiteral("A13(A)　") + renamed));
+        EXPECT_TRUE(run.ReportNames().contains(QStringLiteral("A13(B)　") + renamed));
+        EXPECT_FALSE(run.ReportNames().contains(QStringLiteral("A13(A)　") + renamed));
+        EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, QStringLiteral("A1301关联关系及汇总情况表"));
         PressOnGrid(run, "Ctrl+S");
         EXPECT_EQ(decl->Modified, 0);
         run.CloseTab();
