@@ -93,7 +93,8 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
     const QStringList codes = DescribedCodes();
     EXPECT_TRUE(codes.contains(QStringLiteral("A0000")) && codes.contains(QStringLiteral("B0B01"))) << codes.join(u',').toStdString();
     // The blocks as the return's data format has them, before the remark list.
-    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}};
+    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369},
+                                       {"A1309", 384}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
@@ -161,7 +162,8 @@ TEST(FgnForms, TheSheetComputesEveryComputedCellAsTheFormDoes)
 TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
 {
     QRandomGenerator random(20060531);
-    TFgnTest t;
+    // A Beijing return, whose set holds every described form (the annex forms A1308 to A1310 too).
+    TFgnTest t(QStringLiteral("110108"));
     TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"));
     for (const QString& code : DescribedCodes()) {
         SCOPED_TRACE(code.toStdString());

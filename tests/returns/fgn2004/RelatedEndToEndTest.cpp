@@ -231,3 +231,35 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
         run.CloseTab();
     }), ExitNormal);
 }
+
+TEST_F(FgnEndToEnd, ABeijingReturnHoldsTheAnnexFormsAndTheSalesFormComputesItsTotalsAndRates)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("北京燕山精密机械有限公司"), QStringLiteral("110108700012345"), QStringLiteral("110108"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        const QString sales = QStringLiteral("A1309企业产品（商品）内外销售情况表");
+        for (const QString& name : {QStringLiteral("A1308企业各项费用情况表"), sales,
+                                    QStringLiteral("A1310企业主要产品生产成本、销售收入和销售成本表")})
+            EXPECT_TRUE(run.ReportNames().contains(name)) << name.toStdString();
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, sales); });
+        // Income and cost at home and to related enterprises abroad.
+        run.TypeIntoCell(7, 4, QStringLiteral("1000"));
+        run.TypeIntoCell(8, 4, QStringLiteral("600"));
+        run.TypeIntoCell(7, 6, QStringLiteral("500"));
+        run.TypeIntoCell(13, 4, QStringLiteral("100"));
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->NumberRC(7, 3), 1500);
+        EXPECT_EQ(book->NumberRC(10, 4), 400);
+        EXPECT_EQ(book->NumberRC(11, 4), 0.4);
+        EXPECT_EQ(book->NumberRC(17, 4), 300);
+        EXPECT_EQ(book->NumberRC(11, 5), 0) << "no income, no rate";
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, sales); });
+        EXPECT_EQ(run.Book()->NumberRC(7, 3), 1500);
+        EXPECT_EQ(run.Book()->NumberRC(18, 4), 0.3);
+        run.CloseTab();
+    }), ExitNormal);
+}
