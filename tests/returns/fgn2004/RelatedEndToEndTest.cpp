@@ -263,3 +263,54 @@ TEST_F(FgnEndToEnd, ABeijingReturnHoldsTheAnnexFormsAndTheSalesFormComputesItsTo
         run.CloseTab();
     }), ExitNormal);
 }
+
+TEST_F(FgnEndToEnd, TheExpenseFormIsHeadedByItsYearsAndTheNextYearMovesTheFiguresBackOneYear)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("北京燕山精密机械有限公司"), QStringLiteral("110108700012345"), QStringLiteral("110108"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        const QString expenses = QStringLiteral("A1308企业各项费用情况表");
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, expenses); });
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->TextRC(4, 4), QStringLiteral("2006年"));
+        EXPECT_EQ(book->TextRC(4, 5), QStringLiteral("2005年"));
+        EXPECT_EQ(book->TextRC(4, 6), QStringLiteral("2004年"));
+        // Depreciation of three years, a named overhead item and a named other expense.
+        run.TypeIntoCell(5, 4, QStringLiteral("300.25"));
+        run.TypeIntoCell(5, 5, QStringLiteral("200.5"));
+        run.TypeIntoCell(5, 6, QStringLiteral("100"));
+        run.TypeIntoCell(10, 2, QStringLiteral("  水电费 "));
+        run.TypeIntoCell(10, 4, QStringLiteral("80"));
+        run.TypeIntoCell(27, 2, QStringLiteral("捐赠支出"));
+        run.TypeIntoCell(27, 6, QStringLiteral("7"));
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, expenses); });
+        book = run.Book();
+        EXPECT_EQ(book->NumberRC(5, 4), 300.25);
+        EXPECT_EQ(book->NumberRC(5, 5), 200.5);
+        EXPECT_EQ(book->TextRC(10, 2), QStringLiteral("水电费")) << "kept without its blanks";
+        EXPECT_EQ(book->TextRC(27, 2), QStringLiteral("捐赠支出"));
+        EXPECT_EQ(book->NumberRC(27, 6), 7);
+        run.CloseTab();
+
+        // The next year: this year's figures under 2006年, last year's under 2005年, the oldest
+        // year gone; the named items stay.
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, expenses); });
+        book = run.Book();
+        EXPECT_EQ(book->TextRC(4, 4), QStringLiteral("2007年"));
+        EXPECT_EQ(book->TextRC(4, 5), QStringLiteral("2006年"));
+        EXPECT_EQ(book->TextRC(4, 6), QStringLiteral("2005年"));
+        EXPECT_EQ(book->NumberRC(5, 4), 0);
+        EXPECT_EQ(book->NumberRC(5, 5), 300.25);
+        EXPECT_EQ(book->NumberRC(5, 6), 200.5);
+        EXPECT_EQ(book->NumberRC(10, 5), 80);
+        EXPECT_EQ(book->NumberRC(27, 6), 0);
+        EXPECT_EQ(book->TextRC(10, 2), QStringLiteral("水电费"));
+        EXPECT_EQ(book->TextRC(27, 2), QStringLiteral("捐赠支出"));
+        run.CloseTab();
+    }), ExitNormal);
+}
