@@ -5,6 +5,7 @@
 #include "FilingElements.h"
 #include "XmlDoc.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -311,6 +312,95 @@ TEST_F(FgnEndToEnd, TheExpenseFormIsHeadedByItsYearsAndTheNextYearMovesTheFigure
         EXPECT_EQ(book->NumberRC(27, 6), 0);
         EXPECT_EQ(book->TextRC(10, 2), QStringLiteral("水电费"));
         EXPECT_EQ(book->TextRC(27, 2), QStringLiteral("捐赠支出"));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+namespace {
+// The stream block of the open return's record `caption`, as saving writes it.
+QByteArray Streamed(TProgramRun& run, const QString& caption)
+{
+    for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
+        if (data->Name == caption) {
+            QByteArray bytes;
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            data->Report->SaveToStream(data, &out, 0);
+            return bytes;
+        }
+    ADD_FAILURE() << "no record " << caption.toStdString();
+    return {};
+}
+QStringList CheckMessages(TProgramRun& run, const QString& caption)
+{
+    QStringList texts;
+    for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
+        if (data->Name == caption) {
+            TReportExInfoList messages;
+            data->Report->CheckReport(data, &messages);
+            for (TReportExInfo* info : messages)
+                texts << info->Text;
+            qDeleteAll(messages);
+        }
+    return texts;
+}
+}  // namespace
+
+TEST_F(FgnEndToEnd, TheProductFormKeepsItsProductsGrowsPastItsRowsAndNamesARowWithoutAName)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("北京燕山精密机械有限公司"), QStringLiteral("110108700012345"), QStringLiteral("110108"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        const QString products = QStringLiteral("A1310企业主要产品生产成本、销售收入和销售成本表");
+        // An empty list: the byte count 1, then the end byte.
+        EXPECT_EQ(Streamed(run, products), QByteArray::fromHex("01000000ff"));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, products); });
+        TF1Book* book = run.Book();
+        // Unit cost last year 80, this year 100: the cost grew by a quarter.
+        run.TypeIntoCell(7, 1, QStringLiteral("精密轴承"));
+        run.TypeIntoCell(7, 2, QStringLiteral("套"));
+        run.TypeIntoCell(7, 3, QStringLiteral("80"));
+        run.TypeIntoCell(7, 4, QStringLiteral("100"));
+        EXPECT_EQ(book->NumberRC(7, 5), 0.25);
+        // Sales figures typed in a row before its name.
+        run.TypeIntoCell(8, 10, QStringLiteral("5000"));
+        PressOnGrid(run, "Ctrl+S");
+        const QByteArray bytes = Streamed(run, products);
+        ASSERT_GE(bytes.size(), 6);
+        EXPECT_EQ(bytes[4], '\0') << "each line leads with 0";
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes.back()), 255);
+        EXPECT_EQ(CheckMessages(run, products),
+                  QStringList{QStringLiteral("第 8 行已填有数据，但“产品名称或规格型号”未填写，请补全或删除该行。")});
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, products); });
+        book = run.Book();
+        EXPECT_EQ(book->TextRC(7, 1), QStringLiteral("精密轴承"));
+        EXPECT_EQ(book->NumberRC(7, 5), 0.25);
+        EXPECT_EQ(book->NumberRC(8, 10), 5000) << "the row without a name is kept";
+        // The name given, then 24 products more: 26 products fill the template's rows.
+        run.TypeIntoCell(8, 1, QStringLiteral("齿轮箱"));
+        for (int row = 9; row <= 32; ++row)
+            run.TypeIntoCell(row, 1, QStringLiteral("产品%1").arg(row));
+        run.TypeIntoCell(10, 3, QStringLiteral("200"));
+        run.TypeIntoCell(10, 4, QStringLiteral("150"));
+        PressOnGrid(run, "Ctrl+S");
+        EXPECT_TRUE(CheckMessages(run, products).isEmpty());
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, products); });
+        book = run.Book();
+        // One row more, so that one stays empty below the products; the rate of each row is its own.
+        EXPECT_EQ(book->MaxRow(), 33);
+        EXPECT_EQ(book->TextRC(32, 1), QStringLiteral("产品32"));
+        EXPECT_EQ(book->TextRC(33, 1), QString());
+        EXPECT_EQ(book->NumberRC(10, 5), -0.25);
+        EXPECT_EQ(book->NumberRC(7, 5), 0.25);
+        EXPECT_EQ(book->FormulaRC(10, 5), QStringLiteral("IF(C10=0,0,(D10-C10)/C10)"));
+        EXPECT_EQ(book->FormulaRC(33, 5), QStringLiteral("IF(C33=0,0,(D33-C33)/C33)"));
+        run.TypeIntoCell(33, 1, QStringLiteral("产品33"));
+        EXPECT_EQ(book->TextRC(33, 1), QStringLiteral("产品33"));
         run.CloseTab();
     }), ExitNormal);
 }
