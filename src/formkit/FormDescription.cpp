@@ -681,8 +681,8 @@ private:
 
     bool List(const QStringList& w)
     {
-        // list NAME [first ROW] [at OFFSET] [lead byte|word] [number COL] [caption COL] [key NAME]
-        //      [spare N] [outside refuse|clamp|ignore] [rowtip own]
+        // list NAME [first ROW] [at OFFSET] [lead byte|word] [end VALUE] [number COL] [caption COL]
+        //      [key NAME] [spare N] [outside refuse|clamp|ignore] [rowtip own]
         if (!Count(w, 1))
             return false;
         if (m_d.Columns.isEmpty())
@@ -701,6 +701,8 @@ private:
                 ok = Int(value, &list.StreamOffset) && list.StreamOffset >= 0;
             else if (key == u"lead")
                 ok = (value == u"byte" || value == u"word") && (list.LeadBytes = value == u"word" ? 2 : 1, true);
+            else if (key == u"end")
+                ok = Int(value, &list.End) && list.End >= 0;
             else if (key == u"number")
                 ok = (list.NumberColumn = Column(value)) > 0;
             else if (key == u"caption")
@@ -738,7 +740,8 @@ private:
         section.Caption = w[2];
         if (!Int(w[1], &section.Kind) || !Int(w[4], &section.Rows))
             return false;
-        if (section.Kind <= 0 || section.Rows < 2)
+        // Kind 0 leads the lines of a list that ends with another value.
+        if (section.Kind < 0 || (section.Kind == 0 && m_d.Lists.last().End == 0) || section.Rows < 2)
             return Problem(QStringLiteral("种类须为正数，行数至少为 2"));
         int i = 5;
         if (i + 1 < w.size() && w[i] == u"heading") {
@@ -1212,6 +1215,8 @@ private:
             TFormList& list = m_d.Lists[l];
             if (list.FirstRow > 0 && list.Sections.isEmpty())
                 return Problem(QStringLiteral("显示的列表须有行次说明（listsection）"));
+            if (list.End >= (1 << (8 * list.LeadBytes)))
+                return Problem(QStringLiteral("列表的结束值 %1 超出范围").arg(list.End));
             if (list.FirstRow == 0 && !list.Sections.isEmpty())
                 return Problem(QStringLiteral("有行次说明的列表须说明首行（first）"));
             if (list.FirstRow > 0 && ++shown > 1)
@@ -1222,7 +1227,7 @@ private:
                 return Problem(QStringLiteral("列表的位置 %1 超出了 %2 字节的数据块").arg(list.StreamOffset).arg(m_d.BlockSize));
             QSet<int> kinds;
             for (const TFormListSection& section : std::as_const(list.Sections)) {
-                if (kinds.contains(section.Kind) || section.Kind >= (1 << (8 * list.LeadBytes)))
+                if (kinds.contains(section.Kind) || section.Kind >= (1 << (8 * list.LeadBytes)) || section.Kind == list.End)
                     return Problem(QStringLiteral("列表的种类 %1 重复或超出范围").arg(section.Kind));
                 kinds.insert(section.Kind);
                 for (int c = 0; c < section.Cells.size(); ++c) {

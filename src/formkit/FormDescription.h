@@ -234,7 +234,8 @@ struct TFormList {
     QString Name;
     int FirstRow = 0;         // the template row of its first line; 0 for a list the sheet does not show
     int StreamOffset = 0;     // its lines block stands in the data stream after this many block bytes
-    int LeadBytes = 1;        // 1 or 2 bytes of lead value before each line; the end value is 0
+    int LeadBytes = 1;        // 1 or 2 bytes of lead value before each line
+    int End = 0;              // the lead value that ends the list (lines that lead with 0 end with another)
     int NumberColumn = 0;     // numbers its rows 1, 2, .. (0: none)
     int CaptionColumn = 0;    // holds the sections' captions (0: none)
     int KeyColumn = -1;       // a line without this column's value is incomplete

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the committed assets of the 2004 return plug-in: its icons, for every report without a
 form description a template holding the report's title until its schedule brings its own layout,
-and the resource list fgn2004.qrc. Run from the repository root, after make_statements.py; then
+and the resource list fgn2004.qrc. A template that holds more than the title row is the layout of a
+report class of its own and is kept. Run from the repository root, after make_statements.py; then
 run formgen, which writes the templates and cell hints of the described forms (docs/ARCHITECTURE.md, "How to add a 2004
 schedule").
 
@@ -46,6 +47,8 @@ for code, title in names:
     target = os.path.join(ROOT, 'templates', 'F1BOOK', code + '.json')
     if code in described or code in authored:
         continue  # formgen or make_statements.py writes it
+    if os.path.exists(target) and len(json.load(open(target, encoding='utf-8'))['rows']) > 1:
+        continue  # a report class's own layout, written by hand
     template = {
         'format': 1, 'code': code, 'title': title + '.Report',
         'columns': {'A': 4, 'B': 60},

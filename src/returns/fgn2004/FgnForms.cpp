@@ -541,11 +541,8 @@ std::int32_t TFgnFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::
     WriteHead(data, node);
     const QStringList& vouchers = Form().Vouchers;
     if (vouchers != QStringList{QStringLiteral("none")}) {
-        xmlNode* affix = QvXml::AddChild(node, "HEAD_AFFIX");
-        QvXml::AddTextChild(affix, "SBFS_DM", QStringLiteral("35"));
-        QvXml::AddTextChild(affix, "ZSXM_DM", QStringLiteral("05"));
         const QString voucher = vouchers.value(kind == 1 && vouchers.size() > 1 ? 1 : 0);
-        QvXml::AddTextChild(affix, "PZZL_DM", voucher.isEmpty() ? QString() : VoucherCode(VoucherKindOf(voucher)));
+        WriteFilingHeadAffix(node, voucher.isEmpty() ? QString() : VoucherCode(VoucherKindOf(voucher)));
     }
     WriteBodies(data, QvXml::AddChild(node, "BODY"), kind);
     QvXml::AddChild(node, "BODY_AFFIX");
@@ -554,13 +551,25 @@ std::int32_t TFgnFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::
 
 void TFgnFormReport::WriteHead(TQvReportData* data, _xmlNode* node)
 {
-    const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
     const TDeclareRec* decl = data->Declare;
     const bool annual = Form().Head == u"annual";
     // The period: the declaration's, or the form's own (a quarter's).
     const bool ownPeriod = !annual && Form().NamedValue(QStringLiteral("start")) && Form().NamedValue(QStringLiteral("end"));
     const double start = ownPeriod ? Named(data, QStringLiteral("start")) : decl ? decl->SB : 0.0;
     const double end = ownPeriod ? Named(data, QStringLiteral("end")) : decl ? decl->SE : 0.0;
+    WriteFilingHead(EINFOOf(FindInfoReportData(data)), node, annual, start, end);
+}
+
+void WriteFilingHeadAffix(_xmlNode* node, const QString& voucherCode)
+{
+    xmlNode* affix = QvXml::AddChild(node, "HEAD_AFFIX");
+    QvXml::AddTextChild(affix, "SBFS_DM", QStringLiteral("35"));
+    QvXml::AddTextChild(affix, "ZSXM_DM", QStringLiteral("05"));
+    QvXml::AddTextChild(affix, "PZZL_DM", voucherCode);
+}
+
+void WriteFilingHead(const TRepEINFOData* info, _xmlNode* node, bool annual, double start, double end)
+{
     QStringList texts;
     if (info) {
         texts << info->TaxpayerId.left(15) << FilingDateText(start) << FilingDateText(end)

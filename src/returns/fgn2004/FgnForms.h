@@ -27,6 +27,8 @@ struct _xmlNode;
 
 namespace Fgn2004 {
 
+struct TRepEINFOData;
+
 // What a report passes as an index of another report's accessors to ask for the declared
 // figures or for those of the audit view.
 inline constexpr std::int32_t DeclaredColumn = 20100;
@@ -57,6 +59,12 @@ QString RegionClassText(const QString& areaCode);
 // The Shenzhen edition's reminder of the annual forms: the prepaid enterprise and local income
 // tax (their sum) are to match the receipts.
 QString PrepaidTaxHint(double prepaid);
+
+// The frame of a report's filing file before its BODY: HEAD with the enterprise page's taxpayer
+// id, the period from `start` to `end` and today (`annual`: the 18 elements of the annual forms,
+// else these four; all empty without the page), and HEAD_AFFIX with the voucher kind's code.
+void WriteFilingHead(const TRepEINFOData* info, _xmlNode* node, bool annual, double start, double end);
+void WriteFilingHeadAffix(_xmlNode* node, const QString& voucherCode);
 
 // The description of a report code among the plug-in's resources; null when it has none.
 std::shared_ptr<const TFormDescription> FgnFormDescription(const QString& code);

@@ -107,6 +107,11 @@ protected:
     void AddToolbarCommands(TQvReportData* data, std::initializer_list<int> commands);
     // The declaration's command the edit window offers for the current cell.
     void SetCellCommand(TQvReportData* data, int command);
+    // The declaration's delete command of a kind of record the user removes: the shown record
+    // offers it, enabled when `enabled` and captioned "删除 " with the record's name; hiding the
+    // record gives the command its own caption back.
+    void OfferRemoveCommand(TQvReportData* data, int command, bool enabled);
+    void WithdrawRemoveCommand(TQvReportData* data, int command);
 
     QList<TOneContent> CellHints;
 };

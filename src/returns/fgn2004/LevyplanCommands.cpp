@@ -6,6 +6,7 @@
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
 #include "LevyplanDialogs.h"
+#include "NewAssociate.h"
 #include "QvDialogs.h"
 #include "RelatedParties.h"
 #include "ReportEINFO.h"
@@ -196,9 +197,7 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     for (int i : {27, 28, 29, 33, 34, 35})
         set(i, notB, true);
     set(17, notB, true);
-    // The commands whose dialogs are not there yet are shown where they belong but stay
-    // unavailable: a command that does nothing must not look like one that works.
-    set(18, notB && s == 1, false);
+    set(18, notB && s == 1, w);
     set(19, notB && s == 1, false);
     set(20, area == 1 && notB && s == 1, w);
     set(21, area == 1 && notB && s == 1, false);
@@ -307,6 +306,9 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 17:
         ShowRelatedPartyInfo(decl);
         break;
+    case 18:
+        AddRelatedReport(decl);
+        break;
     case 20:
         AddFilingRecord(decl);
         break;
@@ -361,7 +363,6 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         ChangeFinancialStyle(decl);
         break;
     default:
-        // 18: its dialog comes with the older related-party reports A13(A) and A13(B).
         break;
     }
     RefreshCaption(decl);
@@ -382,12 +383,13 @@ void TLevyplanDecalre::DeleteReportData(TQvReportData* data)
     if (!decl || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
         return;
     const std::int32_t id = data->Report->GetCode();
-    const int area = GetAreaMode(decl);
-    const bool related = id == IdA130A || id == IdA130B || (area == 0 && id >= IdA1301 && id <= IdA1307);
-    const bool filing = area <= 1 && id >= IdS0001 && id <= IdS0015;
-    // The head office's own establishment record stays.
+    const bool related = id == IdA130A || id == IdA130B || (id >= IdA1301 && id <= IdA1307);
+    const bool filing = GetAreaMode(decl) <= 1 && id >= IdS0001 && id <= IdS0015;
+    // Its own rule decides over a record of a kind that stays at times: the detail forms of the
+    // related-party information outside the general edition and from 2007 on, the head office's
+    // own establishment record.
     auto* removable = dynamic_cast<TRemovableReport*>(data->Report);
-    if (!(related || filing || id == IdA1001) || !removable || !removable->MayRemove(data))
+    if (!(related || filing || id == IdA1001) || (removable && !removable->MayRemove(data)))
         return;
     const bool shown = data->Active != 0;
     if (shown)
@@ -443,6 +445,20 @@ void TLevyplanDecalre::AddFilingRecord(TDeclareRec* decl)
         RefreshReportGroups(decl, decl->EditWindow->GetReportGroups(), {6});
         ActivateReport(added);
     }
+}
+
+void TLevyplanDecalre::AddRelatedReport(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+        return;
+    TQvReportData* added = ShowNewAssociate(FindReportData(decl, IdEINFO));
+    if (!added)
+        return;
+    decl->Modified = 1;
+    if (!decl->EditWindow)
+        return;
+    RefreshReportGroups(decl, decl->EditWindow->GetReportGroups(), {4});
+    ActivateReport(added->Report->GetCode() == IdA1300 ? FindReportData(decl, IdA1301) : added);
 }
 
 // Also for a declaration that may only be looked at: the dialog then shows the data read-only.

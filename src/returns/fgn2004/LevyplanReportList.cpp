@@ -7,6 +7,7 @@
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
 #include "FgnForms.h"
+#include "UnitReportA130.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -101,6 +102,10 @@ std::int32_t TLevyplanReports::LoadReports()
             Items.append(statement);
         else if (id == IdA1001)
             Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (id == IdA130A)
+            Items.append(new TReportA130A(this));
+        else if (id == IdA130B)
+            Items.append(new TReportA130B(this));
         else if (id == IdA1300)
             Items.append(new TReportA1300(this, id, version, revision, nameIndex));
         else if (id == IdA1301)

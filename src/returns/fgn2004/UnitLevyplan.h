@@ -107,6 +107,7 @@ public:
     void RunReportAction(TQvReportData* data, int index);
     void DeleteReportData(TQvReportData* data);
     void AddFilingRecord(TDeclareRec* decl);
+    void AddRelatedReport(TDeclareRec* decl);
     void ShowRelatedPartyInfo(TDeclareRec* decl);
     void ChangeFinancialStyle(TDeclareRec* decl);
     void ShowDeclarationDetails(TDeclareRec* decl);

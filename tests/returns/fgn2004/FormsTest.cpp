@@ -95,7 +95,8 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
     // The blocks as the return's data format has them, before the remark list.
     const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369},
                                       {"A0100", 168}, {"A0200", 1848}, {"A0300", 1232}, {"A0301", 416}, {"A0500", 288},
-                                      {"A0700", 600}, {"A0800", 216}, {"A1100", 192}, {"X4403", 800}, {"A0400", 528}};
+                                      {"A0700", 600}, {"A0800", 216}, {"A1100", 192}, {"X4403", 800}, {"A0400", 528},
+                                      {"A1309", 384}, {"A1308", 552}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
@@ -163,7 +164,8 @@ TEST(FgnForms, TheSheetComputesEveryComputedCellAsTheFormDoes)
 TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
 {
     QRandomGenerator random(20060531);
-    TFgnTest t;
+    // A Beijing return, whose set holds every described form (the annex forms A1308 to A1310 too).
+    TFgnTest t(QStringLiteral("110108"));
     TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"));
     for (const QString& code : DescribedCodes()) {
         SCOPED_TRACE(code.toStdString());

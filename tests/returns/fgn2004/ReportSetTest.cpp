@@ -116,8 +116,8 @@ TEST(FgnCommands, StatesByRightsStatusTypeAndArea)
         {"rights 3", "310115", 3, 1, "A", {3}, {6}, {4}},
         // The related-party information opens also where it can only be looked at.
         {"declared", "310115", 3, 2, "A", {4, 17}, {}, {3, 18, 19, 38}},
-        // The new related-party report and the branch commands wait for their dialogs.
-        {"administrator", "310115", 4, 1, "A", {6, 17, 38}, {18, 19, 30}, {20, 21, 22}},
+        // The new related-party report has its dialog; deleting waits for a record to be shown.
+        {"administrator", "310115", 4, 1, "A", {6, 17, 18, 38}, {19, 30}, {20, 21, 22}},
         {"B type", "310115", 4, 1, "B", {}, {}, {17, 18, 22, 27, 28, 29, 33, 34, 35, 38}},
         {"Beijing", "110105", 4, 1, "A", {20}, {21}, {}},
     };
