@@ -49,6 +49,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             {"A0A01", QStringLiteral("季度申报报表"), QStringLiteral("AA1　第一季度所得税申报表")},
             {"B0B01", QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表")},
             {"A1500", QString(), QString()},
+            {"A0900", QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")},
         };
         for (const auto& f : forms) {
             SCOPED_TRACE(f.Code);

@@ -1,0 +1,186 @@
+// The schedules that keep figures per year in the real program: the profit history typed into
+// the prior-years profit dialog of the loss schedule A09, the grid it gives, main form A's line
+// 13, and all of it after saving and opening the return again and in the schedule's filing file.
+#include "FgnProgram.h"
+#include "FilingElements.h"
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+const QString Company = QStringLiteral("上海浦江精密机械有限公司");
+const QString Number = QStringLiteral("310115600112233");
+const QString Annual = QStringLiteral("年度申报报表");
+const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+const QString LossForm = QStringLiteral("A09　年度亏损弥补情况表");
+const QString ProfitsHint = QStringLiteral("打开企业历史盈亏情况数据进行查看或者编辑");
+
+template <class T>
+T* Child(QWidget* window, const char* name)
+{
+    auto* child = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// Types a text into an editor of a dialog as the user does: everything in it selected first.
+void TypeInto(QWidget* editor, const QString& text)
+{
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+}
+
+void Click(QWidget* window, const char* button)
+{
+    auto* b = Child<QPushButton>(window, button);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The list of a history dialog as shown, one "text|text|..." per row.
+QStringList ListRows(QWidget* window)
+{
+    QStringList rows;
+    auto* list = Child<QTreeWidget>(window, "rlList");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList texts;
+        for (int c = 0; c < list->columnCount(); ++c)
+            texts << list->topLevelItem(i)->text(c);
+        rows << texts.join(u'|');
+    }
+    return rows;
+}
+
+// The grid of the loss schedule as shown: rows 8 to 13, the years (C) and columns D to K.
+QStringList LossGrid(TProgramRun& run)
+{
+    QStringList rows;
+    for (int row = 8; row <= 13; ++row) {
+        QStringList cells{QString::number(run.Book()->NumberRC(row, 3))};
+        for (int col = 4; col <= 11; ++col)
+            cells << QString::number(run.Book()->NumberRC(row, col), 'f', 2);
+        rows << cells.join(u' ');
+    }
+    return rows;
+}
+
+QTreeWidgetItem* HistoryRow(QWidget* window, const QString& year)
+{
+    auto* list = Child<QTreeWidget>(window, "rlList");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == year)
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
+TQvReportData* ReportDataOf(TDeclareRec* decl, std::int32_t id)
+{
+    for (TQvReportData* data : *decl->ReportDataList)
+        if (data->Report->GetCode() == id)
+            return data;
+    return nullptr;
+}
+
+}  // namespace
+
+// Losses of 2001 to 2003 and profits later, typed into the profit dialog; the report year's
+// profit typed into main form A: the grid makes up the oldest losses first, carries the rest
+// of 2003, and A's line 13 makes up what this year's profit can.
+TEST_F(FgnEndToEnd, TheProfitHistoryMakesUpLossesInTheLossScheduleAndMainFormA)
+{
+    const QStringList grid = {
+        "2001 -100000.00 0.00 0.00 60000.00 40000.00 100000.00 0.00 0.00",
+        "2002 -50000.00 0.00 0.00 0.00 0.00 0.00 50000.00 0.00",
+        "2003 -30000.00 0.00 0.00 0.00 0.00 0.00 20000.00 10000.00",
+        "2004 60000.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
+        "2005 40000.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
+        "2006 70000.00 0.00 0.00 0.00 0.00 0.00 70000.00 0.00",
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        ASSERT_NE(decl, nullptr);
+        // This year's profit: main form A's line 11 (line 3 taken off line 7).
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        run.TypeIntoCell(13, 4, QStringLiteral("-70000"));
+        EXPECT_EQ(run.Book()->NumberRC(21, 4), 70000);
+
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, LossForm); });
+        ClickReportButton(run, ProfitsHint, {[](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("企业往年盈亏情况"));
+                              EXPECT_FALSE(Child<QWidget>(w, "rzt")->isVisible()) << "no tabs before confirmation";
+                              auto* year = Child<QSpinBox>(w, "rsYear");
+                              auto* profit = Child<QDoubleSpinBox>(w, "rnProfit");
+                              for (const auto& [y, amount] : QList<QPair<QString, QString>>{{"2001", "-100000"},
+                                                                                          {"2002", "-50000"},
+                                                                                          {"2003", "-3000"},
+                                                                                          {"2004", "60000"},
+                                                                                          {"2005", "40000"},
+                                                                                          {"1999", "8"}}) {
+                                  TypeInto(year, y);
+                                  TypeInto(profit, amount);
+                                  Click(w, "btnAppend");
+                              }
+                              // A year's amount corrected: the row selected, a new amount saved.
+                              QTreeWidgetItem* row = HistoryRow(w, QStringLiteral("2003"));
+                              ASSERT_NE(row, nullptr);
+                              QTest::mouseClick(Child<QTreeWidget>(w, "rlList")->viewport(), Qt::LeftButton, {},
+                                                Child<QTreeWidget>(w, "rlList")->visualItemRect(row).center());
+                              EXPECT_EQ(year->value(), 2003);
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnModify")->isEnabled()) << "nothing changed yet";
+                              TypeInto(profit, QStringLiteral("-30000"));
+                              Click(w, "btnModify");
+                              // A year entered by mistake removed with the Delete key.
+                              row = HistoryRow(w, QStringLiteral("1999"));
+                              ASSERT_NE(row, nullptr);
+                              Child<QTreeWidget>(w, "rlList")->setFocus();
+                              QTest::mouseClick(Child<QTreeWidget>(w, "rlList")->viewport(), Qt::LeftButton, {},
+                                                Child<QTreeWidget>(w, "rlList")->visualItemRect(row).center());
+                              QTest::keyClick(Child<QTreeWidget>(w, "rlList"), Qt::Key_Delete);
+                              EXPECT_EQ(ListRows(w), (QStringList{"2001|-100000.00|0.00", "2002|-50000.00|0.00",
+                                                                  "2003|-30000.00|0.00", "2004|60000.00|60000.00",
+                                                                  "2005|40000.00|40000.00"}));
+                              // The years end before the report year, which is main form A's; a year
+                              // without an amount cannot be added, and the dialog says why.
+                              EXPECT_EQ(year->maximum(), 2005);
+                              TypeInto(year, QStringLiteral("1998"));
+                              TypeInto(profit, QStringLiteral("0"));
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnAppend")->isEnabled());
+                              EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QStringLiteral("请填写该年度的利润（亏损）总额。"));
+                              Click(w, "btnOK");
+                          }});
+        EXPECT_EQ(decl->Modified, 1);
+        EXPECT_EQ(LossGrid(run), grid);
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        EXPECT_EQ(run.Book()->NumberRC(23, 4), 70000) << "line 13";
+        EXPECT_EQ(run.Book()->NumberRC(24, 4), 0) << "line 14";
+
+        // Saved, closed and opened again: the same grid, and the schedule's filing file.
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, LossForm); });
+        EXPECT_EQ(LossGrid(run), grid);
+        TQvReportData* losses = ReportDataOf(decl, 0x2004000A);
+        ASSERT_NE(losses, nullptr);
+        const QString path = FilePath(QStringLiteral("A09.xml"));
+        ASSERT_EQ(losses->Report->WriteXmlFile(losses, path, 0), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray filed = file.readAll();
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("ND")),
+                  (QStringList{"2001", "2002", "2003", "2004", "2005", "2006", "0.00"}));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("KSHYLJE")),
+                  (QStringList{"-100000.00", "-50000.00", "-30000.00", "60000.00", "40000.00", "70000.00", "0.00"}));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("BNDKMBKSE")),
+                  (QStringList{"0.00", "50000.00", "20000.00", "0.00", "0.00", "70000.00", "0.00"}));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("KJZXYNKSE")),
+                  (QStringList{"0.00", "0.00", "10000.00", "0.00", "0.00", "0.00", "10000.00"}));
+    }), 0);
+}

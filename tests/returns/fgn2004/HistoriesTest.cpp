@@ -1,0 +1,142 @@
+// The schedules that keep figures per year: the loss carry-forward A09 worked out from its profit
+// history by the five-year rule, handing line 13 to main form A; its stream of two histories.
+#include "FgnFixture.h"
+#include "FgnForms.h"
+#include "F1Book.h"
+#include "ReportA0900.h"
+#include "XmlDoc.h"
+
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+struct TLossCase {
+    const char* Name;
+    QList<QPair<int, double>> History;  // year, result
+    // Cells (row 0..5, column 0..7) expected not to be 0; every other cell of the grid is 0.
+    QMap<QPair<int, int>, double> Cells;
+    double Line13;
+};
+
+TQvReportData* Find(TFgnTest& t, TDeclareRec* d, const char* code)
+{
+    return t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(QLatin1String(code))));
+}
+
+QByteArray Block(TQvReportData* data)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    data->Report->SaveToStream(data, &out, 0x02000008);
+    return bytes;
+}
+
+}  // namespace
+
+// The cases of the five-year rule: oldest loss first, by the oldest profits first; a loss of the
+// first year is never carried on; a loss older than the table still takes profits of its five
+// following years; the report year's result comes from main form A.
+TEST(FgnHistories, TheLossScheduleWorksOutItsGridByTheFiveYearRule)
+{
+    const QList<TLossCase> cases = {
+        {"losses of 2001-2003 made up by 2004, 2005 and the report year",
+         {{2001, -100000}, {2002, -50000}, {2003, -30000}, {2004, 60000}, {2005, 40000}, {2006, 70000}},
+         {{{0, 0}, -100000}, {{0, 3}, 60000}, {{0, 4}, 40000}, {{0, 5}, 100000}, {{1, 0}, -50000}, {{1, 6}, 50000},
+          {{2, 0}, -30000}, {{2, 6}, 20000}, {{2, 7}, 10000}, {{3, 0}, 60000}, {{4, 0}, 40000}, {{5, 0}, 70000}, {{5, 6}, 70000}},
+         70000},
+        {"a loss of the first year left open expires; of the second year it is carried on",
+         {{2001, -1000}, {2002, -500}, {2006, 0}},
+         {{{0, 0}, -1000}, {{1, 0}, -500}, {{1, 7}, 500}},
+         0},
+        {"a profit of the third year covers two losses, the older first",
+         {{2001, -300}, {2002, -200}, {2003, 800}},
+         {{{0, 0}, -300}, {{0, 2}, 300}, {{0, 5}, 300}, {{1, 0}, -200}, {{1, 2}, 200}, {{1, 5}, 200}, {{2, 0}, 800}},
+         0},
+        {"a loss seven years back is outside the table but takes the profits of its five years",
+         {{1999, -1000}, {2001, 600}, {2002, -300}, {2004, 700}, {2006, 1000}},
+         {{{0, 0}, 600}, {{1, 0}, -300}, {{1, 3}, 300}, {{1, 5}, 300}, {{3, 0}, 700}, {{5, 0}, 1000}},
+         0},
+    };
+    for (const TLossCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFgnTest t;
+        TDeclareRec* d = t.NewDecl(2006);
+        TQvReportData* a = Find(t, d, "A0000");
+        TQvReportData* losses = Find(t, d, "A0900");
+        for (const auto& [year, amount] : c.History)
+            if (year < 2006)
+                losses->Report->SetFloat(losses, year, DeclaredColumn, amount);
+        // The report year's result is main form A's lines 11 + 12 (line 3 typed as a negative
+        // tax makes line 11 positive).
+        const double result = c.History.last().first == 2006 ? c.History.last().second : 0;
+        a->Report->SetFloat(a, DeclaredIndex, 3, -result);
+        for (int r = 0; r < 6; ++r)
+            for (int col = 0; col < 8; ++col)
+                EXPECT_DOUBLE_EQ(losses->Report->GetFloat(losses, r * 8 + col, DeclaredColumn), c.Cells.value({r, col}))
+                    << "row " << r << " column " << col;
+        EXPECT_DOUBLE_EQ(a->Report->GetFloat(a, DeclaredIndex, 13), c.Line13);
+        EXPECT_DOUBLE_EQ(losses->Report->GetFloat(losses, 2006, DeclaredColumn), result);
+    }
+}
+
+// The stream: the declared history, then the audit one (the declared again while the return is
+// not confirmed), each holding the report year; a damaged sub-block ends at its length.
+TEST(FgnHistories, TheLossScheduleStreamsItsTwoHistories)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* losses = Find(t, d, "A0900");
+    // An empty history: the report year with 0 in both: 4 + 10 + 2 bytes each.
+    QByteArray bytes = Block(losses);
+    ASSERT_EQ(bytes.size(), 32);
+    EXPECT_EQ(bytes.mid(0, 6).toHex(), QByteArray("0c000000d607"));
+    EXPECT_EQ(bytes.mid(14, 2).toHex(), QByteArray("ffff"));
+
+    losses->Report->SetFloat(losses, 2004, DeclaredColumn, -1234.56);
+    losses->Report->SetFloat(losses, 2007, DeclaredColumn, 99);  // after the report year: refused
+    bytes = Block(losses);
+    ASSERT_EQ(bytes.size(), 52);
+    TQvReportData* again = Find(t, t.NewDecl(2006), "A0900");
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_EQ(again->Report->LoadFromStream(again, &in, bytes.size(), 0x02000008), 52);
+    EXPECT_EQ(again->Report->GetFloat(again, 2004, DeclaredColumn), -1234.56);
+    EXPECT_EQ(again->Report->GetFloat(again, 2004, AuditColumn), -1234.56);
+    EXPECT_EQ(again->Report->GetFloat(again, 8 * 3, DeclaredColumn), -1234.56);
+    EXPECT_EQ(again->Report->GetInteger(again, 0, 0), 2);
+
+    // A sub-block announcing more than the block holds is read up to the block's end.
+    QByteArray damaged = bytes.left(20);
+    damaged[0] = char(0x7f);
+    QBuffer short_(&damaged);
+    short_.open(QIODevice::ReadOnly);
+    TQvReportData* third = Find(t, t.NewDecl(2006), "A0900");
+    EXPECT_EQ(third->Report->LoadFromStream(third, &short_, damaged.size(), 0x02000008), 20);
+    EXPECT_EQ(third->Report->GetFloat(third, 2004, DeclaredColumn), -1234.56);
+}
+
+// A confirmed return: nothing is written into the histories, the audit grid is filed as the
+// audit result.
+TEST(FgnHistories, AConfirmedLossScheduleTakesNothing)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* losses = Find(t, d, "A0900");
+    losses->Report->SetFloat(losses, 2005, DeclaredColumn, -500);
+    SetDeclareStatus(d, QvStatusConfirmed);
+    losses->Report->SetFloat(losses, 2005, DeclaredColumn, 900);
+    EXPECT_EQ(losses->Report->GetFloat(losses, 2005, DeclaredColumn), -500);
+    EXPECT_EQ(losses->Report->GetFloat(losses, -2, AuditColumn), 500);
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    ASSERT_EQ(losses->Report->WriteXml(losses, doc.Root(), 1), 0);
+    const QString xml = QString::fromUtf8(doc.Serialize("UTF-8"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A09 COUNT=\"7\">"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_XM>第四年 </SB_XM>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_XM>可结转下一年未弥补完的亏损额</SB_XM><ND>0.00</ND>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<KJZXYNKSE>500.00</KJZXYNKSE></ITEM></SB_WZ_NDSDS_FB_A09>")));
+}
+
