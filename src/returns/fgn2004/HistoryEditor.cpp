@@ -25,13 +25,17 @@ namespace Fgn2004 {
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int NoOpeningYear = 1900;
 }
 
 int OpeningYearOf(TQvReportData* data, int fallback)
 {
     IQvDeclare2* owner = data && data->Declare ? dynamic_cast<IQvDeclare2*>(data->Declare->Declare) : nullptr;
     const TRepEINFOData* info = owner ? EINFOOf(owner->FindReportData(data->Declare, IdEINFO)) : nullptr;
-    return info && info->OpeningDate >= 1 ? SerialToDate(info->OpeningDate).year() : fallback;
+    if (!info)
+        return fallback;
+    // A page without the date sets no bound of its own.
+    return info->OpeningDate >= 1 ? SerialToDate(info->OpeningDate).year() : NoOpeningYear;
 }
 
 THistoryEditor::THistoryEditor(QWidget* parent, const QString& name, const QString& title, const QString& listCaption,

@@ -26,7 +26,7 @@ struct TQvReportData;
 namespace Fgn2004 {
 
 // The year of the enterprise's opening date on the enterprise page of the instance's
-// declaration; `fallback` without the page or the date.
+// declaration: `fallback` without the page, 1900 when the page has no date.
 int OpeningYearOf(TQvReportData* data, int fallback);
 
 class THistoryEditor : public QDialog {

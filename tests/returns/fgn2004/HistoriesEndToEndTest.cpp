@@ -4,7 +4,9 @@
 #include "FgnProgram.h"
 #include "FilingElements.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QTreeWidget>
@@ -16,6 +18,8 @@ const QString Number = QStringLiteral("310115600112233");
 const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString LossForm = QStringLiteral("A09　年度亏损弥补情况表");
+const QString ForeignForm = QStringLiteral("A12　外国税额扣除计算表");
+const QString ForeignHint = QStringLiteral("打开企业境外纳税情况数据进行查看或者编辑");
 const QString ProfitsHint = QStringLiteral("打开企业历史盈亏情况数据进行查看或者编辑");
 
 template <class T>
@@ -31,7 +35,12 @@ void TypeInto(QWidget* editor, const QString& text)
 {
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
+    for (const QChar c : text) {
+        if (c.toLatin1())
+            QTest::keyClick(editor, c.toLatin1());
+        else  // a character no key gives: typed through an input method
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void Click(QWidget* window, const char* button)
@@ -182,5 +191,63 @@ TEST_F(FgnEndToEnd, TheProfitHistoryMakesUpLossesInTheLossScheduleAndMainFormA)
                   (QStringList{"0.00", "50000.00", "20000.00", "0.00", "0.00", "70000.00", "0.00"}));
         EXPECT_EQ(FiledElements(filed, QStringLiteral("KJZXYNKSE")),
                   (QStringList{"0.00", "0.00", "10000.00", "0.00", "0.00", "0.00", "10000.00"}));
+    }), 0);
+}
+
+// Foreign tax of 2005 above its limit, typed into the foreign income dialog, is carried into
+// 2006: the dialog's credit of each line is the schedule's column 14, the row shows what is
+// carried, and the limit less the credit reaches main form A's line 28; all of it after saving
+// and opening again and in the schedule's filing file.
+TEST_F(FgnEndToEnd, ForeignTaxAboveItsLimitIsCarriedIntoTheReportYear)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, ForeignForm); });
+        ClickReportButton(run, ForeignHint, {[](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("企业的外国税额扣除情况"));
+                              auto* year = Child<QSpinBox>(w, "rsYear");
+                              auto* nation = Child<QComboBox>(w, "rcNation");
+                              for (const QStringList& line : {QStringList{"2005", "日本", "0", "100000", "40000"},
+                                                              QStringList{"2006", "日本", "50000", "100000", "20000"}}) {
+                                  TypeInto(year, line[0]);
+                                  TypeInto(nation->lineEdit(), line[1]);
+                                  TypeInto(Child<QDoubleSpinBox>(w, "rnLocal"), line[2]);
+                                  TypeInto(Child<QDoubleSpinBox>(w, "rnOuter"), line[3]);
+                                  TypeInto(Child<QDoubleSpinBox>(w, "rnTaxs"), line[4]);
+                                  Click(w, "btnAppend");
+                              }
+                              EXPECT_EQ(ListRows(w), (QStringList{"2005|日本|0.00|100000.00|40000.00|33000.00",
+                                                                  "2006|日本|50000.00|100000.00|20000.00|27000.00"}));
+                              Click(w, "btnOK");
+                          }});
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->TextRC(7, 1), QStringLiteral("日本"));
+        QStringList shown;
+        for (int col = 2; col <= 21; ++col)
+            shown << QString::number(book->NumberRC(7, col), 'f', 2);
+        EXPECT_EQ(shown.join(u' '), QStringLiteral("50000.00 100000.00 150000.00 49500.00 33000.00 20000.00 0.00 0.00 0.00 0.00 "
+                                                   "7000.00 20000.00 27000.00 27000.00 0.00 0.00 0.00 0.00 0.00 0.00"));
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        EXPECT_EQ(run.Book()->NumberRC(38, 4), 6000) << "line 28";
+
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        EXPECT_EQ(run.Book()->NumberRC(38, 4), 6000) << "line 28 after opening again";
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, ForeignForm); });
+        EXPECT_EQ(run.Book()->NumberRC(7, 15), 27000) << "the credit";
+        TQvReportData* foreign = ReportDataOf(decl, 0x2004000F);
+        ASSERT_NE(foreign, nullptr);
+        const QString path = FilePath(QStringLiteral("A12.xml"));
+        ASSERT_EQ(foreign->Report->WriteXmlFile(foreign, path, 0), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray filed = file.readAll();
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("GJ_DM")), QStringList{"日本"});
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("KCEJWSDSE_5")), (QStringList{"7000.00", "7000.00"}));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("YKCJWSDSE")), (QStringList{"27000.00", "27000.00"}));
     }), 0);
 }

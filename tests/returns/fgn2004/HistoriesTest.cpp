@@ -4,6 +4,7 @@
 #include "FgnForms.h"
 #include "F1Book.h"
 #include "ReportA0900.h"
+#include "ReportA1200.h"
 #include "XmlDoc.h"
 
 #include <gtest/gtest.h>
@@ -140,3 +141,85 @@ TEST(FgnHistories, AConfirmedLossScheduleTakesNothing)
     EXPECT_TRUE(xml.contains(QStringLiteral("<KJZXYNKSE>500.00</KJZXYNKSE></ITEM></SB_WZ_NDSDS_FB_A09>")));
 }
 
+namespace {
+
+void SetForeignLines(TQvReportData* data, const TForeignLines& lines)
+{
+    A1200Of(data)->DeclaredLines = lines;
+    data->Report->Recalculate(data);
+}
+
+}  // namespace
+
+// The foreign tax credit: per country a limit of 33 % of the foreign income; tax above what the
+// limit leaves is carried five years, the oldest absorbed first; A line 28 is the limit less the
+// credit.
+TEST(FgnHistories, TheForeignCreditCarriesTaxAboveTheLimitFiveYears)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* a = Find(t, d, "A0000");
+    TQvReportData* foreign = Find(t, d, "A1200");
+    // No lines: no rows, nothing on line 28.
+    SetForeignLines(foreign, {});
+    EXPECT_EQ(foreign->Report->GetInteger(foreign, 1, 0), 0);
+    EXPECT_EQ(a->Report->GetFloat(a, DeclaredIndex, 28), 0);
+
+    // 2005: 40 000 paid on a limit of 33 000, 7 000 carried; 2006: 20 000 on 33 000 takes it.
+    SetForeignLines(foreign, {{2005, QStringLiteral("日本"), 0, 100000, 40000}, {2006, QStringLiteral("日本"), 50000, 100000, 20000},
+                              {2001, QStringLiteral("韩国"), 0, 10000, 9300}, {2003, QStringLiteral("韩国"), 0, 1000, 0}});
+    const TRepA1200Data* block = A1200Of(foreign);
+    ASSERT_EQ(block->DeclaredRows.size(), 2);
+    const std::array<double, ForeignColumns> japan = {50000, 100000, 150000, 49500, 33000, 20000, 0, 0, 0, 0, 7000,
+                                                      20000, 27000, 27000, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(block->DeclaredRows[0].Values, japan);
+    // A country without a line this year still shows what it carries: 2001's 6 000 over the limit,
+    // 330 of it absorbed in 2003, the rest still carried in its fifth year.
+    const std::array<double, ForeignColumns> korea = {0, 0, 0, 0, 0, 0, 5670, 0, 0, 0, 0, 0, 5670, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(block->DeclaredRows[1].Nation, QStringLiteral("韩国"));
+    EXPECT_EQ(block->DeclaredRows[1].Values, korea);
+    EXPECT_EQ(a->Report->GetFloat(a, DeclaredIndex, 28), 6000);
+    EXPECT_EQ(foreign->Report->GetFloat(foreign, 0, DeclaredColumn), 6000);
+    // The credit of each line is what its year credits, as the schedule's column 14 shows it.
+    EXPECT_EQ(block->DeclaredLines[0].Credit, 33000);
+    EXPECT_EQ(block->DeclaredLines[1].Credit, 27000);
+
+    // The stream keeps the lines up to the report year; a block shorter than 16 bytes is not read.
+    A1200Of(foreign)->DeclaredLines.append(TForeignLine{2007, QStringLiteral("日本"), 0, 1, 1});
+    QByteArray bytes = Block(foreign);
+    TQvReportData* again = Find(t, t.NewDecl(2006), "A1200");
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_EQ(again->Report->LoadFromStream(again, &in, bytes.size(), 0x02000008), bytes.size());
+    EXPECT_EQ(again->Report->GetInteger(again, 0, 0), 4);
+    EXPECT_EQ(again->Report->GetFloat(again, 0, DeclaredColumn), 6000);
+    QByteArray tiny = bytes.left(15);
+    QBuffer small(&tiny);
+    small.open(QIODevice::ReadOnly);
+    again->Report->LoadFromStream(again, &small, tiny.size(), 0x02000008);
+    EXPECT_EQ(again->Report->GetInteger(again, 0, 0), 0);
+}
+
+// Seventeen countries: a sheet row more above the total row.
+TEST(FgnHistories, TheForeignScheduleGrowsBeyondSixteenCountries)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* foreign = Find(t, d, "A1200");
+    TForeignLines lines;
+    for (int i = 1; i <= 17; ++i)
+        lines.append(TForeignLine{2006, QStringLiteral("国家%1").arg(i), 0, 1000.0 * i, 100});
+    SetForeignLines(foreign, lines);
+    TF1Book book;
+    foreign->Report->LoadBook(foreign, &book);
+    EXPECT_EQ(book.TextRC(23, 1), QStringLiteral("国家17"));
+    EXPECT_EQ(book.NumberRC(23, 3), 17000);
+    EXPECT_EQ(book.TextRC(24, 1), QStringLiteral("合计"));
+    EXPECT_EQ(book.NumberRC(24, 3), 153000);
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    ASSERT_EQ(foreign->Report->WriteXml(foreign, doc.Root(), 0), 0);
+    const QString xml = QString::fromUtf8(doc.Serialize("UTF-8"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A12 COUNT=\"17\"><ITEM><GJ_DM>国家1</GJ_DM><JNWYNSSDE_JN>0.00</JNWYNSSDE_JN>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A12_HJ><JNWYNSSDE_JN>0.00</JNWYNSSDE_JN><JNWYNSSDE_JW>153000.00</JNWYNSSDE_JW>")));
+}
