@@ -50,6 +50,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             {"B0B01", QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表")},
             {"A1500", QString(), QString()},
             {"A0900", QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")},
+            {"A1200", QStringLiteral("年度申报报表"), QStringLiteral("A12　外国税额扣除计算表")},
         };
         for (const auto& f : forms) {
             SCOPED_TRACE(f.Code);
