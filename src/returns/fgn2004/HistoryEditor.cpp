@@ -269,7 +269,8 @@ bool THistoryEditor::eventFilter(QObject* watched, QEvent* event)
             DeleteSelected();
             return true;
         }
-        if (watched != rlList && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // Return in a sheet moves on within it, as anywhere else.
+        if (!qobject_cast<QAbstractScrollArea*>(watched) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
                 spin->interpretText();
             UpdateButtons();

@@ -4,7 +4,7 @@
 // are shown only on a confirmed return (opening on the audit tab), otherwise the declared figures
 // are edited without a tab strip. Rows are keyed (a year, or a year and a country): the entry row
 // under the list adds a row whose key is new, modifies the row of its key, and deletes the
-// selected rows; Return in the entry row adds or modifies, Delete in the list deletes. A year
+// selected rows; Return in an entry editor (not in a sheet) adds or modifies, Delete in the list deletes. A year
 // lies between the first year the enterprise may have figures for (its opening year) and the
 // last the dialog allows. When neither adding nor modifying is possible, the dialog says why.
 #pragma once
@@ -82,9 +82,11 @@ protected:
 
     void accept() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The buttons and the reason line again, after an editor that sends no change of its own
+    // (an embedded sheet) was changed.
+    void UpdateButtons();
 
 private:
-    void UpdateButtons();
     void Store(QPushButton* button);
     void DeleteSelected();
     QTreeWidgetItem* RowOfKey(const QString& key) const;

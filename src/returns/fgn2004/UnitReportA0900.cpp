@@ -4,6 +4,7 @@
 // works the grid out from them, streams them and files the grid.
 #include "F1Book.h"
 #include "FgnConst.h"
+#include "HistoryReport.h"
 #include "LossCarryForward.h"
 #include "ReportA0900.h"
 #include "ReportActions.h"
@@ -116,9 +117,9 @@ TLossTable CarryHistory(TProfitHistory& history, int lastYear)
 
 void CarryProfits(TProfitHistory& history, int lastYear) { CarryHistory(history, lastYear); }
 
-class TReportA0900 : public TFgnFormReport {
+class TReportA0900 : public THistoryReport {
 public:
-    using TFgnFormReport::TFgnFormReport;
+    using THistoryReport::THistoryReport;
 
     void AllocData(TQvReportData* data) override
     {
@@ -212,38 +213,6 @@ public:
         if (audit)
             std::swap(block->Values, block->Audit);
     }
-    void ShowReport(TQvReportData* data) override
-    {
-        TFgnFormReport::ShowReport(data);
-        AddToolbarCommands(data, {CmdProfits, 0});
-    }
-    void ShowCellHelp(TQvReportData* data) override
-    {
-        TFgnFormReport::ShowCellHelp(data);
-        SetCellCommand(data, CmdProfits);
-    }
-    void CreateActions(TQvReportData* data) override
-    {
-        TFgnFormReport::CreateActions(data);
-        if (!data || !data->Actions)
-            return;
-        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data, QKeySequence(),
-                                                   1, -1, true, false, true, false, QChar(), QString(), QString(), QString());
-        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
-    }
-    void ExecuteAction(TReportAction* sender) override
-    {
-        TFgnFormReport::ExecuteAction(sender);
-        TQvReportData* data = sender ? sender->ReportData : nullptr;
-        if (!data || sender->ActionIndex != 1 || !ShowProfitDialog(data))
-            return;
-        Recalculate(data);
-        IQvDeclare2* owner = OwnerDeclare();
-        TQvReportData* shown = owner ? owner->GetActiveReportData(data->Declare) : nullptr;
-        if (shown && (shown->Report->GetCode() == IdA0900 || shown->Report->GetCode() == IdA0000))
-            if (TReportAction* refresh = DeclareAction(data, CmdRefresh))
-                refresh->Execute();
-    }
 
     double GetFloat(TQvReportData* data, std::int32_t key, std::int32_t col) override
     {
@@ -323,6 +292,10 @@ public:
         QvXml::AddTextChild(item, ColumnElements[GridColumns - 1], FilingNumberText(carried, 2));
         return 0;
     }
+
+protected:
+    int DialogCommand() const override { return CmdProfits; }
+    bool ShowDialog(TQvReportData* data) override { return ShowProfitDialog(data); }
 
 private:
     double Cell(const TFormInstance& grid, int r, int c) const

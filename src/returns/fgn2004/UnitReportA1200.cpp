@@ -4,6 +4,7 @@
 // the 16th), streams the lines and files the rows.
 #include "F1Book.h"
 #include "FgnConst.h"
+#include "HistoryReport.h"
 #include "ReportA1200.h"
 #include "ReportActions.h"
 #include "StreamOperation.h"
@@ -151,9 +152,9 @@ TForeignRow ForeignRowOf(TForeignLines& lines, const QString& nation, int year)
     return row;
 }
 
-class TReportA1200 : public TFgnFormReport {
+class TReportA1200 : public THistoryReport {
 public:
-    using TFgnFormReport::TFgnFormReport;
+    using THistoryReport::THistoryReport;
 
     void AllocData(TQvReportData* data) override
     {
@@ -261,7 +262,7 @@ public:
         const bool audit = IsConfirmed(data);
         const QList<TForeignRow>& rows = audit ? block->AuditRows : block->DeclaredRows;
         for (qsizetype i = PreparedRows; i < rows.size(); ++i)
-            AppendRow(book);
+            InsertPreparedRow(book, FirstRow + PreparedRows - 1);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const int row = FirstRow + static_cast<int>(i);
             book->SetTextRC(row, 1, rows[i].Nation);
@@ -272,38 +273,6 @@ public:
         const std::array<double, ForeignColumns>& total = audit ? block->AuditTotal : block->DeclaredTotal;
         for (int k = 0; k < ForeignColumns; ++k)
             book->SetNumberRC(totalRow, k + 2, total[k]);
-    }
-    void ShowReport(TQvReportData* data) override
-    {
-        TFgnFormReport::ShowReport(data);
-        AddToolbarCommands(data, {CmdForeign, 0});
-    }
-    void ShowCellHelp(TQvReportData* data) override
-    {
-        TFgnFormReport::ShowCellHelp(data);
-        SetCellCommand(data, CmdForeign);
-    }
-    void CreateActions(TQvReportData* data) override
-    {
-        TFgnFormReport::CreateActions(data);
-        if (!data || !data->Actions)
-            return;
-        TReportAction* action = CreateReportAction(QCoreApplication::instance(), data->Actions, data->Declare, data, QKeySequence(),
-                                                   1, -1, true, false, true, false, QChar(), QString(), QString(), QString());
-        action->OnExecute = [this](TReportAction* sender) { ExecuteAction(sender); };
-    }
-    void ExecuteAction(TReportAction* sender) override
-    {
-        TFgnFormReport::ExecuteAction(sender);
-        TQvReportData* data = sender ? sender->ReportData : nullptr;
-        if (!data || sender->ActionIndex != 1 || !ShowForeignDialog(data))
-            return;
-        Recalculate(data);
-        IQvDeclare2* owner = OwnerDeclare();
-        TQvReportData* shown = owner ? owner->GetActiveReportData(data->Declare) : nullptr;
-        if (shown && (shown->Report->GetCode() == IdA1200 || shown->Report->GetCode() == IdA0000))
-            if (TReportAction* refresh = DeclareAction(data, CmdRefresh))
-                refresh->Execute();
     }
 
     // Index 0: the credit limit less the credit (0 when negative); 2 .. 21 the total of column
@@ -356,18 +325,9 @@ public:
         return 0;
     }
 
-private:
-    // A sheet row more for the countries: inserted among the prepared rows, so that it has their
-    // look, the total row moving down.
-    static void AppendRow(TF1Book* book)
-    {
-        const int row = FirstRow + PreparedRows - 1;
-        const int height = book->RowHeight(row);
-        if (!book->InsertRange(row, 1, row, 1, F1ShiftRows))
-            return;
-        book->SetRowHeight(row, height);
-        book->SetMaxRow(book->MaxRow() + 1);
-    }
+protected:
+    int DialogCommand() const override { return CmdForeign; }
+    bool ShowDialog(TQvReportData* data) override { return ShowForeignDialog(data); }
 };
 
 TRepA1200Data* A1200Of(const TQvReportData* data)

@@ -51,6 +51,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             {"A1500", QString(), QString()},
             {"A0900", QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")},
             {"A1200", QStringLiteral("年度申报报表"), QStringLiteral("A12　外国税额扣除计算表")},
+            {"A1400", QStringLiteral("年度申报报表"), QStringLiteral("A14　以前年度损益调整应纳所得税申报表")},
         };
         for (const auto& f : forms) {
             SCOPED_TRACE(f.Code);

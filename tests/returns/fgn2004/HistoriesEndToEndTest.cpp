@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include "F1Book.h"
+
 namespace {
 
 const QString Company = QStringLiteral("上海浦江精密机械有限公司");
@@ -19,6 +21,8 @@ const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString LossForm = QStringLiteral("A09　年度亏损弥补情况表");
 const QString ForeignForm = QStringLiteral("A12　外国税额扣除计算表");
+const QString AdjustForm = QStringLiteral("A14　以前年度损益调整应纳所得税申报表");
+const QString AdjustHint = QStringLiteral("打开企业往年损益情况数据进行查看或者编辑");
 const QString ForeignHint = QStringLiteral("打开企业境外纳税情况数据进行查看或者编辑");
 const QString ProfitsHint = QStringLiteral("打开企业历史盈亏情况数据进行查看或者编辑");
 
@@ -75,6 +79,24 @@ QStringList LossGrid(TProgramRun& run)
         rows << cells.join(u' ');
     }
     return rows;
+}
+
+// Types into a cell of a dialog's sheet as the user does: the cell made current, the keys (the
+// first opens the cell's editor) and Enter.
+void TypeIntoSheet(QWidget* window, int row, int col, const QString& text)
+{
+    auto* view = Child<QWidget>(window, "F1BookView");
+    auto* book = Child<TF1Book>(window, "F1Book");
+    view->setFocus();
+    book->SetActiveCell(row, col);
+    // The first key goes to the sheet; the cell's editor, once open, takes the rest.
+    const auto target = [view]() -> QWidget* {
+        auto* editor = view->findChild<QLineEdit*>();
+        return editor && editor->isVisible() ? editor : view;
+    };
+    for (const QChar c : text)
+        QTest::keyClick(target(), c.toLatin1());
+    QTest::keyClick(target(), Qt::Key_Return);
 }
 
 QTreeWidgetItem* HistoryRow(QWidget* window, const QString& year)
@@ -249,5 +271,71 @@ TEST_F(FgnEndToEnd, ForeignTaxAboveItsLimitIsCarriedIntoTheReportYear)
         EXPECT_EQ(FiledElements(filed, QStringLiteral("GJ_DM")), QStringList{"日本"});
         EXPECT_EQ(FiledElements(filed, QStringLiteral("KCEJWSDSE_5")), (QStringList{"7000.00", "7000.00"}));
         EXPECT_EQ(FiledElements(filed, QStringLiteral("YKCJWSDSE")), (QStringList{"27000.00", "27000.00"}));
+    }), 0);
+}
+
+// A year's adjustment typed into the prior-year adjustments dialog's sheet: the sheet works out
+// the taxes, the schedule lists the year, main form A gets 20 000 on line 35 and 3 000 on line
+// 36; a year that may not be adjusted keeps the buttons off and the dialog says why; all of it
+// after saving and opening again and in the schedule's filing file.
+TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2004));
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, AdjustForm); });
+        ClickReportButton(run, AdjustHint, {[](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("往年损益调整所得税情况"));
+                              EXPECT_FALSE(Child<QWidget>(w, "rzt")->isVisible()) << "no tabs before confirmation";
+                              auto* book = Child<TF1Book>(w, "F1Book");
+                              // The report year itself cannot be adjusted here.
+                              TypeIntoSheet(w, 2, 4, QStringLiteral("2004"));
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnAppend")->isEnabled());
+                              EXPECT_TRUE(Child<QLabel>(w, "lbReason")->text().startsWith(QStringLiteral("损益调整所属年度应在")))
+                                  << Child<QLabel>(w, "lbReason")->text().toStdString();
+                              EXPECT_TRUE(Child<QLabel>(w, "lbReason")->text().endsWith(QStringLiteral("2003年之间。")));
+                              TypeIntoSheet(w, 2, 4, QStringLiteral("2002"));
+                              TypeIntoSheet(w, 3, 4, QStringLiteral("100000"));
+                              TypeIntoSheet(w, 11, 4, QStringLiteral("0.33"));
+                              TypeIntoSheet(w, 12, 4, QStringLiteral("0.3"));
+                              TypeIntoSheet(w, 14, 4, QStringLiteral("10000"));
+                              TypeIntoSheet(w, 17, 4, QStringLiteral("0.03"));
+                              EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QString());
+                              // A computed cell takes no typing.
+                              TypeIntoSheet(w, 10, 4, QStringLiteral("5"));
+                              EXPECT_EQ(book->NumberRC(10, 4), 100000);
+                              EXPECT_EQ(book->NumberRC(15, 4), 20000);
+                              EXPECT_EQ(book->NumberRC(20, 4), 3000);
+                              Click(w, "btnAppend");
+                              EXPECT_EQ(ListRows(w), QStringList{"2002|100000.00|100000.00|20000.00|3000.00"});
+                              Click(w, "btnOK");
+                          }});
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->NumberRC(7, 1), 2002);
+        EXPECT_EQ(book->NumberRC(7, 14), 20000);
+        EXPECT_EQ(book->NumberRC(14, 19), 3000) << "the total";
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        EXPECT_EQ(run.Book()->NumberRC(45, 4), 20000) << "line 35";
+        EXPECT_EQ(run.Book()->NumberRC(46, 4), 3000) << "line 36";
+
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2004)));
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        EXPECT_EQ(run.Book()->NumberRC(45, 4), 20000) << "line 35 after opening again";
+        EXPECT_EQ(run.Book()->NumberRC(46, 4), 3000) << "line 36 after opening again";
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, AdjustForm); });
+        EXPECT_EQ(run.Book()->NumberRC(7, 1), 2002);
+        TQvReportData* adjust = ReportDataOf(decl, 0x20040012);
+        ASSERT_NE(adjust, nullptr);
+        const QString path = FilePath(QStringLiteral("A14.xml"));
+        ASSERT_EQ(adjust->Report->WriteXmlFile(adjust, path, 0), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray filed = file.readAll();
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("ND")), QStringList{"2002"});
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("YBTQYSDS")), (QStringList{"0.00", "20000.00", "20000.00"}));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("YBTDFSDS")), (QStringList{"0.00", "3000.00", "3000.00"}));
     }), 0);
 }

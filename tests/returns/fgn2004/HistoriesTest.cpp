@@ -5,6 +5,7 @@
 #include "F1Book.h"
 #include "ReportA0900.h"
 #include "ReportA1200.h"
+#include "ReportA1400.h"
 #include "XmlDoc.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +223,99 @@ TEST(FgnHistories, TheForeignScheduleGrowsBeyondSixteenCountries)
     EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A12 COUNT=\"17\"><ITEM><GJ_DM>国家1</GJ_DM><JNWYNSSDE_JN>0.00</JNWYNSSDE_JN>")))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A12_HJ><JNWYNSSDE_JN>0.00</JNWYNSSDE_JN><JNWYNSSDE_JW>153000.00</JNWYNSSDE_JW>")));
+}
+
+namespace {
+
+TAdjustYear AdjustYear(int year, std::initializer_list<std::pair<int, double>> amounts)
+{
+    TAdjustYear record;
+    record.Year = year;
+    for (const auto& [k, v] : amounts)
+        record.Values[k] = v;
+    return record;
+}
+
+QString FiledXml(TQvReportData* data)
+{
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    EXPECT_EQ(data->Report->WriteXml(data, doc.Root(), 0), 0);
+    return QString::fromUtf8(doc.Serialize("UTF-8"));
+}
+
+}  // namespace
+
+// The prior-year adjustments: the adjusted income is never below 0; the taxes are worked out
+// from the adjusted rates; only years before the report year are totalled, pushed to main form
+// A's lines 35 and 36, saved and filed; the body is there even without any year.
+TEST(FgnHistories, TheAdjustmentsTotalOnlyEarlierYearsAndFileTheirBody)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2004);
+    TQvReportData* a = Find(t, d, "A0000");
+    TQvReportData* adjust = Find(t, d, "A1400");
+    TRepA1400Data* block = A1400Of(adjust);
+    ASSERT_NE(block, nullptr);
+
+    // Without a year: 0 on A's lines, and a body with an empty list and zero totals.
+    adjust->Report->Recalculate(adjust);
+    EXPECT_EQ(a->Report->GetFloat(a, DeclaredIndex, 35), 0);
+    QString xml = FiledXml(adjust);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A14 COUNT=\"0\"/>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A14_HJ><YQNDSYTZE>0.00</YQNDSYTZE><YNSSDE>0.00</YNSSDE><QYSJZSL>0.0000</QYSJZSL>")));
+
+    block->Declared = {
+        AdjustYear(2002, {{AdjYQNDSYTZE, 100000}, {AdjTZH_QYSJZSL, 0.3}, {AdjYJQYSDS, 10000}, {AdjTZH_DFSJZSL, 0.03}}),
+        AdjustYear(2003, {{AdjYQNDSYTZE, 50000}, {AdjYNSSDE, 20000}, {AdjKMBKSE, 100000}, {AdjTZH_QYSJZSL, 0.3}, {AdjYJQYSDS, 500}}),
+        AdjustYear(2004, {{AdjYQNDSYTZE, 7}, {AdjTZH_QYSJZSL, 0.3}}),
+    };
+    adjust->Report->Recalculate(adjust);
+    const std::array<double, AdjustAmounts>& first = block->Declared[0].Values;
+    EXPECT_EQ(first[AdjTZH_YNSSDE], 100000);
+    EXPECT_EQ(first[AdjSJYJQYSDS], 30000);
+    EXPECT_EQ(first[AdjYBTQYSDS], 20000);
+    EXPECT_EQ(first[AdjSJYJDFSDS], 3000);
+    EXPECT_EQ(first[AdjYBTDFSDS], 3000);
+    EXPECT_EQ(block->Declared[1].Values[AdjTZH_YNSSDE], 0) << "a loss left to make up leaves nothing taxable";
+    EXPECT_EQ(block->Declared[1].Values[AdjYBTQYSDS], -500);
+    EXPECT_EQ(a->Report->GetFloat(a, DeclaredIndex, 35), 19500) << "the report year's own record is not totalled";
+    EXPECT_EQ(a->Report->GetFloat(a, DeclaredIndex, 36), 3000);
+    EXPECT_EQ(adjust->Report->GetFloat(adjust, 3, DeclaredColumn), 0) << "rates are not totalled";
+
+    xml = FiledXml(adjust);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A14 COUNT=\"2\"><ITEM><ND>2002</ND><YQNDSYTZE>100000.00</YQNDSYTZE>")))
+        << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("<ND>2004</ND>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<TZH_QYSJZSL>0.3000</TZH_QYSJZSL>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<YBTQYSDS>19500.00</YBTQYSDS><TZH_DFSYSL>0.0000</TZH_DFSYSL>")));
+
+    // The stream: the two list blocks of the earlier years, each record a year and 13 amounts.
+    const QByteArray bytes = Block(adjust);
+    EXPECT_EQ(bytes.size(), 2 * (4 + 2 * (2 + 13 * 8) + 2));
+    QByteArray copy = bytes;
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    TQvReportData* again = Find(t, t.NewDecl(2004), "A1400");
+    EXPECT_EQ(again->Report->LoadFromStream(again, &in, copy.size(), 0x02000008), copy.size());
+    EXPECT_EQ(again->Report->GetInteger(again, 0, 0), 2);
+    EXPECT_EQ(again->Report->GetFloat(again, 13, DeclaredColumn), 19500);
+    EXPECT_EQ(again->Report->GetFloat(again, 18, DeclaredColumn), 3000);
+}
+
+// Eight years: a sheet row more above the total row.
+TEST(FgnHistories, TheAdjustmentScheduleGrowsBeyondSevenYears)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2004);
+    TQvReportData* adjust = Find(t, d, "A1400");
+    for (int year = 1996; year <= 2003; ++year)
+        A1400Of(adjust)->Declared.append(AdjustYear(year, {{AdjYQNDSYTZE, 1000.0}, {AdjYJQYSDS, 10}}));
+    adjust->Report->Recalculate(adjust);
+    TF1Book book;
+    adjust->Report->LoadBook(adjust, &book);
+    EXPECT_EQ(book.NumberRC(14, 1), 2003);
+    EXPECT_EQ(book.NumberRC(14, 2), 1000);
+    EXPECT_EQ(book.TextRC(15, 1), QStringLiteral("合计"));
+    EXPECT_EQ(book.NumberRC(15, 2), 8000);
+    EXPECT_EQ(book.NumberRC(15, 14), -80);
 }
