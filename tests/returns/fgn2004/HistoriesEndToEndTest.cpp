@@ -339,3 +339,51 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
         EXPECT_EQ(FiledElements(filed, QStringLiteral("YBTDFSDS")), (QStringList{"0.00", "3000.00", "3000.00"}));
     }), 0);
 }
+
+// Fourteen instalments typed into the registered capital schedule: the sheet opens a new row
+// under the last one each time it is filled, and after saving and opening again the fourteen
+// come back as fourteen rows (a spare one under them) and are all in the filing file.
+TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
+{
+    const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2004));
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        run.TypeIntoCell(4, 3, QStringLiteral("1400000"));
+        for (int i = 0; i < 14; ++i) {
+            const int row = 8 + i;
+            run.TypeIntoCell(row, 2, QDate(2003, 1, 1).addMonths(i).toString(QStringLiteral("yyyy-MM-dd")));
+            run.TypeIntoCell(row, 3, QStringLiteral("100000"));
+            run.TypeIntoCell(row, 5, QStringLiteral("100000"));
+        }
+        EXPECT_EQ(run.Book()->NumberRC(22, 1), 15) << "a new row under the last one filled";
+        EXPECT_EQ(run.Book()->NumberRC(23, 3), 1400000) << "the total";
+
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(Caption(2004)));
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        TF1Book* book = run.Book();
+        QStringList rows;
+        for (int row = 8; row <= 22; ++row)
+            rows << QStringLiteral("%1 %2").arg(book->NumberRC(row, 1)).arg(book->NumberRC(row, 3));
+        EXPECT_EQ(rows.first(), QStringLiteral("1 100000"));
+        EXPECT_EQ(rows.at(13), QStringLiteral("14 100000"));
+        EXPECT_EQ(rows.last(), QStringLiteral("15 0")) << "the spare row";
+        EXPECT_EQ(book->NumberRC(23, 3), 1400000);
+        TQvReportData* capital = ReportDataOf(decl, 0x20040007);
+        ASSERT_NE(capital, nullptr);
+        const QString path = FilePath(QStringLiteral("A06.xml"));
+        ASSERT_EQ(capital->Report->WriteXmlFile(capital, path, 0), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray filed = file.readAll();
+        const QStringList due = FiledElements(filed, QStringLiteral("SJ"));
+        ASSERT_EQ(due.size(), 14);
+        EXPECT_EQ(due.first(), QStringLiteral("2003-01-01"));
+        EXPECT_EQ(due.last(), QStringLiteral("2004-02-01"));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("FBLC")).last(), QStringLiteral("14"));
+    }), 0);
+}

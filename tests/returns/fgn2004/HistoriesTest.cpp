@@ -6,6 +6,7 @@
 #include "ReportA0900.h"
 #include "ReportA1200.h"
 #include "ReportA1400.h"
+#include "QvDate.h"
 #include "XmlDoc.h"
 
 #include <gtest/gtest.h>
@@ -318,4 +319,84 @@ TEST(FgnHistories, TheAdjustmentScheduleGrowsBeyondSevenYears)
     EXPECT_EQ(book.TextRC(15, 1), QStringLiteral("合计"));
     EXPECT_EQ(book.NumberRC(15, 2), 8000);
     EXPECT_EQ(book.NumberRC(15, 14), -80);
+}
+
+// The registered capital schedule: fourteen instalments grow the sheet by three rows and a spare
+// one, read back as fourteen and are filed with "YYYY-MM-DD" dates; a row typed without its due
+// date is kept and named by the checks, its dates filed as empty elements; an unpaid
+// instalment is late until the period's end.
+TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2004);
+    TQvReportData* capital = Find(t, d, "A0600");
+    ASSERT_NE(capital, nullptr);
+    TF1Book book;
+    capital->Report->LoadBook(capital, &book);
+    const double due = DateToSerial(QDate(2003, 1, 1));
+    book.SetNumberRC(4, 3, 1400000);
+    for (int i = 0; i < 14; ++i) {
+        const int row = 8 + i;
+        if (i == 11) {
+            // Typing into the last row of the sheet opens the next ones, as the program does.
+            for (int k = 0; k < 3; ++k) {
+                const int total = [&] { int r = 19; while (!book.FormulaRC(r, 3).startsWith(QStringLiteral("SUM"))) ++r; return r; }();
+                book.InsertRange(total, 1, total, 1, F1ShiftRows);
+                book.SetMaxRow(book.MaxRow() + 1);
+            }
+        }
+        book.SetNumberRC(row, 2, due + 30 * i);
+        book.SetNumberRC(row, 3, 100000);
+        if (i != 13)
+            book.SetNumberRC(row, 4, due + 30 * i + 10);
+        book.SetNumberRC(row, 5, i == 13 ? 0 : 100000);
+    }
+    capital->Report->ReadBook(capital, &book);
+    EXPECT_EQ(capital->Report->GetInteger(capital, 0, 0), 14);
+    EXPECT_EQ(capital->Report->GetFloat(capital, 2, 0), 1400000);
+    EXPECT_EQ(capital->Report->GetFloat(capital, 9, 0), 100000);
+
+    TF1Book shown;
+    capital->Report->LoadBook(capital, &shown);
+    EXPECT_EQ(shown.NumberRC(21, 1), 14);
+    EXPECT_EQ(shown.NumberRC(21, 3), 100000);
+    EXPECT_EQ(shown.NumberRC(21, 8), 100000) << "outstanding";
+    EXPECT_EQ(shown.NumberRC(20, 9), 10) << "paid ten days late";
+    EXPECT_EQ(shown.NumberRC(21, 9), DateToSerial(QDate(2004, 12, 31)) - (due + 390)) << "unpaid: late until the period's end";
+    EXPECT_EQ(shown.NumberRC(22, 1), 15) << "a spare row";
+    EXPECT_EQ(shown.FormulaRC(23, 3), QStringLiteral("SUM(C8:C22)"));
+    EXPECT_EQ(shown.NumberRC(23, 3), 1400000);
+
+    // A row without its due date.
+    shown.SetNumberRC(22, 3, 5000);
+    capital->Report->ReadBook(capital, &shown);
+    EXPECT_EQ(capital->Report->GetInteger(capital, 0, 0), 15);
+    TReportExInfoList messages;
+    capital->Report->CheckReport(capital, &messages);
+    QStringList texts;
+    for (const TReportExInfo* m : messages)
+        texts << m->Text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("第15行注册资本应到位时间未填列。"))) << texts.join(u'|').toStdString();
+    qDeleteAll(messages);
+
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    ASSERT_EQ(capital->Report->WriteXml(capital, doc.Root(), 0), 0);
+    const QString xml = QString::fromUtf8(doc.Serialize("UTF-8"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ZCZBDWQK COUNT=\"15\"><ITEM><FBLC>0</FBLC><SJ>2003-01-01</SJ><YDWZCZB>100000.00</YDWZCZB>"
+                                            "<YDW_SJ>2003-01-11</YDW_SJ>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<FBLC>14</FBLC><SJ></SJ><YDWZCZB>5000.00</YDWZCZB><YDW_SJ></YDW_SJ>")))
+        << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("1899")));
+
+    // The stream keeps all fifteen, the one without a due date too.
+    const QByteArray bytes = Block(capital);
+    EXPECT_EQ(bytes.size(), 8 + 4 + 15 * 48 + 8);
+    QByteArray copy = bytes;
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    TQvReportData* again = Find(t, t.NewDecl(2004), "A0600");
+    EXPECT_EQ(again->Report->LoadFromStream(again, &in, copy.size(), 0x02000008), copy.size());
+    EXPECT_EQ(again->Report->GetInteger(again, 0, 0), 15);
+    EXPECT_EQ(again->Report->GetFloat(again, 0, 0), 1400000);
 }
