@@ -321,6 +321,9 @@ TEST_F(FgnFiling, TheShenzhenExportWritesTheMainFormsTheDataFileAndTheCrcList)
         TFgnTest t(QStringLiteral("440305"));
         TDeclareRec* d = t.NewDecl(c.year, c.type);
         CompletePage(TFgnTest::Page(d));
+        // The registered capital schedule of a type-A return is checked: its capital must be there.
+        if (TQvReportData* capital = t.Kind->FindReportData(d, 0x20040007))
+            capital->Report->SetFloat(capital, 0, 0, 1000000);
         const QString year = QString::number(c.year);
         const QString period = u'_' + year + QStringLiteral("0101_") + year + QStringLiteral("1231_");
         const QString base = QStringLiteral("WZSDSSBB") + period + QStringLiteral("310115600112233");

@@ -58,6 +58,9 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             {"A0700", QStringLiteral("年度申报报表"), QStringLiteral("A07　营业外收支情况表")},
             {"A0800", QStringLiteral("年度申报报表"), QStringLiteral("A08　其他损益明细表")},
             {"A1100", QStringLiteral("年度申报报表"), QStringLiteral("A11　其他应税项目调整明细表")},
+            {"A0900", QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")},
+            {"A1200", QStringLiteral("年度申报报表"), QStringLiteral("A12　外国税额扣除计算表")},
+            {"A1400", QStringLiteral("年度申报报表"), QStringLiteral("A14　以前年度损益调整应纳所得税申报表")},
         };
         for (const auto& f : forms) {
             SCOPED_TRACE(f.Code);

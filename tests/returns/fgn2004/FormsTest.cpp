@@ -220,6 +220,8 @@ TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
             EXPECT_EQ(head.size(), form->Head == u"annual" ? 18 : 4);
             EXPECT_EQ(head.value(0), QStringLiteral("NSRSBH=") + t.Taxpayer.NSRSBH.left(15));
             // Every leaf is the figure or the text of a cell of its line.
+            if (form->Bodies.isEmpty())
+                continue;  // a schedule whose class writes its body: its own tests read it
             QStringList written;
             Leaves(Child(root, "BODY"), QString(), &written);
             QStringList figures;

@@ -1,0 +1,284 @@
+// The prior-year adjustments schedule A14 (以前年度损益调整应纳所得税申报表): its form lays out the
+// sheet (one row per year, 7 prepared, and the total row); this class keeps the yearly records,
+// works out their computed amounts and the totals, shows them (adding sheet rows beyond the
+// seventh), streams the records and files them.
+#include "F1Book.h"
+#include "FgnConst.h"
+#include "HistoryReport.h"
+#include "ReportA1400.h"
+#include "ReportActions.h"
+#include "StreamOperation.h"
+#include "UnitLevyplanCommon.h"
+#include "XmlUtils.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <libxml/tree.h>
+
+namespace Fgn2004 {
+
+namespace {
+
+constexpr int FirstRow = 7;
+constexpr int PreparedRows = 7;
+constexpr int CmdAdjust = 29;
+constexpr int LineOfTax = 35;       // main form A: the enterprise income tax, the local one on 36
+constexpr std::uint16_t ListEnd = 0xFFFF;
+// The entries of a record in the order the stream keeps them.
+constexpr int Entries[] = {AdjYQNDSYTZE,  AdjYNSSDE,     AdjQYSJZSL, AdjBND_YJQYSDS, AdjDFSJZSL,
+                           AdjBND_YJDFSDS, AdjKMBKSE,    AdjTZH_QYSYSL, AdjTZH_QYSJZSL, AdjYJQYSDS,
+                           AdjTZH_DFSYSL, AdjTZH_DFSJZSL, AdjYJDFSDS};
+
+const char* const Elements[AdjustAmounts] = {
+    "YQNDSYTZE",  "YNSSDE",    "QYSJZSL",     "BND_YJQYSDS", "DFSJZSL",    "BND_YJDFSDS",
+    "KMBKSE",     "TZH_YNSSDE", "TZH_QYSYSL", "TZH_QYSJZSL", "SJYJQYSDS",  "YJQYSDS",
+    "YBTQYSDS",   "TZH_DFSYSL", "TZH_DFSJZSL", "SJYJDFSDS",  "YJDFSDS",    "YBTDFSDS"};
+
+QByteArray ListBytes(const TAdjustList& list, int year)
+{
+    QByteArray records;
+    QBuffer out(&records);
+    out.open(QIODevice::WriteOnly);
+    for (const TAdjustYear& record : list)
+        if (record.Year < year) {
+            WriteStreamWord(&out, static_cast<std::uint16_t>(record.Year));
+            for (const int k : Entries)
+                WriteStreamDouble(&out, record.Values[k]);
+        }
+    WriteStreamWord(&out, ListEnd);
+    return records;
+}
+
+// One list block from the stream; always leaves the stream at the block's end.
+void ReadList(QIODevice* stream, qint64 end, TAdjustList& list)
+{
+    list.clear();
+    if (end - stream->pos() < 4)
+        return;
+    const qint64 length = ReadStreamInteger(stream);
+    const qint64 blockEnd = stream->pos() + std::clamp<qint64>(length, 0, end - stream->pos());
+    while (blockEnd - stream->pos() >= 2) {
+        const std::uint16_t year = ReadStreamWord(stream);
+        if (year == ListEnd || blockEnd - stream->pos() < qint64(std::size(Entries)) * 8)
+            break;
+        TAdjustYear record;
+        record.Year = year;
+        for (const int k : Entries)
+            record.Values[k] = ReadStreamDouble(stream);
+        ComputeAdjustYear(record);
+        list.append(record);
+    }
+    stream->seek(blockEnd);
+}
+
+void AddAmounts(xmlNode* parent, const std::array<double, AdjustAmounts>& values)
+{
+    for (int k = 0; k < AdjustAmounts; ++k)
+        QvXml::AddTextChild(parent, Elements[k], FilingNumberText(values[k], IsAdjustRate(k) ? 4 : 2));
+}
+
+}  // namespace
+
+bool IsAdjustRate(int amount)
+{
+    return amount == AdjQYSJZSL || amount == AdjDFSJZSL || amount == AdjTZH_QYSYSL || amount == AdjTZH_QYSJZSL ||
+           amount == AdjTZH_DFSYSL || amount == AdjTZH_DFSJZSL;
+}
+
+void ComputeAdjustYear(TAdjustYear& record)
+{
+    std::array<double, AdjustAmounts>& v = record.Values;
+    v[AdjTZH_YNSSDE] = std::max(0.0, v[AdjYQNDSYTZE] + v[AdjYNSSDE] - v[AdjKMBKSE]);
+    v[AdjSJYJQYSDS] = v[AdjTZH_YNSSDE] * v[AdjTZH_QYSJZSL];
+    v[AdjYBTQYSDS] = v[AdjSJYJQYSDS] - v[AdjYJQYSDS];
+    v[AdjSJYJDFSDS] = v[AdjTZH_YNSSDE] * v[AdjTZH_DFSJZSL];
+    v[AdjYBTDFSDS] = v[AdjSJYJDFSDS] - v[AdjYJDFSDS];
+}
+
+std::array<double, AdjustAmounts> TotalAdjustments(TAdjustList& list, int year)
+{
+    std::array<double, AdjustAmounts> total{};
+    for (TAdjustYear& record : list) {
+        ComputeAdjustYear(record);
+        if (record.Year < year)
+            for (int k = 0; k < AdjustAmounts; ++k)
+                if (!IsAdjustRate(k))
+                    total[k] += record.Values[k];
+    }
+    return total;
+}
+
+class TReportA1400 : public THistoryReport {
+public:
+    using THistoryReport::THistoryReport;
+
+    void AllocData(TQvReportData* data) override
+    {
+        TCustomReport::AllocData(data);
+        if (!data)
+            return;
+        auto* block = new TRepA1400Data;
+        block->Values = NewFormInstance(Form());
+        data->Block = block;
+    }
+    void FreeData(TQvReportData* data) override
+    {
+        if (!data)
+            return;
+        delete A1400Of(data);
+        data->Block = nullptr;
+    }
+    void CopyData(TQvReportData* source, TQvReportData* dest) override
+    {
+        const TRepA1400Data* from = A1400Of(source);
+        if (!from || !dest)
+            return;
+        if (!A1400Of(dest))
+            AllocData(dest);
+        TRepA1400Data* to = A1400Of(dest);
+        to->Declared = from->Declared;
+        to->Audit = from->Audit;
+        to->DeclaredTotal = from->DeclaredTotal;
+        to->AuditTotal = from->AuditTotal;
+    }
+    // Adjustments belong to the year they were found in: nothing is carried into a new return.
+    void AssignData(TQvReportData*, TQvReportData*) override {}
+
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
+    {
+        const TRepA1400Data* block = A1400Of(data);
+        if (!block || !stream)
+            return 0;
+        qint64 written = 0;
+        for (const TAdjustList* list : {&block->Declared, IsConfirmed(data) ? &block->Audit : &block->Declared}) {
+            const QByteArray records = ListBytes(*list, GetYear(data));
+            WriteStreamInteger(stream, static_cast<std::int32_t>(records.size()));
+            written += 4 + stream->write(records);
+        }
+        return static_cast<std::int32_t>(written);
+    }
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
+    {
+        TRepA1400Data* block = A1400Of(data);
+        if (!block || !stream)
+            return 0;
+        QByteArray bytes = ReadBlockBytes(stream, size);
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        block->Declared.clear();
+        block->Audit.clear();
+        if (size >= 16) {
+            ReadList(&in, bytes.size(), block->Declared);
+            ReadList(&in, bytes.size(), block->Audit);
+        }
+        Recalculate(data);
+        return static_cast<std::int32_t>(in.pos());
+    }
+
+    void Recalculate(TQvReportData* data) override
+    {
+        TRepA1400Data* block = A1400Of(data);
+        if (!block)
+            return;
+        const int year = GetYear(data);
+        block->DeclaredTotal = TotalAdjustments(block->Declared, year);
+        block->AuditTotal = TotalAdjustments(block->Audit, year);
+        if (IsReadOnly(data))
+            return;
+        if (TQvReportData* main = FindReportData(data, IdA0000); main && main->Report) {
+            main->Report->SetFloat(main, DeclaredIndex, LineOfTax, block->DeclaredTotal[AdjYBTQYSDS]);
+            main->Report->SetFloat(main, DeclaredIndex, LineOfTax + 1, block->DeclaredTotal[AdjYBTDFSDS]);
+        }
+    }
+
+    void ReadBook(TQvReportData*, TF1Book*) override {}
+    void LoadBook(TQvReportData* data, TF1Book* book) override
+    {
+        TCustomReport::LoadBook(data, book);
+        TRepA1400Data* block = A1400Of(data);
+        if (!book || !block)
+            return;
+        const int year = GetYear(data);
+        const bool audit = IsConfirmed(data);
+        TAdjustList shown;
+        for (const TAdjustYear& record : audit ? block->Audit : block->Declared)
+            if (record.Year < year)
+                shown.append(record);
+        for (qsizetype i = PreparedRows; i < shown.size(); ++i)
+            InsertPreparedRow(book, FirstRow + PreparedRows - 1);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int row = FirstRow + static_cast<int>(i);
+            book->SetNumberRC(row, 1, shown[i].Year);
+            for (int k = 0; k < AdjustAmounts; ++k)
+                book->SetNumberRC(row, k + 2, shown[i].Values[k]);
+        }
+        const int totalRow = FirstRow + static_cast<int>(std::max<qsizetype>(shown.size(), PreparedRows));
+        const std::array<double, AdjustAmounts>& total = audit ? block->AuditTotal : block->DeclaredTotal;
+        for (int k = 0; k < AdjustAmounts; ++k)
+            if (!IsAdjustRate(k))
+                book->SetNumberRC(totalRow, k + 2, total[k]);
+    }
+
+    // Index 1 .. 18: the total of that amount, declared or audited.
+    double GetFloat(TQvReportData* data, std::int32_t index, std::int32_t kind) override
+    {
+        const TRepA1400Data* block = A1400Of(data);
+        if (!block || index < 1 || index > AdjustAmounts)
+            return 0;
+        return (kind == DeclaredColumn ? block->DeclaredTotal : block->AuditTotal)[index - 1];
+    }
+    std::int32_t GetInteger(TQvReportData* data, std::int32_t which, std::int32_t kind) override
+    {
+        const TRepA1400Data* block = A1400Of(data);
+        if (!block || which != 0)
+            return 0;
+        return static_cast<std::int32_t>((kind == 0 ? block->Declared : block->Audit).size());
+    }
+    void SetFloat(TQvReportData*, std::int32_t, std::int32_t, double) override {}
+    void SetText(TQvReportData*, std::int32_t, std::int32_t, const QString&) override {}
+
+    // The body holds only the years that are totalled and saved (those before the report
+    // year), and is written even without any: then its list is empty and its totals 0.
+    std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t kind) override
+    {
+        const TRepA1400Data* block = A1400Of(data);
+        if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
+            return 1;
+        xmlNode* body = nullptr;
+        for (xmlNode* child = node->children; child && !body; child = child->next)
+            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
+                body = child;
+        const int year = GetYear(data);
+        TAdjustList filed;
+        for (const TAdjustYear& record : kind == 1 ? block->Audit : block->Declared)
+            if (record.Year < year)
+                filed.append(record);
+        AddAmounts(QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A14_BND"), {});
+        xmlNode* table = QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A14");
+        QvXml::SetAttribute(table, "COUNT", QString::number(filed.size()));
+        for (const TAdjustYear& record : filed) {
+            xmlNode* item = QvXml::AddChild(table, "ITEM");
+            QvXml::AddTextChild(item, "ND", QString::asprintf("%4.4d", record.Year));
+            AddAmounts(item, record.Values);
+        }
+        AddAmounts(QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A14_HJ"), kind == 1 ? block->AuditTotal : block->DeclaredTotal);
+        return 0;
+    }
+
+protected:
+    int DialogCommand() const override { return CmdAdjust; }
+    bool ShowDialog(TQvReportData* data) override { return ShowAdjustDialog(data); }
+};
+
+TRepA1400Data* A1400Of(const TQvReportData* data)
+{
+    return data && data->Report && data->Report->GetCode() == IdA1400 && data->Block
+               ? static_cast<TRepA1400Data*>(static_cast<TFgnFormData*>(data->Block))
+               : nullptr;
+}
+
+namespace {
+const TFgnFormClass<TReportA1400> Registered("A1400");
+}
+
+}  // namespace Fgn2004
