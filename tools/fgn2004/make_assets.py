@@ -32,6 +32,8 @@ described = {f[:-5] for f in files('forms') if f.endswith('.form')}
 authored = {f[:-4] for f in files('statements') if f.endswith('.txt')}
 # The cover's template is written by hand.
 authored.add('EINFO')
+# The filing records' templates are written by make_filing_records.py.
+authored.update('S%04d' % n for n in range(1, 16))
 
 os.makedirs(os.path.join(ROOT, 'icons'), exist_ok=True)
 icons = ['X2000%d' % i for i in range(5)] + ['X%d' % n for n in range(30000, 30030)]

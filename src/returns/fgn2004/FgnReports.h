@@ -147,8 +147,9 @@ public:
 // the record's name; hiding it gives the command its own caption back.
 class TRemovableReport : public TBlockReport {
 public:
-    TRemovableReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand)
-        : TBlockReport(reports, code, 0, 0, nameIndex), m_deleteCommand(deleteCommand)
+    TRemovableReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand,
+                     std::uint16_t formVersion = 0, std::uint16_t formRevision = 0)
+        : TBlockReport(reports, code, formVersion, formRevision, nameIndex), m_deleteCommand(deleteCommand)
     {
     }
     void ShowReport(TQvReportData* data) override;

@@ -12,6 +12,7 @@
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitReportF0000.h"
+#include "UnitReportS0000.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -112,6 +113,8 @@ std::int32_t TLevyplanReports::LoadReports()
             Items.append(new TReportA1301(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id > IdA1301 && id <= IdA1307)
             Items.append(new TTradeFormReport(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (TCustomReport* record = NewFilingRecordReport(this, id, nameIndex, DeleteCommandOf(id)))
+            Items.append(record);
         else if (const int remove = DeleteCommandOf(id))
             Items.append(new TRemovableReport(this, id, nameIndex, remove));
         else
