@@ -313,14 +313,13 @@ TEST_F(FgnEndToEnd, AClassAReturnFromItsRatesToItsFiledMainForm)
         checkLines(run.Book());
         EXPECT_EQ(run.Book()->NumberRC(5, 3), DateToSerial(QDate(2006, 1, 1)));
 
-        // The package is refused while a schedule feeding form A writes no body yet: the message
-        // says so and the return stays undeclared.
+        // Every schedule feeding form A writes its body: the package is written and the return
+        // is declared.
         ClearShownMessages();
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
-        const QString refusal = ShownMessages().join(u'\n');
-        EXPECT_TRUE(refusal.contains(QStringLiteral("没有生成可以申报的表体数据")))
-            << refusal.toStdString();
-        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared);
+        const QString messages = ShownMessages().join(u'\n');
+        EXPECT_FALSE(messages.contains(QStringLiteral("没有生成可以申报的表体数据"))) << messages.toStdString();
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
 
         // Form A's own filing file.
         TQvReportData* a = reportData(run, formA);
@@ -328,7 +327,7 @@ TEST_F(FgnEndToEnd, AClassAReturnFromItsRatesToItsFiledMainForm)
         EXPECT_EQ(a->Report->WriteXmlFile(a, filed, 0), 0);
         run.CloseTab();
     }), ExitNormal);
-    EXPECT_FALSE(QFile::exists(package));
+    EXPECT_TRUE(QFile::exists(package));
 
     const QByteArray file = ReadWholeFile(filed);
     const QList<std::pair<const char*, const char*>> expected{

@@ -143,16 +143,16 @@ TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
         EXPECT_EQ(book->TextRC(3, 6), Number) << "the enterprise page's header";
         WaitFor([] { return false; }, 300);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-main-form-a.png"))));
-        // The schedules that feed form A write no body yet, so the package is refused, naming
-        // the first of them, and the return stays undeclared.
+        // Every schedule that feeds form A writes its body, so the package is written and the
+        // return is declared.
         ClearShownMessages();
         PressOnGrid(run, "Ctrl+M", {ChooseFile(package)});
-        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据")))
+        EXPECT_FALSE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据")))
             << ShownMessages().join(u'\n').toStdString();
-        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared);
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
         run.CloseTab();
     }), ExitNormal);
-    EXPECT_FALSE(QFile::exists(package));
+    EXPECT_TRUE(QFile::exists(package));
 }
 
 TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
