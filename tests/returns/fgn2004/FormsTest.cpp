@@ -104,9 +104,10 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
         EXPECT_TRUE(form->Doubles);
         const char* regenerate = "run formgen (docs/ARCHITECTURE.md, \"How to add a 2004 schedule\")";
         EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8()) << regenerate;
-        if (form->HasAuditView())
+        if (form->HasAuditView()) {
             EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/M1BOOK/%1.json").arg(code)), FormTemplateJson(form->ForView(true)).toUtf8())
                 << regenerate;
+        }
         EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/CELLHINT/%1").arg(code)), FormCellHints(*form).toUtf8()) << regenerate;
         for (const char* view : {"F1BOOK", "M1BOOK"}) {
             TF1Book book;
