@@ -122,22 +122,7 @@ class TReportA0600 : public TFgnFormReport {
 public:
     using TFgnFormReport::TFgnFormReport;
 
-    void AllocData(TQvReportData* data) override
-    {
-        TCustomReport::AllocData(data);
-        if (!data)
-            return;
-        auto* block = new TRepA0600Data;
-        block->Values = NewFormInstance(Form());
-        data->Block = block;
-    }
-    void FreeData(TQvReportData* data) override
-    {
-        if (!data)
-            return;
-        delete A0600Of(data);
-        data->Block = nullptr;
-    }
+    TFgnFormData* NewFormData() const override { return new TRepA0600Data; }
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {
         const TRepA0600Data* from = A0600Of(source);

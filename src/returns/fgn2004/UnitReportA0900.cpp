@@ -121,23 +121,12 @@ class TReportA0900 : public THistoryReport {
 public:
     using THistoryReport::THistoryReport;
 
+    TFgnFormData* NewFormData() const override { return new TRepA0900Data; }
     void AllocData(TQvReportData* data) override
     {
-        TCustomReport::AllocData(data);
-        if (!data)
-            return;
-        auto* block = new TRepA0900Data;
-        block->Values = NewFormInstance(Form());
-        block->Values.Year = GetYear(data);
-        block->Audit = block->Values;
-        data->Block = block;
-    }
-    void FreeData(TQvReportData* data) override
-    {
-        if (!data)
-            return;
-        delete A0900Of(data);
-        data->Block = nullptr;
+        TFgnFormReport::AllocData(data);
+        if (TRepA0900Data* block = A0900Of(data))
+            block->Audit = block->Values;
     }
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {

@@ -156,22 +156,7 @@ class TReportA1200 : public THistoryReport {
 public:
     using THistoryReport::THistoryReport;
 
-    void AllocData(TQvReportData* data) override
-    {
-        TCustomReport::AllocData(data);
-        if (!data)
-            return;
-        auto* block = new TRepA1200Data;
-        block->Values = NewFormInstance(Form());
-        data->Block = block;
-    }
-    void FreeData(TQvReportData* data) override
-    {
-        if (!data)
-            return;
-        delete A1200Of(data);
-        data->Block = nullptr;
-    }
+    TFgnFormData* NewFormData() const override { return new TRepA1200Data; }
     // The lines and the totals; a return made from the previous year's goes on with its lines.
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {

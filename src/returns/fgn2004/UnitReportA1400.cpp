@@ -112,22 +112,7 @@ class TReportA1400 : public THistoryReport {
 public:
     using THistoryReport::THistoryReport;
 
-    void AllocData(TQvReportData* data) override
-    {
-        TCustomReport::AllocData(data);
-        if (!data)
-            return;
-        auto* block = new TRepA1400Data;
-        block->Values = NewFormInstance(Form());
-        data->Block = block;
-    }
-    void FreeData(TQvReportData* data) override
-    {
-        if (!data)
-            return;
-        delete A1400Of(data);
-        data->Block = nullptr;
-    }
+    TFgnFormData* NewFormData() const override { return new TRepA1400Data; }
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {
         const TRepA1400Data* from = A1400Of(source);
