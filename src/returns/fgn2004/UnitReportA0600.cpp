@@ -6,6 +6,7 @@
 #include "FgnConst.h"
 #include "FgnCommon.h"
 #include "FgnForms.h"
+#include "HistoryReport.h"
 #include "QvDate.h"
 #include "ReportChecks.h"
 #include "StreamOperation.h"
@@ -44,12 +45,7 @@ struct TRepA0600Data : TFgnFormData {
     TCapitalLine Total;
 };
 
-TRepA0600Data* A0600Of(const TQvReportData* data)
-{
-    return data && data->Report && data->Report->GetCode() == IdA0600 && data->Block
-               ? static_cast<TRepA0600Data*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
+TRepA0600Data* A0600Of(const TQvReportData* data) { return ScheduleDataOf<TRepA0600Data>(data, IdA0600); }
 
 // A date as filed: "YYYY-MM-DD", or nothing for no date.
 QString FiledDate(double serial)
@@ -125,12 +121,9 @@ public:
     TFgnFormData* NewFormData() const override { return new TRepA0600Data; }
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {
-        const TRepA0600Data* from = A0600Of(source);
-        if (!from || !dest)
+        const auto [from, to] = CopyBlocksOf<TRepA0600Data>(*this, source, dest, IdA0600);
+        if (!to)
             return;
-        if (!A0600Of(dest))
-            AllocData(dest);
-        TRepA0600Data* to = A0600Of(dest);
         to->Values = from->Values;
         to->Lines = from->Lines;
         to->Total = from->Total;
@@ -306,10 +299,7 @@ public:
         const TRepA0600Data* block = A0600Of(data);
         if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         const auto money = [](double v) { return FilingNumberText(v, 2); };
         QvXml::AddTextChild(QvXml::AddChild(body, "ZCZB"), "ZCZBZE", money(Capital(data)));
         xmlNode* list = QvXml::AddChild(body, "ZCZBDWQK");
