@@ -387,3 +387,63 @@ TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
         EXPECT_EQ(FiledElements(filed, QStringLiteral("FBLC")).last(), QStringLiteral("14"));
     }), 0);
 }
+
+// Twelve instalments typed into the registered capital schedule of a return then declared and
+// confirmed: the audit view shows each instalment's share paid in and the foreign party's share
+// of it (the row added for the twelfth with the same formulas), their totals, and the schedule
+// answers the same totals.
+TEST_F(FgnEndToEnd, TheConfirmedCapitalScheduleShowsTheSharesPaidIn)
+{
+    const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
+    const QString dataFile = FilePath(QStringLiteral("申报.etf"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2004));
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        run.TypeIntoCell(4, 3, QStringLiteral("1200000"));
+        for (int i = 0; i < 12; ++i) {
+            const int row = 8 + i;
+            const bool last = i == 11;
+            run.TypeIntoCell(row, 2, QDate(2003, 1, 1).addMonths(i).toString(QStringLiteral("yyyy-MM-dd")));
+            run.TypeIntoCell(row, 3, QStringLiteral("100000"));
+            run.TypeIntoCell(row, 5, last ? QStringLiteral("50000") : QStringLiteral("80000"));
+            run.TypeIntoCell(row, 7, last ? QStringLiteral("10000") : QStringLiteral("60000"));
+        }
+        PressOnGrid(run, "Ctrl+S");
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), dataFile)});
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        run.Drive({}, [&] { run.RunCommand(4); });
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
+
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        TF1Book* book = run.Book();
+        // Columns: B due, C its amount, D paid, E its amount, F share, G the foreign party's date,
+        // H its amount, I its share, J outstanding, K days.
+        EXPECT_EQ(book->TextRC(6, 6), QStringLiteral("％"));
+        EXPECT_EQ(book->TextRC(6, 9), QStringLiteral("％"));
+        EXPECT_EQ(book->NumberRC(8, 6), 0.8);
+        EXPECT_EQ(book->NumberRC(8, 8), 60000);
+        EXPECT_EQ(book->NumberRC(8, 9), 0.75);
+        EXPECT_EQ(book->NumberRC(8, 10), 20000);
+        EXPECT_EQ(book->NumberRC(19, 1), 12) << "the row added for the twelfth";
+        EXPECT_EQ(book->NumberRC(19, 6), 0.5);
+        EXPECT_EQ(book->NumberRC(19, 8), 10000);
+        EXPECT_EQ(book->NumberRC(19, 9), 0.2);
+        EXPECT_EQ(book->NumberRC(19, 10), 50000);
+        EXPECT_EQ(book->NumberRC(20, 3), 0) << "the spare row";
+        EXPECT_EQ(book->TextRC(21, 1), QStringLiteral("合计"));
+        EXPECT_EQ(book->NumberRC(21, 3), 1200000);
+        EXPECT_EQ(book->NumberRC(21, 5), 930000);
+        EXPECT_EQ(book->NumberRC(21, 8), 670000);
+        EXPECT_EQ(book->NumberRC(21, 10), 270000);
+        TQvReportData* capital = ReportDataOf(decl, 0x20040007);
+        ASSERT_NE(capital, nullptr);
+        // The shares as shown, to four decimals.
+        EXPECT_EQ(book->NumberRC(21, 6), 0.775);
+        EXPECT_EQ(capital->Report->GetFloat(capital, 5, 0), 0.775);
+        EXPECT_EQ(book->NumberRC(21, 9), 0.7204);
+        EXPECT_EQ(capital->Report->GetFloat(capital, 8, 0), 0.7204);
+        EXPECT_EQ(capital->Report->GetFloat(capital, 9, 0), 270000);
+    }), 0);
+}
