@@ -108,6 +108,32 @@ QTreeWidgetItem* HistoryRow(QWidget* window, const QString& year)
     return nullptr;
 }
 
+// Types into the value column (D) of the adjustment dialog's sheet, row by row.
+void TypeIntoValues(QWidget* window, const QList<std::pair<int, QString>>& cells)
+{
+    for (const auto& [row, text] : cells)
+        TypeIntoSheet(window, row, 4, text);
+}
+
+// The row of a history dialog's list whose first text is `key`, clicked.
+void ClickHistoryRow(QWidget* window, const QString& key)
+{
+    QTreeWidgetItem* row = HistoryRow(window, key);
+    ASSERT_NE(row, nullptr) << key.toStdString();
+    auto* list = Child<QTreeWidget>(window, "rlList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+}
+
+// The value column of the adjustment dialog's sheet as shown, rows 2 to 20 ("-" where a text).
+QStringList AdjustSheet(QWidget* window)
+{
+    auto* book = Child<TF1Book>(window, "F1Book");
+    QStringList cells;
+    for (int row = 2; row <= 20; ++row)
+        cells << (book->TextRC(row, 4) == QStringLiteral("-") ? QStringLiteral("-") : QString::number(book->NumberRC(row, 4)));
+    return cells;
+}
+
 TQvReportData* ReportDataOf(TDeclareRec* decl, std::int32_t id)
 {
     for (TQvReportData* data : *decl->ReportDataList)
@@ -288,18 +314,22 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
                               EXPECT_EQ(w->windowTitle(), QStringLiteral("往年损益调整所得税情况"));
                               EXPECT_FALSE(Child<QWidget>(w, "rzt")->isVisible()) << "no tabs before confirmation";
                               auto* book = Child<TF1Book>(w, "F1Book");
+                              // It opens on the total of the years, which takes no typing; "添加"
+                              // opens an empty year.
+                              EXPECT_EQ(ListRows(w), QStringList{"合计|0.00|0.00|0.00|0.00"});
+                              EXPECT_EQ(AdjustSheet(w).first(), QStringLiteral("-"));
+                              TypeIntoSheet(w, 3, 4, QStringLiteral("5"));
+                              EXPECT_EQ(book->NumberRC(3, 4), 0) << "the total is not typed into";
+                              EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QString());
+                              Click(w, "btnAppend");
+                              EXPECT_EQ(book->NumberRC(2, 4), 0);
                               // The report year itself cannot be adjusted here.
                               TypeIntoSheet(w, 2, 4, QStringLiteral("2004"));
                               EXPECT_FALSE(Child<QPushButton>(w, "btnAppend")->isEnabled());
                               EXPECT_TRUE(Child<QLabel>(w, "lbReason")->text().startsWith(QStringLiteral("损益调整所属年度应在")))
                                   << Child<QLabel>(w, "lbReason")->text().toStdString();
                               EXPECT_TRUE(Child<QLabel>(w, "lbReason")->text().endsWith(QStringLiteral("2003年之间。")));
-                              TypeIntoSheet(w, 2, 4, QStringLiteral("2002"));
-                              TypeIntoSheet(w, 3, 4, QStringLiteral("100000"));
-                              TypeIntoSheet(w, 11, 4, QStringLiteral("0.33"));
-                              TypeIntoSheet(w, 12, 4, QStringLiteral("0.3"));
-                              TypeIntoSheet(w, 14, 4, QStringLiteral("10000"));
-                              TypeIntoSheet(w, 17, 4, QStringLiteral("0.03"));
+                              TypeIntoValues(w, {{2, "2002"}, {3, "100000"}, {11, "0.33"}, {12, "0.3"}, {14, "10000"}, {17, "0.03"}});
                               EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QString());
                               // A computed cell takes no typing.
                               TypeIntoSheet(w, 10, 4, QStringLiteral("5"));
@@ -307,7 +337,39 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
                               EXPECT_EQ(book->NumberRC(15, 4), 20000);
                               EXPECT_EQ(book->NumberRC(20, 4), 3000);
                               Click(w, "btnAppend");
-                              EXPECT_EQ(ListRows(w), QStringList{"2002|100000.00|100000.00|20000.00|3000.00"});
+                              EXPECT_EQ(ListRows(w), (QStringList{"合计|100000.00|100000.00|20000.00|3000.00",
+                                                                  "2002|100000.00|100000.00|20000.00|3000.00"}));
+                              // A second year, from the total's "添加": its adjustment is absorbed by
+                              // the losses it could still make up, so only the tax paid comes back.
+                              ClickHistoryRow(w, QStringLiteral("合计"));
+                              Click(w, "btnAppend");
+                              TypeIntoValues(w, {{2, "2001"}, {3, "50000"}, {4, "20000"}, {5, "0.15"}, {9, "100000"}, {12, "0.3"}, {14, "4000"}});
+                              Click(w, "btnAppend");
+                              // The total: every amount added, the rates and the year a dash, the
+                              // balances worked out from the totals above them.
+                              ClickHistoryRow(w, QStringLiteral("合计"));
+                              EXPECT_EQ(AdjustSheet(w), (QStringList{"-", "150000", "20000", "-", "0", "-", "0", "100000", "100000", "-",
+                                                                    "-", "30000", "14000", "16000", "-", "-", "3000", "0", "3000"}));
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnDelete")->isEnabled()) << "the total is no year";
+                              TypeIntoSheet(w, 14, 4, QStringLiteral("1"));
+                              EXPECT_EQ(book->NumberRC(14, 4), 14000) << "the total is not typed into";
+                              // Back on a year: its own figures and formulas.
+                              ClickHistoryRow(w, QStringLiteral("2002"));
+                              EXPECT_EQ(AdjustSheet(w), (QStringList{"2002", "100000", "0", "0", "0", "0", "0", "0", "100000", "0.33",
+                                                                    "0.3", "30000", "10000", "20000", "0", "0.03", "3000", "0", "3000"}));
+                              TypeIntoSheet(w, 14, 4, QStringLiteral("12000"));
+                              EXPECT_EQ(book->NumberRC(15, 4), 18000) << "the year's balance computes again";
+                              EXPECT_TRUE(Child<QPushButton>(w, "btnModify")->isEnabled());
+                              TypeIntoSheet(w, 14, 4, QStringLiteral("10000"));
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnModify")->isEnabled()) << "as saved again";
+                              EXPECT_EQ(ListRows(w), (QStringList{"合计|150000.00|100000.00|16000.00|3000.00",
+                                                                  "2002|100000.00|100000.00|20000.00|3000.00",
+                                                                  "2001|50000.00|0.00|-4000.00|0.00"}));
+                              // Only the year found this year is kept for main form A.
+                              ClickHistoryRow(w, QStringLiteral("2001"));
+                              Child<QTreeWidget>(w, "rlList")->setFocus();
+                              QTest::keyClick(Child<QTreeWidget>(w, "rlList"), Qt::Key_Delete);
+                              EXPECT_EQ(ListRows(w).size(), 2);
                               Click(w, "btnOK");
                           }});
         TF1Book* book = run.Book();
