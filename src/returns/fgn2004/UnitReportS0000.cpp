@@ -581,6 +581,26 @@ int TCustomBAReport::PickGroup(const TQvReportData* data, const TF1Book* book) c
     return -1;
 }
 
+int TCustomBAReport::TemplateRow(const TQvReportData* data, const TF1Book* book, int row) const
+{
+    const QVector<int> starts = m_sectionRows.value(data);
+    for (int s = starts.size() - 1; s >= 0 && book; --s) {
+        if (row < starts[s])
+            continue;
+        const TFilingSection& section = m_form.Sections[s];
+        const int end = SectionEnd(data, book, s);
+        return row <= end ? section.FirstRow : section.FirstRow + section.Rows - 1 + row - end;
+    }
+    return row;
+}
+
+void TCustomBAReport::GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
+                                  QString& annotation, QString& references)
+{
+    TRemovableReport::GetCellHint(data, col, TemplateRow(data, WindowBook(data), row), item, nature, hint, annotation,
+                                  references);
+}
+
 void TCustomBAReport::ShowCellHelp(TQvReportData* data)
 {
     TRemovableReport::ShowCellHelp(data);
