@@ -121,6 +121,9 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     void ExecuteAction(TReportAction* sender) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+    // A choice cell takes one of its choices or nothing: another text is refused with a message
+    // naming the choices.
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
     // The help of the template's cell: a row of a grown list is taken back to its template row.
     void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
                      QString& annotation, QString& references) override;
