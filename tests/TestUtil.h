@@ -37,22 +37,25 @@ int PdfPageCount(const QString& pdf);
 // `layout` false, in reading order, so that a cell's wrapped text stays together) and separated by
 // form feeds; empty when it cannot be read.
 QString PdfText(const QString& pdf, bool layout = true);
-// A program folder for one test: a fresh temporary folder holding copies of the named modules
-// of the build's program folder and of the named test plug-ins.
+// Puts a file of the build into a test's program folder (hard-linked or copied); empty when done,
+// else what failed, with the disk space left.
+QString PlaceBuildFile(const QString& source, const QString& target);
+// A program folder for one test: a fresh temporary folder holding the named modules of the
+// build's program folder and copies of the named test plug-ins.
 class TTestProgramFolder {
 public:
     TTestProgramFolder();
     ~TTestProgramFolder();
     QString Path() const { return m_path + u'/'; }
-    // Copies lib<name>.so from the build's program folder, with the libraries of that folder it
+    // Puts in lib<name>.so of the build's program folder, with the libraries of that folder it
     // needs, so that the folder is complete by itself.
     void AddModule(const QString& name);
     // Copies lib<name>.so from the test plug-in folder, with the libraries it needs likewise.
     void AddTestPlugin(const QString& name);
-    // Copies the libraries of the build's program folder that the file in this folder needs (and
+    // Puts in the libraries of the build's program folder that the file in this folder needs (and
     // those they need) where they are not here yet.
     void AddLibrariesOf(const QString& file);
-    // Copies the folder <name> of the build's program folder with everything in it.
+    // Puts in the folder <name> of the build's program folder with everything in it.
     void AddFolder(const QString& name);
 
 private:

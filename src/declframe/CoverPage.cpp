@@ -1,6 +1,8 @@
 #include "CoverPage.h"
 
 #include "EditWindowIntf.h"
+#include "F1Book.h"
+#include "FrameDeclare.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
@@ -62,4 +64,16 @@ void AddUndoTip(TReportChecks& checks, const TDeclareRec* decl)
 {
     if (decl && GetDeclareStatus(decl) >= QvStatusDeclared)
         checks.Tip(QStringLiteral("你可以通过“撤销”功能来撤销申报或者已确认状态，将报表恢复到可重新编辑的状态。"));
+}
+
+TCoverReport::TCoverReport(IQvReports* reports, int index) : TCustomReport(reports) { SetCodeIndex(index); }
+
+void TCoverReport::ShowCellHelp(TQvReportData* data) { ShowCoverWelcome(data); }
+
+void TCoverReport::ShowTaxpayer(const TQvReportData* data, TF1Book* book)
+{
+    if (const TFrameHeaderRec* header = data ? FrameHeaderOf(data->Declare) : nullptr) {
+        book->SetTextRC(NameRow, ValueColumn, header->TaxpayerName);
+        book->SetTextRC(IdRow, ValueColumn, header->TaxpayerId);
+    }
 }

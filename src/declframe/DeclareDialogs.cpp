@@ -1,6 +1,8 @@
 #include "DeclareDialogs.h"
 
+#include "QvConst.h"
 #include "QvDate.h"
+#include "QvDialogs.h"
 #include "StandCodeItem.h"
 #include "UnitLevyplanCommon.h"
 
@@ -264,4 +266,72 @@ bool TInvestorAreaField::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// --- the details dialog ----------------------------------------------------------------------
+
+TDeclareDetailDialog::TDeclareDetailDialog(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
+{
+    setObjectName(QStringLiteral("TfrmDeclareDetail"));
+    setWindowTitle(QStringLiteral("申报报表属性"));
+}
+
+void TDeclareDetailDialog::NewAreaFields(const QString& registerType)
+{
+    m_area = new TInvestorAreaField(this, registerType);
+    edtAreaCode = m_area->Edit;
+    btnAreaCode = m_area->Button;
+    edtGat = m_area->List;
+    lbl14 = m_area->Hint;
+}
+
+QLabel* TDeclareDetailDialog::NewAreaLabel()
+{
+    auto* label = new QLabel(QStringLiteral("外资区域(&R):*"), this);
+    label->setBuddy(edtAreaCode);
+    return label;
+}
+
+void TDeclareDetailDialog::ShowTaxOffice(const QString& areaCode, bool localTax, const QString& taxpayerId)
+{
+    lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(areaCode) + u'\n' +
+                     (localTax ? QStringLiteral("地税") : QStringLiteral("国税")) + QStringLiteral("纳税人识别号：") + taxpayerId);
+}
+
+bool TDeclareDetailDialog::UpdateSharedControls()
+{
+    const int option = rgiDeclareStatus->checkedId();
+    ShowStatusTimes(m_decl, option, edtDeclareDate, edtAllowDate);
+    const int rights = GetRightsLevel(m_decl);
+    const bool locked = rights < QvRightsReadWrite || option != 0;
+    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet})
+        w->setEnabled(!locked);
+    for (QAbstractButton* b : rgiEnterpriseType->buttons())
+        b->setEnabled(!locked);
+    m_area->UpdateState(locked);
+    for (QAbstractButton* b : rgiDeclareStatus->buttons())
+        b->setEnabled(rights == QvRightsAdmin && GetDeclareStatus(m_decl) != QvStatusNew);
+    btnOK->setEnabled(rights >= QvRightsReadWrite);
+    return locked;
+}
+
+QString TDeclareDetailDialog::CheckBeforeClose() const
+{
+    if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled() && edtBegindate->date() > edtEndDate->date())
+        return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
+    if (GetDeclareStatus(m_decl) >= QvStatusDeclared)
+        return {};
+    return m_area->Problem();
+}
+
+void TDeclareDetailDialog::accept()
+{
+    const QString problem = CheckBeforeClose();
+    if (!problem.isEmpty()) {
+        ShowErrorMessage(this, problem);
+        return;
+    }
+    Apply();
+    QDialog::accept();
 }

@@ -4,6 +4,7 @@
 // region that their OK runs.
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,4 +87,49 @@ protected:
 private:
     void Pick();
     QChar m_kind;  // the registration type's first digit
+};
+
+// The declaration details dialog of the kinds of this generation: what every kind's dialog holds
+// (period, filling date, the main investor's region, collection type, status, OK), the check of
+// OK and its closing. Each kind lays its dialog out and fills and applies its own options.
+class TDeclareDetailDialog : public QDialog {
+public:
+    // The checks of OK: an empty text when the dialog may close.
+    QString CheckBeforeClose() const;
+    // Applies the dialog to the declaration (what OK does once the checks pass).
+    virtual void Apply() = 0;
+    void accept() override;
+
+    QLabel* lblInfo = nullptr;
+    QSpinBox* edtReportYear = nullptr;
+    QDateEdit* edtBegindate = nullptr;
+    QDateEdit* edtEndDate = nullptr;
+    QLineEdit* edtDeclareDate = nullptr;
+    QLineEdit* edtAllowDate = nullptr;
+    QLineEdit* edtAreaCode = nullptr;
+    QPushButton* btnAreaCode = nullptr;  // the button of the button edit: the region picker
+    QComboBox* edtGat = nullptr;
+    QLabel* lbl14 = nullptr;
+    QButtonGroup* rgiEnterpriseType = nullptr;
+    QButtonGroup* rgiBCollectType = nullptr;
+    QButtonGroup* rgiDeclareStatus = nullptr;
+    QCheckBox* rdRepDateSet = nullptr;
+    QDateEdit* rdRepDate = nullptr;
+    QPushButton* btnOK = nullptr;
+
+protected:
+    TDeclareDetailDialog(TDeclareRec* decl, QWidget* parent);
+    // The region's fields for a taxpayer of that registration type, and their labelled row.
+    void NewAreaFields(const QString& registerType);
+    QLabel* NewAreaLabel();
+    // The tax office and the taxpayer id, as the dialog names them in lblInfo.
+    void ShowTaxOffice(const QString& areaCode, bool localTax, const QString& taxpayerId);
+    // What every kind's dialog enables by the rights and the status option chosen: the status
+    // times, the year (a new declaration's only), period and filling date, the collection type,
+    // the region, the status options (an administrator's, once the declaration exists) and OK.
+    // True when the declaration's own fields are locked.
+    bool UpdateSharedControls();
+
+    TDeclareRec* m_decl;
+    TInvestorAreaField* m_area = nullptr;
 };

@@ -251,13 +251,9 @@ void TLossScheduleReport::ShowReport(TQvReportData* data)
     IDeclareEditWindow* window = EditWindowOf(data);
     if (!window || !data->Active)
         return;
-    TActionItemList* toolbar = window->GetReportToolbarItems();
-    if (!IsReadOnly(data)) {
-        toolbar->append(NewActionItem(GetAction(data, LossCmdSwitchMode), 0));
-        toolbar->append(NewActionItem(nullptr, 0));
-    }
-    toolbar->append(NewActionItem(DeclareAction(data, DeclCmdLossHistoryData), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
+    if (!IsReadOnly(data))
+        AddToolbarCommands(data, {GetAction(data, LossCmdSwitchMode)});
+    AddToolbarCommands(data, {DeclareAction(data, DeclCmdLossHistoryData)});
     UpdateModeCommands(data);
 }
 
@@ -409,9 +405,7 @@ void TLossHistoryPage::ShowReport(TQvReportData* data)
     IDeclareEditWindow* window = EditWindowOf(data);
     if (!window || !data->Active)
         return;
-    TActionItemList* toolbar = window->GetReportToolbarItems();
-    toolbar->append(NewActionItem(DeclareAction(data, DeclCmdLossSchedule), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
+    AddToolbarCommands(data, {DeclareAction(data, DeclCmdLossSchedule)});
 }
 
 void TLossHistoryPage::CreateActions(TQvReportData* data)

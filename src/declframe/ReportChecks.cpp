@@ -3,10 +3,10 @@
 #include "ReportActions.h"
 #include "UnitLevyplanCommon.h"
 
-void TReportChecks::Add(std::uint8_t kind, const QString& text, TQvReportData* alsoOn)
+TReportExInfo* TReportChecks::Add(std::uint8_t kind, const QString& text, TQvReportData* alsoOn)
 {
     if (!m_messages)
-        return;
+        return nullptr;
     TReportExInfo* info = NewReportExInfo(m_data, kind, text);
     if (alsoOn && alsoOn != m_data) {
         AddReportMessage(alsoOn, kind, text);
@@ -15,6 +15,24 @@ void TReportChecks::Add(std::uint8_t kind, const QString& text, TQvReportData* a
                 info->Actions.append(show);
     }
     m_messages->append(info);
+    return info;
+}
+
+TReportExInfo* TReportChecks::Leading(std::uint8_t kind, const QString& text, IReportAction* command)
+{
+    if (!m_messages)
+        return nullptr;
+    TReportExInfo* info = NewReportExInfo(nullptr, kind, text);
+    AddReportMessage(m_data, kind, text);
+    Offer(info, command);
+    m_messages->append(info);
+    return info;
+}
+
+void TReportChecks::Offer(TReportExInfo* info, IReportAction* command)
+{
+    if (info && command)
+        info->Actions.append(command);
 }
 
 void TReportChecks::Tip(const QString& text, bool atHead)

@@ -15,10 +15,15 @@ public:
     bool Active() const { return m_messages != nullptr; }
 
     // A message counted on the instance (and on `alsoOn` when given, which then offers its
-    // command too), appended to the list.
-    void Error(const QString& text, TQvReportData* alsoOn = nullptr) { Add(QvMsgError, text, alsoOn); }
-    void Doubt(const QString& text, TQvReportData* alsoOn = nullptr) { Add(QvMsgDoubt, text, alsoOn); }
-    void Hint(const QString& text, TQvReportData* alsoOn = nullptr) { Add(QvMsgHint, text, alsoOn); }
+    // command too), appended to the list; the message, to offer more commands (null when the
+    // checks are not active).
+    TReportExInfo* Error(const QString& text, TQvReportData* alsoOn = nullptr) { return Add(QvMsgError, text, alsoOn); }
+    TReportExInfo* Doubt(const QString& text, TQvReportData* alsoOn = nullptr) { return Add(QvMsgDoubt, text, alsoOn); }
+    TReportExInfo* Hint(const QString& text, TQvReportData* alsoOn = nullptr) { return Add(QvMsgHint, text, alsoOn); }
+    // A message counted on the instance that leads to `command` alone, not to the instance.
+    TReportExInfo* Leading(std::uint8_t kind, const QString& text, IReportAction* command);
+    // Adds a command the message offers (nothing for no message or no command).
+    static void Offer(TReportExInfo* info, IReportAction* command);
     // An operation tip: counted nowhere, without commands; at the head of the list or appended.
     void Tip(const QString& text, bool atHead = true);
 
@@ -28,7 +33,7 @@ public:
     static int Compare(TFormCurrency a, TFormCurrency b, TFormCurrency tolerance = 50);
 
 private:
-    void Add(std::uint8_t kind, const QString& text, TQvReportData* alsoOn);
+    TReportExInfo* Add(std::uint8_t kind, const QString& text, TQvReportData* alsoOn);
 
     TQvReportData* m_data;
     TReportExInfoList* m_messages;

@@ -33,14 +33,6 @@ QByteArray UpToZero(const QByteArray& bytes)
     return zero < 0 ? bytes : bytes.left(zero);
 }
 
-QString RightTrimmed(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).unicode() <= u' ')
-        --end;
-    return text.left(end);
-}
-
 // A stored text as the writers write it back: bytes that are no GBK character (a damaged field,
 // half a character cut by the field's end) read as the '?' that writing them gives, so a
 // declaration loaded, saved and loaded again holds the same texts.
@@ -55,6 +47,14 @@ QString StoredText(const QByteArray& bytes)
 QString StoredTrimmedText(const QByteArray& bytes) { return RightTrimmed(StoredText(bytes)); }
 
 }  // namespace
+
+QString RightTrimmed(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.left(end);
+}
 
 void WriteStreamInteger(QIODevice* stream, std::int32_t value) { TQvBinaryWriter(stream).WriteInt32(value); }
 std::int32_t ReadStreamInteger(QIODevice* stream) { return ReadLittleEndian<std::int32_t>(stream); }

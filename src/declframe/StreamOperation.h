@@ -29,6 +29,9 @@ double ReadStreamDouble(QIODevice* stream);
 void WriteStreamCurrency(QIODevice* stream, TQvCurrency value);
 TQvCurrency ReadStreamCurrency(QIODevice* stream);
 
+// The text without its trailing blanks and control characters, as the text writers store it.
+QString RightTrimmed(const QString& text);
+
 // Short text: one length byte, then the GBK bytes without trailing blanks and control
 // characters; a longer text is cut to 255 bytes on a character boundary.
 void WriteStreamString(QIODevice* stream, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "DeclareBackup.h"
 #include "DeclareCommands.h"
+#include "DeclareStream.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "QvConst.h"
@@ -10,6 +11,7 @@
 #include "QvGbk.h"
 #include "QvModules.h"
 #include "ReportActions.h"
+#include "UnitFormReport.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
@@ -747,7 +749,11 @@ bool TCustomDeclare::WriteBackupOf(TDeclareRec* decl, const QString& fileName, c
 bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, QString* error)
 {
     QByteArray bytes;
-    if (!ReadDeclareBackup(fileName, &bytes, error))
+    if (!decl || !ReadDeclareBackup(fileName, &bytes, error))
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!CheckStream(decl, &buffer, error))
         return false;
     bool foreign = false;
     if (!AcceptBackupTaxpayer(decl, bytes, &foreign)) {
@@ -755,14 +761,58 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
             error->clear();
         return false;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    static_cast<IQvDeclare*>(this)->LoadFromStream(decl, &buffer);
+    // A stream that frames soundly is never empty: a load that reads none of it refused it, and
+    // left the declaration as it was.
+    if (static_cast<IQvDeclare*>(this)->LoadFromStream(decl, &buffer) <= 0) {
+        if (error)
+            *error = QStringLiteral("文件%1中的申报数据未能读入。").arg(fileName);
+        return false;
+    }
     if (foreign)
         AdoptTaxpayer(decl);
     decl->Modified = 1;
     RefreshDeclareCaption(decl);
     return true;
+}
+
+bool TCustomDeclare::CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error)
+{
+    const QString refused = QStringLiteral("申报数据已损坏，未能读入：\r\n");
+    if (!CheckDeclareStreamFraming(stream, error)) {
+        if (error)
+            error->prepend(refused);
+        return false;
+    }
+    // The schedules read the stream into a declaration of its own, whose amounts are looked at.
+    const qint64 start = stream->pos();
+    TDeclareRec trial;
+    trial.Declare = this;
+    trial.Taxpayer = decl->Taxpayer;
+    trial.SB = decl->SB;
+    trial.SE = decl->SE;
+    trial.ST = decl->ST;
+    trial.Flags = decl->Flags;
+    AllocDeclareData(&trial);
+    if (!trial.ReportDataList)
+        trial.ReportDataList = new TReportDataList;
+    ReadFramedBlocks(this, &trial, stream, ReadDeclareStreamHeader(stream).DataVersion);
+    QString unusable;
+    for (TQvReportData* data : *trial.ReportDataList) {
+        const auto* form = dynamic_cast<const TFormReport*>(data->Report);
+        const TFormReportData* block = form ? form->FormData(data) : nullptr;
+        if (block && !FormAmountsUsable(form->Form(), block->Values)) {
+            unusable = form->ReportDisplayName();
+            break;
+        }
+    }
+    ReleaseDeclareData(&trial);
+    FreeReportDataList(&trial);
+    stream->seek(start);
+    if (unusable.isEmpty())
+        return true;
+    if (error)
+        *error = refused + QStringLiteral("“%1”中有超出可计算范围的金额。").arg(unusable);
+    return false;
 }
 
 // --- commands shared by the kinds ----------------------------------------------------------------

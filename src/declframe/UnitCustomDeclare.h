@@ -14,6 +14,7 @@
 #include <functional>
 
 class TReportAction;
+class QIODevice;
 class QWidget;
 class IDeclareEditWindow;
 
@@ -96,10 +97,20 @@ public:
     // A declaration as one backup file: its data stream, kept in the archive as `entryName`.
     bool WriteBackupOf(TDeclareRec* decl, const QString& fileName, const QString& taxpayerId,
                        const QString& entryName, QString* error);
-    // Reads a backup file into the declaration; false for a damaged file or another taxpayer's
-    // data the user does not take (the error then empty). Taken data of another taxpayer becomes
-    // this taxpayer's (AdoptTaxpayer); the restored data counts as a change until it is saved.
+    // Reads a backup file into the declaration; false for a damaged file, data the kind refuses
+    // (CheckStream, or its LoadFromStream reading nothing) or another taxpayer's data the user does
+    // not take (the error then empty), and the declaration is left as it was. Taken data of
+    // another taxpayer becomes this taxpayer's (AdoptTaxpayer); the restored data counts as a
+    // change until it is saved.
     bool ReadBackupInto(TDeclareRec* decl, const QString& fileName, QString* error);
+    // Whether the kind takes a data stream: its framing holds, and no form of it holds an amount
+    // the forms cannot compute with (the stream is read into a declaration of its own to see).
+    // False with the message saying why in *error; the stream's position is kept.
+    bool CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error);
+    // The kind's data of one declaration: made anew (empty, with an empty report list) and
+    // released with the report instances. Nothing in a kind without data of its own.
+    virtual void AllocDeclareData(TDeclareRec* decl) {}
+    virtual void ReleaseDeclareData(TDeclareRec* decl) {}
     // After another taxpayer's backup was read: the kind's header takes this taxpayer's id and name.
     virtual void AdoptTaxpayer(TDeclareRec* decl) {}
     // Hands the declaration to the taxpayer store; false with the reason for the user when the

@@ -81,7 +81,7 @@ QList<TInsert> StreamInserts(const TFormDescription& form)
     return inserts;
 }
 
-TLinesBlockForm LinesForm(const TFormList& list) { return {list.LeadBytes, 0}; }
+TLinesBlockForm LinesForm(const TFormList& list) { return {list.LeadBytes, static_cast<std::uint16_t>(list.End)}; }
 
 void WriteListLine(QIODevice* out, const TFormDescription& form, const TFormList& list, const TFormListLine& line)
 {

@@ -43,16 +43,20 @@ void SetStatementSource(TStatementSource source) { Source() = std::move(source);
 
 TDataRectList::TDataRectList(const QString& text)
 {
-    int start = 0;
+    qint64 start = 0;
     for (const QString& part : text.split(u'|')) {
         const QString trimmed = part.trimmed();
         if (trimmed.isEmpty())
             continue;
         const QStringList fields = trimmed.split(u',');
+        bool inRange = true;
         const auto number = [&](int i, int fallback) {
             bool ok = false;
-            const int value = fields.value(i).trimmed().toInt(&ok);
-            return ok ? value : fallback;
+            const qint64 value = fields.value(i).trimmed().toLongLong(&ok);
+            if (!ok)
+                return fallback;
+            inRange = inRange && value >= 0 && value <= MaxNumber;
+            return static_cast<int>(std::clamp<qint64>(value, 0, MaxNumber));
         };
         TDataRect area;
         area.Origin = ParseShortCellName(fields.value(0).trimmed());
@@ -60,10 +64,16 @@ TDataRectList::TDataRectList(const QString& text)
         area.FirstColumn = number(2, 1);
         area.LastLine = number(3, 0);
         area.LastColumn = number(4, 0);
-        area.StartIndex = start;
         // An area whose last line or column comes before its first holds no cells.
-        area.CellCount = std::max(0, area.LastColumn - area.FirstColumn + 1) * std::max(0, area.LastLine - area.FirstLine + 1);
-        start += area.CellCount;
+        const qint64 cells = qint64(std::max(0, area.LastColumn - area.FirstColumn + 1)) * std::max(0, area.LastLine - area.FirstLine + 1);
+        if (!inRange || start + cells > MaxCells) {
+            m_areas.clear();
+            m_error = QStringLiteral("单元区域“%1”超出范围：行列须在0至%2之间，全部区域至多%3个单元。").arg(trimmed).arg(MaxNumber).arg(MaxCells);
+            return;
+        }
+        area.StartIndex = static_cast<int>(start);
+        area.CellCount = static_cast<int>(cells);
+        start += cells;
         m_areas.append(area);
     }
 }
@@ -249,6 +259,9 @@ const TStatementLayout* StatementLayout(const QString& code)
 TReportF2009::TReportF2009(IQvReports* reports, int index, const TStatementLayout& layout)
     : TCustomReport(reports), m_layout(layout), m_areas(layout.Areas)
 {
+    // The areas are the program's own; a refused text is a fault of the program.
+    if (!m_areas.Error().isEmpty())
+        qCritical("%s", qUtf8Printable(m_areas.Error()));
     SetCodeIndex(index);
     FrozenCols = static_cast<std::uint16_t>(layout.FrozenCols);
     FrozenRows = static_cast<std::uint16_t>(layout.FrozenRows);

@@ -30,10 +30,17 @@ struct TDataRect {
 // The areas of a statement, parsed from their text: "C7,1,1,11,2|C18,21,1,21,2|..." (areas
 // separated by "|"; each the first value's cell, one letter and a row, then the first line, the
 // first column, the last line and the last column, which default to 1, 1, 0 and 0). Within an
-// area the cells run down the lines of its first column, then of the next, and so on.
+// area the cells run down the lines of its first column, then of the next, and so on. Lines and
+// columns lie in 0..MaxNumber and all areas hold at most MaxCells cells: a text beyond that is
+// refused whole (no areas) and Error() names the area.
 class TDataRectList {
 public:
+    static constexpr int MaxNumber = 65535;
+    static constexpr int MaxCells = 1 << 20;
     explicit TDataRectList(const QString& text = QString());
+
+    // Empty unless the text was refused.
+    const QString& Error() const { return m_error; }
 
     const QList<TDataRect>& Areas() const { return m_areas; }
     // The cells plus one (the count the data block starts with); 0 without areas.
@@ -46,6 +53,7 @@ public:
 private:
     const TDataRect* AreaOf(int column, int line) const;
     QList<TDataRect> m_areas;
+    QString m_error;
 };
 
 // What the statements need of their declaration: the taxpayer, the filling date (0 not set) and

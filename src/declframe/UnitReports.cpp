@@ -172,6 +172,18 @@ TReportAction* TCustomReport::DeclareAction(TQvReportData* data, int index) cons
     return owner && data && data->Declare ? OwnAction(owner->GetAction(data->Declare, index)) : nullptr;
 }
 
+void TCustomReport::AddToolbarCommands(const TQvReportData* data, std::initializer_list<TReportAction*> commands)
+{
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TActionItemList* toolbar = window ? window->GetReportToolbarItems() : nullptr;
+    if (!toolbar)
+        return;
+    for (TReportAction* command : commands) {
+        toolbar->append(NewActionItem(command, 0));
+        toolbar->append(NewActionItem(nullptr, 0));
+    }
+}
+
 TF1Book* TCustomReport::WindowBook(const TQvReportData* data)
 {
     IDeclareEditWindow* window = EditWindowOf(data);

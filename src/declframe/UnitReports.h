@@ -11,6 +11,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <initializer_list>
 
 class TF1Book;
 struct TTemplateLoad;
@@ -121,6 +122,9 @@ public:
     // The owning declaration kind and one of its commands for the instance's declaration.
     IQvDeclare2* OwnerDeclare() const;
     TReportAction* DeclareAction(TQvReportData* data, int index) const;
+    // The shown instance's own toolbar items: each command followed by a separator, after the
+    // items every report has (HideReport takes them off again). Nothing without an edit window.
+    static void AddToolbarCommands(const TQvReportData* data, std::initializer_list<TReportAction*> commands);
     // The edit window's book while the instance's declaration has a window, else null.
     static TF1Book* WindowBook(const TQvReportData* data);
 

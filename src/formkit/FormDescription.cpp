@@ -262,7 +262,9 @@ private:
                                       || Problem(QStringLiteral("“head”后只能是 annual 或 schedule")))
                 && (m_d.Head = w[1], true);
         if (key == u"voucher")
-            return Count(w, 1, 2) && (m_d.Vouchers = w.mid(1), true);
+            return Count(w, 1, 2)
+                && (w[1] != u"none" || w.size() == 2 || Problem(QStringLiteral("“voucher none”后不能再有凭证种类")))
+                && (m_d.Vouchers = w.mid(1), true);
         if (key == u"list")
             return List(w);
         if (key == u"listsection")
@@ -679,8 +681,8 @@ private:
 
     bool List(const QStringList& w)
     {
-        // list NAME [first ROW] [at OFFSET] [lead byte|word] [number COL] [caption COL] [key NAME]
-        //      [spare N] [outside refuse|clamp|ignore] [rowtip own]
+        // list NAME [first ROW] [at OFFSET] [lead byte|word] [end VALUE] [number COL] [caption COL]
+        //      [key NAME] [spare N] [outside refuse|clamp|ignore] [rowtip own]
         if (!Count(w, 1))
             return false;
         if (m_d.Columns.isEmpty())
@@ -699,6 +701,8 @@ private:
                 ok = Int(value, &list.StreamOffset) && list.StreamOffset >= 0;
             else if (key == u"lead")
                 ok = (value == u"byte" || value == u"word") && (list.LeadBytes = value == u"word" ? 2 : 1, true);
+            else if (key == u"end")
+                ok = Int(value, &list.End) && list.End >= 0;
             else if (key == u"number")
                 ok = (list.NumberColumn = Column(value)) > 0;
             else if (key == u"caption")
@@ -736,7 +740,8 @@ private:
         section.Caption = w[2];
         if (!Int(w[1], &section.Kind) || !Int(w[4], &section.Rows))
             return false;
-        if (section.Kind <= 0 || section.Rows < 2)
+        // Kind 0 leads the lines of a list that ends with another value.
+        if (section.Kind < 0 || (section.Kind == 0 && m_d.Lists.last().End == 0) || section.Rows < 2)
             return Problem(QStringLiteral("种类须为正数，行数至少为 2"));
         int i = 5;
         if (i + 1 < w.size() && w[i] == u"heading") {
@@ -1078,13 +1083,36 @@ private:
         leaf->Name = names.section(u'/', 0, 0);
         leaf->AuditName = names.section(u'/', 1);
         if (leaf->Name.isEmpty() || !text.contains(u'='))
-            return Problem(QStringLiteral("报文元素“%1”应如 NAME=b 或 NAME/AUDITNAME=filed").arg(text));
+            return Problem(QStringLiteral("报文元素“%1”应如 NAME=b、NAME/AUDITNAME=filed 或 NAME=fixed:0.0").arg(text));
+        if (leaf->Source.startsWith(QStringLiteral("fixed:"))) {
+            leaf->Fixed = leaf->Source.mid(6);
+            leaf->Source = QStringLiteral("fixed");
+            return true;
+        }
         if (leaf->Source != u"label" && leaf->Source != u"filed") {
             leaf->Column = m_d.ColumnOf(leaf->Source);
             if (leaf->Column < 0)
                 return Problem(QStringLiteral("报文元素“%1”的来源“%2”不是栏名、label 或 filed").arg(leaf->Name, leaf->Source));
             leaf->Source.clear();
         }
+        return true;
+    }
+
+    // A set of a Columns body: set LABEL BOOK DECLARED PROVISIONAL REMARK, the words from `i`.
+    bool ColumnSet(const QStringList& w, int i, TFormBody* body)
+    {
+        if (i + 5 >= w.size())
+            return Problem(QStringLiteral("应为 set 标签 账载栏 申报栏 暂核栏 备注栏"));
+        TFormColumnSet set{w[i + 1], {}};
+        for (int k = 0; k < 4; ++k) {
+            const int column = m_d.ColumnOf(w[i + 2 + k]);
+            if (column < 0)
+                return Problem(QStringLiteral("没有名为“%1”的栏").arg(w[i + 2 + k]));
+            if (m_d.Columns[column].Text != (k == 3))
+                return Problem(QStringLiteral("“set”的金额栏须是数值栏，备注栏须是文字栏"));
+            set.Columns.append(column);
+        }
+        body->Sets.append(set);
         return true;
     }
 
@@ -1114,13 +1142,19 @@ private:
                 if (body.List < 0)
                     return Problem(QStringLiteral("没有名为“%1”的列表").arg(w.value(i)));
                 ++i;
-            } else if (i < w.size() && !w[i].contains(u'=')) {
+            } else if (i < w.size() && !w[i].contains(u'=') && w[i] != u"set") {
                 bool ok = false;
                 body.Lines = NumberList(w[i++], &ok);
                 if (!ok || body.Lines.last() > m_d.Lines.size())
                     return Problem(QStringLiteral("行次“%1”有误").arg(w[i - 1]));
             }
             for (; i < w.size(); ++i) {
+                if (body.Shape == TFormBody::TShape::Columns && w[i] == u"set") {
+                    if (!ColumnSet(w, i, &body))
+                        return false;
+                    i += 5;
+                    continue;
+                }
                 TFormBodyLeaf leaf;
                 if (!BodyLeaf(w[i], &leaf))
                     return false;
@@ -1131,7 +1165,10 @@ private:
                 return Problem(QStringLiteral("“body %1”须有行次和元素").arg(w[0]));
             if (body.Shape == TFormBody::TShape::Item && body.Lines.size() != 1)
                 return Problem(QStringLiteral("“body item”只写一行"));
-            if (amounts && !body.Leaves.isEmpty())
+            // A Columns body adds fixed leaves to its ITEMs at most.
+            const bool fixedOnly = std::all_of(body.Leaves.cbegin(), body.Leaves.cend(),
+                                               [](const TFormBodyLeaf& leaf) { return leaf.Source == u"fixed"; });
+            if (amounts && !body.Leaves.isEmpty() && !(body.Shape == TFormBody::TShape::Columns && fixedOnly))
                 return Problem(QStringLiteral("“body %1”的元素由各行的 xml 给出").arg(w[0]));
             m_d.Bodies.append(body);
         }
@@ -1178,6 +1215,8 @@ private:
             TFormList& list = m_d.Lists[l];
             if (list.FirstRow > 0 && list.Sections.isEmpty())
                 return Problem(QStringLiteral("显示的列表须有行次说明（listsection）"));
+            if (list.End >= (1 << (8 * list.LeadBytes)))
+                return Problem(QStringLiteral("列表的结束值 %1 超出范围").arg(list.End));
             if (list.FirstRow == 0 && !list.Sections.isEmpty())
                 return Problem(QStringLiteral("有行次说明的列表须说明首行（first）"));
             if (list.FirstRow > 0 && ++shown > 1)
@@ -1188,7 +1227,7 @@ private:
                 return Problem(QStringLiteral("列表的位置 %1 超出了 %2 字节的数据块").arg(list.StreamOffset).arg(m_d.BlockSize));
             QSet<int> kinds;
             for (const TFormListSection& section : std::as_const(list.Sections)) {
-                if (kinds.contains(section.Kind) || section.Kind >= (1 << (8 * list.LeadBytes)))
+                if (kinds.contains(section.Kind) || section.Kind >= (1 << (8 * list.LeadBytes)) || section.Kind == list.End)
                     return Problem(QStringLiteral("列表的种类 %1 重复或超出范围").arg(section.Kind));
                 kinds.insert(section.Kind);
                 for (int c = 0; c < section.Cells.size(); ++c) {

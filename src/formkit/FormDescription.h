@@ -121,13 +121,22 @@ struct TFormBodyLeaf {
     QString AuditName;   // the element in the audit-result body (empty: the same)
     int Column = -1;     // the cell of this column on the line
     QString Source;      // or: "label" (the line's xml text), "filed" (the declared figure, the
-                         // provisional one in the audit-result body)
+                         // provisional one in the audit-result body), "fixed" (the text Fixed)
+    QString Fixed;
+};
+
+// The amount columns of a Columns body's three ITEMs (book, declared, provisional, remark) and
+// the text before their labels ("营业费用" makes "营业费用账载金额").
+struct TFormColumnSet {
+    QString Label;
+    QList<int> Columns;
 };
 
 // A part of a form's filing body:
 //   Flat     the book figure of every line that has one as <xml>_ZZ, the filed figure of every
 //            line as <xml>, the remark of every line as <xml>_BZ
-//   Columns  one ITEM per amount column (book, filed, remark), each a label and a leaf per line
+//   Columns  one ITEM per amount column (book, filed, remark), each a label and a leaf per line,
+//            then the fixed leaves; with Sets three ITEMs per set of columns
 //   Items    one ITEM per line of Lines, with the leaves of Leaves
 //   Item     the leaves of one line directly in the element
 //   List     one ITEM per line of the list List, with the leaves of Leaves
@@ -137,6 +146,7 @@ struct TFormBody {
     QList<int> Lines;           // Columns (all lines with an element when empty), Items, Item
     int List = -1;              // List
     QList<TFormBodyLeaf> Leaves;
+    QList<TFormColumnSet> Sets; // Columns: the sets of columns (none: the form's amounts)
 };
 
 // A help text of cells: of a line (all its cells, or one column's), or of a named value.
@@ -224,7 +234,8 @@ struct TFormList {
     QString Name;
     int FirstRow = 0;         // the template row of its first line; 0 for a list the sheet does not show
     int StreamOffset = 0;     // its lines block stands in the data stream after this many block bytes
-    int LeadBytes = 1;        // 1 or 2 bytes of lead value before each line; the end value is 0
+    int LeadBytes = 1;        // 1 or 2 bytes of lead value before each line
+    int End = 0;              // the lead value that ends the list (lines that lead with 0 end with another)
     int NumberColumn = 0;     // numbers its rows 1, 2, .. (0: none)
     int CaptionColumn = 0;    // holds the sections' captions (0: none)
     int KeyColumn = -1;       // a line without this column's value is incomplete
@@ -299,7 +310,8 @@ public:
     int FormVersion = 0;           // the numbers of the form's edition
     int FormRevision = 0;
     QString Head;                  // the head of its filing file: "annual" or "schedule"
-    QStringList Vouchers;          // the voucher kinds of its filing file and of the audit result
+    QStringList Vouchers;          // the voucher kinds of its filing file and of the audit result;
+                                   // "none": the file has no HEAD_AFFIX
 
     const TFormLine* Line(int number) const;
     const TFormCell* Cell(const TFormCellRef& ref) const;

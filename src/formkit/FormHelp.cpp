@@ -50,6 +50,22 @@ QString FormCellHints(const TFormDescription& form)
                            .join(u','));
         }
     }
+    // The cells of a shown list: each column over its section's template rows.
+    if (const TFormList* list = form.ShownList())
+        for (int s = 0; s < list->Sections.size(); ++s) {
+            const TFormListSection& section = list->Sections[s];
+            const int first = list->SectionFirstRow(s);
+            for (int c = 0; c < section.Cells.size(); ++c) {
+                const int column = form.Columns[c].SheetColumn;
+                const TFormRole role = section.Cells[c].Role;
+                if (column <= 0 || role == TFormRole::None || role == TFormRole::Label)
+                    continue;
+                const QString name = SheetColumnName(column);
+                const QString range = name + QString::number(first) + u':' + name + QString::number(first + section.Rows - 1);
+                out.append(QStringList{range, range, Field(section.Caption), Field(form.Columns[c].Heading), QString(), QString()}
+                               .join(u','));
+            }
+        }
     for (const TFormHint& hint : form.Hints) {
         const TFormNamedValue* value = hint.Value.isEmpty() ? nullptr : form.NamedValue(hint.Value);
         if (!value || value->Row <= 0)

@@ -190,3 +190,12 @@ double ParamsValueDate(IQvParams* params, const QString& name)
 {
     return TypedValue(params, name, QvParamDatetime).toDouble();
 }
+
+QStringList ParamValueChoices(const QString& name)
+{
+    // The returns take 企业会计制度 for the old system and 企业会计准则, also written
+    // 新企业会计准则, for the enterprise accounting standards.
+    if (name == u"SYKJZD")
+        return {QStringLiteral("企业会计制度"), QStringLiteral("企业会计准则"), QStringLiteral("新企业会计准则")};
+    return {};
+}

@@ -5,6 +5,7 @@
 #include "QvlIntf.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The parser name of a data type ("Integer", "String", "Boolean", "Float", "Datetime");
@@ -31,6 +32,11 @@ QString ParamValueText(const QVariant& value, int dataType);
 // "true"/"false"/"是"/"否" for a Boolean. An empty text gives an empty (invalid) value for
 // every type but String. *ok is false (and the result invalid) when the text does not fit.
 QVariant ParamValueFromText(const QString& text, int dataType, bool* ok = nullptr);
+
+// The texts a text parameter is offered as a choice, for the parameters the returns read by
+// their wording ("SYKJZD": the accounting standards the returns tell apart); empty for any
+// other. The user may still keep another text: the editor then says that it is not one of them.
+QStringList ParamValueChoices(const QString& name);
 
 // Typed reads of a named parameter of a set (its effective value); 0 when the set has no such
 // parameter or its value does not fit. A date is answered as a day serial.

@@ -1,6 +1,7 @@
 // The restore of one declaration from a file the user picks: a file (or a ZIP entry) larger than
 // any declaration's data is refused before it is read whole.
 #include "DeclareBackup.h"
+#include "DeclframeFixture.h"
 #include "DeclareStream.h"
 #include "FilingPackage.h"
 #include "QvDialogs.h"
@@ -78,5 +79,27 @@ TEST(DeclareBackup, AFileBeyondTheSizeOfADeclarationIsRefusedUnread)
     EXPECT_TRUE(RestorePicked(small, &stream));
     EXPECT_EQ(stream, sound);
     EXPECT_TRUE(ShownMessages().isEmpty());
+    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+}
+
+TEST(DeclareBackup, ARestoreWhoseDataTheKindRefusesSaysSoAndChangesNothing)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("备份.etf"));
+    ASSERT_TRUE(WriteFileAtomically(file, EmptyDeclareStream(), nullptr));
+    // The test kind's LoadFromStream reads nothing of any stream: it takes none.
+    TTestDeclare kind;
+    TTestDeclaration d(&kind);
+    ClearShownMessages();
+    TModalDriver driver({ChooseFile(file)});
+    bool restored = true;
+    RunRestoreDialog([&](const QString& fileName, QString* error) { return restored = kind.ReadBackupInto(&d.Decl, fileName, error); });
+    EXPECT_EQ(driver.StepsLeft(), 0);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(d.Decl.Modified, 0) << "nothing was restored";
+    ASSERT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(ShownMessages().first().startsWith(QStringLiteral("备份数据未能恢复，当前申报数据没有改变：")));
+    EXPECT_TRUE(ShownMessages().first().contains(file)) << ShownMessages().first().toStdString();
     qApp->setProperty(QvAutoAnswerProperty, QVariant());
 }

@@ -262,8 +262,20 @@ TEST(FormDescription, ListFaultsAreRefusedWithTheLineAndTheReason)
         {"column a C \"收入\"", "column a C \"收入\" digits 9", "“column”的参数有误"},
         {"list items", "lust items", "不认识的指令"},
         {"rows 4 xml jn", "rows 4 heading 1 xml jn", "第一段的标题行在列表之前"},
+        // Lines may lead with 0 only in a list that ends with another value, never with that one.
+        {"listsection 1 \"境内\"", "listsection 0 \"境内\"", "种类须为正数"},
+        {"lead word", "lead word end 2", "列表的种类 2 重复或超出范围"},
+        {"lead word", "end 256", "列表的结束值 256 超出范围"},
     };
     ExpectRefused(base, cases);
+    QString error;
+    QString zeroLed = base;
+    zeroLed.replace(QStringLiteral("lead word"), QStringLiteral("lead byte end 255"))
+        .replace(QStringLiteral("listsection 1 \"境内\""), QStringLiteral("listsection 0 \"境内\""));
+    const auto form = Parse(zeroLed, &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    EXPECT_EQ(form->Lists.first().End, 255);
+    EXPECT_EQ(form->Lists.first().SectionOfKind(0), 0);
 }
 
 TEST(FormDescription, SectionsStandBelowTheirHeadingRowsAndBytesKeepWholeNumbers)

@@ -517,12 +517,13 @@ TEST_F(ManagerTest, DeclarationsAreGroupedByKindAndByYearInTheGivenOrder)
     Select(QStringLiteral("上海远帆物流有限公司"));
     Select(QStringLiteral("北京星河商贸有限公司"));
     const QFontMetrics metrics(large);
-    for (TDeclareNode* node : manager->vtDeclares()->Nodes())
-        if (node->Decl)
-            for (int column = DeclareColumnPeriod; column <= DeclareColumnStatus; ++column) {
-                EXPECT_LE(metrics.horizontalAdvance(node->text(column)) + 8, manager->vtDeclares()->columnWidth(column))
-                    << node->Caption.toStdString() << " " << node->text(column).toStdString();
-            }
+    for (TDeclareNode* node : manager->vtDeclares()->Nodes()) {
+        if (!node->Decl)
+            continue;
+        for (int column = DeclareColumnPeriod; column <= DeclareColumnStatus; ++column)
+            EXPECT_LE(metrics.horizontalAdvance(node->text(column)) + 8, manager->vtDeclares()->columnWidth(column))
+                << node->Caption.toStdString() << " " << node->text(column).toStdString();
+    }
     Shot(QStringLiteral("manager-large-font.png"));
 
     // By year: newest first, "今年" with an entry for each kind, older years without entries;

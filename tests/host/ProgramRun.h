@@ -44,13 +44,18 @@
 // Texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
-// A step of the modal driver: fills the named fields of the taxpayer editor and confirms it.
+// A step of the modal driver: fills the named fields of the taxpayer editor (a line, or the text
+// of an editable list) and confirms it.
 inline TModalDriver::TStep FillTaxpayer(const QList<std::pair<QString, QString>>& fields)
 {
     return [=](QWidget* window) {
-        for (const auto& [field, value] : fields)
-            if (auto* edit = Usable<QLineEdit>(window, field))
-                edit->setText(value);
+        for (const auto& [field, value] : fields) {
+            // A line, or the text of an editable list.
+            auto* combo = window->findChild<QComboBox*>(field);
+            auto* edit = combo ? combo->lineEdit() : Usable<QLineEdit>(window, field);
+            ASSERT_NE(edit, nullptr) << field.toStdString();
+            edit->setText(value);
+        }
         ConfirmDialog(window);
     };
 }

@@ -274,10 +274,13 @@ struct TBareRun {
     }
 };
 
+// The program with its real modules and the libraries they load (the edit window's sheet), so
+// that the folder runs by itself, as an installation does, without the build tree.
 void AddRealProgram(TTestProgramFolder& folder)
 {
     AddProgram(folder);
-    const QStringList modules = StubModuleNames() << QStringLiteral("stdparams");
+    const QStringList modules = StubModuleNames() << QStringLiteral("stdparams") << QStringLiteral("qvsheet")
+                                                  << QStringLiteral("qvsheetview");
     for (const QString& name : modules)
         folder.AddModule(name);
 }
@@ -293,6 +296,33 @@ TEST_F(StartupTest, WithoutADataFolderTheDataStaysInTheProgramFolder)
     run.LogOnAndEnd(folder.Path());
     EXPECT_TRUE(QFile::exists(folder.Path() + QStringLiteral("Qvdata.db")));
     EXPECT_TRUE(QFile::exists(folder.Path() + QStringLiteral("Qvdeclare.ini")));
+}
+
+// The program folder holds every library of the build that its program and modules load: run
+// from a copy (by another user, from a checkout others cannot read) it needs nothing of the build.
+TEST_F(StartupTest, TheProgramFolderHoldsEveryLibraryItsModulesLoad)
+{
+    const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+    if (readelf.isEmpty())
+        GTEST_SKIP() << "readelf is needed to list what a library loads";
+    TTestProgramFolder folder;
+    AddRealProgram(folder);
+    const QDir built(QStringLiteral(QV_BIN_DIR));
+    const QDir copied(folder.Path());
+    QStringList missing;
+    for (const QString& file : copied.entryList({QStringLiteral("qvdeclare"), QStringLiteral("*.so")}, QDir::Files)) {
+        QProcess elf;
+        elf.start(readelf, {QStringLiteral("-d"), copied.filePath(file)});
+        ASSERT_TRUE(elf.waitForFinished()) << file.toStdString();
+        for (const QString& line : QString::fromLocal8Bit(elf.readAllStandardOutput()).split(u'\n')) {
+            if (!line.contains(QStringLiteral("(NEEDED)")))
+                continue;
+            const QString needed = line.section(u'[', 1).section(u']', 0, 0);
+            if (built.exists(needed) && !copied.exists(needed))
+                missing << file + QStringLiteral(" needs ") + needed;
+        }
+    }
+    EXPECT_EQ(missing, QStringList());
 }
 
 TEST_F(StartupTest, AProgramFolderThatIsNotWritableKeepsTheDataWithTheUser)

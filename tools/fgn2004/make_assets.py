@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the committed assets of the 2004 return plug-in: its icons, for every report without a
 form description a template holding the report's title until its schedule brings its own layout,
-and the resource list fgn2004.qrc. Run from the repository root; then run formgen, which writes
-the templates and cell hints of the described forms (docs/ARCHITECTURE.md, "How to add a 2004
+and the resource list fgn2004.qrc. A template that holds more than the title row is the layout of a
+report class of its own and is kept. Run from the repository root, after make_statements.py; then
+run formgen, which writes the templates and cell hints of the described forms (docs/ARCHITECTURE.md, "How to add a 2004
 schedule").
 
 Resources listed:
@@ -27,6 +28,12 @@ def files(folder):
 
 
 described = {f[:-5] for f in files('forms') if f.endswith('.form')}
+# The statements' templates are written by make_statements.py from their line lists.
+authored = {f[:-4] for f in files('statements') if f.endswith('.txt')}
+# The cover's template is written by hand.
+authored.add('EINFO')
+# The filing records' templates are written by make_filing_records.py.
+authored.update('S%04d' % n for n in range(1, 16))
 
 os.makedirs(os.path.join(ROOT, 'icons'), exist_ok=True)
 icons = ['X2000%d' % i for i in range(5)] + ['X%d' % n for n in range(30000, 30030)]
@@ -40,8 +47,10 @@ for name in icons:
 os.makedirs(os.path.join(ROOT, 'templates', 'F1BOOK'), exist_ok=True)
 for code, title in names:
     target = os.path.join(ROOT, 'templates', 'F1BOOK', code + '.json')
-    if code in described:
-        continue  # formgen writes it
+    if code in described or code in authored:
+        continue  # formgen or make_statements.py writes it
+    if os.path.exists(target) and len(json.load(open(target, encoding='utf-8'))['rows']) > 1:
+        continue  # a report class's own layout, written by hand
     template = {
         'format': 1, 'code': code, 'title': title + '.Report',
         'columns': {'A': 4, 'B': 60},

@@ -52,6 +52,18 @@ void MakeReadOnly(QWidget* editor)
 
 QString CaptionOf(const TParamItem& item) { return item.Caption.isEmpty() ? item.Name : item.Caption; }
 
+// What the editor of a text with choices says below it while the text is none of them.
+QString UnknownChoiceNote(const QString& text, const QStringList& choices)
+{
+    return QStringLiteral("“%1”不是可以选择的内容，申报表不能识别，请从列表中选择：%2。")
+        .arg(text.trimmed(), choices.join(QStringLiteral("、")));
+}
+
+bool IsChoiceOrEmpty(const QString& text, const QStringList& choices)
+{
+    return text.trimmed().isEmpty() || choices.contains(text.trimmed());
+}
+
 }  // namespace
 
 TParamsDialog::TParamsDialog(IQvParams* params, IQvParamParsers* parsers, QWidget* parent)
@@ -127,7 +139,16 @@ void TParamsDialog::BuildPages()
         row.Item = item;
         row.Page = page;
         row.Parser = m_parsers ? m_parsers->FindParser(item) : nullptr;
-        QWidget* editor = NewEditor(row, readOnly);
+        const QStringList choices = ParamValueChoices(item->Name);
+        QWidget* field = nullptr;
+        QWidget* editor = nullptr;
+        if (!choices.isEmpty() && row.Parser && row.Parser->GetEditorClassName() == u"QLineEdit") {
+            field = NewChoiceEditor(row, choices, readOnly);
+            editor = row.Editor;
+        } else {
+            field = editor = NewEditor(row, readOnly);
+            row.Input = editor;
+        }
         editor->setObjectName(item->Name);
         editor->setToolTip(item->Hint);
         QString label = CaptionOf(*item).toHtmlEscaped();
@@ -136,7 +157,7 @@ void TParamsDialog::BuildPages()
         auto* caption = new QLabel(label + QStringLiteral("："));
         caption->setTextFormat(Qt::RichText);
         caption->setBuddy(editor);
-        forms[page]->addRow(caption, editor);
+        forms[page]->addRow(caption, field);
         row.Editor = editor;
         m_rows.append(row);
     }
@@ -160,6 +181,43 @@ QWidget* TParamsDialog::NewEditor(TRow& row, bool readOnly)
     if (readOnly)
         MakeReadOnly(editor);
     return editor;
+}
+
+// A text parameter whose usual texts are known: an editable list of them (the user may keep
+// another text), with a note below while the text is none of them. The parser fills and reads
+// the list's text field as it would its own line.
+QWidget* TParamsDialog::NewChoiceEditor(TRow& row, const QStringList& choices, bool readOnly)
+{
+    auto* field = new QWidget;
+    auto* layout = new QVBoxLayout(field);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);  // what is typed stays as typed
+    combo->addItems(choices);
+    auto* note = new QLabel;
+    note->setObjectName(row.Item->Name + QStringLiteral("Note"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color:#c00000"));
+    layout->addWidget(combo);
+    layout->addWidget(note);
+    const auto showNote = [note, choices](const QString& text) {
+        note->setText(IsChoiceOrEmpty(text, choices) ? QString() : UnknownChoiceNote(text, choices));
+        note->setVisible(!note->text().isEmpty());
+    };
+    connect(combo, &QComboBox::editTextChanged, note, showNote);
+    combo->setCurrentIndex(-1);
+    row.Input = combo->lineEdit();
+    row.Parser->InitEditor(row.Input);
+    combo->lineEdit()->setFrame(false);  // the list draws the frame
+    row.Parser->LoadEditor(row.Input, row.Item);
+    showNote(combo->currentText());
+    if (readOnly)
+        MakeReadOnly(combo);
+    row.Editor = combo;
+    return field;
 }
 
 void TParamsDialog::ShowRow(const TRow& row)
@@ -203,7 +261,7 @@ bool TParamsDialog::Apply()
     for (const TRow& row : std::as_const(m_rows)) {
         TParamItem copy = *row.Item;
         if (row.Parser)
-            row.Parser->SaveEditor(row.Editor, &copy);
+            row.Parser->SaveEditor(row.Input, &copy);
         // The id is kept as the tax office writes it, whatever the user typed around it.
         if (copy.Name == IdNumberName && copy.Value.isValid())
             copy.Value = NormalizedTaxpayerId(copy.Value.toString());

@@ -27,12 +27,15 @@ private:
     struct TRow {
         TParamItem* Item = nullptr;
         IQvParamParser* Parser = nullptr;  // null: shown read-only as text
-        QWidget* Editor = nullptr;
+        QWidget* Editor = nullptr;         // what the user sees and focuses
+        QWidget* Input = nullptr;          // what the parser fills and reads: the editor, or the
+                                           // text field of a text parameter's choice
         int Page = 0;
     };
 
     void BuildPages();
     QWidget* NewEditor(TRow& row, bool readOnly);
+    QWidget* NewChoiceEditor(TRow& row, const QStringList& choices, bool readOnly);
     bool Validate(const TRow& row, const TParamItem& edited);
     void ShowRow(const TRow& row);
 

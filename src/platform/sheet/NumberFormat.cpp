@@ -30,8 +30,8 @@ double ScaleBy10(double value, int exponent)
 template <typename TToInteger, typename TNear>
 double RoundAt(double value, int digits, TToInteger toInteger, TNear nearDecision)
 {
-    if (value == 0 || !std::isfinite(value))
-        return value;
+    if (value == 0 || !std::isfinite(value) || (digits >= 0 && std::trunc(value) == value))
+        return value; // a whole number holds no noise and no decimals to round
     const int exponent = int(std::floor(std::log10(std::fabs(value))));
     if (digits > 15 - exponent) // finer than the 15 digits a number holds
         return RoundTo15Digits(value);
@@ -40,7 +40,7 @@ double RoundAt(double value, int digits, TToInteger toInteger, TNear nearDecisio
         return units == 0 ? 0.0 : units * ScaleBy10(1, -digits);
     }
     double x = ScaleBy10(value, digits);
-    if (nearDecision(x))
+    if (nearDecision(x) && HasDecimalsAt15Digits(x))
         x = RoundTo15Digits(x);
     return ScaleBy10(toInteger(x), -digits);
 }

@@ -113,11 +113,17 @@ double AddNumbers(double a, double b)
     return EqualTo15Digits(a, -b) ? 0.0 : a + b;
 }
 
+bool HasDecimalsAt15Digits(double value)
+{
+    return std::fabs(value) < 1e14;
+}
+
 double FloorTo15Digits(double value)
 {
     const double floor = std::floor(value);
-    // Only a value just below the next integer can reach it at 15 digits.
-    if (floor + 1 - value > std::fabs(value) * Digits15Span)
+    // Only a value just below the next integer can reach it at 15 digits, and only where its 15
+    // digits reach below the units: from 10^14 on, any fraction is the value's own.
+    if (floor == value || !HasDecimalsAt15Digits(value) || floor + 1 - value > std::fabs(value) * Digits15Span)
         return floor;
     return std::floor(RoundTo15Digits(value));
 }

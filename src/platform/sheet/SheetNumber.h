@@ -19,8 +19,13 @@ QV_SHEET_EXPORT int CompareNumbers(double a, double b);
 // a + b, or 0 when a and -b are equal at 15 significant digits.
 QV_SHEET_EXPORT double AddNumbers(double a, double b);
 
+// Whether the value's 15 significant digits reach below its units (it is below 10^14): only
+// there can binary noise beyond them move a value to another integer. From 10^14 on, a
+// fraction is part of the value itself (123456789012345.67 is no noisy 123456789012346).
+bool HasDecimalsAt15Digits(double value);
+
 // The largest integer not above `value` read at 15 significant digits: 28.999999999999996
-// (0.29 * 100) gives 29.
+// (0.29 * 100) gives 29. A whole number, and any value from 10^14 on, is floored exactly.
 double FloorTo15Digits(double value);
 
 // A sum of many numbers without the drift of adding them one by one: positive and negative

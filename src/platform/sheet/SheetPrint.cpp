@@ -45,7 +45,10 @@ int SumTwips(const TF1Book& book, bool columns, int first, int last)
     return sum;
 }
 
-// Cuts first..last into runs whose size fits `room` (every run holds at least one line).
+// Cuts first..last into runs whose size fits `room` (every run holds at least one line). Sizes
+// are whole twips while the room, worked out from the scale, carries the rounding of the
+// division: a run that fills its room to within half a twip fits, so a sheet scaled to fit
+// exactly does not lose its last column or row to a further page.
 std::vector<std::pair<int, int>> Bands(const TF1Book& book, bool columns, int first, int last, double room,
                                        double laterRoom)
 {
@@ -54,7 +57,7 @@ std::vector<std::pair<int, int>> Bands(const TF1Book& book, bool columns, int fi
     double used = 0;
     for (int i = first; i <= last; ++i) {
         const double size = LineTwips(book, columns, i);
-        const double limit = bands.empty() ? room : laterRoom;
+        const double limit = (bands.empty() ? room : laterRoom) + 0.5;
         if (i > start && used + size > limit) {
             bands.emplace_back(start, i - 1);
             start = i;
@@ -140,23 +143,24 @@ TSheetPages::TSheetPages(const TF1Book& book)
     if (m_setup.TitleRowFirst > 0 && m_setup.TitleRowLast >= m_setup.TitleRowFirst)
         m_titles = {m_setup.TitleRowFirst, area.StartCol, m_setup.TitleRowLast, area.EndCol};
 
+    if (m_setup.PrintHeadings) {
+        m_headW = HeadingWidthTwips(area.EndRow);
+        m_headH = HeadingHeightTwips;
+    }
+    // Fitting scales every page's content, the printed headings included, into its room.
     const double totalW = SumTwips(book, true, area.StartCol, area.EndCol);
     const double totalH = SumTwips(book, false, area.StartRow, area.EndRow);
     if (m_setup.FitWidth > 0 || m_setup.FitHeight > 0) {
         double k = 1;
         if (m_setup.FitWidth > 0 && totalW > 0)
-            k = std::min(k, m_setup.FitWidth * roomW / totalW);
+            k = std::min(k, m_setup.FitWidth * roomW / (totalW + m_setup.FitWidth * double(m_headW)));
         if (m_setup.FitHeight > 0 && totalH > 0)
-            k = std::min(k, m_setup.FitHeight * roomH / totalH);
+            k = std::min(k, m_setup.FitHeight * roomH / (totalH + m_setup.FitHeight * double(m_headH)));
         m_cellScale = std::max(0.1, k);
     } else {
         m_cellScale = std::clamp(m_setup.Scale, 10, 400) / 100.0;
     }
 
-    if (m_setup.PrintHeadings) {
-        m_headW = HeadingWidthTwips(area.EndRow);
-        m_headH = HeadingHeightTwips;
-    }
     const double titleH = m_titles.StartRow > 0 ? SumTwips(book, false, m_titles.StartRow, m_titles.EndRow) : 0;
     const double cellRoomW = roomW / m_cellScale - m_headW;
     const auto colBands = Bands(book, true, area.StartCol, area.EndCol, cellRoomW, cellRoomW);

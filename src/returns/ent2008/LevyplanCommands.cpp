@@ -19,17 +19,9 @@ QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 TReportAction* TLevyplanDecalre::GetAction(TDeclareRec* decl, std::int32_t index)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header || !header->Actions || index < 0 || index >= header->Actions->size())
+    if (!header || !header->DeclareActions || index < 0 || index >= header->DeclareActions->size())
         return nullptr;
-    return static_cast<TReportAction*>(header->Actions->at(index));
-}
-
-void TLevyplanDecalre::CreateDeclareActions(TDeclareRec* decl)
-{
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header || header->Actions)
-        return;
-    header->Actions = CreateDeclareCommands(decl, decl->EditWindow, [this](TReportAction* sender) { ExecuteReportAction(sender); });
+    return static_cast<TReportAction*>(header->DeclareActions->at(index));
 }
 
 void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
@@ -69,10 +61,7 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     switch (action->ActionIndex) {
     case cmdOpen: OpenDeclare(decl); break;
     case cmdProperties: EditProperties(decl); break;
-    case cmdTaxpayer:
-        if (IQvFramer* framer = GetFramer())
-            framer->EditTaxpayer(decl->Taxpayer);
-        break;
+    case cmdTaxpayer: EditTaxpayer(decl); break;
     case cmdSave: SaveDeclare(decl); break;
     case cmdDiscard: DiscardChanges(decl); break;
     case cmdDeclare: Declare(decl); break;
@@ -253,7 +242,7 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     set(cmdNewLedger, t && f, t && f);
     set(cmdDeleteLedger, t && f, false);
 
-    if (!header->Groups)
+    if (!header->ReportGroups)
         return;
     auto hasIn = [&](TReportPanelGroup group) {
         if (decl->ReportDataList)
@@ -270,20 +259,20 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     const bool groupVisible[ReportPanelGroupCount] = {
         true, true, t && (f || hasIn(TReportPanelGroup::Related)), t && (s < QvStatusDeclared || header->StatementsKind > 0),
         ledgerArea && t && (f || hasIn(TReportPanelGroup::Ledgers))};
-    for (int g = 0; g < header->Groups->size() && g < ReportPanelGroupCount; ++g) {
-        header->Groups->at(g)->SetVisible(groupVisible[g]);
-        header->Groups->at(g)->SetEnabled(groupVisible[g]);
+    for (int g = 0; g < header->ReportGroups->size() && g < ReportPanelGroupCount; ++g) {
+        header->ReportGroups->at(g)->SetVisible(groupVisible[g]);
+        header->ReportGroups->at(g)->SetEnabled(groupVisible[g]);
     }
 }
 
-void TLevyplanDecalre::BuildWindowCommands(TDeclareRec* decl)
+void TLevyplanDecalre::BuildEditWindow(TDeclareRec* decl)
 {
     IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
     if (!window || !HeaderOf(decl))
         return;
     CreateDeclareActions(decl);
     // The plug-in's own images are numbered from the window's image base.
-    NumberCommandImages(HeaderOf(decl)->Actions, window);
+    NumberCommandImages(HeaderOf(decl)->DeclareActions, window);
     if (decl->ReportDataList)
         for (TQvReportData* data : *decl->ReportDataList) {
             data->Active = 0;
@@ -292,7 +281,7 @@ void TLevyplanDecalre::BuildWindowCommands(TDeclareRec* decl)
     window->SetReportListHidden(false);
     BuildReportTree(decl, window->GetReportGroups());
     auto fill = [&](TActionItemList* list, std::initializer_list<int> items) {
-        FillCommandItems(list, HeaderOf(decl)->Actions, items);
+        FillCommandItems(list, HeaderOf(decl)->DeclareActions, items);
     };
     constexpr int sep = -1;
     fill(window->GetSystemMenuItems(),
@@ -331,18 +320,18 @@ void TLevyplanDecalre::BuildReportTree(TDeclareRec* decl, TReportGroupList* list
             target->append(groups[g]);
     };
     QList<TReportGroupRec*> records;
-    if (!header->Groups) {
-        header->Groups = new TReportActionList;
+    if (!header->ReportGroups) {
+        header->ReportGroups = new TReportActionList;
         for (int g = 0; g < ReportPanelGroupCount; ++g) {
             const TReportPanelGroupDef& d = ReportPanelGroupDef(static_cast<TReportPanelGroup>(g));
-            records.append(NewReportGroup(qApp, header->Groups, g, d.Image, QChar(d.MenuChar), Text(d.Short),
+            records.append(NewReportGroup(qApp, header->ReportGroups, g, d.Image, QChar(d.MenuChar), Text(d.Short),
                                           Text(d.Caption), Text(d.Hint), true, true));
-            if (TCustomReportAction* action = header->Groups->last())
+            if (TCustomReportAction* action = header->ReportGroups->last())
                 static_cast<TReportAction*>(action)->DeclareData = decl;
         }
     } else {
         ClearReportGroups(*list);
-        for (TCustomReportAction* action : *header->Groups) {
+        for (TCustomReportAction* action : *header->ReportGroups) {
             auto* record = new TReportGroupRec;
             record->Index = action->ActionIndex;
             record->Action = static_cast<TReportAction*>(action);

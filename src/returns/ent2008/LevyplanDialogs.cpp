@@ -28,10 +28,8 @@
 
 // --- declaration properties ------------------------------------------------------------------
 
-TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
+TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : TDeclareDetailDialog(decl, parent)
 {
-    setObjectName(QStringLiteral("TfrmDeclareDetail"));
-    setWindowTitle(QStringLiteral("申报报表属性"));
     auto* layout = new QGridLayout(this);
     auto* form = new QFormLayout;
     NewPeriodFields(this, edtReportYear, edtBegindate, edtEndDate);
@@ -39,15 +37,8 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     AddDeclareTimeRows(form, this, decl, edtDeclareDate, edtAllowDate);
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
-    m_area = new TInvestorAreaField(this, HeaderOf(decl)->RegisterType);
-    edtAreaCode = m_area->Edit;
-    btnAreaCode = m_area->Button;
-    edtGat = m_area->List;
-    lbl14 = m_area->Hint;
-    auto* areaRow = m_area->Row;
-    auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
-    areaLabel->setBuddy(edtAreaCode);
-    form->addRow(areaLabel, areaRow);
+    NewAreaFields(HeaderOf(decl)->RegisterType);
+    form->addRow(NewAreaLabel(), m_area->Row);
     QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
     layout->addLayout(form, 0, 0, 3, 1);
@@ -108,9 +99,7 @@ void TfrmDeclareDetail::FillFromDeclare()
     edtReportYear->setValue(GetDeclareYear(m_decl) ? GetDeclareYear(m_decl) : QDate::currentDate().year() - 1);
     edtBegindate->setDate(SerialToDate(m_decl->SB));
     edtEndDate->setDate(SerialToDate(m_decl->SE));
-    lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(h->AreaCode) + QStringLiteral("\n") +
-                     (h->TaxOfficeKind == 1 ? QStringLiteral("地税") : QStringLiteral("国税")) +
-                     QStringLiteral("纳税人识别号：") + h->TaxpayerId);
+    ShowTaxOffice(h->AreaCode, h->TaxOfficeKind == 1, h->TaxpayerId);
     const QChar type = h->CollectionType.isEmpty() ? u'A' : h->CollectionType.at(0);
     if (QAbstractButton* b = rgiEnterpriseType->button(type.unicode() - u'A'))
         b->setChecked(true);
@@ -133,16 +122,7 @@ void TfrmDeclareDetail::FillFromDeclare()
 
 void TfrmDeclareDetail::UpdateControls()
 {
-    const int statusIndex = rgiDeclareStatus->checkedId();
-    ShowStatusTimes(m_decl, statusIndex, edtDeclareDate, edtAllowDate);
-    const int rights = GetRightsLevel(m_decl);
-    const bool locked = rights < QvRightsReadWrite || statusIndex != 0;
-    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
-    for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet})
-        w->setEnabled(!locked);
-    for (QAbstractButton* b : rgiEnterpriseType->buttons())
-        b->setEnabled(!locked);
-    m_area->UpdateState(locked);
+    const bool locked = UpdateSharedControls();
     const bool typeB = rgiEnterpriseType->checkedId() == 1;
     for (QAbstractButton* b : rgiSummarize->buttons() + rgiACollectType->buttons())
         b->setEnabled(!locked && !typeB);
@@ -152,9 +132,6 @@ void TfrmDeclareDetail::UpdateControls()
     const bool typeA = rgiEnterpriseType->checkedId() <= 0;
     for (QAbstractButton* b : rgiBCollectType->buttons())
         b->setEnabled(!locked && !typeA);
-    for (QAbstractButton* b : rgiDeclareStatus->buttons())
-        b->setEnabled(rights == QvRightsAdmin && GetDeclareStatus(m_decl) != QvStatusNew);
-    btnOK->setEnabled(rights >= QvRightsReadWrite);
 }
 
 void TfrmDeclareDetail::YearChanged()
@@ -163,27 +140,6 @@ void TfrmDeclareDetail::YearChanged()
     const int year = edtReportYear->value();
     edtBegindate->setDate(QDate(year, 1, 1));
     edtEndDate->setDate(QDate(year, 12, 31));
-}
-
-QString TfrmDeclareDetail::CheckBeforeClose() const
-{
-    if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled()
-        && edtBegindate->date() > edtEndDate->date())
-        return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
-    if (GetDeclareStatus(m_decl) >= QvStatusDeclared)
-        return {};
-    return m_area->Problem();
-}
-
-void TfrmDeclareDetail::accept()
-{
-    const QString problem = CheckBeforeClose();
-    if (!problem.isEmpty()) {
-        ShowErrorMessage(this, problem);
-        return;
-    }
-    Apply();
-    QDialog::accept();
 }
 
 void TfrmDeclareDetail::Apply()

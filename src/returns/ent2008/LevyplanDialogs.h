@@ -2,6 +2,8 @@
 // when a declaration is created, the declaration properties and the choice of ledger schedules.
 #pragma once
 
+#include "DeclareDialogs.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -27,45 +29,21 @@ bool ShowDeclareDetail(TDeclareRec* decl);
 // Creates one instance of each ticked ledger schedule; the last one made, null when cancelled.
 TQvReportData* ShowNewBA(TQvReportData* data);
 
-class TfrmDeclareDetail : public QDialog {
+class TfrmDeclareDetail : public TDeclareDetailDialog {
     Q_OBJECT
 
 public:
     explicit TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent = nullptr);
 
-    // Applies the dialog to the declaration (what OK does once the checks pass).
-    void Apply();
-    // The checks of OK: an empty text when the dialog may close.
-    QString CheckBeforeClose() const;
+    void Apply() override;
 
-    QSpinBox* edtReportYear = nullptr;
-    QDateEdit* edtBegindate = nullptr;
-    QDateEdit* edtEndDate = nullptr;
-    QLineEdit* edtDeclareDate = nullptr;
-    QLineEdit* edtAllowDate = nullptr;
-    QButtonGroup* rgiEnterpriseType = nullptr;
     QButtonGroup* rgiACollectType = nullptr;
-    QButtonGroup* rgiBCollectType = nullptr;
     QButtonGroup* rgiSummarize = nullptr;
-    QButtonGroup* rgiDeclareStatus = nullptr;
     QCheckBox* ckAccRep = nullptr;
     QCheckBox* ckFinRep = nullptr;
-    QLineEdit* edtAreaCode = nullptr;
-    QPushButton* btnAreaCode = nullptr;  // the button of the button edit: opens the country picker
-    QComboBox* edtGat = nullptr;
-    QCheckBox* rdRepDateSet = nullptr;
-    QDateEdit* rdRepDate = nullptr;
-    QLabel* lblInfo = nullptr;
-    QLabel* lbl14 = nullptr;
-    QPushButton* btnOK = nullptr;
-
-    void accept() override;
 
 private:
     void FillFromDeclare();
     void UpdateControls();
     void YearChanged();
-
-    TDeclareRec* m_decl;
-    TInvestorAreaField* m_area = nullptr;
 };

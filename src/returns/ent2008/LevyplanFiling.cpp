@@ -150,63 +150,7 @@ bool WriteTaxMLFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QS
 
 // --- the package ----------------------------------------------------------------------------
 
-QString TLevyplanDecalre::FilingFolderName(const TDeclareHeaderRec* header)
+bool TLevyplanDecalre::WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error)
 {
-    return QStringLiteral("%1(%2年度)所得税申报").arg(header->TaxpayerId).arg(header->Year);
-}
-
-bool TLevyplanDecalre::WritePackage(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)
-{
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header)
-        return false;
-    if (!IsPlainTaxpayerId(header->TaxpayerId)) {
-        if (error)
-            *error = UnsafeTaxpayerIdMessage(header->TaxpayerId);
-        return false;
-    }
-    TFilingPackage package;
-    if (!WriteTaxMLFiles(decl, &package, folderMode, error))
-        return false;
-    if (folderMode)
-        return package.WriteFolder(target, error);
-    return package.AddControlManifest(header->TaxpayerId, QDateTime::currentDateTime(), error) &&
-           package.WriteZip(target, error);
-}
-
-bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)
-{
-    QString problem;
-    if (!WritePackage(decl, target, folderMode, &problem)) {
-        if (error)
-            *error = QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem;
-        return false;
-    }
-    return StoreFiledStatus(decl, target, error);
-}
-
-std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
-{
-    if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) >= QvStatusDeclared || !EnsureDeclareData(decl, true))
-        return 1;
-    ReadBackActiveReport(decl);
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!ConfirmFilingDespiteErrors(this, decl))
-        return 1;
-    if (!IsPlainTaxpayerId(header->TaxpayerId)) {
-        ShowErrorMessage(nullptr, UnsafeTaxpayerIdMessage(header->TaxpayerId));
-        return 1;
-    }
-    const bool folderMode = IsGuangdongOutsideShenzhen(header->AreaCode);
-    QString target;
-    if (!ChooseFilingTarget(folderMode, FilingFolderName(header), QStringLiteral("%1(%2).ZIP").arg(header->TaxpayerId).arg(header->Year),
-                            &target))
-        return 1;
-    QString problem;
-    if (!DeclareTo(decl, target, folderMode, &problem)) {
-        ShowErrorMessage(nullptr, problem);
-        return 1;
-    }
-    ShowInfoMessage(nullptr, FilingDoneMessage(target, folderMode));
-    return 0;
+    return WriteTaxMLFiles(decl, package, byArea, error);
 }

@@ -99,43 +99,6 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
-bool TLevyplanDecalre::CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error)
-{
-    const QString refused = QStringLiteral("申报数据已损坏，未能读入：\r\n");
-    if (!CheckDeclareStreamFraming(stream, error)) {
-        if (error)
-            error->prepend(refused);
-        return false;
-    }
-    // The schedules read the stream into a declaration of its own, whose amounts are looked at.
-    const qint64 start = stream->pos();
-    TDeclareRec trial;
-    trial.Declare = this;
-    trial.Taxpayer = decl->Taxpayer;
-    trial.SB = decl->SB;
-    trial.SE = decl->SE;
-    trial.ST = decl->ST;
-    trial.Flags = decl->Flags;
-    AllocDeclareData(&trial);
-    ReadFramedBlocks(this, &trial, stream, ReadDeclareStreamHeader(stream).DataVersion);
-    QString unusable;
-    for (TQvReportData* data : *trial.ReportDataList) {
-        const auto* form = dynamic_cast<const TFormReport*>(data->Report);
-        const TFormReportData* block = form ? form->FormData(data) : nullptr;
-        if (block && !FormAmountsUsable(form->Form(), block->Values)) {
-            unusable = form->ReportDisplayName();
-            break;
-        }
-    }
-    ReleaseDeclareData(&trial);
-    stream->seek(start);
-    if (unusable.isEmpty())
-        return true;
-    if (error)
-        *error = refused + QStringLiteral("“%1”中有超出可计算范围的金额。").arg(unusable);
-    return false;
-}
-
 std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
 {
     if (!decl || !stream)
@@ -177,9 +140,4 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     RefreshDeclareCaption(decl);
     TaxpayerChanged(decl);
     return static_cast<std::int32_t>(stream->pos() - start);
-}
-
-QString TLevyplanDecalre::StreamTaxpayerId(QIODevice* stream)
-{
-    return DeclareStreamTaxpayerId(stream);
 }

@@ -25,7 +25,6 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
-#include <dlfcn.h>
 
 QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
 
@@ -33,31 +32,14 @@ namespace {
 
 QWidget* g_appHandle = nullptr;
 
-// The edit-window library's window factory, looked up once in the already loaded library.
-TNewDeclareEditWindow NewDeclareEditWindowEntry()
-{
-    static bool looked = false;
-    static TNewDeclareEditWindow entry = nullptr;
-    if (!looked) {
-        looked = true;
-        if (void* library = dlopen("libsheetdesk.so", RTLD_LAZY | RTLD_NOLOAD)) {
-            entry = reinterpret_cast<TNewDeclareEditWindow>(dlsym(library, "NewDeclareEditWindow"));
-            dlclose(library);
-        }
-    }
-    return entry;
-}
-
 }  // namespace
 
-TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
-{
-    return decl ? static_cast<TDeclareHeaderRec*>(decl->PluginData) : nullptr;
-}
+TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl) { return FrameHeaderAs<TDeclareHeaderRec>(decl); }
 
 TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
-    : TCustomDeclare(declares, QStringLiteral(":/ent2008/F1BOOK/CONTENT"))
+    : TFrameDeclare(declares, QStringLiteral(":/ent2008/F1BOOK/CONTENT"), QStringLiteral(":/ent2008/icons"))
 {
+    g_appHandle = AppHandle();
     SetReportTemplateFolder(QStringLiteral(":/ent2008/F1BOOK"));
     // The cells of the forms that show the taxpayer and the filling date.
     SetDeclareFieldSource([](const TDeclareRec* decl, const QString& field) -> QVariant {
@@ -84,14 +66,11 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares)
     Code = LevyplanDeclareCode;
     Name = QStringLiteral("企业所得税年度申报表");
     PeriodKind = 0;
-    if (IQvFramer* framer = GetFramer())
-        g_appHandle = framer->GetAppHandle();
-    LoadKindIcons(QStringLiteral(":/ent2008/icons"));
 }
 
 TLevyplanDecalre::~TLevyplanDecalre() { g_appHandle = nullptr; }
 
-void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TCustomDeclare::FindInterface(iid); }
+void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TFrameDeclare::FindInterface(iid); }
 
 TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
 {
@@ -157,52 +136,6 @@ void ChooseUnrecognisedStandard(TDeclareRec* decl)
 }
 
 // --- the declaration's data ------------------------------------------------------------------
-
-bool TLevyplanDecalre::EnsureDeclareData(TDeclareRec* decl, bool load)
-{
-    if (!decl)
-        return false;
-    if (HeaderOf(decl))
-        return true;
-    const bool loaded = LoadThroughStore(decl, load);
-    if (load)
-        RefreshDeclareCaption(decl);
-    return loaded && HeaderOf(decl);
-}
-
-void TLevyplanDecalre::AllocDeclareData(TDeclareRec* decl)
-{
-    ReleaseDeclareData(decl);
-    auto* header = new TDeclareHeaderRec;
-    decl->PluginData = header;
-    decl->ReportDataList = new TReportDataList;
-    header->Year = GetDeclareYear(decl);
-    header->CollectionType = QStringLiteral("A");
-    header->State = 0;
-    header->DataVersion = LevyplanDataVersion;
-    RefreshDeclareCaption(decl);
-}
-
-void TLevyplanDecalre::ReleaseDeclareData(TDeclareRec* decl)
-{
-    if (!decl)
-        return;
-    FreeReportDataList(decl);
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header)
-        return;
-    ClearWindowTrees(decl);
-    if (header->Actions) {
-        FreeObjects(*header->Actions);
-        delete header->Actions;
-    }
-    if (header->Groups) {
-        FreeObjects(*header->Groups);
-        delete header->Groups;
-    }
-    delete header;
-    decl->PluginData = nullptr;
-}
 
 std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
 {
@@ -316,7 +249,7 @@ void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
                 data->Report->Recalculate(data);
     }
     if (decl->EditWindow)
-        BuildWindowCommands(decl);
+        BuildEditWindow(decl);
 }
 
 void TLevyplanDecalre::ApplyStatementsKind(TDeclareRec* decl, int kind)
@@ -345,124 +278,9 @@ void TLevyplanDecalre::ApplyPresence(TDeclareRec* decl, const std::function<bool
     }
 }
 
-// --- window ----------------------------------------------------------------------------------
-
-void TLevyplanDecalre::OpenEditWindow(TDeclareRec* decl)
+QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const
 {
-    if (!EnsureDeclareData(decl, true))
-        return;
-    IDeclareEditWindow* window = nullptr;
-    if (TNewDeclareEditWindow entry = NewDeclareEditWindowEntry())
-        entry(decl, &window);
-    decl->EditWindow = window;
-    if (!window)
-        return;
-    AddPluginImages(window, QStringLiteral(":/ent2008/icons"));
-    BuildWindowCommands(decl);
-}
-
-std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
-{
-    if (!decl)
-        return 0;
-    if (!decl->EditWindow)
-        OpenEditWindow(decl);
-    RefreshDeclareCaption(decl);
-    if (auto* component = QvQuery<IQvComponentReference>(decl->EditWindow))
-        if (QWidget* form = component->GetComponent())
-            form->show();
-    return 0;
-}
-
-std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
-{
-    if (HeaderOf(decl) || (decl && decl->ReportDataList))
-        ReleaseDeclareData(decl);
-    return TCustomDeclare::CloseDeclare(decl);
-}
-
-bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
-{
-    if (!SaveDeclareData(decl))
-        return false;
-    RefreshDeclareCaption(decl);
-    return true;
-}
-
-void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
-{
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header)
-        return;
-    decl->Caption = QStringLiteral("%1年度企业所得税申报表").arg(header->Year);
-    IDeclareEditWindow* window = decl->EditWindow;
-    auto* component = QvQuery<IQvComponentReference>(window);
-    if (QWidget* form = component ? component->GetComponent() : nullptr) {
-        form->setWindowTitle(decl->Caption + u'-' + header->TaxpayerName);
-        form->setWindowIcon(GetDeclareIcon(decl));
-    }
-}
-
-void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
-{
-    TCustomDeclare::EndEdit(decl, editString, cancel);
-    if (!cancel && decl && !decl->Modified) {
-        decl->Modified = 1;
-        RefreshDeclareCaption(decl);
-    }
-}
-
-// --- status commands -------------------------------------------------------------------------
-
-bool TLevyplanDecalre::ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus)
-{
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    return ChangeStoredStatus(decl, newStatus, header ? &header->LockFlag : nullptr);
-}
-
-std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
-                                             const QString& question)
-{
-    if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) != required || !EnsureDeclareData(decl, true))
-        return 1;
-    if (!AskYesNo(g_appHandle, question))
-        return 1;
-    return ChangeStatus(decl, next) ? 0 : 1;
-}
-
-std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
-{
-    return StatusCommand(decl, QvStatusDeclared, QvStatusConfirmed,
-                         QStringLiteral("你确定要进行企业所得税申报数据确认？\r\n\r\n选择〔是〕将当前申报数据变更为确认申报的状态；\r\n"
-                                        "选择〔否〕将放弃当前申报数据确认。"));
-}
-
-std::int32_t TLevyplanDecalre::UndoDeclaredState(TDeclareRec* decl)
-{
-    return StatusCommand(decl, QvStatusDeclared, QvStatusUndeclared,
-                         QStringLiteral("你确定要撤销企业所得税的已申报状态？\r\n\r\n选择〔是〕将当前申报数据变更为未申报状态并可进行重新编辑；\r\n"
-                                        "选择〔否〕将放弃当前撤销工作。"));
-}
-
-std::int32_t TLevyplanDecalre::UndoConfirmedState(TDeclareRec* decl)
-{
-    return StatusCommand(decl, QvStatusConfirmed, QvStatusDeclared,
-                         QStringLiteral("你确定要撤销企业所得税申报数据确认？\r\n\r\n选择〔是〕将当前申报数据变更为已申报后待确认状态；\r\n"
-                                        "选择〔否〕将放弃当前撤销确认。"));
-}
-
-void TLevyplanDecalre::DiscardChanges(TDeclareRec* decl)
-{
-    if (!decl)
-        return;
-    if (!AskDiscardChanges(g_appHandle))
-        return;
-    IQvFramer* framer = GetFramer();
-    if (IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr) {
-        store->LoadDeclarationData(decl);
-        decl->Modified = 0;
-        RefreshDeclareCaption(decl);
-    }
+    return QStringLiteral("%1年度企业所得税申报表").arg(HeaderOf(decl)->Year);
 }
 
 void TLevyplanDecalre::EditProperties(TDeclareRec* decl)

@@ -4,6 +4,7 @@
 
 #include "DeclareCommands.h"
 #include "DeclareStream.h"
+#include "FrameDeclare.h"
 #include "LevyplanReportSet.h"
 #include "QvConst.h"
 #include "ReportActions.h"
@@ -17,7 +18,7 @@
 #include <cstdint>
 
 inline constexpr std::int32_t LevyplanDeclareCode = 20090001;
-inline constexpr std::int32_t LevyplanDataVersion = 0x02000009;
+inline constexpr std::int32_t LevyplanDataVersion = FrameDataVersion;
 inline constexpr int LevyplanActionCount = DeclareCommandCount;
 
 // Ids of the reports the kind's commands name.
@@ -32,14 +33,9 @@ inline constexpr std::int32_t IdACC08 = 0x2009001C;
 inline constexpr std::int32_t IdLastAttached = 0x20090030;
 
 // The 2008 kind's data of one declaration (PluginData of its record).
-struct TDeclareHeaderRec {
-    std::int32_t DataVersion = LevyplanDataVersion;
-    std::uint16_t Year = 0;
+struct TDeclareHeaderRec : TFrameHeaderRec {
     std::uint8_t Reserved = 0;
-    std::uint8_t LockFlag = 0;
     std::uint8_t State = 0;
-    QString TaxpayerName;
-    QString TaxpayerId;  // at most 15 characters
     QString CollectionType = QStringLiteral("A");
     QString RegisterType;
     QString IndustryCode;
@@ -66,15 +62,12 @@ struct TDeclareHeaderRec {
     std::uint8_t RelatedParty = 0;
     std::uint8_t StatementsKind = 0;
     std::uint8_t TaxOfficeKind = 0;
-    QString AreaCode;
     double RegCapital = 0;
     double OpeningDate = 0;
     double TaxRegDate = 0;
     double ProductionDate = 0;
     double ReportDate = 0;  // 0: not set
     QString Reserved26;
-    TReportActionList* Groups = nullptr;   // the report panel's group commands
-    TReportActionList* Actions = nullptr;  // the declaration's 35 commands
 };
 
 // The accounting standard that a taxpayer's "适用会计制度" (SYKJZD) names: the enterprise
@@ -98,7 +91,7 @@ TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
 // An icon of the plug-in's resources by its name ("X30027").
 QIcon PluginIcon(const QString& name);
 
-class TLevyplanDecalre : public TCustomDeclare {
+class TLevyplanDecalre : public TFrameDeclare {
 public:
     explicit TLevyplanDecalre(IQvDeclares* declares);
     ~TLevyplanDecalre() override;
@@ -109,74 +102,35 @@ public:
     std::int32_t Reserved13() override { return 0; }
     std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
     bool NewDeclare(TDeclareRec* decl) override;
-    std::int32_t OpenDeclare(TDeclareRec* decl) override;
-    std::int32_t CloseDeclare(TDeclareRec* decl) override;
-    bool SaveDeclare(TDeclareRec* decl) override;
     std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
     std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
-    std::int32_t Declare(TDeclareRec* decl) override;
-    std::int32_t ConfirmDeclare(TDeclareRec* decl) override;
 
     // IQvDeclare2
-    std::int32_t ImportData(TDeclareRec* decl) override;
-    std::int32_t ExportData(TDeclareRec* decl) override;
     TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
     void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
     void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
-    void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
 
     // Internal operations shared by the units of the plug-in.
-    bool EnsureDeclareData(TDeclareRec* decl, bool load);
-    void AllocDeclareData(TDeclareRec* decl);
-    void ReleaseDeclareData(TDeclareRec* decl);
     void ApplyReportSet(TDeclareRec* decl);
     void ApplyStatementsKind(TDeclareRec* decl, int kind);
-    void RefreshDeclareCaption(TDeclareRec* decl) override;
-    void OpenEditWindow(TDeclareRec* decl);
-    std::int32_t UndoDeclaredState(TDeclareRec* decl);
-    std::int32_t UndoConfirmedState(TDeclareRec* decl);
-    void DiscardChanges(TDeclareRec* decl);
     void EditProperties(TDeclareRec* decl);
 
     // Commands and report panel.
-    void ExecuteReportAction(TReportAction* action);
-    void CreateDeclareActions(TDeclareRec* decl);
+    void ExecuteReportAction(TReportAction* action) override;
     void UpdateActionStates(TDeclareRec* decl) override;
-    void BuildWindowCommands(TDeclareRec* decl);
+    void BuildEditWindow(TDeclareRec* decl) override;
     void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<TReportPanelGroup>& which);
-
-    // The data stream: a stream whose framing does not hold, or that holds an amount the forms
-    // cannot compute with, is refused before anything of `decl` changes. The message saying why
-    // in *error; the stream's position is kept.
-    bool CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error);
-    // The taxpayer id held in the header of a data stream (its first 15 characters); the stream's
-    // position is kept.
-    static QString StreamTaxpayerId(QIODevice* stream);
-
-    // Filing without its dialogs: writes the package to `target` (a ZIP file, or the folder in
-    // folder filing). False with the reason in *error, leaving nothing at the target.
-    bool WritePackage(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
-    // Filing after the dialogs: the package, then the declared status.
-    bool DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
-    // Backup and restore without their dialogs.
-    bool ExportTo(TDeclareRec* decl, const QString& fileName, QString* error);
-    bool ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error);
-    void AdoptTaxpayer(TDeclareRec* decl) override;
-
-    // The proposed names of the dialogs.
-    static QString BackupFileName(const TDeclareHeaderRec* header, const QDateTime& now);
-    static QString FilingFolderName(const TDeclareHeaderRec* header);
 
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
+    TFrameHeaderRec* NewHeaderRec() const override { return new TDeclareHeaderRec; }
+    QString DeclareCaption(const TDeclareRec* decl) const override;
+    bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) override;
+    bool FilesControlManifest() const override { return true; }
 
 private:
-    // Stores the new status; when the store refuses, the old status stays and the user is told.
-    bool ChangeStatus(TDeclareRec* decl, std::uint8_t newStatus);
-    std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
-                               const QString& question);
     void EnsureIndex(TDeclareRec* decl, int index);
     void RemoveIndex(TDeclareRec* decl, int index);
     // Adds and removes the reports that `which` selects as their presence rules want.
@@ -184,7 +138,6 @@ private:
     void NewForeignInvestment(TDeclareRec* decl);
     void DeleteActiveInstance(TDeclareRec* decl, TQvReportData* active);
     void AddLedgerSchedules(TDeclareRec* decl);
-
 };
 
 class TLevyplanReports : public TCustomReports {

@@ -60,11 +60,7 @@ void TReportA0000::ShowReport(TQvReportData* data)
     if (!window || !data->Active)
         return;
     // The period is changed in the declaration's properties, the taxpayer in its register.
-    TActionItemList* toolbar = window->GetReportToolbarItems();
-    toolbar->append(NewActionItem(DeclareAction(data, cmdProperties), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
-    toolbar->append(NewActionItem(DeclareAction(data, cmdTaxpayer), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
+    AddToolbarCommands(data, {DeclareAction(data, cmdProperties), DeclareAction(data, cmdTaxpayer)});
 }
 
 void TReportA0000::ShowCellHelp(TQvReportData* data)

@@ -561,13 +561,7 @@ void TReportACC08::ShowReport(TQvReportData* data)
         remove->SetCaption(QStringLiteral("删除 ") + data->Name);
         remove->SetHint(QStringLiteral("删除 ") + data->Name);
     }
-    IDeclareEditWindow* window = EditWindowOf(data);
-    if (TActionItemList* items = window ? window->GetReportToolbarItems() : nullptr) {
-        items->append(NewActionItem(remove, 0));
-        items->append(NewActionItem(nullptr, 0));
-        items->append(NewActionItem(DeclareAction(data, cmdNewForeignInvestment), 0));
-        items->append(NewActionItem(nullptr, 0));
-    }
+    AddToolbarCommands(data, {remove, DeclareAction(data, cmdNewForeignInvestment)});
 }
 
 void TReportACC08::HideReport(TQvReportData* data)

@@ -17,20 +17,10 @@
 
 namespace {
 
-// The cells of the cover: the name, the id and the filling date, in column 2.
-constexpr int ValueColumn = 2;
-constexpr int NameRow = 4;
-constexpr int IdRow = 5;
-constexpr int DateRow = 6;
 // Characters of the id in the block's fixed field; the whole id follows the area.
 constexpr int StoredIdLength = 15;
 
 }  // namespace
-
-TReportEINFO::TReportEINFO(IQvReports* reports, int index) : TCustomReport(reports)
-{
-    SetCodeIndex(index);
-}
 
 void TReportEINFO::WriteHeader(const TDeclareHeaderRec& h, QIODevice* s)
 {
@@ -119,8 +109,7 @@ void TReportEINFO::LoadBook(TQvReportData* data, TF1Book* book)
     const TDeclareHeaderRec* header = data ? HeaderOf(data->Declare) : nullptr;
     if (!book || !header)
         return;
-    book->SetTextRC(NameRow, ValueColumn, header->TaxpayerName);
-    book->SetTextRC(IdRow, ValueColumn, header->TaxpayerId);
+    ShowTaxpayer(data, book);
     if (header->ReportDate > 1)
         book->SetNumberRC(DateRow, ValueColumn, header->ReportDate);
     book->SetModified(false);
@@ -134,8 +123,6 @@ void TReportEINFO::ReadBook(TQvReportData* data, TF1Book* book)
         return;
     header->ReportDate = book->NumberRC(DateRow, ValueColumn);
 }
-
-void TReportEINFO::ShowCellHelp(TQvReportData* data) { ShowCoverWelcome(data); }
 
 void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {

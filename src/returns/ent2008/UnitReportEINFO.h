@@ -3,22 +3,19 @@
 // the id and the filling date of the whole return.
 #pragma once
 
-#include "UnitReports.h"
+#include "CoverPage.h"
 
 struct TDeclareHeaderRec;
 class QIODevice;
 
-class TReportEINFO : public TCustomReport {
+class TReportEINFO : public TCoverReport {
 public:
-    TReportEINFO(IQvReports* reports, int index);
+    using TCoverReport::TCoverReport;
 
-    void FreeData(TQvReportData* data) override { data->Block = nullptr; }
-    void CopyData(TQvReportData*, TQvReportData*) override {}
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
     void ReadBook(TQvReportData* data, TF1Book* book) override;
-    void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
 
     // The cover's block of a header record, and the header read back from one (as the stream

@@ -289,7 +289,7 @@ TfrmBranch::~TfrmBranch()
 bool TfrmBranch::IsHeadOffice(const TQvReportData* record) const
 {
     const TRepEINFOData* page = EINFOOf(m_info);
-    return record && page && TaxpayerIdOf(record) == page->TaxpayerId;
+    return record && page && IsEnterpriseId(TaxpayerIdOf(record), page->TaxpayerId);
 }
 
 void TfrmBranch::RebuildTabs()
@@ -638,7 +638,8 @@ void TfrmBranch::accept()
         AttachReportData(record, decl);
         const TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(record));
         record->Name = QStringLiteral("A1001 〖%1〗").arg(d.BranchName);
-        if (page && d.TaxpayerId == page->TaxpayerId) {
+        if (page && IsEnterpriseId(d.TaxpayerId, page->TaxpayerId)) {
+            page->RateSet = d.RateSet;
             page->RateCode = d.RateCode;
             page->ReductionCode = d.ReductionCode;
             page->ReductionType = d.ReductionType;

@@ -149,7 +149,7 @@ void TFgnFormReport::AllocData(TQvReportData* data)
     TCustomReport::AllocData(data);
     if (!data)
         return;
-    auto* block = new TFgnFormData;
+    TFgnFormData* block = NewFormData();
     block->Values = NewFormInstance(Form());
     block->Values.Year = GetYear(data);
     data->Block = block;
@@ -539,12 +539,11 @@ std::int32_t TFgnFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::
     if (!FormData(data) || !node)
         return 1;
     WriteHead(data, node);
-    xmlNode* affix = QvXml::AddChild(node, "HEAD_AFFIX");
-    QvXml::AddTextChild(affix, "SBFS_DM", QStringLiteral("35"));
-    QvXml::AddTextChild(affix, "ZSXM_DM", QStringLiteral("05"));
     const QStringList& vouchers = Form().Vouchers;
-    const QString voucher = vouchers.value(kind == 1 && vouchers.size() > 1 ? 1 : 0);
-    QvXml::AddTextChild(affix, "PZZL_DM", voucher.isEmpty() ? QString() : VoucherCode(VoucherKindOf(voucher)));
+    if (vouchers != QStringList{QStringLiteral("none")}) {
+        const QString voucher = vouchers.value(kind == 1 && vouchers.size() > 1 ? 1 : 0);
+        WriteFilingHeadAffix(node, voucher.isEmpty() ? QString() : VoucherCode(VoucherKindOf(voucher)));
+    }
     WriteBodies(data, QvXml::AddChild(node, "BODY"), kind);
     QvXml::AddChild(node, "BODY_AFFIX");
     return 0;
@@ -552,13 +551,25 @@ std::int32_t TFgnFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::
 
 void TFgnFormReport::WriteHead(TQvReportData* data, _xmlNode* node)
 {
-    const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
     const TDeclareRec* decl = data->Declare;
     const bool annual = Form().Head == u"annual";
     // The period: the declaration's, or the form's own (a quarter's).
     const bool ownPeriod = !annual && Form().NamedValue(QStringLiteral("start")) && Form().NamedValue(QStringLiteral("end"));
     const double start = ownPeriod ? Named(data, QStringLiteral("start")) : decl ? decl->SB : 0.0;
     const double end = ownPeriod ? Named(data, QStringLiteral("end")) : decl ? decl->SE : 0.0;
+    WriteFilingHead(EINFOOf(FindInfoReportData(data)), node, annual, start, end);
+}
+
+void WriteFilingHeadAffix(_xmlNode* node, const QString& voucherCode)
+{
+    xmlNode* affix = QvXml::AddChild(node, "HEAD_AFFIX");
+    QvXml::AddTextChild(affix, "SBFS_DM", QStringLiteral("35"));
+    QvXml::AddTextChild(affix, "ZSXM_DM", QStringLiteral("05"));
+    QvXml::AddTextChild(affix, "PZZL_DM", voucherCode);
+}
+
+void WriteFilingHead(const TRepEINFOData* info, _xmlNode* node, bool annual, double start, double end)
+{
     QStringList texts;
     if (info) {
         texts << info->TaxpayerId.left(15) << FilingDateText(start) << FilingDateText(end)
@@ -581,6 +592,8 @@ QString TFgnFormReport::LeafText(TQvReportData* data, const TFormBodyLeaf& leaf,
     const TFgnFormData* block = FormData(data);
     if (leaf.Source == u"label")
         return Form().Line(line) ? Form().Line(line)->Xml : QString();
+    if (leaf.Source == u"fixed")
+        return leaf.Fixed;
     const int column = leaf.Source == u"filed" ? Form().AmountColumn(kind == 1 ? ProvisionalIndex : DeclaredIndex) : leaf.Column;
     const TFormCellRef ref{line, column};
     const TFormCell* cell = Form().Cell(ref);
@@ -621,15 +634,24 @@ void TFgnFormReport::WriteBodies(TQvReportData* data, _xmlNode* body, std::int32
             for (const int line : lines)
                 Leaf(element, form.Line(line)->Xml + QStringLiteral("_BZ"), cellText(line, amountColumns[2]));
             break;
-        case TFormBody::TShape::Columns:
-            QvXml::SetAttribute(element, "COUNT", QStringLiteral("3"));
-            for (int k = 0; k < 3; ++k) {
-                xmlNode* item = QvXml::AddChild(element, "ITEM");
-                QvXml::AddTextChild(item, "SB_LM", QString::fromUtf16(k == 1 && kind == 1 ? AuditResultLabel : ColumnLabels[k]));
-                for (const int line : lines)
-                    Leaf(item, form.Line(line)->Xml, cellText(line, amountColumns[k]));
-            }
+        case TFormBody::TShape::Columns: {
+            // Book, filed and remark of each set of columns (the form's amounts without sets).
+            const QList<TFormColumnSet> sets =
+                part.Sets.isEmpty() ? QList<TFormColumnSet>{{QString(), form.AmountColumns}} : part.Sets;
+            QvXml::SetAttribute(element, "COUNT", QString::number(3 * sets.size()));
+            for (const TFormColumnSet& set : sets)
+                for (int k = 0; k < 3; ++k) {
+                    const int column = set.Columns[k == 1 && kind == 1 ? 2 : k == 2 ? 3 : k];
+                    xmlNode* item = QvXml::AddChild(element, "ITEM");
+                    QvXml::AddTextChild(item, "SB_LM",
+                                        set.Label + QString::fromUtf16(k == 1 && kind == 1 ? AuditResultLabel : ColumnLabels[k]));
+                    for (const int line : lines)
+                        Leaf(item, form.Line(line)->Xml, cellText(line, column));
+                    for (const TFormBodyLeaf& leaf : part.Leaves)
+                        Leaf(item, leaf.Name, leaf.Fixed);
+                }
             break;
+        }
         case TFormBody::TShape::Items:
             QvXml::SetAttribute(element, "COUNT", QString::number(lines.size()));
             for (const int line : lines)

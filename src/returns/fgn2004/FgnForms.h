@@ -27,6 +27,8 @@ struct _xmlNode;
 
 namespace Fgn2004 {
 
+struct TRepEINFOData;
+
 // What a report passes as an index of another report's accessors to ask for the declared
 // figures or for those of the audit view.
 inline constexpr std::int32_t DeclaredColumn = 20100;
@@ -38,8 +40,10 @@ inline constexpr int DeclaredIndex = 2;
 inline constexpr int ProvisionalIndex = 3;
 inline constexpr int RemarkIndex = 4;
 
-// The data of an instance of a described form.
+// The data of an instance of a described form; a schedule that keeps more derives from it
+// (TFgnFormReport::NewFormData).
 struct TFgnFormData {
+    virtual ~TFgnFormData() = default;
     TFormInstance Values;        // the block and the texts
     bool Recalculating = false;  // set while the instance computes (what it pushes may come back)
     bool Changed = false;        // a value was stored while it computed
@@ -55,6 +59,12 @@ QString RegionClassText(const QString& areaCode);
 // The Shenzhen edition's reminder of the annual forms: the prepaid enterprise and local income
 // tax (their sum) are to match the receipts.
 QString PrepaidTaxHint(double prepaid);
+
+// The frame of a report's filing file before its BODY: HEAD with the enterprise page's taxpayer
+// id, the period from `start` to `end` and today (`annual`: the 18 elements of the annual forms,
+// else these four; all empty without the page), and HEAD_AFFIX with the voucher kind's code.
+void WriteFilingHead(const TRepEINFOData* info, _xmlNode* node, bool annual, double start, double end);
+void WriteFilingHeadAffix(_xmlNode* node, const QString& voucherCode);
 
 // The description of a report code among the plug-in's resources; null when it has none.
 std::shared_ptr<const TFormDescription> FgnFormDescription(const QString& code);
@@ -115,6 +125,8 @@ public:
     void StorePeriod(TQvReportData* data);
 
 protected:
+    // A new instance's data: a schedule that keeps more than its form's cells makes its own.
+    virtual TFgnFormData* NewFormData() const { return new TFgnFormData; }
     // Which computed cells the report computes now; the base: while the return is not confirmed
     // every one but the provisional figures' (which then follow the declared ones), once it is
     // confirmed only the provisional figures'.

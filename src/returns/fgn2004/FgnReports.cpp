@@ -361,6 +361,24 @@ void TCustomReport::SetCellCommand(TQvReportData* data, int command)
         item->Action = DeclareAction(data, command);
 }
 
+void TCustomReport::OfferRemoveCommand(TQvReportData* data, int command, bool enabled)
+{
+    TReportAction* remove = DeclareAction(data, command);
+    if (!remove || !data->Active)
+        return;
+    remove->SetEnabled(enabled);
+    remove->SetCaption(QStringLiteral("删除 ") + data->Name);
+    remove->SetHint(remove->Caption());
+}
+
+void TCustomReport::WithdrawRemoveCommand(TQvReportData* data, int command)
+{
+    if (TReportAction* remove = DeclareAction(data, command)) {
+        remove->SetCaption(TLevyplanDecalre::ActionCaption(command));
+        remove->SetHint(TLevyplanDecalre::ActionHint(command));
+    }
+}
+
 void TCustomReport::OfferAllDefaultAmounts(TQvReportData* data)
 {
     if (TReportAction* action = DeclareAction(data, CmdAllDefaultAmounts)) {
@@ -380,20 +398,12 @@ void TCustomHadDefaultReport::ShowReport(TQvReportData* data)
 void TRemovableReport::ShowReport(TQvReportData* data)
 {
     TBlockReport::ShowReport(data);
-    TReportAction* remove = DeclareAction(data, m_deleteCommand);
-    if (!remove || !data->Active)
-        return;
-    remove->SetEnabled(!IsReadOnly(data) && MayRemove(data));
-    remove->SetCaption(QStringLiteral("删除 ") + data->Name);
-    remove->SetHint(remove->Caption());
+    OfferRemoveCommand(data, m_deleteCommand, !IsReadOnly(data) && MayRemove(data));
 }
 
 void TRemovableReport::HideReport(TQvReportData* data)
 {
-    if (TReportAction* remove = DeclareAction(data, m_deleteCommand)) {
-        remove->SetCaption(TLevyplanDecalre::ActionCaption(m_deleteCommand));
-        remove->SetHint(TLevyplanDecalre::ActionHint(m_deleteCommand));
-    }
+    WithdrawRemoveCommand(data, m_deleteCommand);
     TBlockReport::HideReport(data);
 }
 

@@ -23,6 +23,7 @@ inline constexpr int CmdImportExcel = 16;
 inline constexpr int CmdInsertRow = 36;
 inline constexpr int CmdDeleteRow = 37;
 inline constexpr int CmdRefresh = 39;
+inline constexpr int CmdFinancialStyle = 38;
 inline constexpr int CmdBranchInfo = 30;
 inline constexpr int CmdRateSettings = 23;
 inline constexpr int CmdTaxpayerRegistration = 26;
@@ -106,6 +107,11 @@ protected:
     void AddToolbarCommands(TQvReportData* data, std::initializer_list<int> commands);
     // The declaration's command the edit window offers for the current cell.
     void SetCellCommand(TQvReportData* data, int command);
+    // The declaration's delete command of a kind of record the user removes: the shown record
+    // offers it, enabled when `enabled` and captioned "删除 " with the record's name; hiding the
+    // record gives the command its own caption back.
+    void OfferRemoveCommand(TQvReportData* data, int command, bool enabled);
+    void WithdrawRemoveCommand(TQvReportData* data, int command);
 
     QList<TOneContent> CellHints;
 };
@@ -141,8 +147,9 @@ public:
 // the record's name; hiding it gives the command its own caption back.
 class TRemovableReport : public TBlockReport {
 public:
-    TRemovableReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand)
-        : TBlockReport(reports, code, 0, 0, nameIndex), m_deleteCommand(deleteCommand)
+    TRemovableReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand,
+                     std::uint16_t formVersion = 0, std::uint16_t formRevision = 0)
+        : TBlockReport(reports, code, formVersion, formRevision, nameIndex), m_deleteCommand(deleteCommand)
     {
     }
     void ShowReport(TQvReportData* data) override;

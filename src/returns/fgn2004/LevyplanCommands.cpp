@@ -2,9 +2,11 @@
 // what they do.
 #include "BranchList.h"
 #include "DeclareDetail.h"
+#include "FinanceReportStyle.h"
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
 #include "LevyplanDialogs.h"
+#include "NewAssociate.h"
 #include "QvDialogs.h"
 #include "RelatedParties.h"
 #include "ReportEINFO.h"
@@ -195,9 +197,7 @@ void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
     for (int i : {27, 28, 29, 33, 34, 35})
         set(i, notB, true);
     set(17, notB, true);
-    // The commands whose dialogs are not there yet are shown where they belong but stay
-    // unavailable: a command that does nothing must not look like one that works.
-    set(18, notB && s == 1, false);
+    set(18, notB && s == 1, w);
     set(19, notB && s == 1, false);
     set(20, area == 1 && notB && s == 1, w);
     set(21, area == 1 && notB && s == 1, false);
@@ -306,6 +306,9 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 17:
         ShowRelatedPartyInfo(decl);
         break;
+    case 18:
+        AddRelatedReport(decl);
+        break;
     case 20:
         AddFilingRecord(decl);
         break;
@@ -350,13 +353,16 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 33:
     case 34:
     case 35:
-        runOf(IdA0300, action->ActionIndex - 32);
+        // The expense schedule's limit figures and lists; a return without it says so.
+        if (TQvReportData* expenses = FindReportData(decl, IdA0300))
+            RunReportAction(expenses, action->ActionIndex - 32);
+        else
+            ShowWarningMessage(QApplication::activeWindow(), QStringLiteral("异常错误！未能发现相关报表数据。"));
         break;
     case 38:
         ChangeFinancialStyle(decl);
         break;
     default:
-        // 18: its dialog comes with the older related-party reports A13(A) and A13(B).
         break;
     }
     RefreshCaption(decl);
@@ -377,12 +383,13 @@ void TLevyplanDecalre::DeleteReportData(TQvReportData* data)
     if (!decl || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
         return;
     const std::int32_t id = data->Report->GetCode();
-    const int area = GetAreaMode(decl);
-    const bool related = id == IdA130A || id == IdA130B || (area == 0 && id >= IdA1301 && id <= IdA1307);
-    const bool filing = area <= 1 && id >= IdS0001 && id <= IdS0015;
-    // The head office's own establishment record stays.
+    const bool related = id == IdA130A || id == IdA130B || (id >= IdA1301 && id <= IdA1307);
+    const bool filing = GetAreaMode(decl) <= 1 && id >= IdS0001 && id <= IdS0015;
+    // Its own rule decides over a record of a kind that stays at times: the detail forms of the
+    // related-party information outside the general edition and from 2007 on, the head office's
+    // own establishment record.
     auto* removable = dynamic_cast<TRemovableReport*>(data->Report);
-    if (!(related || filing || id == IdA1001) || !removable || !removable->MayRemove(data))
+    if (!(related || filing || id == IdA1001) || (removable && !removable->MayRemove(data)))
         return;
     const bool shown = data->Active != 0;
     if (shown)
@@ -440,6 +447,20 @@ void TLevyplanDecalre::AddFilingRecord(TDeclareRec* decl)
     }
 }
 
+void TLevyplanDecalre::AddRelatedReport(TDeclareRec* decl)
+{
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+        return;
+    TQvReportData* added = ShowNewAssociate(FindReportData(decl, IdEINFO));
+    if (!added)
+        return;
+    decl->Modified = 1;
+    if (!decl->EditWindow)
+        return;
+    RefreshReportGroups(decl, decl->EditWindow->GetReportGroups(), {4});
+    ActivateReport(added->Report->GetCode() == IdA1300 ? FindReportData(decl, IdA1301) : added);
+}
+
 // Also for a declaration that may only be looked at: the dialog then shows the data read-only.
 void TLevyplanDecalre::ShowRelatedPartyInfo(TDeclareRec* decl)
 {
@@ -458,11 +479,28 @@ void TLevyplanDecalre::ShowRelatedPartyInfo(TDeclareRec* decl)
         ActivateReport(shown);
 }
 
+// A change that would remove statements holding the user's figures asks first; the 2007
+// statements of a declaration from 2007 on stay.
 void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
 {
-    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared || GetDeclareYear(decl) >= 2007)
         return;
-    SetFinancialStyle(decl, SelectFinanceReportStyle(GetFinancialStyle(decl)));
+    const int present = GetFinancialStyle(decl);
+    const int style = SelectFinanceReportStyle(present);
+    if (style == 0 || style == present)
+        return;
+    ReadBackActiveReport(decl);
+    QStringList removed;
+    for (TQvReportData* data : StatementsOutsideStyle(decl, style))
+        removed.append(data->Name);
+    if (!removed.isEmpty()
+        && AskWarning(QApplication::activeWindow(),
+                      QStringLiteral("变换财务决算报表样式将删除以下报表及其中已填写的数据：\r\n") + removed.join(QStringLiteral("\r\n"))
+                          + QStringLiteral("\r\n\r\n选择〔确定〕将变换报表样式；\r\n选择〔放弃〕将保留当前的报表。"),
+                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+               != QMessageBox::Ok)
+        return;
+    SetFinancialStyle(decl, style);
 }
 
 // Everyone may look at the properties; the dialog lets change them only who may edit the

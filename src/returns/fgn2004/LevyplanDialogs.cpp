@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,22 +17,6 @@
 #include <QVBoxLayout>
 
 namespace Fgn2004 {
-
-int SelectFinanceReportStyle(int current)
-{
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setObjectName(QStringLiteral("frmFinanceReportStyle"));
-    dialog.setWindowTitle(QStringLiteral("选择财务报表样式"));
-    auto* styles = new QComboBox(&dialog);
-    styles->setObjectName(QStringLiteral("cbxStyle"));
-    styles->addItems({QStringLiteral("非金融类财务报表"), QStringLiteral("银行类财务报表"), QStringLiteral("证券类财务报表"),
-                      QStringLiteral("保险类财务报表"), QStringLiteral("2007年度财务报表")});
-    styles->setCurrentIndex(std::clamp(current - 1, 0, 4));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(styles);
-    layout->addWidget(OkCancelButtons(&dialog));
-    return dialog.exec() == QDialog::Accepted ? styles->currentIndex() + 1 : 0;
-}
 
 TQvReportData* ShowNewBA(TDeclareRec* decl)
 {

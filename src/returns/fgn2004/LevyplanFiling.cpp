@@ -8,6 +8,7 @@
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
+#include "QvNumbers.h"
 #include "QvTaxpayerId.h"
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
@@ -55,7 +56,7 @@ bool Fail(QString* error, const QString& text)
     return false;
 }
 
-QString Amount(double value, bool rate) { return QString::asprintf(rate ? "%.4f" : "%.2f", value); }
+QString Amount(double value, bool rate) { return FixedDecimalText(value, rate ? 4 : 2); }
 
 // Whether a report's filing file holds the body of its form.
 bool HasFormBody(const QByteArray& file)
@@ -169,11 +170,10 @@ QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
             } else if (id == IdA130A || id == IdA130B) {
                 names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(begin, end, header->TaxpayerId));
             } else if (id == IdA1001) {
+                // The head office's record keeps only the beginning of a longer id.
                 const TBranchIdentity branch = ReadBranchIdentity(TBlockReport::BlockBytes(data));
-                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML")
-                                 .arg(prefix)
-                                 .arg(k + 1)
-                                 .arg(Ymd(branch.Start), Ymd(branch.End), branch.TaxpayerId));
+                const QString id = IsEnterpriseId(branch.TaxpayerId, header->TaxpayerId) ? header->TaxpayerId : branch.TaxpayerId;
+                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(Ymd(branch.Start), Ymd(branch.End), id));
             } else if (id == IdA0A01 || id == IdB0B01) {
                 // The quarter's own period.
                 const double from = data->Report->GetFloat(data, 0, 0);

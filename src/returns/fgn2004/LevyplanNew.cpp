@@ -49,9 +49,11 @@ TDeclareRec* TLevyplanDecalre::ChoosePreviousYear(TDeclareRec* decl)
 
 void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
 {
+    // The statements of the 2007 forms carry their closing balances too: a return from 2008 on
+    // follows one that holds them.
     auto copyFirst = [](std::int32_t id) {
         return id == IdEINFO || (id >= IdA0000 && id <= IdA1000) || (id >= IdA1002 && id <= IdA1200) || id == IdA1400 ||
-               id == IdA1500 || id == IdB0000 || (id >= IdAFF10 && id <= IdA1310);
+               id == IdA1500 || id == IdB0000 || (id >= IdAFF10 && id <= IdA1310) || (id >= IdAFF01 && id <= IdAFFF4);
     };
     for (TQvReportData* data : TReportDataList(*decl->ReportDataList)) {
         const std::int32_t id = data->Report->GetCode();

@@ -7,9 +7,12 @@
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
 #include "FgnForms.h"
+#include "UnitReportA130.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitReportF0000.h"
+#include "UnitReportS0000.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -96,14 +99,22 @@ std::int32_t TLevyplanReports::LoadReports()
         const auto nameIndex = static_cast<std::uint8_t>(index);
         if (TCustomReport* form = NewFgnFormReport(this, index))
             Items.append(form);
+        else if (TCustomReport* statement = NewStatementReport(this, index))
+            Items.append(statement);
         else if (id == IdA1001)
             Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (id == IdA130A)
+            Items.append(new TReportA130A(this));
+        else if (id == IdA130B)
+            Items.append(new TReportA130B(this));
         else if (id == IdA1300)
             Items.append(new TReportA1300(this, id, version, revision, nameIndex));
         else if (id == IdA1301)
             Items.append(new TReportA1301(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id > IdA1301 && id <= IdA1307)
             Items.append(new TTradeFormReport(this, id, nameIndex, DeleteCommandOf(id)));
+        else if (TCustomReport* record = NewFilingRecordReport(this, id, nameIndex, DeleteCommandOf(id)))
+            Items.append(record);
         else if (const int remove = DeleteCommandOf(id))
             Items.append(new TRemovableReport(this, id, nameIndex, remove));
         else
@@ -224,9 +235,23 @@ int TLevyplanDecalre::GetFinancialStyle(TDeclareRec* decl)
     return 0;
 }
 
+TReportDataList TLevyplanDecalre::StatementsOutsideStyle(TDeclareRec* decl, int style)
+{
+    TReportDataList outside;
+    if (style < 1 || style > 5 || !decl->ReportDataList)
+        return outside;
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList))
+        if (IsStatementIndex(IndexOf(data)) && !StyleSets[style].contains(IndexOf(data)))
+            outside.append(data);
+    return outside;
+}
+
 void TLevyplanDecalre::SetFinancialStyle(TDeclareRec* decl, int style)
 {
     if (style < 1 || style > 5 || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared)
+        return;
+    // From 2007 on every declaration carries the 2007 statements.
+    if (GetDeclareYear(decl) >= 2007 && style != 5)
         return;
     for (int index = 79; index >= 25; --index) {
         if (!IsStatementIndex(index))

@@ -3,13 +3,20 @@
 #include "DeclareIntf.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
+#include "DeclareDialogs.h"
+#include "FgnCommon.h"
 #include "FgnConst.h"
 #include "FgnReports.h"
+#include "QvBinaryStream.h"
+#include "QvConst.h"
+#include "QvDialogs.h"
+#include "QvNumbers.h"
 #include "ReportActions.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitReportA130.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -73,30 +80,34 @@ TRepA1300Data LoadA1300Block(const QByteArray& bytes)
     QBuffer in;
     in.setData(bytes);
     in.open(QIODevice::ReadOnly);
-    if (bytes.size() < static_cast<qsizetype>(sizeof(double) * block.NonRelated.size()))
-        return block;
-    for (double& value : block.NonRelated)
-        value = ReadStreamDouble(&in);
-    // Counts come from the file: each entry is read only while bytes remain for it.
-    const std::int32_t count = ReadStreamInteger(&in);
-    for (std::int32_t i = 0; i < count && !in.atEnd(); ++i) {
-        TRelEnterprise e;
-        for (QString* text : {&e.Name, &e.Address, &e.MainBusiness, &e.Manager, &e.Phone, &e.AreaCode, &e.Relations})
-            *text = ReadStreamString(&in);
-        if (in.bytesAvailable() < 12)
-            break;
-        e.Capital = ReadStreamDouble(&in);
-        const std::int32_t trades = ReadStreamInteger(&in);
-        for (std::int32_t k = 0; k < trades && in.bytesAvailable() >= 21; ++k) {
-            TRelTrade t;
-            t.Kind = ReadStreamWord(&in);
-            t.Flags = ReadStreamWord(&in);
-            t.Amount = ReadStreamDouble(&in);
-            t.Fee = ReadStreamDouble(&in);
-            t.Content = ReadStreamString(&in);
-            e.Trades.append(t);
+    // Every count comes from the file: the reader never reads past the block, and an entry is
+    // kept only once it was read whole.
+    TQvBinaryReader reader(&in, bytes.size());
+    try {
+        std::array<double, 28> figures{};
+        for (double& value : figures)
+            value = reader.ReadDouble();
+        block.NonRelated = figures;
+        const std::int32_t count = reader.ReadInt32();
+        for (std::int32_t i = 0; i < count; ++i) {
+            TRelEnterprise e;
+            for (QString* text : {&e.Name, &e.Address, &e.MainBusiness, &e.Manager, &e.Phone, &e.AreaCode, &e.Relations})
+                *text = ReadBoundedString(reader);
+            e.Capital = reader.ReadDouble();
+            const std::int32_t trades = reader.ReadInt32();
+            block.Enterprises.append(e);
+            for (std::int32_t k = 0; k < trades; ++k) {
+                TRelTrade t;
+                t.Kind = reader.ReadUInt16();
+                t.Flags = reader.ReadUInt16();
+                t.Amount = reader.ReadDouble();
+                t.Fee = reader.ReadDouble();
+                t.Content = ReadBoundedString(reader);
+                block.Enterprises.last().Trades.append(t);
+            }
         }
-        block.Enterprises.append(e);
+    } catch (const TQvStreamError&) {
+        // A damaged block ends where its entries stop being whole.
     }
     return block;
 }
@@ -109,15 +120,8 @@ IQvDeclare2* OwnerOf(TQvReportData* data)
     return reports ? reports->GetDeclare() : nullptr;
 }
 
-TQvReportData* FindOrCreate(IQvDeclare2* owner, TDeclareRec* decl, std::int32_t code)
-{
-    if (TQvReportData* found = owner->FindReportData(decl, code))
-        return found;
-    IQvReport* report = owner->FindReport(code);
-    return report ? report->CreateReportData(decl) : nullptr;
-}
-
-QString Amount2(double value) { return QString::asprintf("%.2f", value); }
+// Amounts to the cent as the lists show them and the block keeps them: halves away from zero.
+QString Amount2(double value) { return FixedDecimalText(value, 2); }
 
 double ParseAmount(const QString& text)
 {
@@ -125,6 +129,11 @@ double ParseAmount(const QString& text)
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
+
+// The options of the related-party information: the older reports A13(A) and A13(B) made from it
+// too, and an empty A13(A) for an enterprise without transactions.
+const QString OldReportsSetting = QStringLiteral("A1300_CreateOldReports");
+const QString EmptyReportsSetting = QStringLiteral("A1300_CreateEmptyReports");
 
 const char16_t* const RelationTexts[8] = {
     u"A.相互间直接或间接持有其中一方的股份总和达到25%或以上的。",
@@ -633,12 +642,19 @@ public:
         auto* unit = new QLabel(QStringLiteral("金额单位：人民币元"), this);
         unit->setStyleSheet(QStringLiteral("color: red"));
         layout->addWidget(unit);
-        auto* buttons = new QDialogButtonBox(this);
-        m_ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
-        m_ok->setObjectName(QStringLiteral("btnOK"));
-        buttons->addButton(QStringLiteral("放弃(&C)"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        m_oldReports = new QCheckBox(QStringLiteral("同时生成原有的 A13(A) 和 A13(B) 报表"), this);
+        m_oldReports->setObjectName(QStringLiteral("cbOldReports"));
+        m_emptyReports = new QCheckBox(QStringLiteral("为没有关联交易的关联企业生成一个空的 A13(A) 报表"), this);
+        m_emptyReports->setObjectName(QStringLiteral("cbEmptyReports"));
+        m_oldReports->setChecked(ReadRegInteger(OldReportsSetting, 0) != 0);
+        m_emptyReports->setChecked(ReadRegInteger(EmptyReportsSetting, 0) != 0);
+        connect(m_oldReports, &QCheckBox::toggled, this, [this] { m_emptyReports->setEnabled(m_oldReports->isChecked()); });
+        m_emptyReports->setEnabled(m_oldReports->isChecked());
+        m_oldReports->setEnabled(m_editable);
+        layout->addWidget(m_oldReports);
+        layout->addWidget(m_emptyReports);
+        QDialogButtonBox* buttons = OkCancelButtons(this);
+        m_ok = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
         layout->addWidget(buttons);
         m_ok->setEnabled(m_editable);
         m_editPanel->setEnabled(m_editable);
@@ -647,6 +663,27 @@ public:
         Load(ReadRelatedBlock(data));
         UpdateEnterpriseButtons();
         resize(760, 560);
+    }
+
+    bool CreatesOldReports() const { return m_oldReports->isChecked(); }
+    bool CreatesEmptyReports() const { return m_emptyReports->isChecked(); }
+    // The options are kept for the next time.
+    void StoreOptions() const
+    {
+        WriteRegInteger(OldReportsSetting, CreatesOldReports() ? 1 : 0);
+        WriteRegInteger(EmptyReportsSetting, CreatesEmptyReports() ? 1 : 0);
+    }
+    // The enterprises that were renamed: their names as loaded, by their names now.
+    QMap<QString, QString> Renamed() const
+    {
+        QMap<QString, QString> renamed;
+        for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+            const int id = m_list->topLevelItem(row)->data(0, Qt::UserRole).toInt();
+            const QString loaded = m_loadedNames.value(id);
+            if (!loaded.isEmpty() && loaded != m_records.value(id).Name)
+                renamed.insert(m_records.value(id).Name, loaded);
+        }
+        return renamed;
     }
 
     // The dialog's state as the block it stands for: the enterprises in list order, each with
@@ -784,6 +821,7 @@ private:
         for (const TRelEnterprise& e : block.Enterprises) {
             const int id = m_nextId++;
             m_records.insert(id, e);
+            m_loadedNames.insert(id, e.Name);
             auto* item = new QTreeWidgetItem(m_list);
             item->setData(0, Qt::UserRole, id);
             ShowRow(item, e);
@@ -854,12 +892,22 @@ private:
                !m_project->text().trimmed().isEmpty();
     }
 
+    // The row Modify rewrites: the one of the entered name, else the one row selected, which then
+    // takes the new name and keeps its transactions.
+    QTreeWidgetItem* ModifiedRow() const
+    {
+        if (QTreeWidgetItem* named = RowNamed(m_name->text().trimmed()))
+            return named;
+        const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+        return selected.size() == 1 ? selected.first() : nullptr;
+    }
+
     void UpdateEnterpriseButtons()
     {
         const bool ready = m_editable && Complete();
         const bool exists = RowNamed(m_name->text().trimmed()) != nullptr;
         m_append->setEnabled(ready && !exists);
-        m_modify->setEnabled(ready && exists);
+        m_modify->setEnabled(ready && ModifiedRow() != nullptr);
         m_delete->setEnabled(m_editable && !m_list->selectedItems().isEmpty());
     }
 
@@ -894,7 +942,7 @@ private:
 
     void Modify()
     {
-        QTreeWidgetItem* item = m_modify->isEnabled() ? RowNamed(m_name->text().trimmed()) : nullptr;
+        QTreeWidgetItem* item = m_modify->isEnabled() ? ModifiedRow() : nullptr;
         if (!item)
             return;
         TRelEnterprise& e = m_records[item->data(0, Qt::UserRole).toInt()];
@@ -916,8 +964,10 @@ private:
         UpdateEnterpriseButtons();
     }
 
+    // A new enterprise is entered from here: nothing is selected any more.
     void Reset()
     {
+        m_list->clearSelection();
         for (QLineEdit* edit : {m_name, m_address, m_country, m_project, m_capital, m_manager, m_phone})
             edit->clear();
         for (QCheckBox* box : m_relations)
@@ -930,6 +980,7 @@ private:
     int m_nextId = 0;
     std::array<TTradePage*, 7> m_trades{};
     QMap<int, TRelEnterprise> m_records;
+    QMap<int, QString> m_loadedNames;  // the names of the enterprises as the block held them
     QTabWidget* m_pages = nullptr;
     QTreeWidget* m_list = nullptr;
     QWidget* m_editPanel = nullptr;
@@ -946,6 +997,8 @@ private:
     QPushButton* m_modify = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_ok = nullptr;
+    QCheckBox* m_oldReports = nullptr;
+    QCheckBox* m_emptyReports = nullptr;
 };
 
 }  // namespace
@@ -956,6 +1009,174 @@ TRepA1300Data ReadRelatedBlock(TQvReportData* anyData)
     TQvReportData* a1300 = owner && anyData->Declare ? owner->FindReportData(anyData->Declare, IdA1300) : nullptr;
     return a1300 ? LoadA1300Block(TBlockReport::BlockBytes(a1300)) : TRepA1300Data();
 }
+
+namespace {
+
+// The kind of business of the older reports that a transaction counts under (A13(B)'s line from
+// 1); 0 for a guarantee, which they do not know.
+int OldBusinessType(const TRelTrade& trade)
+{
+    switch (trade.Kind) {
+    case 1:
+        return 1;
+    case 3:
+        return 2;
+    case 2:
+        return 3;
+    case 5:
+    case 6:
+        return trade.Flags & RelOwnership ? 4 : 5;
+    case 7:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+// What the older reports show of one enterprise: per kind of business whether it occurs, the
+// sum of its amounts and the last content given.
+struct TOldBusiness {
+    std::array<bool, A130BLines> Occurs{};
+    std::array<double, A130BLines> Sums{};
+    std::array<QString, A130BLines> Texts;
+    int Kinds() const { return static_cast<int>(std::count(Occurs.begin(), Occurs.end(), true)); }
+};
+
+TOldBusiness OldBusinessOf(const TRelEnterprise& e)
+{
+    TOldBusiness business;
+    std::array<std::int64_t, A130BLines> cents{};
+    for (const TRelTrade& trade : e.Trades) {
+        const int type = OldBusinessType(trade);
+        if (type == 0)
+            continue;
+        business.Occurs[type - 1] = true;
+        // The amounts are kept to the cent: their sum is exact.
+        cents[type - 1] += std::llround(trade.Amount * 100);
+        if (!trade.Content.isEmpty())
+            business.Texts[type - 1] = trade.Content;
+    }
+    for (int i = 0; i < A130BLines; ++i)
+        business.Sums[i] = static_cast<double>(cents[i]) / 100;
+    return business;
+}
+
+// The records of the report `code` that belong to the related enterprise `name` (letter case
+// counts), in the declaration's order.
+QList<TQvReportData*> RecordsNamed(IQvDeclare2* owner, TDeclareRec* decl, std::int32_t code, const QString& name)
+{
+    TReportDataList all;
+    owner->GetReportDataList(decl, code, &all);
+    QList<TQvReportData*> named;
+    for (TQvReportData* record : std::as_const(all))
+        if (record->Report->GetText(record, 0, 0) == name)
+            named.append(record);
+    return named;
+}
+
+// The head of an older report: the enterprise's name, and whatever else the enterprise has.
+void WriteOldHead(TA13Head& head, const TRelEnterprise& e)
+{
+    head.Name = e.Name;
+    for (const auto& [to, from] : {std::pair{&head.Address, &e.Address}, std::pair{&head.MainBusiness, &e.MainBusiness},
+                                   std::pair{&head.Manager, &e.Manager}, std::pair{&head.Phone, &e.Phone}})
+        if (!from->isEmpty())
+            *to = *from;
+    if (e.Capital >= 0.001)
+        head.Capital = e.Capital;
+}
+
+// The older reports made from the related-party information: per enterprise an A13(A) when it
+// had one kind of business (or none, with `empty`), an A13(B) when it had several; a report of
+// the enterprise is taken over where there is one. The report of the other form that the new one
+// replaces is removed only when the user agrees: it may hold what the user entered. Reports of a
+// renamed enterprise (`renamed`: old names by new) take its new name first.
+void CreateOldReports(IQvDeclare2* owner, TDeclareRec* decl, const TRepA1300Data& block, bool empty,
+                      const QMap<QString, QString>& renamed)
+{
+    for (auto it = renamed.begin(); it != renamed.end(); ++it)
+        for (const std::int32_t code : {IdA130A, IdA130B})
+            for (TQvReportData* record : RecordsNamed(owner, decl, code, it.value()))
+                record->Report->SetText(record, 0, 0, it.key());
+
+    struct TPlan {
+        const TRelEnterprise* Enterprise;
+        TOldBusiness Business;
+        std::int32_t Code;
+    };
+    QList<TPlan> plans;
+    QList<TQvReportData*> replaced;
+    for (const TRelEnterprise& e : block.Enterprises) {
+        const TOldBusiness business = OldBusinessOf(e);
+        if (business.Kinds() == 0 && !empty)
+            continue;
+        const std::int32_t code = business.Kinds() >= 2 ? IdA130B : IdA130A;
+        plans.append({&e, business, code});
+        replaced += RecordsNamed(owner, decl, code == IdA130A ? IdA130B : IdA130A, e.Name);
+    }
+    if (!replaced.isEmpty()) {
+        QStringList names;
+        for (const TQvReportData* record : std::as_const(replaced))
+            names.append(record->Name);
+        if (AskYesNo(QApplication::activeWindow(),
+                     QStringLiteral("按照关联交易信息生成的报表将代替以下报表：\r\n") + names.join(QStringLiteral("\r\n")) +
+                         QStringLiteral("\r\n\r\n选择〔是〕将删除这些报表；\r\n选择〔否〕将保留这些报表。"),
+                     false)) {
+            // A record in view is hidden first, as deleting it does; the caller shows another.
+            for (qsizetype i = replaced.size() - 1; i >= 0; --i) {
+                if (replaced[i]->Active)
+                    replaced[i]->Report->HideReport(replaced[i]);
+                replaced[i]->Report->FreeReportData(replaced[i]);
+            }
+        }
+    }
+    for (const TPlan& plan : std::as_const(plans)) {
+        const TRelEnterprise& e = *plan.Enterprise;
+        const QList<TQvReportData*> named = RecordsNamed(owner, decl, plan.Code, e.Name);
+        TQvReportData* record = named.value(0);
+        if (!record) {
+            IQvReport* report = owner->FindReport(plan.Code);
+            if (!report || report->GetCode() != plan.Code)
+                continue;
+            record = report->CreateReportData(decl);
+        }
+        const TOldBusiness& business = plan.Business;
+        if (TRepA130AData* a = A130AOf(record)) {
+            WriteOldHead(a->Head, e);
+            a->BusinessType.clear();
+            a->UnitPrice = 0;
+            for (int i = 0; i < A130BLines; ++i)
+                if (business.Occurs[i]) {
+                    a->BusinessType = TReportA130B::LineKind(i);
+                    if (!business.Texts[i].isEmpty())
+                        a->Content = business.Texts[i];
+                    a->Quantity = 1;
+                    a->UnitPrice = business.Sums[i];
+                }
+        } else if (TRepA130BData* b = A130BOf(record)) {
+            WriteOldHead(b->Head, e);
+            for (int i = 0; i < A130BLines; ++i)
+                if (business.Occurs[i]) {
+                    TA130BLine& line = b->Rows[i];
+                    if (!business.Texts[i].isEmpty())
+                        line.Content = business.Texts[i];
+                    line.SelfReported = line.Verified = business.Sums[i];
+                }
+        }
+        // The name of the record, the amount of A13(A), the differences of A13(B).
+        record->Report->Recalculate(record);
+    }
+}
+
+TQvReportData* FindOrCreate(IQvDeclare2* owner, TDeclareRec* decl, std::int32_t code)
+{
+    if (TQvReportData* found = owner->FindReportData(decl, code))
+        return found;
+    IQvReport* report = owner->FindReport(code);
+    return report && report->GetCode() == code ? report->CreateReportData(decl) : nullptr;
+}
+
+}  // namespace
 
 TQvReportData* ShowRelating(TQvReportData* data)
 {
@@ -971,9 +1192,13 @@ TQvReportData* ShowRelating(TQvReportData* data)
     if (!a1300)
         return nullptr;
     // Rewritten in place: the detail forms read the record they already know.
-    TBlockReport::SetBlockBytes(a1300, SaveA1300Block(dialog.Result()));
+    const TRepA1300Data block = dialog.Result();
+    TBlockReport::SetBlockBytes(a1300, SaveA1300Block(block));
     for (std::int32_t code = IdA1301; code <= IdA1307; ++code)
         FindOrCreate(owner, decl, code);
+    if (dialog.CreatesOldReports())
+        CreateOldReports(owner, decl, block, dialog.CreatesEmptyReports(), dialog.Renamed());
+    dialog.StoreOptions();
     return owner->FindReportData(decl, IdA1301);
 }
 
@@ -991,23 +1216,16 @@ void TReportA1300::AssignData(TQvReportData* source, TQvReportData* dest)
 void TRelatedFormReport::ShowReport(TQvReportData* data)
 {
     TRemovableReport::ShowReport(data);
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TActionItemList* toolbar = window && data->Active ? window->GetReportToolbarItems() : nullptr;
-    if (!toolbar)
-        return;
-    toolbar->append(NewActionItem(DeclareAction(data, 17), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
-    toolbar->append(NewActionItem(DeclareAction(data, 19), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
+    AddToolbarCommands(data, {17, 0, 19, 0});
 }
 
 void TRelatedFormReport::ShowCellHelp(TQvReportData* data)
 {
     TRemovableReport::ShowCellHelp(data);
-    IDeclareEditWindow* window = EditWindowOf(data);
-    if (TActionItemRec* item = window ? window->GetCellActionItem() : nullptr)
-        item->Action = DeclareAction(data, 17);
+    SetCellCommand(data, 17);
 }
+
+bool TRelatedFormReport::MayRemove(TQvReportData* data) { return GetAreaMode(nullptr, data) == 0 && GetYear(data) < 2007; }
 
 void TReportA1301::LoadBook(TQvReportData* data, TF1Book* book)
 {

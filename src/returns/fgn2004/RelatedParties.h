@@ -44,7 +44,9 @@ struct TRepA1300Data {
 };
 
 QByteArray SaveA1300Block(const TRepA1300Data& block);
-// A truncated block yields what was read whole.
+// A damaged or truncated block yields what was read whole: the figures when all 28 are there,
+// each enterprise whose own fields are whole, with its trades that are whole. No count read from
+// the block makes the reader go past it.
 TRepA1300Data LoadA1300Block(const QByteArray& bytes);
 
 // The declaration's related-party block; empty when it has no A1300 record.
@@ -64,12 +66,15 @@ public:
 };
 
 // A1301 to A1307, the forms that show the related-party block: shown, they offer the
-// related-party information (command 17) on the report toolbar and as every cell's action.
+// related-party information (command 17) on the report toolbar and as every cell's action. The
+// user may remove them in the general edition for the years before 2007 only: later and in the
+// Beijing and Shenzhen editions they belong to every return.
 class TRelatedFormReport : public TRemovableReport {
 public:
     using TRemovableReport::TRemovableReport;
     void ShowReport(TQvReportData* data) override;
     void ShowCellHelp(TQvReportData* data) override;
+    bool MayRemove(TQvReportData* data) override;
 };
 
 // A1301, the relationships and totals.

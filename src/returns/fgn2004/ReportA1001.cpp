@@ -14,6 +14,7 @@ namespace {
 
 // The period, three times 24 amounts and four rates lead the block; the identity follows.
 constexpr qint64 IdentityAt = 2 * 8 + 3 * 24 * 8 + 4 * 8;
+constexpr int IdLength = 17;
 constexpr std::uint16_t HistoryEnd = 0xFFFF;
 
 }  // namespace
@@ -21,7 +22,7 @@ constexpr std::uint16_t HistoryEnd = 0xFFFF;
 TBranchIdentity ReadBranchIdentity(const QByteArray& block)
 {
     TBranchIdentity identity;
-    if (block.size() < IdentityAt + 4 + 17)
+    if (block.size() < IdentityAt + 4 + IdLength)
         return identity;
     QByteArray bytes = block;
     QBuffer in(&bytes);
@@ -29,8 +30,13 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block)
     identity.Start = ReadStreamDouble(&in);
     identity.End = ReadStreamDouble(&in);
     in.seek(IdentityAt + 4);
-    identity.TaxpayerId = ReadStreamFixedString(&in, 17);
+    identity.TaxpayerId = ReadStreamFixedString(&in, IdLength);
     return identity;
+}
+
+bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId)
+{
+    return branchId == enterpriseId.left(IdLength);
 }
 
 namespace {
@@ -40,7 +46,7 @@ void WriteIdentity(QIODevice* out, const TBranchDetails& d)
     QByteArray identity;
     QBuffer id(&identity);
     id.open(QIODevice::WriteOnly);
-    WriteStreamFixedString(&id, d.TaxpayerId, 17);
+    WriteStreamFixedString(&id, d.TaxpayerId, IdLength);
     WriteStreamFixedString(&id, d.ManageCode, 15);
     WriteStreamString(&id, d.BranchName);
     WriteStreamString(&id, d.Address);
@@ -143,7 +149,7 @@ TBranchDetails ReadBranchDetails(const QByteArray& block)
     in.seek(IdentityAt);
     const qint64 length = ReadStreamInteger(&in);
     const qint64 end = in.pos() + std::max<qint64>(0, length);
-    d.TaxpayerId = ReadStreamFixedString(&in, 17);
+    d.TaxpayerId = ReadStreamFixedString(&in, IdLength);
     d.ManageCode = ReadStreamFixedString(&in, 15);
     d.BranchName = ReadStreamString(&in);
     d.Address = ReadStreamString(&in);
@@ -238,7 +244,7 @@ void TBranchReport::HideReport(TQvReportData* data)
 bool TBranchReport::MayRemove(TQvReportData* data)
 {
     const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
-    return info && ReadBranchIdentity(BlockBytes(data)).TaxpayerId != info->TaxpayerId;
+    return info && !IsEnterpriseId(ReadBranchIdentity(BlockBytes(data)).TaxpayerId, info->TaxpayerId);
 }
 
 }  // namespace Fgn2004

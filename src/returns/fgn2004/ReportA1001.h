@@ -16,6 +16,9 @@ struct TBranchIdentity {
     QString TaxpayerId;
 };
 TBranchIdentity ReadBranchIdentity(const QByteArray& block);
+// Whether an establishment's id is the enterprise's own: the record's field keeps 17 characters,
+// so the head office of an enterprise with a longer id holds its beginning.
+bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId);
 // A block holding the period and the establishment's id and name, every amount 0.
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name);
 

@@ -638,7 +638,7 @@ void TReportEINFO::Recalculate(TQvReportData* data)
     TReportDataList branches;
     GetReportDataList(data, IdA1001, &branches);
     for (TQvReportData* record : std::as_const(branches)) {
-        if (ReadBranchIdentity(TBlockReport::BlockBytes(record)).TaxpayerId != info->TaxpayerId.left(StoredIdLength))
+        if (!IsEnterpriseId(ReadBranchIdentity(TBlockReport::BlockBytes(record)).TaxpayerId, info->TaxpayerId))
             continue;
         if (dynamic_cast<TBranchReport*>(record->Report))
             PushToHeadOffice(record, *info);

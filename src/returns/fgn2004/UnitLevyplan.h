@@ -91,6 +91,8 @@ public:
     void RebuildWindowCommands(TDeclareRec* decl);
     int GetFinancialStyle(TDeclareRec* decl);
     void SetFinancialStyle(TDeclareRec* decl, int style);
+    // The declaration's statements that applying `style` removes.
+    TReportDataList StatementsOutsideStyle(TDeclareRec* decl, int style);
     static int CountRelatedReports(TDeclareRec* decl);
     static int CountFilingRecords(TDeclareRec* decl);
     void RefreshReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& numbers);
@@ -105,6 +107,7 @@ public:
     void RunReportAction(TQvReportData* data, int index);
     void DeleteReportData(TQvReportData* data);
     void AddFilingRecord(TDeclareRec* decl);
+    void AddRelatedReport(TDeclareRec* decl);
     void ShowRelatedPartyInfo(TDeclareRec* decl);
     void ChangeFinancialStyle(TDeclareRec* decl);
     void ShowDeclarationDetails(TDeclareRec* decl);

@@ -32,31 +32,6 @@ TReportAction* TLevyplanDecalre::GetAction(TDeclareRec* decl, std::int32_t index
     return info && index != cmdUnused3 && index != cmdUnused34 ? CommandAt(info->DeclareActions, index) : nullptr;
 }
 
-void TLevyplanDecalre::CreateDeclareActions(TDeclareRec* decl)
-{
-    TDeclareInfoRec* info = InfoOf(decl);
-    if (!info || info->DeclareActions)
-        return;
-    info->DeclareActions =
-        CreateDeclareCommands(decl, decl->EditWindow, [this](TReportAction* sender) { ExecuteReportAction(sender); });
-}
-
-// --- the window ------------------------------------------------------------------------------
-
-void TLevyplanDecalre::CreateEditWindow(TDeclareRec* decl)
-{
-    if (!decl || decl->EditWindow || !EnsureDeclareLoaded(decl, true))
-        return;
-    IDeclareEditWindow* window = nullptr;
-    if (TNewDeclareEditWindowEntry entry = BindNewDeclareEditWindow())
-        entry(decl, &window);
-    decl->EditWindow = window;
-    if (!window)
-        return;
-    AddPluginImages(window, QStringLiteral(":/nonres/icons"));
-    BuildEditWindow(decl);
-}
-
 void TLevyplanDecalre::BuildEditWindow(TDeclareRec* decl)
 {
     IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
@@ -195,15 +170,6 @@ void TLevyplanDecalre::FillReportGroups(TDeclareRec* decl, TReportGroupList* gro
     }
 }
 
-void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
-{
-    TCustomDeclare::EndEdit(decl, editString, cancel);
-    if (!cancel && decl && !decl->Modified) {
-        decl->Modified = 1;
-        RefreshDeclareCaption(decl);
-    }
-}
-
 // --- states and dispatch ---------------------------------------------------------------------
 
 void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)
@@ -310,13 +276,13 @@ void TLevyplanDecalre::ExecuteReportAction(TReportAction* action)
     switch (action->ActionIndex) {
     case cmdOpen: OpenDeclare(decl); break;
     case cmdProperties: EditDeclareProperties(decl); break;
-    case cmdTaxpayer: EditTaxpayerInfo(decl); break;
+    case cmdTaxpayer: EditTaxpayer(decl); break;
     case cmdSave: SaveDeclare(decl); break;
     case cmdDiscard: DiscardChanges(decl); break;
     case cmdDeclare: Declare(decl); break;
-    case cmdUndoDeclared: UndoDeclare(decl); break;
+    case cmdUndoDeclared: UndoDeclaredState(decl); break;
     case cmdConfirm: ConfirmDeclare(decl); break;
-    case cmdUndoConfirmed: UndoConfirm(decl); break;
+    case cmdUndoConfirmed: UndoConfirmedState(decl); break;
     case cmdLossHistory: case cmdLossHistoryData:
         if (!m_def.Quarterly)
             ExecuteReportDataAction(FindReportData(decl, ReportIdOfIndex(riHIS_I)), 0);
@@ -429,62 +395,11 @@ void TLevyplanDecalre::EditDeclareProperties(TDeclareRec* decl)
         ActivateReport(active);
 }
 
-void TLevyplanDecalre::EditTaxpayerInfo(TDeclareRec* decl)
-{
-    if (IQvFramer* framer = GetFramer(); framer && decl && decl->Taxpayer)
-        framer->EditTaxpayer(decl->Taxpayer);
-}
-
-// --- status ----------------------------------------------------------------------------------
-
-std::int32_t TLevyplanDecalre::StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next,
-                                             const QString& question)
-{
-    if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) != required ||
-        !EnsureDeclareLoaded(decl, true))
-        return 1;
-    if (!AskYesNo(AppWindow(), question))
-        return 1;
-    TDeclareInfoRec* info = InfoOf(decl);
-    return ChangeStoredStatus(decl, next, &info->LockFlag) ? 0 : 1;
-}
-
-std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
-{
-    return StatusCommand(decl, QvStatusDeclared, QvStatusConfirmed,
-                         QStringLiteral("你确定要进行企业所得税申报数据确认？\r\n\r\n选择〔是〕将当前申报数据变更为确认申报的状态；\r\n"
-                                        "选择〔否〕将放弃当前申报数据确认。"));
-}
-
-std::int32_t TLevyplanDecalre::UndoDeclare(TDeclareRec* decl)
-{
-    return StatusCommand(decl, QvStatusDeclared, QvStatusUndeclared,
-                         QStringLiteral("你确定要撤销企业所得税的已申报状态？\r\n\r\n选择〔是〕将当前申报数据变更为未申报状态并可进行重新编辑；\r\n"
-                                        "选择〔否〕将放弃当前撤销工作。"));
-}
-
-std::int32_t TLevyplanDecalre::UndoConfirm(TDeclareRec* decl)
-{
-    return StatusCommand(decl, QvStatusConfirmed, QvStatusDeclared,
-                         QStringLiteral("你确定要撤销企业所得税申报数据确认？\r\n\r\n选择〔是〕将当前申报数据变更为已申报后待确认状态；\r\n"
-                                        "选择〔否〕将放弃当前撤销确认。"));
-}
-
-void TLevyplanDecalre::DiscardChanges(TDeclareRec* decl)
-{
-    if (!decl || !InfoOf(decl))
-        return;
-    if (!AskDiscardChanges(AppWindow()))
-        return;
-    if (LoadThroughStore(decl, true))
-        RefreshDeclareCaption(decl);
-}
-
 // --- print-all list --------------------------------------------------------------------------
 
 void TLevyplanDecalre::GetPrintItems(TDeclareRec* decl, TPrintItemList* list)
 {
-    if (!list || !EnsureDeclareLoaded(decl, true))
+    if (!list || !EnsureDeclareData(decl, true))
         return;
     auto line = [&](int level, const QString& caption, TQvReportData* data) {
         auto* item = new TPrintItems;

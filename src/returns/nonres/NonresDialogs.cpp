@@ -34,10 +34,9 @@ bool IsQuarterly(TDeclareRec* decl)
 }
 }  // namespace
 
-TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl), m_quarterly(IsQuarterly(decl))
+TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent)
+    : TDeclareDetailDialog(decl, parent), m_quarterly(IsQuarterly(decl))
 {
-    setObjectName(QStringLiteral("TfrmDeclareDetail"));
-    setWindowTitle(QStringLiteral("申报报表属性"));
     auto* layout = new QGridLayout(this);
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -64,15 +63,8 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     }
     form->addRow(QStringLiteral("所属期起(&S):"), edtBegindate);
     form->addRow(QStringLiteral("所属期止(&D):"), edtEndDate);
-    m_area = new TInvestorAreaField(this, InfoOf(decl)->RegisterType);
-    edtAreaCode = m_area->Edit;
-    btnAreaCode = m_area->Button;
-    edtGat = m_area->List;
-    lbl14 = m_area->Hint;
-    auto* areaRow = m_area->Row;
-    auto* areaLabel = new QLabel(QStringLiteral("外资区域(&R):*"), this);
-    areaLabel->setBuddy(edtAreaCode);
-    form->addRow(areaLabel, areaRow);
+    NewAreaFields(InfoOf(decl)->RegisterType);
+    form->addRow(NewAreaLabel(), m_area->Row);
     form->addRow(QString(), lbl14);
     QHBoxLayout* dateRow = NewFillDateRow(this, rdRepDateSet, rdRepDate);
     form->addRow(QStringLiteral("报表填报时间:"), dateRow);
@@ -130,9 +122,7 @@ void TfrmDeclareDetail::FillFromDeclare()
     }
     edtBegindate->setDate(SerialToDate(m_decl->SB));
     edtEndDate->setDate(SerialToDate(m_decl->SE));
-    lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(info->AreaCode) + u'\n' +
-                     (info->LocalTax ? QStringLiteral("地税") : QStringLiteral("国税")) + QStringLiteral("纳税人识别号：") +
-                     info->TaxpayerId);
+    ShowTaxOffice(info->AreaCode, info->LocalTax, info->TaxpayerId);
     const QChar type = info->CollectType.isEmpty() ? u'A' : info->CollectType.at(0);
     if (QAbstractButton* b = rgiEnterpriseType->button(type.unicode() - u'A'))
         b->setChecked(true);
@@ -147,24 +137,14 @@ void TfrmDeclareDetail::FillFromDeclare()
 
 void TfrmDeclareDetail::UpdateControls()
 {
-    const int option = rgiDeclareStatus->checkedId();
-    ShowStatusTimes(m_decl, option, edtDeclareDate, edtAllowDate);
-    const int rights = GetRightsLevel(m_decl);
-    const bool locked = !(rights >= QvRightsReadWrite && option == 0);
-    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
+    const bool locked = UpdateSharedControls();
     if (edtReportJ)
         edtReportJ->setEnabled(edtReportYear->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet, ckCZDB, ckHZNS})
+    for (QWidget* w : std::initializer_list<QWidget*>{ckCZDB, ckHZNS})
         w->setEnabled(!locked);
-    for (QAbstractButton* b : rgiEnterpriseType->buttons())
-        b->setEnabled(!locked);
-    m_area->UpdateState(locked);
     const bool typeB = rgiEnterpriseType->checkedId() == 1;
     for (QAbstractButton* b : rgiBCollectType->buttons())
         b->setEnabled(!locked && typeB);
-    for (QAbstractButton* b : rgiDeclareStatus->buttons())
-        b->setEnabled(rights == QvRightsAdmin && GetDeclareStatus(m_decl) != QvStatusNew);
-    btnOK->setEnabled(rights >= QvRightsReadWrite);
 }
 
 void TfrmDeclareDetail::YearChanged()
@@ -179,26 +159,6 @@ void TfrmDeclareDetail::YearChanged()
     }
     edtBegindate->setDate(QDate(year, 1, 1));
     edtEndDate->setDate(QDate(year, 12, 31));
-}
-
-QString TfrmDeclareDetail::CheckBeforeClose() const
-{
-    if (rgiDeclareStatus->checkedId() == 0 && edtBegindate->isEnabled() && edtBegindate->date() > edtEndDate->date())
-        return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
-    if (GetDeclareStatus(m_decl) > QvStatusUndeclared)
-        return {};
-    return m_area->Problem();
-}
-
-void TfrmDeclareDetail::accept()
-{
-    const QString problem = CheckBeforeClose();
-    if (!problem.isEmpty()) {
-        ShowErrorMessage(this, problem);
-        return;
-    }
-    Apply();
-    QDialog::accept();
 }
 
 void TfrmDeclareDetail::Apply()

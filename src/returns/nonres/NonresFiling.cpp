@@ -141,35 +141,21 @@ bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, Q
 
 // --- the package ----------------------------------------------------------------------------
 
-QString TLevyplanDecalre::FilingFolderName(const TDeclareInfoRec* info)
+bool TLevyplanDecalre::WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error)
 {
-    return QStringLiteral("%1(%2年度)所得税申报").arg(info->TaxpayerId).arg(info->Year);
+    return Nonres::WriteFilingFiles(decl, package, byArea, error);
 }
 
-bool TLevyplanDecalre::WritePackage(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)
+bool TLevyplanDecalre::FilesIntoFolder(const TDeclareRec* decl) const
+{
+    return !m_def.Quarterly && TFrameDeclare::FilesIntoFolder(decl);
+}
+
+QString TLevyplanDecalre::FilingArchiveName(const TDeclareRec* decl) const
 {
     const TDeclareInfoRec* info = InfoOf(decl);
-    if (!info)
-        return false;
-    if (!IsPlainTaxpayerId(info->TaxpayerId)) {
-        if (error)
-            *error = UnsafeTaxpayerIdMessage(info->TaxpayerId);
-        return false;
-    }
-    TFilingPackage package;
-    return WriteFilingFiles(decl, &package, folderMode, error) &&
-           (folderMode ? package.WriteFolder(target, error) : package.WriteZip(target, error));
-}
-
-bool TLevyplanDecalre::DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error)
-{
-    QString problem;
-    if (!WritePackage(decl, target, folderMode, &problem)) {
-        if (error)
-            *error = QStringLiteral("申报文件未能生成，申报状态没有改变：\r\n") + problem;
-        return false;
-    }
-    return StoreFiledStatus(decl, target, error);
+    return m_def.Quarterly ? QStringLiteral("%1(%2-%3).ZIP").arg(info->TaxpayerId).arg(info->Year).arg(info->HeaderReserved)
+                           : TFrameDeclare::FilingArchiveName(decl);
 }
 
 std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
@@ -178,31 +164,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
         ShowInfoMessage(QApplication::activeWindow(), m_def.DeclareRefusal);
         return 0;
     }
-    if (!decl || GetRightsLevel(decl) < QvRightsDeclare || GetDeclareStatus(decl) >= QvStatusDeclared ||
-        !EnsureDeclareLoaded(decl, true))
-        return 1;
-    ReadBackActiveReport(decl);
-    const TDeclareInfoRec* info = InfoOf(decl);
-    if (!ConfirmFilingDespiteErrors(this, decl))
-        return 1;
-    if (!IsPlainTaxpayerId(info->TaxpayerId)) {
-        ShowErrorMessage(nullptr, UnsafeTaxpayerIdMessage(info->TaxpayerId));
-        return 1;
-    }
-    // The quarterly return is filed as a ZIP archive in every area.
-    const bool folderMode = !m_def.Quarterly && IsGuangdongOutsideShenzhen(info->AreaCode);
-    const QString archive = m_def.Quarterly ? QStringLiteral("%1(%2-%3).ZIP").arg(info->TaxpayerId).arg(info->Year).arg(info->HeaderReserved)
-                                            : QStringLiteral("%1(%2).ZIP").arg(info->TaxpayerId).arg(info->Year);
-    QString target;
-    if (!ChooseFilingTarget(folderMode, FilingFolderName(info), archive, &target))
-        return 1;
-    QString problem;
-    if (!DeclareTo(decl, target, folderMode, &problem)) {
-        ShowErrorMessage(nullptr, problem);
-        return 1;
-    }
-    ShowInfoMessage(nullptr, FilingDoneMessage(target, folderMode));
-    return 0;
+    return TFrameDeclare::Declare(decl);
 }
 
 }  // namespace Nonres

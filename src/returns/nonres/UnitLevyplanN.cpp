@@ -112,10 +112,7 @@ double RoundFloat2(double value)
     return std::round(scaled) / 100.0;
 }
 
-TDeclareInfoRec* InfoOf(const TDeclareRec* decl)
-{
-    return decl ? static_cast<TDeclareInfoRec*>(decl->PluginData) : nullptr;
-}
+TDeclareInfoRec* InfoOf(const TDeclareRec* decl) { return FrameHeaderAs<TDeclareInfoRec>(decl); }
 
 void ShowInvestArea(const TQvReportData* data, TF1Book* book, int column)
 {
@@ -145,8 +142,10 @@ bool IsNonresidentRegisterType(const QString& registerType)
     return registerType.startsWith(u'2') || registerType.startsWith(u'3');
 }
 
-TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def) : TCustomDeclare(declares), m_def(def)
+TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def)
+    : TFrameDeclare(declares, QString(), QStringLiteral(":/nonres/icons")), m_def(def)
 {
+    g_appHandle = AppHandle();
     SetReportTemplateFolder(def.TemplateFolder);
     // The cells of the forms that show the taxpayer.
     SetDeclareFieldSource([](const TDeclareRec* decl, const QString& field) -> QVariant {
@@ -163,14 +162,11 @@ TLevyplanDecalre::TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& 
     Code = def.Code;
     Name = def.Name;
     PeriodKind = def.PeriodKind;
-    if (IQvFramer* framer = GetFramer())
-        g_appHandle = framer->GetAppHandle();
-    LoadKindIcons(QStringLiteral(":/nonres/icons"));
 }
 
 TLevyplanDecalre::~TLevyplanDecalre() { g_appHandle = nullptr; }
 
-void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TCustomDeclare::FindInterface(iid); }
+void* TLevyplanDecalre::FindInterface(const QUuid& iid) { return TFrameDeclare::FindInterface(iid); }
 
 bool TLevyplanDecalre::AcceptsTaxpayerKind(IQvTaxpayerKind* kind)
 {
@@ -185,45 +181,6 @@ bool TLevyplanDecalre::AcceptsTaxpayer(TTaxpayerRec* taxpayer)
 }
 
 // --- the declaration's data ------------------------------------------------------------------
-
-bool TLevyplanDecalre::EnsureDeclareLoaded(TDeclareRec* decl, bool load)
-{
-    if (!decl)
-        return false;
-    if (InfoOf(decl))
-        return true;
-    const bool loaded = LoadThroughStore(decl, load);
-    RefreshDeclareCaption(decl);
-    return loaded && InfoOf(decl);
-}
-
-void TLevyplanDecalre::NewDeclareInfo(TDeclareRec* decl)
-{
-    ReleaseDeclareData(decl);
-    auto* info = new TDeclareInfoRec;
-    decl->PluginData = info;
-    decl->ReportDataList = new TReportDataList;
-    info->Year = GetDeclareYear(decl);
-    RefreshDeclareCaption(decl);
-}
-
-void TLevyplanDecalre::ReleaseDeclareData(TDeclareRec* decl)
-{
-    if (!decl)
-        return;
-    FreeReportDataList(decl);
-    TDeclareInfoRec* info = InfoOf(decl);
-    if (!info)
-        return;
-    ClearWindowTrees(decl);
-    for (TReportActionList* list : {info->DeclareActions, info->ReportGroups})
-        if (list) {
-            FreeObjects(*list);
-            delete list;
-        }
-    delete info;
-    decl->PluginData = nullptr;
-}
 
 TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
 {
@@ -305,7 +262,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     else
         SetPreviousYearPeriod(decl);
 
-    NewDeclareInfo(decl);
+    AllocDeclareData(decl);
     TDeclareInfoRec* info = InfoOf(decl);
     info->LocalTax = stateTax ? 0 : 1;
     info->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
@@ -360,46 +317,7 @@ int TLevyplanDecalre::SameQuarterDeclarations(TDeclareRec* decl)
     return count;
 }
 
-std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
-{
-    if (!decl)
-        return 0;
-    if (!decl->EditWindow)
-        CreateEditWindow(decl);
-    RefreshDeclareCaption(decl);
-    if (auto* component = QvQuery<IQvComponentReference>(decl->EditWindow))
-        if (QWidget* form = component->GetComponent())
-            form->show();
-    return 0;
-}
-
-std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
-{
-    if (InfoOf(decl) || (decl && decl->ReportDataList))
-        ReleaseDeclareData(decl);
-    return TCustomDeclare::CloseDeclare(decl);
-}
-
-bool TLevyplanDecalre::SaveDeclare(TDeclareRec* decl)
-{
-    if (!SaveDeclareData(decl))
-        return false;
-    RefreshDeclareCaption(decl);
-    return true;
-}
-
-void TLevyplanDecalre::RefreshDeclareCaption(TDeclareRec* decl)
-{
-    const TDeclareInfoRec* info = InfoOf(decl);
-    if (!info)
-        return;
-    decl->Caption = m_def.CaptionFormat.arg(GetDeclareYear(decl));
-    auto* component = QvQuery<IQvComponentReference>(decl->EditWindow);
-    if (QWidget* form = component ? component->GetComponent() : nullptr) {
-        form->setWindowTitle(decl->Caption + u'-' + info->TaxpayerName);
-        form->setWindowIcon(GetDeclareIcon(decl));
-    }
-}
+QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const { return m_def.CaptionFormat.arg(GetDeclareYear(decl)); }
 
 // --- the report set --------------------------------------------------------------------------
 
@@ -472,18 +390,18 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     const qint64 start = stream->pos();
     // A record stored without data stands for a declaration without reports.
     if (stream->size() == start) {
-        NewDeclareInfo(decl);
+        AllocDeclareData(decl);
         InfoOf(decl)->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
         TaxpayerChanged(decl);
         return 0;
     }
     // A damaged stream is refused before anything in memory changes.
     QString problem;
-    if (!CheckDeclareStreamFraming(stream, &problem)) {
-        ShowErrorMessage(g_appHandle, QStringLiteral("申报数据已损坏，未能读入：\r\n") + problem);
+    if (!CheckStream(decl, stream, &problem)) {
+        ShowErrorMessage(g_appHandle, problem);
         return 0;
     }
-    NewDeclareInfo(decl);
+    AllocDeclareData(decl);
     TDeclareInfoRec* info = InfoOf(decl);
     const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
     info->DataVersion = stored.DataVersion;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DeclareCommands.h"
+#include "FrameDeclare.h"
 #include "NonresReportSet.h"
 #include "UnitCustomDeclare.h"
 
@@ -15,17 +16,12 @@
 namespace Nonres {
 
 inline constexpr std::int32_t DeclareCode = 20090002;
-inline constexpr std::int32_t DataVersion = 0x02000009;
+inline constexpr std::int32_t DataVersion = FrameDataVersion;
 
 // The kind's data of one declaration (PluginData of its record).
-struct TDeclareInfoRec {
-    std::int32_t DataVersion = Nonres::DataVersion;
-    std::uint16_t Year = 0;
+struct TDeclareInfoRec : TFrameHeaderRec {
     std::uint8_t HeaderReserved = 0;  // the quarter (1 .. 4) in a quarterly return, else 0
-    std::uint8_t LockFlag = 0;
     std::uint8_t HeaderState = 0;
-    QString TaxpayerName;
-    QString TaxpayerId;  // at most 15 characters in the stream's header
     QString CollectType = QStringLiteral("A");
     QString HeaderText;
     // Copied from the taxpayer while the declaration may be edited.
@@ -60,11 +56,8 @@ struct TDeclareInfoRec {
     std::uint8_t LocalTax = 0;
     std::uint8_t RepOffice = 0;
     std::uint8_t Consolidated = 0;
-    QString AreaCode;
     double FillDate = 0;  // 0: not set; the filing then takes the current date
     std::uint8_t Reserved = 0;  // kept in the cover's block and carried
-    TReportActionList* ReportGroups = nullptr;    // the report panel's group commands
-    TReportActionList* DeclareActions = nullptr;  // the declaration's 35 commands
 };
 
 // What tells the non-resident returns apart: identity, report table, texts, window and dialogs.
@@ -145,7 +138,7 @@ bool IsNonresidentRegisterType(const QString& registerType);
 // while the plug-in is, and registers a declaration class of the kind with the registry.
 HRESULT RegisterNonresKind(IQvDeclares* declares, const TNonresKindDef& def, const QString& helpArchive);
 
-class TLevyplanDecalre : public TCustomDeclare {
+class TLevyplanDecalre : public TFrameDeclare {
 public:
     explicit TLevyplanDecalre(IQvDeclares* declares, const TNonresKindDef& def = AnnualKind());
     ~TLevyplanDecalre() override;
@@ -158,61 +151,32 @@ public:
     // Copies the enterprise data from the taxpayer while the declaration may be edited.
     void CopyTaxpayerInfo(TDeclareRec* decl);
     bool NewDeclare(TDeclareRec* decl) override;
-    std::int32_t OpenDeclare(TDeclareRec* decl) override;
-    std::int32_t CloseDeclare(TDeclareRec* decl) override;
-    bool SaveDeclare(TDeclareRec* decl) override;
     std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
     std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
     std::int32_t Declare(TDeclareRec* decl) override;
-    std::int32_t ConfirmDeclare(TDeclareRec* decl) override;
 
     // IQvDeclare2
-    std::int32_t ImportData(TDeclareRec* decl) override;
-    std::int32_t ExportData(TDeclareRec* decl) override;
     TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
     void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
     void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
-    void EndEdit(TDeclareRec* decl, QString& editString, bool& cancel) override;
 
-    bool EnsureDeclareLoaded(TDeclareRec* decl, bool load);
-    void NewDeclareInfo(TDeclareRec* decl);
-    void ReleaseDeclareData(TDeclareRec* decl);
     // Adds and removes reports as the collection type and the statement set want.
     void ApplyCollectType(TDeclareRec* decl);
     void SetStatementSet(TDeclareRec* decl, int set);
-    void RefreshDeclareCaption(TDeclareRec* decl) override;
 
     // The edit window: its commands, menus, toolbars and report panel.
-    void CreateEditWindow(TDeclareRec* decl);
-    void BuildEditWindow(TDeclareRec* decl);
-    void CreateDeclareActions(TDeclareRec* decl);
+    void BuildEditWindow(TDeclareRec* decl) override;
     void FillReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& groupIndexes);
     void UpdateActionStates(TDeclareRec* decl) override;
-    void ExecuteReportAction(TReportAction* action);
+    void ExecuteReportAction(TReportAction* action) override;
     void DeleteReportData(TQvReportData* data);
     void ExecuteReportDataAction(TQvReportData* data, int index);
     void EditDeclareProperties(TDeclareRec* decl);
-    void EditTaxpayerInfo(TDeclareRec* decl);
 
-    // The status commands, discarding, and the statement set's commands.
-    std::int32_t UndoDeclare(TDeclareRec* decl);
-    std::int32_t UndoConfirm(TDeclareRec* decl);
-    void DiscardChanges(TDeclareRec* decl);
+    // The statement set's commands and the related-party flag.
     void AddStatements(TDeclareRec* decl);
     void ClearStatements(TDeclareRec* decl);
     void SetRelatedFlag(TDeclareRec* decl, bool value);
-
-    // Filing without its dialogs: the package written to `target` (a ZIP file, or the folder in
-    // folder filing), then the declared status. False with the reason in *error.
-    bool WritePackage(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
-    bool DeclareTo(TDeclareRec* decl, const QString& target, bool folderMode, QString* error);
-    // Backup and restore without their dialogs.
-    bool ExportTo(TDeclareRec* decl, const QString& fileName, QString* error);
-    bool ImportFrom(TDeclareRec* decl, const QString& fileName, QString* error);
-    void AdoptTaxpayer(TDeclareRec* decl) override;
-    // The proposed names of the dialogs.
-    static QString BackupFileName(const TDeclareInfoRec* info, const QDateTime& now);
-    static QString FilingFolderName(const TDeclareInfoRec* info);
 
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
     const TNonresKindDef& Def() const { return m_def; }
@@ -220,10 +184,15 @@ public:
 
 protected:
     void* FindInterface(const QUuid& iid) override;
+    TFrameHeaderRec* NewHeaderRec() const override { return new TDeclareInfoRec; }
+    QString DeclareCaption(const TDeclareRec* decl) const override;
+    bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) override;
+    // The quarterly return is filed as a ZIP archive in every area, named with its quarter.
+    bool FilesIntoFolder(const TDeclareRec* decl) const override;
+    QString FilingArchiveName(const TDeclareRec* decl) const override;
 
 private:
     int SameQuarterDeclarations(TDeclareRec* decl);
-    std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next, const QString& question);
 
     const TNonresKindDef& m_def;
 };

@@ -66,11 +66,7 @@ void TReportA0000::ShowReport(TQvReportData* data)
     IDeclareEditWindow* window = data && data->Declare ? data->Declare->EditWindow : nullptr;
     if (!window || !data->Active)
         return;
-    TActionItemList* toolbar = window->GetReportToolbarItems();
-    toolbar->append(NewActionItem(DeclareAction(data, CmdProperties), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
-    toolbar->append(NewActionItem(DeclareAction(data, CmdTaxpayer), 0));
-    toolbar->append(NewActionItem(nullptr, 0));
+    AddToolbarCommands(data, {DeclareAction(data, CmdProperties), DeclareAction(data, CmdTaxpayer)});
 }
 
 void TReportA0000::CheckReport(TQvReportData* data, TReportExInfoList* messages)

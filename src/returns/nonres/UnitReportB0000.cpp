@@ -146,7 +146,7 @@ std::int32_t TReportB0000::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     auto element = [](xmlNode* parent, const char* name) { return xmlNewChild(parent, nullptr, BAD_CAST name, nullptr); };
     auto leaf = [&](xmlNode* parent, const char* name, const QString& text) { SetXmlNodeText(element(parent, name), text); };
     auto amount = [&](int line, int column) { return CurrToStr2(Amount(data, line, column)); };
-    auto rate = [&](int line) { return QString::asprintf("%.4f", Value(data, line, declared).AsDouble()); };
+    auto rate = [&](int line) { return FloatToStr4(Value(data, line, declared).AsDouble()); };
     // An item with its book and declared amounts.
     auto both = [&](xmlNode* parent, const char* name, int line) {
         xmlNode* item = element(parent, name);

@@ -14,12 +14,6 @@ namespace Nonres {
 
 namespace {
 
-// The cells of the cover, in column 2: the name, the id and the filling date.
-constexpr int ValueColumn = 2;
-constexpr int NameRow = 4;
-constexpr int IdRow = 5;
-constexpr int DateRow = 6;
-
 QList<QString TDeclareInfoRec::*> ShortTexts()
 {
     return {&TDeclareInfoRec::LegalRep,   &TDeclareInfoRec::LegalRepPhone, &TDeclareInfoRec::FinanceHead,
@@ -143,8 +137,6 @@ void ReadCoverBlock(TDeclareInfoRec& info, const QByteArray& block, const QStrin
     }
 }
 
-TReportEINFO::TReportEINFO(IQvReports* reports, int index) : TCustomReport(reports) { SetCodeIndex(index); }
-
 std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)
 {
     TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
@@ -178,8 +170,7 @@ void TReportEINFO::LoadBook(TQvReportData* data, TF1Book* book)
     const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
     if (!book || !info)
         return;
-    book->SetTextRC(NameRow, ValueColumn, info->TaxpayerName);
-    book->SetTextRC(IdRow, ValueColumn, info->TaxpayerId);
+    ShowTaxpayer(data, book);
     book->SetNumberRC(DateRow, ValueColumn, info->FillDate);
     book->SetModified(false);
 }
@@ -190,8 +181,6 @@ void TReportEINFO::ReadBook(TQvReportData* data, TF1Book* book)
     if (TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr; info && book)
         info->FillDate = book->NumberRC(DateRow, ValueColumn);
 }
-
-void TReportEINFO::ShowCellHelp(TQvReportData* data) { ShowCoverWelcome(data); }
 
 void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 {

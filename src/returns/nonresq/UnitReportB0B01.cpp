@@ -40,7 +40,7 @@ std::int32_t TReportB0B01::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     auto leaf = [&](xmlNode* parent, const char* name, const QString& text) { SetXmlNodeText(element(parent, name), text); };
     auto amount = [&](int line, int column) { return CurrToStr2(Amount(data, line, column)); };
     auto d = [&](int line) { return amount(line, declared); };
-    auto rate = [&](int line) { return QString::asprintf("%.4f", Value(data, line, declared).AsDouble()); };
+    auto rate = [&](int line) { return FloatToStr4(Value(data, line, declared).AsDouble()); };
     auto both = [&](xmlNode* parent, const char* name, int line) {
         xmlNode* item = element(parent, name);
         leaf(item, "zzje", amount(line, book));

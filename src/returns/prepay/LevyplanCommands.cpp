@@ -280,6 +280,11 @@ void TCustomDeclare::ExecuteDeclareAction(TReportAction* sender)
                 ActivateReport(show);
         }
         break;
+    case CmdRefresh:
+        // The shown report takes its sheet back and shows it again, its checks made anew.
+        if (active && IsDeclareEditable(decl))
+            ActivateReport(active);
+        break;
     case CmdTaxpayer:
         if (IQvFramer* framer = GetFramer())
             framer->EditTaxpayer(decl->Taxpayer);

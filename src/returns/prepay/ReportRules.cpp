@@ -5,6 +5,7 @@
 #include "F1Book.h"
 #include "LevyXml.h"
 #include "LevyplanImpl.h"
+#include "QvNumbers.h"
 #include "Reports.h"
 #include "SettingsUnit.h"
 #include "UnitLevyplanCommon.h"
@@ -69,7 +70,7 @@ void ApplyFormFormulas(TVatReportData* data, TF1Book* book, TXmlNode options)
     book->SetFormulaRC(25, 6, quarterly ? QStringLiteral("G24/4") : QStringLiteral("G24/12"));
     TVatReportData* previous = PreviousA2011(data);
     for (int row : YearToDateRows)
-        book->SetFormulaRC(row, 7, QStringLiteral("F%1+%2").arg(row).arg(QString::asprintf("%.2f", StoredNumber(previous, QStringLiteral("G%1").arg(row)))));
+        book->SetFormulaRC(row, 7, QStringLiteral("F%1+%2").arg(row).arg(FixedDecimalText(StoredNumber(previous, QStringLiteral("G%1").arg(row)), 2)));
 }
 
 QString FormUnlockCells(TVatReportData* data, TXmlNode options, const QString& list)

@@ -3,7 +3,10 @@
 #include "TestFramer.h"
 #include "TestUtil.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +46,14 @@ void WhenModal(std::function<void(QDialog*)> act)
             QTimer::singleShot(0, dialog, &QDialog::reject);
     });
     timer->start();
+}
+
+// Text as a Chinese input method gives it: committed into the focused field.
+void CommitText(QWidget* field, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(field, &event);
 }
 
 template <class W>
@@ -90,6 +101,10 @@ protected:
     }
     void SetValue(const char* name, const QVariant& value)
     {
+        if (TParamItem* item = m_params->FindItem(QLatin1String(name))) {
+            item->Value = value;  // a definition keeps the value a parameter has
+            return;
+        }
         TParamItem item;
         item.Name = QLatin1String(name);
         item.Value = value;
@@ -267,4 +282,70 @@ TEST_F(ParmeditTest, ReadOnlySetIsShownButNeverChanged)
     });
     EXPECT_FALSE(EditAsHost());
     EXPECT_EQ(m_params->GetValueText(QStringLiteral("NSRMC")), QStringLiteral("甲公司"));
+}
+
+// 适用会计制度 is chosen from the texts the returns tell apart; another text may be kept (an
+// older one stays as stored), and while the field holds one the dialog says so below it.
+TEST_F(ParmeditTest, TheAccountingStandardIsAChoiceAndAnUnknownTextIsNamedAtEntry)
+{
+    const QString choices = QStringLiteral("企业会计制度、企业会计准则、新企业会计准则");
+    const auto note = [&](const char* text) {
+        return QStringLiteral("“%1”不是可以选择的内容，申报表不能识别，请从列表中选择：%2。").arg(QString::fromUtf8(text), choices);
+    };
+    const struct {
+        const char* stored;
+        const char* typed;  // committed over the field's text; null: nothing typed
+        int picked;         // the item then clicked in the list; -1: none
+        const char* noteAfter;  // the note shown before confirming; null: none
+        const char* kept;
+    } cases[] = {
+        {"执行小企业会计准则", nullptr, -1, "执行小企业会计准则", "执行小企业会计准则"},
+        {"执行小企业会计准则", "企业会计准则", -1, nullptr, "企业会计准则"},
+        {"", "企业会计准则（2006）", -1, "企业会计准则（2006）", "企业会计准则（2006）"},
+        {"执行小企业会计准则", "会计制度", 0, nullptr, "企业会计制度"},
+        {"企业会计制度", nullptr, 2, nullptr, "新企业会计准则"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.kept);
+        SetValue("NSRMC", QStringLiteral("甲公司"));
+        SetValue("NSRSBH", QStringLiteral("110108600012345"));
+        SetValue("SYKJZD", QString::fromUtf8(test.stored));
+        ClearShownMessages();
+        QString noteBefore, noteAfter;
+        QStringList items;
+        WhenModal([&](QDialog* dialog) {
+            auto* combo = EditorOf<QComboBox>(dialog, "SYKJZD");
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("SYKJZDNote"));
+            ASSERT_TRUE(combo && label);
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            EXPECT_EQ(combo->currentText(), QString::fromUtf8(test.stored));
+            noteBefore = label->isVisible() ? label->text() : QString();
+            if (test.typed) {
+                combo->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->hasFocus(); }));
+                combo->lineEdit()->selectAll();
+                CommitText(combo->lineEdit(), QString::fromUtf8(test.typed));
+            }
+            if (test.picked >= 0) {
+                combo->showPopup();
+                QAbstractItemView* list = combo->view();
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+                const QModelIndex index = list->model()->index(test.picked, 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+            }
+            noteAfter = label->isVisible() ? label->text() : QString();
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        EXPECT_TRUE(EditAsHost());
+        EXPECT_EQ(items, QStringList({"企业会计制度", "企业会计准则", "新企业会计准则"}));
+        const bool storedKnown = !*test.stored || items.contains(QString::fromUtf8(test.stored));
+        EXPECT_EQ(noteBefore, storedKnown ? QString() : note(test.stored));
+        EXPECT_EQ(noteAfter, test.noteAfter ? note(test.noteAfter) : QString());
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(m_params->GetValueText(QStringLiteral("SYKJZD")), QString::fromUtf8(test.kept));
+    }
 }

@@ -269,6 +269,32 @@ TEST_F(FormulaEval, WholeNumbersStayExactBeyondFifteenDigits)
         CheckEval(c);
 }
 
+// From 15 digits on, the 15-digit reading no longer stands between INT (or ROUNDDOWN, ROUNDUP,
+// ROUND) and the exact value: a fraction of a value of 10^14 or more is its own, and a whole
+// number is itself.
+TEST_F(FormulaEval, IntOfFifteenOrMoreDigitsIsExact)
+{
+    const TEvalCase cases[] = {
+        {"INT(123456789012345.67)", 123456789012345.0},
+        {"INT(-123456789012345.67)", -123456789012346.0},
+        {"INT(100000000000000.9)", 100000000000000.0},
+        {"INT(1234567890123456.5)", 1234567890123456.0},
+        {"INT(-1234567890123456.5)", -1234567890123457.0},
+        {"INT(12345678901234567)", 12345678901234568.0},  // held as ...568
+        {"INT(2^53-1)", 9007199254740991.0},
+        {"INT(99999999999999.5)", 99999999999999.0},
+        {"INT(9.99999999999999E+15)", 9999999999999990.0},
+        {"ROUNDDOWN(123456789012345.67,0)", 123456789012345.0},
+        {"ROUNDUP(123456789012345.2,0)", 123456789012346.0},
+        {"ROUND(123456789012345.4,0)", 123456789012345.0},
+        {"ROUND(12345678901234567,0)", 12345678901234568.0},
+        {"ROUNDDOWN(12345678901234567,2)", 12345678901234568.0},
+        {"ROUNDDOWN(12345678901234567,-1)", 12345678901234560.0},
+    };
+    for (const auto& c : cases)
+        CheckEval(c);
+}
+
 // COUNT counts the numbers of the whole range; other aggregates give the first error of the range
 // read row by row.
 TEST(Recalculation, RangesAreReadRowByRowAndCountSeesEveryNumber)

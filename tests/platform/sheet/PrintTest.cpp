@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,54 @@ TEST(SheetPrint, PrintAreaScaleFitAndTitleRowsShapeThePages)
     EXPECT_EQ(lineWith(QStringLiteral("B ")), QStringLiteral("B C"));
     // The title rows come first, under the column letters.
     EXPECT_TRUE(lineWith(QStringLiteral("第1行")).startsWith(QStringLiteral("1 1 第1行")));
+}
+
+// A sheet fitted to a number of pages across prints on no more, whatever its column widths (the
+// scale divides the room by the content, which a division may round just below the content)
+// and with the printed headings, which every page repeats.
+TEST(SheetPrint, FitToWidthPrintsOnTheFitPagesAcrossWithoutASpareColumn)
+{
+    // Column widths in twips, the last one grown a twip at a time: about one total in twenty
+    // divides back to just below itself.
+    const std::vector<std::vector<int>> layouts = {
+        {1500, 1700, 1700, 5100, 1900, 1900, 2300},  // the annual deemed-profit form, 备注 last
+        {900, 6500, 2300},
+    };
+    for (const bool headings : {false, true})
+        for (const std::vector<int>& layout : layouts)
+            for (int grow = 0; grow < 200; ++grow) {
+                std::vector<int> widths = layout;
+                widths.back() += grow;
+                TF1Book book;
+                FillRows(book, 3);
+                for (int c = 1; c <= int(widths.size()); ++c)
+                    book.SetColWidthTwips(c, widths[c - 1] * 2);  // wider than a page
+                book.SetTextRC(1, int(widths.size()), QStringLiteral("备注"));
+                TF1PageSetup setup;
+                setup.FitWidth = 1;
+                setup.PrintHeadings = headings;
+                book.SetPageSetup(setup);
+                const TSheetPages pages(book);
+                for (int p = 1; p <= pages.Count(); ++p)
+                    EXPECT_EQ(pages.PageRange(p).EndCol, int(widths.size()))
+                        << "headings " << headings << ", last width " << widths.back() << ", page " << p;
+            }
+
+    // On paper: the remark column stands on the page of the others.
+    TF1Book book;
+    FillRows(book, 20);
+    const int widths[] = {12, 14, 14, 44, 16, 16, 20};
+    for (int c = 1; c <= 7; ++c)
+        book.SetColWidth(c, widths[c - 1] * 256);
+    book.SetTextRC(1, 7, QStringLiteral("备注"));
+    TF1PageSetup setup;
+    setup.FitWidth = 1;
+    book.SetPageSetup(setup);
+    const QString pdf = TestOutputPath(QStringLiteral("sheet-fit-width.pdf"));
+    ASSERT_TRUE(PrintToPdf(book, pdf));
+    const QStringList texts = PdfPages(pdf);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("备注")) && texts[0].contains(QStringLiteral("第20行")));
 }
 
 TEST(SheetPrint, PagesDrawIntoAnyPainterOnePageAtATime)

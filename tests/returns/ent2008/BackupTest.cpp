@@ -121,8 +121,9 @@ TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(d.Stream(), before);
         EXPECT_EQ(d.Decl.Modified, 0);
-        if (file == lowest)
+        if (file == lowest) {
             EXPECT_TRUE(error.contains(QStringLiteral("超出可计算范围的金额"))) << error.toStdString();
+        }
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../x.etf"))));
 }

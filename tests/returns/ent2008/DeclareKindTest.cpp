@@ -167,7 +167,7 @@ TEST(Ent2008Commands, ReportPanelGroupsAndMenuChars)
     for (int i = 0; i < 10; ++i)
         d.Add("ACC08");  // further foreign-investment tables: the group holds 20 instances
     TWindowScope scope(d);
-    d.Kind->BuildWindowCommands(&d.Decl);
+    d.Kind->BuildEditWindow(&d.Decl);
     TReportGroupList& groups = scope.Window->Groups;
     ASSERT_EQ(groups.size(), 7);
     EXPECT_EQ(groups[1], nullptr);
@@ -210,7 +210,7 @@ TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
     d.Header()->RelatedParty = 1;
     d.ApplyReportSet();
     TWindowScope scope(d);
-    d.Kind->BuildWindowCommands(&d.Decl);
+    d.Kind->BuildEditWindow(&d.Decl);
     TQvReportData* table = d.Kind->FindReportData(&d.Decl, IdACC08);
     // The instance's commands go with it: their objects tell whether it was freed.
     const QPointer<QAction> oldShow = table->Report->GetAction(table, 0)->ActionObject();

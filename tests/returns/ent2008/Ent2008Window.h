@@ -47,7 +47,7 @@ struct TEnt2008Window : TEnt2008Declaration {
                          [this](QString& text, bool& cancel) { Kind->StartEdit(&Decl, text, cancel); });
         QObject::connect(&Window->Book, &TF1Book::OnEndEdit, View.get(),
                          [this](QString& text, bool& cancel) { Kind->EndEdit(&Decl, text, cancel); });
-        Kind->BuildWindowCommands(&Decl);
+        Kind->BuildEditWindow(&Decl);
     }
     TQvReportData* Data(const char* code) { return Kind->FindReportData(&Decl, ReportIdOfCode(QLatin1String(code))); }
     TFormReport* Report(const char* code) { return dynamic_cast<TFormReport*>(Data(code)->Report); }

@@ -150,17 +150,26 @@ TEST(Ent2008Statements, AreasGiveTheCellsAndTheBlocks)
     const struct {
         const char* Text;
         int Areas, Entries;
+        bool Refused = false;
     } texts[] = {{"", 0, 0},
                  {" | ", 0, 0},
                  {"C7", 1, 1},
                  {" C7,1,1,2,1 || D9, 5, 2, 6, 3 ", 2, 7},
                  {"C7,x,1,3,1", 1, 4},
-                 {"C7,5,3,1,1", 1, 1}};
+                 {"C7,5,3,1,1", 1, 1},
+                 {"C7,1,1,65535,16", 1, 1048561},
+                 // Numbers or cells beyond the bounds refuse the whole text.
+                 {"C7,1,1,2147483647,2147483647", 0, 0, true},
+                 {"C7,1,1,3,1|D9,1,1,65535,17", 0, 0, true},
+                 {"C7,-2147483648,1,2147483647,1", 0, 0, true},
+                 {"C7,1,1,99999999999,1", 0, 0, true}};
     for (const auto& t : texts) {
         const TDataRectList list{QLatin1String(t.Text)};
         EXPECT_EQ(list.Areas().size(), t.Areas) << t.Text;
         EXPECT_EQ(list.EntryCount(), t.Entries) << t.Text;
+        EXPECT_EQ(!list.Error().isEmpty(), t.Refused) << t.Text;
     }
+    EXPECT_TRUE(TDataRectList(QStringLiteral("C7,1,1,3,1|D9,1,1,65535,17")).Error().contains(QStringLiteral("D9,1,1,65535,17")));
 }
 
 TEST(Ent2008Statements, ValuesGoBetweenTheBlockAndTheSheet)

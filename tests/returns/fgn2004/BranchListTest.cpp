@@ -48,6 +48,7 @@ QList<TQvReportData*> Branches(TFgnTest& t, TDeclareRec* d)
 TDeclareRec* RatedDecl(TFgnTest& t)
 {
     TDeclareRec* d = t.NewDecl(2005, "A", true);
+    EXPECT_FALSE(TFgnTest::Page(d).RateSet);
     TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
     TBranchDetails head = ReadBranchDetails(TBlockReport::BlockBytes(own));
     head.RateSet = true;
@@ -126,6 +127,7 @@ TEST(FgnBranchList, OkReplacesTheSchedulesAndPassesTheHeadOfficeRatesToTheEnterp
     EXPECT_EQ(branch.TradeCode, QStringLiteral("106920"));
     EXPECT_EQ(branch.OpeningDate, DateToSerial(QDate(2003, 5, 1)));
     const TRepEINFOData& page = TFgnTest::Page(d);
+    EXPECT_TRUE(page.RateSet);
     EXPECT_EQ(page.TaxRate, 0.24);
     EXPECT_EQ(page.ActualTaxRate, 0.12);
     EXPECT_EQ(page.RateCode, QStringLiteral("240"));
@@ -133,6 +135,30 @@ TEST(FgnBranchList, OkReplacesTheSchedulesAndPassesTheHeadOfficeRatesToTheEnterp
     EXPECT_EQ(page.ReductionType, 2);
     EXPECT_EQ(page.ReductionYear, QStringLiteral("3"));
     EXPECT_EQ(page.ApprovalText, QStringLiteral("经济技术开发区"));
+}
+
+// The head office of an enterprise whose id is longer than the 17 characters its record keeps
+// is still the head office: its registration is the enterprise's and it cannot be deleted.
+TEST(FgnBranchList, TheHeadOfficeOfALongIdIsKnown)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    const QString id = QStringLiteral("91310115MA1H7ABC4X");
+    TFgnTest t;
+    t.Taxpayer.NSRSBH = id;
+    t.Params.Values[QStringLiteral("NSRSBH")] = id;
+    TDeclareRec* d = t.NewDecl(2005, "A", true);
+    TModalDriver driver({[](QWidget* w) {
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("rzp"))->isEnabled());
+        EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled());
+        Click(w, "btnOK");
+        if (w->isVisible()) {
+            ADD_FAILURE() << "OK refused the head office's registration";
+            Click(w, "btnCancel");
+        }
+    }});
+    EXPECT_TRUE(ShowBranchList(t.Kind->FindReportData(d, IdEINFO), false));
+    EXPECT_EQ(driver.StepsLeft(), 0);
+    EXPECT_EQ(Branches(t, d).size(), 1);
 }
 
 TEST(FgnBranchList, AWrongOrTakenTaxpayerIdKeepsTheUserOnTheTab)

@@ -173,7 +173,7 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
             EXPECT_EQ(names.count(QStringLiteral("AA1　%1季度所得税申报表").arg(quarter)), 1) << quarter.toStdString();
         EXPECT_TRUE(names.contains(QStringLiteral("FF01  资产负债表（非金融类）"))) << names.join(u',').toStdString();
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A01　营业收入表")); });
-        EXPECT_EQ(run.Book()->TextRC(1, 2), QStringLiteral("A01　营业收入表"));
+        EXPECT_EQ(run.Book()->TextRC(1, 1), QStringLiteral("A01　营业收入表"));
         EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, QStringLiteral("A01　营业收入表"));
 
         // Consolidated with its branches (properties, Ctrl+U): the branch schedules join. A sale

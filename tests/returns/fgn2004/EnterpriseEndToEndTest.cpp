@@ -2,8 +2,14 @@
 // rate dialog of its toolbar, its investors, and the help the edit window shows for a cell.
 #include "FgnProgram.h"
 
+#include "FilingElements.h"
+#include "FormDescription.h"
+#include "QvDate.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -25,14 +31,35 @@ T* Child(QWidget* window, const char* name)
     return child;
 }
 
+// Chooses the entry `at` of a list as the user does: the list opened, the entry picked in it
+// and taken with Enter.
+void ChooseEntry(QComboBox* box, int at)
+{
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(WaitFor([view] { return view->isVisible(); }));
+    view->setCurrentIndex(view->model()->index(at, box->modelColumn()));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(box->currentIndex(), at) << box->objectName().toStdString();
+}
+
 // Chooses a code in a list of the rate dialog as the user does.
 void Choose(QWidget* window, const char* list, const QString& code)
 {
     auto* box = Child<QComboBox>(window, list);
     const int at = box->findData(code);
     ASSERT_GE(at, 0) << code.toStdString();
-    box->setCurrentIndex(at);
-    emit box->activated(at);
+    ChooseEntry(box, at);
+}
+
+// Types `text` over what a field holds, key by key.
+void TypeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
 }
 
 void ClickOk(QWidget* window)
@@ -187,6 +214,170 @@ TEST_F(FgnEndToEnd, TheHelpOfACellShowsItsHintAndItsArticles)
         const QString schedule = CellHelp(run);
         EXPECT_TRUE(schedule.contains(QStringLiteral("《中华人民共和国外商投资企业和外国企业所得税法实施细则》第二条第一款")))
             << schedule.toStdString();
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// A foreign-invested enterprise's return of class A from its first check to its filing file: the
+// rates and the relief set in the rate dialog reach the rates schedule and main form A, the
+// typed lines give the tax still to pay or to get back, a period that begins too early is an
+// error, and what was typed is kept, refused as a package while the schedules that feed form A
+// write no body yet, and written into form A's own filing file.
+TEST_F(FgnEndToEnd, AClassAReturnFromItsRatesToItsFiledMainForm)
+{
+    const QString formA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+    const QString startError = QStringLiteral("年度报表纳税年度开始时间错误，时间不在年度范围或是开始时间超过截止时间。");
+    const QString package = FilePath(QStringLiteral("申报.zip"));
+    const QString filed = FilePath(QStringLiteral("WZSDSSBBA.XML"));
+    // Lines 17, 19, 22 and 24 and the rates schedule's cells of the four rates.
+    const QList<std::pair<int, double>> rateRows{{27, 0.30}, {29, 0.15}, {32, 0.03}, {34, 0.03}};
+    const QList<std::pair<QPoint, double>> scheduleCells{{{1, 7}, 0.30}, {{1, 11}, 0.15}, {{3, 7}, 0.03}, {{3, 11}, 0.03}};
+    const auto showFormA = [&](TProgramRun& run) {
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), formA); });
+        ASSERT_EQ(run.Book()->TextRC(1, 1), QStringLiteral("外商投资企业和外国企业所得税年度申报表（A类）"));
+    };
+    const auto reportData = [](TProgramRun& run, const QString& prefix) -> TQvReportData* {
+        for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
+            if (data->Name.startsWith(prefix))
+                return data;
+        ADD_FAILURE() << "no report " << prefix.toStdString();
+        return nullptr;
+    };
+    // Lines 3 (book and declared), 32 and 33 as typed; lines 7, 34 and 37 as computed.
+    const auto checkLines = [](TF1Book* book) {
+        EXPECT_EQ(book->NumberRC(13, 3), 5000);
+        EXPECT_EQ(book->NumberRC(13, 4), 5000);
+        EXPECT_EQ(book->NumberRC(17, 4), -5000) << "line 7";
+        EXPECT_EQ(book->NumberRC(24, 4), 0) << "line 14: no taxable income";
+        EXPECT_EQ(book->NumberRC(42, 4), 1000.5);
+        EXPECT_EQ(book->NumberRC(43, 4), 200.25);
+        EXPECT_EQ(book->NumberRC(44, 4), -1200.75) << "line 34";
+        EXPECT_EQ(book->NumberRC(47, 4), -1200.75) << "line 37";
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        EXPECT_TRUE(run.CheckListTexts(0).contains(NoRates)) << run.CheckListTexts(0).join(u'\n').toStdString();
+
+        // 30 % enterprise and 3 % local tax, halved in the first year of the relief.
+        ClickReportButton(run, RatesHint, {[](QWidget* w) {
+                              Choose(w, "cbRateCode", QStringLiteral("101"));
+                              Choose(w, "cbReduction", QStringLiteral("11"));
+                              ChooseEntry(Child<QComboBox>(w, "cbReductionType"), 2);
+                              TypeInto(Child<QSpinBox>(w, "spReductionYear"), QStringLiteral("1"));
+                              TypeInto(Child<QLineEdit>(w, "edtApproval"), QStringLiteral("HS(2004)12"));
+                              EXPECT_EQ(ShownRates(w), (QList<double>{30, 15, 3, 3}));
+                              ClickOk(w);
+                          }});
+        EXPECT_FALSE(run.CheckListTexts(0).contains(NoRates));
+        // Profits from 2003 on, as the relief's first year says.
+        PressOnGrid(run, "Ctrl+U", {[](QWidget* w) {
+                        TypeInto(Child<QSpinBox>(w, "edtProfitYear"), QStringLiteral("2003"));
+                        ClickOk(w);
+                    }});
+        EXPECT_FALSE(run.CheckListTexts(0).contains(ProfitYear)) << run.CheckListTexts(0).join(u'\n').toStdString();
+
+        // The rates schedule, which has no entry of its own in the report panel, and form A.
+        TQvReportData* rates = reportData(run, QStringLiteral("A15"));
+        ASSERT_NE(rates, nullptr);
+        run.Drive({}, [&] { QvQuery<IQvDeclare2>(run.OpenDecl()->Declare)->ActivateReport(rates); });
+        for (const auto& [cell, rate] : scheduleCells)
+            EXPECT_EQ(run.Book()->NumberRC(cell.y(), cell.x()), rate) << cell.x() << "," << cell.y();
+        showFormA(run);
+        for (const auto& [row, rate] : rateRows)
+            EXPECT_EQ(run.Book()->NumberRC(row, 4), rate) << "row " << row;
+
+        run.TypeIntoCell(13, 3, QStringLiteral("5000"));
+        run.TypeIntoCell(13, 4, QStringLiteral("5000"));
+        run.TypeIntoCell(42, 4, QStringLiteral("1000.5"));
+        run.TypeIntoCell(43, 4, QStringLiteral("200.25"));
+        checkLines(run.Book());
+
+        // The tax year may begin on 1 June of the year before at the earliest; the check list
+        // tells it once the form is shown again.
+        const QList<std::pair<const char*, bool>> starts{{"2005-05-31", true}, {"2005-06-01", false}, {"2006-01-01", false}};
+        for (const auto& [start, error] : starts) {
+            run.TypeIntoCell(5, 3, QLatin1String(start));
+            showFormA(run);
+            EXPECT_EQ(run.CheckListTexts(0).contains(startError), error) << start;
+        }
+        PressOnGrid(run, "Ctrl+S");
+        EXPECT_EQ(run.OpenDecl()->Modified, 0);
+        run.CloseTab();
+
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        EXPECT_FALSE(run.CheckListTexts(0).contains(NoRates));
+        showFormA(run);
+        for (const auto& [row, rate] : rateRows)
+            EXPECT_EQ(run.Book()->NumberRC(row, 4), rate) << "row " << row;
+        checkLines(run.Book());
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), DateToSerial(QDate(2006, 1, 1)));
+
+        // Every schedule feeding form A writes its body: the package is written and the return
+        // is declared.
+        ClearShownMessages();
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+        const QString messages = ShownMessages().join(u'\n');
+        EXPECT_FALSE(messages.contains(QStringLiteral("没有生成可以申报的表体数据"))) << messages.toStdString();
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+
+        // Form A's own filing file.
+        TQvReportData* a = reportData(run, formA);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Report->WriteXmlFile(a, filed, 0), 0);
+        run.CloseTab();
+    }), ExitNormal);
+    EXPECT_TRUE(QFile::exists(package));
+
+    const QByteArray file = ReadWholeFile(filed);
+    const QList<std::pair<const char*, const char*>> expected{
+        {"NSRSBH", "310115600112233"}, {"SSSQ_Q", "20060101"},   {"SSSQ_Z", "20061231"},
+        {"KCE_ZYYWSJFJ_ZZ", "5000.00"}, {"KCE_ZYYWSJFJ", "5000.00"}, {"YNS_ZYYWLRE", "-5000.00"},
+        {"YNQY_SYSL", "0.3000"},        {"YNQY_SJZSL", "0.1500"},   {"YNDF_SYSL", "0.0300"},
+        {"YNDF_SJZSL", "0.0300"},       {"YBT_QNYYJQY", "1000.50"}, {"YBT_QNYYJDF", "200.25"},
+        {"YBT_SJSE", "-1200.75"},       {"YBT_QNSJSE", "-1200.75"}, {"PZZL_DM", "130"}};
+    for (const auto& [element, text] : expected)
+        EXPECT_EQ(FiledElements(file, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
+}
+
+// What the enterprise page holds is edited in its dialogs, never on a sheet: its cover and the
+// page's fields in the heads of the forms refuse typing.
+TEST_F(FgnEndToEnd, TheCoverAndThePagesFieldsOnTheFormsTakeNoTyping)
+{
+    const QString annual = QStringLiteral("年度申报报表");
+    const QString quarterly = QStringLiteral("季度申报报表");
+    const struct {
+        const char* Code;
+        QString Group, Caption;
+    } forms[] = {{"A0000", annual, QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）")},
+                 {"B0000", annual, QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）")},
+                 {"A0A01", quarterly, QStringLiteral("AA1　第一季度所得税申报表")},
+                 {"B0B01", quarterly, QStringLiteral("BB1　第四季度所得税申报表")}};
+    const auto refusesTyping = [](TProgramRun& run, int row, int column) {
+        const QString before = run.Book()->EntryRC(row, column);
+        run.TypeIntoCell(row, column, QStringLiteral("19"));
+        EXPECT_EQ(run.Book()->EntryRC(row, column), before) << row << "," << column;
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
+        // The cover is shown first.
+        ASSERT_EQ(run.Book()->TextRC(5, 2), Number);
+        for (int row = 1; row <= run.Book()->MaxRow(); ++row)
+            for (int column = 1; column <= run.Book()->MaxCol(); ++column)
+                refusesTyping(run, row, column);
+        EXPECT_EQ(run.OpenDecl()->Modified, 0);
+        for (const auto& f : forms) {
+            SCOPED_TRACE(f.Code);
+            QFile file(QStringLiteral(FGN2004_FORM_FOLDER "/%1.form").arg(QLatin1String(f.Code)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const auto form = TFormDescription::Parse(QString::fromUtf8(file.readAll()), nullptr);
+            ASSERT_TRUE(form);
+            run.Drive({}, [&] { run.ClickPanelEntry(f.Group, f.Caption); });
+            ASSERT_FALSE(form->Fields.isEmpty());
+            for (const TFormFieldCell& field : form->Fields)
+                refusesTyping(run, field.Row, field.Column);
+        }
         run.CloseTab();
     }), ExitNormal);
 }

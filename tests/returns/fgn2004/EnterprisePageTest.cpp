@@ -153,8 +153,9 @@ TEST(FgnEnterprisePage, TheInvestorListStaysInsideItsBlock)
         qint64 end = 0;
         const TRepEINFOData back = Read(c.block, DataVersion, &end);
         ASSERT_EQ(back.Investors.size(), c.investors) << c.what;
-        if (c.investors > 0)
+        if (c.investors > 0) {
             EXPECT_EQ(back.Investors.first(), page.Investors.first()) << c.what;
+        }
         EXPECT_LE(end, c.block.size()) << c.what;
     }
 }

@@ -14,15 +14,20 @@ namespace {
 
 const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报(已废止)〕");
 
-QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
+[[maybe_unused]] QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
-// 1 B, 2 both), the properties dialog otherwise as proposed and confirmed with its OK.
+// 1 B, 2 both) clicked, the properties dialog otherwise as proposed and confirmed with its OK.
 bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
 {
     return run.NewReturnFrom(Entry, {Accept([year, type](QDialog* dialog) {
-                                 if (auto* edit = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")))
-                                     edit->setValue(year);
+                                 auto* edit = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear"));
+                                 ASSERT_NE(edit, nullptr);
+                                 // The year typed over the proposed one.
+                                 edit->setFocus();
+                                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                                 QTest::keyClicks(edit, QString::number(year));
+                                 ASSERT_EQ(edit->value(), year);
                                  if (type >= 0)
                                      ChooseEnterpriseType(dialog, type);
                              })});
@@ -36,7 +41,7 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
 }
 
 // A step that checks the title of a file dialog and chooses `file` in it.
-TModalDriver::TStep ChooseFileIn(const QString& title, const QString& file)
+[[maybe_unused]] TModalDriver::TStep ChooseFileIn(const QString& title, const QString& file)
 {
     return [=](QWidget* window) {
         EXPECT_EQ(window->windowTitle(), title);
@@ -46,7 +51,7 @@ TModalDriver::TStep ChooseFileIn(const QString& title, const QString& file)
 
 // The button of the shown report's toolbar whose hint begins with `hint`, clicked, its windows
 // worked through `steps`.
-void ClickReportButton(TProgramRun& run, const QString& hint, const QList<TModalDriver::TStep>& steps)
+[[maybe_unused]] void ClickReportButton(TProgramRun& run, const QString& hint, const QList<TModalDriver::TStep>& steps)
 {
     auto* toolbar = run.Widget<QToolBar>("stbReport");
     ASSERT_NE(toolbar, nullptr);

@@ -321,6 +321,9 @@ TEST_F(FgnFiling, TheShenzhenExportWritesTheMainFormsTheDataFileAndTheCrcList)
         TFgnTest t(QStringLiteral("440305"));
         TDeclareRec* d = t.NewDecl(c.year, c.type);
         CompletePage(TFgnTest::Page(d));
+        // The registered capital schedule of a type-A return is checked: its capital must be there.
+        if (TQvReportData* capital = t.Kind->FindReportData(d, 0x20040007))
+            capital->Report->SetFloat(capital, 0, 0, 1000000);
         const QString year = QString::number(c.year);
         const QString period = u'_' + year + QStringLiteral("0101_") + year + QStringLiteral("1231_");
         const QString base = QStringLiteral("WZSDSSBB") + period + QStringLiteral("310115600112233");
@@ -390,5 +393,39 @@ TEST_F(FgnFiling, TheShenzhenFormAsItsFieldsSay)
         EXPECT_EQ(Elements(file, QStringLiteral("KCE_ZYYWCB_BZ")), QStringList{QString()});
         EXPECT_TRUE(GbkDecode(file).contains(QStringLiteral("<SCHEMA NAME=\"WZSDSSBBA\" CNNAME=\"外商投资企业和外国企业所得税年度申报表（A类）\" "
                                                              "VERSION=\"1.0\" CRC=\"%1_CRC.XML\"").arg(base)));
+    }
+}
+
+// The Shenzhen form files its amounts in cents and its rates with four decimals, halves away
+// from zero.
+TEST_F(FgnFiling, TheShenzhenFormRoundsHalvesAwayFromZero)
+{
+    const QString folder = File(QStringLiteral("申报"));
+    QDir().mkpath(folder);
+    QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).setValue(QStringLiteral("SAVEDIR"), folder);
+    QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).setValue(QStringLiteral("ErrReport"), 0);
+    const struct {
+        double book, declared, cost, rate;
+        QStringList filed;  // SRE_ZYYWSR_ZZ, SRE_ZYYWSR, KCE_ZYYWCB, YNQY_SYSL
+    } cases[] = {{0.125, 2.675, 1.005, 0.03125, {"0.13", "2.68", "1.01", "0.0313"}},
+                 {-0.125, -2.675, -1.005, -0.15005, {"-0.13", "-2.68", "-1.01", "-0.1501"}}};
+    int n = 0;
+    for (const auto& c : cases) {
+        TFgnTest t(QStringLiteral("440305"));
+        TDeclareRec* d = t.NewDecl(2006);
+        TQvReportData* main = t.Kind->FindReportData(d, IdA0000);
+        main->Report->SetFloat(main, 1, 1, c.book);
+        main->Report->SetFloat(main, 2, 1, c.declared);
+        main->Report->SetFloat(main, 2, 2, c.cost);
+        main->Report->SetFloat(main, 2, 17, c.rate);
+        const QString archive = File(QStringLiteral("rounding%1.zip").arg(++n));
+        const QString base = QStringLiteral("WZSDSSBB_20060101_20061231_310115600112233");
+        Answered([&] { return t.Kind->Declare(d); }, {Proposing(base + QStringLiteral(".zip"), archive, folder)});
+        const QByteArray file = ZipEntry(archive, QStringLiteral("WZSDSSBBA_20060101_20061231_310115600112233_V10.xml"));
+        ASSERT_FALSE(file.isEmpty()) << ZipEntries(archive).join(u',').toStdString();
+        QStringList filed;
+        for (const char* element : {"SRE_ZYYWSR_ZZ", "SRE_ZYYWSR", "KCE_ZYYWCB", "YNQY_SYSL"})
+            filed << Elements(file, QLatin1String(element)).value(0);
+        EXPECT_EQ(filed.join(u' ').toStdString(), c.filed.join(u' ').toStdString());
     }
 }

@@ -6,6 +6,7 @@
 #include "FilingElements.h"
 #include "FormDescription.h"
 #include "FgnProgram.h"
+#include "QvDate.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
@@ -43,12 +44,28 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             const char* Code;
             QString Group;
             QString Caption;  // the panel entry; empty: shown through the declaration (no entry)
+            // A list that grows a row when its last line is typed into: that line, left out (the
+            // lines above it and below the list are swept).
+            int GrowingLine = 0;
         } forms[] = {
             {"A0000", QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）")},
             {"B0000", QStringLiteral("年度申报报表"), QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）")},
             {"A0A01", QStringLiteral("季度申报报表"), QStringLiteral("AA1　第一季度所得税申报表")},
             {"B0B01", QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表")},
             {"A1500", QString(), QString()},
+            {"A0400", QStringLiteral("年度申报报表"), QStringLiteral("A04　固定资产折旧情况表")},
+            {"A0100", QStringLiteral("年度申报报表"), QStringLiteral("A01　营业收入表")},
+            {"A0200", QStringLiteral("年度申报报表"), QStringLiteral("A02　营业成本（支出）明细表")},
+            {"A0300", QStringLiteral("年度申报报表"), QStringLiteral("A03　管理费用、营业费用明细表")},
+            {"A0301", QStringLiteral("年度申报报表"), QStringLiteral("A0301无形资产、长期待摊费用、其他长期资产摊销情况表")},
+            {"A0500", QStringLiteral("年度申报报表"), QStringLiteral("A05　财务费用情况表")},
+            {"A0700", QStringLiteral("年度申报报表"), QStringLiteral("A07　营业外收支情况表")},
+            {"A0800", QStringLiteral("年度申报报表"), QStringLiteral("A08　其他损益明细表")},
+            {"A1100", QStringLiteral("年度申报报表"), QStringLiteral("A11　其他应税项目调整明细表")},
+            {"A0900", QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")},
+            {"A1200", QStringLiteral("年度申报报表"), QStringLiteral("A12　外国税额扣除计算表")},
+            {"A1400", QStringLiteral("年度申报报表"), QStringLiteral("A14　以前年度损益调整应纳所得税申报表")},
+            {"A0600", QStringLiteral("年度申报报表"), QStringLiteral("A06　注册资本到位情况表"), 11},
         };
         for (const auto& f : forms) {
             SCOPED_TRACE(f.Code);
@@ -74,7 +91,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                 }
             int typed = 0;
             for (const TFormLine& line : form->Lines)
-                for (int c = 0; c < line.Cells.size(); ++c) {
+                for (int c = 0; c < line.Cells.size() && line.Number != f.GrowingLine; ++c) {
                     const int column = form->SheetColumnOf({line.Number, c});
                     const TFormRole role = line.Cells[c].Role;
                     if (column == 0 || role == TFormRole::None)
@@ -88,8 +105,10 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                     }
                     const double before = book->NumberRC(line.Row, column);
                     const bool rate = form->CellFormat({line.Number, c}) == TFormFormat::Ratio;
-                    const double figure = rate ? 0.1234 : 1000 + ++typed;
-                    run.TypeIntoCell(line.Row, column, QString::number(figure));
+                    const bool date = line.Cells[c].Format == QLatin1String("date");
+                    const double figure = date ? 38777 + ++typed : rate ? 0.1234 : 1000 + ++typed;
+                    run.TypeIntoCell(line.Row, column,
+                                     date ? SerialToDate(figure).toString(QStringLiteral("yyyy-MM-dd")) : QString::number(figure));
                     if (role == TFormRole::Entry)
                         EXPECT_EQ(book->NumberRC(line.Row, column), figure) << cell.toStdString();
                     else
@@ -131,16 +150,16 @@ TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
         EXPECT_EQ(book->TextRC(3, 6), Number) << "the enterprise page's header";
         WaitFor([] { return false; }, 300);
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-main-form-a.png"))));
-        // The schedules that feed form A write no body yet, so the package is refused, naming
-        // the first of them, and the return stays undeclared.
+        // Every schedule that feeds form A writes its body, so the package is written and the
+        // return is declared.
         ClearShownMessages();
         PressOnGrid(run, "Ctrl+M", {ChooseFile(package)});
-        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据")))
+        EXPECT_FALSE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据")))
             << ShownMessages().join(u'\n').toStdString();
-        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared);
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
         run.CloseTab();
     }), ExitNormal);
-    EXPECT_FALSE(QFile::exists(package));
+    EXPECT_TRUE(QFile::exists(package));
 }
 
 TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)

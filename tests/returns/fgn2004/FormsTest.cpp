@@ -93,7 +93,10 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
     const QStringList codes = DescribedCodes();
     EXPECT_TRUE(codes.contains(QStringLiteral("A0000")) && codes.contains(QStringLiteral("B0B01"))) << codes.join(u',').toStdString();
     // The blocks as the return's data format has them, before the remark list.
-    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369}};
+    const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369},
+                                      {"A0100", 168}, {"A0200", 1848}, {"A0300", 1232}, {"A0301", 416}, {"A0500", 288},
+                                      {"A0700", 600}, {"A0800", 216}, {"A1100", 192}, {"X4403", 800}, {"A0400", 528},
+                                      {"A1309", 384}, {"A1308", 552}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
@@ -101,9 +104,10 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
         EXPECT_TRUE(form->Doubles);
         const char* regenerate = "run formgen (docs/ARCHITECTURE.md, \"How to add a 2004 schedule\")";
         EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/F1BOOK/%1.json").arg(code)), FormTemplateJson(*form).toUtf8()) << regenerate;
-        if (form->HasAuditView())
+        if (form->HasAuditView()) {
             EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/M1BOOK/%1.json").arg(code)), FormTemplateJson(form->ForView(true)).toUtf8())
                 << regenerate;
+        }
         EXPECT_EQ(Resource(QStringLiteral(":/fgn2004/CELLHINT/%1").arg(code)), FormCellHints(*form).toUtf8()) << regenerate;
         for (const char* view : {"F1BOOK", "M1BOOK"}) {
             TF1Book book;
@@ -161,51 +165,126 @@ TEST(FgnForms, TheSheetComputesEveryComputedCellAsTheFormDoes)
 TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
 {
     QRandomGenerator random(20060531);
-    TFgnTest t;
+    // A Beijing return, whose set holds every described form (the annex forms A1308 to A1310 too).
+    TFgnTest t(QStringLiteral("110108"));
     TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"));
     for (const QString& code : DescribedCodes()) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);
         TQvReportData* data = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
+        if (!data)
+            data = t.Add(d, code);  // a form of another edition or year (X4403: Shenzhen's of 2005)
         ASSERT_NE(data, nullptr);
         IQvReport* report = data->Report;
-        for (const TFormLine& line : form->Lines) {
-            for (const int index : {BookIndex, DeclaredIndex})
-                report->SetFloat(data, index, line.Number, RandomFigure(random, *form, {line.Number, form->AmountColumn(index)}));
-            report->SetText(data, 0, line.Number, QStringLiteral("备注%1 ").arg(line.Number));
-        }
+        auto* described = dynamic_cast<TFgnFormReport*>(report);
+        ASSERT_NE(described, nullptr);
+        TFormInstance& values = described->FormData(data)->Values;
+        // Every cell the user types: a figure, or a text with a trailing blank (not filed).
+        for (const TFormLine& line : form->Lines)
+            for (int c = 0; c < line.Cells.size(); ++c) {
+                const TFormCellRef ref{line.Number, c};
+                if (line.Cells[c].Role != TFormRole::Entry)
+                    continue;
+                if (form->Columns[c].Text)
+                    SetFormCellText(values, ref, QStringLiteral("备注%1.%2 ").arg(line.Number).arg(c));
+                else
+                    SetFormCellValue(*form, values, ref, TFormValue::OfRatio(RandomFigure(random, *form, ref)));
+            }
+        report->Recalculate(data);
+        // A cell as the body is to carry it: the figure as the sheet shows it, the text without
+        // its trailing blanks, nothing for a line without the cell.
+        const auto cell = [&](int line, int column) {
+            const TFormCellRef ref{line, column};
+            const TFormCell* spec = form->Cell(ref);
+            if (!spec || spec->Role == TFormRole::None)
+                return QString();
+            if (form->Columns[column].Text) {
+                QString text = FormCellText(values, ref);
+                while (text.endsWith(u' '))
+                    text.chop(1);
+                return text;
+            }
+            return FilingNumberText(FormCellValue(*form, values, ref).AsDouble(), form->CellFormat(ref) == TFormFormat::Ratio ? 4 : 2);
+        };
         for (const int kind : {0, 1}) {
             TXmlDocument doc = TXmlDocument::Create("SCHEMA");
             xmlNode* root = doc.Root();
             ASSERT_EQ(report->WriteXml(data, root, kind), 0);
-            // The frame: HEAD, HEAD_AFFIX, BODY, BODY_AFFIX.
+            // The frame: HEAD, HEAD_AFFIX (unless the form has none), BODY, BODY_AFFIX.
             QStringList frame;
             for (xmlNode* node = root->children; node; node = node->next)
                 frame << QString::fromUtf8(reinterpret_cast<const char*>(node->name));
-            EXPECT_EQ(frame, (QStringList{"HEAD", "HEAD_AFFIX", "BODY", "BODY_AFFIX"}));
+            const bool affix = form->Vouchers != QStringList{QStringLiteral("none")};
+            EXPECT_EQ(frame, affix ? QStringList({"HEAD", "HEAD_AFFIX", "BODY", "BODY_AFFIX"}) : QStringList({"HEAD", "BODY", "BODY_AFFIX"}));
             QStringList head;
             Leaves(Child(root, "HEAD"), QString(), &head);
             EXPECT_EQ(head.size(), form->Head == u"annual" ? 18 : 4);
             EXPECT_EQ(head.value(0), QStringLiteral("NSRSBH=") + t.Taxpayer.NSRSBH.left(15));
-            // Every leaf is the figure or the remark of a line, as the accessors give them.
+            // Every leaf is the figure or the text of a cell of its line.
+            if (form->Bodies.isEmpty())
+                continue;  // a schedule whose class writes its body: its own tests read it
             QStringList written;
             Leaves(Child(root, "BODY"), QString(), &written);
             QStringList figures;
-            const int filed = kind == 1 ? ProvisionalIndex : DeclaredIndex;
-            const auto text = [&](int index, int line) {
-                const int digits = form->CellFormat({line, form->AmountColumn(index)}) == TFormFormat::Ratio ? 4 : 2;
-                return FilingNumberText(report->GetFloat(data, index, line), digits);
-            };
+            const int book = form->AmountColumn(BookIndex);
+            const int filed = form->AmountColumn(kind == 1 ? ProvisionalIndex : DeclaredIndex);
+            const int remark = form->AmountColumn(RemarkIndex);
             for (const TFormBody& body : form->Bodies) {
-                ASSERT_EQ(body.Shape, TFormBody::TShape::Flat) << "the forms of this test file flat bodies";
                 const QString element = body.Element + u'/';
-                for (const TFormLine& line : form->Lines)
-                    if (line.Cells[form->AmountColumn(BookIndex)].Role != TFormRole::None)
-                        figures << element + line.Xml + QStringLiteral("_ZZ=") + text(BookIndex, line.Number);
-                for (const TFormLine& line : form->Lines)
-                    figures << element + line.Xml + u'=' + text(filed, line.Number);
-                for (const TFormLine& line : form->Lines)
-                    figures << element + line.Xml + QStringLiteral("_BZ=备注%1").arg(line.Number);
+                QList<int> lines = body.Lines;
+                if (lines.isEmpty())
+                    for (const TFormLine& line : form->Lines)
+                        if (!line.Xml.isEmpty())
+                            lines << line.Number;
+                const auto leaf = [&](const TFormBodyLeaf& spec, int line) {
+                    const QString name = kind == 1 && !spec.AuditName.isEmpty() ? spec.AuditName : spec.Name;
+                    if (spec.Source == u"label")
+                        return name + u'=' + form->Line(line)->Xml;
+                    if (spec.Source == u"fixed")
+                        return name + u'=' + spec.Fixed;
+                    return name + u'=' + cell(line, spec.Source == u"filed" ? filed : spec.Column);
+                };
+                switch (body.Shape) {
+                case TFormBody::TShape::Flat:
+                    for (const int line : lines)
+                        if (form->Cell({line, book})->Role != TFormRole::None)
+                            figures << element + form->Line(line)->Xml + QStringLiteral("_ZZ=") + cell(line, book);
+                    for (const int line : lines)
+                        figures << element + form->Line(line)->Xml + u'=' + cell(line, filed);
+                    for (const int line : lines)
+                        figures << element + form->Line(line)->Xml + QStringLiteral("_BZ=") + cell(line, remark);
+                    break;
+                case TFormBody::TShape::Columns: {
+                    // Book, filed and remark figures of each set (the form's amounts without sets).
+                    QList<TFormColumnSet> sets = body.Sets;
+                    if (sets.isEmpty())
+                        sets = {{QString(), {book, form->AmountColumn(DeclaredIndex), form->AmountColumn(ProvisionalIndex), remark}}};
+                    for (const TFormColumnSet& set : sets) {
+                        const int columns[] = {set.Columns[0], set.Columns[kind == 1 ? 2 : 1], set.Columns[3]};
+                        const QString labels[] = {QStringLiteral("账载金额"),
+                                                  kind == 1 ? QStringLiteral("税务机关审核结果") : QStringLiteral("企业依法申报金额"),
+                                                  QStringLiteral("备注")};
+                        for (int k = 0; k < 3; ++k) {
+                            figures << element + QStringLiteral("ITEM/SB_LM=") + set.Label + labels[k];
+                            for (const int line : lines)
+                                figures << element + QStringLiteral("ITEM/") + form->Line(line)->Xml + u'=' + cell(line, columns[k]);
+                            for (const TFormBodyLeaf& spec : body.Leaves)
+                                figures << element + QStringLiteral("ITEM/") + leaf(spec, 0);
+                        }
+                    }
+                    break;
+                }
+                case TFormBody::TShape::Items:
+                case TFormBody::TShape::Item:
+                    for (const int line : lines)
+                        for (const TFormBodyLeaf& spec : body.Leaves)
+                            figures << element + (body.Shape == TFormBody::TShape::Items ? QStringLiteral("ITEM/") : QString())
+                                           + leaf(spec, line);
+                    break;
+                case TFormBody::TShape::List:
+                    ADD_FAILURE() << "a list body: check its lines here";
+                    break;
+                }
             }
             EXPECT_EQ(written, figures);
         }
@@ -269,6 +348,30 @@ remarks r 0
 body columns SB_COLUMNS
 line 1 "收入" entry xml SR
 line 2 "比例" =IF(L1=0,0,L1/L1)@percent format ratio xml BL
+)";
+
+// Two sides of amount columns in one body, a fixed leaf in each ITEM, and no HEAD_AFFIX.
+const char* const SetsForm = R"(form A0300
+title "测试表"
+numbers double
+voucher none
+lines 1 first 6
+caption A
+column ob C "账载金额"
+column od D "依法申报金额"
+column op E "税务机关暂核数" auditonly
+column ot E "备注" text audit F each entry
+column mb F "账载金额" audit G each entry
+column md G "依法申报金额" audit H each entry
+column mp I "税务机关暂核数" auditonly each entry
+column mt H "备注" text audit J each entry
+amounts ob od op ot
+block 48
+store double 0 1 ob,od,op,mb,md,mp
+remarks ot 0
+remarks mt 1
+body columns SB_SIDES set 营业费用 ob od op ot set 管理费用 mb md mp mt QT=fixed:0.0
+line 1 "工资" entry xml GZ
 )";
 
 QStringList BodyLeaves(TFgnFormReport& report, TQvReportData* data, int kind)
@@ -367,4 +470,28 @@ TEST(FgnFormKit, TheBodyShapesTheRemarkListAndTheVersionedBlock)
                            "SB_COLUMNS/ITEM/SB_LM=税务机关审核结果", "SB_COLUMNS/ITEM/SR=2.00", "SB_COLUMNS/ITEM/BL=1.0000",
                            "SB_COLUMNS/ITEM/SB_LM=备注", "SB_COLUMNS/ITEM/SR=", "SB_COLUMNS/ITEM/BL="}));
     byColumn.FreeReportData(data);
+
+    // Sets of columns, each ITEM closed by the fixed leaf; no HEAD_AFFIX.
+    const auto sides = TFormDescription::Parse(QString::fromUtf8(SetsForm), &error);
+    ASSERT_TRUE(sides) << error.toStdString();
+    TFgnFormReport bySide(nullptr, ReportIndexOfCode(QStringLiteral("A0300")), std::make_shared<const TFormDescription>(*sides));
+    data = bySide.CreateReportData(nullptr);
+    TFgnFormData* values = bySide.FormData(data);
+    for (const auto& [column, figure] : {std::pair{1, 2.0}, {4, 4.0}, {5, 5.0}})
+        SetFormCellValue(*sides, values->Values, {1, column}, TFormValue::OfRatio(figure));
+    SetFormCellText(values->Values, {1, 7}, QStringLiteral("管"));
+    bySide.Recalculate(data);
+    EXPECT_EQ(BodyLeaves(bySide, data, 1),
+              (QStringList{"SB_SIDES/ITEM/SB_LM=营业费用账载金额", "SB_SIDES/ITEM/GZ=0.00", "SB_SIDES/ITEM/QT=0.0",
+                           "SB_SIDES/ITEM/SB_LM=营业费用税务机关审核结果", "SB_SIDES/ITEM/GZ=2.00", "SB_SIDES/ITEM/QT=0.0",
+                           "SB_SIDES/ITEM/SB_LM=营业费用备注", "SB_SIDES/ITEM/GZ=", "SB_SIDES/ITEM/QT=0.0",
+                           "SB_SIDES/ITEM/SB_LM=管理费用账载金额", "SB_SIDES/ITEM/GZ=4.00", "SB_SIDES/ITEM/QT=0.0",
+                           "SB_SIDES/ITEM/SB_LM=管理费用税务机关审核结果", "SB_SIDES/ITEM/GZ=0.00", "SB_SIDES/ITEM/QT=0.0",
+                           "SB_SIDES/ITEM/SB_LM=管理费用备注", "SB_SIDES/ITEM/GZ=管", "SB_SIDES/ITEM/QT=0.0"}))
+        << "the audit result: each set's provisional figures";
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    bySide.WriteXml(data, doc.Root(), 0);
+    EXPECT_EQ(Child(doc.Root(), "HEAD_AFFIX"), nullptr);
+    EXPECT_NE(Child(doc.Root(), "BODY"), nullptr);
+    bySide.FreeReportData(data);
 }

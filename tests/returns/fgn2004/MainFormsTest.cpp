@@ -109,20 +109,25 @@ TEST(FgnMainFormA, TheProfitAndTheTaxAsTheFormComputesThem)
     EXPECT_EQ(Declared(a, 24), 0.03);
     EXPECT_EQ(a->Report->GetFloat(a, 0, 1), DateToSerial(QDate(2006, 12, 31)));
 
+    // Line 13 is what the loss schedule's history of the years before makes up.
+    TQvReportData* losses = t.Kind->FindReportData(d, IdA0900);
+    ASSERT_NE(losses, nullptr);
     const struct {
+        double LastYearsResult;
         QList<std::pair<int, double>> Entries;
         QList<std::pair<int, double>> Expected;
     } cases[] = {
         // A loss beyond this year's profit leaves no taxable income.
-        {{{1, 100}, {13, 105}}, {{7, 100}, {11, 100}, {14, 0}, {16, 0}, {18, 0}, {37, 0}}},
+        {-105, {{1, 100}}, {{7, 100}, {11, 100}, {13, 100}, {14, 0}, {16, 0}, {18, 0}, {37, 0}}},
         // The R&D deduction equal to the taxable income leaves nothing.
-        {{{1, 100}, {13, 0}, {15, 100}}, {{14, 100}, {16, 0}}},
+        {0, {{1, 100}, {15, 100}}, {{13, 0}, {14, 100}, {16, 0}}},
         // Rates with four decimals: each tax line to the cent, the totals of the lines as filed.
-        {{{1, 12345.67}, {15, 0}, {19, 0.1234}, {24, 0.0275}, {30, 100}, {32, 1000.005}, {33, 200}},
+        {0, {{1, 12345.67}, {15, 0}, {19, 0.1234}, {24, 0.0275}, {30, 100}, {32, 1000.005}, {33, 200}},
          {{18, 3703.70}, {20, 1523.46}, {21, 2180.24}, {23, 370.37}, {25, 339.51}, {27, 1862.97}, {31, 1762.97},
           {34, 562.965}, {37, 562.965}}},
     };
     for (const auto& c : cases) {
+        losses->Report->SetFloat(losses, 2005, DeclaredColumn, c.LastYearsResult);
         Set(a, c.Entries);
         for (const auto& [line, value] : c.Expected)
             EXPECT_NEAR(Declared(a, line), value, 1e-9) << "line " << line;

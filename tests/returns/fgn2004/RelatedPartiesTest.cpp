@@ -2,12 +2,19 @@
 // (nothing reaches the declaration before OK), and the relationship form A1301 that shows it.
 #include "F1Book.h"
 #include "FgnFixture.h"
+#include "FgnForms.h"
+#include "FilingElements.h"
+#include "NewAssociate.h"
+#include "QvGbk.h"
 #include "RelatedParties.h"
 #include "StandCodeItem.h"
+#include "UnitReportA130.h"
 #include "WizardDriver.h"
+#include "XmlDoc.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QGroupBox>
@@ -106,6 +113,51 @@ TEST(RelatedBlock, StreamsEveryFieldAndReadsATruncatedBlockAsFarAsItIsWhole)
         EXPECT_LE(cut.Enterprises.size(), 2);
         if (size < 224) {
             EXPECT_EQ(cut.NonRelated, TRepA1300Data().NonRelated) << size;
+        }
+    }
+}
+
+TEST(RelatedBlock, CountsReadFromTheBlockNeverTakeTheReaderPastIt)
+{
+    TRepA1300Data sample = SampleBlock();
+    const QByteArray whole = SaveA1300Block(sample);
+    const auto withInteger = [&](int at, std::int32_t value) {
+        QByteArray bytes = whole;
+        bytes.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&value), 4));
+        return bytes;
+    };
+    // The enterprise count stands at 224, the first enterprise's trade count after its strings and
+    // its capital.
+    int tradesAt = 224 + 4;
+    for (const QString& text : {sample.Enterprises[0].Name, sample.Enterprises[0].Address, sample.Enterprises[0].MainBusiness,
+                                sample.Enterprises[0].Manager, sample.Enterprises[0].Phone, sample.Enterprises[0].AreaCode,
+                                sample.Enterprises[0].Relations})
+        tradesAt += 1 + static_cast<int>(GbkEncode(text).size());
+    tradesAt += 8;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qsizetype enterprises;
+        qsizetype firstTrades;
+    } cases[] = {
+        {"whole", whole, 2, 3},
+        {"a huge enterprise count", withInteger(224, 0x7FFFFFFF), 2, 3},
+        {"a negative enterprise count", withInteger(224, -5), 0, 0},
+        // What follows the first enterprise's trades is taken for more of them, as far as it goes.
+        {"a huge trade count", withInteger(tradesAt, 1000000000), 1, -1},
+        {"a negative trade count", withInteger(tradesAt, -1), 1, 0},
+        {"a name longer than the block", whole.left(228) + QByteArray(1, '\xFF') + whole.mid(229, 10), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRepA1300Data read = LoadA1300Block(c.bytes);
+        EXPECT_EQ(read.NonRelated, sample.NonRelated);
+        ASSERT_EQ(read.Enterprises.size(), c.enterprises);
+        if (c.enterprises > 0) {
+            EXPECT_EQ(read.Enterprises[0].Name, sample.Enterprises[0].Name);
+            if (c.firstTrades >= 0) {
+                EXPECT_EQ(read.Enterprises[0].Trades.size(), c.firstTrades);
+            }
         }
     }
 }
@@ -325,25 +377,36 @@ TEST(RelatedDialog, TransactionsAreEnteredPerKindForTheEnterprisesOfPageOne)
     EXPECT_TRUE(block.Enterprises[1].Trades.isEmpty());
 }
 
-TEST(RelatedDialog, AnAmountIsKeptToTheCent)
+TEST(RelatedDialog, AnAmountIsKeptToTheCentWithHalvesAwayFromZero)
 {
-    TFgnTest t;
-    TDeclareRec* d = t.NewDecl(2007);
-    TModalDriver driver({[](QWidget* window) {
-        Enter(window, QStringLiteral("香港精工控股有限公司"), QStringLiteral("344"), {1});
-        Child<QPushButton>(window, "BIAppend")->click();
-        Child<QTabWidget>(window, "PageControl")->setCurrentIndex(1);
-        auto* name = Child<QComboBox>(window, "BSName");
-        name->setCurrentIndex(0);
-        auto* amount = Child<QLineEdit>(window, "BSAmount");
-        amount->setText(QStringLiteral("1234.567"));
-        emit amount->textEdited(amount->text());
-        Child<QPushButton>(window, "BSAppend")->click();
-        EXPECT_EQ(Child<QTreeWidget>(window, "BSList")->topLevelItem(0)->text(3), QStringLiteral("1234.57"));
-        Child<QPushButton>(window, "btnOK")->click();
-    }});
-    ASSERT_NE(ShowRelating(d->ReportDataList->first()), nullptr);
-    EXPECT_EQ(ReadRelatedBlock(d->ReportDataList->first()).Enterprises[0].Trades[0].Amount, 1234.57);
+    // Typed, shown in the list, stored: 0.125 and 1234.125 are exact halves in binary, 2.675 lies
+    // just below its half; each goes up, as the forms round.
+    const struct {
+        const char* typed;
+        const char* shown;
+        double stored;
+    } cases[] = {{"1234.567", "1234.57", 1234.57}, {"1234.125", "1234.13", 1234.13}, {"2.675", "2.68", 2.68},
+                 {"-1.125", "-1.13", -1.13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFgnTest t;
+        TDeclareRec* d = t.NewDecl(2007);
+        TModalDriver driver({[&](QWidget* window) {
+            Enter(window, QStringLiteral("香港精工控股有限公司"), QStringLiteral("344"), {1});
+            Child<QPushButton>(window, "BIAppend")->click();
+            Child<QTabWidget>(window, "PageControl")->setCurrentIndex(1);
+            auto* name = Child<QComboBox>(window, "BSName");
+            name->setCurrentIndex(0);
+            auto* amount = Child<QLineEdit>(window, "BSAmount");
+            amount->setText(QLatin1String(c.typed));
+            emit amount->textEdited(amount->text());
+            Child<QPushButton>(window, "BSAppend")->click();
+            EXPECT_EQ(Child<QTreeWidget>(window, "BSList")->topLevelItem(0)->text(3), QLatin1String(c.shown));
+            Child<QPushButton>(window, "btnOK")->click();
+        }});
+        ASSERT_NE(ShowRelating(d->ReportDataList->first()), nullptr);
+        EXPECT_EQ(ReadRelatedBlock(d->ReportDataList->first()).Enterprises[0].Trades[0].Amount, c.stored);
+    }
 }
 
 TEST(RelatedDialog, AConfirmedDeclarationIsOnlyShown)
@@ -465,4 +528,297 @@ TEST(TradeForms, ListTheTradesOfTheirKindSideBySideWithTheTotalsAbove)
     EXPECT_EQ(tangible->NumberRC(15, 12), 800);
     EXPECT_EQ(tangible->NumberRC(10, 12), 800);
     EXPECT_EQ(tangible->NumberRC(11, 6), 118);
+}
+
+namespace {
+
+// The texts of the elements `name` of a report's filing file, kind 0 the declaration, 1 the
+// audit result.
+QStringList FiledOf(TQvReportData* data, int kind, const QString& name)
+{
+    TXmlDocument doc = TXmlDocument::Create("SCHEMA");
+    EXPECT_EQ(data->Report->WriteXml(data, doc.Root(), kind), 0);
+    return FiledElements(doc.Serialize("GBK"), name);
+}
+
+// The records of report `id` in the declaration, by their names.
+QStringList NamesOf(TDeclareRec* decl, std::int32_t id)
+{
+    QStringList names;
+    for (TQvReportData* data : *decl->ReportDataList)
+        if (data->Report->GetCode() == id)
+            names.append(data->Name);
+    return names;
+}
+
+// The related-party dialog confirmed with the older reports made too (`empty`: also for an
+// enterprise without transactions), after `edit`.
+TQvReportData* ConfirmWithOldReports(TDeclareRec* decl, bool empty, const std::function<void(QWidget*)>& edit = {})
+{
+    TModalDriver driver({[&](QWidget* window) {
+        if (edit)
+            edit(window);
+        Child<QCheckBox>(window, "cbOldReports")->setChecked(true);
+        EXPECT_TRUE(Child<QCheckBox>(window, "cbEmptyReports")->isEnabled());
+        Child<QCheckBox>(window, "cbEmptyReports")->setChecked(empty);
+        Child<QPushButton>(window, "btnOK")->click();
+    }});
+    return ShowRelating(decl->ReportDataList->first());
+}
+
+const QString Goods = QStringLiteral("甲技术服务有限公司");
+const QString Assets = QStringLiteral("乙设备租赁有限公司");
+const QString Guarantor = QStringLiteral("丙担保有限公司");
+
+TRepA1300Data OldReportsBlock()
+{
+    TRepA1300Data block;
+    block.Enterprises = {
+        Enterprise(Goods, QStringLiteral("10000000"),
+                   {{2, RelForeign, 100, 0, QStringLiteral("技术服务")}, {2, 0, 50, 0, QStringLiteral("咨询")}, {4, 0, 9000, 90, {}}}),
+        Enterprise(Assets, QStringLiteral("01000000"),
+                   {{5, RelOwnership, 800, 0, QStringLiteral("机器设备")}, {5, 0, 200.25, 0, QStringLiteral("厂房")}}),
+        Enterprise(Guarantor, QStringLiteral("00100000"), {{4, 0, 5000, 50, {}}}),
+    };
+    return block;
+}
+
+}  // namespace
+
+TEST(OldReports, AnEnterpriseGetsAnA13AForOneKindOfBusinessAndAnA13BForSeveral)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TBlockReport::SetBlockBytes(t.Kind->FindReportData(d, IdA1300), SaveA1300Block(OldReportsBlock()));
+    // The user's own A13(A) of an enterprise that is no related party of the list stays as it is.
+    TQvReportData* own = t.Add(d, QStringLiteral("A130A"));
+    own->Report->SetText(own, 0, 0, QStringLiteral("丁自建公司"));
+    AutoAnswerMessages(QMessageBox::Yes);
+    ClearShownMessages();
+    ASSERT_NE(ConfirmWithOldReports(d, false), nullptr);
+    EXPECT_TRUE(ShownMessages().isEmpty()) << "nothing of the user's replaced";
+    EXPECT_EQ(NamesOf(d, IdA130A), QStringList({QStringLiteral("A13(A)　丁自建公司"), QStringLiteral("A13(A)　") + Goods}));
+    EXPECT_EQ(NamesOf(d, IdA130B), QStringList({QStringLiteral("A13(B)　") + Assets}));
+
+    // Services of 100 and 50, the guarantee not counted: one kind, the content of the last.
+    TReportDataList a;
+    t.Kind->GetReportDataList(d, IdA130A, &a);
+    const TRepA130AData* goods = A130AOf(a[1]);
+    EXPECT_EQ(goods->BusinessType, QStringLiteral("提供劳务业务"));
+    EXPECT_EQ(goods->Content, QStringLiteral("咨询"));
+    EXPECT_EQ(goods->Quantity, 1);
+    EXPECT_EQ(goods->UnitPrice, 150);
+    EXPECT_EQ(a[1]->Report->GetFloat(a[1], 0, 0), 150);
+    EXPECT_EQ(goods->Head.Address, QStringLiteral("香港中环皇后大道中1号"));
+    EXPECT_EQ(goods->Head.Capital, 5000000.25);
+    // Tangible assets owned and used: lines 4 and 5 of A13(B).
+    const TRepA130BData* assets = A130BOf(t.Kind->FindReportData(d, IdA130B));
+    EXPECT_EQ(assets->Rows[3].SelfReported, 800);
+    EXPECT_EQ(assets->Rows[3].Content, QStringLiteral("机器设备"));
+    EXPECT_EQ(assets->Rows[4].SelfReported, 200.25);
+    EXPECT_EQ(assets->Rows[4].Verified, 200.25);
+    EXPECT_EQ(assets->Rows[0].SelfReported, 0);
+
+    // With empty reports the guarantor gets an empty A13(A); made again, the others are taken over.
+    ASSERT_NE(ConfirmWithOldReports(d, true), nullptr);
+    EXPECT_EQ(NamesOf(d, IdA130A), QStringList({QStringLiteral("A13(A)　丁自建公司"), QStringLiteral("A13(A)　") + Goods,
+                                                QStringLiteral("A13(A)　") + Guarantor}));
+    EXPECT_EQ(NamesOf(d, IdA130B).size(), 1);
+    AutoAnswerMessages(0);
+}
+
+TEST(OldReports, AReportOfTheOtherFormIsReplacedOnlyWhenTheUserAgrees)
+{
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "yes" : "no");
+        TFgnTest t;
+        TDeclareRec* d = t.NewDecl(2007);
+        TBlockReport::SetBlockBytes(t.Kind->FindReportData(d, IdA1300), SaveA1300Block(OldReportsBlock()));
+        // Two A13(A) the user made for the enterprise that now has several kinds of business.
+        for (int i = 0; i < 2; ++i) {
+            TQvReportData* mine = t.Add(d, QStringLiteral("A130A"));
+            mine->Report->SetText(mine, 0, 0, Assets);
+        }
+        AutoAnswerMessages(answer);
+        ClearShownMessages();
+        ASSERT_NE(ConfirmWithOldReports(d, false), nullptr);
+        ASSERT_EQ(ShownMessages().size(), 1);
+        EXPECT_TRUE(ShownMessages()[0].contains(QStringLiteral("A13(A)　") + Assets));
+        EXPECT_EQ(NamesOf(d, IdA130A).count(QStringLiteral("A13(A)　") + Assets), answer == QMessageBox::Yes ? 0 : 2);
+        EXPECT_EQ(NamesOf(d, IdA130B), QStringList({QStringLiteral("A13(B)　") + Assets}));
+        AutoAnswerMessages(0);
+    }
+}
+
+TEST(OldReports, ARenamedEnterpriseKeepsItsTransactionsAndItsReports)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TBlockReport::SetBlockBytes(t.Kind->FindReportData(d, IdA1300), SaveA1300Block(OldReportsBlock()));
+    ASSERT_NE(ConfirmWithOldReports(d, false), nullptr);
+    const QString renamed = QStringLiteral("甲技术服务（香港）有限公司");
+    ASSERT_NE(ConfirmWithOldReports(d, false,
+                                    [&](QWidget* window) {
+                                        auto* list = Child<QTreeWidget>(window, "BIList");
+                                        list->topLevelItem(0)->setSelected(true);
+                                        Child<QLineEdit>(window, "BIName")->setText(renamed);
+                                        EXPECT_TRUE(Child<QPushButton>(window, "BIAppend")->isEnabled());
+                                        auto* modify = Child<QPushButton>(window, "BIModify");
+                                        ASSERT_TRUE(modify->isEnabled());
+                                        modify->click();
+                                        EXPECT_EQ(list->topLevelItemCount(), 3);
+                                        // The services page lists its trades under the new name.
+                                        Child<QTabWidget>(window, "PageControl")->setCurrentIndex(2);
+                                        EXPECT_EQ(Child<QTreeWidget>(window, "LSList")->topLevelItem(0)->text(0), renamed);
+                                    }),
+              nullptr);
+    const TRepA1300Data block = ReadRelatedBlock(d->ReportDataList->first());
+    EXPECT_EQ(block.Enterprises[0].Name, renamed);
+    EXPECT_EQ(block.Enterprises[0].Trades.size(), 3);
+    EXPECT_EQ(NamesOf(d, IdA130A), QStringList({QStringLiteral("A13(A)　") + renamed}));
+}
+
+TEST(NewReportDialog, MakesANamedA13OrOpensTheRelatedPartyInformation)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TQvReportData* info = d->ReportDataList->first();
+    {
+        d->Flags = QvStatusConfirmed;
+        TModalDriver driver({});
+        EXPECT_EQ(ShowNewAssociate(info), nullptr);
+        EXPECT_EQ(driver.UnexpectedWindows(), 0) << "no dialog for a confirmed return";
+        d->Flags = QvStatusUndeclared;
+    }
+    for (const bool several : {false, true}) {
+        TModalDriver driver({[&](QWidget* window) {
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("新建关联企业报表"));
+            Child<QCheckBox>(window, "rcNewUI")->setChecked(false);
+            auto* ok = Child<QPushButton>(window, "btnOK");
+            Child<QLineEdit>(window, "reName")->setText(QStringLiteral("   "));
+            EXPECT_FALSE(ok->isEnabled());
+            Child<QLineEdit>(window, "reName")->setText(QStringLiteral(" 戊贸易公司 "));
+            Child<QGroupBox>(window, "rgKind")->findChildren<QRadioButton*>()[several ? 1 : 0]->setChecked(true);
+            ASSERT_TRUE(ok->isEnabled());
+            ok->click();
+        }});
+        TQvReportData* made = ShowNewAssociate(info);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Report->GetCode(), several ? IdA130B : IdA130A);
+        EXPECT_EQ(made->Name, (several ? QStringLiteral("A13(B)　") : QStringLiteral("A13(A)　")) + QStringLiteral("戊贸易公司"));
+        EXPECT_EQ(d->Modified, 1);
+    }
+    // The new layout is the related-party information, and is what the dialog offers next time.
+    TModalDriver driver({[](QWidget* window) {
+                             EXPECT_FALSE(Child<QCheckBox>(window, "rcNewUI")->isChecked()) << "the layout last chosen";
+                             Child<QCheckBox>(window, "rcNewUI")->setChecked(true);
+                             EXPECT_FALSE(Child<QLineEdit>(window, "reName")->isEnabled());
+                             Child<QPushButton>(window, "btnOK")->click();
+                         },
+                         [](QWidget* window) {
+                             EXPECT_EQ(window->windowTitle(), QStringLiteral("关联交易信息维护"));
+                             Child<QPushButton>(window, "btnOK")->click();
+                         }});
+    TQvReportData* shown = ShowNewAssociate(info);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Report->GetCode(), IdA1301);
+}
+
+TEST(A13Forms, A13AKeepsItsLineAndFilesTheAmountOfQuantityTimesUnitPrice)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TQvReportData* data = t.Add(d, QStringLiteral("A130A"));
+    TF1Book book;
+    book.SetMaxRow(12);
+    book.SetMaxCol(8);
+    book.SetTextRC(4, 3, QStringLiteral("香港精工控股有限公司  "));
+    book.SetNumberRC(6, 3, 1000000.005);
+    book.SetTextRC(8, 7, QStringLiteral("852-2345678"));
+    book.SetTextRC(10, 2, QStringLiteral("购销业务"));
+    book.SetNumberRC(10, 4, DateToSerial(QDate(2007, 3, 1)));
+    book.SetNumberRC(10, 5, 3);
+    book.SetNumberRC(10, 7, 2.5);
+    data->Report->ReadBook(data, &book);
+    EXPECT_EQ(data->Name, QStringLiteral("A13(A)　香港精工控股有限公司"));
+    EXPECT_EQ(data->Report->GetFloat(data, 0, 0), 7.5);
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("JE")), QStringList({QStringLiteral("7.50")}));
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("ZBZE")), QStringList({QStringLiteral("1000000.01")})) << "halves up";
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("BZ_DM")), QStringList({QStringLiteral("156")}));
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("QSRQ")), QStringList({QStringLiteral("2007-03-01")}));
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("MC")), QStringList({QStringLiteral("香港精工控股有限公司")}));
+
+    // Stored without the amount; the reserved bytes only from data version 0x02000006 on.
+    for (const std::int32_t version : {0x02000005, 0x02000006}) {
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        const std::int32_t size = data->Report->SaveToStream(data, &out, version);
+        EXPECT_EQ(size, bytes.size());
+        TQvReportData* copy = t.Add(d, QStringLiteral("A130A"));
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_EQ(copy->Report->LoadFromStream(copy, &in, size, version), size);
+        EXPECT_EQ(A130AOf(copy)->UnitPrice, 2.5);
+        EXPECT_EQ(copy->Report->GetFloat(copy, 0, 0), 7.5);
+        EXPECT_EQ(copy->Name, data->Name);
+    }
+}
+
+TEST(A13Forms, A13BFilesTheDeclaredFiguresAndTheAuditsOnlyInTheAuditResult)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2007);
+    TQvReportData* data = t.Add(d, QStringLiteral("A130B"));
+    TF1Book book;
+    book.SetMaxRow(15);
+    book.SetMaxCol(6);
+    book.SetNumberRC(10, 4, 100);
+    book.SetNumberRC(12, 4, 0.125);
+    book.SetTextRC(12, 3, QStringLiteral("技术服务"));
+    data->Report->ReadBook(data, &book);
+    const TRepA130BData* block = A130BOf(data);
+    EXPECT_EQ(block->Rows[0].SelfReported, 100);
+    EXPECT_EQ(block->Rows[0].Verified, 100);
+    EXPECT_EQ(block->Rows[0].Difference, 0);
+    EXPECT_EQ(data->Report->GetFloat(data, DeclaredColumn, 0), 100.125);
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("ZBJYE")),
+              QStringList({"100.00", "0.00", "0.13", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("HSJYE")), QStringList(6, QStringLiteral("0.00")));
+    EXPECT_EQ(FiledOf(data, 1, QStringLiteral("HSJYE")).first(), QStringLiteral("100.00"));
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("SB_YWWLLX"))[2], QStringLiteral("提供劳务"));
+    EXPECT_EQ(data->Name, QStringLiteral("A13-B外商投资企业和外国企业与其关联企业业务往来情况年度申报表")) << "no name yet";
+
+    // The next year's declaration keeps the enterprise's head, without the lines.
+    data->Report->SetText(data, 0, 0, QStringLiteral("香港精工控股有限公司"));
+    TQvReportData* next = t.Add(t.NewDecl(2008), QStringLiteral("A130B"));
+    next->Report->AssignData(data, next);
+    EXPECT_EQ(next->Name, QStringLiteral("A13(B)　香港精工控股有限公司"));
+    EXPECT_EQ(A130BOf(next)->Rows[0].SelfReported, 0);
+}
+
+TEST(RelatedForms, TheDetailFormsMayBeRemovedInTheGeneralEditionBefore2007Only)
+{
+    const struct {
+        const char* area;
+        int year;
+        bool removable;
+    } cases[] = {{"310115", 2006, true}, {"310115", 2007, false}, {"110108", 2006, false}, {"440305", 2006, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.area) + " " + std::to_string(c.year));
+        TFgnTest t(QString::fromLatin1(c.area));
+        TDeclareRec* d = t.NewDecl(c.year);
+        TModalDriver driver({[](QWidget* window) { Child<QPushButton>(window, "btnOK")->click(); }});
+        ASSERT_NE(ShowRelating(d->ReportDataList->first()), nullptr);
+        AutoAnswerMessages(QMessageBox::Ok);
+        TQvReportData* a1302 = t.Kind->FindReportData(d, IdA1301 + 1);
+        ASSERT_NE(a1302, nullptr);
+        t.Kind->DeleteReportData(a1302);
+        EXPECT_EQ(t.Kind->FindReportData(d, IdA1301 + 1) == nullptr, c.removable);
+        // The older reports go in every edition and year.
+        TQvReportData* old = t.Add(d, QStringLiteral("A130A"));
+        t.Kind->DeleteReportData(old);
+        EXPECT_EQ(t.Kind->FindReportData(d, IdA130A), nullptr);
+        AutoAnswerMessages(0);
+    }
 }

@@ -116,8 +116,8 @@ TEST(FgnCommands, StatesByRightsStatusTypeAndArea)
         {"rights 3", "310115", 3, 1, "A", {3}, {6}, {4}},
         // The related-party information opens also where it can only be looked at.
         {"declared", "310115", 3, 2, "A", {4, 17}, {}, {3, 18, 19, 38}},
-        // The new related-party report and the branch commands wait for their dialogs.
-        {"administrator", "310115", 4, 1, "A", {6, 17, 38}, {18, 19, 30}, {20, 21, 22}},
+        // The new related-party report has its dialog; deleting waits for a record to be shown.
+        {"administrator", "310115", 4, 1, "A", {6, 17, 18, 38}, {19, 30}, {20, 21, 22}},
         {"B type", "310115", 4, 1, "B", {}, {}, {17, 18, 22, 27, 28, 29, 33, 34, 35, 38}},
         {"Beijing", "110105", 4, 1, "A", {20}, {21}, {}},
     };
@@ -265,20 +265,41 @@ TEST(FgnRecords, FilingRecordsAreAddedAndDeletedByArea)
     }
 }
 
+// The head office's own establishment cannot be deleted, takes the enterprise's rates and names
+// its filing file with the enterprise's whole id, also when the id is longer than the 17
+// characters its record keeps.
 TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
 {
     AutoAnswerMessages(QMessageBox::Ok);
-    TFgnTest t;
-    TDeclareRec* d = t.NewDecl(2005, "A", true);
-    TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
-    EXPECT_EQ(ReadBranchIdentity(TBlockReport::BlockBytes(own)).TaxpayerId, t.Taxpayer.NSRSBH);
-    TQvReportData* branch = t.Add(d, "A1001");
-    TBlockReport::SetBlockBytes(branch, NewBranchBlock(d->SB, d->SE, QStringLiteral("310115600112299"), QStringLiteral("分公司")));
-    t.Kind->DeleteReportData(own);
-    t.Kind->DeleteReportData(branch);
-    TReportDataList left;
-    EXPECT_EQ(t.Kind->GetReportDataList(d, IdA1001, &left), 1);
-    EXPECT_EQ(left.value(0), own);
+    for (const QString& id : {QStringLiteral("310115600112233"), QStringLiteral("91310115MA1H7ABC4X")}) {
+        SCOPED_TRACE(id.toStdString());
+        TFgnTest t;
+        t.Taxpayer.NSRSBH = id;
+        t.Params.Values[QStringLiteral("NSRSBH")] = id;
+        TDeclareRec* d = t.NewDecl(2005, "A", true);
+        TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
+        EXPECT_EQ(ReadBranchIdentity(TBlockReport::BlockBytes(own)).TaxpayerId, id.left(17));
+        TQvReportData* branch = t.Add(d, "A1001");
+        TBlockReport::SetBlockBytes(branch, NewBranchBlock(d->SB, d->SE, QStringLiteral("310115600112299"), QStringLiteral("分公司")));
+
+        TRepEINFOData& page = TFgnTest::Page(d);
+        page.TaxRate = 0.24;
+        page.RateSet = true;
+        TQvReportData* info = t.Kind->FindReportData(d, IdEINFO);
+        info->Report->Recalculate(info);
+        EXPECT_EQ(ReadBranchDetails(TBlockReport::BlockBytes(own)).TaxRate, 0.24);
+        EXPECT_TRUE(ReadBranchDetails(TBlockReport::BlockBytes(own)).RateSet);
+        EXPECT_EQ(ReadBranchDetails(TBlockReport::BlockBytes(branch)).TaxRate, 0);
+
+        const QStringList names = t.Kind->FilingFileNames(d);
+        EXPECT_TRUE(names.contains(QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1_20050101_20051231_%1_V10.XML").arg(id)))
+            << names.join(u',').toStdString();
+        t.Kind->DeleteReportData(own);
+        t.Kind->DeleteReportData(branch);
+        TReportDataList left;
+        EXPECT_EQ(t.Kind->GetReportDataList(d, IdA1001, &left), 1);
+        EXPECT_EQ(left.value(0), own);
+    }
 }
 
 TEST(FgnRecords, ANewPeriodReachesTheFormsThatHoldIt)

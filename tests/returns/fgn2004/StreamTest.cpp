@@ -71,10 +71,12 @@ TEST(FgnDamagedStream, OddHeaderFieldsLoadAsTheyAreSaved)
         const int width = c.offset == 16 ? 17 : 48;
         stream.replace(c.offset, width, c.bytes.leftJustified(width, '\0'));
         const TRoundTrip trip = RoundTrip(t, stream);
-        if (!c.id.isEmpty())
+        if (!c.id.isEmpty()) {
             EXPECT_EQ(trip.Loaded.TaxpayerId, c.id) << c.what;
-        if (!c.name.isEmpty())
+        }
+        if (!c.name.isEmpty()) {
             EXPECT_EQ(trip.Loaded.TaxpayerName, c.name) << c.what;
+        }
         EXPECT_EQ(trip.Loaded.Sequence, c.sequence) << c.what;
         EXPECT_EQ(trip.Reloaded.TaxpayerId, trip.Loaded.TaxpayerId) << c.what;
         EXPECT_EQ(trip.Reloaded.TaxpayerName, trip.Loaded.TaxpayerName) << c.what;

@@ -5,6 +5,8 @@
 #include "ZipEntries.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace Nonres;
@@ -58,4 +60,32 @@ TEST(NonresBackup, ArchivesWithoutADeclarationOrWithPathsOutsideAreRefused)
         EXPECT_EQ(w.Stream(), before) << name.toStdString();
         EXPECT_FALSE(w.Decl.Modified);
     }
+}
+
+TEST(NonresBackup, ABackupHoldingAnAmountTheFormsCannotComputeWithIsRefusedWithoutAChange)
+{
+    QTemporaryDir dir;
+    TNonresWindow source(QStringLiteral("C"));
+    TQvReportData* b = source.Data("B0000");
+    b->Report->SetFloat(b, 2, 1, 1234.56);
+    // The amount as the block holds it, replaced by -2^63: what only damaged data holds.
+    QByteArray stream = source.Stream();
+    QByteArray amount(8, '\0');
+    qToLittleEndian<qint64>(12345600, amount.data());
+    const qsizetype at = stream.indexOf(amount);
+    ASSERT_GE(at, 0);
+    qToLittleEndian<qint64>(std::numeric_limits<qint64>::min(), stream.data() + at);
+    const QString file = dir.filePath(QStringLiteral("l.etf"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(stream);
+    out.close();
+
+    TNonresWindow w(QStringLiteral("B"));
+    const QByteArray before = w.Stream();
+    QString error;
+    EXPECT_FALSE(w.Kind->ImportFrom(&w.Decl, file, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("超出可计算范围的金额"))) << error.toStdString();
+    EXPECT_EQ(w.Stream(), before);
+    EXPECT_FALSE(w.Decl.Modified);
 }

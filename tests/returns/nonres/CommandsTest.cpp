@@ -163,20 +163,20 @@ TEST(NonresCommands, StatusCommandsAskNeedRightsAndKeepTheStoredStatus)
     // A store that refuses keeps the old status and says so.
     w.Keeping.Refuse = true;
     ClearShownMessages();
-    EXPECT_EQ(w.Kind->UndoConfirm(&w.Decl), 1);
+    EXPECT_EQ(w.Kind->UndoConfirmedState(&w.Decl), 1);
     EXPECT_EQ(GetDeclareStatus(&w.Decl), QvStatusConfirmed);
     EXPECT_EQ(InfoOf(&w.Decl)->LockFlag, 0xFF);
     EXPECT_TRUE(ShownMessages().join(QString()).contains(QStringLiteral("申报状态没有改变")));
     w.Keeping.Refuse = false;
-    EXPECT_EQ(w.Kind->UndoConfirm(&w.Decl), 0);
-    EXPECT_EQ(w.Kind->UndoDeclare(&w.Decl), 0);
+    EXPECT_EQ(w.Kind->UndoConfirmedState(&w.Decl), 0);
+    EXPECT_EQ(w.Kind->UndoDeclaredState(&w.Decl), 0);
     EXPECT_EQ(GetDeclareStatus(&w.Decl), QvStatusUndeclared);
 
     // Rights to edit only: no question, nothing changes.
     TNonresWindow editor(QStringLiteral("A"), QvStatusDeclared, 2);
     ClearShownMessages();
     EXPECT_EQ(editor.Kind->ConfirmDeclare(&editor.Decl), 1);
-    EXPECT_EQ(editor.Kind->UndoDeclare(&editor.Decl), 1);
+    EXPECT_EQ(editor.Kind->UndoDeclaredState(&editor.Decl), 1);
     EXPECT_TRUE(ShownMessages().isEmpty());
 }
 

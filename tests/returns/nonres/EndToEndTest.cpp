@@ -77,6 +77,7 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
     const QString name = QStringLiteral("上海核定咨询有限公司");
     const QString number = QStringLiteral("310101000000003");
     const QString package = folder.Path() + QStringLiteral("filed.zip");
+    const QString pdf = folder.Path() + QStringLiteral("b-form.pdf");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* dialog) {
@@ -90,6 +91,11 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         TypeIntoCell(run, 8, 6, QStringLiteral("100000"));  // line 1 收入额, 依法申报金额
         TypeIntoCell(run, 9, 6, QStringLiteral("0.1"));     // line 2 核定的利润率
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 6), 10000) << "line 3 应纳税所得额";
+        // The project names (column C) and the remarks (G) are boxed as the amounts are, and
+        // printed fitted to the width, the remarks stand on every page beside the lines.
+        for (int row = 8; row <= 49; ++row)
+            EXPECT_EQ(BoxedColumns(*run.Book(), row, {3, 5, 7}), (QList<int>{3, 5, 7})) << "row " << row;
+        PrintShownReport(run, pdf);
         // The notes of the form and the help of the selected cell.
         auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
         auto* cellInfo = run.Widget<QTextBrowser>("wbCellInfo");
@@ -120,6 +126,12 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         EXPECT_FALSE(run.OpenDecl()->Modified);
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
     }), 0);
+
+    const QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    EXPECT_EQ(pages.size(), PdfPageCount(pdf));
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.contains(QStringLiteral("项目名称")) && page.contains(QStringLiteral("备注"))) << page.toStdString();
+    EXPECT_TRUE(pages.value(0).contains(QStringLiteral("100,000.00"))) << pages.value(0).toStdString();
 
     const QString year = QString::number(QDate::currentDate().year() - 1);
     const QString message = QStringLiteral("taxML_sbbQysds2008FjmNdB_") + year + QStringLiteral("0101_") + year +

@@ -186,3 +186,29 @@ TEST(NonresFiling, AClassZipCarriesTheFormsFiguresAndTheStatementsFiles)
     EXPECT_FALSE(text.contains(QStringLiteral(" id=\""))) << "the report elements lose their attributes";
     EXPECT_TRUE(text.contains(QStringLiteral("<!--"))) << "the cover and the statements are attached";
 }
+
+// The B form's rates are filed with four decimals, halves away from zero.
+TEST(NonresFiling, FiledRatesRoundHalvesAwayFromZero)
+{
+    const struct {
+        double rate;
+        const char* filed;
+    } cases[] = {{0.03125, "0.0313"}, {-0.03125, "-0.0313"}, {0.15005, "0.1501"}, {-0.28125, "-0.2813"}};
+    for (const auto& c : cases) {
+        TNonresWindow w(QStringLiteral("B"));
+        w.Info()->DeemedMethod = 1;
+        w.Info()->FillDate = DateToSerial(QDate(2010, 3, 15));
+        TQvReportData* b = w.Data("B0000");
+        b->Report->SetFloat(b, 2, 1, 1000);
+        b->Report->SetFloat(b, 2, 2, c.rate);
+        b->Report->SetFloat(b, 2, 38, c.rate);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath(QStringLiteral("310101234567890(2009).ZIP"));
+        QString error;
+        ASSERT_TRUE(w.Kind->DeclareTo(&w.Decl, zip, false, &error)) << error.toStdString();
+        const QString text = Flat(ZipEntry(zip, BMessage));
+        for (const char* element : {"swjgHdlrl", "sjzsl"})
+            EXPECT_TRUE(text.contains(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(element), QLatin1String(c.filed))))
+                << c.rate << " " << element << "\n" << text.toStdString();
+    }
+}

@@ -41,7 +41,7 @@ struct TNonresDeclaration {
         Decl.SE = DateToSerial(QDate(year, 12, 31));
         Decl.ST = static_cast<std::int32_t>(Decl.SE) & 0xFFFF;
         Decl.Flags = status;
-        Kind->NewDeclareInfo(&Decl);
+        Kind->AllocDeclareData(&Decl);
         Info()->TaxpayerId = Taxpayer.NSRSBH;
         Info()->TaxpayerName = Taxpayer.NSRMC;
     }

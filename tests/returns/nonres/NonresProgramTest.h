@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <optional>
 
 class TNonresProgramTest : public TProgramTest {
@@ -35,6 +36,18 @@ inline QList<int> UnlabelledColumns(const TF1Book& book, int row)
             columns.append(col);
     }
     return columns;
+}
+
+// The columns among `columns` whose cell in `row` is boxed on every side, as it prints.
+inline QList<int> BoxedColumns(const TF1Book& book, int row, const QList<int>& columns)
+{
+    QList<int> boxed;
+    for (const int col : columns) {
+        const auto& border = book.CellStyle(row, col).Border;
+        if (std::all_of(border.begin(), border.end(), [](int style) { return style != F1BorderNone; }))
+            boxed.append(col);
+    }
+    return boxed;
 }
 
 // Prints the shown report with the key to a PDF file.

@@ -215,3 +215,29 @@ TEST(NonresQuarter, BackupRestoresTheQuarterAndItsForms)
     EXPECT_EQ(target.Info()->CollectType, QStringLiteral("C"));
     EXPECT_EQ(target.Stream(), saved);
 }
+
+// The quarter's B form keeps its rates in four decimals and files them as kept.
+TEST(NonresQuarter, FiledRatesAreTheKeptFourDecimals)
+{
+    const struct {
+        double rate;
+        const char* filed;
+    } cases[] = {{0.0313, "0.0313"}, {-0.0313, "-0.0313"}, {0.1501, "0.1501"}, {-0.2813, "-0.2813"}};
+    for (const auto& c : cases) {
+        TQuarterWindow w(QStringLiteral("B"), 4);
+        w.Info()->InvestArea = QStringLiteral("840");
+        w.Info()->FillDate = DateToSerial(QDate(2010, 1, 15));
+        w.Set("B0B01", Declared, 1, 2000);
+        w.Set("B0B01", Declared, 2, c.rate);
+        w.Set("B0B01", Declared, 22, c.rate);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath(QStringLiteral("310101234567890(2009-4).ZIP"));
+        QString error;
+        ASSERT_TRUE(w.Kind->DeclareTo(&w.Decl, zip, false, &error)) << error.toStdString();
+        const QString text =
+            Flat(ZipEntry(zip, QStringLiteral("taxML_sbbQysds2008FjmJdB_20091001_20091231_310101234567890_v10.xml")));
+        for (const char* element : {"swjgHdlrl", "sjzsl"})
+            EXPECT_TRUE(text.contains(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(element), QLatin1String(c.filed))))
+                << c.rate << " " << element << "\n" << text.toStdString();
+    }
+}

@@ -70,6 +70,9 @@ TEST_F(NonresQuarterPrintedFormsTest, TaxesRoundedOnceAreOneResultOnScreenOnPape
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("（适用于核定征收企业）"));
         EXPECT_EQ(run.Book()->TextRC(7, 1), QStringLiteral("申　报　项　目"));
         EXPECT_EQ(UnlabelledColumns(*run.Book(), 7), QList<int>{});
+        // The project names (column C) and the remarks (G) are boxed as the amounts are.
+        for (int row = 8; row <= 33; ++row)
+            EXPECT_EQ(BoxedColumns(*run.Book(), row, {3, 6, 7}), (QList<int>{3, 6, 7})) << "row " << row;
         TypeIntoCell(run, 8, 6, QStringLiteral("7810.34"));  // line 1 收入额
         TypeIntoCell(run, 9, 6, QStringLiteral("0.1175"));   // line 2 利润率
         TypeIntoCell(run, 27, 6, QStringLiteral("0.25"));    // line 20 税率

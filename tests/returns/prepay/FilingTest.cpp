@@ -235,3 +235,20 @@ TEST(Exchange, ADeclarationTravelsAsAnXmlFileToAnotherOfItsKind)
     }
     EXPECT_EQ(Cell(target, 1110, "F7"), "1000");
 }
+
+// A statement's cells are filed in cents, halves away from zero.
+TEST(Filing, StatementCellsRoundHalvesAwayFromZero)
+{
+    TPrepayWorld world;
+    world.Params->Values.insert(QStringLiteral("SYKJZD"), QStringLiteral("企业会计制度"));
+    TDeclareRec* decl = world.AddQuarter(2011, 4, {{"CWBB", "1"}});
+    const struct {
+        const char* stored;
+        const char* filed;
+    } cases[] = {{"0.125", "0.13"}, {"-0.125", "-0.13"}, {"2.675", "2.68"}, {"-2.675", "-2.68"}, {"1234.565", "1234.57"},
+                 {"-0.004", "0.00"}};
+    for (const auto& c : cases) {
+        SetCell(decl, 5001, "C7", QLatin1String(c.stored));
+        EXPECT_EQ(Elements(WriteFiling(decl, 5001).Text, QStringLiteral("NCS")).value(0), QLatin1String(c.filed)) << c.stored;
+    }
+}

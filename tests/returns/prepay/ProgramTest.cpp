@@ -99,3 +99,28 @@ TEST_F(PrepayProgram, ADateTheWindowRefusesIsNotStored)
         run.CloseTab();
     }), 0);
 }
+
+// F5 (刷新当前报表) takes the shown form's figures and shows it again with its checks made anew:
+// a negative income typed is named as an error, and no longer once it is put right.
+TEST_F(PrepayProgram, RefreshChecksTheShownFormAgain)
+{
+    const QString negative = QStringLiteral("第2行“营业收入”必须大于等于0。");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
+        ASSERT_TRUE(run.NewReturnFrom(QStringLiteral("新建〔企业所得税季报〕"), {ConfirmProperties}));
+        run.TypeIntoCell(7, 6, QStringLiteral("-5"));
+        EXPECT_FALSE(run.CheckListTexts(0).contains(negative)) << "not checked before the refresh";
+        run.FocusGrid();
+        run.Press(QKeySequence(Qt::Key_F5));
+        EXPECT_TRUE(run.CheckListTexts(0).contains(negative)) << run.CheckListTexts(0).join(u'\n').toStdString();
+        EXPECT_EQ(run.Book()->NumberRC(7, 6), -5);
+        EXPECT_EQ(run.OpenDecl()->Modified, 1);
+        run.TypeIntoCell(7, 6, QStringLiteral("5"));
+        run.FocusGrid();
+        run.Press(QKeySequence(Qt::Key_F5));
+        EXPECT_FALSE(run.CheckListTexts(0).contains(negative));
+        EXPECT_EQ(run.Book()->NumberRC(7, 7), 5);
+        run.RunCommand(CmdSave);
+        run.CloseTab();
+    }), 0);
+}

@@ -39,6 +39,9 @@ TEST(ReportBook, TheYearToDateColumnAddsThePreviousDeclarationsValues)
     TDeclareRec* february = world.Add(world.Monthly, QDate(2012, 2, 1), QDate(2012, 2, 29));
     SetCell(february, 1110, "G7", QStringLiteral("1000"));
     SetCell(february, 1110, "G33", QStringLiteral("-12.5"));
+    // Cents rounded half away from zero.
+    SetCell(february, 1110, "G9", QStringLiteral("2.675"));
+    SetCell(february, 1110, "G10", QStringLiteral("-0.125"));
     world.Unload(february);
     TDeclareRec* march = world.Add(world.Monthly, QDate(2012, 3, 1), QDate(2012, 3, 31));
     TDeclareRec* january = world.Add(world.Monthly, QDate(2012, 1, 1), QDate(2012, 1, 31));
@@ -48,6 +51,8 @@ TEST(ReportBook, TheYearToDateColumnAddsThePreviousDeclarationsValues)
     EXPECT_EQ(Formula(*book, "G7"), "F7+1000");
     EXPECT_EQ(Formula(*book, "G33"), "F33+-12.5");
     EXPECT_EQ(Formula(*book, "G8"), "F8+0");
+    EXPECT_EQ(Formula(*book, "G9"), "F9+2.68");
+    EXPECT_EQ(Formula(*book, "G10"), "F10+-0.13");
     book->SetNumberRC(7, 6, 250);
     EXPECT_DOUBLE_EQ(book->NumberRC(7, 7), 1250);
     EXPECT_EQ(Formula(*book, "F25"), "G24/12") << "a month's share of last year's income";

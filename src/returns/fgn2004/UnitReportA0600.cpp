@@ -1,0 +1,383 @@
+// The registered capital schedule A06 (注册资本到位情况表): its form lays out the sheet (the capital,
+// 11 prepared instalment rows with their formulas, the total row; the audit view adds the shares
+// paid in); this class keeps the instalments as a list of any length, grows the sheet for them
+// (and under the last row the user fills), reads them back, streams and files them.
+#include "F1Book.h"
+#include "FgnConst.h"
+#include "FgnCommon.h"
+#include "FgnForms.h"
+#include "HistoryReport.h"
+#include "NumberFormat.h"
+#include "QvDate.h"
+#include "ReportChecks.h"
+#include "StreamOperation.h"
+#include "UnitLevyplanCommon.h"
+#include "XmlUtils.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QRegularExpression>
+#include <cmath>
+#include <libxml/tree.h>
+
+namespace Fgn2004 {
+
+namespace {
+
+constexpr std::int32_t IdA0600 = 0x20040007;
+constexpr int FirstRow = 8;
+constexpr int PreparedRows = 11;
+constexpr int CapitalRow = 4, CapitalColumn = 3;
+enum { ColDue = 2, ColDueAmount, ColPaid, ColPaidAmount };
+
+// The sheet columns of an instalment's foreign payment: the audit view has the share paid in
+// before them.
+struct TForeignColumns {
+    int Date;
+    int Amount;
+};
+constexpr TForeignColumns DeclaredView{6, 7}, AuditView{7, 8};
+
+struct TCapitalLine {
+    double DueDate = 0;
+    double DueAmount = 0;
+    double PaidDate = 0;
+    double PaidAmount = 0;
+    double ForeignDate = 0;
+    double ForeignAmount = 0;
+    double PaidShare = 0;     // worked out: paid in of what was due
+    double ForeignShare = 0;  // worked out: paid in by the foreign party of what was paid in
+    double Outstanding = 0;   // worked out
+    int OverdueDays = 0;      // worked out
+};
+
+struct TRepA0600Data : TFgnFormData {
+    QList<TCapitalLine> Lines;
+    TCapitalLine Total;
+};
+
+TRepA0600Data* A0600Of(const TQvReportData* data) { return ScheduleDataOf<TRepA0600Data>(data, IdA0600); }
+
+// A date as filed: "YYYY-MM-DD", or nothing for no date.
+QString FiledDate(double serial)
+{
+    return std::abs(serial) < 0.001 ? QString() : SerialToDate(serial).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The total row of the shown sheet: the first row under the instalments whose amount is a sum.
+int TotalRow(TF1Book* book)
+{
+    int row = FirstRow + PreparedRows;
+    while (row < book->MaxRow() && !book->FormulaRC(row, ColDueAmount).startsWith(QStringLiteral("SUM")))
+        ++row;
+    return row;
+}
+
+// A share of an amount, held to four decimals as the sheet shows it (72.04 %); 0 of nothing.
+double Share(double part, double whole) { return std::abs(whole) > 0.001 ? RoundHalfAway(part / whole, 4) : 0; }
+
+// What the user fills in an instalment row of the declaration view.
+bool RowHasFigures(TF1Book* book, int row)
+{
+    for (const int col : {int(ColDue), int(ColDueAmount), int(ColPaid), int(ColPaidAmount), DeclaredView.Date, DeclaredView.Amount})
+        if (std::abs(book->NumberRC(row, col)) > 0.001)
+            return true;
+    return false;
+}
+
+// Gives row `to` the cell formats (locks included) of row `from`; the selection is kept.
+void CopyRowLook(TF1Book* book, int from, int to)
+{
+    const TF1RangeRef selection = book->SelectionEx(0);
+    const int row = book->Row(), col = book->Col();
+    for (int c = 1; c <= book->MaxCol(); ++c) {
+        book->SetSelection(from, c, from, c);
+        const TF1CellFormat format = book->GetCellFormat();
+        book->SetSelection(to, c, to, c);
+        book->SetCellFormat(format);
+    }
+    book->SetSelection(selection.StartRow, selection.StartCol, selection.EndRow, selection.EndCol);
+    book->SetActiveCell(row, col);
+}
+
+// A formula of the row above `row` as the formula of `row`: its references to the row above
+// name `row` instead (those to the header, such as the period's end in H4, stay).
+QString MovedDown(const QString& formula, int row)
+{
+    static const QRegularExpression reference(QStringLiteral("(?<![$A-Z])([A-Z]{1,2})([0-9]+)(?![0-9])"));
+    QString moved;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : reference.globalMatch(formula)) {
+        const int referenced = m.captured(2).toInt();
+        moved += formula.mid(at, m.capturedStart() - at) + m.captured(1) + QString::number(referenced == row - 1 ? row : referenced);
+        at = m.capturedEnd();
+    }
+    return moved + formula.mid(at);
+}
+
+// Adds `count` instalment rows above the total row, with the look, formulas (moved to their row)
+// and numbering of the rows above, and the total row summing them all; in either view.
+void GrowRows(TF1Book* book, int count)
+{
+    if (count <= 0)
+        return;
+    int total = TotalRow(book);
+    const int height = book->RowHeight(total - 1);
+    for (int i = 0; i < count; ++i, ++total) {
+        if (!book->InsertRange(total, 1, total, 1, F1ShiftRows))
+            return;
+        book->SetMaxRow(book->MaxRow() + 1);
+        book->SetRowHeight(total, height);
+        CopyRowLook(book, total - 1, total);
+        for (int col = ColDue; col <= book->MaxCol(); ++col) {
+            const QString formula = book->FormulaRC(total - 1, col);
+            if (formula.isEmpty())
+                book->SetNumberRC(total, col, 0);
+            else
+                book->SetFormulaRC(total, col, MovedDown(formula, total));
+        }
+        book->SetNumberRC(total, 1, total - FirstRow + 1);
+    }
+    static const QRegularExpression sum(QStringLiteral("^SUM\\(([A-Z]{1,2})[0-9]+:[A-Z]{1,2}[0-9]+\\)$"));
+    for (int col = ColDue; col <= book->MaxCol(); ++col)
+        if (const QRegularExpressionMatch m = sum.match(book->FormulaRC(total, col)); m.hasMatch())
+            book->SetFormulaRC(total, col, QStringLiteral("SUM(%1%2:%1%3)").arg(m.captured(1)).arg(FirstRow).arg(total - 1));
+}
+
+}  // namespace
+
+class TReportA0600 : public TFgnFormReport {
+public:
+    using TFgnFormReport::TFgnFormReport;
+
+    TFgnFormData* NewFormData() const override { return new TRepA0600Data; }
+    void CopyData(TQvReportData* source, TQvReportData* dest) override
+    {
+        const auto [from, to] = CopyBlocksOf<TRepA0600Data>(*this, source, dest, IdA0600);
+        if (!to)
+            return;
+        to->Values = from->Values;
+        to->Lines = from->Lines;
+        to->Total = from->Total;
+    }
+    // The schedule goes on into the next year's return as it is.
+    void AssignData(TQvReportData* source, TQvReportData* dest) override
+    {
+        CopyData(source, dest);
+        Recalculate(dest);
+    }
+
+    // The capital, then the instalments: a byte count, six doubles each, a 0.0 after the last.
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
+    {
+        const TRepA0600Data* block = A0600Of(data);
+        if (!block || !stream)
+            return 0;
+        QByteArray records;
+        QBuffer out(&records);
+        out.open(QIODevice::WriteOnly);
+        for (const TCapitalLine& line : block->Lines)
+            for (const double v : {line.DueDate, line.DueAmount, line.PaidDate, line.PaidAmount, line.ForeignDate, line.ForeignAmount})
+                WriteStreamDouble(&out, v);
+        WriteStreamDouble(&out, 0.0);
+        WriteStreamDouble(stream, Capital(data));
+        WriteStreamInteger(stream, static_cast<std::int32_t>(records.size()));
+        return static_cast<std::int32_t>(12 + stream->write(records));
+    }
+    // An instalment kept without a due date is stored with a date of nothing, which would end
+    // the list: it is read back by the byte count, not stopped at.
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
+    {
+        TRepA0600Data* block = A0600Of(data);
+        if (!block || !stream)
+            return 0;
+        QByteArray bytes = ReadBlockBytes(stream, size);
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        block->Lines.clear();
+        if (bytes.size() >= 12) {
+            StoreNamed(data, QStringLiteral("capital"), ReadStreamDouble(&in));
+            const qint64 length = ReadStreamInteger(&in);
+            const qint64 end = in.pos() + std::clamp<qint64>(length, 0, bytes.size() - in.pos());
+            while (end - in.pos() >= 48) {
+                TCapitalLine line;
+                for (double* v : {&line.DueDate, &line.DueAmount, &line.PaidDate, &line.PaidAmount, &line.ForeignDate, &line.ForeignAmount})
+                    *v = ReadStreamDouble(&in);
+                block->Lines.append(line);
+            }
+            in.seek(end);
+        }
+        Recalculate(data);
+        return static_cast<std::int32_t>(in.pos());
+    }
+
+    void Recalculate(TQvReportData* data) override
+    {
+        TRepA0600Data* block = A0600Of(data);
+        if (!block)
+            return;
+        StorePeriod(data);
+        const double periodEnd = data->Declare ? data->Declare->SE : 0;
+        block->Total = {};
+        for (TCapitalLine& line : block->Lines) {
+            line.PaidShare = Share(line.PaidAmount, line.DueAmount);
+            line.ForeignShare = Share(line.ForeignAmount, line.PaidAmount);
+            line.Outstanding = std::max(0.0, line.DueAmount - line.PaidAmount);
+            // Days late: to the payment; an instalment not (fully) paid runs to the period's end.
+            const double until = line.PaidDate >= 1 ? line.PaidDate : line.Outstanding > 0 ? periodEnd : 0;
+            line.OverdueDays = line.DueDate >= 1 && until > line.DueDate ? static_cast<int>(std::lround(until - line.DueDate)) : 0;
+            block->Total.DueAmount += line.DueAmount;
+            block->Total.PaidAmount += line.PaidAmount;
+            block->Total.ForeignAmount += line.ForeignAmount;
+            block->Total.Outstanding += line.Outstanding;
+        }
+        TCapitalLine& total = block->Total;
+        if (std::abs(total.DueAmount) > 0.001) {
+            total.PaidShare = Share(total.PaidAmount, total.DueAmount);
+            total.ForeignShare = Share(total.ForeignAmount, total.PaidAmount);
+            if (Capital(data) < 0.001)
+                StoreNamed(data, QStringLiteral("capital"), total.DueAmount);
+        }
+    }
+
+    void LoadBook(TQvReportData* data, TF1Book* book) override
+    {
+        Recalculate(data);
+        TFgnFormReport::LoadBook(data, book);
+        const TRepA0600Data* block = A0600Of(data);
+        if (!book || !block)
+            return;
+        // A spare row stays under a list that fills the prepared rows.
+        GrowRows(book, static_cast<int>(block->Lines.size()) + 1 - PreparedRows);
+        const TForeignColumns foreign = IsConfirmed(data) ? AuditView : DeclaredView;
+        for (qsizetype i = 0; i < block->Lines.size(); ++i) {
+            const TCapitalLine& line = block->Lines[i];
+            const int row = FirstRow + static_cast<int>(i);
+            const double values[] = {line.DueDate, line.DueAmount, line.PaidDate, line.PaidAmount};
+            for (int k = 0; k < 4; ++k)
+                book->SetNumberRC(row, ColDue + k, values[k]);
+            book->SetNumberRC(row, foreign.Date, line.ForeignDate);
+            book->SetNumberRC(row, foreign.Amount, line.ForeignAmount);
+        }
+        book->Recalc();
+    }
+    // Every row with any figure is an instalment; one without its due date is kept (and named
+    // by the checks) so that nothing typed is lost.
+    void ReadBook(TQvReportData* data, TF1Book* book) override
+    {
+        TRepA0600Data* block = A0600Of(data);
+        if (!book || !block || IsReadOnly(data))
+            return;
+        StoreNamed(data, QStringLiteral("capital"), book->NumberRC(CapitalRow, CapitalColumn));
+        block->Lines.clear();
+        const int total = TotalRow(book);
+        for (int row = FirstRow; row < total; ++row) {
+            TCapitalLine line{book->NumberRC(row, ColDue),     book->NumberRC(row, ColDueAmount),
+                              book->NumberRC(row, ColPaid),    book->NumberRC(row, ColPaidAmount),
+                              book->NumberRC(row, DeclaredView.Date), book->NumberRC(row, DeclaredView.Amount)};
+            if (RowHasFigures(book, row))
+                block->Lines.append(line);
+        }
+        Recalculate(data);
+    }
+    // Typing into the last instalment row opens a new row under it.
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override
+    {
+        TFgnFormReport::EndEdit(data, editString, cancel);
+        TF1Book* book = WindowBook(data);
+        if (cancel || !book || !data->Active || IsReadOnly(data) || editString.trimmed().isEmpty())
+            return;
+        if (book->Row() == TotalRow(book) - 1 && book->Col() >= ColDue && book->Col() <= DeclaredView.Amount)
+            QMetaObject::invokeMethod(book, [book = QPointer<TF1Book>(book)] {
+                if (book && RowHasFigures(book, TotalRow(book) - 1))
+                    GrowRows(book, 1);
+            }, Qt::QueuedConnection);
+    }
+
+    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override
+    {
+        TReportChecks checks(data, messages);
+        const TRepA0600Data* block = A0600Of(data);
+        if (!checks.Active() || !block)
+            return;
+        if (std::abs(Capital(data)) < 100000)
+            checks.Error(QStringLiteral("企业注册资本总额数据未填列或者填列错误。"));
+        for (qsizetype i = 0; i < block->Lines.size(); ++i)
+            if (block->Lines[i].DueDate < 1)
+                checks.Error(QStringLiteral("第%1行注册资本应到位时间未填列。").arg(i + 1));
+        if (GetAreaMode(nullptr, data) == 2 && block->Lines.isEmpty())
+            checks.Doubt(QStringLiteral("未填列注册资本到位情况数据。"));
+    }
+
+    // The capital (column 0) and the totals by the audit view's column numbers: 2 due, 4 paid in,
+    // 5 its share, 7 paid in by the foreign party, 8 its share, 9 outstanding.
+    double GetFloat(TQvReportData* data, std::int32_t column, std::int32_t) override
+    {
+        const TRepA0600Data* block = A0600Of(data);
+        if (!block)
+            return 0;
+        switch (column) {
+        case 0: return Capital(data);
+        case 2: return block->Total.DueAmount;
+        case 4: return block->Total.PaidAmount;
+        case 5: return block->Total.PaidShare;
+        case 7: return block->Total.ForeignAmount;
+        case 8: return block->Total.ForeignShare;
+        case 9: return block->Total.Outstanding;
+        default: return 0;
+        }
+    }
+    std::int32_t GetInteger(TQvReportData* data, std::int32_t, std::int32_t) override
+    {
+        const TRepA0600Data* block = A0600Of(data);
+        return block ? static_cast<std::int32_t>(block->Lines.size()) : 0;
+    }
+    void SetFloat(TQvReportData* data, std::int32_t, std::int32_t, double value) override
+    {
+        if (A0600Of(data) && !IsReadOnly(data))
+            StoreNamed(data, QStringLiteral("capital"), value);
+    }
+    void SetText(TQvReportData*, std::int32_t, std::int32_t, const QString&) override {}
+
+    // Dates "YYYY-MM-DD"; an instalment without a date has the element, empty.
+    std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t kind) override
+    {
+        const TRepA0600Data* block = A0600Of(data);
+        if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
+            return 1;
+        xmlNode* body = FilingBodyOf(node);
+        const auto money = [](double v) { return FilingNumberText(v, 2); };
+        QvXml::AddTextChild(QvXml::AddChild(body, "ZCZB"), "ZCZBZE", money(Capital(data)));
+        xmlNode* list = QvXml::AddChild(body, "ZCZBDWQK");
+        QvXml::SetAttribute(list, "COUNT", QString::number(block->Lines.size()));
+        for (qsizetype i = 0; i < block->Lines.size(); ++i) {
+            const TCapitalLine& line = block->Lines[i];
+            xmlNode* item = QvXml::AddChild(list, "ITEM");
+            QvXml::AddTextChild(item, "FBLC", QString::number(i));
+            QvXml::AddTextChild(item, "SJ", FiledDate(line.DueDate));
+            QvXml::AddTextChild(item, "YDWZCZB", money(line.DueAmount));
+            QvXml::AddTextChild(item, "YDW_SJ", FiledDate(line.PaidDate));
+            QvXml::AddTextChild(item, "YDW_JE", money(line.PaidAmount));
+            QvXml::AddTextChild(item, "WF_YDW_SJ", FiledDate(line.ForeignDate));
+            QvXml::AddTextChild(item, "WF_YDW_JE", money(line.ForeignAmount));
+            QvXml::AddTextChild(item, "YDWDWZCZB", money(line.Outstanding));
+            QvXml::AddTextChild(item, "YDWDWTS", QString::number(line.OverdueDays));
+        }
+        xmlNode* total = QvXml::AddChild(body, "ZCZBDWQK_HJ");
+        QvXml::AddTextChild(total, "FBLC", QString::number(block->Lines.size()));
+        QvXml::AddTextChild(total, "YDWZCZB", money(block->Total.DueAmount));
+        QvXml::AddTextChild(total, "YDW_JE", money(block->Total.PaidAmount));
+        QvXml::AddTextChild(total, "WF_YDW_JE", money(block->Total.ForeignAmount));
+        QvXml::AddTextChild(total, "YDWDWZCZB", money(block->Total.Outstanding));
+        return 0;
+    }
+
+private:
+    double Capital(const TQvReportData* data) const { return Named(data, QStringLiteral("capital")); }
+};
+
+namespace {
+const TFgnFormClass<TReportA0600> Registered("A0600");
+}
+
+}  // namespace Fgn2004

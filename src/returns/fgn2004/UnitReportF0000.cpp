@@ -1,0 +1,568 @@
+#include "UnitReportF0000.h"
+
+#include "EditWindowIntf.h"
+#include "ExcelWorkbook.h"
+#include "F1Book.h"
+#include "FgnConst.h"
+#include "QvDialogs.h"
+#include "ReportActions.h"
+#include "ReportEINFO.h"
+#include "StreamOperation.h"
+#include "UnitLevyplanCommon.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QIODevice>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace Fgn2004 {
+
+namespace {
+
+using enum TCarryOver;
+
+// The statements by report code, as their sheets lay them out.
+const TStatementDef Statements[] = {
+    {"AFF10", "C5,104, 2,52,4, 0", 0, 4, "E3", C1ToC0, nullptr},
+    {"AFF11", "C5, 20, 4,20,0, 0", 2, 4, "D3", C3ToC0, nullptr},
+    {"AFF12", "C5, 60, 1,30,3, 0", 0, 4, "D3", None, nullptr},
+    {"AFF13", "C5, 21, 2,21,0, 0", 2, 4, "B3", C1ToC0, nullptr},
+    {"AFF20", "C5, 64, 2,32,4, 0", 0, 4, "D3", C1ToC0, nullptr},
+    {"AFF21", "B7, 26,10,26,0, 0", 1, 6, "F3", Pairs, u"第一业务部"},
+    {"AFF22", "B7, 26,10,26,0, 0", 1, 6, "F3", Pairs, u"第一地区"},
+    {"AFY10", "C5,104, 2,49,4,63", 0, 4, "E3", C1ToC0, nullptr},
+    {"AFY11", "C6, 16, 7,16,0, 0", 2, 5, "E3", C6ToC0, nullptr},
+    {"AFY12", "C5, 57, 1,29,3,36", 0, 4, "D3", None, nullptr},
+    {"AFY20", "C5, 53, 2,27,4, 0", 0, 4, "E3", C1ToC0, nullptr},
+    {"AFZ10", "C5, 94, 2,47,4,56", 0, 4, "E3", C1ToC0, nullptr},
+    {"AFZ11", "C6, 17, 7,17,0, 0", 2, 5, "E3", C6ToC0, nullptr},
+    {"AFZ12", "C5, 59, 1,30,3,38", 0, 4, "D3", None, nullptr},
+    {"AFZ20", "C5, 53, 2,26,4, 0", 0, 4, "E3", C1ToC0, nullptr},
+    {"AFB10", "C5,110, 2,53,4,65", 0, 4, "E3", C1ToC0, nullptr},
+    {"AFB11", "C6, 14, 7,14,0, 0", 2, 5, "E3", C6ToC0, nullptr},
+    {"AFB12", "C5, 60, 1,29,3,38", 0, 4, "D3", None, nullptr},
+    {"AFB20", "C5, 80, 2,40,4, 0", 0, 4, "E3", C1ToC0, nullptr},
+    {"AFT30", "C5, 68, 1,34,3, 0", 0, 4, "D3", None, nullptr},
+    {"AFT40", "C5, 46, 2,46,0, 0", 2, 4, "C3", C1ToC0, nullptr},
+    {"AFF01", "C5, 99, 2, 46, 4, 57", 0, 4, "D3", C0ToC1, nullptr},
+    {"AFF02", "C5, 41, 2, 21, 4, 0", 0, 4, "D3", C1ToC0, nullptr},
+    {"AFF03", "C5, 40, 2, 20, 4, 0", 0, 4, "D3", C1ToC0, nullptr},
+    {"AFF04", "C5, 69, 9, 32, 11, 41", 0, 4, "G3", None, nullptr},
+    {"AFFF1", "C5, 108, 1, 36, 3, 0", 0, 4, "D3", None, nullptr},
+    {"AFFF2", "C7, 33, 6, 17, 8, 23", 0, 6, "G3", None, nullptr},
+    {"AFFF3", "C5, 94, 1, 47, 3, 0", 0, 4, "C3", None, nullptr},
+    {"AFFF4", "C8, 11, 11, 11, 0, 0", 0, 7, "G3", None, nullptr},
+};
+
+constexpr std::int32_t IdAFT40 = 0x2004002C;
+constexpr std::int32_t IdAFB12 = 0x20040029;
+// AFB12 keeps one amount more: the row below its line 13 is stored as line 60.
+constexpr int AFB12ExtraLine = 60;
+constexpr int AFB12ExtraBelow = 13;
+
+// The header of a stored block: Cols and Rows.
+constexpr int HeaderBytes = 8;
+
+}  // namespace
+
+std::optional<TStatementLayout> TStatementLayout::Parse(const QString& text)
+{
+    const QStringList items = text.split(u',');
+    if (items.size() != 6)
+        return std::nullopt;
+    TStatementLayout layout;
+    const QPoint first = ParseShortCellName(items[0].trimmed());
+    if (first.x() <= 0 || first.y() <= 0)
+        return std::nullopt;
+    layout.FirstCol = first.x();
+    layout.FirstRow = first.y();
+    int* numbers[] = {&layout.Rows, &layout.Cols, &layout.LinesPerBlock, &layout.ColStep, &layout.LastRow};
+    for (int i = 0; i < 5; ++i) {
+        bool ok = false;
+        *numbers[i] = items[i + 1].trimmed().toInt(&ok);
+        if (!ok || *numbers[i] < 0)
+            return std::nullopt;
+    }
+    if (layout.Rows <= 0 || layout.Cols <= 0 || (layout.FixedRows() ? layout.LinesPerBlock <= 0 : layout.LastRow < layout.FirstRow))
+        return std::nullopt;
+    return layout;
+}
+
+const TStatementDef* StatementDef(const QString& code)
+{
+    for (const TStatementDef& def : Statements)
+        if (code == QLatin1String(def.Code))
+            return &def;
+    return nullptr;
+}
+
+bool IsStatementId(std::int32_t id) { return (id >= IdAFF10 && id <= IdAFT40) || (id >= IdAFF01 && id <= IdAFFF4); }
+
+TCustomReport* NewStatementReport(IQvReports* reports, int index)
+{
+    const std::int32_t id = ReportIdOfIndex(index);
+    if (!IsStatementId(id) || !StatementDef(ReportCode(index)))
+        return nullptr;
+    if (id >= IdAFF01)
+        return new TReportAF2008(reports, index);
+    return new TReportAF000(reports, index);
+}
+
+void WalkStatementLines(const TStatementLayout& layout, const TF1Book* book,
+                        const std::function<void(int line, int row, int col)>& visit)
+{
+    if (layout.FixedRows()) {
+        for (int line = 1; line <= layout.Rows; ++line) {
+            const int j = line - 1;
+            visit(line, layout.FirstRow + j % layout.LinesPerBlock, layout.FirstCol + j / layout.LinesPerBlock * layout.ColStep);
+        }
+        return;
+    }
+    if (!book)
+        return;
+    // Each visited row is a step; a numbered row sets the count to its number.
+    int steps = 0;
+    for (int col = layout.FirstCol; steps < layout.Rows && col <= book->MaxCol() && layout.ColStep > 0; col += layout.ColStep)
+        for (int row = layout.FirstRow; row <= layout.LastRow && steps < layout.Rows; ++row) {
+            const double shown = book->NumberRC(row, col - 1);
+            const long long number = std::llround(shown);
+            if (number >= 1 && number <= layout.Rows) {
+                visit(static_cast<int>(number), row, col);
+                steps = static_cast<int>(number);
+            } else {
+                ++steps;
+            }
+        }
+}
+
+// --- the report --------------------------------------------------------------------------------
+
+TReportAF000::TReportAF000(IQvReports* reports, int index)
+    : TCustomReport(reports, ReportIdOfIndex(index), StatementDef(ReportCode(index))->Version,
+                    StatementDef(ReportCode(index))->Revision, static_cast<std::uint8_t>(index)),
+      m_def(StatementDef(ReportCode(index))), m_layout(*TStatementLayout::Parse(QLatin1String(m_def->Layout)))
+{
+}
+
+std::pair<std::int32_t, std::int32_t> TReportAF000::FamilyIds() const { return {IdAFF10, IdAFT40}; }
+std::pair<std::int32_t, std::int32_t> TReportAF2008::FamilyIds() const { return {IdAFF01, IdAFFF4}; }
+
+TRepAF000Data* TReportAF000::StatementData(const TQvReportData* data) const
+{
+    return data && data->Report == static_cast<const IQvReport*>(this) ? static_cast<TRepAF000Data*>(data->Block) : nullptr;
+}
+
+void TReportAF000::AllocData(TQvReportData* data)
+{
+    TCustomReport::AllocData(data);
+    if (!data)
+        return;
+    auto* block = new TRepAF000Data;
+    block->Cols = m_layout.Cols;
+    block->Rows = m_layout.Rows;
+    block->Values.assign(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
+    data->Block = block;
+}
+
+void TReportAF000::FreeData(TQvReportData* data)
+{
+    if (!data)
+        return;
+    delete StatementData(data);
+    data->Block = nullptr;
+}
+
+void TReportAF000::CopyData(TQvReportData* source, TQvReportData* dest)
+{
+    const TRepAF000Data* from = StatementData(source);
+    if (!from || !dest)
+        return;
+    if (!StatementData(dest))
+        AllocData(dest);
+    *StatementData(dest) = *from;
+}
+
+void TReportAF000::AssignData(TQvReportData* source, TQvReportData* dest)
+{
+    const TRepAF000Data* from = StatementData(source);
+    TRepAF000Data* to = StatementData(dest);
+    if (!from || !to)
+        return;
+    const int cols = m_layout.Cols;
+    auto take = [&](int line, int fromCol, int toLine, int toCol) {
+        to->Values[static_cast<std::size_t>(toLine - 1) * cols + toCol] = from->Values[static_cast<std::size_t>(line - 1) * cols + fromCol];
+    };
+    for (int line = 1; line <= m_layout.Rows; ++line) {
+        switch (m_def->CarryOver) {
+        case C1ToC0:
+            take(line, 1, line, 0);
+            break;
+        case C3ToC0:
+            take(line, 3, line, 0);
+            break;
+        case C6ToC0:
+            take(line, 6, line, 0);
+            break;
+        case C0ToC1:
+            take(line, 0, line, 1);
+            break;
+        case Pairs:
+            if (line % 2 == 1 && line < m_layout.Rows)
+                for (int c = 0; c < cols; ++c)
+                    take(line, c, line + 1, c);
+            break;
+        case None:
+            break;
+        }
+    }
+}
+
+// The block in the stream is Cols, Rows and the amounts line after line, its stride the stored
+// Cols. What a damaged or foreign block holds beyond the statement's lines and columns is left
+// out, what it lacks stays 0: nothing is read or kept outside the statement's own amounts, and
+// the next save writes the statement's layout.
+std::int32_t TReportAF000::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)
+{
+    TRepAF000Data* block = StatementData(data);
+    if (!block || !stream)
+        return 0;
+    const QByteArray bytes = ReadBlockBytes(stream, size);
+    std::fill(block->Values.begin(), block->Values.end(), 0.0);
+    if (bytes.size() < HeaderBytes)
+        return static_cast<std::int32_t>(bytes.size());
+    const auto integer = [&](int at) {
+        std::int32_t value = 0;
+        std::memcpy(&value, bytes.constData() + at, 4);
+        return qFromLittleEndian(value);
+    };
+    const qint64 storedCols = integer(0);
+    const qint64 storedRows = integer(4);
+    const qint64 available = (bytes.size() - HeaderBytes) / 8;
+    if (storedCols > 0 && storedRows > 0)
+        for (qint64 line = 0; line < std::min<qint64>(storedRows, m_layout.Rows); ++line)
+            for (qint64 c = 0; c < std::min<qint64>(storedCols, m_layout.Cols); ++c) {
+                const qint64 at = line * storedCols + c;
+                if (at >= available)
+                    break;
+                double value = 0;
+                std::memcpy(&value, bytes.constData() + HeaderBytes + at * 8, 8);
+                block->Values[static_cast<std::size_t>(line * m_layout.Cols + c)] = qFromLittleEndian(value);
+            }
+    return static_cast<std::int32_t>(bytes.size());
+}
+
+std::int32_t TReportAF000::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
+{
+    const TRepAF000Data* block = StatementData(data);
+    if (!block || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    WriteStreamInteger(stream, m_layout.Cols);
+    WriteStreamInteger(stream, m_layout.Rows);
+    for (const double value : block->Values)
+        WriteStreamDouble(stream, value);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+double TReportAF000::GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row)
+{
+    const TRepAF000Data* block = StatementData(data);
+    if (!block || col < 0 || col >= m_layout.Cols || row < 1 || row > m_layout.Rows)
+        return 0;
+    return block->Values[static_cast<std::size_t>(row - 1) * m_layout.Cols + col];
+}
+
+void TReportAF000::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value)
+{
+    TRepAF000Data* block = StatementData(data);
+    if (!block || IsReadOnly(data) || IsConfirmed(data) || col < 0 || col >= m_layout.Cols || row < 1 || row > m_layout.Rows)
+        return;
+    block->Values[static_cast<std::size_t>(row - 1) * m_layout.Cols + col] = value;
+}
+
+// --- the book ----------------------------------------------------------------------------------
+
+std::optional<std::pair<int, int>> TReportAF000::ExtraLine() const
+{
+    if (Code == IdAFB12)
+        return std::pair{AFB12ExtraLine, AFB12ExtraBelow};
+    return std::nullopt;
+}
+
+void TReportAF000::WalkBook(const TF1Book* book, const std::function<void(int line, int row, int col)>& visit) const
+{
+    const auto extra = ExtraLine();
+    WalkStatementLines(m_layout, book, [&](int line, int row, int col) {
+        visit(line, row, col);
+        if (extra && line == extra->second)
+            visit(extra->first, row + 1, col);
+    });
+}
+
+void TReportAF000::ShowReport(TQvReportData* data)
+{
+    TCustomReport::ShowReport(data);
+    if (!data || !data->Active)
+        return;
+    if (TReportAction* import = DeclareAction(data, CmdImportExcel)) {
+        const bool editable = !IsReadOnly(data);
+        import->SetVisible(editable);
+        import->SetEnabled(editable);
+    }
+    // The 2007 forms are the only set from 2007 on: there is nothing to change to.
+    if (FamilyIds().first == IdAFF10)
+        AddToolbarCommands(data, {CmdFinancialStyle, 0});
+}
+
+void TReportAF000::ShowCellHelp(TQvReportData* data)
+{
+    TCustomReport::ShowCellHelp(data);
+    if (!IsReadOnly(data))
+        SetCellCommand(data, CmdImportExcel);
+}
+
+void TReportAF000::LoadBook(TQvReportData* data, TF1Book* book)
+{
+    TCustomReport::LoadBook(data, book);
+    const TRepAF000Data* block = StatementData(data);
+    if (!book || !block)
+        return;
+    const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
+    book->SetTextRC(3, 1, QStringLiteral("编制单位：") + (info ? info->EnterpriseName : QString()));
+    const QPoint year = ParseShortCellName(QLatin1String(m_def->YearCell));
+    book->SetTextRC(year.y(), year.x(), QStringLiteral("%1年度").arg(GetYear(data)));
+    WalkBook(book, [&](int line, int row, int col) {
+        for (int c = 0; c < m_layout.Cols; ++c)
+            if (col + c <= book->MaxCol() && book->FormulaRC(row, col + c).isEmpty())
+                book->SetNumberRC(row, col + c, GetFloat(data, c, line));
+    });
+}
+
+void TReportAF000::ReadBook(TQvReportData* data, TF1Book* book)
+{
+    TCustomReport::ReadBook(data, book);
+    TRepAF000Data* block = StatementData(data);
+    if (!book || !block || IsReadOnly(data) || IsConfirmed(data))
+        return;
+    WalkBook(book, [&](int line, int row, int col) {
+        for (int c = 0; c < m_layout.Cols; ++c)
+            block->Values[static_cast<std::size_t>(line - 1) * m_layout.Cols + c] =
+                col + c <= book->MaxCol() ? book->NumberRC(row, col + c) : 0.0;
+    });
+}
+
+// --- the workbook import -----------------------------------------------------------------------
+
+std::optional<double> StatementAmountOfText(const QString& text)
+{
+    QString digits = text.trimmed();
+    digits.remove(u' ');
+    digits.remove(QChar(0x3000));
+    if (digits.isEmpty())
+        return 0.0;
+    static const QRegularExpression dash(QStringLiteral("^[-－—–]+$"));
+    if (dash.match(digits).hasMatch())
+        return 0.0;
+    // Thousands separators stand between digits, three digits after each.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (grouped.match(digits).hasMatch())
+        digits.remove(u',');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(digits, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void TReportAF000::ListStatements(TDeclareRec* decl, TReportDataList& list)
+{
+    list.clear();
+    if (!decl || !decl->ReportDataList)
+        return;
+    const auto [first, last] = FamilyIds();
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList)) {
+        const std::int32_t id = data->Report->GetCode();
+        if (id >= first && id <= last)
+            list.append(data);
+    }
+    // In the order of their form numbers, as the report list shows them.
+    std::stable_sort(list.begin(), list.end(), [](const TQvReportData* a, const TQvReportData* b) {
+        return a->Report->GetCode() < b->Report->GetCode();
+    });
+}
+
+QString TReportAF000::FormNumber() const
+{
+    static const QRegularExpression number(QStringLiteral("^[A-Z]+\\d+"));
+    return number.match(ReportDisplayName()).captured(0);
+}
+
+namespace {
+
+// Whether a sheet's name carries a statement's form number as a whole: "FF01 资产负债表" carries
+// FF01, not FF0101.
+bool SheetCarries(const QString& sheetName, const QString& number)
+{
+    qsizetype at = 0;
+    while ((at = sheetName.indexOf(number, at, Qt::CaseInsensitive)) >= 0) {
+        const QChar before = at > 0 ? sheetName[at - 1] : QChar();
+        const QChar after = at + number.size() < sheetName.size() ? sheetName[at + number.size()] : QChar();
+        const bool alone = !(before.isLetterOrNumber() && before.unicode() < 128) && !after.isDigit();
+        if (alone)
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
+                                 TStatementImport* result) const
+{
+    for (int k = 0; k < m_layout.Cols; ++k) {
+        const QString text = sheet.CellText(col + 1 + k, row);
+        const std::optional<double> value = StatementAmountOfText(text);
+        line[k] = value.value_or(0.0);
+        if (!value && result)
+            result->Skipped.append(QStringLiteral("%1!%2：%3").arg(sheet.Name, TWorkbookSheet::CellName(col + 1 + k, row), text.trimmed()));
+    }
+}
+
+bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
+{
+    if (m_def->Marker)
+        return ReadSegmentSheet(data, sheet, result);
+    // The lines found, read into a copy; the statement takes them only once the sheet is
+    // accepted (lines 1 to Rows - 1 at least, in order), so a sheet of another statement never
+    // leaves amounts behind.
+    std::vector<double> values = StatementData(data)->Values;
+    std::vector<double> line(m_layout.Cols, 0.0);
+    QStringList skipped;
+    TStatementImport found;
+    const auto extra = ExtraLine();
+    int next = 1;
+    for (int col = 0; col <= sheet.LastCol && next <= m_layout.Rows; ++col) {
+        const int before = next;
+        for (int row = 0; row <= sheet.LastRow && next <= m_layout.Rows; ++row) {
+            if (sheet.CellText(col, row).trimmed() != QString::number(next))
+                continue;
+            TakeLineCells(sheet, col, row, line, &found);
+            std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(next - 1) * m_layout.Cols);
+            if (extra && next == extra->second) {
+                TakeLineCells(sheet, col, row + 1, line, &found);
+                values[static_cast<std::size_t>(extra->first - 1) * m_layout.Cols] = line[0];
+            }
+            ++next;
+        }
+        // The amounts right of a column of line numbers are passed over.
+        if (next != before)
+            col += m_layout.Cols;
+    }
+    if (next < m_layout.Rows)
+        return false;
+    if (IsReadOnly(data) || IsConfirmed(data))
+        return false;
+    StatementData(data)->Values = values;
+    if (result)
+        result->Skipped += found.Skipped;
+    if (data->Active)
+        if (TF1Book* book = WindowBook(data))
+            LoadBook(data, book);
+    return true;
+}
+
+bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
+{
+    if (IsReadOnly(data) || IsConfirmed(data))
+        return false;
+    // The first cell that holds the marker begins the lines; a second one would only move them.
+    const QString marker = QString::fromUtf16(m_def->Marker);
+    for (int col = 0; col <= sheet.LastCol; ++col)
+        for (int row = 0; row <= sheet.LastRow; ++row) {
+            if (!sheet.CellText(col, row).contains(marker))
+                continue;
+            std::vector<double> line(m_layout.Cols, 0.0);
+            TRepAF000Data* block = StatementData(data);
+            for (int l = 1; l <= m_layout.Rows; ++l) {
+                TakeLineCells(sheet, col, row + l - 1, line, result);
+                std::copy(line.begin(), line.end(), block->Values.begin() + static_cast<std::ptrdiff_t>(l - 1) * m_layout.Cols);
+            }
+            if (data->Active)
+                if (TF1Book* book = WindowBook(data))
+                    LoadBook(data, book);
+            return true;
+        }
+    return false;
+}
+
+TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
+                                       const QList<TWorkbookSheet>& sheets)
+{
+    TStatementImport result;
+    for (TQvReportData* statement : statements) {
+        auto* report = static_cast<TReportAF000*>(statement->Report);
+        for (const TWorkbookSheet& sheet : sheets)
+            if (SheetCarries(sheet.Name, report->FormNumber()) && report->ReadSheet(statement, sheet, &result)) {
+                result.Imported.append(statement->Name);
+                break;
+            }
+    }
+    // A workbook of one sheet named otherwise is the current statement's.
+    if (result.Imported.isEmpty() && sheets.size() == 1
+        && static_cast<TReportAF000*>(current->Report)->ReadSheet(current, sheets.first(), &result))
+        result.Imported.append(current->Name);
+    return result;
+}
+
+bool TReportAF000::ImportExcel(TQvReportData* data)
+{
+    const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("请选择需要读入的Excel文件"),
+                                                          QString(), QStringLiteral("Excel 文件(*.xlsx *.xls)"));
+    if (fileName.isEmpty())
+        return false;
+    return ReadExcelFile(fileName, data);
+}
+
+bool TReportAF000::ReadExcelFile(const QString& fileName, TQvReportData* data)
+{
+    if (!StatementData(data) || IsReadOnly(data))
+        return false;
+    const auto answer = AskYesNoCancel(
+        QApplication::activeWindow(),
+        QStringLiteral("本系统可以根据你选择的Excel数据文件进行自动识别并将所识别的报表一次性全部读入。\r\n\r\n"
+                       "选择〔是〕将自动完成全套财务报表识别和读入；\r\n选择〔否〕将只读取当前报表；\r\n选择〔放弃〕将取消当前操作。"));
+    if (answer == QMessageBox::Cancel)
+        return false;
+    // The sheet shown takes what the user typed before the import reads into it.
+    if (data->Active)
+        if (TF1Book* book = WindowBook(data))
+            ReadBook(data, book);
+    TReportDataList statements;
+    if (answer == QMessageBox::Yes)
+        ListStatements(data->Declare, statements);
+    else
+        statements.append(data);
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    const bool read = ReadExcelWorkbook(fileName, &sheets, &error);
+    const TStatementImport result = read ? ImportStatementSheets(data, statements, sheets) : TStatementImport{};
+    if (result.Imported.isEmpty()) {
+        QString text = QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
+        if (!read)
+            text += QStringLiteral("\r\n\r\n") + fileName + QStringLiteral("：") + error;
+        ShowWarningMessage(QApplication::activeWindow(), text);
+        return false;
+    }
+    QString text = QStringLiteral("成功导入以下报表数据\r\n") + result.Imported.join(QStringLiteral("\r\n"));
+    if (!result.Skipped.isEmpty())
+        text += QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n") + result.Skipped.join(QStringLiteral("\r\n"));
+    ShowInfoMessage(QApplication::activeWindow(), text);
+    return true;
+}
+
+}  // namespace Fgn2004

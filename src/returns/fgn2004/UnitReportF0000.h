@@ -1,0 +1,149 @@
+// The year-end financial statements filed with the 2004 return (年度财务决算报表): plain tables of
+// amounts whose totals are formulas of their templates. One report class serves all of them,
+// driven by a table of layouts: where a statement's lines stand in its sheet, what a new year's
+// statement takes over from last year's, and the cell of its year. The statements of the
+// accounting forms before 2007 (AFF10 .. AFT40) and those of 2007 on (AFF01 .. AFFF4) are two
+// families; a workbook import fills the statements of one family.
+#pragma once
+
+#include "FgnReports.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TF1Book;
+
+namespace Fgn2004 {
+
+struct TWorkbookSheet;
+
+// Where a statement's lines stand, from a text of six items "C5, 104, 2, 52, 4, 0": the first
+// amount of line 1, the number of lines and of amounts per line, the lines of a block and the
+// columns from one block to the next, and the last row of a block (0: the lines stand in fixed
+// rows, else a row belongs to the line whose number it shows left of its amounts).
+struct TStatementLayout {
+    int FirstCol = 0;
+    int FirstRow = 0;
+    int Rows = 0;
+    int Cols = 0;
+    int LinesPerBlock = 0;
+    int ColStep = 0;
+    int LastRow = 0;
+    bool FixedRows() const { return LastRow == 0; }
+    static std::optional<TStatementLayout> Parse(const QString& text);
+};
+
+// What a new year's statement takes from last year's: a column into another on every line, or
+// every odd line into the line below it (the segments' this year into their last year).
+enum class TCarryOver : std::uint8_t { None, C1ToC0, C3ToC0, C6ToC0, C0ToC1, Pairs };
+
+struct TStatementDef {
+    const char* Code;
+    const char* Layout;
+    std::uint16_t Version;
+    std::uint16_t Revision;
+    const char* YearCell;
+    TCarryOver CarryOver;
+    const char16_t* Marker;  // a segment statement: the text of the cell left of its first line
+};
+// The statement of a report code; null for a code that is none.
+const TStatementDef* StatementDef(const QString& code);
+bool IsStatementId(std::int32_t id);
+// The statement report of a report index; null for an index of another report.
+TCustomReport* NewStatementReport(IQvReports* reports, int index);
+
+// Visits every line of a statement laid out in a sheet: its number (1 .. Rows), its sheet row
+// and the sheet column of its first amount. A numbered layout reads the numbers from the book's
+// column left of each block; the walk ends once the last line is passed or the blocks leave the
+// sheet.
+void WalkStatementLines(const TStatementLayout& layout, const TF1Book* book,
+                        const std::function<void(int line, int row, int col)>& visit);
+
+// The data of a statement: its header as the stream keeps it and Rows x Cols amounts, line
+// after line.
+struct TRepAF000Data {
+    std::int32_t Cols = 0;
+    std::int32_t Rows = 0;
+    std::vector<double> Values;
+};
+
+// What a workbook import of statements found: the statements that took a sheet and the cells
+// of their lines that held no number and were left out.
+struct TStatementImport {
+    QStringList Imported;
+    QStringList Skipped;  // "<sheet>!<cell>: <text>"
+};
+
+class TReportAF000 : public TCustomReport {
+public:
+    TReportAF000(IQvReports* reports, int index);
+
+    const TStatementLayout& Layout() const { return m_layout; }
+    const TStatementDef& Def() const { return *m_def; }
+    TRepAF000Data* StatementData(const TQvReportData* data) const;
+
+    void AllocData(TQvReportData* data) override;
+    void FreeData(TQvReportData* data) override;
+    void CopyData(TQvReportData* source, TQvReportData* dest) override;
+    void AssignData(TQvReportData* source, TQvReportData* dest) override;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
+    void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
+    void ShowReport(TQvReportData* data) override;
+    void ShowCellHelp(TQvReportData* data) override;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ReadBook(TQvReportData* data, TF1Book* book) override;
+    bool ImportExcel(TQvReportData* data) override;
+    bool ReadExcelFile(const QString& fileName, TQvReportData* data) override;
+
+    // Offers one sheet of a workbook to the statement: it takes the sheet when it finds its own
+    // line numbers there (a segment statement: its marker), and then stores the amounts beside
+    // them. True when it took the sheet.
+    virtual bool ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
+    // The declaration's statements of this statement's family, in list order.
+    virtual void ListStatements(TDeclareRec* decl, TReportDataList& list);
+    // The statement's form number as its name begins ("FF01", "FF0101", "F01"): the sheets of a
+    // workbook that carry it belong to the statement.
+    QString FormNumber() const;
+
+protected:
+    // The family's report ids.
+    virtual std::pair<std::int32_t, std::int32_t> FamilyIds() const;
+
+private:
+    // The statement's extra line below another: AFB12's line 60 under its line 13.
+    std::optional<std::pair<int, int>> ExtraLine() const;
+    void WalkBook(const TF1Book* book, const std::function<void(int line, int row, int col)>& visit) const;
+    bool ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
+    // The amounts of one line read from the sheet's cells right of `col`.
+    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
+                       TStatementImport* result) const;
+
+    const TStatementDef* m_def;
+    TStatementLayout m_layout;
+};
+
+// The statements of the 2007 accounting forms: the same class with their own family.
+class TReportAF2008 : public TReportAF000 {
+public:
+    using TReportAF000::TReportAF000;
+
+protected:
+    std::pair<std::int32_t, std::int32_t> FamilyIds() const override;
+};
+
+// Offers the sheets of a workbook to the statements, in list order: each statement takes the
+// first sheet that carries its form number and holds its lines, so a second sheet never
+// overwrites one it took; a workbook of one sheet named otherwise is offered to `current`.
+TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
+                                       const QList<TWorkbookSheet>& sheets);
+
+// A text of a workbook cell as an amount: blanks and the thousands separators of "1,234.56" are
+// left out; a dash alone is zero. Nothing when the text is no number.
+std::optional<double> StatementAmountOfText(const QString& text);
+
+}  // namespace Fgn2004

@@ -1,0 +1,479 @@
+// The financial statements of the 2004 return: every template holds each line where its layout
+// puts it, the grid and the stream keep the amounts, a damaged block never reaches outside the
+// statement, last year's closing figures open the new year, and a workbook fills the
+// statements whose sheets carry their form numbers and line numbers.
+#include "ExcelWorkbook.h"
+#include "F1Book.h"
+#include "FgnFixture.h"
+#include "FinanceReportStyle.h"
+#include "WizardDriver.h"
+#include "UnitReportF0000.h"
+
+#include <QButtonGroup>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace Fgn2004;
+
+namespace {
+
+const QStringList AllStatements = {"AFF10", "AFF11", "AFF12", "AFF13", "AFF20", "AFF21", "AFF22", "AFY10", "AFY11", "AFY12",
+                                   "AFY20", "AFZ10", "AFZ11", "AFZ12", "AFZ20", "AFB10", "AFB11", "AFB12", "AFB20", "AFT30",
+                                   "AFT40", "AFF01", "AFF02", "AFF03", "AFF04", "AFFF1", "AFFF2", "AFFF3", "AFFF4"};
+
+TReportAF000* Statement(TQvReportData* data) { return static_cast<TReportAF000*>(data->Report); }
+
+// A statement of a new 2006 declaration (of 2007 for the 2007 forms).
+struct TStatementCase {
+    TDeclareRec* Decl = nullptr;
+    TQvReportData* Data = nullptr;
+    TStatementCase(TFgnTest& test, const QString& code)
+    {
+        Decl = test.NewDecl(code.startsWith(QStringLiteral("AFF0")) || code.startsWith(QStringLiteral("AFFF")) ? 2007 : 2006);
+        const std::int32_t id = ReportIdOfIndex(ReportIndexOfCode(code));
+        Data = test.Kind->FindReportData(Decl, id);
+        if (!Data)
+            Data = test.Add(Decl, code);
+    }
+};
+
+QByteArray SaveBlock(TQvReportData* data)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    data->Report->SaveToStream(data, &out, 0x02000008);
+    return bytes;
+}
+
+void LoadBlock(TQvReportData* data, QByteArray bytes)
+{
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    data->Report->LoadFromStream(data, &in, static_cast<std::int32_t>(bytes.size()), 0x02000008);
+}
+
+QByteArray BlockOf(std::int32_t cols, std::int32_t rows, const QList<double>& values)
+{
+    QByteArray bytes(8 + 8 * values.size(), '\0');
+    qToLittleEndian(cols, bytes.data());
+    qToLittleEndian(rows, bytes.data() + 4);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        qToLittleEndian(values[i], bytes.data() + 8 + 8 * i);
+    return bytes;
+}
+
+}  // namespace
+
+// Each template shows every line once, where the layout finds it, with cells the user types or
+// the template computes; the walk over the sheet and the line list of the layout agree.
+TEST(FgnStatements, EveryTemplateHoldsEachLineWhereItsLayoutPutsIt)
+{
+    for (const QString& code : AllStatements) {
+        SCOPED_TRACE(code.toStdString());
+        const TStatementDef* def = StatementDef(code);
+        ASSERT_NE(def, nullptr);
+        const auto layout = TStatementLayout::Parse(QLatin1String(def->Layout));
+        ASSERT_TRUE(layout);
+        TF1Book book;
+        ASSERT_TRUE(LoadWorkbookResource(QStringLiteral("F1BOOK"), code, &book));
+        QMap<int, int> seen;
+        WalkStatementLines(*layout, &book, [&](int line, int row, int col) {
+            ++seen[line];
+            if (!def->Marker) {
+                EXPECT_EQ(book.NumberRC(row, col - 1), line) << "the line number left of line " << line;
+            }
+            for (int c = 0; c < layout->Cols; ++c)
+                EXPECT_TRUE(!book.CellStyle(row, col + c).Locked || !book.FormulaRC(row, col + c).isEmpty())
+                    << "line " << line << " column " << c << ": typed or computed";
+        });
+        for (int line = 1; line <= layout->Rows; ++line) {
+            if (code == u"AFB12" && line == 60)
+                continue;  // the row below line 13
+            EXPECT_EQ(seen.value(line), 1) << "line " << line;
+        }
+        EXPECT_TRUE(book.TextRC(3, 1).startsWith(QStringLiteral("编制单位"))) << "the enterprise's cell";
+    }
+}
+
+// What the grid shows is what the block keeps: typed amounts back as typed, the template's totals
+// as it computes them, and the grid shows the block again as it was.
+TEST(FgnStatements, TheGridAndTheStreamKeepEveryAmount)
+{
+    TFgnTest t;
+    std::mt19937 random(20060101);
+    std::uniform_int_distribution<int> cents(-99999999, 99999999);
+    for (const QString& code : AllStatements) {
+        SCOPED_TRACE(code.toStdString());
+        TStatementCase s(t, code);
+        TReportAF000* report = Statement(s.Data);
+        const TStatementLayout& layout = report->Layout();
+        for (int line = 1; line <= layout.Rows; ++line)
+            for (int c = 0; c < layout.Cols; ++c)
+                report->SetFloat(s.Data, c, line, cents(random) / 100.0);
+        TF1Book book;
+        report->LoadBook(s.Data, &book);
+        book.Recalc();
+        EXPECT_EQ(book.TextRC(3, 1), QStringLiteral("编制单位：上海浦江精密机械有限公司"));
+        const TStatementCase copy(t, code);
+        report->ReadBook(copy.Data, &book);
+        WalkStatementLines(layout, &book, [&](int line, int row, int col) {
+            for (int c = 0; c < layout.Cols; ++c) {
+                const double shown = book.NumberRC(row, col + c);
+                EXPECT_EQ(report->GetFloat(copy.Data, c, line), shown) << "line " << line << " column " << c;
+                if (book.FormulaRC(row, col + c).isEmpty()) {
+                    EXPECT_EQ(shown, report->GetFloat(s.Data, c, line)) << "line " << line << " column " << c;
+                }
+            }
+        });
+        const QByteArray bytes = SaveBlock(copy.Data);
+        EXPECT_EQ(bytes.size(), 8 + 8 * layout.Rows * layout.Cols);
+        const TStatementCase loaded(t, code);
+        LoadBlock(loaded.Data, bytes);
+        EXPECT_EQ(SaveBlock(loaded.Data), bytes) << "saved as it loaded";
+        EXPECT_EQ(report->GetFloat(loaded.Data, layout.Cols, 1), 0) << "a column beyond the statement";
+        EXPECT_EQ(report->GetFloat(loaded.Data, 0, layout.Rows + 1), 0) << "a line beyond the statement";
+    }
+}
+
+// AFB12 keeps the amount of the row below its line 13 as line 60.
+TEST(FgnStatements, AFB12KeepsTheRowBelowLine13AsLine60)
+{
+    TFgnTest t;
+    TStatementCase s(t, QStringLiteral("AFB12"));
+    TReportAF000* report = Statement(s.Data);
+    TF1Book book;
+    report->LoadBook(s.Data, &book);
+    int row13 = 0;
+    WalkStatementLines(report->Layout(), &book, [&](int line, int row, int) {
+        if (line == 13)
+            row13 = row;
+    });
+    ASSERT_GT(row13, 0);
+    book.SetNumberRC(row13 + 1, 3, 1234.5);
+    report->ReadBook(s.Data, &book);
+    EXPECT_EQ(report->GetFloat(s.Data, 0, 60), 1234.5);
+    TF1Book shown;
+    report->LoadBook(s.Data, &shown);
+    EXPECT_EQ(shown.NumberRC(row13 + 1, 3), 1234.5);
+}
+
+// A stored block whose header or length does not fit the statement: only the statement's own
+// lines and columns are taken, the rest stays 0, and the next save writes the statement's layout.
+TEST(FgnStatements, ABlockOfAnotherShapeIsClampedToTheStatement)
+{
+    TFgnTest t;
+    const struct {
+        const char* What;
+        QByteArray Block;
+        QList<double> Expected;  // AFF13's lines 1 and 2, columns 0 and 1
+    } cases[] = {
+        {"wider: its stride is its own", BlockOf(3, 21, {1, 2, 9, 3, 4, 9}), {1, 2, 3, 4}},
+        {"narrower", BlockOf(1, 21, {1, 3}), {1, 0, 3, 0}},
+        {"fewer lines", BlockOf(2, 1, {1, 2, 7, 7}), {1, 2, 0, 0}},
+        {"shorter than its header says", BlockOf(2, 21, {1, 2, 3}), {1, 2, 3, 0}},
+        {"a huge header", BlockOf(0x7FFFFFFF, 0x7FFFFFFF, {5}), {5, 0, 0, 0}},
+        {"a negative header", BlockOf(-2, 21, {5, 6}), {0, 0, 0, 0}},
+        {"no header", QByteArray("\x02\x00", 2), {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TStatementCase s(t, QStringLiteral("AFF13"));
+        TReportAF000* report = Statement(s.Data);
+        report->SetFloat(s.Data, 1, 21, 99);
+        LoadBlock(s.Data, c.Block);
+        EXPECT_EQ((QList<double>{report->GetFloat(s.Data, 0, 1), report->GetFloat(s.Data, 1, 1), report->GetFloat(s.Data, 0, 2),
+                                 report->GetFloat(s.Data, 1, 2)}),
+                  c.Expected);
+        EXPECT_EQ(report->GetFloat(s.Data, 1, 21), 0) << "nothing of before stays";
+        const QByteArray saved = SaveBlock(s.Data);
+        EXPECT_EQ(saved.size(), 8 + 8 * 21 * 2);
+        EXPECT_EQ(saved.left(8), BlockOf(2, 21, {}));
+    }
+}
+
+// A new year's statement takes last year's closing figures as its opening ones; a statement
+// without a carry-over takes nothing.
+TEST(FgnStatements, LastYearsClosingFiguresOpenTheNewYear)
+{
+    TFgnTest t;
+    const struct {
+        const char* Code;
+        int Line;
+        QList<double> Last;      // the line's amounts last year
+        QList<double> Expected;  // the same line in the new year
+        int Below = 0;           // a line that takes the line's amounts (segments)
+    } cases[] = {
+        {"AFF10", 1, {10, 20}, {20, 0}},
+        {"AFF11", 3, {1, 2, 3, 4}, {4, 0, 0, 0}},
+        {"AFY11", 2, {1, 2, 3, 4, 5, 6, 7}, {7, 0, 0, 0, 0, 0, 0}},
+        {"AFF01", 5, {30, 40}, {0, 30}},
+        {"AFF12", 1, {50}, {0}},
+        {"AFF21", 25, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TStatementCase last(t, QLatin1String(c.Code));
+        TStatementCase next(t, QLatin1String(c.Code));
+        TReportAF000* report = Statement(last.Data);
+        for (int k = 0; k < c.Last.size(); ++k)
+            report->SetFloat(last.Data, k, c.Line, c.Last[k]);
+        report->AssignData(last.Data, next.Data);
+        for (int k = 0; k < c.Expected.size(); ++k) {
+            EXPECT_EQ(report->GetFloat(next.Data, k, c.Line), c.Expected[k]) << "column " << k;
+            if (c.Below) {
+                EXPECT_EQ(report->GetFloat(next.Data, k, c.Below), c.Last[k]) << "this year's segment is next year's last year";
+            }
+        }
+    }
+}
+
+// --- the workbook import -----------------------------------------------------------------------
+
+namespace {
+
+// A sheet laid out as a statement prints it: the line numbers in a column, the amounts right of
+// them; a balance sheet in two blocks of lines side by side.
+TWorkbookSheet PrintedSheet(const QString& name, int lines, int cols, int perBlock, double base)
+{
+    TWorkbookSheet sheet;
+    sheet.Name = name;
+    sheet.SetCellText(0, 0, QStringLiteral("编制单位：测试"));
+    for (int line = 1; line <= lines; ++line) {
+        const int block = (line - 1) / perBlock;
+        const int row = 3 + (line - 1) % perBlock;
+        const int numberCol = 1 + block * (cols + 2);
+        sheet.SetCellText(numberCol - 1, row, QStringLiteral("项目%1").arg(line));
+        sheet.SetCellText(numberCol, row, QString::number(line));
+        for (int c = 0; c < cols; ++c)
+            sheet.SetCellText(numberCol + 1 + c, row, GeneralNumberText(base + line * 10 + c));
+    }
+    return sheet;
+}
+
+}  // namespace
+
+TEST(FgnStatementImport, ASheetIsTakenOnlyWhenItsLineNumbersAreThere)
+{
+    TFgnTest t;
+    TStatementCase s(t, QStringLiteral("AFF10"));
+    TReportAF000* report = Statement(s.Data);
+    report->SetFloat(s.Data, 0, 1, 7);
+    TStatementImport result;
+    // Lines 1 to 103 in order are enough; a gap is not.
+    TWorkbookSheet gap = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000);
+    gap.SetCellText(1, 3 + 29, QString());
+    EXPECT_FALSE(report->ReadSheet(s.Data, gap, &result));
+    EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 7) << "nothing of a refused sheet is stored";
+    EXPECT_TRUE(result.Skipped.isEmpty());
+
+    TWorkbookSheet sheet = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000);
+    sheet.SetCellText(2, 3, QStringLiteral("1,234.56"));
+    sheet.SetCellText(3, 4, QStringLiteral("见附注"));
+    sheet.SetCellText(2, 5, QStringLiteral("－"));
+    ASSERT_TRUE(report->ReadSheet(s.Data, sheet, &result));
+    EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 1234.56) << "thousands separators";
+    EXPECT_EQ(report->GetFloat(s.Data, 1, 1), 1011);
+    EXPECT_EQ(report->GetFloat(s.Data, 1, 2), 0) << "no number";
+    EXPECT_EQ(report->GetFloat(s.Data, 0, 3), 0) << "a dash";
+    EXPECT_EQ(report->GetFloat(s.Data, 0, 53), 1530) << "the right block";
+    EXPECT_EQ(report->GetFloat(s.Data, 1, 104), 2041);
+    EXPECT_EQ(result.Skipped, QStringList{QStringLiteral("FF01!D5：见附注")});
+}
+
+// The workbooks LibreOffice wrote (.xlsx and .xls, fixtures/make_statement_workbooks.py): both
+// sheets go into their statements, the balance sheet's into AFF10 only and the income
+// statement's into AFF20 only, the text that is no number is named.
+TEST(FgnStatementImport, TheWorkbooksOfASpreadsheetProgramFillTheirStatementsWithNothingCrossedOver)
+{
+    for (const char* file : {"statements.xlsx", "statements.xls"}) {
+        SCOPED_TRACE(file);
+        TFgnTest t;
+        TDeclareRec* decl = t.NewDecl(2006);
+        TQvReportData* balance = t.Kind->FindReportData(decl, IdAFF10);
+        TQvReportData* income = t.Kind->FindReportData(decl, ReportIdOfIndex(ReportIndexOfCode(QStringLiteral("AFF20"))));
+        ASSERT_TRUE(balance && income);
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        ASSERT_TRUE(ReadExcelWorkbook(QStringLiteral(FGN2004_FIXTURES "/") + QLatin1String(file), &sheets, &error)) << error.toStdString();
+        ASSERT_EQ(sheets.size(), 2);
+        EXPECT_EQ(sheets[0].Name, QStringLiteral("FF01 资产负债表"));
+        EXPECT_EQ(sheets[0].CellText(1, 4), QStringLiteral("1")) << "a line number as its text";
+        EXPECT_EQ(sheets[1].Name, QStringLiteral("FF02 利润及利润分配表"));
+        AutoAnswerMessages(QMessageBox::Yes);
+        ClearShownMessages();
+        const bool ok = Statement(balance)->ReadExcelFile(QStringLiteral(FGN2004_FIXTURES "/") + QLatin1String(file), balance);
+        ASSERT_TRUE(ok) << ShownMessages().join(u'\n').toStdString();
+        ASSERT_FALSE(ShownMessages().isEmpty());
+        const QString shown = ShownMessages().constLast();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("成功导入以下报表数据\r\nFF01  资产负债表（非金融类）\r\nFF02  利润及利润分配表（非金融类）\r\n\r\n")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("FF01 资产负债表!D6：见附注"))) << shown.toStdString();
+        EXPECT_EQ(Statement(balance)->GetFloat(balance, 0, 1), 1234.56) << "\"1,234.56\"";
+        EXPECT_EQ(Statement(balance)->GetFloat(balance, 1, 2), 0) << "见附注";
+        for (int line = 3; line <= 104; ++line)
+            if (line != 16) {
+                ASSERT_EQ(Statement(balance)->GetFloat(balance, 0, line), line * 100 + 0.25) << line;
+                ASSERT_EQ(Statement(balance)->GetFloat(balance, 1, line), line * 100 + 0.5) << line;
+            }
+        // A formula's result: .xlsx keeps it; freexl reads no formula results of an .xls, so the
+        // total comes as an empty cell and the statement's sheet computes it once shown.
+        EXPECT_EQ(Statement(balance)->GetFloat(balance, 1, 16), QLatin1String(file).endsWith(u"xlsx") ? 100.5 + 11700 + 13 * 0.5 : 0);
+        for (int line = 1; line <= 64; ++line) {
+            ASSERT_EQ(Statement(income)->GetFloat(income, 0, line), line * 1000 + 0.75) << line;
+            ASSERT_EQ(Statement(income)->GetFloat(income, 1, line), line * 1000 + 0.25) << line;
+        }
+        for (const QString& other : {QStringLiteral("AFF11"), QStringLiteral("AFF12"), QStringLiteral("AFF13"), QStringLiteral("AFT30")}) {
+            TQvReportData* data = t.Kind->FindReportData(decl, ReportIdOfIndex(ReportIndexOfCode(other)));
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(Statement(data)->GetFloat(data, 0, 1), 0) << other.toStdString();
+        }
+    }
+}
+
+// Each statement takes the first sheet it accepts; a later sheet of the same form number
+// leaves it alone.
+TEST(FgnStatementImport, ASecondSheetNeverOverwritesAnAcceptedOne)
+{
+    TFgnTest t;
+    TStatementCase s(t, QStringLiteral("AFF10"));
+    const QList<TWorkbookSheet> sheets{PrintedSheet(QStringLiteral("FF01 本期"), 104, 2, 52, 1000),
+                                       PrintedSheet(QStringLiteral("FF01 上期"), 104, 2, 52, 5000)};
+    const TStatementImport result = ImportStatementSheets(s.Data, {s.Data}, sheets);
+    EXPECT_EQ(result.Imported, QStringList{s.Data->Name});
+    EXPECT_EQ(Statement(s.Data)->GetFloat(s.Data, 0, 1), 1010);
+}
+
+TEST(FgnStatementImport, AmountTexts)
+{
+    const struct {
+        const char* Text;
+        std::optional<double> Value;
+    } cases[] = {{"1,234.56", 1234.56}, {"-1,234,567.5", -1234567.5}, {" 12 ", 12}, {"", 0}, {"--", 0},
+                 {"12,34", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt}, {"1e400", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StatementAmountOfText(QString::fromUtf8(c.Text)), c.Value) << c.Text;
+}
+
+TEST(FgnStatementImport, ASegmentStatementFindsItsMarker)
+{
+    TFgnTest t;
+    TStatementCase s(t, QStringLiteral("AFF21"));
+    TReportAF000* report = Statement(s.Data);
+    TWorkbookSheet sheet{QStringLiteral("FF0201")};
+    sheet.SetCellText(3, 5, QStringLiteral("第一业务部（本年数）"));
+    for (int l = 0; l < 26; ++l)
+        for (int k = 0; k < 10; ++k)
+            sheet.SetCellText(4 + k, 5 + l, GeneralNumberText(l * 100 + k));
+    // A second marker further down would only move the lines.
+    sheet.SetCellText(3, 20, QStringLiteral("第一业务部"));
+    TStatementImport result;
+    ASSERT_TRUE(report->ReadSheet(s.Data, sheet, &result));
+    EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 0);
+    EXPECT_EQ(report->GetFloat(s.Data, 9, 2), 109);
+    EXPECT_EQ(report->GetFloat(s.Data, 3, 26), 2503);
+    EXPECT_FALSE(report->ReadSheet(s.Data, TWorkbookSheet{QStringLiteral("FF0201")}, &result));
+}
+
+// --- the style dialog and the change of style ---------------------------------------------------
+
+TEST(FgnStatementStyle, TheDialogOffersTheFourSetsAndAnswersTheChoice)
+{
+    const struct {
+        int Current;
+        int Checked;  // -1: none preselected
+        int Click;    // -1: none
+        bool Ok;
+        int Answer;
+    } cases[] = {{1, 0, 2, true, 3}, {3, 2, -1, true, 3}, {0, -1, -1, true, 0}, {5, -1, -1, true, 0}, {2, 1, 0, false, 0}};
+    for (const auto& c : cases) {
+        int answer = -1;
+        TModalDriver driver({[&](QWidget* window) {
+            auto* dialog = qobject_cast<TfrmFinanceReportStyle*>(window);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选择财务报表样式"));
+            const QList<QRadioButton*> items = dialog->findChildren<QRadioButton*>();
+            ASSERT_EQ(items.size(), 4);
+            EXPECT_EQ(items[0]->text(), QStringLiteral("&1.非金融类财务决算报表"));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(items[i]->isChecked(), i == c.Checked) << c.Current;
+            if (c.Click >= 0)
+                items[c.Click]->click();
+            auto* button = dialog->findChild<QPushButton*>(c.Ok ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"));
+            ASSERT_TRUE(button && button->isEnabled());
+            button->click();
+        }});
+        answer = SelectFinanceReportStyle(c.Current);
+        EXPECT_EQ(answer, c.Answer) << c.Current;
+    }
+}
+
+TEST(FgnStatementStyle, AChangeThatRemovesStatementsAsksFirst)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    ASSERT_EQ(t.Kind->GetFinancialStyle(d), 1);
+    auto choose = [](int item) {
+        return [item](QWidget* window) {
+            window->findChildren<QRadioButton*>()[item]->click();
+            window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        };
+    };
+    {
+        AutoAnswerMessages(QMessageBox::Cancel);
+        ClearShownMessages();
+        TModalDriver driver({choose(1)});
+        t.Kind->ChangeFinancialStyle(d);
+        EXPECT_EQ(t.Kind->GetFinancialStyle(d), 1) << "kept";
+        ASSERT_EQ(ShownMessages().size(), 1);
+        EXPECT_TRUE(ShownMessages()[0].contains(QStringLiteral("FF01  资产负债表（非金融类）"))) << ShownMessages()[0].toStdString();
+        EXPECT_FALSE(ShownMessages()[0].contains(QStringLiteral("FT04"))) << "AFT40 stays in every set";
+    }
+    {
+        AutoAnswerMessages(QMessageBox::Ok);
+        TModalDriver driver({choose(1)});
+        t.Kind->ChangeFinancialStyle(d);
+        EXPECT_EQ(t.Kind->GetFinancialStyle(d), 2);
+    }
+    // From 2007 on the 2007 statements stay.
+    TDeclareRec* later = t.NewDecl(2007);
+    ASSERT_EQ(t.Kind->GetFinancialStyle(later), 5);
+    t.Kind->SetFinancialStyle(later, 1);
+    EXPECT_EQ(t.Kind->GetFinancialStyle(later), 5);
+    TModalDriver none({});
+    t.Kind->ChangeFinancialStyle(later);
+    EXPECT_EQ(none.StepsLeft(), 0);
+    EXPECT_EQ(none.UnexpectedWindows(), 0) << "no dialog for a 2007 declaration";
+}
+
+// --- X4403, Shenzhen's financial data of 2005 ---------------------------------------------------
+
+// The hundred amounts typed in column D are kept in their order, 800 bytes of doubles, and come
+// back to the same cells.
+TEST(FgnX4403, TheHundredAmountsAreKeptInTheirOrder)
+{
+    TFgnTest t;
+    TDeclareRec* decl = t.NewDecl(2005);
+    TQvReportData* data = t.Add(decl, QStringLiteral("X4403"));
+    ASSERT_NE(data, nullptr);
+    TF1Book book;
+    data->Report->LoadBook(data, &book);
+    EXPECT_EQ(book.TextRC(5, 2), QStringLiteral("货币资金"));
+    EXPECT_EQ(book.TextRC(104, 2), QStringLiteral("年末从业人数"));
+    for (int item = 1; item <= 100; ++item)
+        book.SetNumberRC(item + 4, 4, item * 1000 + 0.01);
+    data->Report->ReadBook(data, &book);
+    const QByteArray bytes = SaveBlock(data);
+    ASSERT_EQ(bytes.size(), 800);
+    for (int item = 1; item <= 100; ++item)
+        ASSERT_EQ(qFromLittleEndian<double>(bytes.constData() + 8 * (item - 1)), item * 1000 + 0.01) << item;
+    TQvReportData* loaded = t.Add(t.NewDecl(2005), QStringLiteral("X4403"));
+    LoadBlock(loaded, bytes);
+    TF1Book shown;
+    data->Report->LoadBook(loaded, &shown);
+    EXPECT_EQ(shown.NumberRC(104, 4), 100000.01);
+}
