@@ -10,12 +10,14 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <cctype>
 #include <cstdio>
@@ -294,10 +296,11 @@ protected:
         Texts.append(box->text());
         WithKinds.append(KindOf(box->icon()) + QStringLiteral(": ") + box->text());
         const auto answer = static_cast<QMessageBox::StandardButton>(*Answer);
+        const QPointer<QWidget> under = QApplication::activeWindow();
         // Clicked once the box runs its own loop, as a user's click comes.
         QMetaObject::invokeMethod(
             box,
-            [box, answer] {
+            [box, answer, under] {
                 QAbstractButton* button = box->button(answer);
                 if (!button)
                     button = static_cast<QAbstractButton*>(box->defaultButton());
@@ -305,6 +308,14 @@ protected:
                     button = box->buttons().first();
                 if (!ClickEnabled(button, QStringLiteral("the answer to \"%1\"").arg(box->text())))
                     box->reject();
+                // The window under the box is active again, its focus where it was, as the window
+                // manager makes it once the box is gone (the offscreen platform leaves none active).
+                QTimer::singleShot(0, qApp, [under] {
+                    if (under && under->isVisible() && !QApplication::activeWindow()) {
+                        under->activateWindow();
+                        QApplication::setActiveWindow(under);
+                    }
+                });
             },
             Qt::QueuedConnection);
         return false;
