@@ -433,7 +433,9 @@ public:
         if (!block || (header && header->Loading))
             return;
         for (const bool audit : {false, true}) {
-            const QList<TRepA1000Column> columns = SummaryColumns(BuildBranchItems(data, audit));
+            // Without establishments (or classes) there are no columns at all.
+            const QList<TBranchItem> items = BuildBranchItems(data, audit);
+            const QList<TRepA1000Column> columns = items.isEmpty() ? QList<TRepA1000Column>() : SummaryColumns(items);
             std::array<double, SummaryLines> totals{};
             for (const TRepA1000Column& column : columns)
                 for (int i = 0; i < SummaryLines; ++i)

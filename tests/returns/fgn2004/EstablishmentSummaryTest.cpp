@@ -291,6 +291,10 @@ TEST(FgnEstablishments, TheSummaryChecksMainFormAAndTheHistoriesAgainstTheEstabl
     TFgnTest t;
     TDeclareRec* d = Consolidated(t);
     TQvReportData* summary = Find(t, d, IdA1000);
+    // No history yet: no columns, and main form A's tax lines are 0.
+    summary->Report->Recalculate(summary);
+    EXPECT_TRUE(A1000Of(summary)->DeclaredColumns.isEmpty());
+    EXPECT_EQ(MainLine(t, d, 18), 0);
     Establishment(t, d, QString(), 0.3, 0.3, {{2005, -100, 0.3, 0.3}});
     EXPECT_TRUE(Messages(summary).contains(QStringLiteral(
         "0:当前选择了包含分支机构的企业类型，系统中未发现其他分支机构信息。通过分支机构信息管理可以建立其他机构。")));
