@@ -314,6 +314,11 @@ TEST(FgnEstablishments, TheSummaryChecksMainFormAAndTheHistoriesAgainstTheEstabl
         "0:2005年度依法申报金额各机构盈亏合计和合并报表盈亏合计数据不一致，合并报表数据为0.00，而各机构合计数据为-100.00。\r\n"
         "2006年度依法申报金额各机构盈亏合计和合并报表盈亏合计数据不一致，合并报表数据为1234.50，而各机构合计数据为0.00。")))
         << messages.join(u'\n').toStdString();
+
+    // Confirmed: the tax authority's figures are checked too.
+    SetDeclareStatus(d, QvStatusConfirmed);
+    EXPECT_TRUE(Messages(summary).contains(QStringLiteral(
+        "0:合并申报报表利润（亏损）总额的税务机关核定金额数据和各机构合计数据不一致，合并报表数据为1234.50，各机构合计数据为0.00。")));
 }
 
 // The distribution: the method whose ratios add up to 100 % (the later one when two do), each
