@@ -407,6 +407,19 @@ void TFrameDeclare::CopyTaxpayerInfo(TDeclareRec* decl)
     header->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
 }
 
+std::int32_t TFrameDeclare::TaxpayerChanged(TDeclareRec* decl)
+{
+    if (!decl || !decl->Taxpayer || !FrameHeaderOf(decl))
+        return 0;
+    CopyTaxpayerInfo(decl);
+    TakeFromTaxpayer(decl);
+    ApplyReportSet(decl);
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+    return 0;
+}
+
 void TFrameDeclare::AllocNewDeclareData(TDeclareRec* decl, const QString& area, bool stateTax)
 {
     AllocDeclareData(decl);

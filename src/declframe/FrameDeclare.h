@@ -162,6 +162,9 @@ public:
     void EditTaxpayer(TDeclareRec* decl);
     // Copies the enterprise data from the taxpayer while the declaration may be edited.
     void CopyTaxpayerInfo(TDeclareRec* decl);
+    // After the taxpayer changed: the enterprise data copied, the report set applied and the
+    // shown report shown again.
+    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
 
     // Filing without its dialogs: writes the package to `target` (a ZIP file, or the folder in
     // folder filing). False with the reason in *error, leaving nothing at the target.
@@ -198,6 +201,8 @@ protected:
     // After loading, before the caption and the taxpayer's data are refreshed; `fromBlocks`: the
     // stream held a header and blocks (else it was empty).
     virtual void StreamLoaded(TDeclareRec* decl, bool fromBlocks) {}
+    // What the kind takes from the taxpayer beyond the enterprise data.
+    virtual void TakeFromTaxpayer(TDeclareRec* decl) {}
     // Runs the kind's details dialog; true when closed with OK.
     virtual bool EditDetail(TDeclareRec* decl) = 0;
     // The window's commands, the panel's groups, and the report shown first (the first one).

@@ -137,24 +137,15 @@ void ChooseUnrecognisedStandard(TDeclareRec* decl)
 
 // --- the declaration's data ------------------------------------------------------------------
 
-std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
+void TLevyplanDecalre::TakeFromTaxpayer(TDeclareRec* decl)
 {
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!decl || !decl->Taxpayer || !header)
-        return 0;
-    CopyTaxpayerInfo(decl);
-    if (IsDeclareEditable(decl)) {
-        switch (AccountingStandardOf(AccountingStandardText(decl))) {
-        case TAccountingStandard::System: header->NewStandard = 0; break;
-        case TAccountingStandard::Standards: header->NewStandard = 1; break;
-        case TAccountingStandard::Unrecognised: break;  // as chosen for the return
-        }
+    if (!IsDeclareEditable(decl))
+        return;
+    switch (AccountingStandardOf(AccountingStandardText(decl))) {
+    case TAccountingStandard::System: HeaderOf(decl)->NewStandard = 0; break;
+    case TAccountingStandard::Standards: HeaderOf(decl)->NewStandard = 1; break;
+    case TAccountingStandard::Unrecognised: break;  // as chosen for the return
     }
-    ApplyReportSet(decl);
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
-    return 0;
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)

@@ -69,7 +69,6 @@ public:
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override { return true; }
     std::int32_t Reserved13() override { return 0; }
-    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
     bool NewDeclare(TDeclareRec* decl) override;
 
     // IQvDeclare2
@@ -88,6 +87,7 @@ protected:
     bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) override;
     bool FilesControlManifest() const override { return true; }
     void StreamLoaded(TDeclareRec* decl, bool fromBlocks) override;
+    void TakeFromTaxpayer(TDeclareRec* decl) override;
     bool EditDetail(TDeclareRec* decl) override;
     // The window's commands and report panel.
     TCommandLayout CommandLayout() const override;

@@ -188,21 +188,12 @@ TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
     return decl ? static_cast<TLevyplanDecalre*>(QvQuery<IQvDeclare2>(decl->Declare)) : nullptr;
 }
 
-std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
+void TLevyplanDecalre::TakeFromTaxpayer(TDeclareRec* decl)
 {
-    TDeclareInfoRec* info = InfoOf(decl);
-    if (!decl || !decl->Taxpayer || !info)
-        return 0;
-    CopyTaxpayerInfo(decl);
     // The area decides the filing mode; a declaration whose cover did not keep it (none yet)
     // takes the taxpayer's.
-    if (info->AreaCode.isEmpty())
+    if (TDeclareInfoRec* info = InfoOf(decl); info->AreaCode.isEmpty())
         info->AreaCode = ParamText(decl->Taxpayer->Params, QStringLiteral("SZDQ"));
-    ApplyReportSet(decl);
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
-    return 0;
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)

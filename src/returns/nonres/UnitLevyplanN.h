@@ -113,7 +113,6 @@ public:
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
     std::int32_t Reserved13() override { return 0; }
-    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
     bool NewDeclare(TDeclareRec* decl) override;
     std::int32_t Declare(TDeclareRec* decl) override;
 
@@ -142,6 +141,7 @@ protected:
     bool FilesIntoFolder(const TDeclareRec* decl) const override;
     void TakeStreamHeader(TFrameHeaderRec* header, const TDeclareStreamHeader& stored) override;
     void StreamLoaded(TDeclareRec* decl, bool fromBlocks) override;
+    void TakeFromTaxpayer(TDeclareRec* decl) override;
     bool EditDetail(TDeclareRec* decl) override { return m_def.EditDetail(decl); }
     // The window's commands and report panel.
     TCommandLayout CommandLayout() const override;
