@@ -201,6 +201,21 @@ QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& det
     return block.left(IdentityAt - 4 * 8) + head + block.mid(rest);
 }
 
+TBranchDetails BranchDetailsOf(const TQvReportData* data)
+{
+    return ReadBranchDetails(TBlockReport::BlockBytes(data));
+}
+
+void SetBranchDetails(TQvReportData* data, const TBranchDetails& details)
+{
+    TBlockReport::SetBlockBytes(data, WriteBranchDetails(TBlockReport::BlockBytes(data), details));
+}
+
+TBranchIdentity BranchIdentityOf(const TQvReportData* data)
+{
+    return ReadBranchIdentity(TBlockReport::BlockBytes(data));
+}
+
 void TBranchReport::AllocData(TQvReportData* data)
 {
     TRemovableReport::AllocData(data);

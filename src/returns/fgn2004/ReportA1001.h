@@ -63,6 +63,14 @@ TBranchDetails ReadBranchDetails(const QByteArray& block);
 // remarks are kept. A block too short to hold them is returned unchanged.
 QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& details);
 
+// The details of an establishment's record (empty for a record of another report) and writing
+// them into it (nothing for another report's); the rates go into the declared and provisional
+// figures of lines 23 and 24. Other reports read an establishment through these.
+TBranchDetails BranchDetailsOf(const TQvReportData* data);
+void SetBranchDetails(TQvReportData* data, const TBranchDetails& details);
+// The period and the taxpayer id of an establishment's record.
+TBranchIdentity BranchIdentityOf(const TQvReportData* data);
+
 class TBranchReport : public TRemovableReport {
 public:
     TBranchReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand)
