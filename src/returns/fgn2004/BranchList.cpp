@@ -295,13 +295,13 @@ void TfrmBranch::ShowBranch()
     m_taxOffice->setText(d.TaxOffice);
     // A confirmed return shows the tax authority's rates.
     const bool provisional = m_readOnly || m_confirmed;
+    const std::array<double, 4> rates = m_rate.Rates;
+    m_rate = RateSettingOf(d);
     m_rate.Rates[0] = provisional ? m_current->Report->GetFloat(m_current, 3, 23) : d.TaxRate;
     m_rate.Rates[1] = provisional ? m_current->Report->GetFloat(m_current, 3, 24) : d.ActualTaxRate;
-    m_rate.RateCode = d.RateCode;
-    m_rate.ReductionCode = d.ReductionCode;
-    m_rate.ReductionType = d.ReductionType;
-    m_rate.ReductionYear = d.ReductionYear;
-    m_rate.ApprovalText = d.ApprovalText;
+    // The local rates are the enterprise's.
+    m_rate.Rates[2] = rates[2];
+    m_rate.Rates[3] = rates[3];
     m_rateSet = d.RateSet;
     ShowRateInfo();
     m_side->setEnabled(!m_readOnly);
@@ -403,14 +403,8 @@ bool TfrmBranch::StoreBranch()
         d.ProfitYear = static_cast<std::uint16_t>(m_profitYear->value());
         d.OpeningDate = DateToSerial(m_opening->date());
     }
-    d.TaxRate = m_rate.Rates[0];
-    d.ActualTaxRate = m_rate.Rates[1];
+    TakeRateSetting(d, m_rate);
     d.RateSet = m_rateSet;
-    d.RateCode = m_rate.RateCode;
-    d.ReductionCode = m_rate.ReductionCode;
-    d.ReductionType = m_rate.ReductionType;
-    d.ReductionYear = m_rate.ReductionYear;
-    d.ApprovalText = m_rate.ApprovalText;
     SetBranchDetails(m_current, d);
     if (m_currentTab > 0)
         m_tabs->setTabText(m_currentTab, d.TaxpayerId);
@@ -609,16 +603,11 @@ void TfrmBranch::Commit()
         const TBranchDetails d = BranchDetailsOf(record);
         record->Name = QStringLiteral("A1001 〖%1〗").arg(d.BranchName);
         if (page && IsEnterpriseId(d.TaxpayerId, page->TaxpayerId)) {
+            TRateSetting setting = RateSettingOf(d);
+            setting.Rates[2] = m_rate.Rates[2];
+            setting.Rates[3] = m_rate.Rates[3];
+            TakeRateSetting(*page, setting);
             page->RateSet = d.RateSet;
-            page->RateCode = d.RateCode;
-            page->ReductionCode = d.ReductionCode;
-            page->ReductionType = d.ReductionType;
-            page->ReductionYear = d.ReductionYear;
-            page->ApprovalText = d.ApprovalText;
-            page->TaxRate = d.TaxRate;
-            page->ActualTaxRate = d.ActualTaxRate;
-            page->LocalTaxRate = m_rate.Rates[2];
-            page->ActualLocalTaxRate = m_rate.Rates[3];
         }
     }
     m_records.clear();

@@ -527,14 +527,8 @@ private:
         d.Bank = info->BankAccount;
         d.OpeningDate = info->OpeningDate;
         d.ProfitYear = info->ProfitYear;
+        TakeRateSetting(d, RateSettingOf(*info));
         d.RateSet = info->RateSet;
-        d.RateCode = info->RateCode;
-        d.ReductionCode = info->ReductionCode;
-        d.ReductionType = info->ReductionType;
-        d.ReductionYear = info->ReductionYear;
-        d.ApprovalText = info->ApprovalText;
-        d.TaxRate = info->TaxRate;
-        d.ActualTaxRate = info->ActualTaxRate;
         SetDetails(data, d);
     }
 };
@@ -589,6 +583,29 @@ TBranchProfitYear* FindProfitYear(QList<TBranchProfitYear>& history, int year, b
         return nullptr;
     history.append(TBranchProfitYear{static_cast<std::uint16_t>(year), 0, DefaultRate, DefaultRate});
     return &history.last();
+}
+
+TRateSetting RateSettingOf(const TBranchDetails& details)
+{
+    TRateSetting setting;
+    setting.RateCode = details.RateCode;
+    setting.ReductionCode = details.ReductionCode;
+    setting.ReductionType = details.ReductionType;
+    setting.ReductionYear = details.ReductionYear;
+    setting.ApprovalText = details.ApprovalText;
+    setting.Rates = {details.TaxRate, details.ActualTaxRate, 0, 0};
+    return setting;
+}
+
+void TakeRateSetting(TBranchDetails& details, const TRateSetting& setting)
+{
+    details.RateCode = setting.RateCode;
+    details.ReductionCode = setting.ReductionCode;
+    details.ReductionType = setting.ReductionType;
+    details.ReductionYear = setting.ReductionYear;
+    details.ApprovalText = setting.ApprovalText;
+    details.TaxRate = setting.Rates[0];
+    details.ActualTaxRate = setting.Rates[1];
 }
 
 void InitNewBranch(TQvReportData* data, const TDeclareRec* decl)

@@ -9,6 +9,7 @@
 // (24 slots each), the rates, then the registration, both histories and the remark list.
 #pragma once
 
+#include "FgnCommon.h"
 #include "FgnReports.h"
 
 #include <QList>
@@ -81,6 +82,11 @@ bool IsHeadOfficeRecord(TQvReportData* data);
 // The first record of `year` in a history; with `create` a new one (profit 0, both rates 30 %)
 // is appended when there is none, else null.
 TBranchProfitYear* FindProfitYear(QList<TBranchProfitYear>& history, int year, bool create);
+
+// The rate setting of an establishment as the rate dialog edits it (its own two rates; the local
+// ones 0), and taking one back (RateSet is left as it is).
+TRateSetting RateSettingOf(const TBranchDetails& details);
+void TakeRateSetting(TBranchDetails& details, const TRateSetting& setting);
 
 // Sets up an establishment's record that belongs to no declaration yet (the branch list makes
 // them so) as a new branch of `decl`: the declaration's period, postcode "000000", opening today,

@@ -57,12 +57,18 @@ QList<double> Figures(TQvReportData* data, int col)
     return figures;
 }
 
-// Records the calls of the summary schedule's Recalculate.
-class TSummary : public TBlockReport {
+// Records the calls of a report's Recalculate and SetFloat (the summary by rate, the rates
+// schedule).
+class TRecording : public TBlockReport {
 public:
-    TSummary() : TBlockReport(nullptr, IdA1000, 0, 0, static_cast<std::uint8_t>(ReportIndexOfId(IdA1000))) {}
+    explicit TRecording(std::int32_t id) : TBlockReport(nullptr, id, 0, 0, static_cast<std::uint8_t>(ReportIndexOfId(id))) {}
     void Recalculate(TQvReportData*) override { ++Calls; }
+    void SetFloat(TQvReportData*, std::int32_t col, std::int32_t row, double value) override
+    {
+        Set << QString::asprintf("%d,%d,%.4f", col, row, value);
+    }
     int Calls = 0;
+    QStringList Set;
 };
 
 }  // namespace
@@ -151,7 +157,7 @@ TEST(FgnEstablishments, OlderSlotsAreAddedIntoTheInvestmentIncome)
 // year's history entry with lines 21 and 22 and its rates, and has the summary by rate compute.
 TEST(FgnEstablishments, ComputingNamesTheRecordFollowsItsHistoryAndTheSummary)
 {
-    TSummary summary;
+    TRecording summary(IdA1000);
     TFgnTest t;
     TDeclareRec* d = t.NewDecl(2005, "A", true);
     t.Kind->RemoveReport(d, ReportIndexOfId(IdA1000));
@@ -272,4 +278,29 @@ TEST(FgnEstablishments, TheListRefusesAnEstablishmentWithoutRatesOrPeriod)
         EXPECT_TRUE(stayed);
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(c.message)) << ShownMessages().join(u'\n').toStdString();
     }
+}
+
+// After OK the enterprise page hands the head office's new rates on (to A15) and the summary by
+// rate computes with the establishments as the list left them.
+TEST(FgnEstablishments, AfterOkThePageAndTheSummaryComputeAgain)
+{
+    TRecording summary(IdA1000), rates(IdA1500);
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2005, "A", true);
+    for (TRecording* report : {&summary, &rates}) {
+        t.Kind->RemoveReport(d, ReportIndexOfId(report->GetCode()));
+        report->CreateReportData(d);
+    }
+    TQvReportData* head = Branches(t, d).first();
+    TBranchDetails details = BranchDetailsOf(head);
+    details.TaxRate = 0.15;
+    details.ActualTaxRate = 0.075;
+    SetBranchDetails(head, details);
+    summary.Calls = 0;
+    rates.Set.clear();
+    TModalDriver driver({[](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click(); }});
+    ASSERT_TRUE(ShowBranchList(head, false));
+    EXPECT_EQ(TFgnTest::Page(d).TaxRate, 0.15);
+    EXPECT_EQ(rates.Set.mid(0, 2), (QStringList{"1,1,0.1500", "1,2,0.0750"}));
+    EXPECT_GE(summary.Calls, 1);
 }
