@@ -183,14 +183,8 @@ void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
     d.Bank = e.BankAccount;
     d.OpeningDate = e.OpeningDate;
     d.ProfitYear = e.ProfitYear;
-    d.RateCode = e.RateCode;
-    d.ReductionCode = e.ReductionCode;
-    d.ReductionType = e.ReductionType;
-    d.ReductionYear = e.ReductionYear;
-    d.ApprovalText = e.ApprovalText;
+    TakeRateSetting(d, RateSettingOf(e));
     d.RateSet = e.RateSet;
-    d.TaxRate = e.TaxRate;
-    d.ActualTaxRate = e.ActualTaxRate;
     SetBranchDetails(record, d);
 }
 
