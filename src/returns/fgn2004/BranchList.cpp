@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +190,9 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     AddEntry(QStringLiteral("利润（亏损）总额"), m_entryProfit);
     AddEntry(QStringLiteral("适用税率"), m_entryTaxRate);
     AddEntry(QStringLiteral("实际征收率"), m_entryLevyRate);
+    // The headings over the entry row keep their height; the list takes the room.
+    H1->setFixedHeight(H1->sizeHint().height());
+    rzp1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     LastYear = m_year - 1;
     connect(m_opening, &QDateEdit::dateChanged, this, [this](QDate date) { SetFirstYear(date.year()); });
     connect(m_new, &QPushButton::clicked, this, &TfrmBranch::NewBranch);

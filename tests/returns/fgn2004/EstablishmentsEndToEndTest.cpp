@@ -117,6 +117,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
                       EXPECT_EQ(year->value(), 2005);
                       ClickEnabled(w, "btnNew");
                       FillBranch(w, Shenzhen);
+                      EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-establishments.png"))));
                       ClickEnabled(w, "btnOK");
                   }},
                   [&] { run.ClickPanelEntry(Group, QStringLiteral("添加汇总合并纳税分支机构...")); });
@@ -142,6 +143,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
             run.TypeIntoCell(35, 5, b.SheetRate);
             EXPECT_EQ(book->NumberRC(32, 5), b.Income.toDouble() - b.Cost.toDouble()) << "line 21";
         }
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-establishment-schedule.png"))));
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
 
