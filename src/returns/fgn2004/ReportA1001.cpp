@@ -588,22 +588,14 @@ TBranchProfitYear* FindProfitYear(QList<TBranchProfitYear>& history, int year, b
 TRateSetting RateSettingOf(const TBranchDetails& details)
 {
     TRateSetting setting;
-    setting.RateCode = details.RateCode;
-    setting.ReductionCode = details.ReductionCode;
-    setting.ReductionType = details.ReductionType;
-    setting.ReductionYear = details.ReductionYear;
-    setting.ApprovalText = details.ApprovalText;
+    CopyRateCodes(details, setting);
     setting.Rates = {details.TaxRate, details.ActualTaxRate, 0, 0};
     return setting;
 }
 
 void TakeRateSetting(TBranchDetails& details, const TRateSetting& setting)
 {
-    details.RateCode = setting.RateCode;
-    details.ReductionCode = setting.ReductionCode;
-    details.ReductionType = setting.ReductionType;
-    details.ReductionYear = setting.ReductionYear;
-    details.ApprovalText = setting.ApprovalText;
+    CopyRateCodes(setting, details);
     details.TaxRate = setting.Rates[0];
     details.ActualTaxRate = setting.Rates[1];
 }
