@@ -6,6 +6,7 @@
 #include "FilingElements.h"
 #include "FormDescription.h"
 #include "FgnProgram.h"
+#include "QvDate.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
@@ -48,6 +49,9 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             const char* Code;
             QString Group;
             QString Caption;  // the panel entry; empty: shown through the declaration (no entry)
+            // A list that grows a row when its last line is typed into: that line, left out (the
+            // lines above it and below the list are swept).
+            int GrowingLine = 0;
         } forms[] = {
             {"A0000", QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）")},
             {"B0000", QStringLiteral("年度申报报表"), QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）")},
@@ -66,6 +70,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             {"A0900", QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")},
             {"A1200", QStringLiteral("年度申报报表"), QStringLiteral("A12　外国税额扣除计算表")},
             {"A1400", QStringLiteral("年度申报报表"), QStringLiteral("A14　以前年度损益调整应纳所得税申报表")},
+            {"A0600", QStringLiteral("年度申报报表"), QStringLiteral("A06　注册资本到位情况表"), 11},
             {"A1001", QStringLiteral("分支机构申报报表"), QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company)},
         };
         for (const auto& f : forms) {
@@ -92,7 +97,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                 }
             int typed = 0;
             for (const TFormLine& line : form->Lines)
-                for (int c = 0; c < line.Cells.size(); ++c) {
+                for (int c = 0; c < line.Cells.size() && line.Number != f.GrowingLine; ++c) {
                     const int column = form->SheetColumnOf({line.Number, c});
                     const TFormRole role = line.Cells[c].Role;
                     if (column == 0 || role == TFormRole::None)
@@ -106,8 +111,10 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                     }
                     const double before = book->NumberRC(line.Row, column);
                     const bool rate = form->CellFormat({line.Number, c}) == TFormFormat::Ratio;
-                    const double figure = rate ? 0.1234 : 1000 + ++typed;
-                    run.TypeIntoCell(line.Row, column, QString::number(figure));
+                    const bool date = line.Cells[c].Format == QLatin1String("date");
+                    const double figure = date ? 38777 + ++typed : rate ? 0.1234 : 1000 + ++typed;
+                    run.TypeIntoCell(line.Row, column,
+                                     date ? SerialToDate(figure).toString(QStringLiteral("yyyy-MM-dd")) : QString::number(figure));
                     if (role == TFormRole::Entry)
                         EXPECT_EQ(book->NumberRC(line.Row, column), figure) << cell.toStdString();
                     else
