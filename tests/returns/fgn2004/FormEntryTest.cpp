@@ -10,6 +10,7 @@
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QSpinBox>
@@ -40,6 +41,10 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
+        // Consolidated, so that the head office's establishment schedule is there too.
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
+                    })});
         const struct {
             const char* Code;
             QString Group;
@@ -66,6 +71,7 @@ TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             {"A1200", QStringLiteral("年度申报报表"), QStringLiteral("A12　外国税额扣除计算表")},
             {"A1400", QStringLiteral("年度申报报表"), QStringLiteral("A14　以前年度损益调整应纳所得税申报表")},
             {"A0600", QStringLiteral("年度申报报表"), QStringLiteral("A06　注册资本到位情况表"), 11},
+            {"A1001", QStringLiteral("分支机构申报报表"), QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company)},
         };
         for (const auto& f : forms) {
             SCOPED_TRACE(f.Code);
