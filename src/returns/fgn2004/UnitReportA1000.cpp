@@ -233,7 +233,7 @@ constexpr double DefaultLocalRate = 0.03;
 // An establishment's profit history, declared or audited.
 QList<TBranchProfitYear> BranchHistory(const TQvReportData* record, bool audit)
 {
-    const TBranchDetails details = ReadBranchDetails(TBlockReport::BlockBytes(record));
+    const TBranchDetails details = BranchDetailsOf(record);
     return audit ? details.AuditHistory : details.ProfitHistory;
 }
 

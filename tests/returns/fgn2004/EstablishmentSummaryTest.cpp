@@ -147,16 +147,24 @@ TQvReportData* Find(TFgnTest& t, TDeclareRec* d, std::int32_t id) { return t.Kin
 TQvReportData* Establishment(TFgnTest& t, TDeclareRec* d, const QString& id, double rate, double levy,
                              const QList<TBranchProfitYear>& history)
 {
-    TQvReportData* record = Find(t, d, IdA1001);
+    TQvReportData* record = id.isEmpty() ? Find(t, d, IdA1001) : t.Add(d, QStringLiteral("A1001"));
+    TBranchDetails details = BranchDetailsOf(record);
     if (!id.isEmpty()) {
-        record = t.Add(d, QStringLiteral("A1001"));
-        TBlockReport::SetBlockBytes(record, NewBranchBlock(d->SB, d->SE, id, QStringLiteral("分公司") + id.right(2)));
+        details.TaxpayerId = id;
+        details.BranchName = QStringLiteral("分公司") + id.right(2);
     }
-    TBranchDetails details = ReadBranchDetails(TBlockReport::BlockBytes(record));
     details.TaxRate = rate;
     details.ActualTaxRate = levy;
-    details.ProfitHistory = details.AuditHistory = history;
-    TBlockReport::SetBlockBytes(record, WriteBranchDetails(TBlockReport::BlockBytes(record), details));
+    // The report year's entry is the schedule's own: its line 1 typed.
+    QList<TBranchProfitYear> earlier;
+    for (const TBranchProfitYear& year : history)
+        if (year.Year < 2006)
+            earlier.append(year);
+    details.ProfitHistory = details.AuditHistory = earlier;
+    SetBranchDetails(record, details);
+    for (const TBranchProfitYear& year : history)
+        if (year.Year == 2006)
+            record->Report->SetFloat(record, DeclaredIndex, 1, year.Profit);
     return record;
 }
 
@@ -217,9 +225,9 @@ TEST(FgnEstablishments, TheSummaryAddsUpTheEstablishmentsByRateForMainFormA)
     const TRepA1000Data* block = A1000Of(summary);
     ASSERT_EQ(block->DeclaredColumns.size(), 3);
     const double expected[3][SummaryLines] = {
-        {0, 0, 0, 0, 0, 500, 0, 0, 2500, 0, 0.3, 750, 0.15, 375, 0.03, 75, 0.015, 37.5},
-        {0, 0, 0, 0, 300, 0, 500, 0, 200, 0, 0.24, 48, 0.24, 48, 0.03, 6, 0.015, 3},
-        {0, 0, 0, 0, 0, 0, 0, 0, 600, 0, 0.15, 90, 0.15, 90, 0.03, 18, 0.015, 9},
+        {2000, 0, 0, 0, 0, 500, 0, 0, 2500, 0, 0.3, 750, 0.15, 375, 0.03, 75, 0.015, 37.5},
+        {1000, 0, 0, 0, 300, 0, 500, 0, 200, 0, 0.24, 48, 0.24, 48, 0.03, 6, 0.015, 3},
+        {600, 0, 0, 0, 0, 0, 0, 0, 600, 0, 0.15, 90, 0.15, 90, 0.03, 18, 0.015, 9},
     };
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < SummaryLines; ++i)
@@ -233,7 +241,7 @@ TEST(FgnEstablishments, TheSummaryAddsUpTheEstablishmentsByRateForMainFormA)
     const QString xml = Filed(summary);
     EXPECT_TRUE(xml.contains(QStringLiteral("<SB_WZ_NDSDS_FB_A10 COUNT=\"4\"><ITEM><SB_LM>30.00%税率的机构</SB_LM>"))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<YNQY_SYSL>0.2400</YNQY_SYSL><YNQY_SE>48.00</YNQY_SE>")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_LM>合计</SB_LM><LRE>0.00</LRE>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SB_LM>合计</SB_LM><LRE>3600.00</LRE>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<YNQY_SYSL>0.0000</YNQY_SYSL><YNQY_SE>888.00</YNQY_SE>")));
 
     // The stream keeps nothing of the summary; a declaration read back works it out again.
@@ -291,9 +299,9 @@ TEST(FgnEstablishments, TheSummaryChecksMainFormAAndTheHistoriesAgainstTheEstabl
     TFgnTest t;
     TDeclareRec* d = Consolidated(t);
     TQvReportData* summary = Find(t, d, IdA1000);
-    // No history yet: no columns, and main form A's tax lines are 0.
+    // The head office alone, nothing typed: main form A's tax lines are 0.
     summary->Report->Recalculate(summary);
-    EXPECT_TRUE(A1000Of(summary)->DeclaredColumns.isEmpty());
+    EXPECT_EQ(A1000Of(summary)->DeclaredTotals[11], 0);
     EXPECT_EQ(MainLine(t, d, 18), 0);
     Establishment(t, d, QString(), 0.3, 0.3, {{2005, -100, 0.3, 0.3}});
     EXPECT_TRUE(Messages(summary).contains(QStringLiteral(
