@@ -75,7 +75,6 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
     const QString number = QStringLiteral("310115600112233");
     const QString backup = FilePath(QStringLiteral("备份.zip"));
     const QString package = FilePath(QStringLiteral("申报.zip"));
-    const QString dataFile = FilePath(QStringLiteral("申报.etf"));
     QStringList consolidated;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         // Only a foreign-invested taxpayer (registration type 2xx or 3xx) is offered the return.
@@ -132,21 +131,17 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         EXPECT_EQ(run.ReportNames(), consolidated);
         EXPECT_EQ(decl->Modified, 1) << "restored, not yet saved";
 
-        // A filing package (Ctrl+M) is refused while a form to be filed has no body; the data
-        // file is filed, then confirmed as it stands.
-        ClearShownMessages();
+        // The filing package (Ctrl+M): every form of the consolidated return files its body, so
+        // the package is written; then confirmed as it stands.
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
-        EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusUndeclared);
-        EXPECT_FALSE(QFile::exists(package));
-        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据"))) << ShownMessages().join(u'\n').toStdString();
-        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), dataFile)});
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        EXPECT_TRUE(QFile::exists(package));
         run.Drive({}, [&] { run.RunCommand(4); });
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
         run.CloseTab();
     }), ExitNormal);
 
-    EXPECT_TRUE(QFile::exists(dataFile));
+    EXPECT_TRUE(QFile::exists(package));
 
     // A later run finds it confirmed.
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
