@@ -7,8 +7,12 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cctype>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 QString FixturePath(const QString& relative)
@@ -84,10 +88,49 @@ TTestProgramFolder::TTestProgramFolder()
 
 TTestProgramFolder::~TTestProgramFolder() { QDir(m_path).removeRecursively(); }
 
+namespace {
+// Whether this test program has `file` mapped now, under any name: a library it links, or a module
+// an earlier program run left loaded. A link to it would be loaded as that very library (the loader
+// knows a library by its file), where an installation loads the folder's own.
+bool MappedHere(const QString& file)
+{
+    struct stat info {};
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0 || !maps.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray device = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0');
+    const QByteArray inode = QByteArray::number(quint64(info.st_ino));
+    // address perms offset device inode [path]
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[4] == inode && fields[3] == device)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+QString PlaceBuildFile(const QString& source, const QString& target)
+{
+    // The sanitizer builds of the modules are large, and every test makes a program folder: a
+    // hard link costs no disk, a copy where the file systems differ or the library is mapped.
+    if (!MappedHere(source) && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return {};
+    QFile file(source);
+    if (file.copy(target))
+        return {};
+    const QStorageInfo disk(QFileInfo(target).path());
+    return QStringLiteral("%1 -> %2: %3 (%4 MB free)")
+        .arg(source, target, file.errorString())
+        .arg(disk.bytesAvailable() / (1024 * 1024));
+}
+
 void TTestProgramFolder::AddModule(const QString& name)
 {
     const QString file = QStringLiteral("lib%1.so").arg(name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/") + file, Path() + file)) << file.toStdString();
+    const QString failure = PlaceBuildFile(QStringLiteral(QV_BIN_DIR "/") + file, Path() + file);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
 void TTestProgramFolder::AddTestPlugin(const QString& name)
@@ -105,7 +148,8 @@ void TTestProgramFolder::AddFolder(const QString& name)
         const QString file = files.next();
         const QString target = Path() + name + u'/' + source.relativeFilePath(file);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path())) << target.toStdString();
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+        const QString failure = PlaceBuildFile(file, target);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 }
 

@@ -27,18 +27,21 @@ int PdfPageCount(const QString& pdf);
 // The text of a PDF file as pdftotext extracts it (what a reader copies), pages laid out and
 // separated by form feeds; empty when it cannot be read.
 QString PdfText(const QString& pdf);
-// A program folder for one test: a fresh temporary folder holding copies of the named modules
-// of the build's program folder and of the named test plug-ins.
+// Puts a file of the build into a test's program folder (hard-linked or copied); empty when done,
+// else what failed, with the disk space left.
+QString PlaceBuildFile(const QString& source, const QString& target);
+// A program folder for one test: a fresh temporary folder holding the named modules of the
+// build's program folder and copies of the named test plug-ins.
 class TTestProgramFolder {
 public:
     TTestProgramFolder();
     ~TTestProgramFolder();
     QString Path() const { return m_path + u'/'; }
-    // Copies lib<name>.so from the build's program folder.
+    // Puts lib<name>.so of the build's program folder in.
     void AddModule(const QString& name);
     // Copies lib<name>.so from the test plug-in folder.
     void AddTestPlugin(const QString& name);
-    // Copies the folder <name> of the build's program folder with everything in it.
+    // Puts in the folder <name> of the build's program folder with everything in it.
     void AddFolder(const QString& name);
 
 private:

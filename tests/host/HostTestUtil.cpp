@@ -40,8 +40,8 @@ TQvFramer* NewStubFramer(TTestProgramFolder& folder)
 void AddProgram(TTestProgramFolder& folder)
 {
     const QString target = folder.Path() + QStringLiteral("qvdeclare");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/qvdeclare"), target));
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+    const QString failure = PlaceBuildFile(QStringLiteral(QV_BIN_DIR "/qvdeclare"), target);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
 QWidget* NewLibraryWindow(TDeclareRec* decl)

@@ -57,6 +57,8 @@ inline bool TypedInto(TProgramRun& run, int row, int col, const QString& text)
 // One form of a sweep: the cells the user fills and what is typed into each; the sweep keeps what
 // each of them shows once typed.
 struct TFormSweep {
+    TFormSweep(QString form, QSet<QString> entries) : Form(std::move(form)), Entries(std::move(entries)) {}
+
     QString Form;           // its name in the messages
     QSet<QString> Entries;  // the cells that take typing
     std::function<QString(const QString& cell)> Typed = [](const QString&) { return QStringLiteral("1"); };

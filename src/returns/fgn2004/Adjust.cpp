@@ -1,6 +1,8 @@
 // The prior-year adjustments dialog of schedule A14 (往年损益调整所得税情况): the years' records in
-// the list, the selected or new year's figures in an embedded protected sheet (AAA14) whose open
-// cells take the entries and whose formulas show the computed amounts.
+// the list under their total ("合计"), the selected or new year's figures in an embedded protected
+// sheet (AAA14) whose open cells take the entries and whose formulas show the computed amounts.
+// The total's row shows the totals of all the years in the sheet, which then takes no typing;
+// "添加" there opens an empty year.
 #include "F1Book.h"
 #include "F1View.h"
 #include "FgnConst.h"
@@ -8,6 +10,7 @@
 #include "HistoryEditor.h"
 #include "ReportA1400.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitLevyplanConst.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -21,6 +24,8 @@ const QString Note = QStringLiteral(
     "　　信息不能添加，请确认企业基本信息中开业时间和报表年度是否正确。");
 constexpr int ValueColumn = 4;
 constexpr int YearRow = 2;  // the amounts in the rows below, in the form's order
+constexpr int LastRow = YearRow + AdjustAmounts;
+const QString TotalKey = QStringLiteral("合计");
 
 class TfrmAdjust : public THistoryEditor {
 public:
@@ -55,8 +60,22 @@ public:
         rgSheet->setObjectName(QStringLiteral("F1BookView"));
         rgSheet->setMinimumHeight(420);
         AddEntry(QStringLiteral("所属年度的数据（在表中填写，按“添加”或“修改”存入列表）"), rgSheet);
+        for (int row = YearRow; row <= LastRow; ++row)
+            m_formulas.append(F1Book->FormulaRC(row, ValueColumn));
         connect(F1Book, &TF1Book::OnEndRecalc, this, [this] { UpdateButtons(); });
         connect(F1Book, &TF1Book::OnSelChange, this, [this] { UpdateButtons(); });
+        // The total's row takes no selection (nothing to modify or delete): it is shown as current.
+        connect(rlList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+            if (current && KeyOf(current) == TotalKey) {
+                ShowTotal();
+                UpdateButtons();
+            }
+        });
+        // Another tab opens on its total, as the dialog does.
+        connect(rzt, &QTabBar::currentChanged, this, [this] {
+            m_showingTotal = true;
+            Refresh();
+        });
         FirstYear = OpeningYearOf(data, 1950);
         LastYear = reportYear - 1;
         resize(620, 820);
@@ -91,16 +110,26 @@ protected:
     void FillList() override
     {
         TAdjustList& list = Current();
-        TotalAdjustments(list, m_reportYear);
+        const std::array<double, AdjustAmounts> total = TotalAdjustments(list, m_reportYear);
         const auto money = [](double v) { return QString::asprintf("%0.2f", v); };
+        QTreeWidgetItem* totalRow = AddRow(TotalKey, {TotalKey, money(total[AdjYQNDSYTZE]), money(total[AdjTZH_YNSSDE]),
+                                                      money(total[AdjYBTQYSDS]), money(total[AdjYBTDFSDS])});
+        totalRow->setFlags(totalRow->flags() & ~Qt::ItemIsSelectable);
+        if (m_showingTotal) {
+            rlList->setCurrentItem(totalRow);
+            ShowTotal();
+        }
         for (const TAdjustYear& r : std::as_const(list))
             if (r.Year < m_reportYear)
                 AddRow(QString::number(r.Year), {QString::number(r.Year), money(r.Values[AdjYQNDSYTZE]), money(r.Values[AdjTZH_YNSSDE]),
                                                  money(r.Values[AdjYBTQYSDS]), money(r.Values[AdjYBTDFSDS])});
     }
-    QString EntryKey() const override { return QString::number(Entry().Year); }
+    // On the total "添加" opens an empty year: the total's key is no year's.
+    QString EntryKey() const override { return m_showingTotal ? QString() : QString::number(Entry().Year); }
     QString EntryProblem() const override
     {
+        if (m_showingTotal)
+            return QString();
         if (!YearInRange(Entry().Year))
             return QStringLiteral("损益调整所属年度应在%1年至%2年之间。").arg(FirstYear).arg(LastYear);
         return QString();
@@ -118,21 +147,17 @@ protected:
     }
     void TakeRow(const QTreeWidgetItem* row) override
     {
-        const TAdjustYear* record = RecordOf(KeyOf(row).toInt());
-        if (!record)
-            return;
-        F1Book->SetEnableProtection(false);
-        F1Book->SetNumberRC(YearRow, ValueColumn, record->Year);
-        for (int k = 0; k < AdjustAmounts; ++k)
-            if (F1Book->FormulaRC(YearRow + 1 + k, ValueColumn).isEmpty())
-                F1Book->SetNumberRC(YearRow + 1 + k, ValueColumn, record->Values[k]);
-        F1Book->Recalc();
-        F1Book->SetEnableProtection(true);
-        F1Book->SetModified(false);
+        if (const TAdjustYear* record = RecordOf(KeyOf(row).toInt()))
+            ShowYear(record);
     }
-    // The last record of the year takes the entry; a year without one is appended.
+    // The last record of the year takes the entry; a year without one is appended. On the total
+    // an empty year is opened instead.
     void StoreEntry() override
     {
+        if (m_showingTotal) {
+            ShowYear(nullptr);
+            return;
+        }
         const TAdjustYear entry = Entry();
         TAdjustList& list = Current();
         for (qsizetype i = list.size() - 1; i >= 0; --i)
@@ -144,16 +169,64 @@ protected:
     }
     void DeleteRow(const QString& key) override
     {
+        if (key == TotalKey)
+            return;
         const int year = key.toInt();
         Current().removeIf([year](const TAdjustYear& r) { return r.Year == year; });
     }
     void Commit() override { m_block->Declared = m_declared; }
 
 private:
+    // The sheet with the figures of a year (a new one without a record): its entry cells open,
+    // its computed cells the template's formulas.
+    void ShowYear(const TAdjustYear* record)
+    {
+        m_showingTotal = false;
+        F1Book->SetEnableProtection(false);
+        F1Book->SetNumberRC(YearRow, ValueColumn, record ? record->Year : 0);
+        for (int k = 0; k < AdjustAmounts; ++k) {
+            const int row = YearRow + 1 + k;
+            if (const QString& formula = m_formulas[row - YearRow]; !formula.isEmpty())
+                F1Book->SetFormulaRC(row, ValueColumn, formula);
+            else
+                F1Book->SetNumberRC(row, ValueColumn, record ? record->Values[k] : 0);
+        }
+        F1Book->Recalc();
+        F1Book->SetBackColor(QColor(Qt::white));
+        F1Book->SetAllowInCellEditing(!ReadOnly());
+        F1Book->SetEnableProtection(true);
+        F1Book->SetModified(false);
+    }
+    // The sheet with the totals of the years shown: no year and no rates ("-"), the two balances
+    // by the template's formulas from the totals above them; nothing can be typed.
+    void ShowTotal()
+    {
+        m_showingTotal = true;
+        const std::array<double, AdjustAmounts> total = TotalAdjustments(Current(), m_reportYear);
+        F1Book->SetEnableProtection(false);
+        F1Book->SetTextRC(YearRow, ValueColumn, QStringLiteral("-"));
+        for (int k = 0; k < AdjustAmounts; ++k) {
+            const int row = YearRow + 1 + k;
+            if (IsAdjustRate(k))
+                F1Book->SetTextRC(row, ValueColumn, QStringLiteral("-"));
+            else if (k == AdjYBTQYSDS || k == AdjYBTDFSDS)
+                F1Book->SetFormulaRC(row, ValueColumn, m_formulas[row - YearRow]);
+            else
+                F1Book->SetNumberRC(row, ValueColumn, total[k]);
+        }
+        F1Book->Recalc();
+        F1Book->SetBackColor(ButtonFaceColor());
+        F1Book->SetAllowInCellEditing(false);
+        F1Book->SetEnableProtection(true);
+        F1Book->SetModified(false);
+    }
+
     TRepA1400Data* m_block;
     int m_reportYear;
     TAdjustList m_declared;
     TAdjustList m_audit;
+    QStringList m_formulas;      // the template's formulas of the value cells, from the year's on
+    bool m_showingTotal = true;  // the sheet shows the total, as when the dialog opens
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // edit window's cell action item while one of its choice cells is current. The prompt is shown
 // disabled, the choice equal to the cell's text ticked; a choice writes its text into the current
 // cell and moves the cursor one row down. A choice is written only into a cell of its own group,
-// of the shown record, while the return may be changed.
+// of the shown record, while the return may be changed. (A report refuses a text typed into a
+// choice cell that is none of its group's choices.)
 #pragma once
 
 #include <QList>
@@ -36,6 +37,8 @@ public:
     bool Choose(TReportAction* sender, TF1Book* book, int cellGroup) const;
     // The group of a command index; -1 for an index outside the list.
     int GroupOfAction(int index) const;
+    // Group `group` (from 0); null for none.
+    const TPickListGroup* Group(int group) const { return group >= 0 && group < m_groups.size() ? &m_groups[group] : nullptr; }
 
 private:
     int PromptIndex(int group) const;

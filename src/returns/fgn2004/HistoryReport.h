@@ -5,8 +5,79 @@
 #pragma once
 
 #include "FgnForms.h"
+#include "FgnReports.h"
+#include "LinesBlock.h"
+
+#include <QBuffer>
+#include <utility>
+
+struct _xmlNode;
 
 namespace Fgn2004 {
+
+// The schedule's own data of an instance of the report `id` (null for another report's instance
+// or one without data).
+template <class TData>
+TData* ScheduleDataOf(const TQvReportData* data, std::int32_t id)
+{
+    return data && data->Report && data->Report->GetCode() == id && data->Block
+               ? static_cast<TData*>(static_cast<TFgnFormData*>(data->Block))
+               : nullptr;
+}
+
+// The two blocks of a CopyData: the source's and the destination's, which the report allocates
+// when the destination has none; both null when either instance has none.
+template <class TData>
+std::pair<const TData*, TData*> CopyBlocksOf(TFgnFormReport& report, TQvReportData* source, TQvReportData* dest, std::int32_t id)
+{
+    const TData* from = ScheduleDataOf<TData>(source, id);
+    if (!from || !dest)
+        return {};
+    if (!ScheduleDataOf<TData>(dest, id))
+        report.AllocData(dest);
+    TData* to = ScheduleDataOf<TData>(dest, id);
+    return to ? std::pair<const TData*, TData*>{from, to} : std::pair<const TData*, TData*>{};
+}
+
+// The BODY the report base wrote into a filing file's node (null when there is none).
+_xmlNode* FilingBodyOf(_xmlNode* node);
+
+// The records of a year list in the stream: a lines block whose lines lead with the record's
+// year (a word) and end with $FFFF.
+inline constexpr TLinesBlockForm YearLines{2, 0xFFFF};
+
+// The stream block of a schedule that keeps its records twice: the declared records' lines block,
+// then the audited ones' (the declared ones again until the return is confirmed).
+// `writeRecord`(record, stream) writes a record, its year first, or nothing for a record that is
+// not kept. Answers the bytes written.
+template <class TList, class TWrite>
+std::int32_t WriteYearLists(QIODevice* stream, const TList& declared, const TList& audit, bool confirmed, TWrite writeRecord)
+{
+    qint64 written = 0;
+    for (const TList* list : {&declared, confirmed ? &audit : &declared})
+        written += WriteLinesBlock(stream, YearLines, [&](QIODevice* lines) {
+            for (const auto& record : *list)
+                writeRecord(record, lines);
+        });
+    return static_cast<std::int32_t>(written);
+}
+
+// Reads that block from the report's `size` bytes into the two lists, emptied first; nothing is
+// read from a block shorter than `least` bytes. `readRecord`(year, in) answers a record read
+// after its year. Answers the bytes read.
+template <class TList, class TRead>
+std::int32_t ReadYearLists(QIODevice* stream, std::int32_t size, std::int32_t least, TList& declared, TList& audit, TRead readRecord)
+{
+    QByteArray bytes = ReadBlockBytes(stream, size);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    declared.clear();
+    audit.clear();
+    if (size >= least)
+        for (TList* list : {&declared, &audit})
+            ReadLinesBlock(&in, YearLines, [&](std::uint16_t year, TQvBinaryReader& reader) { list->append(readRecord(year, reader)); });
+    return static_cast<std::int32_t>(in.pos());
+}
 
 class THistoryReport : public TFgnFormReport {
 public:

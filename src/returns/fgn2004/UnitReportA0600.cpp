@@ -1,11 +1,13 @@
 // The registered capital schedule A06 (注册资本到位情况表): its form lays out the sheet (the capital,
-// 11 prepared instalment rows with their formulas, the total row); this class keeps the
-// instalments as a list of any length, grows the sheet for them (and under the last row the user
-// fills), reads them back, streams and files them.
+// 11 prepared instalment rows with their formulas, the total row; the audit view adds the shares
+// paid in); this class keeps the instalments as a list of any length, grows the sheet for them
+// (and under the last row the user fills), reads them back, streams and files them.
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "FgnCommon.h"
 #include "FgnForms.h"
+#include "HistoryReport.h"
+#include "NumberFormat.h"
 #include "QvDate.h"
 #include "ReportChecks.h"
 #include "StreamOperation.h"
@@ -14,6 +16,7 @@
 
 #include <QBuffer>
 #include <QPointer>
+#include <QRegularExpression>
 #include <cmath>
 #include <libxml/tree.h>
 
@@ -25,8 +28,15 @@ constexpr std::int32_t IdA0600 = 0x20040007;
 constexpr int FirstRow = 8;
 constexpr int PreparedRows = 11;
 constexpr int CapitalRow = 4, CapitalColumn = 3;
-constexpr int PeriodEndCell = 8;  // H4, the period's end, which the days of unpaid instalments run to
-enum { ColDue = 2, ColDueAmount, ColPaid, ColPaidAmount, ColForeign, ColForeignAmount, ColOutstanding, ColDays };
+enum { ColDue = 2, ColDueAmount, ColPaid, ColPaidAmount };
+
+// The sheet columns of an instalment's foreign payment: the audit view has the share paid in
+// before them.
+struct TForeignColumns {
+    int Date;
+    int Amount;
+};
+constexpr TForeignColumns DeclaredView{6, 7}, AuditView{7, 8};
 
 struct TCapitalLine {
     double DueDate = 0;
@@ -35,8 +45,10 @@ struct TCapitalLine {
     double PaidAmount = 0;
     double ForeignDate = 0;
     double ForeignAmount = 0;
-    double Outstanding = 0;  // worked out
-    int OverdueDays = 0;     // worked out
+    double PaidShare = 0;     // worked out: paid in of what was due
+    double ForeignShare = 0;  // worked out: paid in by the foreign party of what was paid in
+    double Outstanding = 0;   // worked out
+    int OverdueDays = 0;      // worked out
 };
 
 struct TRepA0600Data : TFgnFormData {
@@ -44,12 +56,7 @@ struct TRepA0600Data : TFgnFormData {
     TCapitalLine Total;
 };
 
-TRepA0600Data* A0600Of(const TQvReportData* data)
-{
-    return data && data->Report && data->Report->GetCode() == IdA0600 && data->Block
-               ? static_cast<TRepA0600Data*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
+TRepA0600Data* A0600Of(const TQvReportData* data) { return ScheduleDataOf<TRepA0600Data>(data, IdA0600); }
 
 // A date as filed: "YYYY-MM-DD", or nothing for no date.
 QString FiledDate(double serial)
@@ -66,9 +73,13 @@ int TotalRow(TF1Book* book)
     return row;
 }
 
+// A share of an amount, held to four decimals as the sheet shows it (72.04 %); 0 of nothing.
+double Share(double part, double whole) { return std::abs(whole) > 0.001 ? RoundHalfAway(part / whole, 4) : 0; }
+
+// What the user fills in an instalment row of the declaration view.
 bool RowHasFigures(TF1Book* book, int row)
 {
-    for (int col = ColDue; col <= ColForeignAmount; ++col)
+    for (const int col : {int(ColDue), int(ColDueAmount), int(ColPaid), int(ColPaidAmount), DeclaredView.Date, DeclaredView.Amount})
         if (std::abs(book->NumberRC(row, col)) > 0.001)
             return true;
     return false;
@@ -79,7 +90,7 @@ void CopyRowLook(TF1Book* book, int from, int to)
 {
     const TF1RangeRef selection = book->SelectionEx(0);
     const int row = book->Row(), col = book->Col();
-    for (int c = 1; c <= ColDays; ++c) {
+    for (int c = 1; c <= book->MaxCol(); ++c) {
         book->SetSelection(from, c, from, c);
         const TF1CellFormat format = book->GetCellFormat();
         book->SetSelection(to, c, to, c);
@@ -89,8 +100,23 @@ void CopyRowLook(TF1Book* book, int from, int to)
     book->SetActiveCell(row, col);
 }
 
-// Adds `count` instalment rows above the total row, with the prepared rows' look, formulas and
-// numbers, and the total row summing them all.
+// A formula of the row above `row` as the formula of `row`: its references to the row above
+// name `row` instead (those to the header, such as the period's end in H4, stay).
+QString MovedDown(const QString& formula, int row)
+{
+    static const QRegularExpression reference(QStringLiteral("(?<![$A-Z])([A-Z]{1,2})([0-9]+)(?![0-9])"));
+    QString moved;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : reference.globalMatch(formula)) {
+        const int referenced = m.captured(2).toInt();
+        moved += formula.mid(at, m.capturedStart() - at) + m.captured(1) + QString::number(referenced == row - 1 ? row : referenced);
+        at = m.capturedEnd();
+    }
+    return moved + formula.mid(at);
+}
+
+// Adds `count` instalment rows above the total row, with the look, formulas (moved to their row)
+// and numbering of the rows above, and the total row summing them all; in either view.
 void GrowRows(TF1Book* book, int count)
 {
     if (count <= 0)
@@ -103,17 +129,19 @@ void GrowRows(TF1Book* book, int count)
         book->SetMaxRow(book->MaxRow() + 1);
         book->SetRowHeight(total, height);
         CopyRowLook(book, total - 1, total);
-        for (int col = ColDue; col <= ColForeignAmount; ++col)
-            book->SetNumberRC(total, col, 0);
+        for (int col = ColDue; col <= book->MaxCol(); ++col) {
+            const QString formula = book->FormulaRC(total - 1, col);
+            if (formula.isEmpty())
+                book->SetNumberRC(total, col, 0);
+            else
+                book->SetFormulaRC(total, col, MovedDown(formula, total));
+        }
         book->SetNumberRC(total, 1, total - FirstRow + 1);
-        book->SetFormulaRC(total, ColOutstanding, QStringLiteral("IF(C%1-E%1>0,C%1-E%1,0)").arg(total));
-        book->SetFormulaRC(total, ColDays,
-                           QStringLiteral("IF(D%1>0,IF(D%1-B%1>0,D%1-B%1,0),IF(C%1-E%1>0,IF(H4-B%1>0,H4-B%1,0),0))").arg(total));
     }
-    for (const int col : {ColDueAmount, ColPaidAmount, ColForeignAmount, ColOutstanding}) {
-        const QString letter(QChar('A' + col - 1));
-        book->SetFormulaRC(total, col, QStringLiteral("SUM(%1%2:%1%3)").arg(letter).arg(FirstRow).arg(total - 1));
-    }
+    static const QRegularExpression sum(QStringLiteral("^SUM\\(([A-Z]{1,2})[0-9]+:[A-Z]{1,2}[0-9]+\\)$"));
+    for (int col = ColDue; col <= book->MaxCol(); ++col)
+        if (const QRegularExpressionMatch m = sum.match(book->FormulaRC(total, col)); m.hasMatch())
+            book->SetFormulaRC(total, col, QStringLiteral("SUM(%1%2:%1%3)").arg(m.captured(1)).arg(FirstRow).arg(total - 1));
 }
 
 }  // namespace
@@ -125,12 +153,9 @@ public:
     TFgnFormData* NewFormData() const override { return new TRepA0600Data; }
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {
-        const TRepA0600Data* from = A0600Of(source);
-        if (!from || !dest)
+        const auto [from, to] = CopyBlocksOf<TRepA0600Data>(*this, source, dest, IdA0600);
+        if (!to)
             return;
-        if (!A0600Of(dest))
-            AllocData(dest);
-        TRepA0600Data* to = A0600Of(dest);
         to->Values = from->Values;
         to->Lines = from->Lines;
         to->Total = from->Total;
@@ -195,6 +220,8 @@ public:
         const double periodEnd = data->Declare ? data->Declare->SE : 0;
         block->Total = {};
         for (TCapitalLine& line : block->Lines) {
+            line.PaidShare = Share(line.PaidAmount, line.DueAmount);
+            line.ForeignShare = Share(line.ForeignAmount, line.PaidAmount);
             line.Outstanding = std::max(0.0, line.DueAmount - line.PaidAmount);
             // Days late: to the payment; an instalment not (fully) paid runs to the period's end.
             const double until = line.PaidDate >= 1 ? line.PaidDate : line.Outstanding > 0 ? periodEnd : 0;
@@ -204,8 +231,13 @@ public:
             block->Total.ForeignAmount += line.ForeignAmount;
             block->Total.Outstanding += line.Outstanding;
         }
-        if (std::abs(block->Total.DueAmount) > 0.001 && Capital(data) < 0.001)
-            StoreNamed(data, QStringLiteral("capital"), block->Total.DueAmount);
+        TCapitalLine& total = block->Total;
+        if (std::abs(total.DueAmount) > 0.001) {
+            total.PaidShare = Share(total.PaidAmount, total.DueAmount);
+            total.ForeignShare = Share(total.ForeignAmount, total.PaidAmount);
+            if (Capital(data) < 0.001)
+                StoreNamed(data, QStringLiteral("capital"), total.DueAmount);
+        }
     }
 
     void LoadBook(TQvReportData* data, TF1Book* book) override
@@ -217,12 +249,15 @@ public:
             return;
         // A spare row stays under a list that fills the prepared rows.
         GrowRows(book, static_cast<int>(block->Lines.size()) + 1 - PreparedRows);
+        const TForeignColumns foreign = IsConfirmed(data) ? AuditView : DeclaredView;
         for (qsizetype i = 0; i < block->Lines.size(); ++i) {
             const TCapitalLine& line = block->Lines[i];
             const int row = FirstRow + static_cast<int>(i);
-            const double values[] = {line.DueDate, line.DueAmount, line.PaidDate, line.PaidAmount, line.ForeignDate, line.ForeignAmount};
-            for (int k = 0; k < 6; ++k)
+            const double values[] = {line.DueDate, line.DueAmount, line.PaidDate, line.PaidAmount};
+            for (int k = 0; k < 4; ++k)
                 book->SetNumberRC(row, ColDue + k, values[k]);
+            book->SetNumberRC(row, foreign.Date, line.ForeignDate);
+            book->SetNumberRC(row, foreign.Amount, line.ForeignAmount);
         }
         book->Recalc();
     }
@@ -239,7 +274,7 @@ public:
         for (int row = FirstRow; row < total; ++row) {
             TCapitalLine line{book->NumberRC(row, ColDue),     book->NumberRC(row, ColDueAmount),
                               book->NumberRC(row, ColPaid),    book->NumberRC(row, ColPaidAmount),
-                              book->NumberRC(row, ColForeign), book->NumberRC(row, ColForeignAmount)};
+                              book->NumberRC(row, DeclaredView.Date), book->NumberRC(row, DeclaredView.Amount)};
             if (RowHasFigures(book, row))
                 block->Lines.append(line);
         }
@@ -252,7 +287,7 @@ public:
         TF1Book* book = WindowBook(data);
         if (cancel || !book || !data->Active || IsReadOnly(data) || editString.trimmed().isEmpty())
             return;
-        if (book->Row() == TotalRow(book) - 1 && book->Col() >= ColDue && book->Col() <= ColForeignAmount)
+        if (book->Row() == TotalRow(book) - 1 && book->Col() >= ColDue && book->Col() <= DeclaredView.Amount)
             QMetaObject::invokeMethod(book, [book = QPointer<TF1Book>(book)] {
                 if (book && RowHasFigures(book, TotalRow(book) - 1))
                     GrowRows(book, 1);
@@ -274,6 +309,8 @@ public:
             checks.Doubt(QStringLiteral("未填列注册资本到位情况数据。"));
     }
 
+    // The capital (column 0) and the totals by the audit view's column numbers: 2 due, 4 paid in,
+    // 5 its share, 7 paid in by the foreign party, 8 its share, 9 outstanding.
     double GetFloat(TQvReportData* data, std::int32_t column, std::int32_t) override
     {
         const TRepA0600Data* block = A0600Of(data);
@@ -283,7 +320,9 @@ public:
         case 0: return Capital(data);
         case 2: return block->Total.DueAmount;
         case 4: return block->Total.PaidAmount;
+        case 5: return block->Total.PaidShare;
         case 7: return block->Total.ForeignAmount;
+        case 8: return block->Total.ForeignShare;
         case 9: return block->Total.Outstanding;
         default: return 0;
         }
@@ -306,10 +345,7 @@ public:
         const TRepA0600Data* block = A0600Of(data);
         if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         const auto money = [](double v) { return FilingNumberText(v, 2); };
         QvXml::AddTextChild(QvXml::AddChild(body, "ZCZB"), "ZCZBZE", money(Capital(data)));
         xmlNode* list = QvXml::AddChild(body, "ZCZBDWQK");

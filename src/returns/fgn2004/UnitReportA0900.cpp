@@ -11,9 +11,7 @@
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QtEndian>
 #include <cmath>
 #include <libxml/tree.h>
 
@@ -25,9 +23,6 @@ constexpr int GridRows = 6;
 constexpr int GridColumns = 8;
 constexpr int CarryTotalLine = 7;
 constexpr int CmdProfits = 27;
-constexpr std::uint16_t HistoryEnd = 0xFFFF;
-// The records of a history entry in the stream: the year and the amount.
-constexpr int HistoryRecordSize = 2 + 8;
 
 // Amounts are worked out in ten-thousandths, exact to the cent; beyond what an amount of this
 // kind can be they are held at the bound.
@@ -46,43 +41,14 @@ const char* const RowLabels[GridRows] = {"第一年", "第二年", "第三年", 
 const char* const ColumnElements[GridColumns] = {"KSHYLJE",  "YMBKSE_2",  "YMBKSE_3",  "YMBKSE_4",
                                                  "YMBKSE_5", "YMBKSE_HJ", "BNDKMBKSE", "KJZXYNKSE"};
 
-QByteArray HistoryBytes(TProfitHistory& history, int year)
+// A year of a history in the stream: the year, then the result.
+void WriteYear(const TProfitYear& y, QIODevice* out)
 {
-    FindProfitYear(history, year, true);
-    QByteArray records;
-    QBuffer out(&records);
-    out.open(QIODevice::WriteOnly);
-    for (const TProfitYear& y : history)
-        if (y.Year <= year) {
-            WriteStreamWord(&out, static_cast<std::uint16_t>(y.Year));
-            WriteStreamDouble(&out, y.Amount);
-        }
-    WriteStreamWord(&out, HistoryEnd);
-    return records;
+    WriteStreamWord(out, static_cast<std::uint16_t>(y.Year));
+    WriteStreamDouble(out, y.Amount);
 }
 
-// Reads one history sub-block of `bytes` from `at`; answers where the sub-block ends.
-qsizetype ReadHistory(const QByteArray& bytes, qsizetype at, TProfitHistory& history, int year)
-{
-    history.clear();
-    if (bytes.size() - at >= 4) {
-        const qint64 length = qFromLittleEndian<std::int32_t>(bytes.constData() + at);
-        at += 4;
-        const qsizetype end = at + static_cast<qsizetype>(std::clamp<qint64>(length, 0, bytes.size() - at));
-        while (end - at >= 2) {
-            const std::uint16_t y = qFromLittleEndian<std::uint16_t>(bytes.constData() + at);
-            if (y == HistoryEnd || end - at < HistoryRecordSize)
-                break;
-            history.append({y, qFromLittleEndian<double>(bytes.constData() + at + 2)});
-            at += HistoryRecordSize;
-        }
-        at = end;
-    } else {
-        at = bytes.size();
-    }
-    FindProfitYear(history, year, true);
-    return at;
-}
+TProfitYear ReadYear(std::uint16_t year, TQvBinaryReader& in) { return {year, in.ReadDouble()}; }
 
 }  // namespace
 
@@ -130,12 +96,9 @@ public:
     }
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {
-        const TRepA0900Data* from = A0900Of(source);
-        if (!from || !dest)
+        const auto [from, to] = CopyBlocksOf<TRepA0900Data>(*this, source, dest, IdA0900);
+        if (!to)
             return;
-        if (!A0900Of(dest))
-            AllocData(dest);
-        TRepA0900Data* to = A0900Of(dest);
         to->Values = from->Values;
         to->Audit = from->Audit;
         to->DeclaredHistory = from->DeclaredHistory;
@@ -154,26 +117,27 @@ public:
         TRepA0900Data* block = A0900Of(data);
         if (!block || !stream)
             return 0;
+        // Each history kept has the report year's result.
         const int year = GetYear(data);
-        qint64 written = 0;
-        for (TProfitHistory* history : {&block->DeclaredHistory, IsConfirmed(data) ? &block->AuditHistory : &block->DeclaredHistory}) {
-            const QByteArray records = HistoryBytes(*history, year);
-            WriteStreamInteger(stream, static_cast<std::int32_t>(records.size()));
-            written += 4 + stream->write(records);
-        }
-        return static_cast<std::int32_t>(written);
+        const bool confirmed = IsConfirmed(data);
+        FindProfitYear(block->DeclaredHistory, year, true);
+        if (confirmed)
+            FindProfitYear(block->AuditHistory, year, true);
+        return WriteYearLists(stream, block->DeclaredHistory, block->AuditHistory, confirmed, [year](const TProfitYear& y, QIODevice* out) {
+            if (y.Year <= year)
+                WriteYear(y, out);
+        });
     }
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
     {
         TRepA0900Data* block = A0900Of(data);
         if (!block || !stream)
             return 0;
-        const QByteArray bytes = ReadBlockBytes(stream, size);
-        const int year = GetYear(data);
-        qsizetype at = ReadHistory(bytes, 0, block->DeclaredHistory, year);
-        at = ReadHistory(bytes, at, block->AuditHistory, year);
+        const std::int32_t read = ReadYearLists(stream, size, 0, block->DeclaredHistory, block->AuditHistory, ReadYear);
+        FindProfitYear(block->DeclaredHistory, GetYear(data), true);
+        FindProfitYear(block->AuditHistory, GetYear(data), true);
         Recalculate(data);
-        return static_cast<std::int32_t>(at);
+        return read;
     }
 
     void Recalculate(TQvReportData* data) override
@@ -256,10 +220,7 @@ public:
         const TRepA0900Data* block = A0900Of(data);
         if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         const TFormInstance& grid = kind == 1 ? block->Audit : block->Values;
         const int year = GetYear(data);
         xmlNode* table = QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A09");
@@ -314,12 +275,7 @@ private:
     }
 };
 
-TRepA0900Data* A0900Of(const TQvReportData* data)
-{
-    return data && data->Report && data->Report->GetCode() == IdA0900 && data->Block
-               ? static_cast<TRepA0900Data*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
+TRepA0900Data* A0900Of(const TQvReportData* data) { return ScheduleDataOf<TRepA0900Data>(data, IdA0900); }
 
 namespace {
 const TFgnFormClass<TReportA0900> Registered("A0900");

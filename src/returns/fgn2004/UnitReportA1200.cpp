@@ -11,9 +11,7 @@
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QtEndian>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
@@ -24,7 +22,6 @@ constexpr int FirstRow = 7;
 constexpr int PreparedRows = 16;
 constexpr int CmdForeign = 28;
 constexpr int CarryYears = 5;
-constexpr std::uint16_t LinesEnd = 0xFFFF;
 // Columns of a row (index into the values; the sheet column is the index + 2).
 enum { B, C, D, E, F, G, H, M = 11, N, O, P, T = 18, U };
 
@@ -61,46 +58,25 @@ TForeignLine* FirstLine(TForeignLines& lines, const QString& nation, int year)
     return nullptr;
 }
 
-QByteArray LinesBytes(const TForeignLines& lines, int year)
+// A line in the stream: its year, the country, the three amounts.
+void WriteLine(const TForeignLine& line, QIODevice* out)
 {
-    QByteArray records;
-    QBuffer out(&records);
-    out.open(QIODevice::WriteOnly);
-    for (const TForeignLine& line : lines)
-        if (line.Year <= year) {
-            WriteStreamWord(&out, static_cast<std::uint16_t>(line.Year));
-            WriteStreamString(&out, line.Nation);
-            WriteStreamDouble(&out, line.DomesticIncome);
-            WriteStreamDouble(&out, line.ForeignIncome);
-            WriteStreamDouble(&out, line.ForeignTax);
-        }
-    WriteStreamWord(&out, LinesEnd);
-    return records;
+    WriteStreamWord(out, static_cast<std::uint16_t>(line.Year));
+    WriteStreamString(out, line.Nation);
+    WriteStreamDouble(out, line.DomesticIncome);
+    WriteStreamDouble(out, line.ForeignIncome);
+    WriteStreamDouble(out, line.ForeignTax);
 }
 
-// One line-list block from the stream; always leaves the stream at the block's end.
-void ReadLines(QIODevice* stream, qint64 end, TForeignLines& lines)
+TForeignLine ReadLine(std::uint16_t year, TQvBinaryReader& in)
 {
-    lines.clear();
-    if (end - stream->pos() < 4)
-        return;
-    const qint64 length = ReadStreamInteger(stream);
-    const qint64 blockEnd = stream->pos() + std::clamp<qint64>(length, 0, end - stream->pos());
-    while (blockEnd - stream->pos() >= 2) {
-        const std::uint16_t year = ReadStreamWord(stream);
-        if (year == LinesEnd)
-            break;
-        TForeignLine line;
-        line.Year = year;
-        line.Nation = ReadStreamString(stream);
-        if (blockEnd - stream->pos() < 24)
-            break;
-        line.DomesticIncome = ReadStreamDouble(stream);
-        line.ForeignIncome = ReadStreamDouble(stream);
-        line.ForeignTax = ReadStreamDouble(stream);
-        lines.append(line);
-    }
-    stream->seek(blockEnd);
+    TForeignLine line;
+    line.Year = year;
+    line.Nation = ReadBoundedString(in);
+    line.DomesticIncome = in.ReadDouble();
+    line.ForeignIncome = in.ReadDouble();
+    line.ForeignTax = in.ReadDouble();
+    return line;
 }
 
 }  // namespace
@@ -160,12 +136,9 @@ public:
     // The lines and the totals; a return made from the previous year's goes on with its lines.
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {
-        const TRepA1200Data* from = A1200Of(source);
-        if (!from || !dest)
+        const auto [from, to] = CopyBlocksOf<TRepA1200Data>(*this, source, dest, IdA1200);
+        if (!to)
             return;
-        if (!A1200Of(dest))
-            AllocData(dest);
-        TRepA1200Data* to = A1200Of(dest);
         to->DeclaredLines = from->DeclaredLines;
         to->AuditLines = from->AuditLines;
         to->DeclaredTotal = from->DeclaredTotal;
@@ -182,30 +155,21 @@ public:
         const TRepA1200Data* block = A1200Of(data);
         if (!block || !stream)
             return 0;
-        qint64 written = 0;
-        for (const TForeignLines* lines : {&block->DeclaredLines, IsConfirmed(data) ? &block->AuditLines : &block->DeclaredLines}) {
-            const QByteArray records = LinesBytes(*lines, GetYear(data));
-            WriteStreamInteger(stream, static_cast<std::int32_t>(records.size()));
-            written += 4 + stream->write(records);
-        }
-        return static_cast<std::int32_t>(written);
+        const int year = GetYear(data);
+        return WriteYearLists(stream, block->DeclaredLines, block->AuditLines, IsConfirmed(data),
+                              [year](const TForeignLine& line, QIODevice* out) {
+                                  if (line.Year <= year)
+                                      WriteLine(line, out);
+                              });
     }
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
     {
         TRepA1200Data* block = A1200Of(data);
         if (!block || !stream)
             return 0;
-        QByteArray bytes = ReadBlockBytes(stream, size);
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
-        block->DeclaredLines.clear();
-        block->AuditLines.clear();
-        if (size >= 16) {
-            ReadLines(&in, bytes.size(), block->DeclaredLines);
-            ReadLines(&in, bytes.size(), block->AuditLines);
-        }
+        const std::int32_t read = ReadYearLists(stream, size, 16, block->DeclaredLines, block->AuditLines, ReadLine);
         Recalculate(data);
-        return static_cast<std::int32_t>(in.pos());
+        return read;
     }
 
     void Recalculate(TQvReportData* data) override
@@ -291,10 +255,7 @@ public:
         const TRepA1200Data* block = A1200Of(data);
         if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         const QList<TForeignRow>& rows = kind == 1 ? block->AuditRows : block->DeclaredRows;
         xmlNode* table = QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A12");
         QvXml::SetAttribute(table, "COUNT", QString::number(rows.size()));
@@ -315,12 +276,7 @@ protected:
     bool ShowDialog(TQvReportData* data) override { return ShowForeignDialog(data); }
 };
 
-TRepA1200Data* A1200Of(const TQvReportData* data)
-{
-    return data && data->Report && data->Report->GetCode() == IdA1200 && data->Block
-               ? static_cast<TRepA1200Data*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
+TRepA1200Data* A1200Of(const TQvReportData* data) { return ScheduleDataOf<TRepA1200Data>(data, IdA1200); }
 
 namespace {
 const TFgnFormClass<TReportA1200> Registered("A1200");

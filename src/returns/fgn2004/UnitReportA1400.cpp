@@ -11,7 +11,6 @@
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <libxml/tree.h>
 
@@ -23,7 +22,6 @@ constexpr int FirstRow = 7;
 constexpr int PreparedRows = 7;
 constexpr int CmdAdjust = 29;
 constexpr int LineOfTax = 35;       // main form A: the enterprise income tax, the local one on 36
-constexpr std::uint16_t ListEnd = 0xFFFF;
 // The entries of a record in the order the stream keeps them.
 constexpr int Entries[] = {AdjYQNDSYTZE,  AdjYNSSDE,     AdjQYSJZSL, AdjBND_YJQYSDS, AdjDFSJZSL,
                            AdjBND_YJDFSDS, AdjKMBKSE,    AdjTZH_QYSYSL, AdjTZH_QYSJZSL, AdjYJQYSDS,
@@ -34,41 +32,22 @@ const char* const Elements[AdjustAmounts] = {
     "KMBKSE",     "TZH_YNSSDE", "TZH_QYSYSL", "TZH_QYSJZSL", "SJYJQYSDS",  "YJQYSDS",
     "YBTQYSDS",   "TZH_DFSYSL", "TZH_DFSJZSL", "SJYJDFSDS",  "YJDFSDS",    "YBTDFSDS"};
 
-QByteArray ListBytes(const TAdjustList& list, int year)
+// A record in the stream: its year, then its entries; the computed amounts are worked out again.
+void WriteRecord(const TAdjustYear& record, QIODevice* out)
 {
-    QByteArray records;
-    QBuffer out(&records);
-    out.open(QIODevice::WriteOnly);
-    for (const TAdjustYear& record : list)
-        if (record.Year < year) {
-            WriteStreamWord(&out, static_cast<std::uint16_t>(record.Year));
-            for (const int k : Entries)
-                WriteStreamDouble(&out, record.Values[k]);
-        }
-    WriteStreamWord(&out, ListEnd);
-    return records;
+    WriteStreamWord(out, static_cast<std::uint16_t>(record.Year));
+    for (const int k : Entries)
+        WriteStreamDouble(out, record.Values[k]);
 }
 
-// One list block from the stream; always leaves the stream at the block's end.
-void ReadList(QIODevice* stream, qint64 end, TAdjustList& list)
+TAdjustYear ReadRecord(std::uint16_t year, TQvBinaryReader& in)
 {
-    list.clear();
-    if (end - stream->pos() < 4)
-        return;
-    const qint64 length = ReadStreamInteger(stream);
-    const qint64 blockEnd = stream->pos() + std::clamp<qint64>(length, 0, end - stream->pos());
-    while (blockEnd - stream->pos() >= 2) {
-        const std::uint16_t year = ReadStreamWord(stream);
-        if (year == ListEnd || blockEnd - stream->pos() < qint64(std::size(Entries)) * 8)
-            break;
-        TAdjustYear record;
-        record.Year = year;
-        for (const int k : Entries)
-            record.Values[k] = ReadStreamDouble(stream);
-        ComputeAdjustYear(record);
-        list.append(record);
-    }
-    stream->seek(blockEnd);
+    TAdjustYear record;
+    record.Year = year;
+    for (const int k : Entries)
+        record.Values[k] = in.ReadDouble();
+    ComputeAdjustYear(record);
+    return record;
 }
 
 void AddAmounts(xmlNode* parent, const std::array<double, AdjustAmounts>& values)
@@ -115,12 +94,9 @@ public:
     TFgnFormData* NewFormData() const override { return new TRepA1400Data; }
     void CopyData(TQvReportData* source, TQvReportData* dest) override
     {
-        const TRepA1400Data* from = A1400Of(source);
-        if (!from || !dest)
+        const auto [from, to] = CopyBlocksOf<TRepA1400Data>(*this, source, dest, IdA1400);
+        if (!to)
             return;
-        if (!A1400Of(dest))
-            AllocData(dest);
-        TRepA1400Data* to = A1400Of(dest);
         to->Declared = from->Declared;
         to->Audit = from->Audit;
         to->DeclaredTotal = from->DeclaredTotal;
@@ -134,30 +110,20 @@ public:
         const TRepA1400Data* block = A1400Of(data);
         if (!block || !stream)
             return 0;
-        qint64 written = 0;
-        for (const TAdjustList* list : {&block->Declared, IsConfirmed(data) ? &block->Audit : &block->Declared}) {
-            const QByteArray records = ListBytes(*list, GetYear(data));
-            WriteStreamInteger(stream, static_cast<std::int32_t>(records.size()));
-            written += 4 + stream->write(records);
-        }
-        return static_cast<std::int32_t>(written);
+        const int year = GetYear(data);
+        return WriteYearLists(stream, block->Declared, block->Audit, IsConfirmed(data), [year](const TAdjustYear& record, QIODevice* out) {
+            if (record.Year < year)
+                WriteRecord(record, out);
+        });
     }
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
     {
         TRepA1400Data* block = A1400Of(data);
         if (!block || !stream)
             return 0;
-        QByteArray bytes = ReadBlockBytes(stream, size);
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
-        block->Declared.clear();
-        block->Audit.clear();
-        if (size >= 16) {
-            ReadList(&in, bytes.size(), block->Declared);
-            ReadList(&in, bytes.size(), block->Audit);
-        }
+        const std::int32_t read = ReadYearLists(stream, size, 16, block->Declared, block->Audit, ReadRecord);
         Recalculate(data);
-        return static_cast<std::int32_t>(in.pos());
+        return read;
     }
 
     void Recalculate(TQvReportData* data) override
@@ -229,10 +195,7 @@ public:
         const TRepA1400Data* block = A1400Of(data);
         if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         const int year = GetYear(data);
         TAdjustList filed;
         for (const TAdjustYear& record : kind == 1 ? block->Audit : block->Declared)
@@ -255,12 +218,7 @@ protected:
     bool ShowDialog(TQvReportData* data) override { return ShowAdjustDialog(data); }
 };
 
-TRepA1400Data* A1400Of(const TQvReportData* data)
-{
-    return data && data->Report && data->Report->GetCode() == IdA1400 && data->Block
-               ? static_cast<TRepA1400Data*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
+TRepA1400Data* A1400Of(const TQvReportData* data) { return ScheduleDataOf<TRepA1400Data>(data, IdA1400); }
 
 namespace {
 const TFgnFormClass<TReportA1400> Registered("A1400");

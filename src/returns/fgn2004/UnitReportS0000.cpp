@@ -6,12 +6,14 @@
 #include "LinesBlock.h"
 #include "QvBinaryStream.h"
 #include "QvDate.h"
+#include "QvDialogs.h"
 #include "ReportChecks.h"
 #include "ReportEINFO.h"
 #include "StreamOperation.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplan.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
 
@@ -579,6 +581,40 @@ int TCustomBAReport::PickGroup(const TQvReportData* data, const TF1Book* book) c
             return section.PickGroup;
     }
     return -1;
+}
+
+int TCustomBAReport::TemplateRow(const TQvReportData* data, const TF1Book* book, int row) const
+{
+    const QVector<int> starts = m_sectionRows.value(data);
+    for (int s = starts.size() - 1; s >= 0 && book; --s) {
+        if (row < starts[s])
+            continue;
+        const TFilingSection& section = m_form.Sections[s];
+        const int end = SectionEnd(data, book, s);
+        return row <= end ? section.FirstRow : section.FirstRow + section.Rows - 1 + row - end;
+    }
+    return row;
+}
+
+void TCustomBAReport::GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
+                                  QString& annotation, QString& references)
+{
+    TRemovableReport::GetCellHint(data, col, TemplateRow(data, WindowBook(data), row), item, nature, hint, annotation,
+                                  references);
+}
+
+void TCustomBAReport::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
+{
+    TRemovableReport::EndEdit(data, editString, cancel);
+    TF1Book* book = data && data->Active ? WindowBook(data) : nullptr;
+    const TPickListGroup* group = m_picks && book ? m_picks->Group(PickGroup(data, book)) : nullptr;
+    const QString text = editString.trimmed();
+    if (cancel || !group || text.isEmpty() || group->Choices.contains(text))
+        return;
+    cancel = true;
+    ShowInfoMessage(QApplication::activeWindow(), QStringLiteral("%1只能从单元格的选择列表中选取：%2。")
+                                                      .arg(group->Prompt.mid(QStringLiteral("请选择").size()),
+                                                           group->Choices.join(QStringLiteral("、"))));
 }
 
 void TCustomBAReport::ShowCellHelp(TQvReportData* data)

@@ -121,6 +121,12 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     void ExecuteAction(TReportAction* sender) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+    // A choice cell takes one of its choices or nothing: another text is refused with a message
+    // naming the choices.
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
+    // The help of the template's cell: a row of a grown list is taken back to its template row.
+    void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
+                     QString& annotation, QString& references) override;
 
 protected:
     // The record after its fields were read from the grid (S05 takes the applied deduction as
@@ -135,6 +141,9 @@ private:
     void ReadLines(TQvReportData* data, TF1Book* book, TFilingRecord& record);
     // The last row of section `s` as laid out in the book.
     int SectionEnd(const TQvReportData* data, const TF1Book* book, int s) const;
+    // The template row of a row of the shown book: a list's rows take their section's first
+    // template row, the rows below a section are moved back by the rows it grew.
+    int TemplateRow(const TQvReportData* data, const TF1Book* book, int row) const;
     // The pick-list group of the book's current cell; -1 for none.
     int PickGroup(const TQvReportData* data, const TF1Book* book) const;
     void RefreshName(TQvReportData* data, const TFilingRecord& record);

@@ -6,6 +6,7 @@
 #include "FilingElements.h"
 #include "FormDescription.h"
 #include "FgnProgram.h"
+#include "QvDate.h"
 #include "QvGbk.h"
 #include "TypingSweep.h"
 #include "ZipEntries.h"
@@ -38,6 +39,9 @@ struct TSweptForm {
     const char* Code;
     const char16_t* Group;
     const char16_t* Caption;
+    // A list that grows a row when its last line is typed into: that line, left out (the lines
+    // above it and below the list are swept).
+    int GrowingLine = 0;
 };
 
 const TSweptForm SweptForms[] = {
@@ -58,6 +62,7 @@ const TSweptForm SweptForms[] = {
     {"A0900", u"年度申报报表", u"A09　年度亏损弥补情况表"},
     {"A1200", u"年度申报报表", u"A12　外国税额扣除计算表"},
     {"A1400", u"年度申报报表", u"A14　以前年度损益调整应纳所得税申报表"},
+    {"A0600", u"年度申报报表", u"A06　注册资本到位情况表", 11},
 };
 
 // One form per test, so that the tests share out among the program's runs.
@@ -95,7 +100,7 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
             }
         int typed = 0;
         for (const TFormLine& line : form->Lines)
-            for (int c = 0; c < line.Cells.size(); ++c) {
+            for (int c = 0; c < line.Cells.size() && line.Number != f.GrowingLine; ++c) {
                 const int column = form->SheetColumnOf({line.Number, c});
                 const TFormRole role = line.Cells[c].Role;
                 if (column == 0 || role == TFormRole::None)
@@ -109,8 +114,10 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                 }
                 const double before = book->NumberRC(line.Row, column);
                 const bool rate = form->CellFormat({line.Number, c}) == TFormFormat::Ratio;
-                const double figure = rate ? 0.1234 : 1000 + ++typed;
-                EXPECT_EQ(TypedInto(run, line.Row, column, QString::number(figure)), entry)
+                const bool date = line.Cells[c].Format == QLatin1String("date");
+                const double figure = date ? 38777 + ++typed : rate ? 0.1234 : 1000 + ++typed;
+                const QString text = date ? SerialToDate(figure).toString(QStringLiteral("yyyy-MM-dd")) : QString::number(figure);
+                EXPECT_EQ(TypedInto(run, line.Row, column, text), entry)
                     << cell.toStdString() << (entry ? " refuses typing" : " takes typing");
                 EXPECT_EQ(book->NumberRC(line.Row, column), entry ? figure : before) << cell.toStdString();
             }

@@ -108,6 +108,32 @@ QTreeWidgetItem* HistoryRow(QWidget* window, const QString& year)
     return nullptr;
 }
 
+// Types into the value column (D) of the adjustment dialog's sheet, row by row.
+void TypeIntoValues(QWidget* window, const QList<std::pair<int, QString>>& cells)
+{
+    for (const auto& [row, text] : cells)
+        TypeIntoSheet(window, row, 4, text);
+}
+
+// The row of a history dialog's list whose first text is `key`, clicked.
+void ClickHistoryRow(QWidget* window, const QString& key)
+{
+    QTreeWidgetItem* row = HistoryRow(window, key);
+    ASSERT_NE(row, nullptr) << key.toStdString();
+    auto* list = Child<QTreeWidget>(window, "rlList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+}
+
+// The value column of the adjustment dialog's sheet as shown, rows 2 to 20 ("-" where a text).
+QStringList AdjustSheet(QWidget* window)
+{
+    auto* book = Child<TF1Book>(window, "F1Book");
+    QStringList cells;
+    for (int row = 2; row <= 20; ++row)
+        cells << (book->TextRC(row, 4) == QStringLiteral("-") ? QStringLiteral("-") : QString::number(book->NumberRC(row, 4)));
+    return cells;
+}
+
 TQvReportData* ReportDataOf(TDeclareRec* decl, std::int32_t id)
 {
     for (TQvReportData* data : *decl->ReportDataList)
@@ -288,18 +314,22 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
                               EXPECT_EQ(w->windowTitle(), QStringLiteral("往年损益调整所得税情况"));
                               EXPECT_FALSE(Child<QWidget>(w, "rzt")->isVisible()) << "no tabs before confirmation";
                               auto* book = Child<TF1Book>(w, "F1Book");
+                              // It opens on the total of the years, which takes no typing; "添加"
+                              // opens an empty year.
+                              EXPECT_EQ(ListRows(w), QStringList{"合计|0.00|0.00|0.00|0.00"});
+                              EXPECT_EQ(AdjustSheet(w).first(), QStringLiteral("-"));
+                              TypeIntoSheet(w, 3, 4, QStringLiteral("5"));
+                              EXPECT_EQ(book->NumberRC(3, 4), 0) << "the total is not typed into";
+                              EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QString());
+                              Click(w, "btnAppend");
+                              EXPECT_EQ(book->NumberRC(2, 4), 0);
                               // The report year itself cannot be adjusted here.
                               TypeIntoSheet(w, 2, 4, QStringLiteral("2004"));
                               EXPECT_FALSE(Child<QPushButton>(w, "btnAppend")->isEnabled());
                               EXPECT_TRUE(Child<QLabel>(w, "lbReason")->text().startsWith(QStringLiteral("损益调整所属年度应在")))
                                   << Child<QLabel>(w, "lbReason")->text().toStdString();
                               EXPECT_TRUE(Child<QLabel>(w, "lbReason")->text().endsWith(QStringLiteral("2003年之间。")));
-                              TypeIntoSheet(w, 2, 4, QStringLiteral("2002"));
-                              TypeIntoSheet(w, 3, 4, QStringLiteral("100000"));
-                              TypeIntoSheet(w, 11, 4, QStringLiteral("0.33"));
-                              TypeIntoSheet(w, 12, 4, QStringLiteral("0.3"));
-                              TypeIntoSheet(w, 14, 4, QStringLiteral("10000"));
-                              TypeIntoSheet(w, 17, 4, QStringLiteral("0.03"));
+                              TypeIntoValues(w, {{2, "2002"}, {3, "100000"}, {11, "0.33"}, {12, "0.3"}, {14, "10000"}, {17, "0.03"}});
                               EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QString());
                               // A computed cell takes no typing.
                               TypeIntoSheet(w, 10, 4, QStringLiteral("5"));
@@ -307,7 +337,39 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
                               EXPECT_EQ(book->NumberRC(15, 4), 20000);
                               EXPECT_EQ(book->NumberRC(20, 4), 3000);
                               Click(w, "btnAppend");
-                              EXPECT_EQ(ListRows(w), QStringList{"2002|100000.00|100000.00|20000.00|3000.00"});
+                              EXPECT_EQ(ListRows(w), (QStringList{"合计|100000.00|100000.00|20000.00|3000.00",
+                                                                  "2002|100000.00|100000.00|20000.00|3000.00"}));
+                              // A second year, from the total's "添加": its adjustment is absorbed by
+                              // the losses it could still make up, so only the tax paid comes back.
+                              ClickHistoryRow(w, QStringLiteral("合计"));
+                              Click(w, "btnAppend");
+                              TypeIntoValues(w, {{2, "2001"}, {3, "50000"}, {4, "20000"}, {5, "0.15"}, {9, "100000"}, {12, "0.3"}, {14, "4000"}});
+                              Click(w, "btnAppend");
+                              // The total: every amount added, the rates and the year a dash, the
+                              // balances worked out from the totals above them.
+                              ClickHistoryRow(w, QStringLiteral("合计"));
+                              EXPECT_EQ(AdjustSheet(w), (QStringList{"-", "150000", "20000", "-", "0", "-", "0", "100000", "100000", "-",
+                                                                    "-", "30000", "14000", "16000", "-", "-", "3000", "0", "3000"}));
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnDelete")->isEnabled()) << "the total is no year";
+                              TypeIntoSheet(w, 14, 4, QStringLiteral("1"));
+                              EXPECT_EQ(book->NumberRC(14, 4), 14000) << "the total is not typed into";
+                              // Back on a year: its own figures and formulas.
+                              ClickHistoryRow(w, QStringLiteral("2002"));
+                              EXPECT_EQ(AdjustSheet(w), (QStringList{"2002", "100000", "0", "0", "0", "0", "0", "0", "100000", "0.33",
+                                                                    "0.3", "30000", "10000", "20000", "0", "0.03", "3000", "0", "3000"}));
+                              TypeIntoSheet(w, 14, 4, QStringLiteral("12000"));
+                              EXPECT_EQ(book->NumberRC(15, 4), 18000) << "the year's balance computes again";
+                              EXPECT_TRUE(Child<QPushButton>(w, "btnModify")->isEnabled());
+                              TypeIntoSheet(w, 14, 4, QStringLiteral("10000"));
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnModify")->isEnabled()) << "as saved again";
+                              EXPECT_EQ(ListRows(w), (QStringList{"合计|150000.00|100000.00|16000.00|3000.00",
+                                                                  "2002|100000.00|100000.00|20000.00|3000.00",
+                                                                  "2001|50000.00|0.00|-4000.00|0.00"}));
+                              // Only the year found this year is kept for main form A.
+                              ClickHistoryRow(w, QStringLiteral("2001"));
+                              Child<QTreeWidget>(w, "rlList")->setFocus();
+                              QTest::keyClick(Child<QTreeWidget>(w, "rlList"), Qt::Key_Delete);
+                              EXPECT_EQ(ListRows(w).size(), 2);
                               Click(w, "btnOK");
                           }});
         TF1Book* book = run.Book();
@@ -385,5 +447,65 @@ TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
         EXPECT_EQ(due.first(), QStringLiteral("2003-01-01"));
         EXPECT_EQ(due.last(), QStringLiteral("2004-02-01"));
         EXPECT_EQ(FiledElements(filed, QStringLiteral("FBLC")).last(), QStringLiteral("14"));
+    }), 0);
+}
+
+// Twelve instalments typed into the registered capital schedule of a return then declared and
+// confirmed: the audit view shows each instalment's share paid in and the foreign party's share
+// of it (the row added for the twelfth with the same formulas), their totals, and the schedule
+// answers the same totals.
+TEST_F(FgnEndToEnd, TheConfirmedCapitalScheduleShowsTheSharesPaidIn)
+{
+    const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
+    const QString dataFile = FilePath(QStringLiteral("申报.etf"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2004));
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        run.TypeIntoCell(4, 3, QStringLiteral("1200000"));
+        for (int i = 0; i < 12; ++i) {
+            const int row = 8 + i;
+            const bool last = i == 11;
+            run.TypeIntoCell(row, 2, QDate(2003, 1, 1).addMonths(i).toString(QStringLiteral("yyyy-MM-dd")));
+            run.TypeIntoCell(row, 3, QStringLiteral("100000"));
+            run.TypeIntoCell(row, 5, last ? QStringLiteral("50000") : QStringLiteral("80000"));
+            run.TypeIntoCell(row, 7, last ? QStringLiteral("10000") : QStringLiteral("60000"));
+        }
+        PressOnGrid(run, "Ctrl+S");
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), dataFile)});
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        run.Drive({}, [&] { run.RunCommand(4); });
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
+
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        TF1Book* book = run.Book();
+        // Columns: B due, C its amount, D paid, E its amount, F share, G the foreign party's date,
+        // H its amount, I its share, J outstanding, K days.
+        EXPECT_EQ(book->TextRC(6, 6), QStringLiteral("％"));
+        EXPECT_EQ(book->TextRC(6, 9), QStringLiteral("％"));
+        EXPECT_EQ(book->NumberRC(8, 6), 0.8);
+        EXPECT_EQ(book->NumberRC(8, 8), 60000);
+        EXPECT_EQ(book->NumberRC(8, 9), 0.75);
+        EXPECT_EQ(book->NumberRC(8, 10), 20000);
+        EXPECT_EQ(book->NumberRC(19, 1), 12) << "the row added for the twelfth";
+        EXPECT_EQ(book->NumberRC(19, 6), 0.5);
+        EXPECT_EQ(book->NumberRC(19, 8), 10000);
+        EXPECT_EQ(book->NumberRC(19, 9), 0.2);
+        EXPECT_EQ(book->NumberRC(19, 10), 50000);
+        EXPECT_EQ(book->NumberRC(20, 3), 0) << "the spare row";
+        EXPECT_EQ(book->TextRC(21, 1), QStringLiteral("合计"));
+        EXPECT_EQ(book->NumberRC(21, 3), 1200000);
+        EXPECT_EQ(book->NumberRC(21, 5), 930000);
+        EXPECT_EQ(book->NumberRC(21, 8), 670000);
+        EXPECT_EQ(book->NumberRC(21, 10), 270000);
+        TQvReportData* capital = ReportDataOf(decl, 0x20040007);
+        ASSERT_NE(capital, nullptr);
+        // The shares as shown, to four decimals.
+        EXPECT_EQ(book->NumberRC(21, 6), 0.775);
+        EXPECT_EQ(capital->Report->GetFloat(capital, 5, 0), 0.775);
+        EXPECT_EQ(book->NumberRC(21, 9), 0.7204);
+        EXPECT_EQ(capital->Report->GetFloat(capital, 8, 0), 0.7204);
+        EXPECT_EQ(capital->Report->GetFloat(capital, 9, 0), 270000);
     }), 0);
 }
