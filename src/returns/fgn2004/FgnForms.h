@@ -143,16 +143,16 @@ protected:
     virtual bool ComputesAfterReading() const { return true; }
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);
+    // The remark list of the instance's texts, and taking the texts from a remark list (a
+    // schedule that streams more than its form's block places the list itself).
+    QByteArray RemarkListBytes(const TQvReportData* data) const;
+    void TakeRemarks(TQvReportData* data, QIODevice* stream);
 
 private:
     void WriteHeaderFields(TQvReportData* data, TF1Book* book, const TFormDescription& view);
     void WriteHead(TQvReportData* data, _xmlNode* node);
     void WriteBodies(TQvReportData* data, _xmlNode* body, std::int32_t kind);
     QString LeafText(TQvReportData* data, const TFormBodyLeaf& leaf, int line, int kind) const;
-    // The texts of the remark list and the cells they belong to.
-    QByteArray RemarkListBytes(const TQvReportData* data) const;
-    void TakeRemarks(TQvReportData* data, QIODevice* stream);
-
     std::array<std::shared_ptr<const TFormDescription>, 2> m_views;  // declaration view, audit view
 };
 

@@ -370,22 +370,10 @@ void TLevyplanDecalre::RefreshCaption(TDeclareRec* decl)
 
 void TLevyplanDecalre::ActivateReport(TQvReportData* data)
 {
-    TDeclareRec* decl = data ? data->Declare : nullptr;
-    IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
-    if (!window)
-        return;
-    if (TQvReportData* active = GetActiveReportData(decl))
-        active->Report->HideReport(active);
-    UpdateActionStates(decl);
-    window->SetFreezePoint((data->Report->GetFrozenCols() << 16) | data->Report->GetFrozenRows());
-    data->Report->ShowReport(data);
-    window->SetCurrentReport(data);
-    window->ClearCheckMessages();
-    CheckDeclare(decl, window->GetCheckMessages());
-    window->RefreshCheckMessages();
-    window->RebuildReportToolbar();
-    window->RebuildEditMenu();
-    RefreshCaption(decl);
+    TCustomDeclare::ActivateReport(data);
+    // The window's caption names the area's edition.
+    if (data && data->Declare && data->Declare->EditWindow)
+        RefreshCaption(data->Declare);
 }
 
 void TLevyplanDecalre::Reactivate(TDeclareRec* decl)

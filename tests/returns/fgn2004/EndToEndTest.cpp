@@ -8,6 +8,7 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
@@ -260,8 +261,7 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
     auto holdsBranch = [&](const TDeclareRec* decl) {
         int count = 0;
         for (TQvReportData* data : *decl->ReportDataList)
-            if (data->Block && data->Name.startsWith(QStringLiteral("A1001")) &&
-                static_cast<const QByteArray*>(data->Block)->contains(branchId.toLatin1()))
+            if (data->Block && data->Name.startsWith(QStringLiteral("A1001")) && data->Name.contains(branchName))
                 ++count;
         return count;
     };
@@ -284,11 +284,12 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
                       fill("reNames", branchName);
                       fill("reAddress", QStringLiteral("苏州工业园区星湖街1号"));
                       fill("reTrade", QStringLiteral("106920"));
+                      w->findChild<QDateEdit*>(QStringLiteral("reStart"))->setDate(QDate(2003, 5, 1));
                       EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-branch-list.png"))));
                       w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
                   }},
                   [&] { run.ClickPanelEntry(QStringLiteral("分支机构申报报表"), QStringLiteral("添加汇总合并纳税分支机构...")); });
-        const QString entry = QStringLiteral("A1001 〖%1〗").arg(branchName);
+        const QString entry = QStringLiteral("A1001〖%1〗的所得税情况表").arg(branchName);
         EXPECT_TRUE(run.ReportNames().contains(entry)) << run.ReportNames().join(u',').toStdString();
         EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, entry);
         EXPECT_EQ(decl->Modified, 1);

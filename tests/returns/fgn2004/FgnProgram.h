@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -48,6 +49,43 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
 {
     run.FocusGrid();
     run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
+}
+
+// Types a text into an editor of a dialog as the user does: everything in it selected first; a
+// character no key gives comes through an input method.
+[[maybe_unused]] void TypeKeys(QWidget* editor, const QString& text)
+{
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text) {
+        if (c.toLatin1())
+            QTest::keyClick(editor, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Clicks a dialog's button, which must be shown and enabled.
+[[maybe_unused]] void ClickEnabled(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QPushButton*>(QLatin1String(button));
+    ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The list of a history dialog as shown, one "text|text|..." per row.
+[[maybe_unused]] QStringList ListRows(QWidget* window)
+{
+    QStringList rows;
+    auto* list = window->findChild<QTreeWidget*>(QStringLiteral("rlList"));
+    EXPECT_NE(list, nullptr);
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        QStringList texts;
+        for (int c = 0; c < list->columnCount(); ++c)
+            texts << list->topLevelItem(i)->text(c);
+        rows << texts.join(u'|');
+    }
+    return rows;
 }
 
 // A step that checks the title of a file dialog and chooses `file` in it.

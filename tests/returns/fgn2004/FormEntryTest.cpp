@@ -11,6 +11,7 @@
 #include "TypingSweep.h"
 #include "ZipEntries.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QSpinBox>
@@ -63,6 +64,7 @@ const TSweptForm SweptForms[] = {
     {"A1200", u"年度申报报表", u"A12　外国税额扣除计算表"},
     {"A1400", u"年度申报报表", u"A14　以前年度损益调整应纳所得税申报表"},
     {"A0600", u"年度申报报表", u"A06　注册资本到位情况表", 11},
+    {"A1001", u"分支机构申报报表", u"A1001〖上海浦江精密机械有限公司〗的所得税情况表"},
 };
 
 // One form per test, so that the tests share out among the program's runs.
@@ -78,6 +80,10 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
+        // Consolidated, so that the head office's establishment schedule is there too.
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
+                    })});
         if (*f.Caption) {
             run.Drive({}, [&] { run.ClickPanelEntry(QString::fromUtf16(f.Group), QString::fromUtf16(f.Caption)); });
         } else {
