@@ -176,4 +176,14 @@ private:
     std::array<int, 4> m_rateLines;
 };
 
+// The schedule's own data of an instance of the report `id` (null for another report's instance
+// or one without data).
+template <class TData>
+TData* ScheduleDataOf(const TQvReportData* data, std::int32_t id)
+{
+    return data && data->Report && data->Report->GetCode() == id && data->Block
+               ? static_cast<TData*>(static_cast<TFgnFormData*>(data->Block))
+               : nullptr;
+}
+
 }  // namespace Fgn2004

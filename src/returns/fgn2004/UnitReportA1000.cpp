@@ -645,12 +645,7 @@ void TReportA1000::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     }
 }
 
-TRepA1000Data* A1000Of(const TQvReportData* data)
-{
-    return data && data->Report && data->Report->GetCode() == IdA1000 && data->Block
-               ? static_cast<TRepA1000Data*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
+TRepA1000Data* A1000Of(const TQvReportData* data) { return ScheduleDataOf<TRepA1000Data>(data, IdA1000); }
 
 namespace {
 const TFgnFormClass<TReportA1000> Registered("A1000");

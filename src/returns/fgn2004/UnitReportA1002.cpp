@@ -301,12 +301,7 @@ public:
     }
 };
 
-TRepA1002Data* A1002Of(const TQvReportData* data)
-{
-    return data && data->Report && data->Report->GetCode() == IdA1002 && data->Block
-               ? static_cast<TRepA1002Data*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
+TRepA1002Data* A1002Of(const TQvReportData* data) { return ScheduleDataOf<TRepA1002Data>(data, IdA1002); }
 
 namespace {
 const TFgnFormClass<TReportA1002> Registered("A1002");
