@@ -60,6 +60,8 @@ QString RegionClassText(const QString& areaCode);
 // tax (their sum) are to match the receipts.
 QString PrepaidTaxHint(double prepaid);
 
+// The BODY the report base wrote into a filing file's node (null when there is none).
+_xmlNode* FilingBodyOf(_xmlNode* node);
 // The frame of a report's filing file before its BODY: HEAD with the enterprise page's taxpayer
 // id, the period from `start` to `end` and today (`annual`: the 18 elements of the annual forms,
 // else these four; all empty without the page), and HEAD_AFFIX with the voucher kind's code.

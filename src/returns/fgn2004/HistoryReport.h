@@ -29,8 +29,6 @@ std::pair<const TData*, TData*> CopyBlocksOf(TFgnFormReport& report, TQvReportDa
     return to ? std::pair<const TData*, TData*>{from, to} : std::pair<const TData*, TData*>{};
 }
 
-// The BODY the report base wrote into a filing file's node (null when there is none).
-_xmlNode* FilingBodyOf(_xmlNode* node);
 
 // The records of a year list in the stream: a lines block whose lines lead with the record's
 // year (a word) and end with $FFFF.

@@ -448,10 +448,7 @@ public:
     {
         if (!BranchData(data) || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         xmlNode* table = QvXml::AddChild(body, "SB_WZ_NDSDS_A1001");
         QvXml::SetAttribute(table, "COUNT", QStringLiteral("3"));
         const int filed = kind == 1 ? ProvisionalIndex : DeclaredIndex;

@@ -480,10 +480,7 @@ public:
         const TRepA1000Data* block = A1000Of(data);
         if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         const QList<TRepA1000Column>& columns = kind == 1 ? block->AuditColumns : block->DeclaredColumns;
         const std::array<double, SummaryLines>& totals = kind == 1 ? block->AuditTotals : block->DeclaredTotals;
         xmlNode* table = QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A10");

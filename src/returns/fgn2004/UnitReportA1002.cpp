@@ -273,10 +273,7 @@ public:
         const TRepA1002Data* block = A1002Of(data);
         if (!block || TFgnFormReport::WriteXml(data, node, kind) != 0)
             return 1;
-        xmlNode* body = nullptr;
-        for (xmlNode* child = node->children; child && !body; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-                body = child;
+        xmlNode* body = FilingBodyOf(node);
         const TA1002Set& set = kind == 1 ? block->Audit : block->Declared;
         xmlNode* income = QvXml::AddChild(body, "YNSSDE");
         QvXml::AddTextChild(income, "YNSESZE", FilingNumberText(set.Total, 2));
