@@ -9,8 +9,8 @@ void NonresSeeds()
 {
     for (int variant = 0; variant < 3; ++variant) {
         TNonresDeclaration d(2009 + variant);
-        d.Info()->CollectType = QStringLiteral("ABC").mid(variant, 1);
-        d.Kind->ApplyCollectType(&d.Decl);
+        d.Info()->CollectionType = QStringLiteral("ABC").mid(variant, 1);
+        d.Kind->ApplyReportSet(&d.Decl);
         FuzzSeed("nonres_stream", QStringLiteral("stream-%1").arg(variant), char(variant) + d.Stream());
         FuzzSeed("nonres_backup", QStringLiteral("etf-%1").arg(variant), '\0' + d.Stream());
         const QString archive = FuzzFolder() + QStringLiteral("backup.zip");

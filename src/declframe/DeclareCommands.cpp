@@ -130,3 +130,13 @@ void AddPluginImages(IDeclareEditWindow* window, const QString& iconFolder)
     if (self)
         dlclose(self);
 }
+
+void AppendPrintItem(TPrintItemList* list, int level, const QString& caption, TQvReportData* data)
+{
+    auto* item = new TPrintItems;
+    item->Level = level;
+    item->Caption = caption;
+    item->ReportData = data;
+    item->Copies = 1;
+    list->append(item);
+}

@@ -76,3 +76,5 @@ QChar GroupMenuChar(int position);
 // Adds the plug-in's images X30000 .. X30029 of its icon folder (":/ent2008/icons") to the
 // window, which numbers them from its image base.
 void AddPluginImages(IDeclareEditWindow* window, const QString& iconFolder);
+// Appends a line of the print-all list (one copy; no report for a heading).
+void AppendPrintItem(TPrintItemList* list, int level, const QString& caption, TQvReportData* data);

@@ -274,6 +274,9 @@ TDeclareDetailDialog::TDeclareDetailDialog(TDeclareRec* decl, QWidget* parent) :
 {
     setObjectName(QStringLiteral("TfrmDeclareDetail"));
     setWindowTitle(QStringLiteral("申报报表属性"));
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
 }
 
 void TDeclareDetailDialog::NewAreaFields(const QString& registerType)
@@ -307,9 +310,11 @@ bool TDeclareDetailDialog::UpdateSharedControls()
     edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
     for (QWidget* w : std::initializer_list<QWidget*>{edtBegindate, edtEndDate, rdRepDate, rdRepDateSet})
         w->setEnabled(!locked);
-    for (QAbstractButton* b : rgiEnterpriseType->buttons())
-        b->setEnabled(!locked);
-    m_area->UpdateState(locked);
+    if (rgiEnterpriseType)
+        for (QAbstractButton* b : rgiEnterpriseType->buttons())
+            b->setEnabled(!locked);
+    if (m_area)
+        m_area->UpdateState(locked);
     for (QAbstractButton* b : rgiDeclareStatus->buttons())
         b->setEnabled(rights == QvRightsAdmin && GetDeclareStatus(m_decl) != QvStatusNew);
     btnOK->setEnabled(rights >= QvRightsReadWrite);
@@ -322,7 +327,7 @@ QString TDeclareDetailDialog::CheckBeforeClose() const
         return QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。");
     if (GetDeclareStatus(m_decl) >= QvStatusDeclared)
         return {};
-    return m_area->Problem();
+    return m_area ? m_area->Problem() : QString();
 }
 
 void TDeclareDetailDialog::accept()

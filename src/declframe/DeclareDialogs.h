@@ -90,8 +90,9 @@ private:
 };
 
 // The declaration details dialog of the kinds of this generation: what every kind's dialog holds
-// (period, filling date, the main investor's region, collection type, status, OK), the check of
-// OK and its closing. Each kind lays its dialog out and fills and applies its own options.
+// (the tax office, period, filling date, status, OK; the main investor's region and collection
+// type where the kind has them), the check of OK and its closing. Each kind lays its dialog out
+// and fills and applies its own options.
 class TDeclareDetailDialog : public QDialog {
 public:
     // The checks of OK: an empty text when the dialog may close.

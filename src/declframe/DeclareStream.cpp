@@ -16,7 +16,7 @@ void WriteDeclareStreamHeader(QIODevice* stream, const TDeclareStreamHeader& hea
     WriteStreamByte(stream, header.Reserved);
     WriteStreamByte(stream, header.LockFlag);
     WriteStreamFixedString(stream, header.TaxpayerId.left(DeclareStreamIdLength), 17);
-    WriteStreamFixedString(stream, header.CollectType, 1);
+    WriteStreamFixedString(stream, header.CollectionType, 1);
     WriteStreamFixedString(stream, header.TaxpayerName, 48);
     WriteStreamFixedString(stream, header.Text, 26);
     while (stream->pos() < start + DeclareStreamHeaderSize)
@@ -35,7 +35,7 @@ TDeclareStreamHeader ReadDeclareStreamHeader(QIODevice* stream)
     header.Reserved = ReadStreamByte(stream);
     header.LockFlag = ReadStreamByte(stream);
     header.TaxpayerId = ReadStreamFixedString(stream, 17).left(DeclareStreamIdLength);
-    header.CollectType = ReadStreamFixedString(stream, 1);
+    header.CollectionType = ReadStreamFixedString(stream, 1);
     header.TaxpayerName = ReadStreamFixedString(stream, 48);
     header.Text = ReadStreamFixedString(stream, 26);
     stream->seek(start + DeclareStreamHeaderSize);

@@ -27,7 +27,7 @@ struct TDeclareStreamHeader {
     std::uint8_t Reserved = 0;
     std::uint8_t LockFlag = 0;
     QString TaxpayerId;
-    QString CollectType;
+    QString CollectionType;
     QString TaxpayerName;
     QString Text;
 };

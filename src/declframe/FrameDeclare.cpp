@@ -3,14 +3,18 @@
 #include "DeclareBackup.h"
 #include "DeclareCommands.h"
 #include "EditWindowIntf.h"
+#include "F1Book.h"
 #include "FilingPackage.h"
 #include "ReportChecks.h"
 #include "TaxmlFiling.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
+#include "QvParamValues.h"
 #include "QvTaxpayerId.h"
+#include "StandCodeItem.h"
 #include "UnitLevyplanCommon.h"
 
+#include <QIODevice>
 #include <QWidget>
 
 TFrameHeaderRec* FrameHeaderOf(const TDeclareRec* decl)
@@ -49,6 +53,59 @@ void TFrameDeclare::AllocDeclareData(TDeclareRec* decl)
     decl->ReportDataList = new TReportDataList;
     header->Year = GetDeclareYear(decl);
     RefreshDeclareCaption(decl);
+}
+
+std::int32_t TFrameDeclare::SaveToStream(TDeclareRec* decl, QIODevice* stream)
+{
+    const TFrameHeaderRec* header = FrameHeaderOf(decl);
+    if (!header || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    WriteDeclareStreamHeader(stream, {header->DataVersion, header->State, header->Year, header->Reserved, header->LockFlag,
+                                      header->TaxpayerId, header->CollectionType, header->TaxpayerName, header->HeaderText});
+    WriteFramedBlocks(stream, decl, header->DataVersion);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+std::int32_t TFrameDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
+{
+    if (!decl || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    // The lock flag follows the status whatever the stream says, so a declaration writes the
+    // same header whether it was loaded from a stream or from empty stored data.
+    const std::uint8_t lock = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+    if (stream->size() == start) {
+        AllocDeclareData(decl);
+        FrameHeaderOf(decl)->LockFlag = lock;
+        StreamLoaded(decl, false);
+        TaxpayerChanged(decl);
+        return 0;
+    }
+    QString problem;
+    if (!CheckStream(decl, stream, &problem)) {
+        ShowErrorMessage(m_appHandle, problem);
+        return 0;
+    }
+    AllocDeclareData(decl);
+    TFrameHeaderRec* header = FrameHeaderOf(decl);
+    const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
+    header->DataVersion = stored.DataVersion;
+    header->State = stored.State;
+    header->Year = GetDeclareYear(decl);
+    header->Reserved = 0;
+    header->LockFlag = lock;
+    header->TaxpayerId = stored.TaxpayerId;
+    header->CollectionType = stored.CollectionType;
+    header->TaxpayerName = stored.TaxpayerName;
+    TakeStreamHeader(header, stored);
+    ReadFramedBlocks(this, decl, stream, header->DataVersion);
+    header->DataVersion = FrameDataVersion;
+    header->State = 0;
+    StreamLoaded(decl, true);
+    RefreshDeclareCaption(decl);
+    TaxpayerChanged(decl);
+    return static_cast<std::int32_t>(stream->pos() - start);
 }
 
 void TFrameDeclare::ReleaseDeclareData(TDeclareRec* decl)
@@ -310,4 +367,88 @@ std::int32_t TFrameDeclare::Declare(TDeclareRec* decl)
     }
     ShowInfoMessage(nullptr, FilingDoneMessage(target, folderMode));
     return 0;
+}
+
+void TFrameDeclare::CopyTaxpayerInfo(TDeclareRec* decl)
+{
+    TFrameHeaderRec* header = FrameHeaderOf(decl);
+    if (!decl || !decl->Taxpayer || !header || !IsDeclareEditable(decl))
+        return;
+    IQvParams* p = decl->Taxpayer->Params;
+    const struct {
+        QString TFrameHeaderRec::*Field;
+        const char16_t* Param;
+        const char16_t* Fallback;  // taken when the parameter's text is empty
+    } texts[] = {
+        {&TFrameHeaderRec::TaxpayerName, u"NSRMC", nullptr},
+        {&TFrameHeaderRec::Address, u"ZCDZ", nullptr},
+        {&TFrameHeaderRec::PostCode, u"ZCDZYB", nullptr},
+        {&TFrameHeaderRec::AddressPhone, u"ZCDZDH", nullptr},
+        {&TFrameHeaderRec::LegalRep, u"FDDBR", nullptr},
+        {&TFrameHeaderRec::LegalRepPhone, u"FDDBR_GDDH", u"FDDBR_YDDH"},
+        {&TFrameHeaderRec::FinanceHead, u"CWFZR", nullptr},
+        {&TFrameHeaderRec::FinanceHeadPhone, u"CWFZR_GDDH", u"CWFZR_YDDH"},
+        {&TFrameHeaderRec::RegisterType, u"ZCLX", nullptr},
+        {&TFrameHeaderRec::Preparer, u"BSR", nullptr},
+        {&TFrameHeaderRec::PreparerPhone, u"BSR_GDDH", u"BSR_YDDH"},
+        {&TFrameHeaderRec::TaxAgent, u"SWDLR", nullptr},
+        {&TFrameHeaderRec::AgentClerk, u"JBR", nullptr},
+        {&TFrameHeaderRec::AgentCertNo, u"SWDLR_SBH", nullptr},
+    };
+    for (const auto& t : texts)
+        header->*t.Field = t.Fallback ? ParamTextOr(p, QString::fromUtf16(t.Param), QString::fromUtf16(t.Fallback))
+                                      : ParamText(p, QString::fromUtf16(t.Param));
+    header->IndustryCode = ChangeShorTradeCodeToLong(ParamText(p, QStringLiteral("GBHY")));
+    header->BankAccount = ParamText(p, QStringLiteral("KHYH")) + u' ' + ParamText(p, QStringLiteral("YHZH"));
+    header->ForeignEmployees = p ? ParamsValueInteger(p, QStringLiteral("WJCYRS")) : 0;
+    header->OpeningDate = p ? ParamsValueDate(p, QStringLiteral("KYRQ")) : 0;
+    header->TaxRegDate = p ? ParamsValueDate(p, QStringLiteral("SWDJRQ")) : 0;
+    header->ProductionDate = p ? ParamsValueDate(p, QStringLiteral("SCJYRQ")) : 0;
+    header->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
+}
+
+std::int32_t TFrameDeclare::TaxpayerChanged(TDeclareRec* decl)
+{
+    if (!decl || !decl->Taxpayer || !FrameHeaderOf(decl))
+        return 0;
+    CopyTaxpayerInfo(decl);
+    TakeFromTaxpayer(decl);
+    ApplyReportSet(decl);
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
+    return 0;
+}
+
+void TFrameDeclare::AllocNewDeclareData(TDeclareRec* decl, const QString& area, bool stateTax)
+{
+    AllocDeclareData(decl);
+    TFrameHeaderRec* header = FrameHeaderOf(decl);
+    IQvParams* params = decl->Taxpayer->Params;
+    header->TaxOfficeKind = stateTax ? 0 : 1;
+    header->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
+    header->AreaCode = area;
+    header->CollectionType = QStringLiteral("A");
+    header->BCollectKind = 1;
+    header->Employees = params ? ParamsValueInteger(params, QStringLiteral("CYRS")) : 0;
+}
+
+void TFrameDeclare::EditProperties(TDeclareRec* decl)
+{
+    // The dialog shows what the grid holds; once it has changed the data, the grid shows the
+    // data again at once, so that nothing reads the grid from before the dialog back over it
+    // (the cover's filling date).
+    ReadBackActiveReport(decl);
+    if (!EditDetail(decl))
+        return;
+    if (TQvReportData* active = GetActiveReportData(decl))
+        if (TF1Book* book = decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr) {
+            active->Report->LoadBook(active, book);
+            book->SetModified(false);
+        }
+    ApplyReportSet(decl);
+    decl->Modified = 1;
+    RefreshDeclareCaption(decl);
+    if (TQvReportData* active = GetActiveReportData(decl))
+        ActivateReport(active);
 }

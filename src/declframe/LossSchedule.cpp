@@ -109,6 +109,51 @@ void TLossScheduleReport::SetHistoryYear(TQvReportData* data, int year, std::opt
         line->Values[m_layout.MergedColumn] = TFormValue::OfAmount(mergedLoss);
 }
 
+void TLossScheduleReport::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value)
+{
+    const int year = GetYear(data);
+    if (!FormData(data) || IsReadOnly(data) || row < 1900 || row > year || (col != 1 && col != 2))
+        return;
+    const TQvCurrency amount = CurrencyOfDouble(value);
+    if (HistoryMode(data)) {
+        TQvCurrency result = 0;
+        TQvCurrency merged = 0;
+        for (const TLossYear& y : History(data))
+            if (y.Year == row) {
+                result = y.Result;
+                merged = y.MergedLoss;
+            }
+        (col == 1 ? result : merged) = amount;
+        SetHistoryYear(data, row, col == 1 || m_layout.MergedColumn < 0 ? std::optional(result) : std::nullopt, merged);
+    } else if (row >= year - 5) {
+        Store(data, row - year + 6, col, TFormValue::OfAmount(amount));
+    }
+    Recalculate(data);
+}
+
+void TLossScheduleReport::BeforeCompute(TQvReportData* data)
+{
+    if (const std::optional<TLossTable> table = CarriedTable(data))
+        for (int row = 1; row <= 6; ++row)
+            for (int column = 2; column <= m_layout.CarriedColumns; ++column)
+                Store(data, row, column - 1, TFormValue::OfAmount(CarriedCell(*table, row, column)));
+}
+
+TQvCurrency TLossScheduleReport::CarriedCell(const TLossTable& table, int row, int formColumn) const
+{
+    return table.At(row, formColumn == 2 ? formColumn : formColumn + m_layout.CarryShift);
+}
+
+QList<TLossYear> TLossScheduleReport::TypedYears(TQvReportData* data)
+{
+    QList<TLossYear> years;
+    const int year = GetYear(data);
+    for (int row = 1; row <= 5; ++row)
+        years.append({year - 6 + row, Amount(data, row, m_layout.ResultColumn),
+                      m_layout.MergedColumn >= 0 ? Amount(data, row, m_layout.MergedColumn) : 0});
+    return years;
+}
+
 void TLossScheduleReport::ClearHistory(TQvReportData* data)
 {
     if (QList<TFormListLine>* lines = Lines(data, HistoryList))

@@ -26,6 +26,11 @@ struct TLossScheduleLayout {
     int ResultColumn = 0;         // description column of a year's result
     int MergedColumn = -1;        // of the loss taken over by mergers, -1 when the form has none
     int FirstRow = 0;             // sheet row of the table's first year
+    // The table's form columns 2 .. CarriedColumns are computed in history entry; description
+    // column n holds form column n + 1. The carry-forward's table has CarryShift columns more
+    // before what the form shows from its column 3 on.
+    int CarriedColumns = 0;
+    int CarryShift = 0;
     QList<std::pair<int, int>> ModeCells;  // sheet (row, column) typed only in table entry
     QString MainForm;             // code of the main form that gives this year's result
     QString HistoryPage;          // code of the history page
@@ -58,6 +63,9 @@ public:
     QList<TLossYear> History(const TQvReportData* data) const;
     // The entry of a year, appended when missing: its result (unless left out) and merged loss.
     void SetHistoryYear(TQvReportData* data, int year, std::optional<TQvCurrency> result, TQvCurrency mergedLoss = 0);
+    // Col 1 a year's result, Col 2 its merged loss (in table entry: what the second year made up
+    // of it); Row the year, up to the declaration's.
+    void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
     void ClearHistory(TQvReportData* data);
     const TLossScheduleLayout& Layout() const { return m_layout; }
 
@@ -65,9 +73,13 @@ protected:
     void EnsureThisYear(TQvReportData* data);
     // In history entry: the table the history gives (the history sorted by year); else none.
     std::optional<TLossTable> CarriedTable(TQvReportData* data);
+    // In history entry the whole table follows from the history.
+    void BeforeCompute(TQvReportData* data) override;
     // The results of the earlier shown years as the table holds them, when history entry starts
     // on a page that is not shown (a shown one gives them through its book).
-    virtual QList<TLossYear> TypedYears(TQvReportData* data) = 0;
+    QList<TLossYear> TypedYears(TQvReportData* data);
+    // What the carry-forward's table gives a form column (2 .. CarriedColumns) of a row.
+    TQvCurrency CarriedCell(const TLossTable& table, int row, int formColumn) const;
     // The declaration's loss commands and the switch follow the entry mode.
     void UpdateModeCommands(TQvReportData* data);
 

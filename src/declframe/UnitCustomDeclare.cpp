@@ -714,6 +714,17 @@ bool AskDiscardChanges(QWidget* parent)
                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+TDeclareRec* TCustomDeclare::CommandDeclare(TReportAction* action)
+{
+    if (!action)
+        return nullptr;
+    if (action->ReportData) {
+        action->ReportData->Report->ExecuteAction(action);
+        return nullptr;
+    }
+    return action->DeclareData;
+}
+
 void TCustomDeclare::ActivateReport(TQvReportData* data)
 {
     if (!data || !data->Declare || !data->Declare->EditWindow)

@@ -94,6 +94,9 @@ public:
     // through the window, printing all, and the shown report's own commands (refresh, Excel,
     // rows). False for any other command.
     bool RunWindowCommand(TDeclareRec* decl, TReportAction* action);
+    // The declaration a command of the declaration acts on; a report's own command is run by its
+    // report at once (null).
+    TDeclareRec* CommandDeclare(TReportAction* action);
     // A declaration as one backup file: its data stream, kept in the archive as `entryName`.
     bool WriteBackupOf(TDeclareRec* decl, const QString& fileName, const QString& taxpayerId,
                        const QString& entryName, QString* error);

@@ -241,21 +241,29 @@ void TCustomReport::CreateActions(TQvReportData* data)
         ResetInstanceActions(data, ImageReportPlain, u'0', [this](TReportAction* sender) { ExecuteAction(sender); });
 }
 
-void TCustomReport::ExecuteAction(TReportAction* sender)
+TQvReportData* TCustomReport::CommandTarget(TReportAction* sender)
 {
     if (!sender || !sender->DeclareData)
-        return;
+        return nullptr;
     IQvDeclare2* owner = OwnerDeclare();
     if (sender->ReportData) {
         if (sender->ActionIndex == 0 && owner)
             owner->ActivateReport(sender->ReportData);
-        return;
+        return nullptr;
     }
-    TQvReportData* active = owner ? owner->GetActiveReportData(sender->DeclareData) : nullptr;
-    if (!active)
-        return;
+    return owner ? owner->GetActiveReportData(sender->DeclareData) : nullptr;
+}
+
+void TCustomReport::ExecuteAction(TReportAction* sender)
+{
+    if (TQvReportData* active = CommandTarget(sender))
+        RunWindowCommand(sender, active, sender->ActionIndex);
+}
+
+void TCustomReport::RunWindowCommand(TReportAction* sender, TQvReportData* active, int command)
+{
     TF1Book* book = WindowBook(active);
-    switch (sender->ActionIndex) {
+    switch (command) {
     case CmdRefreshReport:
         if (book) {
             ReadBook(active, book);

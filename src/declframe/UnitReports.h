@@ -122,6 +122,12 @@ public:
     // The owning declaration kind and one of its commands for the instance's declaration.
     IQvDeclare2* OwnerDeclare() const;
     TReportAction* DeclareAction(TQvReportData* data, int index) const;
+    // The instance a report command acts on: the declaration's shown one. An instance's show
+    // command activates its instance and leaves nothing more to do (null).
+    TQvReportData* CommandTarget(TReportAction* sender);
+    // Runs a window command on the shown instance (CmdRefreshReport .. CmdDeleteRow, by these
+    // numbers; a kind of other numbers names its command by them).
+    void RunWindowCommand(TReportAction* sender, TQvReportData* active, int command);
     // The shown instance's own toolbar items: each command followed by a separator, after the
     // items every report has (HideReport takes them off again). Nothing without an edit window.
     static void AddToolbarCommands(const TQvReportData* data, std::initializer_list<TReportAction*> commands);

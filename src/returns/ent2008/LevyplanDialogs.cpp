@@ -72,8 +72,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : TDecl
     extraLayout->addWidget(ckFinRep);
     layout->addWidget(extra, 1, 2);
     layout->addWidget(NewDeclareStatusGroup(this, decl, rgiDeclareStatus), 2, 2);
-    lblInfo = new QLabel(this);
-    lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
     auto* notes = new QLabel(QStringLiteral("*申报同时包含A类和B类年度申报表的情况\n仅适用于一些较为特殊的企业，具体情况请\n咨询主管税务机关。\n"
                                             "*是否属于汇总 （合并）申报企业，请咨询主管税务机关进行确认。\n*报表年度确认后无法再修改。"),
                              this);

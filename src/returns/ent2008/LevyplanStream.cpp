@@ -1,9 +1,9 @@
-// The declaration data stream: a 128-byte header, one framed block per report instance and a
-// terminator. A stream whose framing does not hold is refused before the declaration changes.
+// What the 2008 return adds to loading its data stream: the report options taken from the
+// instances the stream holds, the stored name and id as the cover's block keeps them, and what
+// the stored data lacks of the taxpayer's identity.
 #include "UnitLevyplan.h"
 
 #include "DeclareStream.h"
-#include "QvDialogs.h"
 #include "QvTaxpayerId.h"
 #include "StreamOperation.h"
 #include "UnitFormReport.h"
@@ -62,13 +62,6 @@ QString StoredShortText(const QString& text)
     return ReadStreamString(&buffer);
 }
 
-// The lock flag follows the status whatever the stream says, so a declaration writes the same
-// header whether it was loaded from a stream or from empty stored data.
-void TakeLockFromStatus(const TDeclareRec* decl, TDeclareHeaderRec* header)
-{
-    header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
-}
-
 // The area code belongs to the cover's block too; a block that ends before it (an older one, or
 // none yet) leaves the taxpayer's registered area, as at creation. The filing mode depends on it.
 // What the stored data lacks of the taxpayer's identity comes from the taxpayer's record: the
@@ -87,57 +80,13 @@ void TakeIdentityFromTaxpayer(TDeclareRec* decl, TDeclareHeaderRec* header)
 }
 }  // namespace
 
-std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream)
+void TLevyplanDecalre::StreamLoaded(TDeclareRec* decl, bool fromBlocks)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header || !stream)
-        return 0;
-    const qint64 start = stream->pos();
-    WriteDeclareStreamHeader(stream, {header->DataVersion, header->State, header->Year, header->Reserved, header->LockFlag,
-                                      header->TaxpayerId, header->CollectionType, header->TaxpayerName, QString()});
-    WriteFramedBlocks(stream, decl, header->DataVersion);
-    return static_cast<std::int32_t>(stream->pos() - start);
-}
-
-std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
-{
-    if (!decl || !stream)
-        return 0;
-    const qint64 start = stream->pos();
-    // The framing is checked first, so that a damaged stream leaves the data in memory as it is.
-    // A record stored without data stands for a declaration without reports.
-    if (stream->size() == start) {
-        AllocDeclareData(decl);
-        TakeLockFromStatus(decl, HeaderOf(decl));
-        TakeIdentityFromTaxpayer(decl, HeaderOf(decl));
-        TaxpayerChanged(decl);
-        return 0;
+    if (fromBlocks) {
+        header->TaxpayerName = StoredShortText(header->TaxpayerName);
+        header->TaxpayerId = StoredShortText(header->TaxpayerId);
+        TakeOptionsFromInstances(this, decl, header);
     }
-    QString problem;
-    if (!CheckStream(decl, stream, &problem)) {
-        ShowErrorMessage(nullptr, problem);
-        return 0;
-    }
-
-    AllocDeclareData(decl);
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
-    header->DataVersion = stored.DataVersion;
-    header->State = stored.State;
-    header->Year = GetDeclareYear(decl);
-    header->Reserved = 0;
-    TakeLockFromStatus(decl, header);
-    header->TaxpayerId = stored.TaxpayerId;
-    header->CollectionType = stored.CollectType;
-    header->TaxpayerName = stored.TaxpayerName;
-    ReadFramedBlocks(this, decl, stream, header->DataVersion);
-    header->DataVersion = LevyplanDataVersion;
-    header->State = 0;
-    header->TaxpayerName = StoredShortText(header->TaxpayerName);
-    header->TaxpayerId = StoredShortText(header->TaxpayerId);
-    TakeOptionsFromInstances(this, decl, header);
     TakeIdentityFromTaxpayer(decl, header);
-    RefreshDeclareCaption(decl);
-    TaxpayerChanged(decl);
-    return static_cast<std::int32_t>(stream->pos() - start);
 }

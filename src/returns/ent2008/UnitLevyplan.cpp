@@ -137,45 +137,15 @@ void ChooseUnrecognisedStandard(TDeclareRec* decl)
 
 // --- the declaration's data ------------------------------------------------------------------
 
-std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
+void TLevyplanDecalre::TakeFromTaxpayer(TDeclareRec* decl)
 {
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!decl || !decl->Taxpayer || !header)
-        return 0;
-    if (IsDeclareEditable(decl)) {
-        IQvParams* p = decl->Taxpayer->Params;
-        header->TaxpayerName = ParamText(p, QStringLiteral("NSRMC"));
-        header->Address = ParamText(p, QStringLiteral("ZCDZ"));
-        header->PostCode = ParamText(p, QStringLiteral("ZCDZYB"));
-        header->AddressPhone = ParamText(p, QStringLiteral("ZCDZDH"));
-        header->LegalRep = ParamText(p, QStringLiteral("FDDBR"));
-        header->LegalRepPhone = ParamTextOr(p, QStringLiteral("FDDBR_GDDH"), QStringLiteral("FDDBR_YDDH"));
-        header->FinanceHead = ParamText(p, QStringLiteral("CWFZR"));
-        header->FinanceHeadPhone = ParamTextOr(p, QStringLiteral("CWFZR_GDDH"), QStringLiteral("CWFZR_YDDH"));
-        switch (AccountingStandardOf(AccountingStandardText(decl))) {
-        case TAccountingStandard::System: header->NewStandard = 0; break;
-        case TAccountingStandard::Standards: header->NewStandard = 1; break;
-        case TAccountingStandard::Unrecognised: break;  // as chosen for the return
-        }
-        header->RegisterType = ParamText(p, QStringLiteral("ZCLX"));
-        header->IndustryCode = ChangeShorTradeCodeToLong(ParamText(p, QStringLiteral("GBHY")));
-        header->BankAccount = ParamText(p, QStringLiteral("KHYH")) + u' ' + ParamText(p, QStringLiteral("YHZH"));
-        header->ForeignEmployees = p ? ParamsValueInteger(p, QStringLiteral("WJCYRS")) : 0;
-        header->Preparer = ParamText(p, QStringLiteral("BSR"));
-        header->PreparerPhone = ParamTextOr(p, QStringLiteral("BSR_GDDH"), QStringLiteral("BSR_YDDH"));
-        header->TaxAgent = ParamText(p, QStringLiteral("SWDLR"));
-        header->AgentClerk = ParamText(p, QStringLiteral("JBR"));
-        header->AgentCertNo = ParamText(p, QStringLiteral("SWDLR_SBH"));
-        header->OpeningDate = p ? ParamsValueDate(p, QStringLiteral("KYRQ")) : 0;
-        header->TaxRegDate = p ? ParamsValueDate(p, QStringLiteral("SWDJRQ")) : 0;
-        header->ProductionDate = p ? ParamsValueDate(p, QStringLiteral("SCJYRQ")) : 0;
-        header->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
+    if (!IsDeclareEditable(decl))
+        return;
+    switch (AccountingStandardOf(AccountingStandardText(decl))) {
+    case TAccountingStandard::System: HeaderOf(decl)->NewStandard = 0; break;
+    case TAccountingStandard::Standards: HeaderOf(decl)->NewStandard = 1; break;
+    case TAccountingStandard::Unrecognised: break;  // as chosen for the return
     }
-    ApplyReportSet(decl);
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
-    return 0;
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
@@ -198,15 +168,9 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
 
     SetPreviousYearPeriod(decl);
 
-    AllocDeclareData(decl);
+    AllocNewDeclareData(decl, area, stateTax);
     TDeclareHeaderRec* header = HeaderOf(decl);
-    header->TaxOfficeKind = stateTax ? 0 : 1;
-    header->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
-    header->AreaCode = area;
-    header->CollectionType = QStringLiteral("A");
     header->ACollectKind = 1;
-    header->BCollectKind = 1;
-    header->Employees = params ? ParamsValueInteger(params, QStringLiteral("CYRS")) : 0;
     TaxpayerChanged(decl);
 
     if (!ShowDeclareDetail(decl)) {
@@ -278,29 +242,11 @@ void TLevyplanDecalre::ApplyPresence(TDeclareRec* decl, const std::function<bool
     }
 }
 
+bool TLevyplanDecalre::EditDetail(TDeclareRec* decl) { return ShowDeclareDetail(decl); }
+
 QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const
 {
     return QStringLiteral("%1年度企业所得税申报表").arg(HeaderOf(decl)->Year);
-}
-
-void TLevyplanDecalre::EditProperties(TDeclareRec* decl)
-{
-    // The dialog shows what the grid holds; once it has changed the data, the grid shows the
-    // data again at once, so that nothing reads the grid from before the dialog back over it
-    // (the cover's filling date).
-    ReadBackActiveReport(decl);
-    if (!ShowDeclareDetail(decl))
-        return;
-    if (TQvReportData* active = GetActiveReportData(decl))
-        if (TF1Book* book = decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr) {
-            active->Report->LoadBook(active, book);
-            book->SetModified(false);
-        }
-    ApplyReportSet(decl);
-    decl->Modified = 1;
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
 }
 
 // --- report list -----------------------------------------------------------------------------

@@ -34,39 +34,8 @@ inline constexpr std::int32_t IdLastAttached = 0x20090030;
 
 // The 2008 kind's data of one declaration (PluginData of its record).
 struct TDeclareHeaderRec : TFrameHeaderRec {
-    std::uint8_t Reserved = 0;
-    std::uint8_t State = 0;
-    QString CollectionType = QStringLiteral("A");
-    QString RegisterType;
-    QString IndustryCode;
-    QString InvestorArea;
-    QString Address;
-    QString PostCode;
-    QString AddressPhone;
-    QString LegalRep;
-    QString LegalRepPhone;
-    QString FinanceHead;
-    QString FinanceHeadPhone;
-    QString Preparer;
-    QString PreparerPhone;
-    QString TaxAgent;
-    QString AgentClerk;
-    QString AgentCertNo;
-    QString BankAccount;
-    std::int32_t Employees = 0;
-    std::int32_t ForeignEmployees = 0;
     std::uint8_t ACollectKind = 0;
-    std::uint8_t BCollectKind = 0;
-    std::uint8_t Consolidation = 0;
     std::uint8_t NewStandard = 0;
-    std::uint8_t RelatedParty = 0;
-    std::uint8_t StatementsKind = 0;
-    std::uint8_t TaxOfficeKind = 0;
-    double RegCapital = 0;
-    double OpeningDate = 0;
-    double TaxRegDate = 0;
-    double ProductionDate = 0;
-    double ReportDate = 0;  // 0: not set
     QString Reserved26;
 };
 
@@ -100,26 +69,14 @@ public:
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override { return true; }
     std::int32_t Reserved13() override { return 0; }
-    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
     bool NewDeclare(TDeclareRec* decl) override;
-    std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
-    std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
 
     // IQvDeclare2
-    TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
-    void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
     void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
 
     // Internal operations shared by the units of the plug-in.
-    void ApplyReportSet(TDeclareRec* decl);
+    void ApplyReportSet(TDeclareRec* decl) override;
     void ApplyStatementsKind(TDeclareRec* decl, int kind);
-    void EditProperties(TDeclareRec* decl);
-
-    // Commands and report panel.
-    void ExecuteReportAction(TReportAction* action) override;
-    void UpdateActionStates(TDeclareRec* decl) override;
-    void BuildEditWindow(TDeclareRec* decl) override;
-    void RebuildReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<TReportPanelGroup>& which);
 
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
 
@@ -129,6 +86,18 @@ protected:
     QString DeclareCaption(const TDeclareRec* decl) const override;
     bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) override;
     bool FilesControlManifest() const override { return true; }
+    void StreamLoaded(TDeclareRec* decl, bool fromBlocks) override;
+    void TakeFromTaxpayer(TDeclareRec* decl) override;
+    bool EditDetail(TDeclareRec* decl) override;
+    // The window's commands and report panel.
+    TCommandLayout CommandLayout() const override;
+    QList<TReportGroupDef> ReportGroupDefs() const override;
+    void FillReportGroup(TDeclareRec* decl, TReportGroupRec* group) override;
+    void UpdateGroupStates(TDeclareRec* decl) override;
+    std::int32_t LossScheduleId() const override { return IdA0400; }
+    std::int32_t LossHistoryId() const override { return HisIReportId; }
+    void RunKindCommand(TDeclareRec* decl, int index) override;
+    void DeleteReportInstance(TDeclareRec* decl, TQvReportData* active) override;
 
 private:
     void EnsureIndex(TDeclareRec* decl, int index);
@@ -136,7 +105,6 @@ private:
     // Adds and removes the reports that `which` selects as their presence rules want.
     void ApplyPresence(TDeclareRec* decl, const std::function<bool(const TLevyplanReportDef&)>& which);
     void NewForeignInvestment(TDeclareRec* decl);
-    void DeleteActiveInstance(TDeclareRec* decl, TQvReportData* active);
     void AddLedgerSchedules(TDeclareRec* decl);
 };
 

@@ -35,6 +35,7 @@ TLossScheduleLayout A0400Layout()
     layout.ResultColumn = ColumnIndex(ResultColumn);
     layout.MergedColumn = ColumnIndex(MergedColumn);
     layout.FirstRow = FirstRow;
+    layout.CarriedColumns = 11;
     // The cells whose entry the mode decides: made up by earlier years' profits and this year.
     layout.ModeCells = {{7, 7},  {7, 8},  {8, 8},  {7, 9},  {8, 9},   {9, 9},   {7, 10}, {8, 10},
                         {9, 10}, {10, 10}, {7, 12}, {8, 12}, {9, 12}, {10, 12}, {11, 12}};
@@ -57,17 +58,6 @@ TLossScheduleLayout A0400Layout()
 TReportA0400::TReportA0400(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form)
     : TLossScheduleReport(reports, index, std::move(form), A0400Layout())
 {
-}
-
-// --- the history ------------------------------------------------------------------------------
-
-void TReportA0400::BeforeCompute(TQvReportData* data)
-{
-    // In history entry the whole table follows from the history.
-    if (const std::optional<TLossTable> table = CarriedTable(data))
-        for (int row = 1; row <= 6; ++row)
-            for (int column = 2; column <= 11; ++column)
-                Store(data, row, ColumnIndex(column), TFormValue::OfAmount(table->At(row, column)));
 }
 
 // --- what other schedules ask ---------------------------------------------------------------------
@@ -107,26 +97,6 @@ double TReportA0400::GetFloat(TQvReportData* data, std::int32_t col, std::int32_
     return 0;
 }
 
-void TReportA0400::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value)
-{
-    // Col 1 a year's result, Col 2 its merged loss; Row the year, up to the declaration's.
-    const int year = GetYear(data);
-    if (!FormData(data) || IsReadOnly(data) || row <= 1899 || row > year || (col != 1 && col != 2))
-        return;
-    const TQvCurrency amount = CurrencyOfDouble(value);
-    if (HistoryMode(data)) {
-        const std::optional<TQvCurrency> result = col == 1 ? std::optional(amount) : std::nullopt;
-        TQvCurrency merged = 0;
-        for (const TLossYear& y : History(data))
-            if (y.Year == row)
-                merged = y.MergedLoss;
-        SetHistoryYear(data, row, result, col == 2 ? amount : merged);
-    } else if (row >= year - 5) {
-        Store(data, row - year + 6, ColumnIndex(col + 1), TFormValue::OfAmount(amount));
-    }
-    Recalculate(data);
-}
-
 // --- the book --------------------------------------------------------------------------------
 
 void TReportA0400::LoadBook(TQvReportData* data, TF1Book* book)
@@ -138,15 +108,6 @@ void TReportA0400::LoadBook(TQvReportData* data, TF1Book* book)
     const bool modified = book->Modified();
     book->SetTextRC(FirstRow, SheetColumn(11), QStringLiteral("*"));
     book->SetModified(modified);
-}
-
-QList<TLossYear> TReportA0400::TypedYears(TQvReportData* data)
-{
-    QList<TLossYear> years;
-    const int year = GetYear(data);
-    for (int row = 1; row <= 5; ++row)
-        years.append({year - 6 + row, Amount(data, row, ColumnIndex(ResultColumn)), Amount(data, row, ColumnIndex(MergedColumn))});
-    return years;
 }
 
 QList<TLossYear> TReportA0400::HistoryWithBook(TQvReportData* data, TF1Book* book) const

@@ -17,11 +17,6 @@ public:
     void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-    void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
-
-protected:
-    void BeforeCompute(TQvReportData* data) override;
-    QList<TLossYear> TypedYears(TQvReportData* data) override;
 
 private:
     // The history with the six shown years as the book holds them.

@@ -2,7 +2,6 @@
 
 #include "DeclareDialogs.h"
 #include "DeclareIntf.h"
-#include "FgnCommon.h"
 #include "FgnConst.h"
 #include "FgnReports.h"
 #include "QvDate.h"
@@ -15,20 +14,20 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QTreeWidget>
 #include <QDateEdit>
-#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace Fgn2004 {
@@ -37,23 +36,16 @@ namespace {
 
 IQvDeclare2* OwnerOf(const TDeclareRec* decl) { return decl ? dynamic_cast<IQvDeclare2*>(decl->Declare) : nullptr; }
 
-QString TaxpayerIdOf(const TQvReportData* record)
-{
-    return ReadBranchIdentity(TBlockReport::BlockBytes(record)).TaxpayerId;
-}
-
-// A rate as the entry row shows it ("30%", "7.5%"), as a percentage; 0 when unreadable.
-double PercentOf(const QString& text)
+// A rate as the entry row shows it ("30%", "7.5%"), as a fraction; 0 when unreadable.
+double RateOf(const QString& text)
 {
     QString t = text.trimmed();
     if (t.endsWith(u'%'))
         t.chop(1);
-    return t.trimmed().toDouble();
+    return t.trimmed().toDouble() / 100;
 }
 
 QString PercentText(double fraction) { return QString::asprintf("%0.2f", fraction * 100) + u'%'; }
-
-QList<TBranchProfitYear>& ShownList(TBranchDetails& d, bool audit) { return audit ? d.AuditHistory : d.ProfitHistory; }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
 {
@@ -63,29 +55,49 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
     return edit;
 }
 
+QComboBox* NewRateBox(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->addItems(items);
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+const QString Note = QStringLiteral(
+    "　　1.利润（亏损）总额是本机构该年度的利润（亏损）总额和应纳税所得额调增（减）额的合计数，亏损以负数填写。\n"
+    "　　2.年度的范围在本机构开业年度和报表年度前一个年度之间；报表年度的盈亏取自本机构的报表。\n"
+    "　　3.适用税率和实际征收率按该年度本机构实际执行的税率填写。");
+
 }  // namespace
 
 TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* info)
-    : QDialog(owner), m_info(info), m_readOnly(IsReportReadOnly(info)), m_confirmed(IsDeclareConfirmed(info)),
+    : THistoryEditor(owner, QStringLiteral("TfrmBranch"), QStringLiteral("分支机构情况列表"),
+                     QStringLiteral("本机构历史盈亏情况："),
+                     {QStringLiteral("年度"), QStringLiteral("利润（亏损）总额"), QStringLiteral("适用税率（％）"),
+                      QStringLiteral("实际征收率（％）")},
+                     Note),
+      m_info(info), m_readOnly(IsReportReadOnly(info)), m_confirmed(IsDeclareConfirmed(info)),
       m_year(GetDeclareYear(info->Declare))
 {
-    setWindowTitle(QStringLiteral("分支机构情况列表"));
-    setObjectName(QStringLiteral("TfrmBranch"));
     if (const TRepEINFOData* page = EINFOOf(info)) {
-        m_rates[2] = page->LocalTaxRate;
-        m_rates[3] = page->ActualLocalTaxRate;
+        m_rate.Rates[2] = page->LocalTaxRate;
+        m_rate.Rates[3] = page->ActualLocalTaxRate;
     }
 
-    auto* layout = new QVBoxLayout(this);
+    // The establishments' tabs over their registration beside the history editor's desk.
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    QWidget* desk = findChild<QGroupBox*>(QStringLiteral("rgDesk"));
+    layout->removeWidget(desk);
     auto* listLabel = new QLabel(QStringLiteral("总、分支机构列表(&E)："), this);
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("rtEList"));
     m_tabs->setExpanding(false);
     listLabel->setBuddy(m_tabs);
-    layout->addWidget(listLabel);
-    layout->addWidget(m_tabs);
 
     m_side = new QWidget(this);
+    m_side->setObjectName(QStringLiteral("RzPanel5"));
     auto* side = new QVBoxLayout(m_side);
     side->setContentsMargins(0, 0, 0, 0);
     auto* buttonRow = new QHBoxLayout;
@@ -93,8 +105,10 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     m_new->setObjectName(QStringLiteral("btnNew"));
     m_delete = new QPushButton(QStringLiteral("删除当前机构(&L)"), m_side);
     m_delete->setObjectName(QStringLiteral("btnDeleteCol"));
-    buttonRow->addWidget(m_new);
-    buttonRow->addWidget(m_delete);
+    for (QPushButton* button : {m_new, m_delete}) {
+        button->setAutoDefault(false);
+        buttonRow->addWidget(button);
+    }
     buttonRow->addStretch();
     side->addLayout(buttonRow);
 
@@ -148,103 +162,39 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     m_rateBox = new QGroupBox(QStringLiteral("本年所得税税率信息："), m_side);
     m_rateBox->setObjectName(QStringLiteral("rgbRateInfo"));
     auto* rateLayout = new QVBoxLayout(m_rateBox);
+    m_rateButton = new QPushButton(QStringLiteral("本年企业所得税税率情况(&P)"), m_rateBox);
+    m_rateButton->setObjectName(QStringLiteral("rzbRate"));
+    m_rateButton->setAutoDefault(false);
+    connect(m_rateButton, &QPushButton::clicked, this, &TfrmBranch::EditRates);
     m_rateLabel = new QLabel(m_rateBox);
     m_rateLabel->setObjectName(QStringLiteral("lbRate"));
+    rateLayout->addWidget(m_rateButton, 0, Qt::AlignLeft);
     rateLayout->addWidget(m_rateLabel);
     side->addWidget(m_rateBox);
     side->addStretch();
 
-    auto* historyBox = new QGroupBox(QStringLiteral("本机构历史盈亏情况："), this);
-    auto* history = new QVBoxLayout(historyBox);
-    m_historyTabs = new QTabBar(historyBox);
-    m_historyTabs->setObjectName(QStringLiteral("rzt"));
-    m_historyTabs->addTab(QStringLiteral("企业申报数据(&R)"));
-    m_historyTabs->addTab(QStringLiteral("主管机关审核数据(&T)"));
-    history->addWidget(m_historyTabs);
-    m_profits = new QTreeWidget(historyBox);
-    m_profits->setObjectName(QStringLiteral("rlProfits"));
-    m_profits->setRootIsDecorated(false);
-    m_profits->setHeaderLabels({QStringLiteral("年度"), QStringLiteral("利润（亏损）总额"), QStringLiteral("适用税率（％）"),
-                                QStringLiteral("实际征收率（％）")});
-    m_profits->setSortingEnabled(true);
-    m_profits->sortByColumn(0, Qt::AscendingOrder);
-    history->addWidget(m_profits);
-    m_historyButtons = new QWidget(historyBox);
-    auto* historyButtons = new QHBoxLayout(m_historyButtons);
-    historyButtons->setContentsMargins(0, 0, 0, 0);
-    m_append = new QPushButton(QStringLiteral("添加(&A)"), m_historyButtons);
-    m_append->setObjectName(QStringLiteral("btnAppend"));
-    m_modify = new QPushButton(QStringLiteral("修改(&M)"), m_historyButtons);
-    m_modify->setObjectName(QStringLiteral("btnModify"));
-    m_deleteYear = new QPushButton(QStringLiteral("删除(&D)"), m_historyButtons);
-    m_deleteYear->setObjectName(QStringLiteral("btnDelete"));
-    historyButtons->addStretch();
-    historyButtons->addWidget(m_append);
-    historyButtons->addWidget(m_modify);
-    historyButtons->addWidget(m_deleteYear);
-    m_historyEntry = new QWidget(historyBox);
-    m_historyEntry->setObjectName(QStringLiteral("rzp1"));
-    auto* entry = new QHBoxLayout(m_historyEntry);
-    entry->setContentsMargins(0, 0, 0, 0);
-    m_entryYear = new QSpinBox(m_historyEntry);
-    m_entryYear->setObjectName(QStringLiteral("rsYear"));
-    m_entryProfit = new QDoubleSpinBox(m_historyEntry);
-    m_entryProfit->setObjectName(QStringLiteral("rnProfit"));
-    m_entryProfit->setDecimals(2);
-    m_entryProfit->setRange(-1e13, 1e13);
-    m_entryProfit->setGroupSeparatorShown(true);
-    auto newRates = [this](const char* name, const QStringList& items) {
-        auto* combo = new QComboBox(m_historyEntry);
-        combo->setObjectName(QString::fromLatin1(name));
-        combo->setEditable(true);
-        combo->addItems(items);
-        combo->setCurrentIndex(0);
-        return combo;
-    };
-    m_entryTaxRate = newRates("rcTaxRate", {QStringLiteral("30%"), QStringLiteral("24%"), QStringLiteral("15%")});
-    m_entryLevyRate = newRates("rcFactRate", {QStringLiteral("30%"), QStringLiteral("24%"), QStringLiteral("15%"),
-                                              QStringLiteral("12%"), QStringLiteral("7.5%")});
-    entry->addWidget(m_entryYear);
-    entry->addWidget(m_entryProfit, 1);
-    entry->addWidget(m_entryTaxRate);
-    entry->addWidget(m_entryLevyRate);
-    history->addWidget(m_historyEntry);
-    history->addWidget(m_historyButtons);
-    auto* memo = new QLabel(QStringLiteral("1、历史盈亏情况只填写开业年度至上年度的数据；\n"
-                                           "2、利润（亏损）总额按各年度申报数据填写，亏损以负数填写；\n"
-                                           "3、适用税率及实际征收率按各年度实际执行的税率填写。"),
-                            historyBox);
-    memo->setObjectName(QStringLiteral("lbMemo"));
-    memo->setWordWrap(true);
-    memo->setStyleSheet(QStringLiteral("color: red"));
-    history->addWidget(memo);
-    if (m_readOnly) {
-        m_historyButtons->hide();
-        m_historyEntry->hide();
-    }
-
     auto* body = new QHBoxLayout;
     body->addWidget(m_side, 1);
-    body->addWidget(historyBox, 1);
-    layout->addLayout(body);
+    body->addWidget(desk, 1);
+    layout->insertWidget(0, listLabel);
+    layout->insertWidget(1, m_tabs);
+    layout->insertLayout(2, body, 1);
+    resize(980, 620);
 
-    QDialogButtonBox* buttons = OkCancelButtons(this);
-    m_ok = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
-    layout->addWidget(buttons);
-
-    connect(m_historyTabs, &QTabBar::currentChanged, this, &TfrmBranch::ShowHistory);
-    connect(m_profits, &QTreeWidget::itemSelectionChanged, this, &TfrmBranch::HistorySelected);
-    connect(m_entryYear, &QSpinBox::valueChanged, this, &TfrmBranch::HistoryEntryChanged);
-    connect(m_entryProfit, &QDoubleSpinBox::valueChanged, this, &TfrmBranch::HistoryEntryChanged);
-    connect(m_entryTaxRate, &QComboBox::currentTextChanged, this, &TfrmBranch::HistoryEntryChanged);
-    connect(m_entryLevyRate, &QComboBox::currentTextChanged, this, &TfrmBranch::HistoryEntryChanged);
-    connect(m_append, &QPushButton::clicked, this, [this] { StoreHistoryYear(false); });
-    connect(m_modify, &QPushButton::clicked, this, [this] { StoreHistoryYear(true); });
-    connect(m_deleteYear, &QPushButton::clicked, this, &TfrmBranch::DeleteHistoryYear);
-    connect(m_opening, &QDateEdit::dateChanged, this, [this](QDate date) {
-        m_entryYear->setMinimum(date.year());
-        HistoryEntryChanged();
-    });
+    m_entryYear = NewYearEdit(this, "rsYear");
+    m_entryProfit = NewAmountEdit(this, "rnProfit");
+    m_entryTaxRate = NewRateBox(this, "rcTaxRate", {QStringLiteral("30%"), QStringLiteral("24%"), QStringLiteral("15%")});
+    m_entryLevyRate = NewRateBox(this, "rcFactRate", {QStringLiteral("30%"), QStringLiteral("24%"), QStringLiteral("15%"),
+                                                      QStringLiteral("12%"), QStringLiteral("7.5%")});
+    AddEntry(QStringLiteral("年度"), m_entryYear);
+    AddEntry(QStringLiteral("利润（亏损）总额"), m_entryProfit);
+    AddEntry(QStringLiteral("适用税率"), m_entryTaxRate);
+    AddEntry(QStringLiteral("实际征收率"), m_entryLevyRate);
+    // The headings over the entry row keep their height; the list takes the room.
+    H1->setFixedHeight(H1->sizeHint().height());
+    rzp1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    LastYear = m_year - 1;
+    connect(m_opening, &QDateEdit::dateChanged, this, [this](QDate date) { SetFirstYear(date.year()); });
     connect(m_new, &QPushButton::clicked, this, &TfrmBranch::NewBranch);
     connect(m_delete, &QPushButton::clicked, this, &TfrmBranch::DeleteBranch);
 
@@ -257,7 +207,7 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
         TQvReportData* copy = data->Report->CreateReportData(nullptr);
         data->Report->CopyData(data, copy);
         m_records.append(copy);
-        if (shown < 0 && !selected.isEmpty() && TaxpayerIdOf(copy) == selected)
+        if (shown < 0 && !selected.isEmpty() && BranchIdentityOf(copy).TaxpayerId == selected)
             shown = m_records.size() - 1;
     }
     if (shown < 0 && !m_records.isEmpty())
@@ -265,11 +215,12 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     if (selected == QStringView(NewBranchKey)) {
         if (IQvReport* report = declare ? declare->FindReport(IdA1001) : nullptr) {
             TQvReportData* fresh = report->CreateReportData(nullptr);
-            TBlockReport::SetBlockBytes(fresh, NewBranchBlock(info->Declare->SB, info->Declare->SE, QString(), QString()));
+            InitNewBranch(fresh, info->Declare);
             m_records.append(fresh);
             shown = m_records.size() - 1;
         }
     }
+    Start(m_readOnly, m_confirmed);
     connect(m_tabs, &QTabBar::currentChanged, this, &TfrmBranch::TabChanged);
     RebuildTabs();
     if (shown >= 0) {
@@ -289,7 +240,7 @@ TfrmBranch::~TfrmBranch()
 bool TfrmBranch::IsHeadOffice(const TQvReportData* record) const
 {
     const TRepEINFOData* page = EINFOOf(m_info);
-    return record && page && IsEnterpriseId(TaxpayerIdOf(record), page->TaxpayerId);
+    return record && page && IsEnterpriseId(BranchIdentityOf(record).TaxpayerId, page->TaxpayerId);
 }
 
 void TfrmBranch::RebuildTabs()
@@ -300,7 +251,7 @@ void TfrmBranch::RebuildTabs()
     m_current = nullptr;
     m_currentTab = -1;
     for (TQvReportData* record : std::as_const(m_records)) {
-        const QString id = TaxpayerIdOf(record);
+        const QString id = BranchIdentityOf(record).TaxpayerId;
         m_tabs->addTab(id.isEmpty() ? QStringLiteral("新建机构") : id);
     }
     m_tabs->setEnabled(!m_records.isEmpty());
@@ -327,10 +278,10 @@ void TfrmBranch::ShowBranch()
     m_delete->setEnabled(false);
     if (!m_current) {
         m_side->setEnabled(false);
-        ShowHistory();
+        Refresh();
         return;
     }
-    const TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
+    const TBranchDetails d = BranchDetailsOf(m_current);
     m_taxId->setText(d.TaxpayerId);
     m_manageId->setText(d.ManageCode);
     m_name->setText(d.BranchName);
@@ -340,13 +291,22 @@ void TfrmBranch::ShowBranch()
     m_trade->setText(d.TradeCode.isEmpty() ? QString() : d.TradeCode + u'\t' + GetTradeCodeName(d.TradeCode));
     m_bank->setText(d.Bank);
     m_profitYear->setValue(d.ProfitYear);
-    m_opening->setDate(SerialToDate(d.OpeningDate));
+    {
+        const QSignalBlocker block(m_opening);
+        m_opening->setDate(SerialToDate(d.OpeningDate));
+    }
+    SetFirstYear(m_opening->date().year());
     m_taxOffice->setText(d.TaxOffice);
-    m_rates[0] = d.TaxRate;
-    m_rates[1] = d.ActualTaxRate;
-    m_approvalText = d.ApprovalText;
-    m_fullRateCode = (d.RateSet ? QStringLiteral("1") : QStringLiteral("0")) + d.RateCode + d.ReductionCode +
-                     QString::number(d.ReductionType) + d.ReductionYear;
+    // A confirmed return shows the tax authority's rates.
+    const bool provisional = m_readOnly || m_confirmed;
+    const std::array<double, 4> rates = m_rate.Rates;
+    m_rate = RateSettingOf(d);
+    m_rate.Rates[0] = provisional ? m_current->Report->GetFloat(m_current, 3, 23) : d.TaxRate;
+    m_rate.Rates[1] = provisional ? m_current->Report->GetFloat(m_current, 3, 24) : d.ActualTaxRate;
+    // The local rates are the enterprise's.
+    m_rate.Rates[2] = rates[2];
+    m_rate.Rates[3] = rates[3];
+    m_rateSet = d.RateSet;
     ShowRateInfo();
     m_side->setEnabled(!m_readOnly);
     if (!m_readOnly) {
@@ -355,21 +315,34 @@ void TfrmBranch::ShowBranch()
         m_new->setEnabled(!m_confirmed);
         m_delete->setEnabled(branch && !m_confirmed);
     }
-    ShowHistory();
+    Refresh();
 }
 
 void TfrmBranch::ShowRateInfo()
 {
-    const QString text = DescribeRate(m_fullRateCode, m_rates[0], m_rates[1], m_rates[2], m_rates[3]);
+    const QString code = (m_rateSet ? QStringLiteral("1") : QStringLiteral("0")) + RateSettingText(m_rate).left(7);
+    const QString text = DescribeRate(code, m_rate.Rates[0], m_rate.Rates[1], m_rate.Rates[2], m_rate.Rates[3]);
     m_rateLabel->setText(text);
     m_rateLabel->setToolTip(text);
+}
+
+void TfrmBranch::EditRates()
+{
+    if (!m_current)
+        return;
+    TRateSetting setting = m_rate;
+    if (!ConfigureRates(setting, !m_readOnly, 0) || m_readOnly)
+        return;
+    m_rate = setting;
+    m_rateSet = true;
+    ShowRateInfo();
 }
 
 bool TfrmBranch::ValidateBranch()
 {
     if (!m_current || m_readOnly || !m_registration->isEnabled())
         return true;
-    auto refuse = [this](QLineEdit* edit, const QString& text) {
+    auto refuse = [this](QWidget* edit, const QString& text) {
         ShowErrorMessage(this, text);
         edit->setFocus();
         return false;
@@ -382,7 +355,7 @@ bool TfrmBranch::ValidateBranch()
     for (TQvReportData* record : std::as_const(m_records)) {
         if (IsHeadOffice(record))
             head = record;
-        if (record != m_current && TaxpayerIdOf(record) == id)
+        if (record != m_current && BranchIdentityOf(record).TaxpayerId == id)
             return refuse(m_taxId, QStringLiteral("纳税人识别号输入不正确！已经存在相同纳税人识别号的机构。"));
     }
     if (!CheckFilled(m_name, QStringLiteral("机构名称")) || !CheckFilled(m_address, QStringLiteral("地址信息")))
@@ -395,14 +368,21 @@ bool TfrmBranch::ValidateBranch()
     if (shenzhen && !CheckFilled(m_bank, QStringLiteral("开户银行及账号信息")))
         return false;
     if (!IsHeadOffice(m_current)) {
-        const QDate from = head ? SerialToDate(ReadBranchDetails(TBlockReport::BlockBytes(head)).OpeningDate)
-                                : SerialToDate(0);
+        const QDate from = head ? SerialToDate(BranchDetailsOf(head).OpeningDate) : SerialToDate(0);
         if (!CheckDateRange(m_opening, from, QDate(m_year, 12, 31), QStringLiteral("开业日期信息")))
             return false;
     }
     const int profitYear = m_profitYear->value();
-    return profitYear == 0 ||
-           CheckIntegerRange(m_profitYear, profitYear, m_opening->date().year(), m_year, QStringLiteral("获利年度信息"));
+    if (profitYear != 0 &&
+        !CheckIntegerRange(m_profitYear, profitYear, m_opening->date().year(), m_year, QStringLiteral("获利年度信息")))
+        return false;
+    // The summary by rate and the make-up of losses need both rates and the period.
+    if (m_rate.Rates[0] <= 0 || m_rate.Rates[0] > 1 || m_rate.Rates[1] < 0 || m_rate.Rates[1] > m_rate.Rates[0])
+        return refuse(m_rateButton, QStringLiteral("本机构的企业所得税税率信息不正确！请设置适用税率和不高于适用税率的实际征收率。"));
+    const TBranchIdentity period = BranchIdentityOf(m_current);
+    if (period.Start < 1 || period.End < period.Start)
+        return refuse(m_taxId, QStringLiteral("本机构的所属期间不正确！请在本机构的报表中填写所属期间。"));
+    return true;
 }
 
 bool TfrmBranch::StoreBranch()
@@ -411,29 +391,25 @@ bool TfrmBranch::StoreBranch()
         return true;
     if (!ValidateBranch())
         return false;
-    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
-    d.TaxpayerId = m_taxId->text().trimmed();
-    d.ManageCode = m_manageId->text().trimmed();
-    d.BranchName = m_name->text().trimmed();
-    d.Address = m_address->text().trimmed();
-    d.Phone = m_phone->text().trimmed();
-    d.Bank = m_bank->text().trimmed();
-    d.TaxOffice = m_taxOffice->text().trimmed();
-    d.Postcode = m_postcode->text();
-    d.TradeCode = m_trade->text().left(6).trimmed();
-    d.ProfitYear = static_cast<std::uint16_t>(m_profitYear->value());
-    d.OpeningDate = DateToSerial(m_opening->date());
-    d.TaxRate = m_rates[0];
-    d.ActualTaxRate = m_rates[1];
-    d.ApprovalText = m_approvalText;
-    d.RateSet = m_fullRateCode.startsWith(u'1');
-    d.RateCode = m_fullRateCode.mid(1, 3);
-    d.ReductionCode = m_fullRateCode.mid(4, 2);
-    bool ok = false;
-    const int type = m_fullRateCode.mid(6, 1).toInt(&ok);
-    d.ReductionType = ok ? static_cast<std::uint8_t>(type) : 0;
-    d.ReductionYear = m_fullRateCode.size() > 7 ? m_fullRateCode.mid(7, 1) : QStringLiteral("0");
-    TBlockReport::SetBlockBytes(m_current, WriteBranchDetails(TBlockReport::BlockBytes(m_current), d));
+    TBranchDetails d = BranchDetailsOf(m_current);
+    const bool head = IsHeadOffice(m_current);
+    // The head office's registration is the enterprise page's.
+    if (!head) {
+        d.TaxpayerId = m_taxId->text().trimmed();
+        d.ManageCode = m_manageId->text().trimmed();
+        d.BranchName = m_name->text().trimmed();
+        d.Address = m_address->text().trimmed();
+        d.Phone = m_phone->text().trimmed();
+        d.Bank = m_bank->text().trimmed();
+        d.TaxOffice = m_taxOffice->text().trimmed();
+        d.Postcode = m_postcode->text();
+        d.TradeCode = m_trade->text().left(6).trimmed();
+        d.ProfitYear = static_cast<std::uint16_t>(m_profitYear->value());
+        d.OpeningDate = DateToSerial(m_opening->date());
+    }
+    TakeRateSetting(d, m_rate);
+    d.RateSet = m_rateSet;
+    SetBranchDetails(m_current, d);
     if (m_currentTab > 0)
         m_tabs->setTabText(m_currentTab, d.TaxpayerId);
     return true;
@@ -444,18 +420,18 @@ void TfrmBranch::NewBranch()
     if (!m_current || m_readOnly || m_confirmed || !StoreBranch())
         return;
     TQvReportData* fresh = m_current->Report->CreateReportData(nullptr);
-    TBlockReport::SetBlockBytes(fresh, NewBranchBlock(m_info->Declare->SB, m_info->Declare->SE, QString(), QString()));
+    InitNewBranch(fresh, m_info->Declare);
     m_records.append(fresh);
     m_tabs->addTab(QStringLiteral("新建机构"));
     m_tabs->setCurrentIndex(m_tabs->count() - 1);
-    m_name->setFocus();
+    m_taxId->setFocus();
 }
 
 void TfrmBranch::DeleteBranch()
 {
     if (!m_current || m_readOnly || m_confirmed || IsHeadOffice(m_current))
         return;
-    const TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
+    const TBranchDetails d = BranchDetailsOf(m_current);
     if (!AskYesNo(this, QStringLiteral("你确认要删除有关分支机构(%1)－〖%2〗的有关信息？").arg(d.TaxpayerId, d.BranchName)))
         return;
     TQvReportData* record = m_current;
@@ -469,19 +445,18 @@ void TfrmBranch::DeleteBranch()
         m_tabs->removeTab(tab);
     }
     record->Report->FreeReportData(record);
+    m_currentTab = -1;
     if (tab > 0) {
-        m_currentTab = -1;
         TabChanged(tab - 1);
     } else {
         // Nothing is shown until the user picks a tab.
-        m_currentTab = -1;
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(-1);
         ShowBranch();
     }
     if (m_tabs->count() == 0) {
         m_tabs->setEnabled(false);
-        m_ok->setEnabled(false);
+        btnOK->setEnabled(false);
     }
 }
 
@@ -494,109 +469,95 @@ void TfrmBranch::PickTradeCode()
         m_trade->setText(code + u'\t' + GetTradeCodeName(code));
 }
 
-bool TfrmBranch::HistoryEditable() const
+// --- the profit history of the shown establishment ----------------------------------------------
+
+void TfrmBranch::SetFirstYear(int year)
 {
-    return m_current && !m_readOnly && m_historyTabs->currentIndex() == (m_confirmed ? 1 : 0);
+    FirstYear = year;
+    m_entryYear->setRange(std::min(FirstYear, LastYear), std::max(FirstYear, LastYear));
+    UpdateButtons();
 }
 
-void TfrmBranch::ShowHistory()
+QList<TBranchProfitYear> TfrmBranch::ShownHistory() const
 {
-    m_profits->clear();
-    m_deleteYear->setEnabled(false);
-    if (!m_current) {
-        HistoryEntryChanged();
-        return;
-    }
-    m_historyTabs->setVisible(m_confirmed);
-    if (!m_confirmed) {
-        const QSignalBlocker block(m_historyTabs);
-        m_historyTabs->setCurrentIndex(0);
-    }
-    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
-    const int first = SerialToDate(d.OpeningDate).year();
-    const int last = QDate::currentDate().year() - 1;
-    m_entryYear->setRange(first, std::max(first, last));
-    for (const TBranchProfitYear& year : ShownList(d, m_historyTabs->currentIndex() == 1)) {
-        if (year.Year < first || year.Year > last)
-            continue;
-        auto* item = new QTreeWidgetItem(m_profits, {QString::number(year.Year), QString::asprintf("%0.2f", year.Profit),
-                                                     PercentText(year.TaxRate), PercentText(year.LevyRate)});
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    m_historyEntry->setEnabled(HistoryEditable());
-    m_historyButtons->setEnabled(HistoryEditable());
-    m_profits->sortByColumn(0, Qt::AscendingOrder);
-    HistoryEntryChanged();
+    if (!m_current)
+        return {};
+    const TBranchDetails d = BranchDetailsOf(m_current);
+    return CurrentTab() == AuditTab ? d.AuditHistory : d.ProfitHistory;
 }
 
-void TfrmBranch::HistorySelected()
+template <class F>
+void TfrmBranch::ChangeShownHistory(F change)
 {
-    QTreeWidgetItem* item = m_profits->currentItem();
-    const bool selected = item && item->isSelected();
-    m_deleteYear->setEnabled(selected && HistoryEditable());
-    if (!selected)
+    if (!m_current || m_readOnly)
         return;
-    bool ok = false;
-    const int year = item->text(0).toInt(&ok);
-    m_entryYear->setValue(ok ? year : m_entryYear->minimum());
-    m_entryProfit->setValue(item->text(1).toDouble());
-    m_entryTaxRate->setCurrentText(item->text(2));
-    m_entryLevyRate->setCurrentText(item->text(3));
-    HistoryEntryChanged();
+    TBranchDetails d = BranchDetailsOf(m_current);
+    change(CurrentTab() == AuditTab ? d.AuditHistory : d.ProfitHistory);
+    SetBranchDetails(m_current, d);
 }
 
-void TfrmBranch::HistoryEntryChanged()
+void TfrmBranch::FillList()
 {
-    m_append->setEnabled(false);
-    m_modify->setEnabled(false);
-    if (!m_current || !HistoryEditable())
-        return;
-    const int year = m_entryYear->value();
-    const int first = SerialToDate(ReadBranchDetails(TBlockReport::BlockBytes(m_current)).OpeningDate).year();
-    if (year < first || year >= QDate::currentDate().year() || PercentOf(m_entryTaxRate->currentText()) == 0)
-        return;
-    const bool listed = !m_profits->findItems(QString::number(year), Qt::MatchExactly, 0).isEmpty();
-    (listed ? m_modify : m_append)->setEnabled(true);
+    for (const TBranchProfitYear& y : ShownHistory())
+        if (YearInRange(y.Year)) {
+            QTreeWidgetItem* row = AddRow(QString::number(y.Year), {QString::number(y.Year), QString::asprintf("%0.2f", y.Profit),
+                                                                    PercentText(y.TaxRate), PercentText(y.LevyRate)});
+            row->setData(1, Qt::UserRole, y.Profit);
+            row->setData(2, Qt::UserRole, y.TaxRate);
+            row->setData(3, Qt::UserRole, y.LevyRate);
+        }
+    rlList->sortItems(0, Qt::AscendingOrder);
 }
 
-void TfrmBranch::StoreHistoryYear(bool modify)
+QString TfrmBranch::EntryKey() const { return QString::number(m_entryYear->value()); }
+
+QString TfrmBranch::EntryProblem() const
 {
-    HistoryEntryChanged();
-    if (!(modify ? m_modify : m_append)->isEnabled())
-        return;
-    TBranchProfitYear entry;
-    entry.Year = static_cast<std::uint16_t>(m_entryYear->value());
-    entry.Profit = m_entryProfit->value();
-    entry.TaxRate = PercentOf(m_entryTaxRate->currentText()) / 100;
-    entry.LevyRate = PercentOf(m_entryLevyRate->currentText()) / 100;
-    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
-    const bool audit = m_historyTabs->currentIndex() == 1;
-    QList<TBranchProfitYear>& list = ShownList(d, audit);
-    auto at = std::find_if(list.rbegin(), list.rend(), [&](const TBranchProfitYear& y) { return y.Year == entry.Year; });
-    if (at != list.rend())
-        *at = entry;
-    else
-        list.append(entry);
-    // An unconfirmed record keeps its declared history in both places, as it is stored.
-    if (!audit)
-        d.AuditHistory = d.ProfitHistory;
-    TBlockReport::SetBlockBytes(m_current, WriteBranchDetails(TBlockReport::BlockBytes(m_current), d));
-    ShowHistory();
+    if (!m_current)
+        return QStringLiteral("请先选择一个机构。");
+    if (!YearInRange(m_entryYear->value()))
+        return QStringLiteral("年度应在%1年至%2年之间。").arg(FirstYear).arg(LastYear);
+    if (RateOf(m_entryTaxRate->currentText()) <= 0)
+        return QStringLiteral("请填写该年度的适用税率。");
+    return QString();
 }
 
-void TfrmBranch::DeleteHistoryYear()
+bool TfrmBranch::EntryDiffers(const QTreeWidgetItem* row) const
 {
-    QTreeWidgetItem* item = m_profits->currentItem();
-    if (!item || !HistoryEditable())
-        return;
-    const int year = item->text(0).toInt();
-    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(m_current));
-    const bool audit = m_historyTabs->currentIndex() == 1;
-    ShownList(d, audit).removeIf([&](const TBranchProfitYear& y) { return y.Year == year; });
-    if (!audit)
-        d.AuditHistory = d.ProfitHistory;
-    TBlockReport::SetBlockBytes(m_current, WriteBranchDetails(TBlockReport::BlockBytes(m_current), d));
-    ShowHistory();
+    return std::abs(m_entryProfit->value() - row->data(1, Qt::UserRole).toDouble()) > 0.001 ||
+           std::abs(RateOf(m_entryTaxRate->currentText()) - row->data(2, Qt::UserRole).toDouble()) > 1e-9 ||
+           std::abs(RateOf(m_entryLevyRate->currentText()) - row->data(3, Qt::UserRole).toDouble()) > 1e-9;
+}
+
+void TfrmBranch::TakeRow(const QTreeWidgetItem* row)
+{
+    m_entryYear->setValue(row->text(0).toInt());
+    m_entryProfit->setValue(row->data(1, Qt::UserRole).toDouble());
+    m_entryTaxRate->setCurrentText(row->text(2));
+    m_entryLevyRate->setCurrentText(row->text(3));
+}
+
+// The last record of the year takes the entry; a year without one is appended.
+void TfrmBranch::StoreEntry()
+{
+    const TBranchProfitYear entry{static_cast<std::uint16_t>(m_entryYear->value()), m_entryProfit->value(),
+                                  RateOf(m_entryTaxRate->currentText()), RateOf(m_entryLevyRate->currentText())};
+    ChangeShownHistory([&](QList<TBranchProfitYear>& history) {
+        for (qsizetype i = history.size() - 1; i >= 0; --i)
+            if (history[i].Year == entry.Year) {
+                history[i] = entry;
+                return;
+            }
+        history.append(entry);
+    });
+}
+
+void TfrmBranch::DeleteRow(const QString& key)
+{
+    const int year = key.toInt();
+    ChangeShownHistory([year](QList<TBranchProfitYear>& history) {
+        history.removeIf([year](const TBranchProfitYear& y) { return y.Year == year; });
+    });
 }
 
 bool TfrmBranch::eventFilter(QObject* watched, QEvent* event)
@@ -608,17 +569,19 @@ bool TfrmBranch::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            static const QList<int> passing{Qt::Key_Tab,     Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
-                                            Qt::Key_Escape,  Qt::Key_Control, Qt::Key_Alt,    Qt::Key_Shift};
-            if (!passing.contains(key) && !(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            static const QList<int> passing{Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
+                                            Qt::Key_Escape, Qt::Key_Control, Qt::Key_Alt,    Qt::Key_Shift};
+            if (!passing.contains(key->key()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                 PickTradeCode();
                 return true;
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return THistoryEditor::eventFilter(watched, event);
 }
+
+// --- OK ------------------------------------------------------------------------------------------
 
 void TfrmBranch::accept()
 {
@@ -628,6 +591,11 @@ void TfrmBranch::accept()
     }
     if (!StoreBranch())
         return;
+    THistoryEditor::accept();
+}
+
+void TfrmBranch::Commit()
+{
     TDeclareRec* decl = m_info->Declare;
     const QList<TQvReportData*> old = *decl->ReportDataList;
     for (TQvReportData* data : old)
@@ -636,23 +604,17 @@ void TfrmBranch::accept()
     TRepEINFOData* page = EINFOOf(m_info);
     for (TQvReportData* record : std::as_const(m_records)) {
         AttachReportData(record, decl);
-        const TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(record));
+        const TBranchDetails d = BranchDetailsOf(record);
         record->Name = QStringLiteral("A1001 〖%1〗").arg(d.BranchName);
         if (page && IsEnterpriseId(d.TaxpayerId, page->TaxpayerId)) {
+            TRateSetting setting = RateSettingOf(d);
+            setting.Rates[2] = m_rate.Rates[2];
+            setting.Rates[3] = m_rate.Rates[3];
+            TakeRateSetting(*page, setting);
             page->RateSet = d.RateSet;
-            page->RateCode = d.RateCode;
-            page->ReductionCode = d.ReductionCode;
-            page->ReductionType = d.ReductionType;
-            page->ReductionYear = d.ReductionYear;
-            page->ApprovalText = d.ApprovalText;
-            page->TaxRate = d.TaxRate;
-            page->ActualTaxRate = d.ActualTaxRate;
-            page->LocalTaxRate = m_rates[2];
-            page->ActualLocalTaxRate = m_rates[3];
         }
     }
     m_records.clear();
-    QDialog::accept();
 }
 
 bool ShowBranchList(TQvReportData* data, bool addNew)
@@ -660,7 +622,7 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
     if (!data || !data->Declare || !data->Declare->ReportDataList)
         return false;
     TDeclareRec* decl = data->Declare;
-    QString selected = data->Report->GetCode() == IdA1001 ? TaxpayerIdOf(data) : QString();
+    QString selected = data->Report->GetCode() == IdA1001 ? BranchIdentityOf(data).TaxpayerId : QString();
     if (addNew)
         selected = QString::fromUtf16(NewBranchKey);
     IQvDeclare2* owner = OwnerOf(decl);
@@ -672,12 +634,20 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
+    // The establishments compute with their new settings (and take their names), the enterprise
+    // page hands on its rates, the summary by rate follows.
+    const TReportDataList list = *decl->ReportDataList;
+    for (TQvReportData* record : list)
+        if (record->Report->GetCode() == IdA1001)
+            record->Report->Recalculate(record);
+    info->Report->Recalculate(info);
+    if (TQvReportData* summary = owner->FindReportData(decl, IdA1000))
+        summary->Report->Recalculate(summary);
     if (selected.isEmpty())
         return true;
     TQvReportData* shown = nullptr;
-    const TReportDataList& list = *decl->ReportDataList;
     for (qsizetype i = list.size() - 1; i >= 0 && !shown; --i)
-        if (list[i]->Report->GetCode() == IdA1001 && (addNew || TaxpayerIdOf(list[i]) == selected))
+        if (list[i]->Report->GetCode() == IdA1001 && (addNew || BranchIdentityOf(list[i]).TaxpayerId == selected))
             shown = list[i];
     if (!shown)
         shown = owner->FindReportData(decl, IdA1001);

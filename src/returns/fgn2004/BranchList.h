@@ -1,26 +1,29 @@
 // The branch list of a consolidated return ("分支机构情况列表"): the head office and every
-// branch, one establishment schedule each, with their registration details and rate settings.
-// The dialog edits copies of the schedules; only OK puts them into the declaration.
+// branch, one establishment schedule each, with their registration details, rate settings and
+// profit histories. The dialog edits copies of the schedules; only OK puts them into the
+// declaration, passes the head office's rate setting to the enterprise page and has the
+// schedules, the page and the summary by rate compute again. The profit history of the shown
+// establishment is edited on the history editor, years from its opening year to the year before
+// the report year (the record of the report year follows the schedule's own lines).
 #pragma once
 
+#include "FgnCommon.h"
+#include "HistoryEditor.h"
 #include "QvlIntf.h"
 
-#include <QDialog>
 #include <QList>
 
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 class QTabBar;
-class QComboBox;
-class QDoubleSpinBox;
-class QTreeWidget;
-class QWidget;
 
 namespace Fgn2004 {
+
+struct TBranchProfitYear;
 
 // The Selected value of a new establishment.
 inline constexpr char16_t NewBranchKey[] = u"*|New";
@@ -31,7 +34,7 @@ inline constexpr char16_t NewBranchKey[] = u"*|New";
 // (with `addNew` the new one) is shown.
 bool ShowBranchList(TQvReportData* data, bool addNew);
 
-class TfrmBranch : public QDialog {
+class TfrmBranch : public THistoryEditor {
 public:
     TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* info);
     ~TfrmBranch() override;
@@ -43,25 +46,33 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void FillList() override;
+    QString EntryKey() const override;
+    QString EntryProblem() const override;
+    bool EntryDiffers(const QTreeWidgetItem* row) const override;
+    void TakeRow(const QTreeWidgetItem* row) override;
+    void StoreEntry() override;
+    void DeleteRow(const QString& key) override;
+    void Commit() override;
+
 private:
     bool IsHeadOffice(const TQvReportData* record) const;
     void RebuildTabs();
     void TabChanged(int index);
     void ShowBranch();
     void ShowRateInfo();
+    void EditRates();
     bool ValidateBranch();
     bool StoreBranch();
     void NewBranch();
     void DeleteBranch();
     void PickTradeCode();
-    // The profit history of the shown establishment: the declared one, or in a confirmed
-    // declaration on the second tab the audited one.
-    bool HistoryEditable() const;
-    void ShowHistory();
-    void HistorySelected();
-    void HistoryEntryChanged();
-    void StoreHistoryYear(bool modify);
-    void DeleteHistoryYear();
+    // The opening year: the first year the history takes.
+    void SetFirstYear(int year);
+    // The history the current tab shows of the shown establishment, changed through `change`.
+    QList<TBranchProfitYear> ShownHistory() const;
+    template <class F>
+    void ChangeShownHistory(F change);
 
     TQvReportData* m_info;
     QList<TQvReportData*> m_records;
@@ -70,9 +81,8 @@ private:
     bool m_readOnly;
     bool m_confirmed;
     int m_year;
-    QString m_fullRateCode;
-    QString m_approvalText;
-    double m_rates[4] = {};
+    bool m_rateSet = false;
+    TRateSetting m_rate;  // the shown establishment's; the local rates are the enterprise's
 
     QTabBar* m_tabs;
     QWidget* m_side;
@@ -91,15 +101,8 @@ private:
     QDateEdit* m_opening;
     QLineEdit* m_taxOffice;
     QGroupBox* m_rateBox;
+    QPushButton* m_rateButton;
     QLabel* m_rateLabel;
-    QPushButton* m_ok;
-    QTabBar* m_historyTabs;
-    QTreeWidget* m_profits;
-    QWidget* m_historyButtons;
-    QWidget* m_historyEntry;
-    QPushButton* m_append;
-    QPushButton* m_modify;
-    QPushButton* m_deleteYear;
     QSpinBox* m_entryYear;
     QDoubleSpinBox* m_entryProfit;
     QComboBox* m_entryTaxRate;

@@ -60,6 +60,17 @@ struct TRateSetting {
     // Enterprise tax applicable and actual, local tax applicable and actual (fractions).
     std::array<double, 4> Rates{};
 };
+// Copies the rate codes and the approval text between two holders of a rate setting (the
+// enterprise page, an establishment, the dialog's setting).
+template <class From, class To>
+void CopyRateCodes(const From& from, To& to)
+{
+    to.RateCode = from.RateCode;
+    to.ReductionCode = from.ReductionCode;
+    to.ReductionType = from.ReductionType;
+    to.ReductionYear = from.ReductionYear;
+    to.ApprovalText = from.ApprovalText;
+}
 // The rate text of the dialog's buffer: the codes (7 characters) and the approval text.
 QString RateSettingText(const TRateSetting& setting);
 // The codes and the approval text of a rate text; missing characters give the defaults ("0"

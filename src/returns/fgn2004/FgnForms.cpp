@@ -21,6 +21,14 @@
 
 namespace Fgn2004 {
 
+_xmlNode* FilingBodyOf(_xmlNode* node)
+{
+    for (xmlNode* child = node ? node->children : nullptr; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
+            return child;
+    return nullptr;
+}
+
 namespace {
 
 // How many times an instance computes again when what it pushed came back changed.

@@ -60,6 +60,8 @@ QString RegionClassText(const QString& areaCode);
 // tax (their sum) are to match the receipts.
 QString PrepaidTaxHint(double prepaid);
 
+// The BODY the report base wrote into a filing file's node (null when there is none).
+_xmlNode* FilingBodyOf(_xmlNode* node);
 // The frame of a report's filing file before its BODY: HEAD with the enterprise page's taxpayer
 // id, the period from `start` to `end` and today (`annual`: the 18 elements of the annual forms,
 // else these four; all empty without the page), and HEAD_AFFIX with the voucher kind's code.
@@ -143,16 +145,16 @@ protected:
     virtual bool ComputesAfterReading() const { return true; }
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);
+    // The remark list of the instance's texts, and taking the texts from a remark list (a
+    // schedule that streams more than its form's block places the list itself).
+    QByteArray RemarkListBytes(const TQvReportData* data) const;
+    void TakeRemarks(TQvReportData* data, QIODevice* stream);
 
 private:
     void WriteHeaderFields(TQvReportData* data, TF1Book* book, const TFormDescription& view);
     void WriteHead(TQvReportData* data, _xmlNode* node);
     void WriteBodies(TQvReportData* data, _xmlNode* body, std::int32_t kind);
     QString LeafText(TQvReportData* data, const TFormBodyLeaf& leaf, int line, int kind) const;
-    // The texts of the remark list and the cells they belong to.
-    QByteArray RemarkListBytes(const TQvReportData* data) const;
-    void TakeRemarks(TQvReportData* data, QIODevice* stream);
-
     std::array<std::shared_ptr<const TFormDescription>, 2> m_views;  // declaration view, audit view
 };
 
@@ -175,5 +177,15 @@ public:
 private:
     std::array<int, 4> m_rateLines;
 };
+
+// The schedule's own data of an instance of the report `id` (null for another report's instance
+// or one without data).
+template <class TData>
+TData* ScheduleDataOf(const TQvReportData* data, std::int32_t id)
+{
+    return data && data->Report && data->Report->GetCode() == id && data->Block
+               ? static_cast<TData*>(static_cast<TFgnFormData*>(data->Block))
+               : nullptr;
+}
 
 }  // namespace Fgn2004

@@ -259,53 +259,26 @@ void TCustomReport::ShowCellHelp(TQvReportData* data)
 
 void TCustomReport::ExecuteAction(TReportAction* sender)
 {
-    if (!sender || !sender->DeclareData)
-        return;
-    IQvDeclare2* owner = OwnerDeclare();
-    if (sender->ReportData) {
-        if (sender->ActionIndex == 0 && owner)
-            owner->ActivateReport(sender->ReportData);
-        return;
-    }
-    TQvReportData* active = owner ? owner->GetActiveReportData(sender->DeclareData) : nullptr;
+    TQvReportData* active = CommandTarget(sender);
     if (!active)
         return;
     TF1Book* book = WindowBook(active);
-    switch (sender->ActionIndex) {
-    case CmdDefaultAmount:
-    case CmdAllDefaultAmounts:
-        if (book) {
-            if (sender->ActionIndex == CmdDefaultAmount)
-                ApplyDefaultAmount(active, book);
-            else
-                ApplyAllDefaultAmounts(active, book);
-            sender->DeclareData->Modified = 1;
-        }
-        break;
-    case CmdExportExcel:
-        ExportExcel(active);
-        break;
-    case CmdImportExcel:
-        if (ImportExcel(active))
-            sender->DeclareData->Modified = 1;
-        break;
-    case CmdInsertRow:
-        if (book)
-            InsertRow(active, book);
-        break;
-    case CmdDeleteRow:
-        if (book)
-            DeleteRow(active, book);
-        break;
-    case CmdRefresh:
-        if (book) {
-            ReadBook(active, book);
-            LoadBook(active, book);
-        }
-        break;
-    default:
-        break;
+    if ((sender->ActionIndex == CmdDefaultAmount || sender->ActionIndex == CmdAllDefaultAmounts) && book) {
+        if (sender->ActionIndex == CmdDefaultAmount)
+            ApplyDefaultAmount(active, book);
+        else
+            ApplyAllDefaultAmounts(active, book);
+        sender->DeclareData->Modified = 1;
     }
+    // The window's commands under this framework's numbers.
+    static const std::pair<int, int> windowCommands[] = {{CmdExportExcel, ::CmdExportExcel},
+                                                         {CmdImportExcel, ::CmdImportExcel},
+                                                         {CmdInsertRow, ::CmdInsertRow},
+                                                         {CmdDeleteRow, ::CmdDeleteRow},
+                                                         {CmdRefresh, ::CmdRefreshReport}};
+    for (const auto& [own, shared] : windowCommands)
+        if (sender->ActionIndex == own)
+            ::TCustomReport::RunWindowCommand(sender, active, shared);
 }
 
 bool TCustomReport::AddFilingFile(TQvReportData* data, TFilingPackage* package, const QString& fileName,

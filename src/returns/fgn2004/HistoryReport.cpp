@@ -10,14 +10,6 @@
 
 namespace Fgn2004 {
 
-_xmlNode* FilingBodyOf(_xmlNode* node)
-{
-    for (xmlNode* child = node ? node->children : nullptr; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "BODY") == 0)
-            return child;
-    return nullptr;
-}
-
 void THistoryReport::ShowReport(TQvReportData* data)
 {
     TFgnFormReport::ShowReport(data);

@@ -15,16 +15,6 @@ struct _xmlNode;
 
 namespace Fgn2004 {
 
-// The schedule's own data of an instance of the report `id` (null for another report's instance
-// or one without data).
-template <class TData>
-TData* ScheduleDataOf(const TQvReportData* data, std::int32_t id)
-{
-    return data && data->Report && data->Report->GetCode() == id && data->Block
-               ? static_cast<TData*>(static_cast<TFgnFormData*>(data->Block))
-               : nullptr;
-}
-
 // The two blocks of a CopyData: the source's and the destination's, which the report allocates
 // when the destination has none; both null when either instance has none.
 template <class TData>
@@ -39,8 +29,6 @@ std::pair<const TData*, TData*> CopyBlocksOf(TFgnFormReport& report, TQvReportDa
     return to ? std::pair<const TData*, TData*>{from, to} : std::pair<const TData*, TData*>{};
 }
 
-// The BODY the report base wrote into a filing file's node (null when there is none).
-_xmlNode* FilingBodyOf(_xmlNode* node);
 
 // The records of a year list in the stream: a lines block whose lines lead with the record's
 // year (a word) and end with $FFFF.

@@ -9,6 +9,7 @@
 #include "NewAssociate.h"
 #include "QvDialogs.h"
 #include "RelatedParties.h"
+#include "ReportA1001.h"
 #include "ReportEINFO.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -389,7 +390,8 @@ void TLevyplanDecalre::DeleteReportData(TQvReportData* data)
     // related-party information outside the general edition and from 2007 on, the head office's
     // own establishment record.
     auto* removable = dynamic_cast<TRemovableReport*>(data->Report);
-    if (!(related || filing || id == IdA1001) || (removable && !removable->MayRemove(data)))
+    if (!(related || filing || id == IdA1001) || (removable && !removable->MayRemove(data)) ||
+        (id == IdA1001 && IsHeadOfficeRecord(data)))
         return;
     const bool shown = data->Active != 0;
     if (shown)

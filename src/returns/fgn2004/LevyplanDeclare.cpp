@@ -234,6 +234,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
 
     const qint64 size = stream->size();
     const std::int32_t version = static_cast<std::int32_t>(header->DataVersion);
+    header->Loading = true;
     std::int32_t id = stream->pos() + 4 <= size ? ReadStreamInteger(stream) : EndMarker;
     while (id != EndMarker) {
         const std::int32_t length = ReadStreamInteger(stream);
@@ -259,6 +260,9 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     header->State = 0;
     RefreshCaption(decl);
     TaxpayerChanged(decl);
+    header->Loading = false;
+    if (TQvReportData* summary = FindReportData(decl, IdA1000))
+        summary->Report->Recalculate(summary);
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
@@ -370,22 +374,10 @@ void TLevyplanDecalre::RefreshCaption(TDeclareRec* decl)
 
 void TLevyplanDecalre::ActivateReport(TQvReportData* data)
 {
-    TDeclareRec* decl = data ? data->Declare : nullptr;
-    IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr;
-    if (!window)
-        return;
-    if (TQvReportData* active = GetActiveReportData(decl))
-        active->Report->HideReport(active);
-    UpdateActionStates(decl);
-    window->SetFreezePoint((data->Report->GetFrozenCols() << 16) | data->Report->GetFrozenRows());
-    data->Report->ShowReport(data);
-    window->SetCurrentReport(data);
-    window->ClearCheckMessages();
-    CheckDeclare(decl, window->GetCheckMessages());
-    window->RefreshCheckMessages();
-    window->RebuildReportToolbar();
-    window->RebuildEditMenu();
-    RefreshCaption(decl);
+    TCustomDeclare::ActivateReport(data);
+    // The window's caption names the area's edition.
+    if (data && data->Declare && data->Declare->EditWindow)
+        RefreshCaption(data->Declare);
 }
 
 void TLevyplanDecalre::Reactivate(TDeclareRec* decl)

@@ -171,7 +171,7 @@ QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
                 names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(begin, end, header->TaxpayerId));
             } else if (id == IdA1001) {
                 // The head office's record keeps only the beginning of a longer id.
-                const TBranchIdentity branch = ReadBranchIdentity(TBlockReport::BlockBytes(data));
+                const TBranchIdentity branch = BranchIdentityOf(data);
                 const QString id = IsEnterpriseId(branch.TaxpayerId, header->TaxpayerId) ? header->TaxpayerId : branch.TaxpayerId;
                 names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(Ymd(branch.Start), Ymd(branch.End), id));
             } else if (id == IdA0A01 || id == IdB0B01) {

@@ -101,8 +101,6 @@ std::int32_t TLevyplanReports::LoadReports()
             Items.append(form);
         else if (TCustomReport* statement = NewStatementReport(this, index))
             Items.append(statement);
-        else if (id == IdA1001)
-            Items.append(new TBranchReport(this, id, nameIndex, DeleteCommandOf(id)));
         else if (id == IdA130A)
             Items.append(new TReportA130A(this));
         else if (id == IdA130B)

@@ -1,12 +1,24 @@
 #include "ReportA1001.h"
 
+#include "EditWindowIntf.h"
+#include "F1Book.h"
+#include "FgnConst.h"
+#include "FgnForms.h"
+#include "QvDate.h"
 #include "RemarkLists.h"
+#include "ReportActions.h"
 #include "ReportEINFO.h"
+#include "StandCodeItem.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
+#include "XmlUtils.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QtEndian>
+#include <cstring>
 #include <algorithm>
+#include <libxml/tree.h>
 
 namespace Fgn2004 {
 
@@ -103,6 +115,13 @@ QList<TBranchProfitYear> ReadHistory(QIODevice* in)
     return history;
 }
 
+void WriteDetails(QIODevice* out, const TBranchDetails& d)
+{
+    WriteIdentity(out, d);
+    WriteHistory(out, d.ProfitHistory);
+    WriteHistory(out, d.AuditHistory);
+}
+
 // Where the remarks begin: after the identity and both histories.
 qint64 HistoriesEnd(QIODevice* in)
 {
@@ -127,10 +146,7 @@ QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, c
     TBranchDetails details;
     details.TaxpayerId = taxpayerId;
     details.BranchName = name;
-    WriteIdentity(&out, details);
-    // The profit history and the audited history, both empty.
-    WriteHistory(&out, {});
-    WriteHistory(&out, {});
+    WriteDetails(&out, details);
     WriteRemarkList(&out, {});
     return bytes;
 }
@@ -195,56 +211,396 @@ QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& det
     // An editable record stores its declared rates in both rate pairs.
     for (double rate : {details.TaxRate, details.ActualTaxRate, details.TaxRate, details.ActualTaxRate})
         WriteStreamDouble(&out, rate);
-    WriteIdentity(&out, details);
-    WriteHistory(&out, details.ProfitHistory);
-    WriteHistory(&out, details.AuditHistory);
+    WriteDetails(&out, details);
     return block.left(IdentityAt - 4 * 8) + head + block.mid(rest);
 }
 
-void TBranchReport::AllocData(TQvReportData* data)
+namespace {
+
+constexpr int CmdAddBranch = 31;
+constexpr int CmdRemoveBranch = 32;
+constexpr int RateLine = 23;
+constexpr int LevyLine = 24;
+constexpr double DefaultRate = 0.3;
+// The stored slots of lines 1 to 22 in each 24-slot amount array: lines 1 to 17 in slots 0 to
+// 16, lines 18 to 22 in slots 19 to 23; slots 17 and 18 come from older data only.
+constexpr int AmountArrays[] = {16, 208, 400};
+constexpr int DeclaredAt = 208;
+constexpr int ProvisionalAt = 400;
+constexpr int RatesAt = 592;
+constexpr int ArrayBytes = 24 * 8;
+
+// The data of a record: the form's cells (period, amounts, rates, remarks) and the registration
+// with both histories (their rates fields unused: the cells hold them).
+struct TRepA1001Data : TFgnFormData {
+    TBranchDetails Details;
+};
+
+const char* const LineElements[] = {
+    "SRJE_ZYYWSR",       "KCE_ZYYWCB",          "KCE_ZYYWSJJFJ",    "KCE_YYGLCWFY",     "KCE_HJ",
+    "KCE_HJ_JJYCF",      "KCE_HJ_GLF",          "KCE_HJ_GZFLF",     "KCE_HJ_ZJZC",      "KCE_HJ_TXQSYF",
+    "KCE_HJ_LXZC",       "KCE_HJ_ZJF",          "KCE_HJ_HZZB",      "YNSSDE_YYYWLRE",   "YNSSDE_QTYWLRE",
+    "YNSSDE_QTSYJE",     "YNSSDE_QTSYJE_TZSY",  "YNSSDE_QTSYJE_BTSR", "YNSSDE_QTSYJE_QT", "YNSSDE_YYWSZJE",
+    "YNSSDE_LRZE",       "YNSSDE_QTYSXMZJE",    "QYSDSSL_SYSL",     "QYSDSSL_SJZSL"};
+
+double DoubleAt(const QByteArray& bytes, int at)
 {
-    TRemovableReport::AllocData(data);
-    TDeclareRec* decl = data->Declare;
-    if (!decl)
-        return;
-    const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
-    const TDeclareHeaderRec* header = HeaderOf(decl);
-    SetBlockBytes(data, NewBranchBlock(decl->SB, decl->SE, header ? header->TaxpayerId : QString(),
-                                       info ? info->EnterpriseName : QString()));
+    double value = 0;
+    if (at + 8 <= bytes.size())
+        std::memcpy(&value, bytes.constData() + at, 8);
+    return qFromLittleEndian(value);
 }
 
-void TBranchReport::PeriodChanged(TQvReportData* data)
+void SetDoubleAt(QByteArray& bytes, int at, double value)
 {
-    QByteArray block = BlockBytes(data);
-    if (!data->Declare || block.size() < 16)
-        return;
-    QByteArray period;
-    QBuffer out(&period);
-    out.open(QIODevice::WriteOnly);
-    WriteStreamDouble(&out, data->Declare->SB);
-    WriteStreamDouble(&out, data->Declare->SE);
-    block.replace(0, period.size(), period);
-    SetBlockBytes(data, block);
+    const double little = qToLittleEndian(value);
+    if (at + 8 <= bytes.size())
+        bytes.replace(at, 8, reinterpret_cast<const char*>(&little), 8);
 }
 
-void TBranchReport::ShowReport(TQvReportData* data)
+// The two dates as the sheet and the filing show them ("yyyy-MM-dd"); empty for none.
+QString DateText(double serial) { return serial >= 1 ? SerialToDate(serial).toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+}  // namespace
+
+class TReportA1001 : public TFgnFormReport {
+public:
+    using TFgnFormReport::TFgnFormReport;
+
+    TRepA1001Data* BranchData(const TQvReportData* data) const { return static_cast<TRepA1001Data*>(FormData(data)); }
+
+    void AllocData(TQvReportData* data) override
+    {
+        TFgnFormReport::AllocData(data);
+        if (!BranchData(data) || !data->Declare)
+            return;
+        StorePeriod(data);
+        InitBranch(data);
+    }
+
+    void CopyData(TQvReportData* source, TQvReportData* dest) override
+    {
+        TFgnFormReport::CopyData(source, dest);
+        if (BranchData(source) && BranchData(dest))
+            BranchData(dest)->Details = BranchData(source)->Details;
+    }
+
+    // A declaration made from the previous year's keeps the establishment as it was: its
+    // registration, its rate setting to be confirmed again, last year's final rates and both
+    // histories; its amounts, remarks and period are the new year's.
+    void AssignData(TQvReportData* source, TQvReportData* dest) override
+    {
+        const TRepA1001Data* from = BranchData(source);
+        TRepA1001Data* to = BranchData(dest);
+        if (!from || !to)
+            return;
+        to->Details = from->Details;
+        to->Details.RateSet = false;
+        for (const int line : {RateLine, LevyLine}) {
+            const double rate = Number(source, line, ProvisionalIndex);
+            StoreNumber(dest, line, DeclaredIndex, rate);
+            StoreNumber(dest, line, ProvisionalIndex, rate);
+        }
+    }
+
+    void PeriodChanged(TQvReportData* data) override { StorePeriod(data); }
+
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
+    {
+        TRepA1001Data* block = BranchData(data);
+        if (!block || !stream)
+            return 0;
+        QByteArray bytes = block->Values.Bytes;
+        // Until the tax authority's figures arrive the provisional ones are the declared ones.
+        if (!IsConfirmed(data))
+            bytes.replace(ProvisionalAt, ArrayBytes, bytes.mid(DeclaredAt, ArrayBytes))
+                .replace(RatesAt + 16, 16, bytes.mid(RatesAt, 16));
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly | QIODevice::Append);
+        const int year = GetYear(data);
+        const auto upToYear = [year](QList<TBranchProfitYear> history) {
+            history.removeIf([year](const TBranchProfitYear& y) { return y.Year > year; });
+            return history;
+        };
+        TBranchDetails details = block->Details;
+        details.ProfitHistory = upToYear(details.ProfitHistory);
+        details.AuditHistory = IsConfirmed(data) ? upToYear(details.AuditHistory) : details.ProfitHistory;
+        WriteDetails(&out, details);
+        out.write(RemarkListBytes(data));
+        return static_cast<std::int32_t>(stream->write(bytes));
+    }
+
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
+    {
+        TRepA1001Data* block = BranchData(data);
+        if (!block || !stream)
+            return 0;
+        QByteArray bytes = ReadBlockBytes(stream, size);
+        QByteArray& values = block->Values.Bytes;
+        values.replace(0, std::min<qsizetype>(bytes.size(), values.size()), bytes.left(values.size()));
+        // Older data keeps parts of the investment income in two more slots.
+        for (const int array : AmountArrays) {
+            const int line17 = array + 16 * 8;
+            SetDoubleAt(values, line17, DoubleAt(values, line17) + DoubleAt(values, line17 + 8) + DoubleAt(values, line17 + 16));
+            SetDoubleAt(values, line17 + 8, 0);
+            SetDoubleAt(values, line17 + 16, 0);
+        }
+        block->Values.Texts.clear();
+        block->Details = TBranchDetails();
+        qint64 consumed = bytes.size();
+        if (bytes.size() > IdentityAt) {
+            block->Details = ReadBranchDetails(bytes);
+            QBuffer in(&bytes);
+            in.open(QIODevice::ReadOnly);
+            HistoriesEnd(&in);
+            TakeRemarks(data, &in);
+            consumed = in.pos();
+        }
+        Recalculate(data);
+        return static_cast<std::int32_t>(consumed);
+    }
+
+    void Recalculate(TQvReportData* data) override
+    {
+        TRepA1001Data* block = BranchData(data);
+        if (!block)
+            return;
+        TFgnFormReport::Recalculate(data);
+        const TBranchDetails& d = block->Details;
+        const QString name = d.BranchName.trimmed().isEmpty() ? d.TaxpayerId.trimmed() : d.BranchName.trimmed();
+        data->Name = QStringLiteral("A1001〖%1〗的所得税情况表").arg(name);
+        if (TReportAction* own = data->Actions ? GetAction(data, 0) : nullptr)
+            own->SetCaption(data->Name);
+        if (!IsReadOnly(data)) {
+            // The report year's entry of the history follows lines 21 and 22.
+            const bool confirmed = IsConfirmed(data);
+            QList<TBranchProfitYear>& history = confirmed ? block->Details.AuditHistory : block->Details.ProfitHistory;
+            if (TBranchProfitYear* year = FindProfitYear(history, GetYear(data), !confirmed)) {
+                year->Profit = Number(data, 21, ProvisionalIndex) + Number(data, 22, ProvisionalIndex);
+                year->TaxRate = Number(data, RateLine, ProvisionalIndex);
+                year->LevyRate = Number(data, LevyLine, ProvisionalIndex);
+            }
+        }
+        if (TQvReportData* summary = FindReportData(data, IdA1000); summary && summary->Report)
+            summary->Report->Recalculate(summary);
+    }
+
+    std::int32_t GetInteger(TQvReportData* data, std::int32_t which, std::int32_t) override
+    {
+        const TRepA1001Data* block = BranchData(data);
+        if (!block)
+            return 0;
+        return which == 0 ? static_cast<std::int32_t>(block->Details.ProfitHistory.size())
+               : which == 1 ? static_cast<std::int32_t>(block->Details.AuditHistory.size())
+                            : 0;
+    }
+
+    void LoadBook(TQvReportData* data, TF1Book* book) override
+    {
+        TFgnFormReport::LoadBook(data, book);
+        const TRepA1001Data* block = BranchData(data);
+        if (!block || !book)
+            return;
+        const TBranchDetails& d = block->Details;
+        book->SetTextRC(3, 6, d.TaxpayerId);
+        book->SetTextRC(4, 6, d.ManageCode);
+        book->SetTextRC(7, 3, d.BranchName);
+        book->SetTextRC(7, 6, d.TradeCode.isEmpty() ? QString() : d.TradeCode + QStringLiteral(" - ") + GetTradeCodeName(d.TradeCode));
+        book->SetTextRC(8, 3, d.Address);
+        book->SetTextRC(9, 3, DateText(d.OpeningDate));
+        book->SetTextRC(9, 6, d.ProfitYear ? QString::number(d.ProfitYear) : QString());
+        book->SetTextRC(10, 2, d.Postcode);
+        book->SetTextRC(10, 4, d.Phone);
+        book->SetTextRC(10, 6, d.Bank);
+    }
+
+    void ShowReport(TQvReportData* data) override
+    {
+        TFgnFormReport::ShowReport(data);
+        const TBranchDetails& d = BranchData(data) ? BranchData(data)->Details : TBranchDetails();
+        OfferRemoveCommand(data, CmdRemoveBranch, !IsReadOnly(data) && !IsHeadOfficeRecord(data));
+        if (TReportAction* info = DeclareAction(data, CmdBranchInfo)) {
+            info->SetVisible(true);
+            info->SetEnabled(data->Active != 0);
+            info->SetHint(QStringLiteral("打开") + d.TaxpayerId + u'-' + d.BranchName + QStringLiteral("的基本信息"));
+        }
+        AddToolbarCommands(data, {CmdBranchInfo, 0, CmdAddBranch, CmdRemoveBranch, 0});
+    }
+
+    void HideReport(TQvReportData* data) override
+    {
+        WithdrawRemoveCommand(data, CmdRemoveBranch);
+        if (TReportAction* info = DeclareAction(data, CmdBranchInfo))
+            info->SetEnabled(false);
+        TFgnFormReport::HideReport(data);
+    }
+
+    // The registration above the lines is edited in the branch list.
+    void ShowCellHelp(TQvReportData* data) override
+    {
+        TFgnFormReport::ShowCellHelp(data);
+        if (TF1Book* book = WindowBook(data); book && book->Row() < 10)
+            SetCellCommand(data, CmdBranchInfo);
+    }
+
+    // The body: the book, the filed and the remark column of the 24 lines, one ITEM each.
+    std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t kind) override
+    {
+        if (!BranchData(data) || TFgnFormReport::WriteXml(data, node, kind) != 0)
+            return 1;
+        xmlNode* body = FilingBodyOf(node);
+        xmlNode* table = QvXml::AddChild(body, "SB_WZ_NDSDS_A1001");
+        QvXml::SetAttribute(table, "COUNT", QStringLiteral("3"));
+        const int filed = kind == 1 ? ProvisionalIndex : DeclaredIndex;
+        const QString labels[] = {QStringLiteral("账载金额"),
+                                  kind == 1 ? QStringLiteral("税务机关审核结果") : QStringLiteral("企业依法申报金额"),
+                                  QStringLiteral("备注")};
+        for (int item = 0; item < 3; ++item) {
+            xmlNode* element = QvXml::AddChild(table, "ITEM");
+            QvXml::AddTextChild(element, "SB_LM", labels[item]);
+            for (int line = 1; line <= LevyLine; ++line) {
+                const bool rate = line >= RateLine;
+                const QString text = item == 2   ? Remark(data, line).trimmed()
+                                     : item == 0 ? FilingNumberText(rate ? 0.0 : Number(data, line, BookIndex), 2)
+                                                 : FilingNumberText(Number(data, line, filed), rate ? 4 : 2);
+                QvXml::AddTextChild(element, LineElements[line - 1], text);
+            }
+        }
+        return 0;
+    }
+
+    TBranchDetails Details(const TQvReportData* data) const
+    {
+        TBranchDetails d = BranchData(data)->Details;
+        d.TaxRate = Number(data, RateLine, DeclaredIndex);
+        d.ActualTaxRate = Number(data, LevyLine, DeclaredIndex);
+        return d;
+    }
+
+    void SetDetails(TQvReportData* data, const TBranchDetails& details)
+    {
+        BranchData(data)->Details = details;
+        for (const int index : {DeclaredIndex, ProvisionalIndex}) {
+            StoreNumber(data, RateLine, index, details.TaxRate);
+            StoreNumber(data, LevyLine, index, details.ActualTaxRate);
+        }
+    }
+
+    // A new branch of `decl`: its period and the defaults of a new establishment.
+    void InitBranchOf(TQvReportData* data, const TDeclareRec* decl)
+    {
+        TBranchDetails d;
+        d.Postcode = QStringLiteral("000000");
+        d.OpeningDate = DateToSerial(QDate::currentDate());
+        d.TaxRate = d.ActualTaxRate = DefaultRate;
+        SetDetails(data, d);
+        StoreNamed(data, QStringLiteral("start"), decl->SB);
+        StoreNamed(data, QStringLiteral("end"), decl->SE);
+    }
+
+protected:
+    TFgnFormData* NewFormData() const override { return new TRepA1001Data; }
+
+private:
+    // The first record of a declaration is the head office's, with the enterprise page's
+    // registration, rate setting and rates; any other starts as a new branch.
+    void InitBranch(TQvReportData* data)
+    {
+        TReportDataList records;
+        GetReportDataList(data, IdA1001, &records);
+        const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
+        if (records.size() != 1 || records.first() != data || !info) {
+            InitBranchOf(data, data->Declare);
+            return;
+        }
+        TBranchDetails d;
+        d.TaxpayerId = info->TaxpayerId.left(IdLength);
+        d.ManageCode = info->CollectionCode;
+        d.BranchName = info->EnterpriseName;
+        d.Address = info->Address;
+        d.Postcode = info->PostCode;
+        d.Phone = info->Phone;
+        d.TradeCode = info->TradeCode;
+        d.Bank = info->BankAccount;
+        d.OpeningDate = info->OpeningDate;
+        d.ProfitYear = info->ProfitYear;
+        TakeRateSetting(d, RateSettingOf(*info));
+        d.RateSet = info->RateSet;
+        SetDetails(data, d);
+    }
+};
+
+namespace {
+
+const TFgnFormClass<TReportA1001> Registered("A1001");
+
+TReportA1001* BranchReportOf(const TQvReportData* data)
 {
-    TRemovableReport::ShowReport(data);
-    if (TReportAction* info = DeclareAction(data, CmdBranchInfo))
-        info->SetEnabled(data->Active != 0);
+    auto* report = data && data->Block ? dynamic_cast<TReportA1001*>(data->Report) : nullptr;
+    return report && report->FormData(data) ? report : nullptr;
 }
 
-void TBranchReport::HideReport(TQvReportData* data)
+}  // namespace
+
+TBranchDetails BranchDetailsOf(const TQvReportData* data)
 {
-    if (TReportAction* info = DeclareAction(data, CmdBranchInfo))
-        info->SetEnabled(false);
-    TRemovableReport::HideReport(data);
+    const TReportA1001* report = BranchReportOf(data);
+    return report ? report->Details(data) : TBranchDetails();
 }
 
-bool TBranchReport::MayRemove(TQvReportData* data)
+void SetBranchDetails(TQvReportData* data, const TBranchDetails& details)
 {
-    const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
-    return info && !IsEnterpriseId(ReadBranchIdentity(BlockBytes(data)).TaxpayerId, info->TaxpayerId);
+    if (TReportA1001* report = BranchReportOf(data))
+        report->SetDetails(data, details);
+}
+
+TBranchIdentity BranchIdentityOf(const TQvReportData* data)
+{
+    TReportA1001* report = BranchReportOf(data);
+    // A record kept as its stream block.
+    if (!report)
+        return ReadBranchIdentity(TBlockReport::BlockBytes(data));
+    return {report->Named(data, QStringLiteral("start")), report->Named(data, QStringLiteral("end")),
+            report->BranchData(data)->Details.TaxpayerId};
+}
+
+bool IsHeadOfficeRecord(TQvReportData* data)
+{
+    TReportA1001* report = BranchReportOf(data);
+    const TRepEINFOData* info = report ? EINFOOf(report->FindInfoReportData(data)) : nullptr;
+    return info && IsEnterpriseId(report->BranchData(data)->Details.TaxpayerId, info->TaxpayerId);
+}
+
+TBranchProfitYear* FindProfitYear(QList<TBranchProfitYear>& history, int year, bool create)
+{
+    for (TBranchProfitYear& y : history)
+        if (y.Year == year)
+            return &y;
+    if (!create)
+        return nullptr;
+    history.append(TBranchProfitYear{static_cast<std::uint16_t>(year), 0, DefaultRate, DefaultRate});
+    return &history.last();
+}
+
+TRateSetting RateSettingOf(const TBranchDetails& details)
+{
+    TRateSetting setting;
+    CopyRateCodes(details, setting);
+    setting.Rates = {details.TaxRate, details.ActualTaxRate, 0, 0};
+    return setting;
+}
+
+void TakeRateSetting(TBranchDetails& details, const TRateSetting& setting)
+{
+    CopyRateCodes(setting, details);
+    details.TaxRate = setting.Rates[0];
+    details.ActualTaxRate = setting.Rates[1];
+}
+
+void InitNewBranch(TQvReportData* data, const TDeclareRec* decl)
+{
+    if (TReportA1001* report = BranchReportOf(data); report && decl)
+        report->InitBranchOf(data, decl);
 }
 
 }  // namespace Fgn2004

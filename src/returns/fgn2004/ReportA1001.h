@@ -1,11 +1,18 @@
-// The establishment schedule A1001 (one record per head office or branch) as the declaration core
-// needs it before its schedule is built: a new record holds the block in its stored layout with
-// the declaration's period and the head office's identity, and the period and the
-// establishment's taxpayer id are read from a record's block (they name its filing file, and the
-// head office's own record is never deleted).
+// The establishment schedule A1001 (总、分支机构或营业机构年度所得税情况表): one record per head
+// office or branch of an enterprise that files one consolidated return. Each record holds the
+// establishment's own period, its lines, its two rates (lines 23 and 24), its registration and
+// rate setting and its profit history; the branch list edits the registration, the rate setting
+// and the earlier years of the history, the record keeps the report year's entry of its history
+// in step with lines 21 and 22. The head office's record is the one whose taxpayer id is the
+// enterprise's own; it takes its registration and rates from the enterprise page and is never
+// deleted. The block in the data stream: the period, the book, declared and provisional amounts
+// (24 slots each), the rates, then the registration, both histories and the remark list.
 #pragma once
 
+#include "FgnCommon.h"
 #include "FgnReports.h"
+
+#include <QList>
 
 namespace Fgn2004 {
 
@@ -63,19 +70,27 @@ TBranchDetails ReadBranchDetails(const QByteArray& block);
 // remarks are kept. A block too short to hold them is returned unchanged.
 QByteArray WriteBranchDetails(const QByteArray& block, const TBranchDetails& details);
 
-class TBranchReport : public TRemovableReport {
-public:
-    TBranchReport(IQvReports* reports, std::int32_t code, std::uint8_t nameIndex, int deleteCommand)
-        : TRemovableReport(reports, code, nameIndex, deleteCommand)
-    {
-    }
-    void AllocData(TQvReportData* data) override;
-    void PeriodChanged(TQvReportData* data) override;
-    // A shown establishment offers the branch list's command 30.
-    void ShowReport(TQvReportData* data) override;
-    void HideReport(TQvReportData* data) override;
-    // The head office's own record is not removed.
-    bool MayRemove(TQvReportData* data) override;
-};
+// The details of an establishment's record (empty for a record of another report) and writing
+// them into it (nothing for another report's); the rates go into the declared and provisional
+// figures of lines 23 and 24. Other reports read an establishment through these.
+TBranchDetails BranchDetailsOf(const TQvReportData* data);
+void SetBranchDetails(TQvReportData* data, const TBranchDetails& details);
+// The period and the taxpayer id of an establishment's record.
+TBranchIdentity BranchIdentityOf(const TQvReportData* data);
+// Whether the record is the head office's: its taxpayer id is the enterprise's own.
+bool IsHeadOfficeRecord(TQvReportData* data);
+// The first record of `year` in a history; with `create` a new one (profit 0, both rates 30 %)
+// is appended when there is none, else null.
+TBranchProfitYear* FindProfitYear(QList<TBranchProfitYear>& history, int year, bool create);
+
+// The rate setting of an establishment as the rate dialog edits it (its own two rates; the local
+// ones 0), and taking one back (RateSet is left as it is).
+TRateSetting RateSettingOf(const TBranchDetails& details);
+void TakeRateSetting(TBranchDetails& details, const TRateSetting& setting);
+
+// Sets up an establishment's record that belongs to no declaration yet (the branch list makes
+// them so) as a new branch of `decl`: the declaration's period, postcode "000000", opening today,
+// no rate setting and 30 % for both rates.
+void InitNewBranch(TQvReportData* data, const TDeclareRec* decl);
 
 }  // namespace Fgn2004

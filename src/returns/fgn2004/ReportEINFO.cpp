@@ -173,7 +173,7 @@ void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool load
 // The head office's establishment schedule takes the enterprise's registration data and rates.
 void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
 {
-    TBranchDetails d = ReadBranchDetails(TBlockReport::BlockBytes(record));
+    TBranchDetails d = BranchDetailsOf(record);
     d.ManageCode = e.CollectionCode;
     d.BranchName = e.EnterpriseName;
     d.Address = e.Address;
@@ -183,15 +183,9 @@ void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
     d.Bank = e.BankAccount;
     d.OpeningDate = e.OpeningDate;
     d.ProfitYear = e.ProfitYear;
-    d.RateCode = e.RateCode;
-    d.ReductionCode = e.ReductionCode;
-    d.ReductionType = e.ReductionType;
-    d.ReductionYear = e.ReductionYear;
-    d.ApprovalText = e.ApprovalText;
+    TakeRateSetting(d, RateSettingOf(e));
     d.RateSet = e.RateSet;
-    d.TaxRate = e.TaxRate;
-    d.ActualTaxRate = e.ActualTaxRate;
-    TBlockReport::SetBlockBytes(record, WriteBranchDetails(TBlockReport::BlockBytes(record), d));
+    SetBranchDetails(record, d);
 }
 
 const char16_t WelcomeRow[] =
@@ -638,10 +632,9 @@ void TReportEINFO::Recalculate(TQvReportData* data)
     TReportDataList branches;
     GetReportDataList(data, IdA1001, &branches);
     for (TQvReportData* record : std::as_const(branches)) {
-        if (!IsEnterpriseId(ReadBranchIdentity(TBlockReport::BlockBytes(record)).TaxpayerId, info->TaxpayerId))
+        if (!IsEnterpriseId(BranchIdentityOf(record).TaxpayerId, info->TaxpayerId))
             continue;
-        if (dynamic_cast<TBranchReport*>(record->Report))
-            PushToHeadOffice(record, *info);
+        PushToHeadOffice(record, *info);
         record->Report->Recalculate(record);
     }
 }

@@ -31,6 +31,9 @@ struct TDeclareHeaderRec {
     TReportActionList* GroupActions = nullptr;
     TReportActionList* Actions = nullptr;
     std::uint8_t Sequence = 0;
+    // Set while the declaration is read from its stream: the summary of establishments (A10),
+    // which every establishment's schedule has compute again, is worked out once at the end.
+    bool Loading = false;
 };
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);

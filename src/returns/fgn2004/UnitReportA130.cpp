@@ -70,6 +70,53 @@ private:
 
 std::int32_t Written(QIODevice* stream, qint64 start) { return static_cast<std::int32_t>(stream->pos() - start); }
 
+// The block of a record of the form whose reader `Of` is.
+template <class TBlock>
+using TBlockOf = TBlock* (*)(const TQvReportData*);
+
+template <class TBlock>
+void NewBlock(TA13Report* report, TQvReportData* data)
+{
+    if (!data)
+        return;
+    data->Block = new TBlock;
+    report->UpdateCaption(data);
+}
+
+template <class TBlock>
+void FreeBlock(TQvReportData* data, TBlockOf<TBlock> of)
+{
+    if (!data)
+        return;
+    delete of(data);
+    data->Block = nullptr;
+}
+
+// A copy of the whole block, or (`headOnly`) of the head alone with `clear` run on the target.
+template <class TBlock>
+void CopyBlock(TA13Report* report, TQvReportData* source, TQvReportData* dest, TBlockOf<TBlock> of, bool headOnly,
+               void (*clear)(TBlock&) = nullptr)
+{
+    const TBlock* from = of(source);
+    TBlock* to = of(dest);
+    if (!from || !to)
+        return;
+    if (headOnly) {
+        to->Head = from->Head;
+        if (clear)
+            clear(*to);
+    } else {
+        *to = *from;
+    }
+    report->UpdateCaption(dest);
+}
+
+template <class TBlock>
+TA13Head* HeadOfBlock(TBlock* block)
+{
+    return block ? &block->Head : nullptr;
+}
+
 }  // namespace
 
 TRepA130AData* A130AOf(const TQvReportData* data)
@@ -172,50 +219,28 @@ std::int32_t TA13Report::WriteXml(TQvReportData* data, _xmlNode* node, std::int3
 
 TReportA130A::TReportA130A(IQvReports* reports) : TA13Report(reports, IdA130A, 1, 3, ReportIndexOfId(IdA130A)) {}
 
-TA13Head* TReportA130A::HeadOf(const TQvReportData* data) const
-{
-    TRepA130AData* block = A130AOf(data);
-    return block ? &block->Head : nullptr;
-}
+TA13Head* TReportA130A::HeadOf(const TQvReportData* data) const { return HeadOfBlock(A130AOf(data)); }
 
 void TReportA130A::AllocData(TQvReportData* data)
 {
     TA13Report::AllocData(data);
-    if (!data)
-        return;
-    data->Block = new TRepA130AData;
-    UpdateCaption(data);
+    NewBlock<TRepA130AData>(this, data);
 }
 
-void TReportA130A::FreeData(TQvReportData* data)
-{
-    if (!data)
-        return;
-    delete A130AOf(data);
-    data->Block = nullptr;
-}
+void TReportA130A::FreeData(TQvReportData* data) { FreeBlock<TRepA130AData>(data, &A130AOf); }
 
 void TReportA130A::CopyData(TQvReportData* source, TQvReportData* dest)
 {
-    const TRepA130AData* from = A130AOf(source);
-    TRepA130AData* to = A130AOf(dest);
-    if (!from || !to)
-        return;
-    *to = *from;
-    UpdateCaption(dest);
+    CopyBlock<TRepA130AData>(this, source, dest, &A130AOf, false);
 }
 
 void TReportA130A::AssignData(TQvReportData* source, TQvReportData* dest)
 {
-    const TRepA130AData* from = A130AOf(source);
-    TRepA130AData* to = A130AOf(dest);
-    if (!from || !to)
-        return;
-    to->Head = from->Head;
-    to->BusinessType.clear();
-    to->Content.clear();
-    to->Spec.clear();
-    UpdateCaption(dest);
+    CopyBlock<TRepA130AData>(this, source, dest, &A130AOf, true, [](TRepA130AData& to) {
+        to.BusinessType.clear();
+        to.Content.clear();
+        to.Spec.clear();
+    });
 }
 
 std::int32_t TReportA130A::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)
@@ -351,47 +376,24 @@ QString TReportA130B::FiledLineKind(int line)
     return line >= 0 && line < A130BLines ? QString::fromUtf16(kinds[line]) : QString();
 }
 
-TA13Head* TReportA130B::HeadOf(const TQvReportData* data) const
-{
-    TRepA130BData* block = A130BOf(data);
-    return block ? &block->Head : nullptr;
-}
+TA13Head* TReportA130B::HeadOf(const TQvReportData* data) const { return HeadOfBlock(A130BOf(data)); }
 
 void TReportA130B::AllocData(TQvReportData* data)
 {
     TA13Report::AllocData(data);
-    if (!data)
-        return;
-    data->Block = new TRepA130BData;
-    UpdateCaption(data);
+    NewBlock<TRepA130BData>(this, data);
 }
 
-void TReportA130B::FreeData(TQvReportData* data)
-{
-    if (!data)
-        return;
-    delete A130BOf(data);
-    data->Block = nullptr;
-}
+void TReportA130B::FreeData(TQvReportData* data) { FreeBlock<TRepA130BData>(data, &A130BOf); }
 
 void TReportA130B::CopyData(TQvReportData* source, TQvReportData* dest)
 {
-    const TRepA130BData* from = A130BOf(source);
-    TRepA130BData* to = A130BOf(dest);
-    if (!from || !to)
-        return;
-    *to = *from;
-    UpdateCaption(dest);
+    CopyBlock<TRepA130BData>(this, source, dest, &A130BOf, false);
 }
 
 void TReportA130B::AssignData(TQvReportData* source, TQvReportData* dest)
 {
-    const TRepA130BData* from = A130BOf(source);
-    TRepA130BData* to = A130BOf(dest);
-    if (!from || !to)
-        return;
-    to->Head = from->Head;
-    UpdateCaption(dest);
+    CopyBlock<TRepA130BData>(this, source, dest, &A130BOf, true);
 }
 
 std::int32_t TReportA130B::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)

@@ -38,9 +38,6 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent)
     : TDeclareDetailDialog(decl, parent), m_quarterly(IsQuarterly(decl))
 {
     auto* layout = new QGridLayout(this);
-    lblInfo = new QLabel(this);
-    lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
     layout->addWidget(lblInfo, 0, 0, 1, 2);
 
     auto* form = new QFormLayout;
@@ -122,17 +119,17 @@ void TfrmDeclareDetail::FillFromDeclare()
     }
     edtBegindate->setDate(SerialToDate(m_decl->SB));
     edtEndDate->setDate(SerialToDate(m_decl->SE));
-    ShowTaxOffice(info->AreaCode, info->LocalTax, info->TaxpayerId);
-    const QChar type = info->CollectType.isEmpty() ? u'A' : info->CollectType.at(0);
+    ShowTaxOffice(info->AreaCode, info->TaxOfficeKind, info->TaxpayerId);
+    const QChar type = info->CollectionType.isEmpty() ? u'A' : info->CollectionType.at(0);
     if (QAbstractButton* b = rgiEnterpriseType->button(type.unicode() - u'A'))
         b->setChecked(true);
-    if (QAbstractButton* b = rgiBCollectType->button(int(info->DeemedMethod) - 1))
+    if (QAbstractButton* b = rgiBCollectType->button(int(info->BCollectKind) - 1))
         b->setChecked(true);
-    m_area->Show(info->InvestArea);
-    rdRepDateSet->setChecked(info->FillDate > 1);
-    rdRepDate->setDate(info->FillDate > 1 ? SerialToDate(info->FillDate) : QDate::currentDate());
+    m_area->Show(info->InvestorArea);
+    rdRepDateSet->setChecked(info->ReportDate > 1);
+    rdRepDate->setDate(info->ReportDate > 1 ? SerialToDate(info->ReportDate) : QDate::currentDate());
     ckCZDB->setChecked(info->RepOffice == 1);
-    ckHZNS->setChecked(info->Consolidated == 1);
+    ckHZNS->setChecked(info->Consolidation == 1);
 }
 
 void TfrmDeclareDetail::UpdateControls()
@@ -174,16 +171,16 @@ void TfrmDeclareDetail::Apply()
     if (status == QvStatusNew) {
         info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
         if (edtReportJ)
-            info->HeaderReserved = static_cast<std::uint8_t>(edtReportJ->value());
+            info->Reserved = static_cast<std::uint8_t>(edtReportJ->value());
     }
-    info->CollectType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
-    info->DeemedMethod = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+    info->CollectionType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
+    info->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
     if (!m_quarterly) {
         info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
-        info->Consolidated = ckHZNS->isChecked() ? 1 : 0;
+        info->Consolidation = ckHZNS->isChecked() ? 1 : 0;
     }
-    info->InvestArea = m_area->Area();
-    info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
+    info->InvestorArea = m_area->Area();
+    info->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool EditDeclareDetail(TDeclareRec* decl)

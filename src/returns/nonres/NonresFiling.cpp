@@ -77,7 +77,7 @@ TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, b
     xmlNode* root = doc.Root();
     FillTaxmlHeads(root, decl,
                    {info->TaxpayerId, info->TaxpayerName, info->LegalRep, info->Preparer, info->TaxAgent,
-                    info->AgentHandler, info->AgentTaxId},
+                    info->AgentClerk, info->AgentCertNo},
                    fillDate);
     xmlNode* affix = FindXmlNode(root, QStringLiteral("sbbHeadAffix"));
     if (!affix)
@@ -87,8 +87,8 @@ TXmlDocument BuildTaxmlMessage(TDeclareRec* decl, const QString& templateName, b
         SetXmlChildText(affix, "sbrq", fillDate.toString(QStringLiteral("yyyyMMddHHmmss")));
     }
     if (xmlNode* head = FindXmlNode(root, QStringLiteral("head"))) {
-        SetXmlChildText(head, "gjDm", info->InvestArea);
-        SetXmlChildText(head, "gjMc", GetAreaCodeName(info->InvestArea));
+        SetXmlChildText(head, "gjDm", info->InvestorArea);
+        SetXmlChildText(head, "gjMc", GetAreaCodeName(info->InvestorArea));
     }
     xmlNode* body = FindXmlNode(root, QStringLiteral("body"));
     if (templateName == u"B0000" || kind->Def().Quarterly) {
@@ -114,10 +114,10 @@ bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, Q
     TLevyplanDecalre* kind = TLevyplanDecalre::Instance(decl);
     if (!info || !kind)
         return false;
-    const QDateTime fillDate = info->FillDate >= 1 ? SerialToDateTime(info->FillDate) : QDateTime::currentDateTime();
+    const QDateTime fillDate = info->ReportDate >= 1 ? SerialToDateTime(info->ReportDate) : QDateTime::currentDateTime();
     if (decl->Taxpayer && decl->Taxpayer->Params)
         info->RegCapital = ParamsValueFloat(decl->Taxpayer->Params, QStringLiteral("ZCZB"));
-    const QString type = info->CollectType;
+    const QString type = info->CollectionType;
     for (const TNonresKindDef::TMessage& form : kind->Def().Messages) {
         if (type != form.Letter && type != u"C")
             continue;
@@ -154,7 +154,7 @@ bool TLevyplanDecalre::FilesIntoFolder(const TDeclareRec* decl) const
 QString TLevyplanDecalre::FilingArchiveName(const TDeclareRec* decl) const
 {
     const TDeclareInfoRec* info = InfoOf(decl);
-    return m_def.Quarterly ? QStringLiteral("%1(%2-%3).ZIP").arg(info->TaxpayerId).arg(info->Year).arg(info->HeaderReserved)
+    return m_def.Quarterly ? QStringLiteral("%1(%2-%3).ZIP").arg(info->TaxpayerId).arg(info->Year).arg(info->Reserved)
                            : TFrameDeclare::FilingArchiveName(decl);
 }
 

@@ -86,7 +86,7 @@ TCustomReport* NewNonresReport(IQvReports* reports, int index)
                                 const TDeclareInfoRec* info = InfoOf(decl);
                                 if (!info)
                                     return std::nullopt;
-                                return TStatementHeader{info->TaxpayerId, info->TaxpayerName, info->FillDate, info->Year};
+                                return TStatementHeader{info->TaxpayerId, info->TaxpayerName, info->ReportDate, info->Year};
                             },
                             QStringLiteral(":/nonres/XML/"), false});
         return new TReportF2009(reports, index, *statement);

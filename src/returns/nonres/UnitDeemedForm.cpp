@@ -130,7 +130,7 @@ void TDeemedFormReport::LoadBook(TQvReportData* data, TF1Book* book)
         SetCellOpen(book, at.y(), at.x(), true);
     }
     // The sections of the methods not chosen: emptied, locked and shaded.
-    for (const QString& range : m_layout.UnusedCells(info->DeemedMethod)) {
+    for (const QString& range : m_layout.UnusedCells(info->BCollectKind)) {
         const QPoint from = ParseShortCellName(range.section(u':', 0, 0));
         const QPoint to = range.contains(u':') ? ParseShortCellName(range.section(u':', 1, 1)) : from;
         const bool text = from.x() == 2 || from.x() == 3 || from.x() == RemarkColumn;

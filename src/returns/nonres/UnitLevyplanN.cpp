@@ -120,7 +120,7 @@ void ShowInvestArea(const TQvReportData* data, TF1Book* book, int column)
     if (!book || !info)
         return;
     const bool modified = book->Modified();
-    book->SetTextRC(6, column, info->InvestArea.isEmpty() ? QString() : info->InvestArea + u' ' + GetAreaCodeName(info->InvestArea));
+    book->SetTextRC(6, column, info->InvestorArea.isEmpty() ? QString() : info->InvestorArea + u' ' + GetAreaCodeName(info->InvestorArea));
     book->SetModified(modified);
 }
 
@@ -188,61 +188,12 @@ TLevyplanDecalre* TLevyplanDecalre::Instance(TDeclareRec* decl)
     return decl ? static_cast<TLevyplanDecalre*>(QvQuery<IQvDeclare2>(decl->Declare)) : nullptr;
 }
 
-std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
+void TLevyplanDecalre::TakeFromTaxpayer(TDeclareRec* decl)
 {
-    TDeclareInfoRec* info = InfoOf(decl);
-    if (!decl || !decl->Taxpayer || !info)
-        return 0;
-    CopyTaxpayerInfo(decl);
     // The area decides the filing mode; a declaration whose cover did not keep it (none yet)
     // takes the taxpayer's.
-    if (info->AreaCode.isEmpty())
+    if (TDeclareInfoRec* info = InfoOf(decl); info->AreaCode.isEmpty())
         info->AreaCode = ParamText(decl->Taxpayer->Params, QStringLiteral("SZDQ"));
-    ApplyCollectType(decl);
-    RefreshDeclareCaption(decl);
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
-    return 0;
-}
-
-void TLevyplanDecalre::CopyTaxpayerInfo(TDeclareRec* decl)
-{
-    TDeclareInfoRec* info = InfoOf(decl);
-    if (!decl || !decl->Taxpayer || !info)
-        return;
-    if (IsDeclareEditable(decl)) {
-        IQvParams* p = decl->Taxpayer->Params;
-        const struct {
-            QString TDeclareInfoRec::*Field;
-            const char16_t* Param;
-            const char16_t* Fallback;
-        } texts[] = {
-            {&TDeclareInfoRec::TaxpayerName, u"NSRMC", nullptr},
-            {&TDeclareInfoRec::Address, u"ZCDZ", nullptr},
-            {&TDeclareInfoRec::PostCode, u"ZCDZYB", nullptr},
-            {&TDeclareInfoRec::Phone, u"ZCDZDH", nullptr},
-            {&TDeclareInfoRec::LegalRep, u"FDDBR", nullptr},
-            {&TDeclareInfoRec::LegalRepPhone, u"FDDBR_GDDH", u"FDDBR_YDDH"},
-            {&TDeclareInfoRec::FinanceHead, u"CWFZR", nullptr},
-            {&TDeclareInfoRec::FinanceHeadPhone, u"CWFZR_GDDH", u"CWFZR_YDDH"},
-            {&TDeclareInfoRec::RegisterType, u"ZCLX", nullptr},
-            {&TDeclareInfoRec::Preparer, u"BSR", nullptr},
-            {&TDeclareInfoRec::PreparerPhone, u"BSR_GDDH", u"BSR_YDDH"},
-            {&TDeclareInfoRec::TaxAgent, u"SWDLR", nullptr},
-            {&TDeclareInfoRec::AgentHandler, u"JBR", nullptr},
-            {&TDeclareInfoRec::AgentTaxId, u"SWDLR_SBH", nullptr},
-        };
-        for (const auto& t : texts)
-            info->*t.Field = t.Fallback ? ParamTextOr(p, QString::fromUtf16(t.Param), QString::fromUtf16(t.Fallback))
-                                        : ParamText(p, QString::fromUtf16(t.Param));
-        info->TradeCode = ChangeShorTradeCodeToLong(ParamText(p, QStringLiteral("GBHY")));
-        info->BankAccount = ParamText(p, QStringLiteral("KHYH")) + u' ' + ParamText(p, QStringLiteral("YHZH"));
-        info->ForeignEmployees = p ? ParamsValueInteger(p, QStringLiteral("WJCYRS")) : 0;
-        info->OpenDate = p ? ParamsValueDate(p, QStringLiteral("KYRQ")) : 0;
-        info->TaxRegDate = p ? ParamsValueDate(p, QStringLiteral("SWDJRQ")) : 0;
-        info->StartDate = p ? ParamsValueDate(p, QStringLiteral("SCJYRQ")) : 0;
-        info->RegCapital = p ? ParamsValueFloat(p, QStringLiteral("ZCZB")) : 0;
-    }
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
@@ -262,15 +213,9 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     else
         SetPreviousYearPeriod(decl);
 
-    AllocDeclareData(decl);
+    AllocNewDeclareData(decl, area, stateTax);
     TDeclareInfoRec* info = InfoOf(decl);
-    info->LocalTax = stateTax ? 0 : 1;
-    info->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
-    info->AreaCode = area;
-    info->CollectType = QStringLiteral("A");
     info->NewFlag = 1;
-    info->DeemedMethod = 1;
-    info->Employees = params ? ParamsValueInteger(params, QStringLiteral("CYRS")) : 0;
     TaxpayerChanged(decl);
     if (!m_def.EditDetail(decl)) {
         CloseDeclare(decl);
@@ -301,7 +246,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
             return false;
         }
     }
-    ApplyCollectType(decl);
+    ApplyReportSet(decl);
     decl->Modified = 0;
     return true;
 }
@@ -321,7 +266,7 @@ QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const { return
 
 // --- the report set --------------------------------------------------------------------------
 
-void TLevyplanDecalre::ApplyCollectType(TDeclareRec* decl)
+void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
 {
     const TDeclareInfoRec* info = InfoOf(decl);
     if (!info)
@@ -329,7 +274,7 @@ void TLevyplanDecalre::ApplyCollectType(TDeclareRec* decl)
     ReadBackActiveReport(decl);
     if (IsDeclareEditable(decl)) {
         for (int index = 0; index < m_def.Table().Count(); ++index) {
-            switch (m_def.Wanted(index, info->CollectType, info->StatementSet)) {
+            switch (m_def.Wanted(index, info->CollectionType, info->StatementsKind)) {
             case TWanted::Present: EnsureReportData(decl, ReportId(index)); break;
             case TWanted::Absent: RemoveReportData(decl, ReportId(index)); break;
             case TWanted::AsIs: break;
@@ -347,7 +292,7 @@ void TLevyplanDecalre::SetStatementSet(TDeclareRec* decl, int set)
     TDeclareInfoRec* info = InfoOf(decl);
     if (!info || !IsDeclareEditable(decl) || set < 0 || set > 2)
         return;
-    info->StatementSet = static_cast<std::uint8_t>(set);
+    info->StatementsKind = static_cast<std::uint8_t>(set);
     TQvReportData* first = nullptr;
     for (int index = riF0501; index <= riF0704; ++index) {
         if (InStatementSet(index, set)) {
@@ -359,7 +304,7 @@ void TLevyplanDecalre::SetStatementSet(TDeclareRec* decl, int set)
         }
     }
     if (decl->EditWindow) {
-        FillReportGroups(decl, decl->EditWindow->GetReportGroups(), {0, 1});
+        RebuildReportGroups(decl, decl->EditWindow->GetReportGroups(), {0, 1});
         if (!GetActiveReportData(decl)) {
             if (!first && decl->ReportDataList && !decl->ReportDataList->isEmpty())
                 first = decl->ReportDataList->first();
@@ -371,60 +316,22 @@ void TLevyplanDecalre::SetStatementSet(TDeclareRec* decl, int set)
 
 // --- the data stream -------------------------------------------------------------------------
 
-std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream)
+void TLevyplanDecalre::TakeStreamHeader(TFrameHeaderRec* header, const TDeclareStreamHeader& stored)
 {
-    const TDeclareInfoRec* info = InfoOf(decl);
-    if (!info || !stream)
-        return 0;
-    const qint64 start = stream->pos();
-    WriteDeclareStreamHeader(stream, {info->DataVersion, info->HeaderState, info->Year, info->HeaderReserved, info->LockFlag,
-                                      info->TaxpayerId, info->CollectType, info->TaxpayerName, info->HeaderText});
-    WriteFramedBlocks(stream, decl, info->DataVersion);
-    return static_cast<std::int32_t>(stream->pos() - start);
+    // The quarterly return keeps its quarter in the header byte.
+    header->Reserved = m_def.Quarterly ? stored.Reserved : 0;
+    header->HeaderText = stored.Text;
 }
 
-std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
+void TLevyplanDecalre::StreamLoaded(TDeclareRec* decl, bool fromBlocks)
 {
-    if (!decl || !stream)
-        return 0;
-    const qint64 start = stream->pos();
-    // A record stored without data stands for a declaration without reports.
-    if (stream->size() == start) {
-        AllocDeclareData(decl);
-        InfoOf(decl)->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
-        TaxpayerChanged(decl);
-        return 0;
-    }
-    // A damaged stream is refused before anything in memory changes.
-    QString problem;
-    if (!CheckStream(decl, stream, &problem)) {
-        ShowErrorMessage(g_appHandle, problem);
-        return 0;
-    }
-    AllocDeclareData(decl);
-    TDeclareInfoRec* info = InfoOf(decl);
-    const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
-    info->DataVersion = stored.DataVersion;
-    info->HeaderState = stored.State;
-    info->Year = GetDeclareYear(decl);
-    // The quarterly return keeps its quarter in the header byte.
-    info->HeaderReserved = m_def.Quarterly ? stored.Reserved : 0;
-    info->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
-    info->TaxpayerId = stored.TaxpayerId;
-    info->CollectType = stored.CollectType;
-    info->TaxpayerName = stored.TaxpayerName;
-    info->HeaderText = stored.Text;
-    ReadFramedBlocks(this, decl, stream, info->DataVersion);
+    if (!fromBlocks)
+        return;
     for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
         if (IsRepeatedPage(data))
             data->Report->FreeReportData(data);
-    info->DataVersion = Nonres::DataVersion;
-    info->HeaderState = 0;
     if (!m_def.Quarterly)
-        info->StatementSet = StatementSetOfInstances(this, decl);
-    RefreshDeclareCaption(decl);
-    TaxpayerChanged(decl);
-    return static_cast<std::int32_t>(stream->pos() - start);
+        InfoOf(decl)->StatementsKind = StatementSetOfInstances(this, decl);
 }
 
 // --- the plug-in's export -------------------------------------------------------------------

@@ -20,44 +20,10 @@ inline constexpr std::int32_t DataVersion = FrameDataVersion;
 
 // The kind's data of one declaration (PluginData of its record).
 struct TDeclareInfoRec : TFrameHeaderRec {
-    std::uint8_t HeaderReserved = 0;  // the quarter (1 .. 4) in a quarterly return, else 0
-    std::uint8_t HeaderState = 0;
-    QString CollectType = QStringLiteral("A");
-    QString HeaderText;
-    // Copied from the taxpayer while the declaration may be edited.
-    QString Address;
-    QString PostCode;
-    QString Phone;
-    QString LegalRep;
-    QString LegalRepPhone;
-    QString FinanceHead;
-    QString FinanceHeadPhone;
-    QString RegisterType;
-    QString TradeCode;
-    QString InvestArea;  // the main foreign investor's country or region; "156" for domestic types
-    QString BankAccount;
-    QString Preparer;
-    QString PreparerPhone;
-    QString TaxAgent;
-    QString AgentHandler;
-    QString AgentTaxId;
-    std::int32_t Employees = 0;
-    std::int32_t ForeignEmployees = 0;
-    double OpenDate = 0;
-    double TaxRegDate = 0;
-    double StartDate = 0;
-    double RegCapital = 0;
-    // Options of the return.
     std::uint8_t NewFlag = 0;
-    std::uint8_t DeemedMethod = 0;
     std::uint8_t StatementStyle = 0;
-    std::uint8_t RelatedFlag = 0;
-    std::uint8_t StatementSet = 0;
-    std::uint8_t LocalTax = 0;
     std::uint8_t RepOffice = 0;
-    std::uint8_t Consolidated = 0;
-    double FillDate = 0;  // 0: not set; the filing then takes the current date
-    std::uint8_t Reserved = 0;  // kept in the cover's block and carried
+    std::uint8_t CoverReserved = 0;  // kept in the cover's block and carried
 };
 
 // What tells the non-resident returns apart: identity, report table, texts, window and dialogs.
@@ -147,36 +113,20 @@ public:
     bool AcceptsTaxpayerKind(IQvTaxpayerKind* kind) override;
     bool AcceptsTaxpayer(TTaxpayerRec* taxpayer) override;
     std::int32_t Reserved13() override { return 0; }
-    std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
-    // Copies the enterprise data from the taxpayer while the declaration may be edited.
-    void CopyTaxpayerInfo(TDeclareRec* decl);
     bool NewDeclare(TDeclareRec* decl) override;
-    std::int32_t LoadFromStream(TDeclareRec* decl, QIODevice* stream) override;
-    std::int32_t SaveToStream(TDeclareRec* decl, QIODevice* stream) override;
     std::int32_t Declare(TDeclareRec* decl) override;
 
     // IQvDeclare2
     TReportAction* GetAction(TDeclareRec* decl, std::int32_t index) override;
-    void BuildReportTree(TDeclareRec* decl, TReportGroupList* list) override;
     void GetPrintItems(TDeclareRec* decl, TPrintItemList* list) override;
 
     // Adds and removes reports as the collection type and the statement set want.
-    void ApplyCollectType(TDeclareRec* decl);
+    void ApplyReportSet(TDeclareRec* decl) override;
     void SetStatementSet(TDeclareRec* decl, int set);
 
-    // The edit window: its commands, menus, toolbars and report panel.
-    void BuildEditWindow(TDeclareRec* decl) override;
-    void FillReportGroups(TDeclareRec* decl, TReportGroupList* groups, const QList<int>& groupIndexes);
-    void UpdateActionStates(TDeclareRec* decl) override;
-    void ExecuteReportAction(TReportAction* action) override;
-    void DeleteReportData(TQvReportData* data);
-    void ExecuteReportDataAction(TQvReportData* data, int index);
-    void EditDeclareProperties(TDeclareRec* decl);
-
-    // The statement set's commands and the related-party flag.
+    // The statement set's commands.
     void AddStatements(TDeclareRec* decl);
     void ClearStatements(TDeclareRec* decl);
-    void SetRelatedFlag(TDeclareRec* decl, bool value);
 
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
     const TNonresKindDef& Def() const { return m_def; }
@@ -189,6 +139,21 @@ protected:
     bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) override;
     // The quarterly return is filed as a ZIP archive in every area, named with its quarter.
     bool FilesIntoFolder(const TDeclareRec* decl) const override;
+    void TakeStreamHeader(TFrameHeaderRec* header, const TDeclareStreamHeader& stored) override;
+    void StreamLoaded(TDeclareRec* decl, bool fromBlocks) override;
+    void TakeFromTaxpayer(TDeclareRec* decl) override;
+    bool EditDetail(TDeclareRec* decl) override { return m_def.EditDetail(decl); }
+    // The window's commands and report panel.
+    TCommandLayout CommandLayout() const override;
+    QList<TReportGroupDef> ReportGroupDefs() const override;
+    TQvReportData* FirstShownReport(TDeclareRec* decl) override;
+    void FillReportGroup(TDeclareRec* decl, TReportGroupRec* group) override;
+    void UpdateGroupStates(TDeclareRec* decl) override;
+    std::int32_t LossScheduleId() const override;
+    std::int32_t LossHistoryId() const override;
+    bool CarriesOutCommand(int index) const override;
+    void RunKindCommand(TDeclareRec* decl, int index) override;
+    void DeleteReportInstance(TDeclareRec* decl, TQvReportData* active) override;
     QString FilingArchiveName(const TDeclareRec* decl) const override;
 
 private:

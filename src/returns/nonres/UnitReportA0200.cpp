@@ -27,21 +27,13 @@ int SheetColumn(int formColumn) { return formColumn + 2; }
 int ColumnIndex(int formColumn) { return formColumn - 1; }
 constexpr int ResultColumn = 2;
 
-// The carry-forward's table has two columns more before the made-up amounts (the merged loss and
-// what is available): its column of a form column from 3 on.
-int CarryColumn(int formColumn) { return formColumn + 2; }
-
-// The table the carry-forward gives a history, in the form's columns 2 .. 9.
-TQvCurrency CarriedCell(const TLossTable& table, int row, int formColumn)
-{
-    return formColumn == ResultColumn ? table.At(row, ResultColumn) : table.At(row, CarryColumn(formColumn));
-}
-
 TLossScheduleLayout A0200Layout()
 {
     TLossScheduleLayout layout;
     layout.ResultColumn = ColumnIndex(ResultColumn);
     layout.FirstRow = FirstRow;
+    layout.CarriedColumns = 9;
+    layout.CarryShift = 2;
     // The cells typed in the table mode: what the second to fifth years made up, and this year.
     layout.ModeCells = {{8, 5},  {8, 6},  {9, 6},  {8, 7},  {9, 7},   {10, 7},  {8, 8},   {9, 8},
                         {10, 8}, {11, 8}, {8, 10}, {9, 10}, {10, 10}, {11, 10}, {12, 10}};
@@ -68,17 +60,6 @@ TReportA0200::TReportA0200(IQvReports* reports, int index, std::shared_ptr<const
 {
 }
 
-// --- the history ------------------------------------------------------------------------------
-
-void TReportA0200::BeforeCompute(TQvReportData* data)
-{
-    // In history entry the whole table follows from the history.
-    if (const std::optional<TLossTable> table = CarriedTable(data))
-        for (int row = 1; row <= 6; ++row)
-            for (int column = 2; column <= 9; ++column)
-                Store(data, row, ColumnIndex(column), TFormValue::OfAmount(CarriedCell(*table, row, column)));
-}
-
 // --- what other schedules ask ---------------------------------------------------------------------
 
 double TReportA0200::GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row)
@@ -93,44 +74,17 @@ QString TReportA0200::GetText(TQvReportData* data, std::int32_t col, std::int32_
     return col == 1 && row >= 1 && row <= 6 && FormData(data) ? QString::number(GetYear(data) - 6 + row) : QString();
 }
 
-void TReportA0200::SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value)
-{
-    const int year = GetYear(data);
-    if (!FormData(data) || IsReadOnly(data) || row < 1900 || row > year || (col != 1 && col != 2))
-        return;
-    const TQvCurrency amount = CurrencyOfDouble(value);
-    if (HistoryMode(data)) {
-        TQvCurrency result = 0;
-        for (const TLossYear& y : History(data))
-            if (y.Year == row)
-                result = y.Result;
-        SetHistoryYear(data, row, col == 1 ? amount : result);
-    } else if (row >= year - 5) {
-        Store(data, row - year + 6, ColumnIndex(col + 1), TFormValue::OfAmount(amount));
-    }
-    Recalculate(data);
-}
-
 // --- the book --------------------------------------------------------------------------------
 
 void TReportA0200::LoadBook(TQvReportData* data, TF1Book* book)
 {
     TLossScheduleReport::LoadBook(data, book);
     const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
-    if (!book || !info || info->FillDate < 1)
+    if (!book || !info || info->ReportDate < 1)
         return;
     const bool modified = book->Modified();
-    book->SetTextRC(3, 1, SerialToDate(info->FillDate).toString(QStringLiteral("填报时间：yyyy年MM月dd日")));
+    book->SetTextRC(3, 1, SerialToDate(info->ReportDate).toString(QStringLiteral("填报时间：yyyy年MM月dd日")));
     book->SetModified(modified);
-}
-
-QList<TLossYear> TReportA0200::TypedYears(TQvReportData* data)
-{
-    QList<TLossYear> years;
-    const int year = GetYear(data);
-    for (int row = 1; row <= 5; ++row)
-        years.append({year - 6 + row, Amount(data, row, ColumnIndex(ResultColumn)), 0});
-    return years;
 }
 
 QList<TLossYear> TReportA0200::HistoryWithBook(TQvReportData* data, TF1Book* book) const

@@ -22,13 +22,6 @@ public:
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     // Col 1 of rows 1 .. 6: the row's year.
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-    // Row is a year up to the declaration's: Col 1 its result, Col 2 (typed table) what the
-    // second year made up of it.
-    void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
-
-protected:
-    void BeforeCompute(TQvReportData* data) override;
-    QList<TLossYear> TypedYears(TQvReportData* data) override;
 
 private:
     QList<TLossYear> HistoryWithBook(TQvReportData* data, TF1Book* book) const;

@@ -88,7 +88,7 @@ void TReportB0000::ShowCellHelp(TQvReportData* data)
     const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
     IDeclareEditWindow* window = EditWindowOf(data);
     TF1Book* book = WindowBook(data);
-    if (!info || !window || !book || IsReadOnly(data) || info->DeemedMethod != 1 || !IsProjectNameCell(book->Row(), book->Col()))
+    if (!info || !window || !book || IsReadOnly(data) || info->BCollectKind != 1 || !IsProjectNameCell(book->Row(), book->Col()))
         return;
     TActionItemRec* item = window->GetCellActionItem();
     TReportAction* head = GetAction(data, PickHead);
@@ -153,7 +153,7 @@ std::int32_t TReportB0000::WriteXml(TQvReportData* data, _xmlNode* node, std::in
         leaf(item, "zzje", amount(line, book));
         leaf(item, "yfsbje", amount(line, declared));
     };
-    switch (info->DeemedMethod) {
+    switch (info->BCollectKind) {
     case 1: {
         xmlNode* section = element(node, "ynssdeAsrze");
         for (int project = 0; project < 3; ++project) {

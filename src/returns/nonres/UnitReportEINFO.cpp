@@ -18,20 +18,20 @@ QList<QString TDeclareInfoRec::*> ShortTexts()
 {
     return {&TDeclareInfoRec::LegalRep,   &TDeclareInfoRec::LegalRepPhone, &TDeclareInfoRec::FinanceHead,
             &TDeclareInfoRec::FinanceHeadPhone, &TDeclareInfoRec::Preparer, &TDeclareInfoRec::PreparerPhone,
-            &TDeclareInfoRec::TaxAgent,   &TDeclareInfoRec::AgentHandler,  &TDeclareInfoRec::AgentTaxId,
+            &TDeclareInfoRec::TaxAgent,   &TDeclareInfoRec::AgentClerk,  &TDeclareInfoRec::AgentCertNo,
             &TDeclareInfoRec::BankAccount};
 }
 
 QList<std::uint8_t TDeclareInfoRec::*> OptionBytes()
 {
-    return {&TDeclareInfoRec::NewFlag,     &TDeclareInfoRec::DeemedMethod, &TDeclareInfoRec::Reserved,
-            &TDeclareInfoRec::StatementStyle, &TDeclareInfoRec::RelatedFlag, &TDeclareInfoRec::StatementSet};
+    return {&TDeclareInfoRec::NewFlag,     &TDeclareInfoRec::BCollectKind, &TDeclareInfoRec::CoverReserved,
+            &TDeclareInfoRec::StatementStyle, &TDeclareInfoRec::RelatedParty, &TDeclareInfoRec::StatementsKind};
 }
 
 QList<double TDeclareInfoRec::*> Dates()
 {
-    return {&TDeclareInfoRec::OpenDate, &TDeclareInfoRec::TaxRegDate, &TDeclareInfoRec::StartDate,
-            &TDeclareInfoRec::FillDate, &TDeclareInfoRec::RegCapital};
+    return {&TDeclareInfoRec::OpeningDate, &TDeclareInfoRec::TaxRegDate, &TDeclareInfoRec::ProductionDate,
+            &TDeclareInfoRec::ReportDate, &TDeclareInfoRec::RegCapital};
 }
 
 constexpr int AreaCodeWidth = 6;
@@ -47,14 +47,14 @@ bool HasOfficeFlags(const TQvReportData* data)
 void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s, bool officeFlags)
 {
     WriteStreamFixedString(s, info.TaxpayerId, 15);
-    WriteStreamFixedString(s, info.CollectType, 1);
+    WriteStreamFixedString(s, info.CollectionType, 1);
     WriteStreamString(s, info.TaxpayerName);
     WriteStreamFixedString(s, info.RegisterType, 3);
-    WriteStreamFixedString(s, info.TradeCode, 6);
-    WriteStreamFixedString(s, info.InvestArea, 3);
+    WriteStreamFixedString(s, info.IndustryCode, 6);
+    WriteStreamFixedString(s, info.InvestorArea, 3);
     WriteStreamString(s, info.Address);
     WriteStreamFixedString(s, info.PostCode, 6);
-    WriteStreamString(s, info.Phone);
+    WriteStreamString(s, info.AddressPhone);
     for (QString TDeclareInfoRec::*text : ShortTexts())
         WriteStreamString(s, info.*text);
     WriteStreamInteger(s, info.Employees);
@@ -63,10 +63,10 @@ void WriteCoverBlock(const TDeclareInfoRec& info, QIODevice* s, bool officeFlags
         WriteStreamByte(s, info.*value);
     for (double TDeclareInfoRec::*value : Dates())
         WriteStreamDouble(s, info.*value);
-    WriteStreamByte(s, info.LocalTax);
+    WriteStreamByte(s, info.TaxOfficeKind);
     if (officeFlags) {
         WriteStreamByte(s, info.RepOffice);
-        WriteStreamByte(s, info.Consolidated);
+        WriteStreamByte(s, info.Consolidation);
     }
     WriteStreamFixedString(s, info.AreaCode, AreaCodeWidth);
     // Today's ids are longer than the field above: the whole id, which older readers never reach.
@@ -82,14 +82,14 @@ void ReadCoverFields(TDeclareInfoRec& info, const QByteArray& block, const QStri
     in.open(QIODevice::ReadOnly);
     QIODevice* s = &in;
     const QString storedId = ReadStreamFixedString(s, 15);
-    info.CollectType = ReadStreamFixedString(s, 1);
+    info.CollectionType = ReadStreamFixedString(s, 1);
     info.TaxpayerName = ReadStreamString(s);
     info.RegisterType = ReadStreamFixedString(s, 3);
-    info.TradeCode = ReadStreamFixedString(s, 6);
-    info.InvestArea = ReadStreamFixedString(s, 3);
+    info.IndustryCode = ReadStreamFixedString(s, 6);
+    info.InvestorArea = ReadStreamFixedString(s, 3);
     info.Address = ReadStreamString(s);
     info.PostCode = ReadStreamFixedString(s, 6);
-    info.Phone = ReadStreamString(s);
+    info.AddressPhone = ReadStreamString(s);
     for (QString TDeclareInfoRec::*text : ShortTexts())
         info.*text = ReadStreamString(s);
     info.Employees = ReadStreamInteger(s);
@@ -98,10 +98,10 @@ void ReadCoverFields(TDeclareInfoRec& info, const QByteArray& block, const QStri
         info.*value = ReadStreamByte(s);
     for (double TDeclareInfoRec::*value : Dates())
         info.*value = ReadStreamDouble(s);
-    info.LocalTax = ReadStreamByte(s);
+    info.TaxOfficeKind = ReadStreamByte(s);
     if (officeFlags) {
         info.RepOffice = ReadStreamByte(s);
-        info.Consolidated = ReadStreamByte(s);
+        info.Consolidation = ReadStreamByte(s);
     }
     // Blocks of older versions end here: the area is the taxpayer's.
     info.AreaCode = in.bytesAvailable() >= AreaCodeWidth ? ReadStreamFixedString(s, AreaCodeWidth) : areaOfTaxpayer;
@@ -171,7 +171,7 @@ void TReportEINFO::LoadBook(TQvReportData* data, TF1Book* book)
     if (!book || !info)
         return;
     ShowTaxpayer(data, book);
-    book->SetNumberRC(DateRow, ValueColumn, info->FillDate);
+    book->SetNumberRC(DateRow, ValueColumn, info->ReportDate);
     book->SetModified(false);
 }
 
@@ -179,7 +179,7 @@ void TReportEINFO::ReadBook(TQvReportData* data, TF1Book* book)
 {
     TCustomReport::ReadBook(data, book);
     if (TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr; info && book)
-        info->FillDate = book->NumberRC(DateRow, ValueColumn);
+        info->ReportDate = book->NumberRC(DateRow, ValueColumn);
 }
 
 void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
@@ -189,7 +189,7 @@ void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     if (!checks.Active() || !info)
         return;
     AddCoverTips(checks, data->Active);
-    CheckInvestorRegion(checks, info->RegisterType, info->InvestArea);
+    CheckInvestorRegion(checks, info->RegisterType, info->InvestorArea);
     AddUndoTip(checks, data->Declare);
 }
 

@@ -186,7 +186,7 @@ void TReportEX000::LoadBook(TQvReportData* data, TF1Book* book)
     book->SetTextRC(6, C, QStringLiteral("中：") + info->TaxpayerName);
     book->SetTextRC(8, C, QStringLiteral("中：") + info->Address);
     book->SetTextRC(5, G, info->RegisterType + QStringLiteral("：") + GetEconomicCodeName(info->RegisterType));
-    book->SetTextRC(6, G, info->TradeCode + QStringLiteral("：") + GetTradeCodeName(info->TradeCode));
+    book->SetTextRC(6, G, info->IndustryCode + QStringLiteral("：") + GetTradeCodeName(info->IndustryCode));
     for (const TTextCell& t : TextCells) {
         book->SetTextRC(t.Cell.Row, t.Cell.Col, d->Texts[t.Text]);
         if (t.Prefix)

@@ -3,7 +3,6 @@
 #include "DeclareDialogs.h"
 #include "QvConst.h"
 #include "QvDate.h"
-#include "StandCodeItem.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
 
@@ -27,19 +26,12 @@ namespace NonresW {
 
 using Nonres::InfoOf;
 
-TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDialog(parent), m_decl(decl)
+TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : TDeclareDetailDialog(decl, parent)
 {
-    setObjectName(QStringLiteral("TfrmDeclareDetail"));
-    setWindowTitle(QStringLiteral("申报报表属性"));
     resize(582, 248);
     const Nonres::TDeclareInfoRec* info = InfoOf(decl);
     auto* layout = new QVBoxLayout(this);
-    lblInfo = new QLabel(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(info->AreaCode) + u'\n' +
-                             (info->LocalTax ? QStringLiteral("地税") : QStringLiteral("国税")) +
-                             QStringLiteral("纳税人识别号：") + info->TaxpayerId,
-                         this);
-    lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    lblInfo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    ShowTaxOffice(info->AreaCode, info->TaxOfficeKind, info->TaxpayerId);
     layout->addWidget(lblInfo);
 
     auto* form = new QFormLayout;
@@ -58,19 +50,16 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons);
 
-    const int status = GetDeclareStatus(decl);
     {
         const QSignalBlocker block(edtReportYear);
         edtReportYear->setValue(GetDeclareYear(decl) ? GetDeclareYear(decl) : QDate::currentDate().year() - 1);
     }
     edtBegindate->setDate(SerialToDate(decl->SB));
     edtEndDate->setDate(SerialToDate(decl->SE));
-    rdRepDateSet->setChecked(info->FillDate > 1);
-    rdRepDate->setDate(info->FillDate > 1 ? SerialToDate(info->FillDate) : QDate::currentDate());
-    for (QAbstractButton* b : rgiDeclareStatus->buttons())
-        b->setEnabled(GetRightsLevel(decl) == QvRightsAdmin && status != QvStatusNew);
-    UpdateControls();
-    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    rdRepDateSet->setChecked(info->ReportDate > 1);
+    rdRepDate->setDate(info->ReportDate > 1 ? SerialToDate(info->ReportDate) : QDate::currentDate());
+    UpdateSharedControls();
+    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateSharedControls(); });
     connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
     connect(edtEndDate, &QDateEdit::dateChanged, this, [this] { EndDateChanged(); });
     connect(edtBegindate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { BeginDateChosen(); });
@@ -79,19 +68,9 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : QDial
 
 QDate TfrmDeclareDetail::YearEnd() const { return QDate(edtReportYear->value(), 12, 31); }
 
-void TfrmDeclareDetail::UpdateControls()
-{
-    const int option = rgiDeclareStatus->checkedId();
-    ShowStatusTimes(m_decl, option, edtDeclareDate, edtAllowDate);
-    const bool locked = !(GetRightsLevel(m_decl) >= QvRightsReadWrite && option == 0);
-    edtReportYear->setEnabled(!locked && GetDeclareStatus(m_decl) == QvStatusNew);
-    edtBegindate->setEnabled(!locked);
-    edtEndDate->setEnabled(!locked);
-}
-
 void TfrmDeclareDetail::YearChanged()
 {
-    UpdateControls();
+    UpdateSharedControls();
     const int year = edtReportYear->value();
     const QSignalBlocker block(edtEndDate);
     edtBegindate->setDate(QDate(year, 1, 1));
@@ -151,12 +130,6 @@ void TfrmDeclareDetail::BeginDateChosen()
     }
 }
 
-void TfrmDeclareDetail::accept()
-{
-    Apply();
-    QDialog::accept();
-}
-
 void TfrmDeclareDetail::Apply()
 {
     Nonres::TDeclareInfoRec* info = InfoOf(m_decl);
@@ -167,7 +140,7 @@ void TfrmDeclareDetail::Apply()
     SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &key : nullptr);
     if (status == QvStatusNew)
         info->Year = static_cast<std::uint16_t>(edtReportYear->value());
-    info->FillDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
+    info->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
 }
 
 bool EditWithholdDetail(TDeclareRec* decl)

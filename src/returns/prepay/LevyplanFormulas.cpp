@@ -160,6 +160,21 @@ void TCustomDeclare::ApplyDeclareFormulas(TDeclareRec* decl, const QString& chan
     run.Apply(changedName, changedValue, chain);
 }
 
+QSet<QString> TCustomDeclare::ComputedCells(TDeclareRec* decl, int code) const
+{
+    QSet<QString> cells;
+    if (!decl || !DataOf(decl) || !m_definitions->FormulaElement())
+        return cells;
+    for (const QString& line : m_definitions->FormulaLines() + BuiltInLines(DeclareOptions(decl))) {
+        QString target, expression;
+        int targetCode = 0;
+        TCellPos cell;
+        if (SplitFormulaLine(line, target, expression) && SplitReference(target, targetCode, cell) && targetCode == code)
+            cells.insert(CellAddress(cell.Col, cell.Row));
+    }
+    return cells;
+}
+
 double TCustomDeclare::PreviousPeriodValue(TDeclareRec* decl, const QString& reference)
 {
     if (!decl || IsFirstPeriodOfYear(decl) || !decl->Taxpayer || !decl->Taxpayer->Declarations)

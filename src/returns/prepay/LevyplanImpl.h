@@ -21,6 +21,7 @@
 #include "XmlDoc.h"
 
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -154,6 +155,9 @@ public:
                               const QString& changedValue = QString(), bool writeToData = true);
     // The value of a cell of the declaration of the previous period ("1100!G7"); 0 without one.
     double PreviousPeriodValue(TDeclareRec* decl, const QString& reference);
+    // The cells of the report `code` that the declaration's formula lines compute ("F24"): they
+    // take no typing, which the next application of the lines would replace.
+    QSet<QString> ComputedCells(TDeclareRec* decl, int code) const;
 
     // --- the edit window and commands (LevyplanCommands.cpp) -----------------------------------
     void CreateEditWindow(TDeclareRec* decl);

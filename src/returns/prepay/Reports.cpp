@@ -313,16 +313,19 @@ void TCustomReport::LoadBook(TQvReportData* base, TF1Book* book)
     TXmlNode options = DeclareOptions(data->Declare);
     ApplyFormFormulas(data, book, options);
 
-    // Cells to unlock for the chosen method.
+    // Cells to unlock for the chosen method; a cell the declaration's formula lines compute stays
+    // locked, as one with a formula of its own does: what was typed there would be replaced.
     int row = 1, col = 1;
     book->GetActiveCell(row, col);
     const QString ctype = QvXml::HasAttribute(options, "CType") ? QvXml::Attribute(options, "CType") : QStringLiteral("0");
     TXmlNode unlock = LevyXml::Child(data->Definition, QStringLiteral("UnlockCells"));
     const QString unlockList = FormUnlockCells(data, options, LevyXml::OwnText(LevyXml::Child(unlock, QStringLiteral("C") + ctype)));
+    const QSet<QString> computed = TCustomDeclare::Of(data->Declare)->ComputedCells(data->Declare, data->Code);
     for (const TCellRange& range : ParseCellList(unlockList))
         for (int r = range.Top; r <= range.Bottom; ++r)
             for (int c = range.Left; c <= range.Right; ++c)
-                UnlockCell(book, r, c);
+                if (!computed.contains(CellAddress(c, r)))
+                    UnlockCell(book, r, c);
     book->SetActiveCell(row, col);
 
     // Common cells: the stored value, else the definition's expression.

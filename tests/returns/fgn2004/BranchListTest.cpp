@@ -50,7 +50,7 @@ TDeclareRec* RatedDecl(TFgnTest& t)
     TDeclareRec* d = t.NewDecl(2005, "A", true);
     EXPECT_FALSE(TFgnTest::Page(d).RateSet);
     TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
-    TBranchDetails head = ReadBranchDetails(TBlockReport::BlockBytes(own));
+    TBranchDetails head = BranchDetailsOf(own);
     head.RateSet = true;
     head.RateCode = QStringLiteral("240");
     head.ReductionCode = QStringLiteral("12");
@@ -59,7 +59,7 @@ TDeclareRec* RatedDecl(TFgnTest& t)
     head.ApprovalText = QStringLiteral("经济技术开发区");
     head.TaxRate = 0.24;
     head.ActualTaxRate = 0.12;
-    TBlockReport::SetBlockBytes(own, WriteBranchDetails(TBlockReport::BlockBytes(own), head));
+    SetBranchDetails(own, head);
     return d;
 }
 
@@ -99,13 +99,13 @@ TEST(FgnBranchList, CancelLeavesTheDeclarationAsItWas)
     TFgnTest t;
     TDeclareRec* d = RatedDecl(t);
     const QList<TQvReportData*> before = Branches(t, d);
-    const QByteArray headBlock = TBlockReport::BlockBytes(before.first());
+    const QByteArray stream = t.Stream(d);
     const TRepEINFOData page = TFgnTest::Page(d);
     TModalDriver driver({NewBranch(QStringLiteral("320500600112299"), "btnCancel")});
     EXPECT_FALSE(ShowBranchList(t.Kind->FindReportData(d, IdEINFO), true));
     EXPECT_EQ(driver.StepsLeft(), 0);
     EXPECT_EQ(Branches(t, d), before);
-    EXPECT_EQ(TBlockReport::BlockBytes(before.first()), headBlock);
+    EXPECT_EQ(t.Stream(d), stream);
     EXPECT_EQ(TFgnTest::Page(d).TaxRate, page.TaxRate);
     EXPECT_EQ(TFgnTest::Page(d).RateCode, page.RateCode);
 }
@@ -121,8 +121,9 @@ TEST(FgnBranchList, OkReplacesTheSchedulesAndPassesTheHeadOfficeRatesToTheEnterp
     ASSERT_EQ(after.size(), 2);
     // All establishments now stand at the end of the declaration, the new one last.
     EXPECT_EQ(d->ReportDataList->last(), after.last());
-    EXPECT_EQ(after.last()->Name, QStringLiteral("A1001 〖浦江精密机械苏州分公司〗"));
-    const TBranchDetails branch = ReadBranchDetails(TBlockReport::BlockBytes(after.last()));
+    // Computed again with its settings, it is named after the establishment.
+    EXPECT_EQ(after.last()->Name, QStringLiteral("A1001〖浦江精密机械苏州分公司〗的所得税情况表"));
+    const TBranchDetails branch = BranchDetailsOf(after.last());
     EXPECT_EQ(branch.TaxpayerId, QStringLiteral("320500600112299"));
     EXPECT_EQ(branch.TradeCode, QStringLiteral("106920"));
     EXPECT_EQ(branch.OpeningDate, DateToSerial(QDate(2003, 5, 1)));
@@ -198,7 +199,10 @@ TEST(FgnBranchList, DeletingTheOnlyBranchLeavesNoTabShownAndOkRemovesIt)
     TFgnTest t;
     TDeclareRec* d = RatedDecl(t);
     TQvReportData* branch = t.Add(d, "A1001");
-    TBlockReport::SetBlockBytes(branch, NewBranchBlock(d->SB, d->SE, QStringLiteral("320500600112299"), QStringLiteral("分公司")));
+    TBranchDetails details = BranchDetailsOf(branch);
+    details.TaxpayerId = QStringLiteral("320500600112299");
+    details.BranchName = QStringLiteral("分公司");
+    SetBranchDetails(branch, details);
     bool noneShown = false;
     TModalDriver driver({[&](QWidget* w) {
         auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
@@ -217,22 +221,23 @@ TEST(FgnBranchList, DeletingTheOnlyBranchLeavesNoTabShownAndOkRemovesIt)
     EXPECT_TRUE(noneShown);
     const QList<TQvReportData*> after = Branches(t, d);
     ASSERT_EQ(after.size(), 1);
-    EXPECT_EQ(ReadBranchIdentity(TBlockReport::BlockBytes(after.first())).TaxpayerId, t.Taxpayer.NSRSBH);
+    EXPECT_EQ(BranchIdentityOf(after.first()).TaxpayerId, t.Taxpayer.NSRSBH);
 }
 
-TEST(FgnBranchList, ProfitHistoryTakesOnlyYearsFromTheOpeningToLastYear)
+TEST(FgnBranchList, ProfitHistoryTakesOnlyYearsFromTheOpeningToTheYearBeforeTheReportYear)
 {
     TFgnTest t;
     TDeclareRec* d = RatedDecl(t);
     TQvReportData* branch = t.Add(d, "A1001");
-    TBranchDetails details = ReadBranchDetails(
-        NewBranchBlock(d->SB, d->SE, QStringLiteral("320500600112299"), QStringLiteral("分公司")));
+    TBranchDetails details = BranchDetailsOf(branch);
+    details.TaxpayerId = QStringLiteral("320500600112299");
+    details.BranchName = QStringLiteral("分公司");
     details.Address = QStringLiteral("苏州");
     details.TradeCode = QStringLiteral("106920");
     details.OpeningDate = DateToSerial(QDate(2003, 5, 1));
     // A year before the opening is kept in the record but never listed.
     details.ProfitHistory = {{2001, 1.0, 0.3, 0.3}};
-    TBlockReport::SetBlockBytes(branch, WriteBranchDetails(TBlockReport::BlockBytes(branch), details));
+    SetBranchDetails(branch, details);
     QStringList shown;
     // Years outside the range cannot be entered.
     bool earlyRefused = false;
@@ -245,9 +250,10 @@ TEST(FgnBranchList, ProfitHistoryTakesOnlyYearsFromTheOpeningToLastYear)
         earlyRefused = year->value() == 2003;
         year->setValue(2004);
         append->click();
-        year->setValue(QDate::currentDate().year());
-        earlyRefused = earlyRefused && year->value() == QDate::currentDate().year() - 1;
-        auto* list = w->findChild<QTreeWidget*>(QStringLiteral("rlProfits"));
+        // The report year's entry follows the schedule's own lines.
+        year->setValue(2005);
+        earlyRefused = earlyRefused && year->value() == 2004;
+        auto* list = w->findChild<QTreeWidget*>(QStringLiteral("rlList"));
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             for (int c = 0; c < 4; ++c)
                 shown << list->topLevelItem(i)->text(c);
@@ -256,8 +262,7 @@ TEST(FgnBranchList, ProfitHistoryTakesOnlyYearsFromTheOpeningToLastYear)
     ASSERT_TRUE(ShowBranchList(branch, false));
     EXPECT_TRUE(earlyRefused);
     EXPECT_EQ(shown, (QStringList{"2004", "-5000.50", "30.00%", "7.50%"}));
-    const TBranchDetails stored = ReadBranchDetails(TBlockReport::BlockBytes(Branches(t, d).last()));
-    const QList<TBranchProfitYear> expected{{2001, 1.0, 0.3, 0.3}, {2004, -5000.5, 0.3, 0.075}};
+    const TBranchDetails stored = BranchDetailsOf(Branches(t, d).last());
+    const QList<TBranchProfitYear> expected{{2001, 1.0, 0.3, 0.3}, {2004, -5000.5, 0.3, 0.075}, {2005, 0, 0.3, 0.3}};
     EXPECT_EQ(stored.ProfitHistory, expected);
-    EXPECT_EQ(stored.AuditHistory, expected);
 }

@@ -8,6 +8,7 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
@@ -149,7 +150,6 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
     const QString backup = FilePath(QStringLiteral("备份.zip"));
     const QString package = FilePath(QStringLiteral("申报.zip"));
     const QString related = QStringLiteral("香港精工控股有限公司");
-    const QString dataFile = FilePath(QStringLiteral("申报.etf"));
     QStringList consolidated;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         // Only a foreign-invested taxpayer (registration type 2xx or 3xx) is offered the return.
@@ -214,21 +214,17 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         ExpectSales(run, {{related, 1234.56}});
         ExpectMessages({}, QStringLiteral("the restore"));
 
-        // A filing package (Ctrl+M) is refused while a form to be filed has no body; the data
-        // file is filed, then confirmed as it stands.
-        ClearShownMessages();
+        // The filing package (Ctrl+M): every form of the consolidated return files its body, so
+        // the package is written; then confirmed as it stands.
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
-        EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusUndeclared);
-        EXPECT_FALSE(QFile::exists(package));
-        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("没有生成可以申报的表体数据"))) << ShownMessages().join(u'\n').toStdString();
-        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), dataFile)});
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        EXPECT_TRUE(QFile::exists(package));
         run.RunCommand(4);
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
         run.CloseTab();
     }), ExitNormal);
 
-    EXPECT_TRUE(QFile::exists(dataFile));
+    EXPECT_TRUE(QFile::exists(package));
 
     // A later run finds it confirmed.
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
@@ -334,8 +330,7 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
     auto holdsBranch = [&](const TDeclareRec* decl) {
         int count = 0;
         for (TQvReportData* data : *decl->ReportDataList)
-            if (data->Block && data->Name.startsWith(QStringLiteral("A1001")) &&
-                static_cast<const QByteArray*>(data->Block)->contains(branchId.toLatin1()))
+            if (data->Block && data->Name.startsWith(QStringLiteral("A1001")) && data->Name.contains(branchName))
                 ++count;
         return count;
     };
@@ -363,11 +358,13 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
                           EXPECT_EQ(picker.StepsLeft(), 0);
                           EXPECT_TRUE(trade->text().startsWith(QStringLiteral("106920"))) << trade->text().toStdString();
                       }
+                      if (auto* start = Usable<QDateEdit>(w, QStringLiteral("reStart")))
+                          start->setDate(QDate(2003, 5, 1));
                       EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-branch-list.png"))));
                       ConfirmDialog(w);
                   }},
                   [&] { run.ClickPanelEntry(QStringLiteral("分支机构申报报表"), QStringLiteral("添加汇总合并纳税分支机构...")); });
-        const QString entry = QStringLiteral("A1001 〖%1〗").arg(branchName);
+        const QString entry = QStringLiteral("A1001〖%1〗的所得税情况表").arg(branchName);
         EXPECT_TRUE(run.ReportNames().contains(entry)) << run.ReportNames().join(u',').toStdString();
         EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, entry);
         EXPECT_EQ(decl->Modified, 1);

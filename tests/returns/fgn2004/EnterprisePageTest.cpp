@@ -309,8 +309,10 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     Replace(t, d, rates);
     Replace(t, d, formB);
     TQvReportData* branch = t.Add(d, "A1001");
-    TBlockReport::SetBlockBytes(branch, NewBranchBlock(d->SB, d->SE, QStringLiteral("320500600112299"), QStringLiteral("苏州分公司")));
-    const QByteArray branchBefore = TBlockReport::BlockBytes(branch);
+    TBranchDetails branchBefore = BranchDetailsOf(branch);
+    branchBefore.TaxpayerId = QStringLiteral("320500600112299");
+    branchBefore.BranchName = QStringLiteral("苏州分公司");
+    SetBranchDetails(branch, branchBefore);
     TRepEINFOData& e = TFgnTest::Page(d);
     CompletePage(e);
     e.TaxRate = 0.15;
@@ -327,7 +329,7 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     TReportDataList offices;
     t.Kind->GetReportDataList(d, IdA1001, &offices);
     ASSERT_EQ(offices.size(), 2);
-    const TBranchDetails head = ReadBranchDetails(TBlockReport::BlockBytes(offices.first()));
+    const TBranchDetails head = BranchDetailsOf(offices.first());
     EXPECT_EQ(head.BranchName, e.EnterpriseName);
     EXPECT_EQ(head.Address, e.Address);
     EXPECT_EQ(head.Bank, e.BankAccount);
@@ -337,7 +339,10 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     EXPECT_TRUE(head.RateSet);
     EXPECT_EQ(head.TaxRate, 0.15);
     EXPECT_EQ(head.ActualTaxRate, 0.075);
-    EXPECT_EQ(TBlockReport::BlockBytes(branch), branchBefore) << "a branch keeps its own";
+    const TBranchDetails branchAfter = BranchDetailsOf(branch);
+    EXPECT_EQ(branchAfter.BranchName, branchBefore.BranchName) << "a branch keeps its own";
+    EXPECT_EQ(branchAfter.TaxRate, 0.3);
+    EXPECT_FALSE(branchAfter.RateSet);
 
     rates.Calls.clear();
     e.EnterpriseType = QStringLiteral("B");

@@ -18,9 +18,12 @@ namespace {
 TDeclareRec* FullDeclaration(TFgnTest& t)
 {
     TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"), true);
-    for (int i = 0; i < 5; ++i)
-        TBlockReport::SetBlockBytes(t.Add(d, QStringLiteral("A1001")),
-                                    NewBranchBlock(d->SB, d->SE, QStringLiteral("31011560011230%1").arg(i), QString()));
+    for (int i = 0; i < 5; ++i) {
+        TQvReportData* branch = t.Add(d, QStringLiteral("A1001"));
+        TBranchDetails details = BranchDetailsOf(branch);
+        details.TaxpayerId = QStringLiteral("31011560011230%1").arg(i);
+        SetBranchDetails(branch, details);
+    }
     for (const char* code : {"A130A", "A130B"})
         t.Add(d, QLatin1String(code));
     for (int index = ReportIndexOfCode(QStringLiteral("S0001")); index <= ReportIndexOfCode(QStringLiteral("S0015")); ++index)

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -38,6 +39,36 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
 {
     run.FocusGrid();
     run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
+}
+
+// Types a text over what an editor of a dialog holds, as the user does: everything in it selected
+// first, then the keys.
+[[maybe_unused]] void TypeOver(QWidget* editor, const QString& text)
+{
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(editor, text);
+}
+
+// Clicks a dialog's named button, which must be shown and enabled.
+[[maybe_unused]] void ClickEnabled(QWidget* window, const char* button)
+{
+    ClickEnabled(Usable<QPushButton>(window, QLatin1String(button)), QLatin1String(button));
+}
+
+// The list of a history dialog as shown, one "text|text|..." per row.
+[[maybe_unused]] QStringList ListRows(QWidget* window)
+{
+    QStringList rows;
+    auto* list = window->findChild<QTreeWidget*>(QStringLiteral("rlList"));
+    EXPECT_NE(list, nullptr);
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        QStringList texts;
+        for (int c = 0; c < list->columnCount(); ++c)
+            texts << list->topLevelItem(i)->text(c);
+        rows << texts.join(u'|');
+    }
+    return rows;
 }
 
 // A step that checks the title of a file dialog and chooses `file` in it.

@@ -8,8 +8,10 @@
 #include "FgnProgram.h"
 #include "QvDate.h"
 #include "QvGbk.h"
+#include "TypingSweep.h"
 #include "ZipEntries.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QSpinBox>
@@ -33,91 +35,104 @@ protected:
     FgnFormEntry() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook")}) {}
 };
 
+// A described form and its entry in the report panel (none: shown through the declaration).
+struct TSweptForm {
+    const char* Code;
+    const char16_t* Group;
+    const char16_t* Caption;
+    // A list that grows a row when its last line is typed into: that line, left out (the lines
+    // above it and below the list are swept).
+    int GrowingLine = 0;
+};
+
+const TSweptForm SweptForms[] = {
+    {"A0000", u"年度申报报表", u"A　　外商投资企业和外国企业所得税年度申报表（A类）"},
+    {"B0000", u"年度申报报表", u"B　　外商投资企业和外国企业所得税年度申报表（B类）"},
+    {"A0A01", u"季度申报报表", u"AA1　第一季度所得税申报表"},
+    {"B0B01", u"季度申报报表", u"BB1　第四季度所得税申报表"},
+    {"A1500", u"", u""},
+    {"A0400", u"年度申报报表", u"A04　固定资产折旧情况表"},
+    {"A0100", u"年度申报报表", u"A01　营业收入表"},
+    {"A0200", u"年度申报报表", u"A02　营业成本（支出）明细表"},
+    {"A0300", u"年度申报报表", u"A03　管理费用、营业费用明细表"},
+    {"A0301", u"年度申报报表", u"A0301无形资产、长期待摊费用、其他长期资产摊销情况表"},
+    {"A0500", u"年度申报报表", u"A05　财务费用情况表"},
+    {"A0700", u"年度申报报表", u"A07　营业外收支情况表"},
+    {"A0800", u"年度申报报表", u"A08　其他损益明细表"},
+    {"A1100", u"年度申报报表", u"A11　其他应税项目调整明细表"},
+    {"A0900", u"年度申报报表", u"A09　年度亏损弥补情况表"},
+    {"A1200", u"年度申报报表", u"A12　外国税额扣除计算表"},
+    {"A1400", u"年度申报报表", u"A14　以前年度损益调整应纳所得税申报表"},
+    {"A0600", u"年度申报报表", u"A06　注册资本到位情况表", 11},
+    {"A1001", u"分支机构申报报表", u"A1001〖上海浦江精密机械有限公司〗的所得税情况表"},
+};
+
+// One form per test, so that the tests share out among the program's runs.
+class FgnFormSweep : public FgnFormEntry, public ::testing::WithParamInterface<TSweptForm> {};
+
 }  // namespace
 
-TEST_F(FgnFormEntry, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
+TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
 {
+    const TSweptForm& f = GetParam();
+    const auto form = Description(QLatin1String(f.Code));
+    ASSERT_TRUE(form);
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
-        const struct {
-            const char* Code;
-            QString Group;
-            QString Caption;  // the panel entry; empty: shown through the declaration (no entry)
-            // A list that grows a row when its last line is typed into: that line, left out (the
-            // lines above it and below the list are swept).
-            int GrowingLine = 0;
-        } forms[] = {
-            {"A0000", QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）")},
-            {"B0000", QStringLiteral("年度申报报表"), QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）")},
-            {"A0A01", QStringLiteral("季度申报报表"), QStringLiteral("AA1　第一季度所得税申报表")},
-            {"B0B01", QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表")},
-            {"A1500", QString(), QString()},
-            {"A0400", QStringLiteral("年度申报报表"), QStringLiteral("A04　固定资产折旧情况表")},
-            {"A0100", QStringLiteral("年度申报报表"), QStringLiteral("A01　营业收入表")},
-            {"A0200", QStringLiteral("年度申报报表"), QStringLiteral("A02　营业成本（支出）明细表")},
-            {"A0300", QStringLiteral("年度申报报表"), QStringLiteral("A03　管理费用、营业费用明细表")},
-            {"A0301", QStringLiteral("年度申报报表"), QStringLiteral("A0301无形资产、长期待摊费用、其他长期资产摊销情况表")},
-            {"A0500", QStringLiteral("年度申报报表"), QStringLiteral("A05　财务费用情况表")},
-            {"A0700", QStringLiteral("年度申报报表"), QStringLiteral("A07　营业外收支情况表")},
-            {"A0800", QStringLiteral("年度申报报表"), QStringLiteral("A08　其他损益明细表")},
-            {"A1100", QStringLiteral("年度申报报表"), QStringLiteral("A11　其他应税项目调整明细表")},
-            {"A0900", QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")},
-            {"A1200", QStringLiteral("年度申报报表"), QStringLiteral("A12　外国税额扣除计算表")},
-            {"A1400", QStringLiteral("年度申报报表"), QStringLiteral("A14　以前年度损益调整应纳所得税申报表")},
-            {"A0600", QStringLiteral("年度申报报表"), QStringLiteral("A06　注册资本到位情况表"), 11},
-        };
-        for (const auto& f : forms) {
-            SCOPED_TRACE(f.Code);
-            const auto form = Description(QLatin1String(f.Code));
-            ASSERT_TRUE(form);
-            if (!f.Caption.isEmpty()) {
-                run.Drive({}, [&] { run.ClickPanelEntry(f.Group, f.Caption); });
-            } else {
-                // The rates schedule has no entry of its own in the report panel.
-                TDeclareRec* decl = run.OpenDecl();
-                for (TQvReportData* data : *decl->ReportDataList)
-                    if (data->Name.startsWith(QStringLiteral("A15")))
-                        run.Drive({}, [&] { QvQuery<IQvDeclare2>(decl->Declare)->ActivateReport(data); });
-            }
-            TF1Book* book = run.Book();
-            ASSERT_TRUE(book && book->TextRC(1, 1) == form->Title) << book->TextRC(1, 1).toStdString();
-            for (const TFormNamedValue& value : form->Values)
-                if (value.Row > 0 && value.Cell.Role == TFormRole::Entry) {
-                    // A date as the user types it (day 38777 is 2006-03-01).
-                    const bool date = value.Cell.Format == QLatin1String("date");
-                    run.TypeIntoCell(value.Row, value.Column, date ? QStringLiteral("2006-03-01") : QStringLiteral("38777"));
-                    EXPECT_EQ(book->NumberRC(value.Row, value.Column), 38777) << value.Name.toStdString();
-                }
-            int typed = 0;
-            for (const TFormLine& line : form->Lines)
-                for (int c = 0; c < line.Cells.size() && line.Number != f.GrowingLine; ++c) {
-                    const int column = form->SheetColumnOf({line.Number, c});
-                    const TFormRole role = line.Cells[c].Role;
-                    if (column == 0 || role == TFormRole::None)
-                        continue;
-                    const QString cell = form->CellName({line.Number, c});
-                    if (form->Columns[c].Text) {
-                        run.TypeIntoCell(line.Row, column, QStringLiteral("ok"));
-                        EXPECT_EQ(book->TextRC(line.Row, column), role == TFormRole::Entry ? QStringLiteral("ok") : QString())
-                            << cell.toStdString();
-                        continue;
-                    }
-                    const double before = book->NumberRC(line.Row, column);
-                    const bool rate = form->CellFormat({line.Number, c}) == TFormFormat::Ratio;
-                    const bool date = line.Cells[c].Format == QLatin1String("date");
-                    const double figure = date ? 38777 + ++typed : rate ? 0.1234 : 1000 + ++typed;
-                    run.TypeIntoCell(line.Row, column,
-                                     date ? SerialToDate(figure).toString(QStringLiteral("yyyy-MM-dd")) : QString::number(figure));
-                    if (role == TFormRole::Entry)
-                        EXPECT_EQ(book->NumberRC(line.Row, column), figure) << cell.toStdString();
-                    else
-                        EXPECT_EQ(book->NumberRC(line.Row, column), before) << cell.toStdString() << " refuses typing";
-                }
+        // Consolidated, so that the head office's establishment schedule is there too.
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
+                    })});
+        if (*f.Caption) {
+            run.Drive({}, [&] { run.ClickPanelEntry(QString::fromUtf16(f.Group), QString::fromUtf16(f.Caption)); });
+        } else {
+            // The rates schedule has no entry of its own in the report panel.
+            TDeclareRec* decl = run.OpenDecl();
+            for (TQvReportData* data : *decl->ReportDataList)
+                if (data->Name.startsWith(QStringLiteral("A15")))
+                    run.Drive({}, [&] { QvQuery<IQvDeclare2>(decl->Declare)->ActivateReport(data); });
         }
+        TF1Book* book = run.Book();
+        ASSERT_TRUE(book && book->TextRC(1, 1) == form->Title) << book->TextRC(1, 1).toStdString();
+        run.FocusGrid();
+        for (const TFormNamedValue& value : form->Values)
+            if (value.Row > 0 && value.Cell.Role == TFormRole::Entry) {
+                // A date as the user types it (day 38777 is 2006-03-01).
+                const bool date = value.Cell.Format == QLatin1String("date");
+                EXPECT_TRUE(TypedInto(run, value.Row, value.Column, date ? QStringLiteral("2006-03-01") : QStringLiteral("38777")))
+                    << value.Name.toStdString();
+                EXPECT_EQ(book->NumberRC(value.Row, value.Column), 38777) << value.Name.toStdString();
+            }
+        int typed = 0;
+        for (const TFormLine& line : form->Lines)
+            for (int c = 0; c < line.Cells.size() && line.Number != f.GrowingLine; ++c) {
+                const int column = form->SheetColumnOf({line.Number, c});
+                const TFormRole role = line.Cells[c].Role;
+                if (column == 0 || role == TFormRole::None)
+                    continue;
+                const QString cell = form->CellName({line.Number, c});
+                const bool entry = role == TFormRole::Entry;
+                if (form->Columns[c].Text) {
+                    EXPECT_EQ(TypedInto(run, line.Row, column, QStringLiteral("ok")), entry) << cell.toStdString();
+                    EXPECT_EQ(book->TextRC(line.Row, column), entry ? QStringLiteral("ok") : QString()) << cell.toStdString();
+                    continue;
+                }
+                const double before = book->NumberRC(line.Row, column);
+                const bool rate = form->CellFormat({line.Number, c}) == TFormFormat::Ratio;
+                const bool date = line.Cells[c].Format == QLatin1String("date");
+                const double figure = date ? 38777 + ++typed : rate ? 0.1234 : 1000 + ++typed;
+                const QString text = date ? SerialToDate(figure).toString(QStringLiteral("yyyy-MM-dd")) : QString::number(figure);
+                EXPECT_EQ(TypedInto(run, line.Row, column, text), entry)
+                    << cell.toStdString() << (entry ? " refuses typing" : " takes typing");
+                EXPECT_EQ(book->NumberRC(line.Row, column), entry ? figure : before) << cell.toStdString();
+            }
         run.CloseTab();
     }), ExitNormal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, FgnFormSweep, ::testing::ValuesIn(SweptForms),
+                         [](const ::testing::TestParamInfo<TSweptForm>& info) { return std::string(info.param.Code); });
 
 TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
 {

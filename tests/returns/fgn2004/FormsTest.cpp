@@ -96,7 +96,7 @@ TEST(FgnForms, TemplatesHelpAndBlocksAreWhatTheDescriptionsGive)
     const QMap<QString, int> sizes = {{"A0000", 704}, {"A1500", 64}, {"B0000", 384}, {"A0A01", 337}, {"B0B01", 369},
                                       {"A0100", 168}, {"A0200", 1848}, {"A0300", 1232}, {"A0301", 416}, {"A0500", 288},
                                       {"A0700", 600}, {"A0800", 216}, {"A1100", 192}, {"X4403", 800}, {"A0400", 528},
-                                      {"A1309", 384}, {"A1308", 552}};
+                                      {"A1309", 384}, {"A1308", 552}, {"A1001", 624}};
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const auto form = FgnFormDescription(code);

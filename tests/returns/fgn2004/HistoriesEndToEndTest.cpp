@@ -34,39 +34,8 @@ T* Child(QWidget* window, const char* name)
     return child;
 }
 
-// Types a text into an editor of a dialog as the user does: everything in it selected first.
-void TypeInto(QWidget* editor, const QString& text)
-{
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : text) {
-        if (c.toLatin1())
-            QTest::keyClick(editor, c.toLatin1());
-        else  // a character no key gives: typed through an input method
-            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void Click(QWidget* window, const char* button)
-{
-    auto* b = Child<QPushButton>(window, button);
-    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// The list of a history dialog as shown, one "text|text|..." per row.
-QStringList ListRows(QWidget* window)
-{
-    QStringList rows;
-    auto* list = Child<QTreeWidget>(window, "rlList");
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QStringList texts;
-        for (int c = 0; c < list->columnCount(); ++c)
-            texts << list->topLevelItem(i)->text(c);
-        rows << texts.join(u'|');
-    }
-    return rows;
-}
+void TypeInto(QWidget* editor, const QString& text) { TypeOver(editor, text); }
+void Click(QWidget* window, const char* button) { ClickEnabled(window, button); }
 
 // The grid of the loss schedule as shown: rows 8 to 13, the years (C) and columns D to K.
 QStringList LossGrid(TProgramRun& run)

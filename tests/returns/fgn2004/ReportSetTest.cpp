@@ -278,18 +278,21 @@ TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
         t.Params.Values[QStringLiteral("NSRSBH")] = id;
         TDeclareRec* d = t.NewDecl(2005, "A", true);
         TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
-        EXPECT_EQ(ReadBranchIdentity(TBlockReport::BlockBytes(own)).TaxpayerId, id.left(17));
+        EXPECT_EQ(BranchIdentityOf(own).TaxpayerId, id.left(17));
         TQvReportData* branch = t.Add(d, "A1001");
-        TBlockReport::SetBlockBytes(branch, NewBranchBlock(d->SB, d->SE, QStringLiteral("310115600112299"), QStringLiteral("分公司")));
+        TBranchDetails details = BranchDetailsOf(branch);
+        details.TaxpayerId = QStringLiteral("310115600112299");
+        details.BranchName = QStringLiteral("分公司");
+        SetBranchDetails(branch, details);
 
         TRepEINFOData& page = TFgnTest::Page(d);
         page.TaxRate = 0.24;
         page.RateSet = true;
         TQvReportData* info = t.Kind->FindReportData(d, IdEINFO);
         info->Report->Recalculate(info);
-        EXPECT_EQ(ReadBranchDetails(TBlockReport::BlockBytes(own)).TaxRate, 0.24);
-        EXPECT_TRUE(ReadBranchDetails(TBlockReport::BlockBytes(own)).RateSet);
-        EXPECT_EQ(ReadBranchDetails(TBlockReport::BlockBytes(branch)).TaxRate, 0);
+        EXPECT_EQ(BranchDetailsOf(own).TaxRate, 0.24);
+        EXPECT_TRUE(BranchDetailsOf(own).RateSet);
+        EXPECT_EQ(BranchDetailsOf(branch).TaxRate, 0.3);
 
         const QStringList names = t.Kind->FilingFileNames(d);
         EXPECT_TRUE(names.contains(QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1_20050101_20051231_%1_V10.XML").arg(id)))
@@ -311,7 +314,7 @@ TEST(FgnRecords, ANewPeriodReachesTheFormsThatHoldIt)
     EXPECT_EQ(GetDeclareYear(d), 2005);
     TQvReportData* form = t.Kind->FindReportData(d, IdA0000);
     EXPECT_EQ(form->Report->GetFloat(form, 0, 1), DateToSerial(QDate(2005, 12, 31)));
-    EXPECT_EQ(ReadBranchIdentity(TBlockReport::BlockBytes(t.Kind->FindReportData(d, IdA1001))).Start,
+    EXPECT_EQ(BranchIdentityOf(t.Kind->FindReportData(d, IdA1001)).Start,
               DateToSerial(QDate(2005, 1, 1)));
     const QStringList names = t.Kind->FilingFileNames(d);
     EXPECT_TRUE(names.contains(QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1_20050101_20051231_310115600112233_V10.XML")))

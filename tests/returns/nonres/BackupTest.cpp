@@ -34,7 +34,7 @@ TEST(NonresBackup, ZipAndDataFilesRestoreByteForByte)
         TNonresWindow target(QStringLiteral("A"));
         ASSERT_TRUE(target.Kind->ImportFrom(&target.Decl, file, &error)) << error.toStdString();
         EXPECT_EQ(target.Decl.Modified, 1) << "a restore must be saved";
-        EXPECT_EQ(target.Info()->CollectType, QStringLiteral("C"));
+        EXPECT_EQ(target.Info()->CollectionType, QStringLiteral("C"));
         EXPECT_EQ(target.Stream(), saved) << name.toStdString();
     }
 }

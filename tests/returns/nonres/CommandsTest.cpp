@@ -105,7 +105,7 @@ TEST(NonresCommands, PanelGroupsTheFormsAndTheStatements)
     AutoAnswerMessages(QMessageBox::Yes);
     a.Action(cmdClearStatements)->Execute();
     EXPECT_EQ(a.Data("F0501"), nullptr);
-    EXPECT_EQ(InfoOf(&a.Decl)->StatementSet, 0);
+    EXPECT_EQ(InfoOf(&a.Decl)->StatementsKind, 0);
 
     // A B-class return has neither the statements group nor its commands.
     TNonresWindow b(QStringLiteral("B"));
@@ -239,7 +239,7 @@ TEST(NonresCommands, LossHistoryCommandsFollowTheEntryModeAndShowTheirPages)
 TEST(NonresCommands, DeemedFormShowsTheInvestorAndPicksProjectKinds)
 {
     TNonresWindow w(QStringLiteral("B"));
-    w.Info()->DeemedMethod = 1;
+    w.Info()->BCollectKind = 1;
     w.Open();
     ASSERT_EQ(w.ActiveCode(), QStringLiteral("B0000"));
     TF1Book& book = w.Window->Book;
@@ -282,7 +282,7 @@ TEST(NonresCommands, DeemedFormShowsTheInvestorAndPicksProjectKinds)
     b->Report->ShowCellHelp(b);
     EXPECT_TRUE(picker().isEmpty());
     TNonresWindow costs(QStringLiteral("B"));
-    costs.Info()->DeemedMethod = 2;
+    costs.Info()->BCollectKind = 2;
     costs.Open();
     costs.Window->Book.SetActiveCell(8, 3);
     TQvReportData* c = costs.Data("B0000");

@@ -43,9 +43,9 @@ TEST(NonresDeclare, CollectionTypeAndStatementSetChooseTheReports)
     };
     for (const auto& c : cases) {
         TNonresDeclaration d;
-        d.Info()->CollectType = QString::fromUtf8(c.Type);
-        d.Info()->StatementSet = static_cast<std::uint8_t>(c.Set);
-        d.Kind->ApplyCollectType(&d.Decl);
+        d.Info()->CollectionType = QString::fromUtf8(c.Type);
+        d.Info()->StatementsKind = static_cast<std::uint8_t>(c.Set);
+        d.Kind->ApplyReportSet(&d.Decl);
         QStringList codes = d.Codes();
         codes.sort();
         QStringList wanted = c.Codes;
@@ -55,31 +55,31 @@ TEST(NonresDeclare, CollectionTypeAndStatementSetChooseTheReports)
 
     // From C with statements to B: the A-class forms go, the statements stay.
     TNonresDeclaration d;
-    d.Info()->CollectType = QStringLiteral("C");
-    d.Kind->ApplyCollectType(&d.Decl);
+    d.Info()->CollectionType = QStringLiteral("C");
+    d.Kind->ApplyReportSet(&d.Decl);
     d.Kind->SetStatementSet(&d.Decl, 1);
-    d.Info()->CollectType = QStringLiteral("B");
-    d.Kind->ApplyCollectType(&d.Decl);
+    d.Info()->CollectionType = QStringLiteral("B");
+    d.Kind->ApplyReportSet(&d.Decl);
     EXPECT_EQ(d.Codes(), (QStringList{"EINFO", "B0000", "F0501", "F0502", "F0503"}));
     // Another set replaces the statements; set 0 clears them; an unknown set changes nothing.
     d.Kind->SetStatementSet(&d.Decl, 2);
     EXPECT_EQ(d.Codes().mid(2), (QStringList{"F0701", "F0702", "F0703", "F0704"}));
     d.Kind->SetStatementSet(&d.Decl, 3);
-    EXPECT_EQ(d.Info()->StatementSet, 2);
+    EXPECT_EQ(d.Info()->StatementsKind, 2);
     d.Kind->SetStatementSet(&d.Decl, 0);
     EXPECT_EQ(d.Codes(), (QStringList{"EINFO", "B0000"}));
 
     // A declared return keeps its reports.
     TNonresDeclaration declared(2009, QvStatusDeclared);
-    declared.Kind->ApplyCollectType(&declared.Decl);
+    declared.Kind->ApplyReportSet(&declared.Decl);
     EXPECT_TRUE(declared.Codes().isEmpty());
 }
 
 TEST(NonresStream, HeaderAndBlocksRoundTripByteForByte)
 {
     TNonresDeclaration d;
-    d.Info()->CollectType = QStringLiteral("C");
-    d.Info()->StatementSet = 2;
+    d.Info()->CollectionType = QStringLiteral("C");
+    d.Info()->StatementsKind = 2;
     d.Kind->TaxpayerChanged(&d.Decl);
     QByteArray bytes = d.Stream();
     // The cover, A0000 (amounts and 23 empty remarks), A0100 (amounts and two empty names), A0200,
@@ -96,8 +96,8 @@ TEST(NonresStream, HeaderAndBlocksRoundTripByteForByte)
     bytes += FromHex("44 33 22 11 02 00 00 00 DD EE FF FF FF FF");
     TNonresDeclaration e;
     e.Load(bytes);
-    EXPECT_EQ(e.Info()->CollectType, QStringLiteral("C"));
-    EXPECT_EQ(e.Info()->StatementSet, 2) << "the statements the stream holds survive the report set";
+    EXPECT_EQ(e.Info()->CollectionType, QStringLiteral("C"));
+    EXPECT_EQ(e.Info()->StatementsKind, 2) << "the statements the stream holds survive the report set";
     EXPECT_EQ(e.Stream(), bytes);
     EXPECT_FALSE(e.Decl.Modified);
     EXPECT_EQ(e.Info()->AreaCode, QStringLiteral("310000")) << "the area the cover does not keep is the taxpayer's";
@@ -106,7 +106,7 @@ TEST(NonresStream, HeaderAndBlocksRoundTripByteForByte)
 TEST(NonresStream, DamagedStreamIsRefusedAndChangesNothing)
 {
     TNonresDeclaration d;
-    d.Kind->ApplyCollectType(&d.Decl);
+    d.Kind->ApplyReportSet(&d.Decl);
     const QByteArray before = d.Stream();
     QByteArray damaged = before;
     damaged.chop(4);
@@ -122,7 +122,7 @@ TEST(NonresStream, DamagedStreamIsRefusedAndChangesNothing)
 TEST(NonresStream, DamagedTextsAndRepeatedPagesLoadAsTheNextSaveKeepsThem)
 {
     TNonresDeclaration source;
-    source.Info()->CollectType = QStringLiteral("A");
+    source.Info()->CollectionType = QStringLiteral("A");
     source.Kind->TaxpayerChanged(&source.Decl);
     TQvReportData* main = source.Kind->FindReportData(&source.Decl, ReportIdOfIndex(riA0000));
     main->Report->SetFloat(main, 2, 3, 100);
@@ -187,7 +187,7 @@ TEST(NonresDeclare, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
         ASSERT_TRUE(existing.Kind->NewDeclare(&decl));
         EXPECT_EQ(filler.Names, (QStringList{QStringLiteral("TfrmEntAreaConfigure"), QStringLiteral("TfrmDeclareDetail")}));
     }
-    EXPECT_EQ(InfoOf(&decl)->InvestArea, QStringLiteral("840"));
+    EXPECT_EQ(InfoOf(&decl)->InvestorArea, QStringLiteral("840"));
     EXPECT_EQ(decl.Caption, QStringLiteral("%1年度非居民企业所得税申报表").arg(year));
     EXPECT_EQ(SerialToDate(decl.SB), QDate(year, 1, 1));
     EXPECT_EQ(SerialToDate(decl.SE), QDate(year, 12, 31));

@@ -38,12 +38,12 @@ TEST(NonresDetails, NewDeclarationTakesTheChosenYearAsItsPeriod)
     EXPECT_EQ(SerialToDate(d.Decl.SB), QDate(2008, 1, 1));
     EXPECT_EQ(SerialToDate(d.Decl.SE), QDate(2008, 12, 31));
     EXPECT_EQ(d.Decl.ST & 0xFFFF, static_cast<std::int32_t>(DateToSerial(QDate(2008, 12, 31))) & 0xFFFF);
-    EXPECT_EQ(info->CollectType, QStringLiteral("B"));
-    EXPECT_EQ(info->DeemedMethod, 3);
-    EXPECT_EQ(info->InvestArea, QStringLiteral("840"));
+    EXPECT_EQ(info->CollectionType, QStringLiteral("B"));
+    EXPECT_EQ(info->BCollectKind, 3);
+    EXPECT_EQ(info->InvestorArea, QStringLiteral("840"));
     EXPECT_EQ(info->RepOffice, 1);
-    EXPECT_EQ(info->Consolidated, 0);
-    EXPECT_EQ(info->FillDate, 0) << "no filling date unless ticked";
+    EXPECT_EQ(info->Consolidation, 0);
+    EXPECT_EQ(info->ReportDate, 0) << "no filling date unless ticked";
 }
 
 TEST(NonresDetails, RegionFollowsTheRegistrationType)
@@ -77,7 +77,7 @@ TEST(NonresDetails, RegionFollowsTheRegistrationType)
         EXPECT_EQ(dialog.CheckBeforeClose().isEmpty(), c.Accepted) << c.RegisterType << " " << (c.Region ? c.Region : "list");
         if (c.Accepted) {
             dialog.Apply();
-            EXPECT_EQ(d.Info()->InvestArea, QString::fromLatin1(c.Stored)) << c.RegisterType;
+            EXPECT_EQ(d.Info()->InvestorArea, QString::fromLatin1(c.Stored)) << c.RegisterType;
         }
     }
 }
@@ -86,7 +86,7 @@ TEST(NonresDetails, DeclaredDeclarationIsLockedAndOnlyAnAdministratorSetsTheStat
 {
     TNonresDeclaration d(2009, QvStatusDeclared);
     d.Taxpayer.Rights = 3;
-    d.Info()->CollectType = QStringLiteral("A");
+    d.Info()->CollectionType = QStringLiteral("A");
     {
         TfrmDeclareDetail dialog(&d.Decl);
         for (QWidget* w : std::initializer_list<QWidget*>{dialog.edtReportYear, dialog.edtBegindate, dialog.rdRepDate,
@@ -97,7 +97,7 @@ TEST(NonresDetails, DeclaredDeclarationIsLockedAndOnlyAnAdministratorSetsTheStat
         dialog.rgiEnterpriseType->button(1)->setChecked(true);
         dialog.Apply();
         EXPECT_EQ(GetDeclareStatus(&d.Decl), QvStatusDeclared);
-        EXPECT_EQ(d.Info()->CollectType, QStringLiteral("A")) << "OK changes nothing";
+        EXPECT_EQ(d.Info()->CollectionType, QStringLiteral("A")) << "OK changes nothing";
     }
 
     // An administrator confirms: the lock byte and both times, the declare time kept.
@@ -132,7 +132,7 @@ TEST(NonresDetails, PropertiesCommandAppliesTheNewCollectionType)
         w.Action(cmdProperties)->Execute();
         EXPECT_EQ(filler.Names, QStringList{QStringLiteral("TfrmDeclareDetail")});
     }
-    EXPECT_EQ(w.Info()->CollectType, QStringLiteral("C"));
+    EXPECT_EQ(w.Info()->CollectionType, QStringLiteral("C"));
     EXPECT_NE(w.Data("B0000"), nullptr) << "the B form joins";
     EXPECT_NE(w.Data("A0000"), nullptr);
     EXPECT_TRUE(w.Decl.Modified);
@@ -170,19 +170,19 @@ TEST(NonresDetails, DetailsAndOptionsSurviveSavingAndReopening)
 
     // Another run reads the stored declaration.
     TNonresWindow reopened(QStringLiteral("A"));
-    reopened.Info()->InvestArea.clear();
+    reopened.Info()->InvestorArea.clear();
     reopened.Load(w.Keeping.Saved);
     reopened.Open();
     const TDeclareInfoRec* info = reopened.Info();
-    EXPECT_EQ(info->CollectType, QStringLiteral("C"));
-    EXPECT_EQ(info->DeemedMethod, 2);
-    EXPECT_EQ(info->InvestArea, QStringLiteral("392"));
-    EXPECT_EQ(SerialToDate(info->FillDate), QDate(2010, 5, 20));
+    EXPECT_EQ(info->CollectionType, QStringLiteral("C"));
+    EXPECT_EQ(info->BCollectKind, 2);
+    EXPECT_EQ(info->InvestorArea, QStringLiteral("392"));
+    EXPECT_EQ(SerialToDate(info->ReportDate), QDate(2010, 5, 20));
     EXPECT_EQ(info->RepOffice, 1);
-    EXPECT_EQ(info->Consolidated, 1);
+    EXPECT_EQ(info->Consolidation, 1);
     EXPECT_EQ(info->StatementStyle, 1);
-    EXPECT_EQ(info->StatementSet, 2);
-    EXPECT_EQ(info->RelatedFlag, 1);
+    EXPECT_EQ(info->StatementsKind, 2);
+    EXPECT_EQ(info->RelatedParty, 1);
     EXPECT_NE(reopened.Data("F0701"), nullptr);
     EXPECT_TRUE(reopened.Action(cmdClearRelatedParty)->Visible());
 

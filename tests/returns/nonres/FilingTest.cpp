@@ -31,8 +31,8 @@ QString Flat(const QByteArray& gbk) { return GbkDecode(gbk).remove(QRegularExpre
 TEST(NonresFiling, BClassZipCarriesTheFormsValuesAndSetsDeclared)
 {
     TNonresWindow w(QStringLiteral("B"));
-    w.Info()->DeemedMethod = 1;
-    w.Info()->FillDate = DateToSerial(QDate(2010, 3, 15));
+    w.Info()->BCollectKind = 1;
+    w.Info()->ReportDate = DateToSerial(QDate(2010, 3, 15));
     TQvReportData* b = w.Data("B0000");
     b->Report->SetText(b, 0, 1, QStringLiteral("咨询经纪"));
     b->Report->SetFloat(b, 1, 1, 200000);
@@ -196,8 +196,8 @@ TEST(NonresFiling, FiledRatesRoundHalvesAwayFromZero)
     } cases[] = {{0.03125, "0.0313"}, {-0.03125, "-0.0313"}, {0.15005, "0.1501"}, {-0.28125, "-0.2813"}};
     for (const auto& c : cases) {
         TNonresWindow w(QStringLiteral("B"));
-        w.Info()->DeemedMethod = 1;
-        w.Info()->FillDate = DateToSerial(QDate(2010, 3, 15));
+        w.Info()->BCollectKind = 1;
+        w.Info()->ReportDate = DateToSerial(QDate(2010, 3, 15));
         TQvReportData* b = w.Data("B0000");
         b->Report->SetFloat(b, 2, 1, 1000);
         b->Report->SetFloat(b, 2, 2, c.rate);

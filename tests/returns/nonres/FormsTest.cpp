@@ -42,8 +42,8 @@ constexpr int Remarks = 3;
 struct TBDeclaration : TNonresDeclaration {
     explicit TBDeclaration(int method = 1)
     {
-        Info()->CollectType = QStringLiteral("B");
-        Info()->DeemedMethod = static_cast<std::uint8_t>(method);
+        Info()->CollectionType = QStringLiteral("B");
+        Info()->BCollectKind = static_cast<std::uint8_t>(method);
         Kind->TaxpayerChanged(&Decl);
     }
     TQvReportData* B() { return Kind->FindReportData(&Decl, ReportIdOfIndex(riB0000)); }
@@ -55,7 +55,7 @@ struct TBDeclaration : TNonresDeclaration {
 struct TADeclaration : TNonresDeclaration {
     explicit TADeclaration(int year = 2009) : TNonresDeclaration(year)
     {
-        Info()->CollectType = QStringLiteral("A");
+        Info()->CollectionType = QStringLiteral("A");
         Kind->TaxpayerChanged(&Decl);  // the taxpayer's fields, as a new declaration takes them
     }
     TQvReportData* Data(int index) { return Kind->FindReportData(&Decl, ReportIdOfIndex(index)); }
@@ -340,8 +340,8 @@ TEST(NonresForms, TheDetailScheduleTotalsFeedsTheMainFormAndChecksItsDetails)
         EXPECT_EQ(e.Messages(e.Detail()).size(), c.Errors) << e.Messages(e.Detail()).join(u'\n').toStdString();
     }
     TNonresDeclaration b;
-    b.Info()->CollectType = QStringLiteral("B");
-    b.Kind->ApplyCollectType(&b.Decl);
+    b.Info()->CollectionType = QStringLiteral("B");
+    b.Kind->ApplyReportSet(&b.Decl);
     EXPECT_EQ(b.Kind->FindReportData(&b.Decl, ReportIdOfIndex(riA0100)), nullptr) << "a B-class return has no detail schedule";
 }
 
@@ -389,7 +389,7 @@ TEST(NonresForms, RemarksAndItemNamesTravelAndReachTheMessage)
 TEST(NonresForms, TheMainFormShowsItsHeaderAndTakesWhatIsTyped)
 {
     TADeclaration d;
-    d.Info()->InvestArea = QStringLiteral("840");
+    d.Info()->InvestorArea = QStringLiteral("840");
     TQvReportData* a = d.A();
     d.Set(a, 2, 21, 99.5);
     a->Report->SetText(a, 3, 5, QStringLiteral("备注五"));
@@ -428,15 +428,15 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
 {
     TNonresDeclaration d;
     TDeclareInfoRec& info = *d.Info();
-    info.CollectType = QStringLiteral("C");
+    info.CollectionType = QStringLiteral("C");
     info.RegisterType = QStringLiteral("310");
-    info.InvestArea = QStringLiteral("840");
+    info.InvestorArea = QStringLiteral("840");
     info.Address = QStringLiteral("上海市");
     info.BankAccount = QStringLiteral("某银行 123");
     info.Employees = 12;
-    info.DeemedMethod = 3;
-    info.StatementSet = 2;
-    info.FillDate = 40000;
+    info.BCollectKind = 3;
+    info.StatementsKind = 2;
+    info.ReportDate = 40000;
     info.RegCapital = 1.5e6;
     info.RepOffice = 1;
     info.AreaCode = QStringLiteral("440300");
@@ -453,9 +453,9 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     again.open(QIODevice::WriteOnly);
     WriteCoverBlock(back, &again);
     EXPECT_EQ(again.data(), block) << "read and written back byte for byte";
-    EXPECT_EQ(back.InvestArea, QStringLiteral("840"));
-    EXPECT_DOUBLE_EQ(back.FillDate, 40000);
-    EXPECT_EQ(back.DeemedMethod, 3);
+    EXPECT_EQ(back.InvestorArea, QStringLiteral("840"));
+    EXPECT_DOUBLE_EQ(back.ReportDate, 40000);
+    EXPECT_EQ(back.BCollectKind, 3);
 
     ReadCoverBlock(back, block.chopped(6 + 16), QStringLiteral("310000"));
     EXPECT_EQ(back.AreaCode, QStringLiteral("310000")) << "a block ending after the consolidated byte";
@@ -477,7 +477,7 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     d.Kind->TaxpayerChanged(&d.Decl);
     TNonresDeclaration e;
     e.Load(d.Stream());
-    EXPECT_EQ(e.Info()->InvestArea, QStringLiteral("840"));
+    EXPECT_EQ(e.Info()->InvestorArea, QStringLiteral("840"));
     // The cover's book shows the filling date and takes it back.
     TQvReportData* cover = e.Kind->FindReportData(&e.Decl, ReportIdOfIndex(riEINFO));
     TF1Book book;
@@ -485,10 +485,10 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     EXPECT_DOUBLE_EQ(book.NumberRC(6, 2), 40000);
     book.SetNumberRC(6, 2, 40100);
     cover->Report->ReadBook(cover, &book);
-    EXPECT_DOUBLE_EQ(e.Info()->FillDate, 40100);
-    e.Info()->FillDate = 40000;
-    EXPECT_EQ(e.Info()->DeemedMethod, 3);
-    EXPECT_DOUBLE_EQ(e.Info()->FillDate, 40000);
+    EXPECT_DOUBLE_EQ(e.Info()->ReportDate, 40100);
+    e.Info()->ReportDate = 40000;
+    EXPECT_EQ(e.Info()->BCollectKind, 3);
+    EXPECT_DOUBLE_EQ(e.Info()->ReportDate, 40000);
     EXPECT_EQ(e.Stream(), d.Stream());
 }
 
@@ -506,7 +506,7 @@ TEST(NonresCover, RegistrationTypeAgainstInvestorRegion)
         SCOPED_TRACE(std::string(c.Type) + "/" + c.Area);
         TADeclaration d;
         d.Info()->RegisterType = QString::fromLatin1(c.Type);
-        d.Info()->InvestArea = QString::fromLatin1(c.Area);
+        d.Info()->InvestorArea = QString::fromLatin1(c.Area);
         const QStringList errors = d.Messages(d.Data(riEINFO));
         if (c.Error) {
             ASSERT_EQ(errors.size(), 1);
@@ -697,8 +697,8 @@ TEST(NonresLosses, TheBodyOfTheTable)
 TEST(NonresStatements, TheEnterpriseStatementsWithThisReturnsHeaderAndNoCrcLists)
 {
     TNonresDeclaration d(2008);
-    d.Info()->CollectType = QStringLiteral("A");
-    d.Info()->StatementSet = 1;
+    d.Info()->CollectionType = QStringLiteral("A");
+    d.Info()->StatementsKind = 1;
     d.Kind->TaxpayerChanged(&d.Decl);
     TQvReportData* balance = d.Kind->FindReportData(&d.Decl, ReportIdOfIndex(riF0501));
     ASSERT_NE(balance, nullptr);

@@ -85,10 +85,10 @@ struct TNonresWindow : TNonresDeclaration {
     {
         Keeping.Kind = Kind;
         Framer.Taxpayers = &Keeping;
-        Info()->CollectType = collectType;
-        Info()->InvestArea = QStringLiteral("840");
+        Info()->CollectionType = collectType;
+        Info()->InvestorArea = QStringLiteral("840");
         // The reports as a stored declaration brings them, then the status and rights.
-        Kind->ApplyCollectType(&Decl);
+        Kind->ApplyReportSet(&Decl);
         Decl.Flags = status;
         Info()->LockFlag = status == QvStatusConfirmed ? 0xFF : 0;
         Taxpayer.Rights = rights;

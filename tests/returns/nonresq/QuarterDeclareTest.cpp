@@ -129,7 +129,7 @@ TEST(NonresQuarter, DetailsDialogChoosesTheQuarter)
     ASSERT_EQ(dialog.CheckBeforeClose(), QString());
     dialog.Apply();
     EXPECT_EQ(SerialToDate(d.Decl.ST & 0xFFFF), QDate(2009, 6, 1)) << "the first day of the quarter's last month";
-    EXPECT_EQ(d.Info()->HeaderReserved, 2);
+    EXPECT_EQ(d.Info()->Reserved, 2);
     EXPECT_EQ(d.Info()->Year, 2009);
     EXPECT_EQ(GetDeclareQuarter(&d.Decl), 2);
     EXPECT_EQ(SerialToDate(d.Decl.SB), QDate(2009, 4, 1));
@@ -165,15 +165,15 @@ TEST(NonresQuarter, PanelToolbarAndPrintList)
     // Saved from the window and read back: the figures and the quarter.
     ASSERT_TRUE(w.Kind->SaveDeclare(&w.Decl));
     w.Kind->LoadThroughStore(&w.Decl, true);
-    EXPECT_EQ(InfoOf(&w.Decl)->HeaderReserved, 4);
+    EXPECT_EQ(InfoOf(&w.Decl)->Reserved, 4);
     EXPECT_DOUBLE_EQ(w.Get("A0A01", Declared, 3), 5000);
 }
 
 TEST(NonresQuarter, FilingWritesBothMessagesIntoTheZip)
 {
     TQuarterWindow w(QStringLiteral("C"), 4);
-    w.Info()->InvestArea = QStringLiteral("840");
-    w.Info()->FillDate = DateToSerial(QDate(2010, 1, 15));
+    w.Info()->InvestorArea = QStringLiteral("840");
+    w.Info()->ReportDate = DateToSerial(QDate(2010, 1, 15));
     w.Set("A0A01", Declared, 3, 10000);
     w.Set("A0A01", Declared, 7, 0.25);
     w.Set("A0A01", Declared, 9, 0.25);
@@ -211,8 +211,8 @@ TEST(NonresQuarter, BackupRestoresTheQuarterAndItsForms)
 
     TQuarterWindow target(QStringLiteral("A"), 3);
     ASSERT_TRUE(target.Kind->ImportFrom(&target.Decl, file, &error)) << error.toStdString();
-    EXPECT_EQ(target.Info()->HeaderReserved, 3);
-    EXPECT_EQ(target.Info()->CollectType, QStringLiteral("C"));
+    EXPECT_EQ(target.Info()->Reserved, 3);
+    EXPECT_EQ(target.Info()->CollectionType, QStringLiteral("C"));
     EXPECT_EQ(target.Stream(), saved);
 }
 
@@ -225,8 +225,8 @@ TEST(NonresQuarter, FiledRatesAreTheKeptFourDecimals)
     } cases[] = {{0.0313, "0.0313"}, {-0.0313, "-0.0313"}, {0.1501, "0.1501"}, {-0.2813, "-0.2813"}};
     for (const auto& c : cases) {
         TQuarterWindow w(QStringLiteral("B"), 4);
-        w.Info()->InvestArea = QStringLiteral("840");
-        w.Info()->FillDate = DateToSerial(QDate(2010, 1, 15));
+        w.Info()->InvestorArea = QStringLiteral("840");
+        w.Info()->ReportDate = DateToSerial(QDate(2010, 1, 15));
         w.Set("B0B01", Declared, 1, 2000);
         w.Set("B0B01", Declared, 2, c.rate);
         w.Set("B0B01", Declared, 22, c.rate);

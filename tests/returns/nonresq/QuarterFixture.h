@@ -23,7 +23,7 @@ inline void SetQuarter(TDeclareRec& decl, Nonres::TDeclareInfoRec* info, int qua
     decl.SE = DateToSerial(QDate(2009, last, QDate(2009, last, 1).daysInMonth()));
     decl.ST = static_cast<std::int32_t>(DateToSerial(QDate(2009, last, 1))) & 0xFFFF;
     info->Year = 2009;
-    info->HeaderReserved = static_cast<std::uint8_t>(quarter);
+    info->Reserved = static_cast<std::uint8_t>(quarter);
 }
 
 struct TQuarterWindow : TNonresWindow {
@@ -32,7 +32,7 @@ struct TQuarterWindow : TNonresWindow {
     {
         Kind->TaxpayerChanged(&Decl);  // the taxpayer's fields, as a new declaration takes them
         SetQuarter(Decl, Info(), quarter);
-        Info()->DeemedMethod = static_cast<std::uint8_t>(method);
+        Info()->BCollectKind = static_cast<std::uint8_t>(method);
         Decl.Modified = 0;
     }
     void Set(const char* code, int kind, int line, double value)

@@ -167,7 +167,7 @@ TEST(NonresQuarterForms, StreamKeepsTheQuarterFiguresNamesAndRemarks)
 
     TNonresDeclaration e(2009, QvStatusUndeclared, QuarterKind());
     e.Load(bytes);
-    EXPECT_EQ(e.Info()->HeaderReserved, 3) << "the quarter is kept on loading";
+    EXPECT_EQ(e.Info()->Reserved, 3) << "the quarter is kept on loading";
     EXPECT_EQ(e.Codes(), (QStringList{QStringLiteral("EINFO"), QStringLiteral("A0A01"), QStringLiteral("B0B01")}));
     TQvReportData* a = e.Kind->FindReportData(&e.Decl, e.Table().IdOf(QStringLiteral("A0A01")));
     TQvReportData* b = e.Kind->FindReportData(&e.Decl, e.Table().IdOf(QStringLiteral("B0B01")));

@@ -67,7 +67,7 @@ TEST(NonresTyping, EveryEntryCellTakesTypingAndNoOtherCellDoes)
         SCOPED_TRACE(method.Method);
         {
             TNonresWindow annual(QStringLiteral("C"));  // both classes: the A and the B forms
-            annual.Info()->DeemedMethod = static_cast<std::uint8_t>(method.Method);
+            annual.Info()->BCollectKind = static_cast<std::uint8_t>(method.Method);
             annual.Open();
             const QStringList wrong = TypeEveryCell(annual, QStringLiteral("B0000"), method.LockedAnnual);
             EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();

@@ -12,8 +12,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -131,7 +133,7 @@ TEST(NonresWithholdDeclare, NewReportAsksFirstAndNeverAboutTheSameYear)
     EXPECT_EQ(SerialToDate(decl.SE), QDate(year, 12, 31));
     EXPECT_EQ(GetDeclareYear(&decl), year);
     EXPECT_EQ(GetDeclareStatus(&decl), QvStatusUndeclared);
-    EXPECT_EQ(Nonres::InfoOf(&decl)->CollectType, QStringLiteral("A"));
+    EXPECT_EQ(Nonres::InfoOf(&decl)->CollectionType, QStringLiteral("A"));
     QStringList names;
     for (TQvReportData* data : *decl.ReportDataList)
         names << data->Name;
@@ -159,7 +161,7 @@ TEST(NonresWithholdDeclare, NewReportAsksFirstAndNeverAboutTheSameYear)
 TEST(NonresWithholdStream, DeclarationRoundTripAndTheShorterCover)
 {
     TWithholdDeclaration d;
-    d.Info()->FillDate = DateToSerial(QDate(2010, 1, 15));
+    d.Info()->ReportDate = DateToSerial(QDate(2010, 1, 15));
     d.Info()->RepOffice = 1;  // not a field of this cover: never stored
     TEX000Data& x = *d.Data();
     x.Texts[12] = QStringLiteral("中：环球许可公司");
@@ -177,7 +179,7 @@ TEST(NonresWithholdStream, DeclarationRoundTripAndTheShorterCover)
     TWithholdDeclaration e;
     e.Load(first);
     EXPECT_EQ(e.Codes(), (QStringList{"EINFO", "EX000"}));
-    EXPECT_EQ(e.Info()->FillDate, d.Info()->FillDate);
+    EXPECT_EQ(e.Info()->ReportDate, d.Info()->ReportDate);
     EXPECT_EQ(e.Info()->RepOffice, 0);
     EXPECT_EQ(e.Info()->AreaCode, QStringLiteral("310000"));
     EXPECT_EQ(e.Data()->Texts[13], x.Texts[13]);
@@ -193,7 +195,7 @@ TEST(NonresWithholdStream, DeclarationRoundTripAndTheShorterCover)
 
     // The cover ends with the area code right after LocalTax (then the whole id, as the annual
     // return keeps it); a block that ends after LocalTax takes the taxpayer's area.
-    d.Info()->LocalTax = 1;
+    d.Info()->TaxOfficeKind = 1;
     d.Info()->AreaCode = QStringLiteral("440300");
     QByteArray cover;
     {
@@ -210,13 +212,13 @@ TEST(NonresWithholdStream, DeclarationRoundTripAndTheShorterCover)
     EXPECT_EQ(cover.mid(cover.size() - id.size() - 7), QByteArray("\x01" "440300", 7) + id);
     Nonres::TDeclareInfoRec back;
     Nonres::ReadCoverBlock(back, cover, QStringLiteral("310000"), false);
-    EXPECT_EQ(back.LocalTax, 1);
+    EXPECT_EQ(back.TaxOfficeKind, 1);
     EXPECT_EQ(back.AreaCode, QStringLiteral("440300"));
     EXPECT_EQ(back.TaxpayerName, d.Info()->TaxpayerName);
     EXPECT_EQ(back.Address, QStringLiteral("上海市浦东新区一号"));
     Nonres::TDeclareInfoRec older;
     Nonres::ReadCoverBlock(older, cover.left(cover.size() - id.size() - 6), QStringLiteral("310000"), false);
-    EXPECT_EQ(older.LocalTax, 1);
+    EXPECT_EQ(older.TaxOfficeKind, 1);
     EXPECT_EQ(older.AreaCode, QStringLiteral("310000"));
 }
 
@@ -323,8 +325,32 @@ TEST(NonresWithholdDetails, CalendarKeepsThePeriodInItsYear)
     dialog.accept();
     EXPECT_EQ(SerialToDate(d.Decl.SB), QDate(2009, 7, 1));
     EXPECT_EQ(SerialToDate(d.Decl.SE), QDate(2009, 7, 1));
-    EXPECT_EQ(SerialToDate(d.Info()->FillDate), QDate(2010, 2, 3));
+    EXPECT_EQ(SerialToDate(d.Info()->ReportDate), QDate(2010, 2, 3));
     EXPECT_EQ(GetDeclareYear(&d.Decl), 2009);
+}
+
+TEST(NonresWithholdDetails, APeriodThatEndsBeforeItBeginsIsRefusedAndAReaderChangesNothing)
+{
+    {
+        TWithholdDeclaration d(2009, QvStatusUndeclared);
+        const double begin = d.Decl.SB;
+        ClearShownMessages();
+        AutoAnswerMessages(QMessageBox::Ok);
+        TfrmDeclareDetail dialog(&d.Decl);
+        dialog.show();
+        dialog.edtBegindate->setDate(QDate(2009, 12, 1));
+        dialog.edtEndDate->setDate(QDate(2009, 6, 30));
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(ShownMessages().size(), 1);
+        EXPECT_TRUE(ShownMessages().first().contains(QStringLiteral("所属期起不能晚于所属期止")));
+        EXPECT_EQ(d.Decl.SB, begin) << "nothing is applied";
+    }
+    TWithholdDeclaration reader(2009, QvStatusUndeclared, 1);
+    TfrmDeclareDetail dialog(&reader.Decl);
+    EXPECT_FALSE(dialog.btnOK->isEnabled());
+    EXPECT_FALSE(dialog.rdRepDateSet->isEnabled());
+    EXPECT_FALSE(dialog.rdRepDate->isEnabled());
 }
 
 TEST(NonresWithholdHelp, EveryEntryAndComputedCellHasHelpAndTheArchiveCarriesIt)

@@ -2,7 +2,7 @@
 // returns of two quarters filed by area, a withholding report, a declaration exported to XML and
 // imported into another taxpayer's, and the program starting without the definitions file.
 #include "DeclareEditIntf.h"
-#include "ProgramRun.h"
+#include "PrepayProgram.h"
 #include "QvGbk.h"
 #include "QvHelp.h"
 #include "ZipEntries.h"
@@ -115,16 +115,7 @@ public:
     }
 };
 
-class PrepayEndToEnd : public TProgramTest {
-protected:
-    PrepayEndToEnd() : TProgramTest({QStringLiteral("Levyplan")}) {}
-
-    void SetUp() override
-    {
-        TProgramTest::SetUp();
-        QFile::copy(QStringLiteral(QV_BIN_DIR "/Levyplan.xml"), folder.Path() + QStringLiteral("Levyplan.xml"));
-    }
-};
+class PrepayEndToEnd : public PrepayProgram {};
 
 QString ReadGbk(const QString& file) { return GbkDecode(ReadWholeFile(file)); }
 

@@ -1,10 +1,9 @@
 // The prepayment returns in the real program: the tab shows whether a return holds unsaved
 // changes (the 改 marker the other returns show, legible at the tab's size, from the first typing
 // until the return is saved), and a value the edit window refuses is never stored.
-#include "ProgramRun.h"
+#include "PrepayProgram.h"
 
 #include <QImage>
-#include <QPushButton>
 #include <cstdlib>
 
 namespace {
@@ -27,22 +26,6 @@ bool Shows(const QIcon& icon, const QImage& picture)
         }
     return true;
 }
-
-// The properties of a new return as offered.
-const TModalDriver::TStep ConfirmProperties = [](QWidget* window) {
-    window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-};
-
-class PrepayProgram : public TProgramTest {
-protected:
-    PrepayProgram() : TProgramTest({QStringLiteral("Levyplan")}) {}
-
-    void SetUp() override
-    {
-        TProgramTest::SetUp();
-        QFile::copy(QStringLiteral(QV_BIN_DIR "/Levyplan.xml"), folder.Path() + QStringLiteral("Levyplan.xml"));
-    }
-};
 
 }  // namespace
 

@@ -1,0 +1,106 @@
+// Every cell of a shown form as the user meets it in the real program: each cell typed key by key
+// into the focused grid, where the first key begins the grid's edit (which the return refuses for
+// a cell that takes no typing) and Enter ends it (which the return may refuse too). A cell the
+// user fills must take what is typed and hold it again once the return is reopened; every other
+// cell (computed, filled from elsewhere, a caption) must refuse it.
+#pragma once
+
+#include "ProgramRun.h"
+#include "SheetTypes.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+// The cells of a list such as "F7:F13,F17,G18", by name.
+inline QSet<QString> CellNames(const QString& list)
+{
+    QSet<QString> names;
+    for (const QString& item : list.split(u',', Qt::SkipEmptyParts)) {
+        const auto range = ParseRangeName(item.trimmed());
+        if (!range) {
+            ADD_FAILURE() << "not a cell or range: " << item.toStdString();
+            continue;
+        }
+        for (int r = range->StartRow; r <= range->EndRow; ++r)
+            for (int c = range->StartCol; c <= range->EndCol; ++c)
+                names.insert(CellName(r, c));
+    }
+    return names;
+}
+
+// Types `text` into a cell of the shown form, key by key into the focused grid, and ends with
+// Enter; true when the cell took it. A cell that refuses the first key is given none of the rest;
+// an edit refused at its end is left as Escape leaves it.
+inline bool TypedInto(TProgramRun& run, int row, int col, const QString& text)
+{
+    TF1Book* book = run.Book();
+    book->SetActiveCell(row, col);
+    const auto key = [](QChar c) {
+        if (c.toLatin1())
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        else  // a character no key gives: typed through an input method
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    key(text.front());
+    if (!book->IsEditing())
+        return false;
+    for (const QChar c : text.mid(1))
+        key(c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (!book->IsEditing())
+        return true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    return false;
+}
+
+// One form of a sweep: the cells the user fills and what is typed into each; the sweep keeps what
+// each of them shows once typed.
+struct TFormSweep {
+    TFormSweep(QString form, QSet<QString> entries) : Form(std::move(form)), Entries(std::move(entries)) {}
+
+    QString Form;           // its name in the messages
+    QSet<QString> Entries;  // the cells that take typing
+    std::function<QString(const QString& cell)> Typed = [](const QString&) { return QStringLiteral("1"); };
+    QHash<QString, QString> Held;  // entry cell -> what it shows once typed
+};
+
+// Types into every cell of the shown form a user can put the cursor on (the first cell of each
+// merged area and every other cell) and answers each that did other than `sweep` says, as
+// "<form>!<cell> takes typing" or "<form>!<cell> refuses typing".
+inline QStringList SweepShownForm(TProgramRun& run, TFormSweep& sweep)
+{
+    QStringList wrong;
+    run.FocusGrid();
+    TF1Book* book = run.Book();
+    const int rows = book->MaxRow(), cols = book->MaxCol();
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const auto merged = book->MergedRangeAt(r, c);
+            if (merged && (merged->StartRow != r || merged->StartCol != c))
+                continue;
+            const QString name = CellName(r, c);
+            const bool entry = sweep.Entries.contains(name);
+            if (TypedInto(run, r, c, sweep.Typed(name)) != entry)
+                wrong << sweep.Form + u'!' + name + (entry ? QStringLiteral(" refuses typing") : QStringLiteral(" takes typing"));
+            else if (entry)
+                sweep.Held.insert(name, book->DisplayTextRC(r, c));
+        }
+    return wrong;
+}
+
+// The entry cells of a swept form (shown again) that no longer show what they showed once typed,
+// as "<form>!<cell> shows <text> for <text shown when typed>".
+inline QStringList LostEntries(TProgramRun& run, const TFormSweep& sweep)
+{
+    QStringList lost;
+    TF1Book* book = run.Book();
+    for (auto it = sweep.Held.cbegin(); it != sweep.Held.cend(); ++it) {
+        const auto cell = ParseCellName(it.key());
+        const QString shown = book->DisplayTextRC(cell->Row, cell->Col);
+        if (shown != it.value())
+            lost << sweep.Form + u'!' + it.key() + QStringLiteral(" shows \"") + shown + QStringLiteral("\" for \"") + it.value() + u'"';
+    }
+    lost.sort();
+    return lost;
+}

@@ -1,0 +1,195 @@
+// The consolidated return in the real program: establishments added in the branch list, typed
+// key by key, their schedules filled on their own sheets, kept with the return, each filing its
+// own file, and carried into the next year's return as they were.
+#include "FgnProgram.h"
+#include "FilingElements.h"
+
+#include "F1Book.h"
+#include "QvDate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabBar>
+
+namespace {
+
+const QString Company = QStringLiteral("上海浦江精密机械有限公司");
+const QString Number = QStringLiteral("310115600112233");
+const QString Group = QStringLiteral("分支机构申报报表");
+
+struct TBranch {
+    QString Id;
+    QString Name;
+    QString Loss2005;  // the profit history's 2005 entry
+    QString Rate;      // "24%"
+    // Typed into the schedule: lines 1 and 2 (declared) and the rate of lines 23 and 24.
+    QString Income;
+    QString Cost;
+    QString SheetRate;
+};
+
+const TBranch Suzhou{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QStringLiteral("-50000"),
+                     QStringLiteral("24%"), QStringLiteral("200000"), QStringLiteral("150000"), QStringLiteral("0.24")};
+const TBranch Shenzhen{QStringLiteral("440300600112288"), QStringLiteral("深圳分公司"), QStringLiteral("80000"),
+                       QStringLiteral("15%"), QStringLiteral("90000"), QStringLiteral("10000"), QStringLiteral("0.15")};
+
+QString ScheduleName(const QString& name) { return QStringLiteral("A1001〖%1〗的所得税情况表").arg(name); }
+
+// A date typed section by section into a date editor.
+void TypeDate(QDateEdit* edit, const QStringList& sections)
+{
+    edit->setFocus();
+    const QDateTimeEdit::Section order[] = {QDateTimeEdit::YearSection, QDateTimeEdit::MonthSection, QDateTimeEdit::DaySection};
+    for (int i = 0; i < 3; ++i) {
+        edit->setCurrentSection(order[i]);
+        edit->setSelectedSection(order[i]);
+        QTest::keyClicks(edit, sections[i]);
+    }
+}
+
+// Fills the shown tab of the branch list as a new branch with one earlier year of its history.
+void FillBranch(QWidget* w, const TBranch& b)
+{
+    auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("新建机构"));
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reTaxid")), b.Id);
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reNames")), b.Name);
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("星湖街1号"));
+    // The trade code is chosen in the code table's own picker.
+    w->findChild<QLineEdit*>(QStringLiteral("reTrade"))->setText(QStringLiteral("106920"));
+    auto* opening = w->findChild<QDateEdit*>(QStringLiteral("reStart"));
+    TypeDate(opening, {QStringLiteral("2003"), QStringLiteral("05"), QStringLiteral("01")});
+    EXPECT_EQ(opening->date(), QDate(2003, 5, 1));
+    TypeOver(w->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
+    TypeOver(w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), b.Loss2005);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), b.Rate);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.Rate);
+    ClickEnabled(w, "btnAppend");
+}
+
+// The 2005 entry of an establishment's history as the branch list shows it.
+QString HistoryRow(const TBranch& b)
+{
+    const QString rate = b.Rate.chopped(1) + QStringLiteral(".00%");
+    return QStringLiteral("2005|%1.00|%2|%2").arg(b.Loss2005, rate);
+}
+
+TQvReportData* RecordNamed(TDeclareRec* decl, const QString& name)
+{
+    for (TQvReportData* data : *decl->ReportDataList)
+        if (data->Name == name)
+            return data;
+    return nullptr;
+}
+
+// The schedule's filing file as the filing writes it.
+QByteArray FiledFile(TQvReportData* data, const QString& path)
+{
+    if (!data || data->Report->WriteXmlFile(data, path, 0) != 0)
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextYear)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
+                    })});
+        // Two branches added in the list the branch group opens on a new establishment.
+        run.Drive({[&](QWidget* w) {
+                      EXPECT_EQ(w->windowTitle(), QStringLiteral("分支机构情况列表"));
+                      FillBranch(w, Suzhou);
+                      EXPECT_EQ(ListRows(w), QStringList{HistoryRow(Suzhou)});
+                      // The report year's entry is the schedule's own: 2006 cannot be typed.
+                      auto* year = w->findChild<QSpinBox*>(QStringLiteral("rsYear"));
+                      TypeOver(year, QStringLiteral("2006"));
+                      EXPECT_EQ(year->value(), 2005);
+                      ClickEnabled(w, "btnNew");
+                      FillBranch(w, Shenzhen);
+                      EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-establishments.png"))));
+                      ClickEnabled(w, "btnOK");
+                  }},
+                  [&] { run.ClickPanelEntry(Group, QStringLiteral("添加汇总合并纳税分支机构...")); });
+        TDeclareRec* decl = run.OpenDecl();
+        EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, ScheduleName(Shenzhen.Name));
+        const QStringList names = run.ReportNames();
+        EXPECT_TRUE(names.contains(ScheduleName(Company))) << names.join(u',').toStdString();
+        EXPECT_TRUE(names.contains(ScheduleName(Suzhou.Name)));
+
+        // Each schedule shows its establishment and its own period and takes its own figures.
+        for (const TBranch& b : {Suzhou, Shenzhen}) {
+            SCOPED_TRACE(b.Name.toStdString());
+            run.Drive({}, [&] { run.ClickPanelEntry(Group, ScheduleName(b.Name)); });
+            TF1Book* book = run.Book();
+            EXPECT_EQ(book->TextRC(3, 6), b.Id);
+            EXPECT_EQ(book->TextRC(7, 3), b.Name);
+            EXPECT_EQ(book->TextRC(9, 3), QStringLiteral("2003-05-01"));
+            EXPECT_EQ(book->NumberRC(5, 3), DateToSerial(QDate(2006, 1, 1)));
+            EXPECT_EQ(book->NumberRC(34, 5), 0.3) << "a new establishment's rate";
+            run.TypeIntoCell(12, 5, b.Income);
+            run.TypeIntoCell(13, 5, b.Cost);
+            run.TypeIntoCell(34, 5, b.SheetRate);
+            run.TypeIntoCell(35, 5, b.SheetRate);
+            EXPECT_EQ(book->NumberRC(32, 5), b.Income.toDouble() - b.Cost.toDouble()) << "line 21";
+        }
+        EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-establishment-schedule.png"))));
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+
+        // Opened again: every establishment files its own schedule with its own figures.
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        decl = run.OpenDecl();
+        for (const TBranch& b : {Suzhou, Shenzhen}) {
+            SCOPED_TRACE(b.Name.toStdString());
+            const QByteArray filed = FiledFile(RecordNamed(decl, ScheduleName(b.Name)), FilePath(b.Id + QStringLiteral(".xml")));
+            EXPECT_EQ(FiledElements(filed, QStringLiteral("NSRSBH")), QStringList{Number});
+            EXPECT_EQ(FiledElements(filed, QStringLiteral("SSSQ_Q")), QStringList{QStringLiteral("20060101")});
+            EXPECT_EQ(FiledElements(filed, QStringLiteral("SB_LM")),
+                      (QStringList{QStringLiteral("账载金额"), QStringLiteral("企业依法申报金额"), QStringLiteral("备注")}));
+            const QString profit = QString::number(b.Income.toDouble() - b.Cost.toDouble(), 'f', 2);
+            EXPECT_EQ(FiledElements(filed, QStringLiteral("YNSSDE_LRZE")), (QStringList{QStringLiteral("0.00"), profit, QString()}));
+            EXPECT_EQ(FiledElements(filed, QStringLiteral("QYSDSSL_SYSL")),
+                      (QStringList{QStringLiteral("0.00"), b.SheetRate + QStringLiteral("00"), QString()}));
+        }
+        EXPECT_FALSE(FiledFile(RecordNamed(decl, ScheduleName(Company)), FilePath(QStringLiteral("head.xml"))).isEmpty());
+        run.CloseTab();
+
+        // The next year's return keeps every establishment, its last rates and its history.
+        ASSERT_TRUE(run.NewReturnFrom(Entry, {[](QWidget* dialog) {
+                                          auto* year = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
+                                          TypeOver(year, QStringLiteral("2007"));
+                                          dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
+                                          ClickEnabled(dialog, "btnOK");
+                                      }}));
+        EXPECT_EQ(run.ReportNames().filter(QStringLiteral("A1001")).size(), 3) << run.ReportNames().join(u',').toStdString();
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, ScheduleName(Suzhou.Name)); });
+        EXPECT_EQ(run.Book()->TextRC(3, 6), Suzhou.Id);
+        EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.24);
+        EXPECT_EQ(run.Book()->NumberRC(12, 5), 0) << "the amounts are the new year's";
+        ClickReportButton(run, QStringLiteral("打开") + Suzhou.Id, {[&](QWidget* w) {
+                              auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
+                              ASSERT_NE(tabs, nullptr);
+                              EXPECT_EQ(tabs->count(), 3);
+                              EXPECT_EQ(tabs->tabText(tabs->currentIndex()), Suzhou.Id);
+                              EXPECT_EQ(ListRows(w), (QStringList{HistoryRow(Suzhou), QStringLiteral("2006|50000.00|24.00%|24.00%")}));
+                              EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled());
+                              QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+                              EXPECT_EQ(tabs->currentIndex(), 0);
+                              EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled())
+                                  << "the head office stays";
+                              ClickEnabled(w, "btnCancel");
+                          }});
+        run.CloseTab();
+    }), ExitNormal);
+}
