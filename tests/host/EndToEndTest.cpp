@@ -947,7 +947,7 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
             << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes makes it another enterprise";
         // The cell's button offers the two industries.
-        run.Book()->SetActiveCell(51, 3);
+        run.ClickCell(51, 3);
         run.Drive({}, [&] { run.ClickCellCommand(QStringLiteral("工业企业")); });
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("工业企业"));
         run.FocusGrid();

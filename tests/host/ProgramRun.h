@@ -7,6 +7,7 @@
 #include "DeclareTree.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
+#include "F1View.h"
 #include "FramerImpl.h"
 #include "HostPages.h"
 #include "HostStartup.h"
@@ -502,6 +503,17 @@ public:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
         QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
     }
+    // Selects a cell of the open report as the user does: scrolled into sight, then clicked.
+    void ClickCell(int row, int col)
+    {
+        auto* grid = Widget<TF1View>("ReportBookView");
+        ASSERT_NE(grid, nullptr);
+        grid->ShowCell(row, col);
+        const QRect rect = grid->RangeToPixelsEx(row, col, row, col);
+        ASSERT_FALSE(rect.isEmpty()) << "cell " << row << "," << col << " not in sight";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_EQ(std::pair(Book()->Row(), Book()->Col()), std::pair(row, col)) << "the click chose another cell";
+    }
     // Types `text` into the cell of the open report as the user does: the cell selected, the keys,
     // and Enter, which moves on and so counts the number at once. True when the cell took the
     // value; false when it takes no typing (its editor does not open: the caller checks what the
@@ -510,7 +522,7 @@ public:
     {
         FocusGrid();
         TF1Book* book = Book();
-        book->SetActiveCell(row, col);
+        ClickCell(row, col);
         // The first key opens the cell's editor, which takes the rest.
         TypeKeys(nullptr, text.left(1));
         if (!book->IsEditing())
