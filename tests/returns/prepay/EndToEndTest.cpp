@@ -32,15 +32,6 @@ constexpr int CmdImport = 6;
 constexpr int CmdProperties = 15;
 constexpr int CmdInsertRow = 17;
 
-// The period of a new return: the year and the quarter (or month) in the properties dialog.
-void ChoosePeriod(QWidget* window, int year, int quarter)
-{
-    if (auto* years = Usable<QSpinBox>(window, QStringLiteral("Session1")))
-        years->setValue(year);
-    if (auto* quarters = Usable<QComboBox>(window, QStringLiteral("Session2")))
-        quarters->setCurrentIndex(quarter - 1);
-}
-
 // The properties dialog of a quarterly return, for a quarter of a year.
 TModalDriver::TStep ChooseQuarter(int year, int quarter)
 {
