@@ -1,10 +1,11 @@
 // Entry point of every test program: one QApplication (offscreen), and private folders for the
 // settings file, the database and the user's remembered values, so no test touches real data.
+// The locale is the machine's: the program's start-up sets the one its users read.
 #include "TestUtil.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,9 +32,11 @@ int main(int argc, char** argv)
         qputenv("QVDECLARE_DATA", QFile::encodeName(home.path() + QStringLiteral("/qvdata")));
     shownBefore = qInstallMessageHandler(QuietOffscreen);
     QApplication app(argc, argv);
-    // As in the program: Chinese date forms whatever the machine's locale.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QApplication::setApplicationDisplayName(QStringLiteral("Pellago·企业版"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Golden copies written anew are compared with themselves: the run names them for review.
+    for (const QString& note : RewrittenGoldens())
+        std::printf("QV_WRITE_GOLDEN: %s\n", qPrintable(note));
+    return result;
 }

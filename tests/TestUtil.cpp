@@ -1,15 +1,29 @@
 #include "TestUtil.h"
 
-#include <QProcess>
-
-#include "QvDialogs.h"
-
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QProcess>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <elf.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -37,10 +51,41 @@ void ExpectSameAsGolden(const QString& produced, const QString& golden)
 {
     const QByteArray bytes = ReadWholeFile(produced);
     ASSERT_FALSE(bytes.isEmpty()) << produced.toStdString();
-    if (qEnvironmentVariableIntValue("QV_WRITE_GOLDEN") == 1)
-        WriteWholeFile(golden, bytes);
+    if (WritingGoldens())
+        RewriteGolden(golden, bytes);
     EXPECT_EQ(bytes, ReadWholeFile(golden)) << golden.toStdString();
 }
+
+namespace {
+QStringList& Rewritten()
+{
+    static QStringList files;
+    return files;
+}
+}  // namespace
+
+bool WritingGoldens() { return qEnvironmentVariableIntValue("QV_WRITE_GOLDEN") == 1; }
+
+void RewriteGolden(const QString& golden, const QByteArray& bytes)
+{
+    const bool exists = QFile::exists(golden);
+    if (exists && ReadWholeFile(golden) == bytes && !bytes.isEmpty())
+        return;
+    if (!exists && bytes.isEmpty())
+        return;
+    if (bytes.isEmpty()) {
+        QFile::remove(golden);
+    } else {
+        QDir().mkpath(QFileInfo(golden).path());
+        WriteWholeFile(golden, bytes);
+    }
+    const QString note = (bytes.isEmpty() ? QStringLiteral("removed golden ") : QStringLiteral("rewrote golden ")) + golden;
+    Rewritten().append(note);
+    std::printf("QV_WRITE_GOLDEN: %s\n", qPrintable(note));
+    ::testing::Test::RecordProperty("golden", golden.toStdString());
+}
+
+QStringList RewrittenGoldens() { return Rewritten(); }
 
 QByteArray FromHex(const char* hex)
 {
@@ -63,10 +108,13 @@ int PdfPageCount(const QString& pdf)
     return -1;
 }
 
-QString PdfText(const QString& pdf)
+QString PdfText(const QString& pdf, bool layout)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")};
+    if (layout)
+        arguments.prepend(QStringLiteral("-layout"));
+    process.start(QStringLiteral("pdftotext"), arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -89,6 +137,49 @@ TTestProgramFolder::TTestProgramFolder()
 TTestProgramFolder::~TTestProgramFolder() { QDir(m_path).removeRecursively(); }
 
 namespace {
+
+// The libraries an ELF shared object or program names as needed (its DT_NEEDED entries); empty
+// when it is no 64-bit ELF file.
+QStringList NeededLibraries(const QString& file)
+{
+    const QByteArray elf = ReadWholeFile(file);
+    const auto at = [&](qint64 offset, qint64 size) {
+        return offset >= 0 && size >= 0 && offset + size <= elf.size() ? elf.constData() + offset : nullptr;
+    };
+    Elf64_Ehdr header;
+    if (!at(0, sizeof header) || std::memcmp(elf.constData(), ELFMAG, SELFMAG) != 0 || elf[EI_CLASS] != ELFCLASS64)
+        return {};
+    std::memcpy(&header, elf.constData(), sizeof header);
+    const auto section = [&](int index) {
+        Elf64_Shdr shdr{};
+        if (const char* p = at(qint64(header.e_shoff) + qint64(index) * header.e_shentsize, sizeof shdr))
+            std::memcpy(&shdr, p, sizeof shdr);
+        return shdr;
+    };
+    QStringList needed;
+    for (int i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC)
+            continue;
+        const Elf64_Shdr strings = section(int(dynamic.sh_link));
+        for (qint64 offset = 0; offset + qint64(sizeof(Elf64_Dyn)) <= qint64(dynamic.sh_size); offset += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            const char* p = at(qint64(dynamic.sh_offset) + offset, sizeof entry);
+            if (!p)
+                break;
+            std::memcpy(&entry, p, sizeof entry);
+            if (entry.d_tag == DT_NULL)
+                break;
+            if (entry.d_tag != DT_NEEDED || entry.d_un.d_val >= strings.sh_size)
+                continue;
+            if (const char* name = at(qint64(strings.sh_offset) + qint64(entry.d_un.d_val), 1))
+                needed << QString::fromUtf8(name, qstrnlen(name, strings.sh_size - entry.d_un.d_val));
+        }
+    }
+    return needed;
+}
+
+
 // Whether this test program has `file` mapped now, under any name: a library it links, or a module
 // an earlier program run left loaded. A link to it would be loaded as that very library (the loader
 // knows a library by its file), where an installation loads the folder's own.
@@ -129,14 +220,36 @@ QString PlaceBuildFile(const QString& source, const QString& target)
 void TTestProgramFolder::AddModule(const QString& name)
 {
     const QString file = QStringLiteral("lib%1.so").arg(name);
-    const QString failure = PlaceBuildFile(QStringLiteral(QV_BIN_DIR "/") + file, Path() + file);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    // A library another module needed may be here already.
+    if (!QFile::exists(Path() + file)) {
+        const QString failure = PlaceBuildFile(QStringLiteral(QV_BIN_DIR "/") + file, Path() + file);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+    AddLibrariesOf(Path() + file);
 }
 
 void TTestProgramFolder::AddTestPlugin(const QString& name)
 {
     const QString file = QStringLiteral("lib%1.so").arg(name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_PLUGIN_DIR "/") + file, Path() + file)) << file.toStdString();
+    // A library another module needed may be here already.
+    if (!QFile::exists(Path() + file)) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_PLUGIN_DIR "/") + file, Path() + file)) << file.toStdString();
+    }
+    AddLibrariesOf(Path() + file);
+}
+
+void TTestProgramFolder::AddLibrariesOf(const QString& file)
+{
+    // The folder is complete by itself, as an installation is: the program finds its libraries
+    // next to it, never through the build tree (which another user may not be able to read).
+    for (const QString& library : NeededLibraries(file)) {
+        const QString source = QStringLiteral(QV_BIN_DIR "/") + library;
+        if (QFile::exists(Path() + library) || !QFile::exists(source))
+            continue;
+        const QString failure = PlaceBuildFile(source, Path() + library);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        AddLibrariesOf(Path() + library);
+    }
 }
 
 void TTestProgramFolder::AddFolder(const QString& name)
@@ -153,10 +266,252 @@ void TTestProgramFolder::AddFolder(const QString& name)
     }
 }
 
-void AutoAnswerMessages(int button) { qApp->setProperty(QvAutoAnswerProperty, button); }
+namespace {
 
-QStringList ShownMessages() { return qApp->property(QvShownMessagesProperty).toStringList(); }
+// Answers the message boxes of the application as they show, with a click on the button given,
+// and records each with its kind.
+class TMessageAnswerer : public QObject {
+public:
+    static TMessageAnswerer& Instance()
+    {
+        static auto* answerer = [] {
+            auto* made = new TMessageAnswerer;
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        return *answerer;
+    }
+    std::optional<int> Answer;
+    QStringList Texts, WithKinds;
 
-void ClearShownMessages() { qApp->setProperty(QvShownMessagesProperty, QStringList()); }
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !Answer)
+            return false;
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box || box->property(AnsweredMessageProperty).toBool())
+            return false;
+        box->setProperty(AnsweredMessageProperty, true);
+        Texts.append(box->text());
+        WithKinds.append(KindOf(box->icon()) + QStringLiteral(": ") + box->text());
+        const auto answer = static_cast<QMessageBox::StandardButton>(*Answer);
+        const QPointer<QWidget> under = QApplication::activeWindow();
+        // Clicked once the box runs its own loop, as a user's click comes.
+        QMetaObject::invokeMethod(
+            box,
+            [box, answer, under] {
+                QAbstractButton* button = box->button(answer);
+                if (!button)
+                    button = static_cast<QAbstractButton*>(box->defaultButton());
+                if (!button && box->buttons().size() == 1)
+                    button = box->buttons().first();
+                if (!ClickEnabled(button, QStringLiteral("the answer to \"%1\"").arg(box->text())))
+                    box->reject();
+                // The window under the box is active again, its focus where it was, as the window
+                // manager makes it once the box is gone (the offscreen platform leaves none active).
+                QTimer::singleShot(0, qApp, [under] {
+                    if (under && under->isVisible() && !QApplication::activeWindow()) {
+                        under->activateWindow();
+                        QApplication::setActiveWindow(under);
+                    }
+                });
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
 
-QDialog* ActiveModalDialog() { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }
+private:
+    static QString KindOf(QMessageBox::Icon icon)
+    {
+        switch (icon) {
+        case QMessageBox::Critical: return QStringLiteral("error");
+        case QMessageBox::Warning: return QStringLiteral("warning");
+        case QMessageBox::Question: return QStringLiteral("question");
+        case QMessageBox::Information: return QStringLiteral("info");
+        default: return QStringLiteral("message");
+        }
+    }
+};
+
+bool Usable(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+// A button of a dialog's button box in one of the roles, or else one named or captioned as the
+// windows name theirs.
+QAbstractButton* DialogButton(QWidget* dialog, QDialogButtonBox::ButtonRole role, const QStringList& names,
+                              const QStringList& captions)
+{
+    if (!dialog)
+        return nullptr;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        if (box->isVisible())
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == role && button->isVisible())
+                    return button;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && names.contains(button->objectName()))
+            return button;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && captions.contains(button->text().remove(u'&').section(u'(', 0, 0).trimmed()))
+            return button;
+    return nullptr;
+}
+
+}  // namespace
+
+void AutoAnswerMessages(int button) { TMessageAnswerer::Instance().Answer = button; }
+
+void StopAnsweringMessages() { TMessageAnswerer::Instance().Answer.reset(); }
+
+QStringList ShownMessages() { return TMessageAnswerer::Instance().Texts; }
+
+QStringList ShownMessagesWithKind() { return TMessageAnswerer::Instance().WithKinds; }
+
+void ClearShownMessages()
+{
+    TMessageAnswerer::Instance().Texts.clear();
+    TMessageAnswerer::Instance().WithKinds.clear();
+}
+
+void ExpectMessages(const QStringList& expected, const QString& after)
+{
+    const QStringList shown = ShownMessagesWithKind();
+    bool same = shown.size() == expected.size();
+    for (qsizetype i = 0; same && i < shown.size(); ++i)
+        same = shown[i].startsWith(expected[i]);
+    EXPECT_TRUE(same) << "the messages after " << after.toStdString() << ":\n  " << shown.join(QStringLiteral("\n  ")).toStdString()
+                      << "\nexpected:\n  " << expected.join(QStringLiteral("\n  ")).toStdString();
+    ClearShownMessages();
+}
+
+bool ClickEnabled(QAbstractButton* button, const QString& what)
+{
+    if (!button) {
+        ADD_FAILURE() << "no button: " << what.toStdString();
+        return false;
+    }
+    if (!Usable(button)) {
+        ADD_FAILURE() << "the button \"" << button->text().toStdString() << "\" is "
+                      << (button->isEnabled() ? "not shown" : "disabled") << ": " << what.toStdString();
+        return false;
+    }
+    // Where a user clicks: a check box or radio button on its box and caption, which need not
+    // fill the whole widget; any other button in its middle.
+    QPoint where = button->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    if (qobject_cast<QCheckBox*>(button))
+        where = button->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, button).center();
+    else if (qobject_cast<QRadioButton*>(button))
+        where = button->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, button).center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, where);
+    return true;
+}
+
+void TypeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = widget ? widget : QApplication::focusWidget();
+        if (c.toLatin1() > 0x20 || c == u' ')
+            QTest::keyClick(target, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void SetChecked(QAbstractButton* button, bool checked)
+{
+    if (!button) {
+        ADD_FAILURE() << "no box to check";
+        return;
+    }
+    if (button->isChecked() != checked)
+        ClickEnabled(button, button->text());
+    EXPECT_EQ(button->isChecked(), checked) << button->text().toStdString();
+}
+
+QAbstractButton* OkButtonOf(QWidget* dialog)
+{
+    return DialogButton(dialog, QDialogButtonBox::AcceptRole,
+                        {QStringLiteral("btnOK"), QStringLiteral("btnOk"), QStringLiteral("OkButton"), QStringLiteral("OkBtn")},
+                        {QStringLiteral("确定"), QStringLiteral("OK")});
+}
+
+QAbstractButton* CancelButtonOf(QWidget* dialog)
+{
+    return DialogButton(dialog, QDialogButtonBox::RejectRole,
+                        {QStringLiteral("btnCancel"), QStringLiteral("CancelButton"), QStringLiteral("CancelBtn")},
+                        {QStringLiteral("取消"), QStringLiteral("放弃"), QStringLiteral("关闭"), QStringLiteral("Cancel")});
+}
+
+namespace {
+QString DialogName(QWidget* dialog)
+{
+    if (!dialog)
+        return QStringLiteral("(no dialog)");
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(dialog->metaObject()->className()), dialog->windowTitle());
+}
+}  // namespace
+
+bool ConfirmDialog(QWidget* dialog) { return ClickEnabled(OkButtonOf(dialog), QStringLiteral("OK of ") + DialogName(dialog)); }
+
+bool CancelDialog(QWidget* dialog) { return ClickEnabled(CancelButtonOf(dialog), QStringLiteral("cancel of ") + DialogName(dialog)); }
+
+namespace {
+// Brings a control of a tab page into view as the user does, with a click on the page's tab.
+void ShowPageOf(QWidget* widget, QWidget* window)
+{
+    for (QWidget* inner = widget; inner && inner != window; inner = inner->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(inner->parentWidget() ? inner->parentWidget()->parentWidget() : nullptr))
+            if (const int page = tabs->indexOf(inner); page >= 0 && page != tabs->currentIndex() && tabs->isTabEnabled(page)) {
+                QTabBar* bar = tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+            }
+}
+}  // namespace
+
+QWidget* UsableWidget(QWidget* window, const QString& name, const QMetaObject& type)
+{
+    QWidget* widget = nullptr;
+    if (window)
+        for (QWidget* child : window->findChildren<QWidget*>(name))
+            if (type.cast(child)) {
+                widget = child;
+                break;
+            }
+    if (widget && !widget->isVisible())
+        ShowPageOf(widget, window);
+    if (!widget) {
+        ADD_FAILURE() << "no " << type.className() << " " << name.toStdString() << " in " << DialogName(window).toStdString();
+        return nullptr;
+    }
+    if (!Usable(widget)) {
+        ADD_FAILURE() << name.toStdString() << " of " << DialogName(window).toStdString() << " is "
+                      << (widget->isEnabled() ? "not shown" : "disabled");
+        return nullptr;
+    }
+    return widget;
+}
+
+QDialog* ActiveModalDialog()
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog && !dialog->property(AnsweredMessageProperty).toBool() ? dialog : nullptr;
+}
+
+TDialogAnswerer::TDialogAnswerer(int rejectAt) : m_rejectAt(rejectAt)
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        auto* dialog = ActiveModalDialog();
+        if (!dialog || dialog == m_last)
+            return;
+        m_last = dialog;
+        Names.append(dialog->objectName());
+        const bool reject = m_rejectAt > 0 && Names.size() >= m_rejectAt;
+        if (!(reject ? CancelDialog(dialog) : ConfirmDialog(dialog)))
+            dialog->reject();
+    });
+    m_timer.start(10);
+}

@@ -174,7 +174,7 @@ TEST(Settings, AFileThatCannotBeWrittenIsReportedAndTheDialogStays)
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(ShownMessages().size(), 1);
     EXPECT_TRUE(ShownMessages()[0].contains(SettingsFileName()));
-    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    StopAnsweringMessages();
     QDir(SettingsFileName()).removeRecursively();
 }
 
@@ -276,7 +276,7 @@ TEST(ErrorReporter, AnErrorIsShownOnceAndLoggedEveryTime)
     TQvErrorReporter::Instance().Report(QStringLiteral("无法读取申报数据"));
     TQvErrorReporter::Instance().Report(QStringLiteral("另一个错误"));
     EXPECT_EQ(ShownMessages(), (QStringList{"无法读取申报数据", "另一个错误"}));
-    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    StopAnsweringMessages();
 }
 
 TEST(Translations, StandardButtonsSpeakChinese)

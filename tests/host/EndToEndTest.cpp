@@ -71,7 +71,7 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
         reportNames = run.ReportNames();
         EXPECT_TRUE(reportNames.contains(QStringLiteral("企业年度关联业务往来报告表封面"))) << reportNames.join(u',').toStdString();
         EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
-        WaitFor([] { return false; }, 300);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-declaration.png"))));
 
         // Saved through the window's command, closed, and opened again from the list.
@@ -98,36 +98,21 @@ TEST_F(EndToEndTest, ADeclarationTravelsFromCreationToConfirmation)
         EXPECT_EQ(run.GroupCaptions(), groups);
         run.CloseTab();
 
-        {
-            TModalDriver driver({ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
-            run.manager->actExport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actExport, {ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
         ASSERT_TRUE(QFile::exists(backup));
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actDeleteDeclare->trigger();
+        run.ClickManager(run.manager->actDeleteDeclare);
         EXPECT_EQ(run.Node(Caption), nullptr);
-        {
-            TModalDriver driver({ChooseFile(backup), [](QWidget* form) {
-                                     form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
-                                     form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
-                                 }});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
         run.Select(company);
         ASSERT_NE(run.Node(Caption), nullptr) << "restored from the backup";
         EXPECT_EQ(run.Status(Caption), QStringLiteral("未申报"));
 
         ASSERT_TRUE(run.SelectNode(Caption));
-        {
-            TModalDriver driver({ChooseFile(package)});
-            run.manager->actDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actDeclare, {ChooseFile(package)});
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actAllowDeclare->trigger();
+        run.ClickManager(run.manager->actAllowDeclare);
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
     }), ExitNormal);
 
@@ -150,11 +135,7 @@ TEST_F(EndToEndTest, FilingFromTheEditWindowShowsInTheList)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("310115987654321"), QStringLiteral("310115"));
         ASSERT_TRUE(NewReturn(run));
-        {
-            TModalDriver driver({ChooseFile(FilePath(QStringLiteral("p.zip")))});
-            run.RunCommand(cmdDeclare);
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.RunCommand(cmdDeclare, {ChooseFile(FilePath(QStringLiteral("p.zip")))});
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
         // The list shows the new status once the user is back on it.
         run.window->WinPages()->setCurrentIndex(0);
@@ -181,12 +162,11 @@ TEST_F(EndToEndTest, TheTabsCloseButtonAsksToSaveAChangedReturn)
         // Cancel keeps the tab; Yes saves and closes it.
         AutoAnswerMessages(QMessageBox::Cancel);
         ClearShownMessages();
-        close->click();
-        WaitFor([] { return false; }, 100);
-        EXPECT_EQ(ShownMessages().size(), 1);
+        run.Drive({}, [&] { ClickEnabled(close, QStringLiteral("the tab's close button")); });
+        ExpectMessages({QStringLiteral("question: 申报数据已修改，是否保存这些修改？")}, QStringLiteral("closing the tab"));
         EXPECT_EQ(run.window->WinPages()->count(), 2);
         AutoAnswerMessages(QMessageBox::Yes);
-        close->click();
+        ClickEnabled(close, QStringLiteral("the tab's close button"));
         EXPECT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 1; }));
     }), ExitNormal);
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
@@ -206,16 +186,16 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
         // Opening it again shows its tab.
         run.window->WinPages()->setCurrentIndex(0);
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actOpenDeclare->trigger();
-        WaitFor([] { return false; }, 100);
+        run.ClickManager(run.manager->actOpenDeclare);
+        WaitForCommandEnd();
         EXPECT_EQ(run.window->WinPages()->count(), 2);
         EXPECT_EQ(run.window->WinPages()->currentIndex(), 1);
 
         // Deleted while open: its tab goes with it.
         run.window->WinPages()->setCurrentIndex(0);
         ASSERT_TRUE(run.SelectNode(Caption));
-        run.manager->actDeleteDeclare->trigger();
-        WaitFor([] { return false; }, 100);
+        run.ClickManager(run.manager->actDeleteDeclare);
+        WaitForCommandEnd();
         EXPECT_EQ(run.Node(Caption), nullptr);
         EXPECT_EQ(run.window->WinPages()->count(), 1);
 
@@ -225,8 +205,8 @@ TEST_F(EndToEndTest, AnOpenReturnIsReusedAndDeletingItOrItsTaxpayerIsSafe)
         run.Select(company);
         AutoAnswerMessages(QMessageBox::Ok);
         ClearShownMessages();
-        run.manager->actDeleteTaxpayer->trigger();
-        WaitFor([] { return false; }, 100);
+        run.ClickManager(run.manager->actDeleteTaxpayer);
+        WaitForCommandEnd();
         EXPECT_EQ(run.Store()->GetCount(), 0) << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(run.window->WinPages()->count(), 1);
     }), ExitNormal);
@@ -270,7 +250,7 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
         ASSERT_TRUE(run.SelectNode(Caption));
         {
             // A folder is asked for; a file dialog for a ZIP package would be the wrong mode.
-            TModalDriver driver({[&](QWidget* window) {
+            run.ClickManager(run.manager->actDeclare, {[&](QWidget* window) {
                 auto* dialog = qobject_cast<QFileDialog*>(window);
                 if (dialog && dialog->fileMode() == QFileDialog::Directory) {
                     ChooseFile(files.path())(window);
@@ -280,8 +260,6 @@ TEST_F(EndToEndTest, AReturnKeepsItsReportSetAcrossRunsAndGuangdongOutsideShenzh
                 if (auto* other = qobject_cast<QDialog*>(window))
                     other->reject();
             }});
-            run.manager->actDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
         }
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
         EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("请把该文件夹完整复制到税务机关进行申报。")))
@@ -307,7 +285,7 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
         run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
         ASSERT_TRUE(NewReturn(run));
         TDeclareRec* decl = run.OpenDecl();
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());  // real message boxes from here on
+        StopAnsweringMessages();  // real message boxes from here on
         auto count = [&](std::int32_t first, std::int32_t last) {
             int n = 0;
             for (TQvReportData* data : *decl->ReportDataList) {
@@ -348,18 +326,14 @@ TEST_F(EndToEndTest, CommandsThatRebuildTheWindowRunFromTheirOwnEntries)
             }
 
         run.Drive({[](QWidget* dialog) {
-                      dialog->findChildren<QCheckBox*>().value(0)->setChecked(true);
-                      dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                      SetChecked(dialog->findChildren<QCheckBox*>().value(0));
+                      ConfirmDialog(dialog);
                   }},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
         EXPECT_EQ(count(ledgers, ledgersLast), 1);
 
         // Both A and B forms: the panel sets the B-class form apart with a line, not an entry "-".
-        run.Drive({Accept([](QDialog* dialog) {
-                      auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                      ASSERT_NE(types, nullptr);
-                      types->findChildren<QRadioButton*>().value(2)->click();
-                  })},
+        run.Drive({Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 2); })},
                   [&] { run.ClickButton(QStringLiteral("属性")); });
         EXPECT_EQ(count(0x20090012, 0x20090012), 1) << "the B-class main form";
         const QStringList entries = run.PanelEntries();
@@ -402,7 +376,11 @@ TEST_F(EndToEndTest, CommandKeysWorkWithTheMenuBarHiddenAndPrintingNeedsNoPrinte
                  EXPECT_STREQ(window->metaObject()->className(), "TfrmPrintPreview");
                  const QString info = window->findChild<QAction*>(QStringLiteral("actInfo"))->text();
                  EXPECT_TRUE(info.startsWith(QStringLiteral("第1页/共"))) << info.toStdString();
-                 static_cast<QDialog*>(window)->reject();
+                 // Closed with its toolbar's button.
+                 auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbbMain"));
+                 QAction* close = bar ? window->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
+                 ASSERT_TRUE(bar && close);
+                 ClickEnabled(qobject_cast<QAbstractButton*>(bar->widgetForAction(close)), QStringLiteral("关闭"));
              }},
             {"Ctrl+Alt+T", Reject("TSheetPageSetupDialog")},
             {"Ctrl+P", ChoosePdfPrinter(pdf)},
@@ -496,17 +474,9 @@ TEST_F(EndToEndTest, HelpCommandsShowTheirPageInTheHelpWindow)
                     dialog->reject();
             };
         };
-        {
-            TModalDriver driver({picture("taxpayer")});
-            run.manager->actEditTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actEditTaxpayer, {picture("taxpayer")});
         ASSERT_TRUE(NewReturn(run));
-        {
-            TModalDriver driver({picture("properties")});
-            run.RunCommand(cmdProperties);
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.RunCommand(cmdProperties, {picture("properties")});
         picture("editwin")(run.window);
         run.window->WinPages()->setCurrentIndex(0);
         picture("manager")(run.window);
@@ -571,11 +541,12 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         run.NewTaxpayer(company, QStringLiteral("913301067682745129"), QStringLiteral("330106"));
         ASSERT_TRUE(NewReturn(run));
         // The filling date in the properties, then income and costs in their schedules.
-        run.Drive({Accept([](QDialog* dialog) {
-                      dialog->findChild<QCheckBox*>(QStringLiteral("rdRepDateSet"))->setChecked(true);
-                      dialog->findChild<QDateEdit*>(QStringLiteral("rdRepDate"))->setDate(QDate(2009, 3, 31));
-                  })},
-                  [&] { run.RunCommand(cmdProperties); });
+        run.RunCommand(cmdProperties, {Accept([](QDialog* dialog) {
+                           if (auto* set = Usable<QCheckBox>(dialog, QStringLiteral("rdRepDateSet")))
+                               set->setChecked(true);
+                           if (auto* date = Usable<QDateEdit>(dialog, QStringLiteral("rdRepDate")))
+                               date->setDate(QDate(2009, 3, 31));
+                       })});
         EXPECT_EQ(run.Book()->NumberRC(6, 2), DateToSerial(QDate(2009, 3, 31))) << "the cover shows the new date";
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
         EXPECT_EQ(run.Book()->TextRC(3, 1), QStringLiteral("填报时间：2009年03月31日"));
@@ -598,7 +569,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         EXPECT_DOUBLE_EQ(line(40), 7500.13);
         run.TypeIntoCell(39, 8, QStringLiteral("1000"));  // line 34 已预缴
         EXPECT_DOUBLE_EQ(line(40), 6500.13);
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-main-form.png"))));
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
@@ -735,7 +706,7 @@ TEST_F(EndToEndTest, TypingAfterTheWindowIsActivatedAgainGoesIntoTheGrid)
         const auto type = [&](const QString& keys) {
             for (const QChar c : keys)
                 QTest::keyClick(window, c == u'\t' ? Qt::Key_Tab : c == u'\n' ? Qt::Key_Return : Qt::Key(c.unicode()));
-            WaitFor([] { return false; }, 30);
+            WaitForCommandEnd();
         };
 
         // A click into line 4's book amount (D9) while the window is inactive, which activates
@@ -795,8 +766,8 @@ TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("附送财务报表"), QStringLiteral("添加附送财务报表")); });
         run.Drive({[&](QWidget* dialog) {
                       for (QCheckBox* item : dialog->findChildren<QCheckBox*>())
-                          item->setChecked(item->text() == QStringLiteral("表⒏存货税法与会计差异明细表"));
-                      dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                          SetChecked(item, item->text() == QStringLiteral("表⒏存货税法与会计差异明细表"));
+                      ConfirmDialog(dialog);
                   }},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
         auto* notes = run.Widget<QTextBrowser>("WBReportDoc");
@@ -808,11 +779,11 @@ TEST_F(EndToEndTest, AReportShowsItsFillingNotesAndTheHelpOfTheCurrentCell)
             EXPECT_TRUE(notes->toPlainText().contains(QString::fromUtf8(report.notes))) << notes->toPlainText().toStdString();
             run.FocusGrid();
             run.Book()->SetActiveCell(report.row, report.col);
-            WaitFor([] { return false; }, 30);
+            WaitForCommandEnd();
             EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.help))) << cellInfo->toPlainText().toStdString();
             EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("报表填写相关辅助信息")));
             run.Press(QKeySequence(Qt::Key_Down));
-            WaitFor([] { return false; }, 30);
+            WaitForCommandEnd();
             EXPECT_TRUE(cellInfo->toPlainText().contains(QString::fromUtf8(report.helpBelow))) << cellInfo->toPlainText().toStdString();
         }
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
@@ -885,7 +856,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
         // The cell button offers the two industries; the current one is checked.
         run.FocusGrid();
         run.Book()->SetActiveCell(51, 3);
-        WaitFor([] { return false; }, 30);
+        WaitForCommandEnd();
         auto* cellBar = run.Widget<QToolBar>("rpCellHint");
         ASSERT_NE(cellBar, nullptr);
         QAction* drop = EntryOf(cellBar, QStringLiteral("其他企业"));
@@ -923,7 +894,7 @@ TEST_F(EndToEndTest, AnEnterprisesAdjustmentsAndIncentivesReachItsTaxAndItsFilin
             << checks.join(u'\n').toStdString();
         for (const QString& text : checks)
             EXPECT_FALSE(text.startsWith(QStringLiteral("附表五中")) || text.startsWith(QStringLiteral("您在附表五中"))) << text.toStdString();
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-adjustments.png"))));
         run.FocusGrid();
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
@@ -953,11 +924,7 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
         run.NewTaxpayer(QStringLiteral("成都锦江餐饮有限公司"), QStringLiteral("510104333444555"), QStringLiteral("510104"),
                         {{QStringLiteral("GBHY"), QStringLiteral("6710")}});
         ASSERT_TRUE(NewReturn(run));
-        run.Drive({Accept([](QDialog* dialog) {
-                      auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                      ASSERT_NE(types, nullptr);
-                      types->findChildren<QRadioButton*>().value(1)->click();
-                  })},
+        run.Drive({Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); })},
                   [&] { run.ClickButton(QStringLiteral("属性")); });
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("企业所得税年度纳税申报表（B类）"),
                                                   QStringLiteral("附表⒈税收优惠明细表")}));
@@ -980,16 +947,8 @@ TEST_F(EndToEndTest, BClassReturnsAndAttachedStatementsAreFiledAsTheirOwnFiles)
             << ShownMessages().join(u'\n').toStdString();
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("其他企业")) << "Yes makes it another enterprise";
         // The cell's button offers the two industries.
-        run.Book()->SetActiveCell(51, 3);
-        WaitFor([] { return false; }, 30);
-        auto* hint = run.Widget<QToolBar>("rpCellHint");
-        ASSERT_NE(hint, nullptr);
-        QAction* industrial = nullptr;
-        for (QAction* item : hint->actions())
-            if (item->menu())
-                industrial = EntryOf(item->menu(), QStringLiteral("工业企业"));
-        ASSERT_NE(industrial, nullptr) << "the industry button";
-        run.Drive({}, [&] { industrial->trigger(); });
+        run.ClickCell(51, 3);
+        run.Drive({}, [&] { run.ClickCellCommand(QStringLiteral("工业企业")); });
         EXPECT_EQ(run.Book()->TextRC(51, 3), QStringLiteral("工业企业"));
         run.FocusGrid();
         run.Drive({ChooseFile(bPackage)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
@@ -1091,7 +1050,7 @@ TEST_F(EndToEndTest, PastLossesAndForeignIncomeReachTheMainForm)
         EXPECT_TRUE(historyCommandsShown());
         EXPECT_EQ(run.Book()->NumberRC(4, 1), LastYear) << "the history view shows this year first";
         run.TypeIntoCell(6, 2, QStringLiteral("-300"));
-        run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
+        run.RunCommand(cmdLossSchedule);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(10, 4), -300);
 
         // Investment income on the main form: with the foreign income 1400 after adjustments,
@@ -1137,9 +1096,9 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.NewTaxpayer(company, QStringLiteral("350203777888999"), QStringLiteral("350203"));
         ASSERT_TRUE(NewReturn(run));
         // A new return carries the set: off, then on again by its commands.
-        run.Drive({}, [&] { run.RunCommand(cmdClearRelatedParty); });
+        run.RunCommand(cmdClearRelatedParty);
         EXPECT_FALSE(hasTables(run));
-        run.Drive({}, [&] { run.RunCommand(cmdAddRelatedParty); });
+        run.RunCommand(cmdAddRelatedParty);
         ASSERT_TRUE(hasTables(run));
 
         // Two related parties: one by its country's code and relation letters, one by its name.
@@ -1152,16 +1111,16 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.TypeIntoCell(4, 6, QStringLiteral("h"));
         EXPECT_EQ(run.Book()->TextRC(3, 3), QStringLiteral("日本"));
         EXPECT_EQ(run.Book()->TextRC(3, 6), QStringLiteral("ＡＢ　　　　　　"));
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-parties.png"))));
         // A related sales counterparty picked from them with its cell button, its pricing method
         // picked as the cell's editing starts.
         run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); });
         run.FocusGrid();
         run.Book()->SetActiveCell(17, 1);
-        WaitFor([] { return false; }, 60);
+        WaitForCommandEnd();
         run.Drive({[](QWidget* w) {
-                      auto* list = w->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+                      auto* list = Usable<QTreeWidget>(w, QStringLiteral("RzListView1"));
                       ASSERT_NE(list, nullptr);
                       const QRect rect = list->visualItemRect(list->topLevelItem(1));
                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -1177,9 +1136,8 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         EXPECT_EQ(run.Book()->TextRC(17, 1), QStringLiteral("Osaka Parts Co"));
         EXPECT_EQ(run.Book()->TextRC(17, 4), QStringLiteral("日本"));
         run.Drive({[](QWidget* w) {
-                      QRadioButton* third = w->findChildren<QRadioButton*>()[2];
-                      QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(6, third->height() / 2));
-                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                      SetChecked(w->findChildren<QRadioButton*>().value(2));
+                      ConfirmDialog(w);
                   }},
                   [&] {
                       run.FocusGrid();
@@ -1204,10 +1162,10 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(21, 10), 30) << "the grand total at once";
         // An outward investment: a second table added by its command and shown at once, its
         // enterprise, a held share and the dividends typed; the table takes the enterprise's name.
-        run.Drive({}, [&] { run.RunCommand(cmdNewForeignInvestment); });
+        run.RunCommand(cmdNewForeignInvestment);
         run.TypeIntoCell(7, 2, QStringLiteral("Lion Holdings Pte"));
         run.TypeIntoCell(16, 7, QStringLiteral("5000"));
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-investment.png"))));
         run.TypeIntoCell(56, 1, QStringLiteral("120"));
         run.TypeIntoCell(56, 5, QStringLiteral("30"));
@@ -1221,15 +1179,15 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.TypeIntoCell(18, 5, QStringLiteral("300"));
         run.TypeIntoCell(18, 8, QStringLiteral("200"));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 3), 500);
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-related-summary.png"))));
         run.FocusGrid();
         run.Drive({ChooseFile(withSet)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
 
         // Filed again without the set: the tables are gone.
-        run.Drive({}, [&] { run.RunCommand(cmdUndoDeclared); });
-        run.Drive({}, [&] { run.RunCommand(cmdClearRelatedParty); });
+        run.RunCommand(cmdUndoDeclared);
+        run.RunCommand(cmdClearRelatedParty);
         EXPECT_FALSE(hasTables(run));
         run.FocusGrid();
         run.Drive({ChooseFile(withoutSet)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
@@ -1283,12 +1241,13 @@ TEST_F(EndToEndTest, LedgersAreAddedFilledKeptAndDeletedThroughTheirMenu)
         run.Drive({[&](QWidget* dialog) {
                       const QList<QCheckBox*> items = dialog->findChildren<QCheckBox*>();
                       ASSERT_EQ(items.size(), 12);
-                      auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+                      QAbstractButton* ok = OkButtonOf(dialog);
+                      ASSERT_NE(ok, nullptr);
                       EXPECT_FALSE(ok->isEnabled()) << "nothing chosen yet";
                       for (QCheckBox* item : items)
                           if (item->text() == spending || item->text() == stock)
-                              item->setChecked(true);
-                      ok->click();
+                              SetChecked(item);
+                      ConfirmDialog(dialog);
                   }},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
         EXPECT_EQ(added(), (QStringList{spending, stock}));
@@ -1321,7 +1280,7 @@ TEST_F(EndToEndTest, LedgersAreAddedFilledKeptAndDeletedThroughTheirMenu)
 
         // The inventory ledger deleted from the menu, named by its entry, after the warning.
         run.Drive({}, [&] { run.ClickPanelEntry(ledgers, stock); });
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         run.Drive({Answer(QMessageBox::Warning, QMessageBox::Ok)},
                   [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("删除 ") + stock); });
         EXPECT_EQ(added(), (QStringList{titled}));

@@ -21,7 +21,7 @@ protected:
         ClearShownMessages();
         AutoAnswerMessages(QMessageBox::Ok);
     }
-    void TearDown() override { qApp->setProperty(QvAutoAnswerProperty, QVariant()); }
+    void TearDown() override { StopAnsweringMessages(); }
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 QStringList StubModuleNames() { return RequiredModuleNames() << QStringLiteral("actlog"); }
 
@@ -42,6 +43,7 @@ void AddProgram(TTestProgramFolder& folder)
     const QString target = folder.Path() + QStringLiteral("qvdeclare");
     const QString failure = PlaceBuildFile(QStringLiteral(QV_BIN_DIR "/qvdeclare"), target);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    folder.AddLibrariesOf(target);
 }
 
 QWidget* NewLibraryWindow(TDeclareRec* decl)
@@ -64,9 +66,41 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+namespace {
+// Two rounds of a call queued behind the events waiting now: what they queue while they run is
+// handled in the second.
+bool QueuedRoundsDone(int timeoutMs, const std::function<bool()>& also)
+{
+    for (int round = 0; round < 2; ++round) {
+        auto reached = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+        if (!WaitFor([&] { return *reached && also(); }, timeoutMs))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool SettleEvents(int timeoutMs)
+{
+    return QueuedRoundsDone(timeoutMs, [] { return true; });
+}
+
+bool WaitForCommandEnd(int timeoutMs)
+{
+    return QueuedRoundsDone(timeoutMs, [] { return !QApplication::activeModalWidget(); });
+}
+
 int RunProgramWith(const QString& programFolder,
                    const std::function<void(TQuivantMainForm* window, TTaxpayerManager* manager)>& work)
 {
+    // What the program's main does before it runs the host: the translations and the locale of
+    // its users (once: they stay for the process, as in the program).
+    static const bool translated = [] {
+        InstallChineseTranslations();
+        return true;
+    }();
+    Q_UNUSED(translated);
     THostOptions options;
     options.ProgramFolder = programFolder;
     options.MinimumSplashMs = 0;
@@ -116,6 +150,6 @@ void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void SaveHelpPicture(QWidget* window, const QString& name)
 {
-    WaitFor([] { return false; }, 300);
+    SettleEvents();
     EXPECT_TRUE(window->grab().save(TestOutputPath(QStringLiteral("help-%1.png").arg(name)))) << name.toStdString();
 }

@@ -31,6 +31,13 @@ int RunProgramWith(const QString& programFolder,
 
 // Processes events until `done` holds or the time is up; the result of `done`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// Processes events until what is queued for the event loop now, and what that queues in turn,
+// has run (layouts and repaints before a picture); false when the time is up.
+bool SettleEvents(int timeoutMs = 5000);
+// Processes events until the command under way has ended: no modal window is up and what it
+// left for the event loop (the window runs a clicked entry's command from there, and commands
+// post their last steps) has run. False when the time is up.
+bool WaitForCommandEnd(int timeoutMs = 5000);
 
 // The page the help window shows (its file name); empty while it is not shown.
 QString HelpPageShown();

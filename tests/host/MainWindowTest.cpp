@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, RemovingATabActivatesTheOneThatTookItsPlaceOrTheNewLast)
     declare.DeclareIcon = QIcon(QStringLiteral(":/icons/XCOMPANY.svg"));
     Open(QStringLiteral("四"));
     EXPECT_EQ(TabTexts(), (QStringList{"纳税人管理", "一", "二", "三", "四"}));
-    WaitFor([] { return false; }, 200);
+    SettleEvents();
     window->grab().save(TestOutputPath(QStringLiteral("host-tabs.png")));
 
     pages->setCurrentIndex(1);
@@ -296,7 +296,7 @@ TEST(Screenshot, MainWindowWithTheAboutDialog)
                 ASSERT_NE(about, nullptr);
                 EXPECT_EQ(about->KindList()->topLevelItemCount(), 1);
                 // Let both windows lay themselves out before they are drawn.
-                WaitFor([] { return false; }, 300);
+                SettleEvents();
                 QPixmap main = window->grab();
                 QPainter painter(&main);
                 const QPixmap dialog = about->grab();
@@ -313,7 +313,7 @@ TEST(Screenshot, MainWindowWithTheAboutDialog)
     };
     AutoAnswerMessages(QMessageBox::Ok);
     EXPECT_EQ(RunHost(options), ExitNormal);
-    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    StopAnsweringMessages();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(TestOutputPath(QStringLiteral("host-main-about.png"))));
 }

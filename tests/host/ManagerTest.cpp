@@ -102,7 +102,7 @@ protected:
     void TearDown() override
     {
         Close();
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         qApp->setProperty(ManagerNextPeriodProperty, QVariant());
         qApp->setProperty(ManagerNoteCountProperty, QVariant());
         qputenv("QVDECLARE_DATA", m_savedData);
@@ -125,7 +125,7 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return window->TaxpayerManager() != nullptr; }));
         manager = qobject_cast<TTaxpayerManager*>(window->TaxpayerManager());
         ASSERT_NE(manager, nullptr);
-        WaitFor([] { return false; }, 50);
+        SettleEvents();
     }
     void Close()
     {
@@ -211,7 +211,7 @@ protected:
     QString LogText() const { return QString::fromUtf8(ReadWholeFile(m_data.filePath(QStringLiteral("Qvdeclare.log")))); }
     void Shot(const QString& name)
     {
-        WaitFor([] { return false; }, 150);
+        SettleEvents();
         EXPECT_TRUE(window->grab().save(TestOutputPath(name)));
     }
 

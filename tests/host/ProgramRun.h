@@ -7,6 +7,7 @@
 #include "DeclareTree.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
+#include "F1View.h"
 #include "FramerImpl.h"
 #include "HostPages.h"
 #include "HostStartup.h"
@@ -23,12 +24,14 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -48,17 +51,18 @@ inline TModalDriver::TStep FillTaxpayer(const QList<std::pair<QString, QString>>
 {
     return [=](QWidget* window) {
         for (const auto& [field, value] : fields) {
-            QWidget* editor = window->findChild<QWidget*>(field);
-            auto* combo = qobject_cast<QComboBox*>(editor);
-            auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+            // A line, or the text of an editable list.
+            auto* combo = window->findChild<QComboBox*>(field);
+            auto* edit = combo ? combo->lineEdit() : Usable<QLineEdit>(window, field);
             ASSERT_NE(edit, nullptr) << field.toStdString();
             edit->setText(value);
         }
-        window->findChild<QAbstractButton*>(QStringLiteral("OkButton"))->click();
+        ConfirmDialog(window);
     };
 }
 
-// A step that accepts a dialog, after `prepare` set it up.
+// A step that confirms a dialog with its OK button, after `prepare` set it up; the test fails
+// when the button is missing or disabled (the dialog is then closed unchanged).
 inline TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
 {
     return [prepare](QWidget* window) {
@@ -66,19 +70,20 @@ inline TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
         ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
         if (prepare)
             prepare(dialog);
-        dialog->accept();
+        if (dialog->isVisible() && !ConfirmDialog(dialog))
+            dialog->reject();
     };
 }
 
-// A step that checks a message box's icon and answers it with `button`.
+// A step that checks a message box's icon and answers it with a click on `button`.
 inline TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardButton button)
 {
     return [=](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
         ASSERT_NE(box, nullptr) << window->metaObject()->className();
         EXPECT_EQ(box->icon(), icon) << box->text().toStdString();
-        ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
-        box->button(button)->click();
+        if (!ClickEnabled(box->button(button), box->text()))
+            box->reject();
     };
 }
 
@@ -88,21 +93,98 @@ inline TModalDriver::TStep ChoosePdfPrinter(const QString& pdf)
     return [pdf](QWidget* window) {
         auto* dialog = qobject_cast<QPrintDialog*>(window);
         ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        ASSERT_NE(printers, nullptr);
-        printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
-        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
-        dialog->accept();
+        if (auto* printers = Usable<QComboBox>(dialog, QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+        if (auto* name = Usable<QLineEdit>(dialog, QStringLiteral("filename")))
+            name->setText(pdf);
+        if (!ConfirmDialog(dialog))
+            dialog->reject();
     };
 }
 
-// A step that closes a dialog unchanged.
+// A country chosen in the area picker, found by its search field.
+inline TModalDriver::TStep PickCountry(const QString& search)
+{
+    return [=](QWidget* window) {
+        if (auto* find = Usable<QLineEdit>(window, QStringLiteral("rzeFind")))
+            TypeKeys(find, search);
+        ConfirmDialog(window);
+    };
+}
+
+// The investor's region of a 2008-generation properties dialog chosen as the user does: its
+// button opens the area picker, where `code` is found.
+inline void ChooseInvestorArea(QWidget* dialog, const QString& code)
+{
+    TModalDriver picker({PickCountry(code)});
+    ClickEnabled(Usable<QPushButton>(dialog, QStringLiteral("btnAreaCode")), QStringLiteral("btnAreaCode"));
+    EXPECT_EQ(picker.StepsLeft(), 0);
+    if (auto* area = dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))) {
+        EXPECT_EQ(area->text().left(3), code);
+    }
+}
+
+// The kind of return chosen in a properties dialog of the 2008 generation (A, B, or both, from 0).
+inline void ChooseEnterpriseType(QWidget* dialog, int type)
+{
+    auto* types = Usable<QGroupBox>(dialog, QStringLiteral("rgiEnterpriseType"));
+    ASSERT_NE(types, nullptr);
+    SetChecked(types->findChildren<QRadioButton*>().value(type));
+}
+
+// A code chosen in a code-table picker: its line in the picker's tree, as the user clicks it.
+inline TModalDriver::TStep PickCode(const QString& code)
+{
+    return [=](QWidget* window) {
+        auto* tree = Usable<QTreeWidget>(window, QStringLiteral("rtList"));
+        ASSERT_NE(tree, nullptr);
+        // Down the tree through the groups whose code (its trailing zeros aside) begins the code,
+        // each opened as it is reached.
+        QTreeWidgetItem* line = nullptr;
+        QList<QTreeWidgetItem*> level;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            level << tree->topLevelItem(i);
+        while (!line && !level.isEmpty()) {
+            QTreeWidgetItem* group = nullptr;
+            for (QTreeWidgetItem* item : std::as_const(level)) {
+                const QString itemCode = item->text(0).section(u' ', 0, 0);
+                QString stem = itemCode;
+                while (stem.endsWith(u'0'))
+                    stem.chop(1);
+                if (itemCode == code)
+                    line = item;
+                else if (!stem.isEmpty() && code.startsWith(stem) && !group)
+                    group = item;
+            }
+            level.clear();
+            if (!line && group) {
+                tree->expandItem(group);
+                for (int i = 0; i < group->childCount(); ++i)
+                    level << group->child(i);
+            }
+        }
+        ASSERT_NE(line, nullptr) << code.toStdString() << " under " << tree->topLevelItem(0)->text(0).toStdString();
+        tree->scrollToItem(line);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(line).center());
+        EXPECT_EQ(tree->currentItem(), line);
+        ConfirmDialog(window);
+    };
+}
+
+// The step of the restore wizard once its archive is chosen: restore, then close the wizard.
+inline TModalDriver::TStep ConfirmRestore()
+{
+    return ClickButtons({QStringLiteral("OkBtn"), QStringLiteral("CancelBtn")});
+}
+
+// A step that closes a dialog unchanged with its cancel button.
 inline TModalDriver::TStep Reject(const char* className)
 {
     return [className](QWidget* window) {
         EXPECT_STREQ(window->metaObject()->className(), className);
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
+        if (!CancelDialog(window))
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
     };
 }
 
@@ -178,30 +260,69 @@ public:
                     captions << heading->text();
         return captions;
     }
-    // Runs a command of the open declaration as its menu item does.
-    void RunCommand(int index)
+    // Runs a command of the open declaration as the user does: a click on its entry in the
+    // menus of the menu bar or on its toolbar button (which must be enabled), or its key where
+    // neither shows it; its windows are worked through `steps`.
+    void RunCommand(int index, const QList<TModalDriver::TStep>& steps = {})
     {
         TDeclareRec* decl = OpenDecl();
         ASSERT_NE(decl, nullptr);
         auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
         ASSERT_NE(kind, nullptr);
         IReportAction* command = kind->GetAction(decl, index);
-        ASSERT_NE(command, nullptr);
-        QAction* action = command->ActionObject();
-        ASSERT_TRUE(action->isEnabled()) << index;
-        action->trigger();
+        ASSERT_NE(command, nullptr) << index;
+        const QString caption = command->Caption();
+        if (auto* bar = Widget<QMenuBar>("stbMainMenu"); bar && bar->isVisible())
+            for (QAction* heading : bar->actions())
+                if (QList<QAction*> path = heading->isVisible() ? MenuPath(heading, caption) : QList<QAction*>(); !path.isEmpty()) {
+                    Drive(steps, [&] { ClickMenuPath(bar, path); });
+                    return;
+                }
+        for (const char* name : {"stbMain", "stbReport"})
+            if (auto* bar = Widget<QToolBar>(name); bar && bar->isVisible())
+                if (QAction* button = EntryOf(bar, command->ShortCaption().isEmpty() ? caption : command->ShortCaption())) {
+                    ASSERT_TRUE(button->isEnabled()) << caption.toStdString();
+                    Drive(steps, [&] { QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton); });
+                    return;
+                }
+        ASSERT_FALSE(command->ShortCut().isEmpty()) << "no menu entry, button or key for " << caption.toStdString();
+        FocusGrid();
+        Drive(steps, [&] { Press(command->ShortCut()); });
+    }
+    // The entries from a heading of the menu bar down to the visible entry whose caption ends
+    // with `caption`, through submenus; empty when there is none.
+    static QList<QAction*> MenuPath(QAction* heading, const QString& caption)
+    {
+        if (!heading->menu())
+            return {};
+        if (QAction* entry = EntryOf(heading->menu(), caption))
+            return {heading, entry};
+        for (QAction* sub : heading->menu()->actions())
+            if (sub->isVisible() && sub->menu())
+                if (QList<QAction*> rest = MenuPath(sub, caption); !rest.isEmpty())
+                    return QList<QAction*>{heading} + rest;
+        return {};
+    }
+    // Clicks a menu path: the heading in the menu bar, each submenu's entry as it opens, and the
+    // entry at the end, each enabled.
+    static void ClickMenuPath(QMenuBar* bar, const QList<QAction*>& path)
+    {
+        ASSERT_TRUE(path.first()->isEnabled()) << path.first()->text().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()).center());
+        for (qsizetype i = 1; i < path.size(); ++i) {
+            QMenu* menu = path[i - 1]->menu();
+            ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); })) << path[i - 1]->text().toStdString();
+            ASSERT_TRUE(path[i]->isEnabled()) << path[i]->text().toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(path[i]).center());
+        }
     }
     // A taxpayer entered through the editor (name, id, area and any further fields), then
     // selected.
     void NewTaxpayer(const QString& name, const QString& number, const QString& area,
                      const QList<std::pair<QString, QString>>& more = {})
     {
-        {
-            TModalDriver driver(
-                {FillTaxpayer(QList<std::pair<QString, QString>>{{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", area}} + more)});
-            manager->actNewTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        ClickManager(manager->actNewTaxpayer,
+                     {FillTaxpayer(QList<std::pair<QString, QString>>{{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", area}} + more)});
         Select(name);
     }
     // A new return from the list's entry `entry` of the selected taxpayer, its dialogs worked
@@ -210,12 +331,7 @@ public:
     {
         if (!SelectNode(entry))
             return false;
-        {
-            TModalDriver driver(steps);
-            manager->actNewDeclare->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-            EXPECT_EQ(driver.UnexpectedWindows(), 0);
-        }
+        ClickManager(manager->actNewDeclare, steps);
         return WaitFor([this] { return window->WinPages()->count() == 2; });
     }
     // Opens the listed return of the selected taxpayer; true once its tab is up.
@@ -223,7 +339,7 @@ public:
     {
         if (!SelectNode(caption))
             return false;
-        manager->actOpenDeclare->trigger();
+        ClickManager(manager->actOpenDeclare);
         return WaitFor([this] { return window->WinPages()->count() == 2; });
     }
     // The names of the open return's reports, in list order.
@@ -249,7 +365,8 @@ public:
         TModalDriver driver(steps);
         act();
         EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0; })) << driver.StepsLeft() << " windows did not come";
-        WaitFor([] { return false; }, 60);  // the command's last steps after its windows
+        // The command's last steps after its windows.
+        WaitForCommandEnd();
         EXPECT_EQ(driver.UnexpectedWindows(), 0);
     }
     // The menu's title in the menu bar, then the entry in the menu that opens.
@@ -259,6 +376,7 @@ public:
         ASSERT_NE(bar, nullptr);
         QAction* heading = EntryOf(bar, title);
         ASSERT_NE(heading, nullptr) << title.toStdString();
+        ASSERT_TRUE(heading->isEnabled()) << title.toStdString();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
         QMenu* menu = heading->menu();
         ASSERT_TRUE(menu && WaitFor([menu] { return menu->isVisible(); })) << title.toStdString();
@@ -276,6 +394,7 @@ public:
         ASSERT_NE(bar, nullptr);
         QAction* item = EntryOf(bar, caption);
         ASSERT_NE(item, nullptr) << caption.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << caption.toStdString();
         QTest::mouseClick(bar->widgetForAction(item), Qt::LeftButton);
     }
     // An entry of the report panel on the left, after a click on its group's heading.
@@ -283,15 +402,80 @@ public:
     {
         auto* panel = Widget<QWidget>("rgbReplist");
         ASSERT_NE(panel, nullptr);
+        bool grouped = false;
         for (QPushButton* heading : panel->findChildren<QPushButton*>())
-            if (heading->isVisible() && heading->text() == group)
+            if (heading->isVisible() && heading->text() == group) {
                 QTest::mouseClick(heading, Qt::LeftButton);
+                grouped = true;
+            }
+        ASSERT_TRUE(grouped) << "no panel group " << group.toStdString();
         for (QToolButton* entry : panel->findChildren<QToolButton*>())
             if (entry->isVisible() && entry->text() == caption) {
-                QTest::mouseClick(entry, Qt::LeftButton);
+                ClickEnabled(entry, QStringLiteral("the panel entry ") + caption);
                 return;
             }
         ADD_FAILURE() << "no panel entry " << caption.toStdString();
+    }
+    // A command of the current cell from the bar the window shows over it: its button, or an
+    // entry of the drop-down of its button.
+    void ClickCellCommand(const QString& caption)
+    {
+        auto* bar = Widget<QToolBar>("rpCellHint");
+        ASSERT_TRUE(bar && bar->isVisible()) << "no commands over the cell for " << caption.toStdString();
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!action->isVisible() || !button)
+                continue;
+            if (!action->menu() && action->text().remove(u'&').contains(caption)) {
+                ClickEnabled(button, caption);
+                return;
+            }
+            if (QAction* item = action->menu() ? EntryOf(action->menu(), caption) : nullptr) {
+                // The button's drop-down runs its own loop until one of its entries is clicked.
+                QMenu* menu = action->menu();
+                QTimer picker;
+                QObject::connect(&picker, &QTimer::timeout, [&] {
+                    if (menu->isVisible()) {
+                        picker.stop();
+                        EXPECT_TRUE(item->isEnabled()) << caption.toStdString();
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                    }
+                });
+                picker.start(20);
+                ClickEnabled(button, caption);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no command " << caption.toStdString() << " over the cell";
+    }
+    // A command of the taxpayer manager through its toolbar button (which may name it
+    // differently, its tip as the command's), or else its entry in the manager's menus; its
+    // windows are worked through `steps`.
+    void ClickManager(QAction* command, const QList<TModalDriver::TStep>& steps = {})
+    {
+        ASSERT_NE(command, nullptr);
+        window->WinPages()->setCurrentIndex(0);
+        for (QToolBar* bar : manager->findChildren<QToolBar*>())
+            for (QAction* item : bar->isVisible() ? bar->actions() : QList<QAction*>())
+                if (QWidget* button = bar->widgetForAction(item);
+                    button && button->isVisible() && (item == command || item->toolTip() == command->toolTip())) {
+                    ASSERT_TRUE(item->isEnabled()) << command->text().toStdString();
+                    Drive(steps, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+                    return;
+                }
+        QMenuBar* bar = manager->menuBar();
+        for (QAction* heading : bar ? bar->actions() : QList<QAction*>())
+            if (heading->isVisible() && heading->menu() && heading->menu()->actions().contains(command)) {
+                ASSERT_TRUE(command->isEnabled()) << command->text().toStdString();
+                Drive(steps, [&] {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
+                    QMenu* menu = heading->menu();
+                    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+                });
+                return;
+            }
+        ADD_FAILURE() << "no button or menu entry for " << command->text().toStdString();
     }
     // The captions of the report panel's entries in view (a separator line has none).
     QStringList PanelEntries() const
@@ -319,22 +503,36 @@ public:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
         QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
     }
+    // Selects a cell of the open report as the user does: scrolled into sight, then clicked.
+    void ClickCell(int row, int col)
+    {
+        auto* grid = Widget<TF1View>("ReportBookView");
+        ASSERT_NE(grid, nullptr);
+        grid->ShowCell(row, col);
+        const QRect rect = grid->RangeToPixelsEx(row, col, row, col);
+        ASSERT_FALSE(rect.isEmpty()) << "cell " << row << "," << col << " not in sight";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_EQ(std::pair(Book()->Row(), Book()->Col()), std::pair(row, col)) << "the click chose another cell";
+    }
     // Types `text` into the cell of the open report as the user does: the cell selected, the keys,
-    // and Enter, which moves on and so counts the number at once.
-    void TypeIntoCell(int row, int col, const QString& text, bool enter = true)
+    // and Enter, which moves on and so counts the number at once. True when the cell took the
+    // value; false when it takes no typing (its editor does not open: the caller checks what the
+    // cell shows), while it still holds an edit the report refused, or without Enter.
+    bool TypeIntoCell(int row, int col, const QString& text, bool enter = true)
     {
         FocusGrid();
-        Book()->SetActiveCell(row, col);
+        TF1Book* book = Book();
+        ClickCell(row, col);
         // The first key opens the cell's editor, which takes the rest.
-        for (const QChar c : text) {
-            if (c.toLatin1())
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            else  // a character no key gives: typed through an input method
-                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-        if (enter)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        WaitFor([] { return false; }, 30);
+        TypeKeys(nullptr, text.left(1));
+        if (!book->IsEditing())
+            return false;
+        TypeKeys(nullptr, text.mid(1));
+        if (!enter)
+            return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        WaitForCommandEnd();
+        return !book->IsEditing();
     }
     // The texts of the check list below the grid, without their numbers: those under one of its
     // roots (0 errors, 1 doubts, 2 tips), or under all of them.
@@ -348,20 +546,25 @@ public:
                         texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
         return texts;
     }
+    // Closes the open return from the system menu (its key while the menu bar is hidden).
     void CloseTab()
     {
-        auto* close = EditForm() ? EditForm()->findChild<QAction*>(QStringLiteral("actClose")) : nullptr;
-        ASSERT_NE(close, nullptr);
-        close->trigger();
+        ASSERT_NE(EditForm(), nullptr);
+        auto* bar = Widget<QMenuBar>("stbMainMenu");
+        if (bar && bar->isVisible()) {
+            Drive({}, [&] { ClickMenu(QStringLiteral("系统"), QStringLiteral("关闭报表")); });
+        } else {
+            FocusGrid();
+            Drive({}, [&] { Press(QKeySequence(Qt::CTRL | Qt::Key_F4)); });
+        }
         EXPECT_TRUE(WaitFor([this] { return window->WinPages()->count() == 1; }));
     }
 };
 
-// Types `text` into the cell of the open report as the user does: the cell selected, the keys,
-// and Enter, which moves on and so counts the number at once.
-inline void TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
+// Types `text` into the cell of the open report as the user does (TProgramRun::TypeIntoCell).
+inline bool TypeIntoCell(TProgramRun& run, int row, int col, const QString& text, bool enter = true)
 {
-    run.TypeIntoCell(row, col, text, enter);
+    return run.TypeIntoCell(row, col, text, enter);
 }
 
 // Runs the program of `folder` and `work` in it once the main window is up; closes it after. A
@@ -388,15 +591,14 @@ protected:
     {
         m_savedData = qgetenv("QVDECLARE_DATA");
         qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
-        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams", "codebook", "qvsheet",
-                                                                        "qvsheetview"} + m_returns)
+        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams"} + m_returns)
             folder.AddModule(name);
         AutoAnswerMessages(QMessageBox::Yes);
         ClearShownMessages();
     }
     void TearDown() override
     {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         qputenv("QVDECLARE_DATA", m_savedData);
     }
 

@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         QApplication::setApplicationDisplayName(QStringLiteral("Pellago·企业版"));
     }
 };
@@ -358,8 +358,7 @@ TEST_F(StartupTest, TheStandardDialogsSpeakChineseWhateverTheUsersLocale)
 {
     TTestProgramFolder folder;
     AddRealProgram(folder);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_PLUGIN_DIR "/libdialogprobe.so"),
-                            folder.Path() + QStringLiteral("libdialogprobe.so")));
+    folder.AddTestPlugin(QStringLiteral("dialogprobe"));
     QTemporaryDir data, files;
     ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("子目录")));
     const QString report = data.path() + QStringLiteral("/probe.txt");

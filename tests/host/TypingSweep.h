@@ -36,17 +36,10 @@ inline bool TypedInto(TProgramRun& run, int row, int col, const QString& text)
 {
     TF1Book* book = run.Book();
     book->SetActiveCell(row, col);
-    const auto key = [](QChar c) {
-        if (c.toLatin1())
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        else  // a character no key gives: typed through an input method
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    };
-    key(text.front());
+    TypeKeys(nullptr, text.left(1));
     if (!book->IsEditing())
         return false;
-    for (const QChar c : text.mid(1))
-        key(c);
+    TypeKeys(nullptr, text.mid(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     if (!book->IsEditing())
         return true;

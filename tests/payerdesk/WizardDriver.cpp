@@ -1,11 +1,14 @@
 #include "WizardDriver.h"
 
+#include "TestUtil.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 TModalDriver::TModalDriver(QList<TStep> steps) : m_steps(std::move(steps))
 {
@@ -16,7 +19,7 @@ TModalDriver::TModalDriver(QList<TStep> steps) : m_steps(std::move(steps))
 void TModalDriver::Tick()
 {
     QWidget* window = QApplication::activeModalWidget();
-    if (!window || window == m_last)
+    if (!window || window == m_last || window->property(AnsweredMessageProperty).toBool())
         return;
     m_last = window;
     if (m_steps.isEmpty()) {
@@ -34,15 +37,17 @@ TModalDriver::TStep ChooseFile(const QString& file)
     return [file](QWidget* window) {
         auto* dialog = qobject_cast<QFileDialog*>(window);
         // The name typed by a user; the dialog's model loads its folder in the background.
-        auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto* edit = dialog ? Usable<QLineEdit>(dialog, QStringLiteral("fileNameEdit")) : nullptr;
         if (!edit) {
-            std::fprintf(stderr, "not a file dialog: %s\n", window->metaObject()->className());
+            ADD_FAILURE() << "not a file dialog: " << window->metaObject()->className() << " "
+                          << window->windowTitle().toStdString();
             if (auto* other = qobject_cast<QDialog*>(window))
                 other->reject();
             return;
         }
         edit->setText(file);
-        static_cast<QDialog*>(dialog)->accept();
+        if (!ConfirmDialog(dialog))
+            dialog->reject();
     };
 }
 
@@ -50,7 +55,6 @@ TModalDriver::TStep ClickButtons(const QStringList& buttons)
 {
     return [buttons](QWidget* window) {
         for (const QString& name : buttons)
-            if (auto* button = window->findChild<QPushButton*>(name))
-                button->click();
+            ClickEnabled(window->findChild<QPushButton*>(name), name + QStringLiteral(" of ") + window->windowTitle());
     };
 }

@@ -9,7 +9,8 @@
 #include <functional>
 
 // Works through the modal windows as they come up, one step each. A window that no step
-// expects is rejected and counted, so nothing ever waits for a user.
+// expects is rejected and counted, so nothing ever waits for a user. Message boxes that
+// AutoAnswerMessages answers are left to it.
 class TModalDriver {
 public:
     using TStep = std::function<void(QWidget*)>;
@@ -26,7 +27,9 @@ private:
     int m_unexpected = 0;
 };
 
-// A step that types a file name into a file dialog and accepts it.
+// A step that types a file name into a file dialog and confirms it with its button; the test
+// fails when the window is no file dialog or the button is disabled.
 TModalDriver::TStep ChooseFile(const QString& file);
-// A step that clicks the named buttons of the wizard in order.
+// A step that clicks the named buttons of the wizard in order; the test fails when one is
+// missing, hidden or disabled.
 TModalDriver::TStep ClickButtons(const QStringList& buttons);

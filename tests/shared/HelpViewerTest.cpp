@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         delete Viewer();
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
     }
 
     void Write(const QString& name, const QString& title, const QString& body)

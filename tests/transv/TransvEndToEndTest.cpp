@@ -223,7 +223,7 @@ protected:
     void TearDown() override
     {
         QFile::remove(m_userDirs);
-        qApp->setProperty(QvAutoAnswerProperty, QVariant());
+        StopAnsweringMessages();
         qputenv("QVDECLARE_DATA", m_savedData);
     }
 

@@ -21,11 +21,13 @@ inline const QString Annual = QStringLiteral("年度申报报表");
 inline const QString Statements = QStringLiteral("附送财务报表");
 inline const QString Ledgers = QStringLiteral("附送台账报表");
 
-// A text typed into a cell of a schedule, opened from its entry in the report panel.
+// A text typed into a cell of a schedule, opened from its entry in the report panel, and what
+// the cell then shows where that is not the text itself nor its number (a code shown by name).
 struct TEntry {
     QString Group, Schedule;
     int Row, Col;
     QString Text;
+    QString Shown = {};
 };
 // A figure the program computes: a cell of a schedule's book.
 struct TFigure {
@@ -113,7 +115,7 @@ inline QList<TCase> Cases()
             Detail(A0500, 45, QStringLiteral("86")), Detail(A0500, 46, QStringLiteral("12000000")),
             Detail(A0500, 47, QStringLiteral("工业企业")),
             // Direct credit for the US: 100,000 income, 18,000 paid there.
-            {Annual, A0600, 6, 2, QStringLiteral("840")}, {Annual, A0600, 6, 3, QStringLiteral("100000")},
+            {Annual, A0600, 6, 2, QStringLiteral("840"), QStringLiteral("美国")}, {Annual, A0600, 6, 3, QStringLiteral("100000")},
             {Annual, A0600, 6, 4, QStringLiteral("100000")}, {Annual, A0600, 6, 12, QStringLiteral("18000")},
             {Annual, A0600, 6, 13, QStringLiteral("25000")},
             {Annual, A0SUB, 9, 2, QStringLiteral("120116700054321")},

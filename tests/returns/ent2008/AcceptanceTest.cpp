@@ -1,13 +1,16 @@
 // The 2008 annual return as users file it, through the real program in-process over every real
 // module: for each kind of enterprise a new taxpayer and a new return, a year's figures typed into
-// the schedules, the check list, print-all to one PDF, filing, confirmation, a backup of the
-// register restored into an empty one, where the return reads back identical.
+// the schedules and read back where they show, the check list, print-all to one PDF whose text
+// shows every typed and computed figure as the screen does, filing, confirmation, a backup of the
+// register restored into an empty one, where the return reads back identical; the message boxes
+// after each step are the ones the step must show.
 //
 // Each filing package is compared with its golden copy under golden/<case>/: every file of the
 // package, XML laid out one element a line, the manifest under the name Control_<id>.xml with
 // its creation date blanked (the only parts that change from run to run). To rewrite the golden
 // files on purpose after a deliberate change of the filed data, run the test with
-// QV_WRITE_GOLDEN=1 and review the difference before committing it.
+// QV_WRITE_GOLDEN=1 (the output names every golden file it wrote anew) and review the difference
+// before committing it.
 //
 // On the way the main window and the filled main form of each case are taken as pictures into
 // test-output/acceptance-<case>-*.png; the README shows those of the general enterprise
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <libxml/parser.h>
@@ -98,25 +102,29 @@ QMap<QString, QByteArray> PackageFiles(const QString& package)
     return files;
 }
 
-// Compares the package with the golden files of the case (QV_WRITE_GOLDEN=1 writes them anew).
+// Compares the package with the golden files of the case (QV_WRITE_GOLDEN=1 writes them anew and
+// names each one that changed).
 void ExpectGoldenPackage(const QString& package, const char* name)
 {
     const QMap<QString, QByteArray> files = PackageFiles(package);
     ASSERT_FALSE(files.isEmpty()) << package.toStdString();
     const QString folder = FixturePath(QStringLiteral("returns/ent2008/golden/") + QLatin1String(name));
-    if (qEnvironmentVariableIntValue("QV_WRITE_GOLDEN") == 1) {
-        QDir(folder).removeRecursively();
-        for (auto it = files.begin(); it != files.end(); ++it) {
-            QDir().mkpath(QFileInfo(QDir(folder).filePath(it.key())).path());
-            WriteWholeFile(QDir(folder).filePath(it.key()), it.value());
-        }
+    const auto goldenFiles = [&] {
+        QStringList golden;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            golden << QDir(folder).relativeFilePath(it.next());
+        golden.sort();
+        return golden;
+    };
+    if (WritingGoldens()) {
+        for (const QString& file : goldenFiles())
+            if (!files.contains(file))
+                RewriteGolden(QDir(folder).filePath(file), QByteArray());
+        for (auto it = files.begin(); it != files.end(); ++it)
+            RewriteGolden(QDir(folder).filePath(it.key()), it.value());
     }
-    QStringList golden;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        golden << QDir(folder).relativeFilePath(it.next());
-    golden.sort();
-    EXPECT_EQ(golden, files.keys()) << "the package's files";
+    EXPECT_EQ(goldenFiles(), files.keys()) << "the package's files";
     for (auto file = files.begin(); file != files.end(); ++file)
         EXPECT_EQ(file.value().toStdString(), ReadWholeFile(QDir(folder).filePath(file.key())).toStdString())
             << name << '/' << file.key().toStdString();
@@ -150,6 +158,26 @@ void ExpectCrcListsMatch(const QString& package)
     }
 }
 
+// Whether a cell shows what was typed into it: the text the entry expects to be shown, or the
+// same text, or else the same number (a percentage as its fraction).
+bool ShowsEntry(TF1Book& book, const TEntry& entry)
+{
+    const QString shown = book.TextRC(entry.Row, entry.Col);
+    if (!entry.Shown.isEmpty() || shown == entry.Text)
+        return shown == (entry.Shown.isEmpty() ? entry.Text : entry.Shown);
+    QString typed = entry.Text;
+    const bool percent = typed.endsWith(u'%');
+    if (percent)
+        typed.chop(1);
+    bool number = false;
+    const double value = typed.toDouble(&number);
+    if (number)
+        return std::abs(book.NumberRC(entry.Row, entry.Col) - (percent ? value / 100 : value)) < 1e-9;
+    return book.TextRC(entry.Row, entry.Col) == entry.Text;
+}
+
+QString WithoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
 class AcceptanceTest : public TProgramTest, public ::testing::WithParamInterface<TCase> {
 protected:
     AcceptanceTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008")}) {}
@@ -162,26 +190,40 @@ protected:
 };
 
 // The details of a new return: the year, the filling date and the kind of enterprise; no
-// related-party report (its tables are not part of these returns).
+// related-party report (its tables are not part of these returns). The user reaches each
+// control only while it is enabled.
 TModalDriver::TStep Details(const TCase& c)
 {
     return Accept([c](QDialog* dialog) {
-        dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"))->setValue(Year);
-        dialog->findChild<QDateEdit*>(QStringLiteral("edtBegindate"))->setDate(QDate(Year, 1, 1));
-        dialog->findChild<QDateEdit*>(QStringLiteral("edtEndDate"))->setDate(QDate(Year, 12, 31));
-        dialog->findChild<QCheckBox*>(QStringLiteral("rdRepDateSet"))->setChecked(true);
-        dialog->findChild<QDateEdit*>(QStringLiteral("rdRepDate"))->setDate(FillDate);
+        if (auto* year = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")))
+            year->setValue(Year);
+        if (auto* begin = Usable<QDateEdit>(dialog, QStringLiteral("edtBegindate")))
+            begin->setDate(QDate(Year, 1, 1));
+        if (auto* end = Usable<QDateEdit>(dialog, QStringLiteral("edtEndDate")))
+            end->setDate(QDate(Year, 12, 31));
+        SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("rdRepDateSet")));
+        if (auto* date = Usable<QDateEdit>(dialog, QStringLiteral("rdRepDate")))
+            date->setDate(FillDate);
+        // A choice the dialog already shows is left alone, as a user leaves it.
         const auto choose = [dialog](const char* group, int index) {
             auto* box = dialog->findChild<QGroupBox*>(QLatin1String(group));
             ASSERT_NE(box, nullptr) << group;
-            box->findChildren<QRadioButton*>().value(index)->click();
+            QRadioButton* option = box->findChildren<QRadioButton*>().value(index);
+            ASSERT_NE(option, nullptr) << group << " " << index;
+            SetChecked(option);
         };
         choose("rgiEnterpriseType", c.Type);
+        if (c.Type != 0)
+            choose("rgiBCollectType", c.BKind);
+        // A B-class return has no A-class kind, consolidation or attached reports: the dialog
+        // disables them.
+        if (c.Type == 1)
+            return;
         choose("rgiACollectType", c.AKind);
-        choose("rgiBCollectType", c.BKind);
         choose("rgiSummarize", c.Summarize);
-        for (QCheckBox* box : dialog->findChild<QGroupBox*>(QStringLiteral("rzExReports"))->findChildren<QCheckBox*>())
-            box->setChecked(c.Statements && box->text().contains(QStringLiteral("会计报表")));
+        if (auto* statements = Usable<QGroupBox>(dialog, QStringLiteral("rzExReports")))
+            for (QCheckBox* box : statements->findChildren<QCheckBox*>())
+                SetChecked(box, c.Statements && box->text().contains(QStringLiteral("会计报表")));
     });
 }
 
@@ -204,18 +246,21 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
         EXPECT_EQ(decl->Caption, Caption);
         if (c.Ledger)
             run.Drive({[](QWidget* dialog) {
-                          dialog->findChildren<QCheckBox*>().value(0)->setChecked(true);
-                          dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                          SetChecked(dialog->findChildren<QCheckBox*>().value(0));
+                          ConfirmDialog(dialog);
                       }},
                       [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
 
         // The year's figures, schedule by schedule as the user opens them.
         QString shown;
-        const auto enter = [&](const TEntry& entry) {
-            if (entry.Schedule != shown) {
-                run.Drive({}, [&] { run.ClickPanelEntry(entry.Group, entry.Schedule); });
-                shown = entry.Schedule;
+        const auto show = [&](const QString& group, const QString& schedule) {
+            if (schedule != shown) {
+                run.Drive({}, [&] { run.ClickPanelEntry(group, schedule); });
+                shown = schedule;
             }
+        };
+        const auto enter = [&](const TEntry& entry) {
+            show(entry.Group, entry.Schedule);
             SCOPED_TRACE(QStringLiteral("%1 R%2C%3").arg(entry.Schedule).arg(entry.Row).arg(entry.Col).toStdString());
             run.TypeIntoCell(entry.Row, entry.Col, entry.Text);
         };
@@ -236,13 +281,21 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
             EXPECT_TRUE(run.CheckListTexts(0).contains(c.SlipError)) << run.CheckListTexts(0).join(u'\n').toStdString();
             enter(*c.Mend);
         }
+        // Every entry where the user sees it, the A0SUB and ledger rows too, and the figures
+        // computed from them; the texts shown are what the paper must show as well.
+        QStringList onScreen;
+        for (const TEntry& entry : c.Entries) {
+            show(entry.Group, entry.Schedule);
+            EXPECT_TRUE(ShowsEntry(*run.Book(), entry)) << entry.Schedule.toStdString() << " R" << entry.Row << "C" << entry.Col
+                                                       << " typed " << entry.Text.toStdString() << ", shows "
+                                                       << run.Book()->TextRC(entry.Row, entry.Col).toStdString();
+            onScreen << run.Book()->TextRC(entry.Row, entry.Col);
+        }
         for (const TFigure& figure : c.Figures) {
-            if (figure.Schedule != shown) {
-                run.Drive({}, [&] { run.ClickPanelEntry(figure.Group, figure.Schedule); });
-                shown = figure.Schedule;
-            }
+            show(figure.Group, figure.Schedule);
             EXPECT_NEAR(run.Book()->NumberRC(figure.Row, figure.Col), figure.Value, 0.001)
                 << figure.Schedule.toStdString() << " R" << figure.Row << "C" << figure.Col;
+            onScreen << run.Book()->TextRC(figure.Row, figure.Col);
         }
         // The filled main form as a picture (the README shows the general enterprise's).
         run.Drive({}, [&] {
@@ -250,13 +303,13 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
                                                     : QStringLiteral("企业所得税年度纳税申报表（A类）"));
         });
         shown.clear();
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("acceptance-%1-main-form.png").arg(QLatin1String(c.Name)))));
         // The check list of the whole return, as the cover shows it.
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, QStringLiteral("企业所得税年度申报封面")); });
         EXPECT_EQ(run.CheckListTexts(0), c.Errors);
         EXPECT_EQ(run.CheckListTexts(1), c.Doubts);
-        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        ExpectMessages({}, QStringLiteral("typing"));
 
         // The PDF printer chosen in the print dialog of a report; then every report printed
         // through print-all into that one PDF.
@@ -265,27 +318,32 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
         const int onePage = PdfPageCount(pdf);
         EXPECT_GE(onePage, 1);
         run.FocusGrid();
-        run.Drive({[](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); }},
-                  [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+Shift+P"))); });
+        run.Drive({[](QWidget* dialog) { ConfirmDialog(dialog); }}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+Shift+P"))); });
         const qsizetype printable = run.ReportNames().size() - run.ReportNames().filter(QStringLiteral("相关资料")).size();
         EXPECT_GE(PdfPageCount(pdf), printable) << "a page or more for each report but the loss history's view";
+        // The paper shows what the screen shows.
+        const QString printed = WithoutBlanks(PdfText(pdf, false));  // a cell's text may wrap on paper
+        for (const QString& text : onScreen)
+            EXPECT_TRUE(printed.contains(WithoutBlanks(text))) << "not printed: " << text.toStdString();
+        ExpectMessages({}, QStringLiteral("printing"));
 
         // Filed from the edit window, then confirmed.
         run.FocusGrid();
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        ExpectMessages({QStringLiteral("info: 保存申报文件成功")}, QStringLiteral("filing"));
         run.RunCommand(cmdConfirm);
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
+        ExpectMessages({QStringLiteral("question: 你确定要进行企业所得税申报数据确认？")}, QStringLiteral("confirming"));
         stored = Snapshot(decl);
         run.CloseTab();
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
-        WaitFor([] { return false; }, 200);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("acceptance-%1-main-window.png").arg(QLatin1String(c.Name)))));
 
         // The register backed up.
-        TModalDriver driver({ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
-        run.manager->actExport->trigger();
-        EXPECT_EQ(driver.StepsLeft(), 0);
+        run.ClickManager(run.manager->actExport, {ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
+        ExpectMessages({QStringLiteral("info: 成功备份数据到文件：")}, QStringLiteral("backing up"));
     }), ExitNormal);
     ASSERT_TRUE(QFile::exists(backup));
     ExpectGoldenPackage(filed, c.Name);
@@ -297,14 +355,8 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
     qputenv("QVDECLARE_DATA", QFile::encodeName(empty.path()));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         ASSERT_EQ(run.Store()->GetCount(), 0);
-        {
-            TModalDriver driver({ChooseFile(backup), [](QWidget* form) {
-                                     form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
-                                     form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
-                                 }});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
+        ExpectMessages({}, QStringLiteral("restoring"));
         run.Select(c.Company);
         EXPECT_EQ(run.Status(Caption), QStringLiteral("已确认"));
         ASSERT_TRUE(run.OpenReturn(Caption));
@@ -314,6 +366,8 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
             EXPECT_EQ(restored[i].first, stored[i].first);
             EXPECT_EQ(restored[i].second, stored[i].second) << stored[i].first.toStdString();
         }
+        run.CloseTab();
+        ExpectMessages({}, QStringLiteral("opening and closing the restored return"));
     }), ExitNormal);
 }
 

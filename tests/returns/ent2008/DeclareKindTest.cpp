@@ -216,7 +216,7 @@ TEST(Ent2008Commands, DeletingTheOnlyForeignInvestmentTableLeavesAFreshOne)
     const QPointer<QAction> oldShow = table->Report->GetAction(table, 0)->ActionObject();
     d.Kind->ActivateReport(table);
     // The question is a real message box: deleting loses data, so it carries the warning icon.
-    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    StopAnsweringMessages();
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer::singleShot(0, [&icon] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

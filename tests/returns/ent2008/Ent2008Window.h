@@ -58,7 +58,9 @@ struct TEnt2008Window : TEnt2008Declaration {
     void Run(int command, int row, int col = 2)
     {
         Book().SetActiveCell(row, col);
-        Kind->GetAction(&Decl, command)->Execute();
+        // The window brings the commands up to date for the new cell before any of them runs.
+        Kind->SelectionChanged(&Decl);
+        EXPECT_TRUE(Kind->GetAction(&Decl, command)->Execute()) << "command " << command << " is not enabled at " << row << "," << col;
     }
     // Starts editing a cell as a double-click does: the text the editor opens with, or none
     // when the edit is refused.

@@ -216,7 +216,8 @@ TEST(FgnDialogChecks, WrongEntriesAreNamedAndFocused)
         EXPECT_EQ(c.check(), c.message.isEmpty()) << c.what;
         EXPECT_EQ(ShownMessages(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.what;
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(QApplication::focusWidget(), c.control) << c.what;
+            // The window's focus, which it shows once it is active again after the message box.
+            EXPECT_EQ(window.focusWidget(), c.control) << c.what;
         }
     }
 }

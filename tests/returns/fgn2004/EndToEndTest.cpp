@@ -12,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +28,12 @@
 #include <zlib.h>
 
 namespace {
+
+// The properties dialog consolidating the return with its branches, or not.
+TModalDriver::TStep Consolidated(bool consolidated)
+{
+    return Accept([consolidated](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")), consolidated); });
+}
 
 // The text of the first element `name` in a GBK document.
 QString ElementText(const QByteArray& gbk, const QString& name)
@@ -67,6 +75,72 @@ QStringList RegisterRows()
     return rows;
 }
 
+// A related enterprise entered on the first page of the related-party dialog as the user enters
+// it: its name and project typed, its region chosen in the area picker (`area` a code), one
+// relation ticked, then added.
+void EnterRelatedEnterprise(QWidget* window, const QString& enterprise, const QString& area, const QString& project,
+                            int relation)
+{
+    if (auto* name = Usable<QLineEdit>(window, QStringLiteral("BIName")))
+        TypeKeys(name, enterprise);
+    if (auto* country = Usable<QLineEdit>(window, QStringLiteral("BICounty"))) {
+        TModalDriver picker({PickCountry(area)});
+        QTest::keyClick(country, Qt::Key_Space);  // a key opens the area picker
+        EXPECT_EQ(picker.StepsLeft(), 0);
+        EXPECT_EQ(country->text().left(3), area);
+    }
+    if (auto* projects = Usable<QLineEdit>(window, QStringLiteral("BIProject")))
+        TypeKeys(projects, project);
+    SetChecked(Usable<QCheckBox>(window, QStringLiteral("BIRelation%1").arg(relation)));
+    ClickEnabled(Usable<QPushButton>(window, QStringLiteral("BIAppend")), QStringLiteral("BIAppend"));
+}
+
+// The related-party dialog: `enterprise` in Hong Kong entered on its first page when it is not
+// listed yet, then a sale of `amount` to it on the page of goods, added or changed (`modify`),
+// all typed and clicked as the user does.
+TModalDriver::TStep RelatedSale(const QString& enterprise, const QString& amount, bool modify = false)
+{
+    return [=](QWidget* window) {
+        auto* parties = Usable<QTreeWidget>(window, QStringLiteral("BIList"));
+        ASSERT_NE(parties, nullptr);
+        if (parties->findItems(enterprise, Qt::MatchExactly).isEmpty())
+            EnterRelatedEnterprise(window, enterprise, QStringLiteral("344"), QStringLiteral("精密零件"), 1);
+        auto* buyer = Usable<QComboBox>(window, QStringLiteral("BSName"));
+        ASSERT_NE(buyer, nullptr);
+        // Chosen from the list with the arrow key.
+        for (int i = 0; i < buyer->count() && buyer->currentText() != enterprise; ++i)
+            QTest::keyClick(buyer, Qt::Key_Down);
+        ASSERT_EQ(buyer->currentText(), enterprise);
+        if (auto* kind = Usable<QGroupBox>(window, QStringLiteral("BSGroup1")))
+            SetChecked(kind->findChildren<QRadioButton*>().value(1));  // 销售
+        if (auto* sum = Usable<QLineEdit>(window, QStringLiteral("BSAmount"))) {
+            QTest::keyClick(sum, Qt::Key_A, Qt::ControlModifier);  // over what it shows
+            TypeKeys(sum, amount);
+        }
+        // A sale to the enterprise already listed is changed, else added.
+        const QString button = modify ? QStringLiteral("BSModify") : QStringLiteral("BSAppend");
+        ClickEnabled(Usable<QPushButton>(window, button), button);
+        ConfirmDialog(window);
+    };
+}
+
+// The form of goods as the user opens it: the sales listed on its right, each enterprise with its
+// amount, and their total abroad.
+void ExpectSales(TProgramRun& run, const QList<std::pair<QString, double>>& sales)
+{
+    run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("关联交易申报报表"), QStringLiteral("A1302购（销）商品（产品）情况表")); });
+    TF1Book* book = run.Book();
+    ASSERT_NE(book, nullptr);
+    double total = 0;
+    for (qsizetype i = 0; i < sales.size(); ++i) {
+        EXPECT_EQ(book->TextRC(15 + int(i), 5), sales[i].first) << i;
+        EXPECT_DOUBLE_EQ(book->NumberRC(15 + int(i), 8), sales[i].second) << i;
+        total += sales[i].second;
+    }
+    EXPECT_EQ(book->TextRC(15 + int(sales.size()), 5), QString()) << "no further sale";
+    EXPECT_DOUBLE_EQ(book->NumberRC(7, 8), total) << "the sales abroad";
+}
+
 }  // namespace
 
 TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfirmation)
@@ -75,6 +149,7 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
     const QString number = QStringLiteral("310115600112233");
     const QString backup = FilePath(QStringLiteral("备份.zip"));
     const QString package = FilePath(QStringLiteral("申报.zip"));
+    const QString related = QStringLiteral("香港精工控股有限公司");
     QStringList consolidated;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         // Only a foreign-invested taxpayer (registration type 2xx or 3xx) is offered the return.
@@ -101,42 +176,50 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         EXPECT_EQ(run.Book()->TextRC(1, 1), QStringLiteral("A01　营业收入表"));
         EXPECT_EQ(decl->EditWindow->GetCurrentReport()->Name, QStringLiteral("A01　营业收入表"));
 
-        // Consolidated with its branches (properties, Ctrl+U): the branch schedules join; saved.
-        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
-                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
-                    })});
+        // Consolidated with its branches (properties, Ctrl+U): the branch schedules join. A sale
+        // to a related enterprise in Hong Kong typed in the related-party dialog shows on the
+        // form of goods. Saved.
+        PressOnGrid(run, "Ctrl+U", {Consolidated(true)});
         EXPECT_TRUE(run.GroupCaptions().contains(QStringLiteral("分支机构申报报表"))) << run.GroupCaptions().join(u',').toStdString();
         EXPECT_EQ(decl->Modified, 1);
+        run.Drive({RelatedSale(related, QStringLiteral("1234.56"))},
+                  [&] { run.ClickPanelEntry(QStringLiteral("企业基本情况"), QStringLiteral("关联交易数据信息...")); });
+        ExpectSales(run, {{related, 1234.56}});
         PressOnGrid(run, "Ctrl+S");
         EXPECT_EQ(decl->Modified, 0);
         consolidated = run.ReportNames();
-        WaitFor([] { return false; }, 300);
+        SettleEvents();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("fgn2004-declaration.png"))));
         run.CloseTab();
 
-        // Reopened: the consolidation and the report set were kept.
+        // Reopened: the consolidation, the report set and the sale were kept.
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         EXPECT_EQ(run.ReportNames(), consolidated);
+        ExpectSales(run, {{related, 1234.56}});
 
-        // Backed up (Ctrl+B), changed, and restored from the backup (Ctrl+R).
+        // Backed up (Ctrl+B), changed (the sale's amount, no longer consolidated), and restored
+        // from the backup (Ctrl+R): the report set and the figures as they were.
         ClearShownMessages();
         PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), backup)});
-        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("备份数据到压缩文件"))) << ShownMessages().join(u'\n').toStdString();
+        ExpectMessages({QStringLiteral("info: 备份数据到压缩文件")}, QStringLiteral("the backup"));
         EXPECT_EQ(ZipEntries(backup), QStringList{number + QStringLiteral("(2006).etf")});
-        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
-                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(false);
-                    })});
+        run.Drive({RelatedSale(related, QStringLiteral("500"), true)},
+                  [&] { run.ClickPanelEntry(QStringLiteral("企业基本情况"), QStringLiteral("关联交易数据信息...")); });
+        ExpectSales(run, {{related, 500}});
+        PressOnGrid(run, "Ctrl+U", {Consolidated(false)});
         EXPECT_LT(run.ReportNames().size(), consolidated.size());
         PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), backup)});
         EXPECT_EQ(run.ReportNames(), consolidated);
         EXPECT_EQ(decl->Modified, 1) << "restored, not yet saved";
+        ExpectSales(run, {{related, 1234.56}});
+        ExpectMessages({}, QStringLiteral("the restore"));
 
         // The filing package (Ctrl+M): every form of the consolidated return files its body, so
         // the package is written; then confirmed as it stands.
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
         EXPECT_TRUE(QFile::exists(package));
-        run.Drive({}, [&] { run.RunCommand(4); });
+        run.RunCommand(4);
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
         run.CloseTab();
     }), ExitNormal);
@@ -149,6 +232,7 @@ TEST_F(FgnEndToEnd, AForeignInvestedEnterpriseFilesItsReturnFromCreationToConfir
         EXPECT_EQ(run.Status(Caption(2006)), QStringLiteral("已确认"));
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         EXPECT_EQ(run.ReportNames(), consolidated);
+        ExpectSales(run, {{related, 1234.56}});
         run.CloseTab();
     }), ExitNormal);
 }
@@ -165,13 +249,7 @@ TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormA
         ASSERT_NE(decl, nullptr);
         run.Drive({Accept([&](QDialog* dialog) {
                       EXPECT_EQ(dialog->windowTitle(), QStringLiteral("关联交易信息维护"));
-                      dialog->findChild<QLineEdit*>(QStringLiteral("BIName"))->setText(related);
-                      dialog->findChild<QLineEdit*>(QStringLiteral("BICounty"))->setText(QStringLiteral("344\t香港"));
-                      dialog->findChild<QLineEdit*>(QStringLiteral("BIProject"))->setText(QStringLiteral("精密零件"));
-                      dialog->findChild<QCheckBox*>(QStringLiteral("BIRelation1"))->setChecked(true);
-                      auto* append = dialog->findChild<QPushButton*>(QStringLiteral("BIAppend"));
-                      ASSERT_TRUE(append->isEnabled());
-                      append->click();
+                      EnterRelatedEnterprise(dialog, related, QStringLiteral("344"), QStringLiteral("精密零件"), 1);
                   })},
                   [&] { run.ClickPanelEntry(QStringLiteral("企业基本情况"), QStringLiteral("关联交易数据信息...")); });
         EXPECT_EQ(decl->Modified, 1);
@@ -193,20 +271,16 @@ TEST_F(FgnEndToEnd, ARelatedPartyEnteredInItsDialogIsShownOnTheRelationshipFormA
         ASSERT_NE(edit, nullptr);
         const QString second = QStringLiteral("上海浦江贸易有限公司");
         run.Drive({[&](QWidget* window) {
-                      auto* list = window->findChild<QTreeWidget*>(QStringLiteral("BIList"));
+                      auto* list = Usable<QTreeWidget>(window, QStringLiteral("BIList"));
                       ASSERT_NE(list, nullptr);
                       ASSERT_EQ(list->topLevelItemCount(), 1);
                       EXPECT_EQ(list->topLevelItem(0)->text(0), related);
-                      window->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+                      CancelDialog(window);
                   }},
                   [&] { QTest::mouseClick(toolbar->widgetForAction(edit), Qt::LeftButton); });
         EXPECT_EQ(run.OpenDecl()->Modified, 0) << "cancelled";
         run.Drive({Accept([&](QDialog* dialog) {
-                      dialog->findChild<QLineEdit*>(QStringLiteral("BIName"))->setText(second);
-                      dialog->findChild<QLineEdit*>(QStringLiteral("BICounty"))->setText(QStringLiteral("156\t中国"));
-                      dialog->findChild<QLineEdit*>(QStringLiteral("BIProject"))->setText(QStringLiteral("贸易"));
-                      dialog->findChild<QCheckBox*>(QStringLiteral("BIRelation2"))->setChecked(true);
-                      dialog->findChild<QPushButton*>(QStringLiteral("BIAppend"))->click();
+                      EnterRelatedEnterprise(dialog, second, QStringLiteral("156"), QStringLiteral("贸易"), 2);
                   })},
                   [&] { QTest::mouseClick(toolbar->widgetForAction(edit), Qt::LeftButton); });
         EXPECT_EQ(run.OpenDecl()->Modified, 1);
@@ -265,23 +339,29 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
                         {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2005));
         TDeclareRec* decl = run.OpenDecl();
-        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
-                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
-                    })});
+        PressOnGrid(run, "Ctrl+U", {Consolidated(true)});
         PressOnGrid(run, "Ctrl+S");
         // The branch group's entry opens the list on a new establishment.
         run.Drive({[&](QWidget* w) {
                       EXPECT_EQ(w->windowTitle(), QStringLiteral("分支机构情况列表"));
                       auto fill = [w](const char* name, const QString& text) {
-                          w->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
+                          if (auto* edit = Usable<QLineEdit>(w, QString::fromLatin1(name)))
+                              TypeKeys(edit, text);
                       };
                       fill("reTaxid", branchId);
                       fill("reNames", branchName);
                       fill("reAddress", QStringLiteral("苏州工业园区星湖街1号"));
-                      fill("reTrade", QStringLiteral("106920"));
-                      w->findChild<QDateEdit*>(QStringLiteral("reStart"))->setDate(QDate(2003, 5, 1));
+                      // The trade code is chosen in its picker, which a key opens.
+                      if (auto* trade = Usable<QLineEdit>(w, QStringLiteral("reTrade"))) {
+                          TModalDriver picker({PickCode(QStringLiteral("106920"))});
+                          QTest::keyClick(trade, Qt::Key_1);
+                          EXPECT_EQ(picker.StepsLeft(), 0);
+                          EXPECT_TRUE(trade->text().startsWith(QStringLiteral("106920"))) << trade->text().toStdString();
+                      }
+                      if (auto* start = Usable<QDateEdit>(w, QStringLiteral("reStart")))
+                          start->setDate(QDate(2003, 5, 1));
                       EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-branch-list.png"))));
-                      w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                      ConfirmDialog(w);
                   }},
                   [&] { run.ClickPanelEntry(QStringLiteral("分支机构申报报表"), QStringLiteral("添加汇总合并纳税分支机构...")); });
         const QString entry = QStringLiteral("A1001〖%1〗的所得税情况表").arg(branchName);
@@ -313,19 +393,12 @@ TEST_F(FgnEndToEnd, APreviousVersionFileIsConvertedAndRestoredIntoTheRegister)
         run.CloseTab();
         ASSERT_TRUE(QFile::exists(old));
         AutoAnswerMessages(QMessageBox::Ok);
-        run.manager->actDeleteTaxpayer->trigger();
+        run.ClickManager(run.manager->actDeleteTaxpayer);
         AutoAnswerMessages(QMessageBox::Yes);
         ASSERT_EQ(run.Store()->GetCount(), 0);
 
         // Restored from that file: the return converts it into the register's interchange data.
-        {
-            TModalDriver driver({ChooseFile(old), [](QWidget* form) {
-                                     form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
-                                     form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
-                                 }});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actImport, {ChooseFile(old), ConfirmRestore()});
         ASSERT_EQ(run.Store()->GetCount(), 1);
         TTaxpayerRec* taxpayer = run.Store()->GetItem(0);
         EXPECT_EQ(taxpayer->NSRSBH, number);
@@ -341,7 +414,7 @@ TEST_F(FgnEndToEnd, APreviousVersionFileIsConvertedAndRestoredIntoTheRegister)
         ASSERT_NE(restored, nullptr);
         EXPECT_EQ(restored->text(DeclareColumnStatus), QStringLiteral("已申报")) << "a year before 2007 was declared";
         run.manager->vtDeclares()->setCurrentItem(restored);
-        run.manager->actOpenDeclare->trigger();
+        run.ClickManager(run.manager->actOpenDeclare);
         ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
         EXPECT_EQ(run.ReportNames(), names);
         run.CloseTab();
@@ -363,31 +436,23 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
         PressOnGrid(run, "Ctrl+M", {ChooseFile(foreignFile)});
         run.CloseTab();
         ASSERT_TRUE(NewFgnReturn(run, 2006));
-        {
-            TModalDriver driver({FillTaxpayer({{"ZCLX", "110"}})});
-            run.manager->actEditTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"ZCLX", "110"}})});
+        run.window->WinPages()->setCurrentIndex(1);  // back to the return's tab
         PressOnGrid(run, "Ctrl+M", {ChooseFile(domesticFile)});
         run.CloseTab();
         ASSERT_TRUE(QFile::exists(foreignFile) && QFile::exists(domesticFile));
         AutoAnswerMessages(QMessageBox::Ok);
-        run.manager->actDeleteTaxpayer->trigger();
+        run.ClickManager(run.manager->actDeleteTaxpayer);
         AutoAnswerMessages(QMessageBox::Yes);
         ASSERT_TRUE(RegisterRows().isEmpty());
 
         // Restored from a file: refused with the reason after the file dialog, before the
         // restore would list anything to be confirmed; the register as it was.
-        const TModalDriver::TStep confirmRestore = [](QWidget* form) {
-            form->findChild<QAbstractButton*>(QStringLiteral("OkBtn"))->click();
-            form->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
-        };
         const auto restore = [&](const QString& file, const QString& reason) {
             const QStringList before = RegisterRows();
             ClearShownMessages();
-            TModalDriver driver({ChooseFile(file), confirmRestore});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 1) << "the restore lists nothing";
+            // The file is chosen; the restore lists nothing (no further window comes).
+            run.ClickManager(run.manager->actImport, {ChooseFile(file)});
             EXPECT_EQ(RegisterRows(), before);
             const QString shown = ShownMessages().value(0);
             EXPECT_TRUE(shown.startsWith(refused)) << shown.toStdString();
@@ -409,17 +474,9 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
 
         // Once its registration type is corrected in the register, the register's type decides:
         // the file of 2006 is restored and listed.
-        {
-            TModalDriver driver({FillTaxpayer({{"ZCLX", "310"}})});
-            run.manager->actEditTaxpayer->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"ZCLX", "310"}})});
         ClearShownMessages();
-        {
-            TModalDriver driver({ChooseFile(domesticFile), confirmRestore});
-            run.manager->actImport->trigger();
-            EXPECT_EQ(driver.StepsLeft(), 0);
-        }
+        run.ClickManager(run.manager->actImport, {ChooseFile(domesticFile), ConfirmRestore()});
         EXPECT_FALSE(ShownMessages().join(u'\n').contains(refused)) << ShownMessages().join(u'\n').toStdString();
         run.Select(company);
         EXPECT_NE(run.Node(QStringLiteral("2006年度外资企业所得税")), nullptr);

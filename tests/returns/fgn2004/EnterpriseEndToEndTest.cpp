@@ -186,7 +186,7 @@ TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         ClickReportButton(run, InvestorsHint, {[&](QWidget* w) {
                               EXPECT_EQ(rows(w), expected);
-                              Child<QPushButton>(w, "btnCancel")->click();
+                              ClickEnabled(w, "btnCancel");
                           }});
         run.CloseTab();
     }), ExitNormal);

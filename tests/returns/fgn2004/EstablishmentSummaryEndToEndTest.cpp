@@ -120,9 +120,9 @@ struct TEstablishment {
 
 void AddEstablishment(QWidget* list, const TEstablishment& e)
 {
-    TypeKeys(list->findChild<QLineEdit*>(QStringLiteral("reTaxid")), e.Id);
-    TypeKeys(list->findChild<QLineEdit*>(QStringLiteral("reNames")), e.Name);
-    TypeKeys(list->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("工业园区1号"));
+    TypeOver(list->findChild<QLineEdit*>(QStringLiteral("reTaxid")), e.Id);
+    TypeOver(list->findChild<QLineEdit*>(QStringLiteral("reNames")), e.Name);
+    TypeOver(list->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("工业园区1号"));
     list->findChild<QLineEdit*>(QStringLiteral("reTrade"))->setText(QStringLiteral("106920"));
     auto* opening = list->findChild<QDateEdit*>(QStringLiteral("reStart"));
     opening->setFocus();
@@ -132,10 +132,10 @@ void AddEstablishment(QWidget* list, const TEstablishment& e)
     ASSERT_EQ(opening->date().year(), 2003);
     if (e.Result2005.isEmpty())
         return;
-    TypeKeys(list->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
-    TypeKeys(list->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), e.Result2005);
-    TypeKeys(list->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), e.Rate2005);
-    TypeKeys(list->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), e.Rate2005);
+    TypeOver(list->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
+    TypeOver(list->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), e.Result2005);
+    TypeOver(list->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), e.Rate2005);
+    TypeOver(list->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), e.Rate2005);
     ClickEnabled(list, "btnAppend");
 }
 

@@ -57,18 +57,18 @@ void FillBranch(QWidget* w, const TBranch& b)
     auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("新建机构"));
-    TypeKeys(w->findChild<QLineEdit*>(QStringLiteral("reTaxid")), b.Id);
-    TypeKeys(w->findChild<QLineEdit*>(QStringLiteral("reNames")), b.Name);
-    TypeKeys(w->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("星湖街1号"));
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reTaxid")), b.Id);
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reNames")), b.Name);
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("星湖街1号"));
     // The trade code is chosen in the code table's own picker.
     w->findChild<QLineEdit*>(QStringLiteral("reTrade"))->setText(QStringLiteral("106920"));
     auto* opening = w->findChild<QDateEdit*>(QStringLiteral("reStart"));
     TypeDate(opening, {QStringLiteral("2003"), QStringLiteral("05"), QStringLiteral("01")});
     EXPECT_EQ(opening->date(), QDate(2003, 5, 1));
-    TypeKeys(w->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
-    TypeKeys(w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), b.Loss2005);
-    TypeKeys(w->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), b.Rate);
-    TypeKeys(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.Rate);
+    TypeOver(w->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
+    TypeOver(w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), b.Loss2005);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), b.Rate);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.Rate);
     ClickEnabled(w, "btnAppend");
 }
 
@@ -113,7 +113,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
                       EXPECT_EQ(ListRows(w), QStringList{HistoryRow(Suzhou)});
                       // The report year's entry is the schedule's own: 2006 cannot be typed.
                       auto* year = w->findChild<QSpinBox*>(QStringLiteral("rsYear"));
-                      TypeKeys(year, QStringLiteral("2006"));
+                      TypeOver(year, QStringLiteral("2006"));
                       EXPECT_EQ(year->value(), 2005);
                       ClickEnabled(w, "btnNew");
                       FillBranch(w, Shenzhen);
@@ -168,7 +168,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
         // The next year's return keeps every establishment, its last rates and its history.
         ASSERT_TRUE(run.NewReturnFrom(Entry, {[](QWidget* dialog) {
                                           auto* year = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
-                                          TypeKeys(year, QStringLiteral("2007"));
+                                          TypeOver(year, QStringLiteral("2007"));
                                           dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
                                           ClickEnabled(dialog, "btnOK");
                                       }}));

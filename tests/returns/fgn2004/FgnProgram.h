@@ -21,27 +21,17 @@ const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报
 // 1 B, 2 both) clicked, the properties dialog otherwise as proposed and confirmed with its OK.
 bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
 {
-    return run.NewReturnFrom(Entry, {[year, type](QWidget* dialog) {
-                                 auto* edit = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
+    return run.NewReturnFrom(Entry, {Accept([year, type](QDialog* dialog) {
+                                 auto* edit = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear"));
                                  ASSERT_NE(edit, nullptr);
                                  // The year typed over the proposed one.
                                  edit->setFocus();
                                  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                                  QTest::keyClicks(edit, QString::number(year));
                                  ASSERT_EQ(edit->value(), year);
-                                 if (type >= 0) {
-                                     auto* group = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                                     ASSERT_NE(group, nullptr);
-                                     const auto buttons = group->findChildren<QRadioButton*>();
-                                     ASSERT_GT(buttons.size(), type);
-                                     ASSERT_TRUE(buttons[type]->isEnabled());
-                                     QTest::mouseClick(buttons[type], Qt::LeftButton);
-                                     ASSERT_TRUE(buttons[type]->isChecked());
-                                 }
-                                 auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
-                                 ASSERT_TRUE(ok && ok->isEnabled());
-                                 ok->click();
-                             }});
+                                 if (type >= 0)
+                                     ChooseEnterpriseType(dialog, type);
+                             })});
 }
 
 // A command key pressed on the grid of the open return, its windows worked through `steps`.
@@ -51,26 +41,19 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
     run.Drive(steps, [&] { run.Press(QKeySequence(QLatin1String(key))); });
 }
 
-// Types a text into an editor of a dialog as the user does: everything in it selected first; a
-// character no key gives comes through an input method.
-[[maybe_unused]] void TypeKeys(QWidget* editor, const QString& text)
+// Types a text over what an editor of a dialog holds, as the user does: everything in it selected
+// first, then the keys.
+[[maybe_unused]] void TypeOver(QWidget* editor, const QString& text)
 {
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : text) {
-        if (c.toLatin1())
-            QTest::keyClick(editor, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    TypeKeys(editor, text);
 }
 
-// Clicks a dialog's button, which must be shown and enabled.
+// Clicks a dialog's named button, which must be shown and enabled.
 [[maybe_unused]] void ClickEnabled(QWidget* window, const char* button)
 {
-    auto* b = window->findChild<QPushButton*>(QLatin1String(button));
-    ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
+    ClickEnabled(Usable<QPushButton>(window, QLatin1String(button)), QLatin1String(button));
 }
 
 // The list of a history dialog as shown, one "text|text|..." per row.

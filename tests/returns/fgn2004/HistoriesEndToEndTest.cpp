@@ -34,7 +34,7 @@ T* Child(QWidget* window, const char* name)
     return child;
 }
 
-void TypeInto(QWidget* editor, const QString& text) { TypeKeys(editor, text); }
+void TypeInto(QWidget* editor, const QString& text) { TypeOver(editor, text); }
 void Click(QWidget* window, const char* button) { ClickEnabled(window, button); }
 
 // The grid of the loss schedule as shown: rows 8 to 13, the years (C) and columns D to K.

@@ -45,7 +45,7 @@ void ClickOk(QWidget* window)
 // An enterprise on page 1 as the country picker leaves it.
 void AddEnterprise(QWidget* window, const QString& name, const QString& country, const char* relation)
 {
-    Child<QPushButton>(window, "BIReset")->click();
+    ClickEnabled(window, "BIReset");
     Type(window, "BIName", name);
     Child<QLineEdit>(window, "BICounty")->setText(country);
     Type(window, "BIProject", QStringLiteral("精密零件"));
@@ -116,24 +116,24 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
             for (QRadioButton* radio : Child<QGroupBox>(window, "BSGroup2")->findChildren<QRadioButton*>())
                 EXPECT_EQ(radio->isChecked(), radio->text() == QStringLiteral("境外"));
             Type(window, "BSAmount", QStringLiteral("120000.5"));
-            Child<QPushButton>(window, "BSAppend")->click();
+            ClickEnabled(window, "BSAppend");
             Type(window, "BSN1", QStringLiteral("80000"));
             Type(window, "BSN4", QStringLiteral("650000"));
             pages->setCurrentIndex(2);
             Pick(window, "LSName", 0);
             Type(window, "LSAmount", QStringLiteral("30000"));
             Child<QComboBox>(window, "LSContent")->setEditText(QStringLiteral("技术服务"));
-            Child<QPushButton>(window, "LSAppend")->click();
+            ClickEnabled(window, "LSAppend");
             // A loan from the finance company, a guarantee by the third.
             pages->setCurrentIndex(3);
             Pick(window, "FIName", 1);
             Type(window, "FIAmount", QStringLiteral("500000"));
             Type(window, "FIInterest", QStringLiteral("25000"));
-            Child<QPushButton>(window, "FIAppend")->click();
+            ClickEnabled(window, "FIAppend");
             Pick(window, "GUName", 2);
             Type(window, "GUAmount", QStringLiteral("300000"));
             Type(window, "GUFee", QStringLiteral("3000"));
-            Child<QPushButton>(window, "GUAppend")->click();
+            ClickEnabled(window, "GUAppend");
             Child<QCheckBox>(window, "cbOldReports")->setChecked(true);
             Child<QCheckBox>(window, "cbEmptyReports")->setChecked(false);
             ClickOk(window);
@@ -203,7 +203,7 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
                                Pick(window, "LSName", 1);
                                Type(window, "LSAmount", QStringLiteral("8000"));
                                Child<QComboBox>(window, "LSContent")->setEditText(QStringLiteral("咨询"));
-                               Child<QPushButton>(window, "LSAppend")->click();
+                               ClickEnabled(window, "LSAppend");
                                ClearShownMessages();
                                ClickOk(window);
                            }});

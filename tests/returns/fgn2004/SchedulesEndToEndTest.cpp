@@ -68,7 +68,7 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
                               EXPECT_TRUE(memo.startsWith(QStringLiteral("当前报表的营业收入总额数据10000000.00。")))
                                   << memo.toStdString();
                               EXPECT_TRUE(memo.contains(QStringLiteral("合计扣除限额为0.00；")));
-                              w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+                              ClickEnabled(w, "btnCancel");
                           }});
         // The other operating expenses itemised (the schedule's button): line 24 is their total,
         // and typing into it opens the list again.
@@ -77,7 +77,7 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
                               w->findChild<QComboBox*>(QStringLiteral("reProject"))->setEditText(QStringLiteral("租赁费"));
                               w->findChild<QLineEdit*>(QStringLiteral("rnAccount"))->setText(QStringLiteral("1000"));
                               w->findChild<QLineEdit*>(QStringLiteral("rnDeclare"))->setText(QStringLiteral("1000"));
-                              w->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+                              ClickEnabled(w, "btnAdd");
                               auto* ok = w->findChild<QPushButton*>(QStringLiteral("btnOK"));
                               ASSERT_TRUE(ok->isEnabled());
                               ok->click();
@@ -86,7 +86,7 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
         bool listed = false;
         run.Drive({[&](QWidget* w) {
                       listed = w->windowTitle() == QStringLiteral("编辑营业费用其他详细条目");
-                      w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+                      ClickEnabled(w, "btnCancel");
                   }},
                   [&] { run.TypeIntoCell(30, 3, QStringLiteral("5"), false); });
         EXPECT_TRUE(listed);

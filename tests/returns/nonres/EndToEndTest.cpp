@@ -42,15 +42,13 @@ TEST_F(NonresEndToEndTest, OfferedByRegistrationTypeCreatedStoredAndReadBack)
 
         run.NewTaxpayer(foreign, QStringLiteral("310101000000002"), QStringLiteral("310101"), {{"ZCLX", "310"}});
         ASSERT_TRUE(run.SelectNode(NewEntry)) << "a foreign enterprise is offered the return";
-        TModalDriver driver({Accept([](QDialog* dialog) {
-                                 EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmEntAreaConfigure"));
-                             }),
-                             Accept([](QDialog* dialog) {
-                                 EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-                                 dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
-                             })});
-        run.manager->actNewDeclare->trigger();
-        EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0 && run.Node(Caption); }));
+        run.ClickManager(run.manager->actNewDeclare,
+                         {Accept([](QDialog* dialog) { EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmEntAreaConfigure")); }),
+                          Accept([](QDialog* dialog) {
+                              EXPECT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
+                              ChooseInvestorArea(dialog, QStringLiteral("840"));
+                          })});
+        EXPECT_TRUE(WaitFor([&] { return run.Node(Caption) != nullptr; }));
     }), 0);
 
     // The second run reads the stored return back through the store.
@@ -84,10 +82,9 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* dialog) {
                                                      ASSERT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-                                                     dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
+                                                     ChooseInvestorArea(dialog, QStringLiteral("840"));
                                                      // "B类企业，按核定方式"
-                                                     auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                                                     types->findChildren<QRadioButton*>().at(1)->click();
+                                                     ChooseEnterpriseType(dialog, 1);
                                                  })}));
         ASSERT_NE(run.OpenDecl(), nullptr);
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("非居民企业所得税年度纳税申报表（B类）")}));
@@ -105,7 +102,7 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         ASSERT_TRUE(notes && cellInfo);
         EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("核定征收的非居民企业"))) << notes->toPlainText().toStdString();
         run.Book()->SetActiveCell(9, 6);
-        WaitFor([] { return false; }, 30);
+        WaitForCommandEnd();
         EXPECT_TRUE(cellInfo->toPlainText().contains(QStringLiteral("第2行"))) << cellInfo->toPlainText().toStdString();
         EXPECT_TRUE(run.window->grab().save(TestOutputPath(QStringLiteral("endtoend-nonres-b-class.png"))));
         EXPECT_TRUE(run.OpenDecl()->Modified);
@@ -155,7 +152,7 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* dialog) {
-                                                     dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
+                                                     ChooseInvestorArea(dialog, QStringLiteral("840"));
                                                  })}));
         ASSERT_NE(run.OpenDecl(), nullptr);
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("企业所得税年度申报封面"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）"),
@@ -186,7 +183,7 @@ TEST_F(NonresEndToEndTest, AClassReturnFilledSavedReopenedAndFiled)
         run.Drive({}, [&] { run.ClickButton(QStringLiteral("盈亏")); });
         EXPECT_EQ(run.Book()->NumberRC(4, 1), year) << "the history page shows this year first";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 2), -20000) << "the typed loss is in the history";
-        run.Drive({}, [&] { run.RunCommand(cmdLossSchedule); });
+        run.RunCommand(cmdLossSchedule);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 4), -20000);
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("非居民企业所得税年度纳税申报表（A类）")); });
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 5), 500000) << "line 1 from the detail schedule";

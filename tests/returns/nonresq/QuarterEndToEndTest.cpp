@@ -33,9 +33,11 @@ protected:
 void FillDetails(QDialog* dialog, int quarter)
 {
     ASSERT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
-    dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"))->setValue(2009);
-    dialog->findChild<QSpinBox*>(QStringLiteral("edtReportJ"))->setValue(quarter);
+    ChooseInvestorArea(dialog, QStringLiteral("840"));
+    if (auto* year = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")))
+        year->setValue(2009);
+    if (auto* quarters = Usable<QSpinBox>(dialog, QStringLiteral("edtReportJ")))
+        quarters->setValue(quarter);
 }
 
 TModalDriver::TStep Details(int quarter)
@@ -96,12 +98,8 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
         // Another return for the second quarter asks first; No leaves none.
         ClearShownMessages();
         AutoAnswerMessages(QMessageBox::No);
-        {
-            TModalDriver driver({Accept(), Details(2)});
-            run.SelectNode(NewEntry);
-            run.manager->actNewDeclare->trigger();
-            EXPECT_TRUE(WaitFor([&] { return driver.StepsLeft() == 0; }));
-        }
+        run.SelectNode(NewEntry);
+        run.ClickManager(run.manager->actNewDeclare, {Accept(), Details(2)});
         const QStringList shown = ShownMessages();
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_TRUE(shown.first().contains(QStringLiteral("已经存在1份纳税人%1-%2的2009年2季度").arg(number, name)))
@@ -120,7 +118,7 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
                 second = node;
         ASSERT_NE(second, nullptr) << "the second quarter's return, by its period";
         run.manager->vtDeclares()->setCurrentItem(second);
-        run.manager->actOpenDeclare->trigger();
+        run.ClickManager(run.manager->actOpenDeclare);
         ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 2; }));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(19, 5), 10000) << "the saved figures are read back";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(20, 5), 15000);
@@ -147,8 +145,7 @@ TEST_F(NonresQuarterEndToEndTest, DeemedProfitReturnFilledAndFiled)
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([&](QDialog* dialog) {
                                                      FillDetails(dialog, 3);
                                                      // "B类企业，按核定方式", by the projects' income
-                                                     auto* types = dialog->findChild<QGroupBox*>(QStringLiteral("rgiEnterpriseType"));
-                                                     types->findChildren<QRadioButton*>().at(1)->click();
+                                                     ChooseEnterpriseType(dialog, 1);
                                                  })}));
         EXPECT_EQ(run.ReportNames(), (QStringList{QStringLiteral("非居民企业所得税季度申报封面"),
                                                   QStringLiteral("非居民企业所得税季度纳税申报表（B类）")}));

@@ -125,7 +125,7 @@ TEST(Commands, ChecksCountOnTheirReportsAndConfirmationStoresTheStatus)
     AutoAnswerMessages(QMessageBox::Yes);
     decl->Modified = 1;
     EXPECT_EQ(world.Quarterly->ConfirmDeclare(decl), 0);
-    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    StopAnsweringMessages();
     EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
     EXPECT_EQ(decl->Modified, 0);
     EXPECT_TRUE(world.Store.Stored.contains(decl));
@@ -142,7 +142,7 @@ TEST(Commands, AReturnWhoseStoredDataIsDamagedIsNotOpenedAndTheUserIsTold)
     ClearShownMessages();
     EXPECT_EQ(world.Quarterly->OpenDeclare(decl), 1);
     EXPECT_EQ(world.Quarterly->Declare(decl), 1);
-    qApp->setProperty(QvAutoAnswerProperty, QVariant());
+    StopAnsweringMessages();
     EXPECT_EQ(DataOf(decl), nullptr);
     ASSERT_EQ(ShownMessages().size(), 2);
     EXPECT_EQ(ShownMessages().first(), "企业所得税季报(2012-1)\r\n申报数据无法读取，可能已经损坏。");

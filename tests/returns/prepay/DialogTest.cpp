@@ -51,7 +51,7 @@ protected:
         AutoAnswerMessages(QMessageBox::Ok);
         ClearShownMessages();
     }
-    void TearDown() override { qApp->setProperty(QvAutoAnswerProperty, QVariant()); }
+    void TearDown() override { StopAnsweringMessages(); }
 };
 
 }  // namespace

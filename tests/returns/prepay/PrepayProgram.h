@@ -4,12 +4,20 @@
 
 #include "ProgramRun.h"
 
-#include <QPushButton>
+#include <QComboBox>
+#include <QSpinBox>
 
 // The properties of a new return as offered.
-inline const TModalDriver::TStep ConfirmProperties = [](QWidget* window) {
-    window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-};
+inline const TModalDriver::TStep ConfirmProperties = [](QWidget* window) { ConfirmDialog(window); };
+
+// The period of a new return: the year and the quarter (or month) in the properties dialog.
+inline void ChoosePeriod(QWidget* window, int year, int quarter)
+{
+    if (auto* years = Usable<QSpinBox>(window, QStringLiteral("Session1")))
+        years->setValue(year);
+    if (auto* quarters = Usable<QComboBox>(window, QStringLiteral("Session2")))
+        quarters->setCurrentIndex(quarter - 1);
+}
 
 class PrepayProgram : public TProgramTest {
 protected:

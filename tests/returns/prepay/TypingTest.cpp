@@ -32,27 +32,27 @@ struct TQuarterCase {
 
 void ChooseRadio(QWidget* window, const char* group, int index)
 {
-    const QList<QRadioButton*> buttons = window->findChild<QWidget*>(QLatin1String(group))->findChildren<QRadioButton*>();
+    auto* box = Usable<QWidget>(window, QLatin1String(group));
+    const QList<QRadioButton*> buttons = box ? box->findChildren<QRadioButton*>() : QList<QRadioButton*>();
     ASSERT_LT(index, buttons.size()) << group;
-    buttons[index]->click();
+    SetChecked(buttons[index]);
 }
 
 TModalDriver::TStep ChooseProperties(const TQuarterCase& c)
 {
     return [&c](QWidget* window) {
-        window->findChild<QSpinBox*>(QStringLiteral("Session1"))->setValue(c.Year);
-        window->findChild<QComboBox*>(QStringLiteral("Session2"))->setCurrentIndex(c.Quarter - 1);
+        ChoosePeriod(window, c.Year, c.Quarter);
         ChooseRadio(window, "rgTypes", c.Form);
         ChooseRadio(window, "rgCalc", c.Method);
         if (c.Branch >= 0) {
-            window->findChild<QCheckBox*>(QStringLiteral("cbBranch"))->click();
+            SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbBranch")));
             ChooseRadio(window, "rgBranch", c.Branch);
             if (c.AcrossRegions)
-                window->findChild<QCheckBox*>(QStringLiteral("cbKuadiqu"))->click();
+                SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbKuadiqu")));
         }
         if (c.Statements)
-            window->findChild<QCheckBox*>(QStringLiteral("cbFinance"))->click();
-        window->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbFinance")));
+        ConfirmDialog(window);
     };
 }
 
