@@ -542,8 +542,7 @@ TEST_F(EndToEndTest, AGeneralEnterpriseEntersItsIncomeAndCostsAndSeesItsTaxCompu
         ASSERT_TRUE(NewReturn(run));
         // The filling date in the properties, then income and costs in their schedules.
         run.RunCommand(cmdProperties, {Accept([](QDialog* dialog) {
-                           if (auto* set = Usable<QCheckBox>(dialog, QStringLiteral("rdRepDateSet")))
-                               set->setChecked(true);
+                           SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("rdRepDateSet")));
                            if (auto* date = Usable<QDateEdit>(dialog, QStringLiteral("rdRepDate")))
                                date->setDate(QDate(2009, 3, 31));
                        })});

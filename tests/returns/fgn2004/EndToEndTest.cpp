@@ -351,15 +351,8 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
                       fill("reTaxid", branchId);
                       fill("reNames", branchName);
                       fill("reAddress", QStringLiteral("苏州工业园区星湖街1号"));
-                      // The trade code is chosen in its picker, which a key opens.
-                      if (auto* trade = Usable<QLineEdit>(w, QStringLiteral("reTrade"))) {
-                          TModalDriver picker({PickCode(QStringLiteral("106920"))});
-                          QTest::keyClick(trade, Qt::Key_1);
-                          EXPECT_EQ(picker.StepsLeft(), 0);
-                          EXPECT_TRUE(trade->text().startsWith(QStringLiteral("106920"))) << trade->text().toStdString();
-                      }
-                      if (auto* start = Usable<QDateEdit>(w, QStringLiteral("reStart")))
-                          start->setDate(QDate(2003, 5, 1));
+                      PickTrade(w, QStringLiteral("106920"));
+                      TypeDate(Usable<QDateEdit>(w, QStringLiteral("reStart")), {QStringLiteral("2003"), QStringLiteral("05"), QStringLiteral("01")});
                       EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-branch-list.png"))));
                       ConfirmDialog(w);
                   }},

@@ -107,8 +107,8 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
                               ASSERT_TRUE(kind->isEnabled());
                               kind->setCurrentIndex(2);
                               emit kind->activated(2);
-                              Child<QSpinBox>(w, "spReductionYear")->setValue(1);
-                              Child<QLineEdit>(w, "edtApproval")->setText(QStringLiteral("沪税外字(2004)第12号"));
+                              TypeOver(Usable<QSpinBox>(w, QStringLiteral("spReductionYear")), QStringLiteral("1"));
+                              TypeOver(Usable<QLineEdit>(w, QStringLiteral("edtApproval")), QStringLiteral("沪税外字(2004)第12号"));
                               EXPECT_EQ(ShownRates(w), (QList<double>{30, 15, 3, 3})) << "halved";
                               ClickOk(w);
                           }});
@@ -118,7 +118,7 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
         EXPECT_TRUE(errors.contains(ProfitYear)) << "halved in its first year: profits from 2003";
 
         PressOnGrid(run, "Ctrl+U", {[](QWidget* w) {
-                        Child<QSpinBox>(w, "edtProfitYear")->setValue(2003);
+                        TypeOver(Usable<QSpinBox>(w, QStringLiteral("edtProfitYear")), QStringLiteral("2003"));
                         ClickOk(w);
                     }});
         EXPECT_FALSE(run.CheckListTexts(0).contains(ProfitYear)) << run.CheckListTexts(0).join(u'\n').toStdString();
@@ -147,10 +147,13 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
 TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
 {
     const auto enter = [](QWidget* w, const QString& name, double amount, const QString& area) {
-        Child<QLineEdit>(w, "rePName")->setText(name);
-        Child<QDoubleSpinBox>(w, "rePAmount")->setValue(amount);
-        Child<QComboBox>(w, "rzcPEc")->setCurrentText(QStringLiteral("外资"));
-        Child<QLineEdit>(w, "rePCountry")->setText(area);
+        TypeOver(Usable<QLineEdit>(w, QStringLiteral("rePName")), name);
+        TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("rePAmount")), QString::number(amount, 'f', 2));
+        if (auto* economy = Usable<QComboBox>(w, QStringLiteral("rzcPEc")))
+            economy->setCurrentText(QStringLiteral("外资"));
+        // The region as its picker leaves it.
+        if (auto* country = Usable<QLineEdit>(w, QStringLiteral("rePCountry")))
+            country->setText(area);
         auto* add = Child<QPushButton>(w, "btnAdd");
         ASSERT_TRUE(add->isEnabled()) << name.toStdString();
         add->click();
@@ -173,7 +176,7 @@ TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
                               enter(w, QStringLiteral("香港精工控股有限公司"), 6000000, QStringLiteral("344\t中国香港"));
                               enter(w, QStringLiteral("美国精密仪器公司"), 4000000, QStringLiteral("840\t美国"));
                               // The same name again modifies its row.
-                              Child<QLineEdit>(w, "rePName")->setText(QStringLiteral("美国精密仪器公司"));
+                              TypeOver(Usable<QLineEdit>(w, QStringLiteral("rePName")), QStringLiteral("美国精密仪器公司"));
                               EXPECT_FALSE(Child<QPushButton>(w, "btnAdd")->isEnabled());
                               EXPECT_TRUE(Child<QPushButton>(w, "btnModify")->isEnabled());
                               EXPECT_EQ(rows(w), expected);

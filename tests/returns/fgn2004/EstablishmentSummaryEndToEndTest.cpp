@@ -123,7 +123,7 @@ void AddEstablishment(QWidget* list, const TEstablishment& e)
     TypeOver(list->findChild<QLineEdit*>(QStringLiteral("reTaxid")), e.Id);
     TypeOver(list->findChild<QLineEdit*>(QStringLiteral("reNames")), e.Name);
     TypeOver(list->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("工业园区1号"));
-    list->findChild<QLineEdit*>(QStringLiteral("reTrade"))->setText(QStringLiteral("106920"));
+    PickTrade(list, QStringLiteral("106920"));
     auto* opening = list->findChild<QDateEdit*>(QStringLiteral("reStart"));
     opening->setFocus();
     opening->setCurrentSection(QDateTimeEdit::YearSection);

@@ -39,18 +39,6 @@ const TBranch Shenzhen{QStringLiteral("440300600112288"), QStringLiteral("深圳
 
 QString ScheduleName(const QString& name) { return QStringLiteral("A1001〖%1〗的所得税情况表").arg(name); }
 
-// A date typed section by section into a date editor.
-void TypeDate(QDateEdit* edit, const QStringList& sections)
-{
-    edit->setFocus();
-    const QDateTimeEdit::Section order[] = {QDateTimeEdit::YearSection, QDateTimeEdit::MonthSection, QDateTimeEdit::DaySection};
-    for (int i = 0; i < 3; ++i) {
-        edit->setCurrentSection(order[i]);
-        edit->setSelectedSection(order[i]);
-        QTest::keyClicks(edit, sections[i]);
-    }
-}
-
 // Fills the shown tab of the branch list as a new branch with one earlier year of its history.
 void FillBranch(QWidget* w, const TBranch& b)
 {
@@ -61,7 +49,7 @@ void FillBranch(QWidget* w, const TBranch& b)
     TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reNames")), b.Name);
     TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("星湖街1号"));
     // The trade code is chosen in the code table's own picker.
-    w->findChild<QLineEdit*>(QStringLiteral("reTrade"))->setText(QStringLiteral("106920"));
+    PickTrade(w, QStringLiteral("106920"));
     auto* opening = w->findChild<QDateEdit*>(QStringLiteral("reStart"));
     TypeDate(opening, {QStringLiteral("2003"), QStringLiteral("05"), QStringLiteral("01")});
     EXPECT_EQ(opening->date(), QDate(2003, 5, 1));
@@ -104,7 +92,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
-                        dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
+                        SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
                     })});
         // Two branches added in the list the branch group opens on a new establishment.
         run.Drive({[&](QWidget* w) {
@@ -169,7 +157,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
         ASSERT_TRUE(run.NewReturnFrom(Entry, {[](QWidget* dialog) {
                                           auto* year = dialog->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
                                           TypeOver(year, QStringLiteral("2007"));
-                                          dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
+                                          SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
                                           ClickEnabled(dialog, "btnOK");
                                       }}));
         EXPECT_EQ(run.ReportNames().filter(QStringLiteral("A1001")).size(), 3) << run.ReportNames().join(u',').toStdString();

@@ -4,6 +4,7 @@
 
 #include "ProgramRun.h"
 
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,9 +46,41 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
 // first, then the keys.
 [[maybe_unused]] void TypeOver(QWidget* editor, const QString& text)
 {
+    if (!editor) {
+        ADD_FAILURE() << "no editor to type " << text.toStdString() << " into";
+        return;
+    }
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     TypeKeys(editor, text);
+}
+
+// Types a date into a date editor section by section (year, month, day), as the user does.
+[[maybe_unused]] void TypeDate(QDateEdit* edit, const QStringList& sections)
+{
+    if (!edit) {
+        ADD_FAILURE() << "no date editor";
+        return;
+    }
+    edit->setFocus();
+    const QDateTimeEdit::Section order[] = {QDateTimeEdit::YearSection, QDateTimeEdit::MonthSection, QDateTimeEdit::DaySection};
+    for (int i = 0; i < 3; ++i) {
+        edit->setCurrentSection(order[i]);
+        edit->setSelectedSection(order[i]);
+        QTest::keyClicks(edit, sections[i]);
+    }
+}
+
+// Chooses the trade code of a branch or establishment in the code table's picker, which a key
+// in the field opens.
+[[maybe_unused]] void PickTrade(QWidget* window, const QString& code)
+{
+    if (auto* trade = Usable<QLineEdit>(window, QStringLiteral("reTrade"))) {
+        TModalDriver picker({PickCode(code)});
+        QTest::keyClick(trade, Qt::Key_1);
+        EXPECT_EQ(picker.StepsLeft(), 0);
+        EXPECT_TRUE(trade->text().startsWith(code)) << trade->text().toStdString();
+    }
 }
 
 // Clicks a dialog's named button, which must be shown and enabled.

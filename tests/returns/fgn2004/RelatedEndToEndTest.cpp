@@ -29,10 +29,7 @@ T* Child(QWidget* window, const char* name)
 
 void Type(QWidget* window, const char* edit, const QString& text)
 {
-    auto* line = Child<QLineEdit>(window, edit);
-    line->setFocus();
-    line->setText(text);
-    emit line->textEdited(text);
+    TypeOver(Usable<QLineEdit>(window, QLatin1String(edit)), text);
 }
 
 void ClickOk(QWidget* window)
@@ -47,9 +44,10 @@ void AddEnterprise(QWidget* window, const QString& name, const QString& country,
 {
     ClickEnabled(window, "BIReset");
     Type(window, "BIName", name);
-    Child<QLineEdit>(window, "BICounty")->setText(country);
+    if (auto* county = Usable<QLineEdit>(window, QStringLiteral("BICounty")))
+        county->setText(country);
     Type(window, "BIProject", QStringLiteral("精密零件"));
-    Child<QCheckBox>(window, relation)->setChecked(true);
+    SetChecked(Usable<QCheckBox>(window, QLatin1String(relation)));
     auto* append = Child<QPushButton>(window, "BIAppend");
     ASSERT_TRUE(append->isEnabled()) << name.toStdString();
     append->click();
@@ -58,7 +56,8 @@ void AddEnterprise(QWidget* window, const QString& name, const QString& country,
 // The enterprise `index` picked in a transaction page's name list, as the user picks it.
 void Pick(QWidget* window, const char* combo, int index)
 {
-    auto* name = Child<QComboBox>(window, combo);
+    auto* name = Usable<QComboBox>(window, QLatin1String(combo));
+    ASSERT_NE(name, nullptr);
     name->setFocus();
     name->setCurrentIndex(index);
     emit name->activated(index);
@@ -101,7 +100,7 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
         ASSERT_NE(decl, nullptr);
         const auto newReport = [](QWidget* window) {
             EXPECT_EQ(window->windowTitle(), QStringLiteral("新建关联企业报表"));
-            Child<QCheckBox>(window, "rcNewUI")->setChecked(true);
+            SetChecked(Usable<QCheckBox>(window, QStringLiteral("rcNewUI")));
             ClickOk(window);
         };
         const auto relating = [](QWidget* window) {
