@@ -1,6 +1,7 @@
 #include "EnterpriseRegDetail.h"
 
 #include "DeclareDialogs.h"
+#include "FgnCommon.h"
 #include "StandCodeItem.h"
 #include "UnitLevyplanCommon.h"
 
@@ -92,14 +93,6 @@ QComboBox* NewEditableCombo(QWidget* parent, const char* name, const QStringList
     return combo;
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 }  // namespace
 
 TfrmEnterpriseRegDetail::TfrmEnterpriseRegDetail(QWidget* parent, const QList<TOnePartner>& investors, bool readOnly)
@@ -130,17 +123,10 @@ TfrmEnterpriseRegDetail::TfrmEnterpriseRegDetail(QWidget* parent, const QList<TO
     totalRow->addWidget(new QLabel(QStringLiteral("投资总额："), this));
     totalRow->addWidget(rePRegAmount);
     totalRow->addStretch();
-    auto button = [this, totalRow](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        totalRow->addWidget(b);
-        return b;
-    };
-    btnAdd = button(QStringLiteral("添加(&A)"), "btnAdd");
-    btnModify = button(QStringLiteral("修改(&M)"), "btnModify");
-    btnDelete = button(QStringLiteral("删除(&D)"), "btnDelete");
-    btnReset = button(QStringLiteral("复位(&R)"), "btnReset");
+    btnAdd = AddRowButton(totalRow, this, QStringLiteral("添加(&A)"), QStringLiteral("btnAdd"));
+    btnModify = AddRowButton(totalRow, this, QStringLiteral("修改(&M)"), QStringLiteral("btnModify"));
+    btnDelete = AddRowButton(totalRow, this, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"));
+    btnReset = AddRowButton(totalRow, this, QStringLiteral("复位(&R)"), QStringLiteral("btnReset"));
     layout->addLayout(totalRow);
 
     gbInput = new QGroupBox(QStringLiteral("投资方信息："), this);
@@ -166,7 +152,7 @@ TfrmEnterpriseRegDetail::TfrmEnterpriseRegDetail(QWidget* parent, const QList<TO
     rzcPZhengjian = NewEditableCombo(gbInput, "rzcPZhengjian", {QStringLiteral("居民身份证"), QStringLiteral("护照")}, 100);
     rePZNo = NewEdit(gbInput, "rePZNo", 100);
     rePCountry = NewEdit(gbInput, "rePCountry", 200);
-    rePCountry->installEventFilter(this);
+    PickOnTyping(rePCountry, [this] { PickArea(); });
     btnCountry = new QPushButton(QStringLiteral("..."), gbInput);
     btnCountry->setObjectName(QStringLiteral("btnCountry"));
     btnCountry->setAutoDefault(false);
@@ -324,27 +310,6 @@ void TfrmEnterpriseRegDetail::PickArea()
     const QString code = SelectAreaCode(this, rePCountry->text().trimmed().left(3), true);
     if (!code.isEmpty())
         rePCountry->setText(AreaText(code));
-}
-
-// The area is chosen, never typed: a double click or any key but those that move on opens the
-// picker.
-bool TfrmEnterpriseRegDetail::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == rePCountry) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            PickArea();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
-                key == Qt::Key_Escape)
-                return false;
-            PickArea();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QList<TOnePartner> TfrmEnterpriseRegDetail::Investors() const

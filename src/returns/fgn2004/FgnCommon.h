@@ -9,8 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
+class QBoxLayout;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 class QSpinBox;
 class QDateEdit;
 struct TQvReportData;
@@ -89,5 +93,14 @@ bool CheckIndustryCode(QLineEdit* edit);
 bool CheckFilled(QLineEdit* edit, const QString& caption);
 bool CheckIntegerRange(QSpinBox* edit, int value, int min, int max, const QString& caption);
 bool CheckDateRange(QDateEdit* picker, QDate min, QDate max, const QString& caption);
+
+// The pieces of the data-entry dialogs' rows.
+// A line edit named `name` that takes at most `maxLength` characters.
+QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength);
+// A button appended to a row of buttons: named `name`, never the dialog's default button.
+QPushButton* AddRowButton(QBoxLayout* row, QWidget* parent, const QString& caption, const QString& name);
+// A field whose value is chosen, never typed: a double click or any key but those that move on
+// (tab, back tab, return, enter, escape) runs `pick` instead.
+void PickOnTyping(QLineEdit* edit, std::function<void()> pick);
 
 }  // namespace Fgn2004

@@ -182,35 +182,6 @@ QLineEdit* AmountEdit(QWidget* parent, const QString& name)
 }
 
 // The country edit is chosen from the code tables, never typed into.
-class TAreaPickFilter : public QObject {
-public:
-    TAreaPickFilter(QLineEdit* edit, std::function<void()> pick) : QObject(edit), m_pick(std::move(pick))
-    {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_pick();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
-                key == Qt::Key_Escape)
-                return false;
-            m_pick();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_pick;
-};
-
 // One transaction page: the fields of its list after the enterprise name, as letters: C content,
 // O ownership, I inflow, F foreign, A amount, E fee (interest or guarantee fee).
 struct TTradeKind {
@@ -314,11 +285,7 @@ public:
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         auto button = [&](const QString& name, const char16_t* text) {
-            auto* b = new QPushButton(QString::fromUtf16(text), m_panel);
-            b->setObjectName(name);
-            b->setAutoDefault(false);
-            buttons->addWidget(b);
-            return b;
+            return AddRowButton(buttons, m_panel, QString::fromUtf16(text), name);
         };
         m_append = button(prefix + QStringLiteral("Append"), u"添加(&A)");
         m_modify = button(prefix + QStringLiteral("Modify"), u"修改(&M)");
@@ -755,7 +722,7 @@ private:
         auto* pick = new QToolButton(m_editPanel);
         pick->setText(QStringLiteral("…"));
         connect(pick, &QToolButton::clicked, this, [this] { PickCountry(); });
-        new TAreaPickFilter(m_country, [this] { PickCountry(); });
+        PickOnTyping(m_country, [this] { PickCountry(); });
         auto* countryRow = new QHBoxLayout;
         countryRow->addWidget(m_country, 1);
         countryRow->addWidget(pick);

@@ -13,7 +13,6 @@
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
-#include <QBuffer>
 #include <libxml/tree.h>
 
 #include <optional>
@@ -45,11 +44,9 @@ bool HasTrailingBytes(std::int32_t version) { return static_cast<std::uint32_t>(
 class TA13Fields {
 public:
     explicit TA13Fields(QIODevice* out) : m_out(out), m_start(out->pos()) {}
-    TA13Fields(QIODevice* in, std::int32_t size) : m_bytes(ReadBlockBytes(in, size))
+    TA13Fields(QIODevice* in, std::int32_t size) : m_block(std::in_place, in, size)
     {
-        m_buffer.setData(m_bytes);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_reader.emplace(&m_buffer, m_bytes.size());
+        m_reader.emplace(&*m_block, m_block->size());
     }
     bool Reading() const { return !m_out; }
     void Text(QString& text)
@@ -76,7 +73,7 @@ public:
     // The bytes of the block written or read.
     std::int32_t Count() const
     {
-        return static_cast<std::int32_t>(m_out ? m_out->pos() - m_start : m_bytes.size());
+        return static_cast<std::int32_t>(m_out ? m_out->pos() - m_start : m_block->size());
     }
 
 private:
@@ -94,8 +91,7 @@ private:
     }
     QIODevice* m_out = nullptr;
     qint64 m_start = 0;
-    QByteArray m_bytes;
-    QBuffer m_buffer;
+    std::optional<TBlockDevice> m_block;
     std::optional<TQvBinaryReader> m_reader;
     bool m_short = false;
 };
