@@ -14,7 +14,9 @@
 #include <QBoxLayout>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -155,6 +157,20 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
     return edit;
+}
+
+QLabel* AddGridCaption(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field)
+{
+    auto* label = new QLabel(caption, grid->parentWidget());
+    label->setBuddy(field);
+    grid->addWidget(label, row, column);
+    return label;
+}
+
+void AddGridField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span)
+{
+    AddGridCaption(grid, row, column, caption, field);
+    grid->addWidget(field, row, column + 1, 1, span);
 }
 
 QPushButton* AddRowButton(QBoxLayout* row, QWidget* parent, const QString& caption, const QString& name)

@@ -702,8 +702,7 @@ private:
         auto edit = [&](const char* name, const char16_t* label, int row, int col) {
             auto* line = new QLineEdit(m_editPanel);
             line->setObjectName(QLatin1String(name));
-            grid->addWidget(new QLabel(QString::fromUtf16(label), m_editPanel), row, col);
-            grid->addWidget(line, row, col + 1);
+            AddGridField(grid, row, col, QString::fromUtf16(label), line);
             connect(line, &QLineEdit::textChanged, this, [this] { UpdateEnterpriseButtons(); });
             return line;
         };
@@ -713,8 +712,7 @@ private:
         m_manager = edit("BIManager", u"企业负责人：", 2, 2);
         m_phone = edit("BIPhone", u"电话：", 3, 2);
         m_capital = AmountEdit(m_editPanel, QStringLiteral("BIRegAmount"));
-        grid->addWidget(new QLabel(QStringLiteral("资本总额："), m_editPanel), 2, 0);
-        grid->addWidget(m_capital, 2, 1);
+        AddGridField(grid, 2, 0, QStringLiteral("资本总额："), m_capital);
         m_country = new QLineEdit(m_editPanel);
         m_country->setObjectName(QStringLiteral("BICounty"));
         m_country->setReadOnly(true);
@@ -726,7 +724,7 @@ private:
         auto* countryRow = new QHBoxLayout;
         countryRow->addWidget(m_country, 1);
         countryRow->addWidget(pick);
-        grid->addWidget(new QLabel(QStringLiteral("国家或地区："), m_editPanel), 1, 0);
+        AddGridCaption(grid, 1, 0, QStringLiteral("国家或地区："), m_country);
         grid->addLayout(countryRow, 1, 1);
         const QString required = QStringLiteral("color: palette(highlight)");
         for (int row : {0, 1})
