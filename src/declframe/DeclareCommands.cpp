@@ -106,6 +106,16 @@ void FillCommandItems(TActionItemList* list, TReportActionList* commands, const 
         list->append(NewActionItem(index < 0 ? nullptr : CommandAt(commands, index), 0));
 }
 
+void RebuildCommandTrees(IDeclareEditWindow* window)
+{
+    window->RebuildEditMenu();
+    window->RebuildReportToolbar();
+    window->RebuildHelpMenu();
+    window->RebuildMainToolbar();
+    window->RebuildViewMenu();
+    window->RebuildSystemMenu();
+}
+
 QChar GroupMenuChar(int position)
 {
     const int p = position % 36;

@@ -71,6 +71,8 @@ TReportAction* CommandAt(TReportActionList* commands, int index);
 // Empties a menu or toolbar list of the window and fills it with the commands of `items`
 // (CommandSeparator for a line).
 void FillCommandItems(TActionItemList* list, TReportActionList* commands, const QList<int>& items);
+// Builds every menu and toolbar of the window again from its list.
+void RebuildCommandTrees(IDeclareEditWindow* window);
 // The menu character of a report's entry by its position in its panel group: 1..9, 0, A..Z.
 QChar GroupMenuChar(int position);
 // Adds the plug-in's images X30000 .. X30029 of its icon folder (":/ent2008/icons") to the

@@ -59,12 +59,7 @@ void TFrameDeclare::BuildEditWindow(TDeclareRec* decl)
     FillCommandItems(window->GetReportToolbarItems(), c, {cmdRefresh, CommandSeparator});
     if (TQvReportData* first = FirstShownReport(decl))
         ActivateReport(first);
-    window->RebuildEditMenu();
-    window->RebuildReportToolbar();
-    window->RebuildHelpMenu();
-    window->RebuildMainToolbar();
-    window->RebuildViewMenu();
-    window->RebuildSystemMenu();
+    RebuildCommandTrees(window);
 }
 
 TQvReportData* TFrameDeclare::FirstShownReport(TDeclareRec* decl)

@@ -162,16 +162,23 @@ TXmlDocument LoadTaxmlTemplate(const QString& resource, QString* encoding)
     return it->second.Doc.Copy();
 }
 
-bool ConfirmFilingDespiteErrors(IQvDeclare2* kind, TDeclareRec* decl)
+QString CheckErrorList(IQvDeclare2* kind, TDeclareRec* decl, int* count)
 {
     TReportExInfoList messages;
     kind->CheckDeclare(decl, &messages);
     QString errors;
-    int number = 0;
+    *count = 0;
     for (TReportExInfo* info : messages)
         if (info->Kind == QvMsgError)
-            errors += QStringLiteral("\r\n%1.%2").arg(++number).arg(info->Text);
+            errors += QStringLiteral("\r\n%1.%2").arg(++*count).arg(info->Text);
     ClearReportExInfoList(&messages);
+    return errors;
+}
+
+bool ConfirmFilingDespiteErrors(IQvDeclare2* kind, TDeclareRec* decl)
+{
+    int number = 0;
+    const QString errors = CheckErrorList(kind, decl, &number);
     if (number == 0)
         return true;
     const QString text = QStringLiteral("当前申报数据中还存在如下错误：") + errors + QStringLiteral("\r\n\r\n") +

@@ -45,6 +45,8 @@ void FillTaxmlHeads(_xmlNode* root, const TDeclareRec* decl, const TTaxmlParties
 // declares none), blank text nodes removed; a null document when there is no such resource.
 TXmlDocument LoadTaxmlTemplate(const QString& resource, QString* encoding);
 
+// The errors of the declaration's checks as numbered lines ("\r\n1.<text>"), their number in *count.
+QString CheckErrorList(IQvDeclare2* kind, TDeclareRec* decl, int* count);
 // The errors of the declaration's checks, numbered; when there are some, the question whether
 // to file all the same. True when there are none or the user says yes.
 bool ConfirmFilingDespiteErrors(IQvDeclare2* kind, TDeclareRec* decl);

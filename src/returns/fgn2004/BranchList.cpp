@@ -2,6 +2,7 @@
 
 #include "DeclareDialogs.h"
 #include "DeclareIntf.h"
+#include "FgnCommon.h"
 #include "FgnConst.h"
 #include "FgnReports.h"
 #include "QvDate.h"
@@ -46,14 +47,6 @@ double RateOf(const QString& text)
 }
 
 QString PercentText(double fraction) { return QString::asprintf("%0.2f", fraction * 100) + u'%'; }
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
 
 QComboBox* NewRateBox(QWidget* parent, const char* name, const QStringList& items)
 {

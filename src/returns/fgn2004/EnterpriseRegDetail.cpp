@@ -1,6 +1,7 @@
 #include "EnterpriseRegDetail.h"
 
 #include "DeclareDialogs.h"
+#include "FgnCommon.h"
 #include "StandCodeItem.h"
 #include "UnitLevyplanCommon.h"
 
@@ -92,14 +93,6 @@ QComboBox* NewEditableCombo(QWidget* parent, const char* name, const QStringList
     return combo;
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 }  // namespace
 
 TfrmEnterpriseRegDetail::TfrmEnterpriseRegDetail(QWidget* parent, const QList<TOnePartner>& investors, bool readOnly)
@@ -130,17 +123,10 @@ TfrmEnterpriseRegDetail::TfrmEnterpriseRegDetail(QWidget* parent, const QList<TO
     totalRow->addWidget(new QLabel(QStringLiteral("投资总额："), this));
     totalRow->addWidget(rePRegAmount);
     totalRow->addStretch();
-    auto button = [this, totalRow](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        totalRow->addWidget(b);
-        return b;
-    };
-    btnAdd = button(QStringLiteral("添加(&A)"), "btnAdd");
-    btnModify = button(QStringLiteral("修改(&M)"), "btnModify");
-    btnDelete = button(QStringLiteral("删除(&D)"), "btnDelete");
-    btnReset = button(QStringLiteral("复位(&R)"), "btnReset");
+    btnAdd = AddRowButton(totalRow, this, QStringLiteral("添加(&A)"), QStringLiteral("btnAdd"));
+    btnModify = AddRowButton(totalRow, this, QStringLiteral("修改(&M)"), QStringLiteral("btnModify"));
+    btnDelete = AddRowButton(totalRow, this, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"));
+    btnReset = AddRowButton(totalRow, this, QStringLiteral("复位(&R)"), QStringLiteral("btnReset"));
     layout->addLayout(totalRow);
 
     gbInput = new QGroupBox(QStringLiteral("投资方信息："), this);
@@ -166,38 +152,27 @@ TfrmEnterpriseRegDetail::TfrmEnterpriseRegDetail(QWidget* parent, const QList<TO
     rzcPZhengjian = NewEditableCombo(gbInput, "rzcPZhengjian", {QStringLiteral("居民身份证"), QStringLiteral("护照")}, 100);
     rePZNo = NewEdit(gbInput, "rePZNo", 100);
     rePCountry = NewEdit(gbInput, "rePCountry", 200);
-    rePCountry->installEventFilter(this);
+    PickOnTyping(rePCountry, [this] { PickArea(); });
     btnCountry = new QPushButton(QStringLiteral("..."), gbInput);
     btnCountry->setObjectName(QStringLiteral("btnCountry"));
     btnCountry->setAutoDefault(false);
     rePAddress = NewEdit(gbInput, "rePAddress", 200);
-    auto label = [this](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, gbInput);
-        l->setBuddy(buddy);
-        return l;
-    };
-    grid->addWidget(label(QStringLiteral("投资方名称(&N)："), rePName), 0, 0);
-    grid->addWidget(rePName, 0, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("投资金额(&J)："), rePAmount), 1, 0);
-    grid->addWidget(rePAmount, 1, 1);
-    grid->addWidget(label(QStringLiteral("经济性质(&E)："), rzcPEc), 1, 2);
-    grid->addWidget(rzcPEc, 1, 3);
+    AddGridField(grid, 0, 0, QStringLiteral("投资方名称(&N)："), rePName, 3);
+    AddGridField(grid, 1, 0, QStringLiteral("投资金额(&J)："), rePAmount);
+    AddGridField(grid, 1, 2, QStringLiteral("经济性质(&E)："), rzcPEc);
     auto* flags = new QHBoxLayout;
     flags->addWidget(ckState);
     flags->addWidget(ckForeign);
     flags->addWidget(ckNatural);
     grid->addLayout(flags, 2, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("证件种类(&Z)："), rzcPZhengjian), 3, 0);
-    grid->addWidget(rzcPZhengjian, 3, 1);
-    grid->addWidget(label(QStringLiteral("证件号码(&H)："), rePZNo), 3, 2);
-    grid->addWidget(rePZNo, 3, 3);
+    AddGridField(grid, 3, 0, QStringLiteral("证件种类(&Z)："), rzcPZhengjian);
+    AddGridField(grid, 3, 2, QStringLiteral("证件号码(&H)："), rePZNo);
     auto* areaRow = new QHBoxLayout;
     areaRow->addWidget(rePCountry);
     areaRow->addWidget(btnCountry);
-    grid->addWidget(label(QStringLiteral("所在区域(&Q)："), rePCountry), 4, 0);
+    AddGridCaption(grid, 4, 0, QStringLiteral("所在区域(&Q)："), rePCountry);
     grid->addLayout(areaRow, 4, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("通讯地址(&T)："), rePAddress), 5, 0);
-    grid->addWidget(rePAddress, 5, 1, 1, 3);
+    AddGridField(grid, 5, 0, QStringLiteral("通讯地址(&T)："), rePAddress, 3);
     layout->addWidget(gbInput);
 
     QDialogButtonBox* buttons = OkCancelButtons(this);
@@ -324,27 +299,6 @@ void TfrmEnterpriseRegDetail::PickArea()
     const QString code = SelectAreaCode(this, rePCountry->text().trimmed().left(3), true);
     if (!code.isEmpty())
         rePCountry->setText(AreaText(code));
-}
-
-// The area is chosen, never typed: a double click or any key but those that move on opens the
-// picker.
-bool TfrmEnterpriseRegDetail::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == rePCountry) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            PickArea();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
-                key == Qt::Key_Escape)
-                return false;
-            PickArea();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QList<TOnePartner> TfrmEnterpriseRegDetail::Investors() const

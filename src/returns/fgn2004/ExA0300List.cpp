@@ -1,6 +1,7 @@
 #include "ExA0300List.h"
 
 #include "DeclareDialogs.h"
+#include "FgnCommon.h"
 #include "FgnSchedules.h"
 #include "QvDialogs.h"
 #include "UnitLevyplanCommon.h"
@@ -63,16 +64,9 @@ TfrmExA0300List::TfrmExA0300List(QWidget* parent, int side, const TA0300ExList& 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    const auto button = [this, buttons](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAdd = button(QStringLiteral("添加(&A)"), "btnAdd");
-    btnModify = button(QStringLiteral("修改(&M)"), "btnModify");
-    btnDelete = button(QStringLiteral("删除(&D)"), "btnDelete");
+    btnAdd = AddRowButton(buttons, this, QStringLiteral("添加(&A)"), QStringLiteral("btnAdd"));
+    btnModify = AddRowButton(buttons, this, QStringLiteral("修改(&M)"), QStringLiteral("btnModify"));
+    btnDelete = AddRowButton(buttons, this, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"));
     layout->addLayout(buttons);
 
     // The editors stand under the header's sections.

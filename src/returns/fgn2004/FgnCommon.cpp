@@ -11,8 +11,14 @@
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 namespace Fgn2004 {
@@ -114,7 +120,69 @@ QString RangeMessage(const QString& caption, const QString& min, const QString& 
            QStringLiteral("－") + max + QStringLiteral("。");
 }
 
+class TPickOnTypingFilter : public QObject {
+public:
+    TPickOnTypingFilter(QLineEdit* edit, std::function<void()> pick) : QObject(edit), m_pick(std::move(pick))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_pick();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
+                key == Qt::Key_Escape)
+                return false;
+            m_pick();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_pick;
+};
+
 }  // namespace
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QLabel* AddGridCaption(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field)
+{
+    auto* label = new QLabel(caption, grid->parentWidget());
+    label->setBuddy(field);
+    grid->addWidget(label, row, column);
+    return label;
+}
+
+void AddGridField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span)
+{
+    AddGridCaption(grid, row, column, caption, field);
+    grid->addWidget(field, row, column + 1, 1, span);
+}
+
+QPushButton* AddRowButton(QBoxLayout* row, QWidget* parent, const QString& caption, const QString& name)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+void PickOnTyping(QLineEdit* edit, std::function<void()> pick) { new TPickOnTypingFilter(edit, std::move(pick)); }
 
 QStringList RateCodeItems() { return RateBookList(RateCodeItemsExport); }
 

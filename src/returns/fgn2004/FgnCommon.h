@@ -9,8 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
+class QBoxLayout;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 class QSpinBox;
 class QDateEdit;
 struct TQvReportData;
@@ -89,5 +95,19 @@ bool CheckIndustryCode(QLineEdit* edit);
 bool CheckFilled(QLineEdit* edit, const QString& caption);
 bool CheckIntegerRange(QSpinBox* edit, int value, int min, int max, const QString& caption);
 bool CheckDateRange(QDateEdit* picker, QDate min, QDate max, const QString& caption);
+
+// The pieces of the data-entry dialogs' rows.
+// A line edit named `name` that takes at most `maxLength` characters.
+QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength);
+// A field of a grid with its caption before it: the caption at `column` (its mnemonic goes to
+// the field), the field after it over `span` columns. AddGridCaption sets the caption alone, for
+// a field that stands in a layout with its button.
+QLabel* AddGridCaption(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field);
+void AddGridField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span = 1);
+// A button appended to a row of buttons: named `name`, never the dialog's default button.
+QPushButton* AddRowButton(QBoxLayout* row, QWidget* parent, const QString& caption, const QString& name);
+// A field whose value is chosen, never typed: a double click or any key but those that move on
+// (tab, back tab, return, enter, escape) runs `pick` instead.
+void PickOnTyping(QLineEdit* edit, std::function<void()> pick);
 
 }  // namespace Fgn2004

@@ -319,9 +319,7 @@ std::int32_t TFgnFormReport::LoadFromStream(TQvReportData* data, QIODevice* stre
         return 0;
     // The report reads its own bytes alone; a shorter block (an older writer) keeps the values
     // the instance has for the rest.
-    QByteArray bytes = ReadBlockBytes(stream, size);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
+    TBlockDevice in(stream, size);
     TFormInstance& values = block->Values;
     values.Texts.clear();
     const int end = StreamedBytes(Form(), version);

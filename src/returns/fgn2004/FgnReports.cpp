@@ -394,6 +394,12 @@ QByteArray ReadBlockBytes(QIODevice* stream, std::int32_t size)
     return bytes;
 }
 
+TBlockDevice::TBlockDevice(QIODevice* stream, std::int32_t size)
+{
+    setData(ReadBlockBytes(stream, size));
+    open(QIODevice::ReadOnly);
+}
+
 void TBlockReport::AllocData(TQvReportData* data)
 {
     TCustomReport::AllocData(data);

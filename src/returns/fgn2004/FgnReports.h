@@ -8,6 +8,7 @@
 
 #include "UnitReports.h"
 
+#include <QBuffer>
 #include <QList>
 #include <QString>
 
@@ -163,5 +164,11 @@ private:
 
 // Reads up to `size` bytes of a block; fewer when the stream ends first.
 QByteArray ReadBlockBytes(QIODevice* stream, std::int32_t size);
+// A report's block of the data stream as a device of its own, open for reading: the bytes
+// ReadBlockBytes gives, so that no reader passes the block's end.
+class TBlockDevice : public QBuffer {
+public:
+    TBlockDevice(QIODevice* stream, std::int32_t size);
+};
 
 }  // namespace Fgn2004

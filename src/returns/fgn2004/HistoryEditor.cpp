@@ -1,6 +1,7 @@
 #include "HistoryEditor.h"
 
 #include "DeclareDialogs.h"
+#include "FgnCommon.h"
 #include "FgnConst.h"
 #include "QvDate.h"
 #include "ReportEINFO.h"
@@ -68,17 +69,11 @@ THistoryEditor::THistoryEditor(QWidget* parent, const QString& name, const QStri
     auto* buttons = new QHBoxLayout(RzPanel1);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
-    const auto button = [&](const QString& caption, const char* objectName) {
-        auto* b = new QPushButton(caption, RzPanel1);
-        b->setObjectName(QLatin1String(objectName));
-        b->setAutoDefault(false);
+    btnAppend = AddRowButton(buttons, RzPanel1, QStringLiteral("添加(&A)"), QStringLiteral("btnAppend"));
+    btnModify = AddRowButton(buttons, RzPanel1, QStringLiteral("修改(&M)"), QStringLiteral("btnModify"));
+    btnDelete = AddRowButton(buttons, RzPanel1, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"));
+    for (QPushButton* b : {btnAppend, btnModify, btnDelete})
         b->setEnabled(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAppend = button(QStringLiteral("添加(&A)"), "btnAppend");
-    btnModify = button(QStringLiteral("修改(&M)"), "btnModify");
-    btnDelete = button(QStringLiteral("删除(&D)"), "btnDelete");
     inner->addWidget(RzPanel1);
 
     rzp1 = new QWidget(desk);

@@ -56,9 +56,7 @@ std::int32_t WriteYearLists(QIODevice* stream, const TList& declared, const TLis
 template <class TList, class TRead>
 std::int32_t ReadYearLists(QIODevice* stream, std::int32_t size, std::int32_t least, TList& declared, TList& audit, TRead readRecord)
 {
-    QByteArray bytes = ReadBlockBytes(stream, size);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
+    TBlockDevice in(stream, size);
     declared.clear();
     audit.clear();
     if (size >= least)

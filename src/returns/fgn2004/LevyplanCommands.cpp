@@ -1,6 +1,7 @@
 // The declaration's forty commands: where they appear, when they are visible and enabled, and
 // what they do.
 #include "BranchList.h"
+#include "DeclareCommands.h"
 #include "DeclareDetail.h"
 #include "FinanceReportStyle.h"
 #include "EditWindowIntf.h"
@@ -73,10 +74,10 @@ const TActionDef Actions[] = {
     {39, u"刷新", u"刷新当前报表数据", u"刷新当前报表，系统将会针对报表数据进行整理", "F5", 43, 'R'},
 };
 
-const int SystemMenu[] = {3, 4, -1, 5, 6, -1, 7, 8, 10, -1, -1, 11, -1};
-const int EditMenu[] = {1, 2, -1, 39, -1, 13, 14, -1, 15, 16, -1};
-const int MainToolbar[] = {3, 4, -1, 1, 2, -1, 9, 8, -1, 11, -1, 25, 26, -1, 13, 14, -1, 15, 16};
-const int ReportToolbar[] = {39, -1};
+const QList<int> SystemMenu{3, 4, -1, 5, 6, -1, 7, 8, 10, -1, -1, 11, -1};
+const QList<int> EditMenu{1, 2, -1, 39, -1, 13, 14, -1, 15, 16, -1};
+const QList<int> MainToolbar{3, 4, -1, 1, 2, -1, 9, 8, -1, 11, -1, 25, 26, -1, 13, 14, -1, 15, 16};
+const QList<int> ReportToolbar{39, -1};
 
 }  // namespace
 
@@ -129,34 +130,16 @@ void TLevyplanDecalre::BuildEditWindowCommands(TDeclareRec* decl)
         }
     window->SetReportListHidden(false);
     BuildReportTree(decl, window->GetReportGroups());
-    auto fill = [&](TActionItemList* list, std::initializer_list<int> indexes) {
-        if (!list)
-            return;
-        ClearActionItems(*list, true);
-        for (int index : indexes)
-            list->append(NewActionItem(index < 0 ? nullptr : GetAction(decl, index), 0));
-    };
-    auto fillFrom = [&](TActionItemList* list, const int* first, const int* last) {
-        if (!list)
-            return;
-        ClearActionItems(*list, true);
-        for (const int* at = first; at != last; ++at)
-            list->append(NewActionItem(*at < 0 ? nullptr : GetAction(decl, *at), 0));
-    };
-    fillFrom(window->GetSystemMenuItems(), std::begin(SystemMenu), std::end(SystemMenu));
-    fillFrom(window->GetEditMenuItems(), std::begin(EditMenu), std::end(EditMenu));
-    fill(window->GetViewMenuItems(), {});
-    fill(window->GetHelpMenuItems(), {});
-    fillFrom(window->GetMainToolbarItems(), std::begin(MainToolbar), std::end(MainToolbar));
-    fillFrom(window->GetReportToolbarItems(), std::begin(ReportToolbar), std::end(ReportToolbar));
+    TReportActionList* commands = HeaderOf(decl)->Actions;
+    FillCommandItems(window->GetSystemMenuItems(), commands, SystemMenu);
+    FillCommandItems(window->GetEditMenuItems(), commands, EditMenu);
+    FillCommandItems(window->GetViewMenuItems(), commands, {});
+    FillCommandItems(window->GetHelpMenuItems(), commands, {});
+    FillCommandItems(window->GetMainToolbarItems(), commands, MainToolbar);
+    FillCommandItems(window->GetReportToolbarItems(), commands, ReportToolbar);
     if (decl->ReportDataList && !decl->ReportDataList->isEmpty())
         ActivateReport(decl->ReportDataList->first());
-    window->RebuildEditMenu();
-    window->RebuildReportToolbar();
-    window->RebuildHelpMenu();
-    window->RebuildMainToolbar();
-    window->RebuildViewMenu();
-    window->RebuildSystemMenu();
+    RebuildCommandTrees(window);
 }
 
 void TLevyplanDecalre::UpdateActionStates(TDeclareRec* decl)

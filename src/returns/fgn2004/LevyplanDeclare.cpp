@@ -245,9 +245,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         if (id == IdEINFO && FindReportData(decl, IdEINFO))
             report = FindReport(0);
         // Each report reads from its block alone; a block of no report is kept as it is.
-        QByteArray bytes = ReadBlockBytes(stream, length);
-        QBuffer block(&bytes);
-        block.open(QIODevice::ReadOnly);
+        TBlockDevice block(stream, length);
         if (TQvReportData* data = report ? report->CreateReportData(decl) : nullptr) {
             if (report->GetCode() == 0)
                 report->SetInteger(data, 0, 0, id);

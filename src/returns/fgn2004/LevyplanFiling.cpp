@@ -15,6 +15,7 @@
 #include "ReportMainForms.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
+#include "TaxmlFiling.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 #include "XmlDoc.h"
@@ -35,7 +36,6 @@ namespace {
 
 const QString FileFilter = QStringLiteral("压缩文件或申报文件(*.zip *.etf);;压缩数据文件(*.zip);;企业所得税文件(*.etf);;所有文件(*)");
 
-bool IsZipName(const QString& fileName) { return QFileInfo(fileName).suffix().toUpper() == QStringLiteral("ZIP"); }
 
 QString Ymd(double serial) { return SerialToDate(serial).toString(QStringLiteral("yyyyMMdd")); }
 
@@ -237,14 +237,8 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
     QString target;
     if (GetAreaMode(decl) == 2) {
         if (ReadRegInteger(QStringLiteral("ErrReport"), 1) == 1) {
-            TReportExInfoList messages;
-            CheckDeclare(decl, &messages);
-            QString list;
             int errors = 0;
-            for (const TReportExInfo* message : std::as_const(messages))
-                if (message->Kind == QvMsgError)
-                    list += QStringLiteral("\r\n%1.").arg(++errors) + message->Text;
-            ClearReportExInfoList(&messages);
+            const QString list = CheckErrorList(this, decl, &errors);
             if (errors > 0) {
                 ShowErrorMessage(QApplication::activeWindow(),
                                  QStringLiteral("当前申报数据中还存在如下错误：") + list + QStringLiteral("\r\n\r\n") +
@@ -276,7 +270,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
         target = SaveName(QStringLiteral("将申报数据文件保存为"), ProposedDeclareName(header));
         if (target.isEmpty())
             return 1;
-        const bool ok = IsZipName(target) ? WriteFilingPackage(decl, target, &error)
+        const bool ok = IsZipFileName(target) ? WriteFilingPackage(decl, target, &error)
                                           : WriteFileAtomically(target, DataFileBytes(decl), &error);
         if (!ok) {
             ShowErrorMessage(QApplication::activeWindow(), error);
@@ -296,7 +290,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
 bool TLevyplanDecalre::ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error)
 {
     QString dataFile = fileName;
-    const bool zipped = IsZipName(fileName);
+    const bool zipped = IsZipFileName(fileName);
     if (zipped) {
         if (!CheckZipEntryNames(fileName, error))
             return false;
@@ -377,7 +371,7 @@ std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
     ReadBackActiveReport(decl);
     QString error;
     bool ok = false;
-    if (IsZipName(target)) {
+    if (IsZipFileName(target)) {
         TFilingPackage package;
         ok = package.Add(DataFileName(header), DataFileBytes(decl), &error) && package.WriteZip(target, &error);
     } else {
@@ -387,7 +381,7 @@ std::int32_t TLevyplanDecalre::ExportData(TDeclareRec* decl)
         ShowErrorMessage(QApplication::activeWindow(), error.isEmpty() ? QStringLiteral("备份数据未能写入。") : error);
     else
         ShowInfoMessage(QApplication::activeWindow(),
-                        (IsZipName(target) ? QStringLiteral("备份数据到压缩文件〔") : QStringLiteral("备份数据到数据文件〔")) +
+                        (IsZipFileName(target) ? QStringLiteral("备份数据到压缩文件〔") : QStringLiteral("备份数据到数据文件〔")) +
                             QDir::toNativeSeparators(target) + QStringLiteral("〕成功！"));
     return 0;
 }

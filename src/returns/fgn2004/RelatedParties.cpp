@@ -182,35 +182,6 @@ QLineEdit* AmountEdit(QWidget* parent, const QString& name)
 }
 
 // The country edit is chosen from the code tables, never typed into.
-class TAreaPickFilter : public QObject {
-public:
-    TAreaPickFilter(QLineEdit* edit, std::function<void()> pick) : QObject(edit), m_pick(std::move(pick))
-    {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_pick();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
-                key == Qt::Key_Escape)
-                return false;
-            m_pick();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_pick;
-};
-
 // One transaction page: the fields of its list after the enterprise name, as letters: C content,
 // O ownership, I inflow, F foreign, A amount, E fee (interest or guarantee fee).
 struct TTradeKind {
@@ -314,11 +285,7 @@ public:
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         auto button = [&](const QString& name, const char16_t* text) {
-            auto* b = new QPushButton(QString::fromUtf16(text), m_panel);
-            b->setObjectName(name);
-            b->setAutoDefault(false);
-            buttons->addWidget(b);
-            return b;
+            return AddRowButton(buttons, m_panel, QString::fromUtf16(text), name);
         };
         m_append = button(prefix + QStringLiteral("Append"), u"添加(&A)");
         m_modify = button(prefix + QStringLiteral("Modify"), u"修改(&M)");
@@ -735,8 +702,7 @@ private:
         auto edit = [&](const char* name, const char16_t* label, int row, int col) {
             auto* line = new QLineEdit(m_editPanel);
             line->setObjectName(QLatin1String(name));
-            grid->addWidget(new QLabel(QString::fromUtf16(label), m_editPanel), row, col);
-            grid->addWidget(line, row, col + 1);
+            AddGridField(grid, row, col, QString::fromUtf16(label), line);
             connect(line, &QLineEdit::textChanged, this, [this] { UpdateEnterpriseButtons(); });
             return line;
         };
@@ -746,8 +712,7 @@ private:
         m_manager = edit("BIManager", u"企业负责人：", 2, 2);
         m_phone = edit("BIPhone", u"电话：", 3, 2);
         m_capital = AmountEdit(m_editPanel, QStringLiteral("BIRegAmount"));
-        grid->addWidget(new QLabel(QStringLiteral("资本总额："), m_editPanel), 2, 0);
-        grid->addWidget(m_capital, 2, 1);
+        AddGridField(grid, 2, 0, QStringLiteral("资本总额："), m_capital);
         m_country = new QLineEdit(m_editPanel);
         m_country->setObjectName(QStringLiteral("BICounty"));
         m_country->setReadOnly(true);
@@ -755,11 +720,11 @@ private:
         auto* pick = new QToolButton(m_editPanel);
         pick->setText(QStringLiteral("…"));
         connect(pick, &QToolButton::clicked, this, [this] { PickCountry(); });
-        new TAreaPickFilter(m_country, [this] { PickCountry(); });
+        PickOnTyping(m_country, [this] { PickCountry(); });
         auto* countryRow = new QHBoxLayout;
         countryRow->addWidget(m_country, 1);
         countryRow->addWidget(pick);
-        grid->addWidget(new QLabel(QStringLiteral("国家或地区："), m_editPanel), 1, 0);
+        AddGridCaption(grid, 1, 0, QStringLiteral("国家或地区："), m_country);
         grid->addLayout(countryRow, 1, 1);
         const QString required = QStringLiteral("color: palette(highlight)");
         for (int row : {0, 1})

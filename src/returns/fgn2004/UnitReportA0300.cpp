@@ -171,10 +171,8 @@ std::int32_t TReportA0300::LoadFromStream(TQvReportData* data, QIODevice* stream
     TFgnFormData* block = FormData(data);
     if (!block || !stream)
         return 0;
-    QByteArray bytes = ReadBlockBytes(stream, size);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    in.seek(TFgnFormReport::LoadFromStream(data, &in, static_cast<std::int32_t>(bytes.size()), version));
+    TBlockDevice in(stream, size);
+    in.seek(TFgnFormReport::LoadFromStream(data, &in, static_cast<std::int32_t>(in.size()), version));
     for (int side = 0; side < 2; ++side)
         A0300Data(block)->Items[side] =
             static_cast<std::uint32_t>(version) >= ListsVersion ? ReadItems(&in) : TA0300ExList();

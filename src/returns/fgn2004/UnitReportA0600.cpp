@@ -191,14 +191,12 @@ public:
         TRepA0600Data* block = A0600Of(data);
         if (!block || !stream)
             return 0;
-        QByteArray bytes = ReadBlockBytes(stream, size);
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
+        TBlockDevice in(stream, size);
         block->Lines.clear();
-        if (bytes.size() >= 12) {
+        if (in.size() >= 12) {
             StoreNamed(data, QStringLiteral("capital"), ReadStreamDouble(&in));
             const qint64 length = ReadStreamInteger(&in);
-            const qint64 end = in.pos() + std::clamp<qint64>(length, 0, bytes.size() - in.pos());
+            const qint64 end = in.pos() + std::clamp<qint64>(length, 0, in.size() - in.pos());
             while (end - in.pos() >= 48) {
                 TCapitalLine line;
                 for (double* v : {&line.DueDate, &line.DueAmount, &line.PaidDate, &line.PaidAmount, &line.ForeignDate, &line.ForeignAmount})

@@ -149,11 +149,9 @@ public:
         TRepA1002Data* block = A1002Of(data);
         if (!block || !stream)
             return 0;
-        QByteArray bytes = ReadBlockBytes(stream, size);
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
-        ReadSet(&in, bytes.size(), block->Declared);
-        ReadSet(&in, bytes.size(), block->Audit);
+        TBlockDevice in(stream, size);
+        ReadSet(&in, in.size(), block->Declared);
+        ReadSet(&in, in.size(), block->Audit);
         Recalculate(data);
         return static_cast<std::int32_t>(in.pos());
     }

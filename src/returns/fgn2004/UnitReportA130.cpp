@@ -13,7 +13,6 @@
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
-#include <QBuffer>
 #include <libxml/tree.h>
 
 #include <optional>
@@ -34,23 +33,51 @@ QString FiledDate(double serial) { return SerialToDate(serial).toString(QStringL
 
 void Leaf(xmlNode* parent, const char* name, const QString& text) { QvXml::AddTextChild(parent, name, text); }
 
-// The texts and figures of a stored block, read within the bytes the block has: what a shorter
-// block of an older writer lacks keeps its value.
-class TBlockReader {
+// The bytes kept as stored at the end of a block, written from version 2.0.0.6 on.
+bool HasTrailingBytes(std::int32_t version) { return static_cast<std::uint32_t>(version) >= 0x02000006; }
+
+}  // namespace
+
+// A record's stored fields in their order, listed once for both ways: a reader takes them within
+// the bytes the block has (what a shorter block of an older writer lacks keeps its value), a
+// writer appends them at the stream's position.
+class TA13Fields {
 public:
-    TBlockReader(QIODevice* stream, std::int32_t size) : m_bytes(ReadBlockBytes(stream, size))
+    explicit TA13Fields(QIODevice* out) : m_out(out), m_start(out->pos()) {}
+    TA13Fields(QIODevice* in, std::int32_t size) : m_block(std::in_place, in, size)
     {
-        m_buffer.setData(m_bytes);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_reader.emplace(&m_buffer, m_bytes.size());
+        m_reader.emplace(&*m_block, m_block->size());
     }
-    // Each read leaves the value as it is once the block is used up.
-    void Text(QString& text) { Try([&] { text = ReadBoundedString(*m_reader); }); }
-    void Number(double& value) { Try([&] { value = m_reader->ReadDouble(); }); }
-    void Byte(std::uint8_t& value) { Try([&] { value = m_reader->ReadUInt8(); }); }
-    std::int32_t Consumed() const { return static_cast<std::int32_t>(m_bytes.size()); }
+    bool Reading() const { return !m_out; }
+    void Text(QString& text)
+    {
+        if (m_out)
+            WriteStreamString(m_out, text);
+        else
+            Try([&] { text = ReadBoundedString(*m_reader); });
+    }
+    void Number(double& value)
+    {
+        if (m_out)
+            WriteStreamDouble(m_out, value);
+        else
+            Try([&] { value = m_reader->ReadDouble(); });
+    }
+    void Byte(std::uint8_t& value)
+    {
+        if (m_out)
+            WriteStreamByte(m_out, value);
+        else
+            Try([&] { value = m_reader->ReadUInt8(); });
+    }
+    // The bytes of the block written or read.
+    std::int32_t Count() const
+    {
+        return static_cast<std::int32_t>(m_out ? m_out->pos() - m_start : m_block->size());
+    }
 
 private:
+    // Each read leaves the value as it is once the block is used up.
     template <class F>
     void Try(F read)
     {
@@ -62,62 +89,12 @@ private:
             m_short = true;
         }
     }
-    QByteArray m_bytes;
-    QBuffer m_buffer;
+    QIODevice* m_out = nullptr;
+    qint64 m_start = 0;
+    std::optional<TBlockDevice> m_block;
     std::optional<TQvBinaryReader> m_reader;
     bool m_short = false;
 };
-
-std::int32_t Written(QIODevice* stream, qint64 start) { return static_cast<std::int32_t>(stream->pos() - start); }
-
-// The block of a record of the form whose reader `Of` is.
-template <class TBlock>
-using TBlockOf = TBlock* (*)(const TQvReportData*);
-
-template <class TBlock>
-void NewBlock(TA13Report* report, TQvReportData* data)
-{
-    if (!data)
-        return;
-    data->Block = new TBlock;
-    report->UpdateCaption(data);
-}
-
-template <class TBlock>
-void FreeBlock(TQvReportData* data, TBlockOf<TBlock> of)
-{
-    if (!data)
-        return;
-    delete of(data);
-    data->Block = nullptr;
-}
-
-// A copy of the whole block, or (`headOnly`) of the head alone with `clear` run on the target.
-template <class TBlock>
-void CopyBlock(TA13Report* report, TQvReportData* source, TQvReportData* dest, TBlockOf<TBlock> of, bool headOnly,
-               void (*clear)(TBlock&) = nullptr)
-{
-    const TBlock* from = of(source);
-    TBlock* to = of(dest);
-    if (!from || !to)
-        return;
-    if (headOnly) {
-        to->Head = from->Head;
-        if (clear)
-            clear(*to);
-    } else {
-        *to = *from;
-    }
-    report->UpdateCaption(dest);
-}
-
-template <class TBlock>
-TA13Head* HeadOfBlock(TBlock* block)
-{
-    return block ? &block->Head : nullptr;
-}
-
-}  // namespace
 
 TRepA130AData* A130AOf(const TQvReportData* data)
 {
@@ -133,12 +110,21 @@ TRepA130BData* A130BOf(const TQvReportData* data)
 
 // --- what both forms share ------------------------------------------------------------------------
 
+TA13Report::TA13Report(IQvReports* reports, std::int32_t code, std::uint16_t version, const char* shortName,
+                       const char* bodyElement, int phoneColumn)
+    : TCustomReport(reports, code, version, 3, static_cast<std::uint8_t>(ReportIndexOfId(code))),
+      m_shortName(QLatin1String(shortName)),
+      m_bodyElement(bodyElement),
+      m_phoneColumn(phoneColumn)
+{
+}
+
 void TA13Report::UpdateCaption(TQvReportData* data)
 {
     const TA13Head* head = HeadOf(data);
     if (!head)
         return;
-    data->Name = head->Name.trimmed().isEmpty() ? ReportDisplayName() : ShortName() + u'　' + head->Name;
+    data->Name = head->Name.trimmed().isEmpty() ? ReportDisplayName() : m_shortName + u'　' + head->Name;
     if (TReportAction* own = data->Actions ? OwnAction(GetAction(data, 0)) : nullptr) {
         own->SetCaption(data->Name);
         own->SetHint(data->Name);
@@ -172,24 +158,74 @@ void TA13Report::HideReport(TQvReportData* data)
     TCustomReport::HideReport(data);
 }
 
-void TA13Report::LoadHead(const TA13Head& head, TF1Book* book, int phoneColumn)
+std::int32_t TA13Report::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)
 {
-    book->SetTextRC(4, 3, head.Name);
-    book->SetTextRC(5, 3, head.Address);
-    book->SetNumberRC(6, 3, head.Capital);
-    book->SetTextRC(7, 3, head.MainBusiness);
-    book->SetTextRC(8, 3, head.Manager);
-    book->SetTextRC(8, phoneColumn, head.Phone);
+    TA13Head* head = HeadOf(data);
+    if (!head || !stream)
+        return 0;
+    TA13Fields fields(stream);
+    StoreHead(*head, fields);
+    StoreLines(data, fields, version);
+    return fields.Count();
 }
 
-void TA13Report::ReadHead(TA13Head& head, TF1Book* book, int phoneColumn)
+std::int32_t TA13Report::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version)
 {
-    head.Name = RightTrimmed(book->TextRC(4, 3));
-    head.Address = RightTrimmed(book->TextRC(5, 3));
-    head.Capital = book->NumberRC(6, 3);
-    head.MainBusiness = RightTrimmed(book->TextRC(7, 3));
-    head.Manager = RightTrimmed(book->TextRC(8, 3));
-    head.Phone = RightTrimmed(book->TextRC(8, phoneColumn));
+    TA13Head* head = HeadOf(data);
+    if (!head || !stream)
+        return 0;
+    TA13Fields fields(stream, size);
+    StoreHead(*head, fields);
+    StoreLines(data, fields, version);
+    Recalculate(data);
+    return fields.Count();
+}
+
+void TA13Report::StoreHead(TA13Head& head, TA13Fields& fields)
+{
+    fields.Text(head.Name);
+    fields.Text(head.Address);
+    fields.Number(head.Capital);
+    for (QString* text : {&head.MainBusiness, &head.Manager, &head.Phone})
+        fields.Text(*text);
+}
+
+void TA13Report::Recalculate(TQvReportData* data)
+{
+    if (!HeadOf(data))
+        return;
+    UpdateCaption(data);
+    ComputeLines(data);
+}
+
+void TA13Report::LoadBook(TQvReportData* data, TF1Book* book)
+{
+    TCustomReport::LoadBook(data, book);
+    const TA13Head* head = HeadOf(data);
+    if (!book || !head)
+        return;
+    book->SetTextRC(4, 3, head->Name);
+    book->SetTextRC(5, 3, head->Address);
+    book->SetNumberRC(6, 3, head->Capital);
+    book->SetTextRC(7, 3, head->MainBusiness);
+    book->SetTextRC(8, 3, head->Manager);
+    book->SetTextRC(8, m_phoneColumn, head->Phone);
+    LoadLines(data, book);
+}
+
+void TA13Report::ReadBook(TQvReportData* data, TF1Book* book)
+{
+    TA13Head* head = HeadOf(data);
+    if (!book || !head || IsReadOnly(data))
+        return;
+    head->Name = RightTrimmed(book->TextRC(4, 3));
+    head->Address = RightTrimmed(book->TextRC(5, 3));
+    head->Capital = book->NumberRC(6, 3);
+    head->MainBusiness = RightTrimmed(book->TextRC(7, 3));
+    head->Manager = RightTrimmed(book->TextRC(8, 3));
+    head->Phone = RightTrimmed(book->TextRC(8, m_phoneColumn));
+    ReadLines(data, book);
+    Recalculate(data);
 }
 
 std::int32_t TA13Report::WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t kind)
@@ -201,7 +237,7 @@ std::int32_t TA13Report::WriteXml(TQvReportData* data, _xmlNode* node, std::int3
     WriteFilingHead(EINFOOf(FindInfoReportData(data)), node, false, decl ? decl->SB : 0.0, decl ? decl->SE : 0.0);
     WriteFilingHeadAffix(node, VoucherCode(kind == 1 ? TVoucherKind::A2 : TVoucherKind::A1));
     xmlNode* body = QvXml::AddChild(node, "BODY");
-    xmlNode* enterprise = QvXml::AddChild(body, BodyElement().toLatin1().constData());
+    xmlNode* enterprise = QvXml::AddChild(body, m_bodyElement.constData());
     Leaf(enterprise, "MC", RightTrimmed(head->Name));
     Leaf(enterprise, "DZ", RightTrimmed(head->Address));
     Leaf(enterprise, "ZBZE", Figure(head->Capital));
@@ -217,88 +253,38 @@ std::int32_t TA13Report::WriteXml(TQvReportData* data, _xmlNode* node, std::int3
 
 // --- A13(A) ------------------------------------------------------------------------------------------
 
-TReportA130A::TReportA130A(IQvReports* reports) : TA13Report(reports, IdA130A, 1, 3, ReportIndexOfId(IdA130A)) {}
-
-TA13Head* TReportA130A::HeadOf(const TQvReportData* data) const { return HeadOfBlock(A130AOf(data)); }
-
-void TReportA130A::AllocData(TQvReportData* data)
+TReportA130A::TReportA130A(IQvReports* reports)
+    : TA13Form(reports, IdA130A, 1, "A13(A)", "SB_WZ_NDSDS_FB_A13A", 7)
 {
-    TA13Report::AllocData(data);
-    NewBlock<TRepA130AData>(this, data);
 }
 
-void TReportA130A::FreeData(TQvReportData* data) { FreeBlock<TRepA130AData>(data, &A130AOf); }
-
-void TReportA130A::CopyData(TQvReportData* source, TQvReportData* dest)
+void TReportA130A::ClearLines(TRepA130AData& block)
 {
-    CopyBlock<TRepA130AData>(this, source, dest, &A130AOf, false);
+    block.BusinessType.clear();
+    block.Content.clear();
+    block.Spec.clear();
 }
 
-void TReportA130A::AssignData(TQvReportData* source, TQvReportData* dest)
+void TReportA130A::StoreLines(TQvReportData* data, TA13Fields& fields, std::int32_t version)
 {
-    CopyBlock<TRepA130AData>(this, source, dest, &A130AOf, true, [](TRepA130AData& to) {
-        to.BusinessType.clear();
-        to.Content.clear();
-        to.Spec.clear();
-    });
-}
-
-std::int32_t TReportA130A::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)
-{
-    const TRepA130AData* block = A130AOf(data);
-    if (!block || !stream)
-        return 0;
-    const qint64 start = stream->pos();
-    WriteStreamString(stream, block->Head.Name);
-    WriteStreamString(stream, block->Head.Address);
-    WriteStreamDouble(stream, block->Head.Capital);
-    for (const QString* text : {&block->Head.MainBusiness, &block->Head.Manager, &block->Head.Phone, &block->BusinessType,
-                                &block->Content})
-        WriteStreamString(stream, *text);
-    WriteStreamDouble(stream, block->StartDate);
-    WriteStreamDouble(stream, block->EndDate);
-    WriteStreamDouble(stream, block->Quantity);
-    WriteStreamString(stream, block->Spec);
-    WriteStreamDouble(stream, block->UnitPrice);
-    if (static_cast<std::uint32_t>(version) >= 0x02000006) {
-        WriteStreamByte(stream, block->Reserved1);
-        WriteStreamByte(stream, block->Reserved2);
+    TRepA130AData& block = BlockOf(data);
+    fields.Text(block.BusinessType);
+    fields.Text(block.Content);
+    fields.Number(block.StartDate);
+    fields.Number(block.EndDate);
+    fields.Number(block.Quantity);
+    fields.Text(block.Spec);
+    fields.Number(block.UnitPrice);
+    if (HasTrailingBytes(version)) {
+        fields.Byte(block.Reserved1);
+        fields.Byte(block.Reserved2);
     }
-    return Written(stream, start);
 }
 
-std::int32_t TReportA130A::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version)
+void TReportA130A::ComputeLines(TQvReportData* data)
 {
-    TRepA130AData* block = A130AOf(data);
-    if (!block || !stream)
-        return 0;
-    TBlockReader in(stream, size);
-    in.Text(block->Head.Name);
-    in.Text(block->Head.Address);
-    in.Number(block->Head.Capital);
-    for (QString* text : {&block->Head.MainBusiness, &block->Head.Manager, &block->Head.Phone, &block->BusinessType,
-                          &block->Content})
-        in.Text(*text);
-    in.Number(block->StartDate);
-    in.Number(block->EndDate);
-    in.Number(block->Quantity);
-    in.Text(block->Spec);
-    in.Number(block->UnitPrice);
-    if (static_cast<std::uint32_t>(version) >= 0x02000006) {
-        in.Byte(block->Reserved1);
-        in.Byte(block->Reserved2);
-    }
-    Recalculate(data);
-    return in.Consumed();
-}
-
-void TReportA130A::Recalculate(TQvReportData* data)
-{
-    TRepA130AData* block = A130AOf(data);
-    if (!block)
-        return;
-    UpdateCaption(data);
-    block->Amount = block->Quantity * block->UnitPrice;
+    TRepA130AData& block = BlockOf(data);
+    block.Amount = block.Quantity * block.UnitPrice;
 }
 
 double TReportA130A::GetFloat(TQvReportData* data, std::int32_t, std::int32_t)
@@ -307,60 +293,55 @@ double TReportA130A::GetFloat(TQvReportData* data, std::int32_t, std::int32_t)
     return block ? block->Amount : 0.0;
 }
 
-void TReportA130A::LoadBook(TQvReportData* data, TF1Book* book)
+void TReportA130A::LoadLines(TQvReportData* data, TF1Book* book)
 {
-    TA13Report::LoadBook(data, book);
-    const TRepA130AData* block = A130AOf(data);
-    if (!book || !block)
-        return;
-    LoadHead(block->Head, book, 7);
-    book->SetTextRC(10, 2, block->BusinessType);
-    book->SetTextRC(10, 3, block->Content);
+    const TRepA130AData& block = BlockOf(data);
+    book->SetTextRC(10, 2, block.BusinessType);
+    book->SetTextRC(10, 3, block.Content);
     // A date not entered leaves its cell empty.
-    if (block->StartDate != 0)
-        book->SetNumberRC(10, 4, block->StartDate);
-    if (block->EndDate != 0)
-        book->SetNumberRC(11, 4, block->EndDate);
-    book->SetNumberRC(10, 5, block->Quantity);
-    book->SetTextRC(10, 6, block->Spec);
-    book->SetNumberRC(10, 7, block->UnitPrice);
+    if (block.StartDate != 0)
+        book->SetNumberRC(10, 4, block.StartDate);
+    if (block.EndDate != 0)
+        book->SetNumberRC(11, 4, block.EndDate);
+    book->SetNumberRC(10, 5, block.Quantity);
+    book->SetTextRC(10, 6, block.Spec);
+    book->SetNumberRC(10, 7, block.UnitPrice);
 }
 
-void TReportA130A::ReadBook(TQvReportData* data, TF1Book* book)
+void TReportA130A::ReadLines(TQvReportData* data, TF1Book* book)
 {
-    TRepA130AData* block = A130AOf(data);
-    if (!book || !block || IsReadOnly(data))
-        return;
-    ReadHead(block->Head, book, 7);
-    block->BusinessType = RightTrimmed(book->TextRC(10, 2));
-    block->Content = RightTrimmed(book->TextRC(10, 3));
-    block->StartDate = book->NumberRC(10, 4);
-    block->EndDate = book->NumberRC(11, 4);
-    block->Quantity = book->NumberRC(10, 5);
-    block->Spec = RightTrimmed(book->TextRC(10, 6));
-    block->UnitPrice = book->NumberRC(10, 7);
-    Recalculate(data);
+    TRepA130AData& block = BlockOf(data);
+    block.BusinessType = RightTrimmed(book->TextRC(10, 2));
+    block.Content = RightTrimmed(book->TextRC(10, 3));
+    block.StartDate = book->NumberRC(10, 4);
+    block.EndDate = book->NumberRC(11, 4);
+    block.Quantity = book->NumberRC(10, 5);
+    block.Spec = RightTrimmed(book->TextRC(10, 6));
+    block.UnitPrice = book->NumberRC(10, 7);
 }
 
 void TReportA130A::WriteLines(TQvReportData* data, _xmlNode* body, std::int32_t)
 {
-    const TRepA130AData* block = A130AOf(data);
+    const TRepA130AData& block = BlockOf(data);
     xmlNode* lines = QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A13A_ZB");
     QvXml::SetAttribute(lines, "COUNT", QStringLiteral("1"));
     xmlNode* item = QvXml::AddChild(lines, "ITEM");
-    Leaf(item, "SB_YWWLLX", RightTrimmed(block->BusinessType));
-    Leaf(item, "NR", RightTrimmed(block->Content));
-    Leaf(item, "QSRQ", FiledDate(block->StartDate));
-    Leaf(item, "ZZRQ", FiledDate(block->EndDate));
-    Leaf(item, "SL", Figure(block->Quantity));
-    Leaf(item, "GGXH", RightTrimmed(block->Spec));
-    Leaf(item, "DWJJ", Figure(block->UnitPrice));
-    Leaf(item, "JE", Figure(block->Amount));
+    Leaf(item, "SB_YWWLLX", RightTrimmed(block.BusinessType));
+    Leaf(item, "NR", RightTrimmed(block.Content));
+    Leaf(item, "QSRQ", FiledDate(block.StartDate));
+    Leaf(item, "ZZRQ", FiledDate(block.EndDate));
+    Leaf(item, "SL", Figure(block.Quantity));
+    Leaf(item, "GGXH", RightTrimmed(block.Spec));
+    Leaf(item, "DWJJ", Figure(block.UnitPrice));
+    Leaf(item, "JE", Figure(block.Amount));
 }
 
 // --- A13(B) ------------------------------------------------------------------------------------------
 
-TReportA130B::TReportA130B(IQvReports* reports) : TA13Report(reports, IdA130B, 2, 3, ReportIndexOfId(IdA130B)) {}
+TReportA130B::TReportA130B(IQvReports* reports)
+    : TA13Form(reports, IdA130B, 2, "A13(B)", "SB_WZ_NDSDS_FB_A13B", 6)
+{
+}
 
 QString TReportA130B::LineKind(int line)
 {
@@ -376,85 +357,28 @@ QString TReportA130B::FiledLineKind(int line)
     return line >= 0 && line < A130BLines ? QString::fromUtf16(kinds[line]) : QString();
 }
 
-TA13Head* TReportA130B::HeadOf(const TQvReportData* data) const { return HeadOfBlock(A130BOf(data)); }
-
-void TReportA130B::AllocData(TQvReportData* data)
+void TReportA130B::StoreLines(TQvReportData* data, TA13Fields& fields, std::int32_t version)
 {
-    TA13Report::AllocData(data);
-    NewBlock<TRepA130BData>(this, data);
-}
-
-void TReportA130B::FreeData(TQvReportData* data) { FreeBlock<TRepA130BData>(data, &A130BOf); }
-
-void TReportA130B::CopyData(TQvReportData* source, TQvReportData* dest)
-{
-    CopyBlock<TRepA130BData>(this, source, dest, &A130BOf, false);
-}
-
-void TReportA130B::AssignData(TQvReportData* source, TQvReportData* dest)
-{
-    CopyBlock<TRepA130BData>(this, source, dest, &A130BOf, true);
-}
-
-std::int32_t TReportA130B::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)
-{
-    const TRepA130BData* block = A130BOf(data);
-    if (!block || !stream)
-        return 0;
-    const qint64 start = stream->pos();
-    WriteStreamString(stream, block->Head.Name);
-    WriteStreamString(stream, block->Head.Address);
-    WriteStreamDouble(stream, block->Head.Capital);
-    for (const QString* text : {&block->Head.MainBusiness, &block->Head.Manager, &block->Head.Phone})
-        WriteStreamString(stream, *text);
-    // The verified figure is the tax audit's once the return is confirmed, until then the
-    // declared one.
+    TRepA130BData& block = BlockOf(data);
+    // The verified figure is stored as the tax audit's once the return is confirmed, until then
+    // as the declared one.
     const bool confirmed = IsConfirmed(data);
-    for (const TA130BLine& line : block->Rows) {
-        WriteStreamString(stream, line.Content);
-        WriteStreamDouble(stream, line.SelfReported);
-        WriteStreamDouble(stream, confirmed ? line.Verified : line.SelfReported);
+    for (TA130BLine& line : block.Rows) {
+        fields.Text(line.Content);
+        fields.Number(line.SelfReported);
+        double stored = confirmed ? line.Verified : line.SelfReported;
+        fields.Number(fields.Reading() ? line.Verified : stored);
     }
-    if (static_cast<std::uint32_t>(version) >= 0x02000006)
+    if (HasTrailingBytes(version))
         for (int i = 0; i < A130BLines; ++i) {
-            WriteStreamByte(stream, block->RowFlagsA[i]);
-            WriteStreamByte(stream, block->RowFlagsB[i]);
+            fields.Byte(block.RowFlagsA[i]);
+            fields.Byte(block.RowFlagsB[i]);
         }
-    return Written(stream, start);
 }
 
-std::int32_t TReportA130B::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version)
+void TReportA130B::ComputeLines(TQvReportData* data)
 {
-    TRepA130BData* block = A130BOf(data);
-    if (!block || !stream)
-        return 0;
-    TBlockReader in(stream, size);
-    in.Text(block->Head.Name);
-    in.Text(block->Head.Address);
-    in.Number(block->Head.Capital);
-    for (QString* text : {&block->Head.MainBusiness, &block->Head.Manager, &block->Head.Phone})
-        in.Text(*text);
-    for (TA130BLine& line : block->Rows) {
-        in.Text(line.Content);
-        in.Number(line.SelfReported);
-        in.Number(line.Verified);
-    }
-    if (static_cast<std::uint32_t>(version) >= 0x02000006)
-        for (int i = 0; i < A130BLines; ++i) {
-            in.Byte(block->RowFlagsA[i]);
-            in.Byte(block->RowFlagsB[i]);
-        }
-    Recalculate(data);
-    return in.Consumed();
-}
-
-void TReportA130B::Recalculate(TQvReportData* data)
-{
-    TRepA130BData* block = A130BOf(data);
-    if (!block)
-        return;
-    UpdateCaption(data);
-    for (TA130BLine& line : block->Rows)
+    for (TA130BLine& line : BlockOf(data).Rows)
         line.Difference = line.Verified - line.SelfReported;
 }
 
@@ -468,48 +392,40 @@ double TReportA130B::GetFloat(TQvReportData* data, std::int32_t col, std::int32_
     return total;
 }
 
-void TReportA130B::LoadBook(TQvReportData* data, TF1Book* book)
+void TReportA130B::LoadLines(TQvReportData* data, TF1Book* book)
 {
-    TA13Report::LoadBook(data, book);
-    const TRepA130BData* block = A130BOf(data);
-    if (!book || !block)
-        return;
-    LoadHead(block->Head, book, 6);
+    const TRepA130BData& block = BlockOf(data);
     const bool confirmed = IsConfirmed(data);
     for (int i = 0; i < A130BLines; ++i) {
         const int row = 10 + i;
-        book->SetTextRC(row, 3, block->Rows[i].Content);
-        book->SetNumberRC(row, 4, block->Rows[i].SelfReported);
+        book->SetTextRC(row, 3, block.Rows[i].Content);
+        book->SetNumberRC(row, 4, block.Rows[i].SelfReported);
         if (confirmed)
-            book->SetNumberRC(row, 5, block->Rows[i].Verified);
+            book->SetNumberRC(row, 5, block.Rows[i].Verified);
     }
 }
 
 // A confirmed return is read-only, so only the declaration view is read back: there the verified
 // figures follow the declared ones until the tax audit's arrive with the audit result.
-void TReportA130B::ReadBook(TQvReportData* data, TF1Book* book)
+void TReportA130B::ReadLines(TQvReportData* data, TF1Book* book)
 {
-    TRepA130BData* block = A130BOf(data);
-    if (!book || !block || IsReadOnly(data))
-        return;
-    ReadHead(block->Head, book, 6);
+    TRepA130BData& block = BlockOf(data);
     for (int i = 0; i < A130BLines; ++i) {
         const int row = 10 + i;
-        TA130BLine& line = block->Rows[i];
+        TA130BLine& line = block.Rows[i];
         line.Content = RightTrimmed(book->TextRC(row, 3));
         line.SelfReported = book->NumberRC(row, 4);
         line.Verified = line.SelfReported;
     }
-    Recalculate(data);
 }
 
 void TReportA130B::WriteLines(TQvReportData* data, _xmlNode* body, std::int32_t kind)
 {
-    const TRepA130BData* block = A130BOf(data);
+    const TRepA130BData& block = BlockOf(data);
     xmlNode* lines = QvXml::AddChild(body, "SB_WZ_NDSDS_FB_A13B_ZB");
     QvXml::SetAttribute(lines, "COUNT", QString::number(A130BLines));
     for (int i = 0; i < A130BLines; ++i) {
-        const TA130BLine& line = block->Rows[i];
+        const TA130BLine& line = block.Rows[i];
         xmlNode* item = QvXml::AddChild(lines, "ITEM");
         Leaf(item, "SB_YWWLLX", FiledLineKind(i));
         Leaf(item, "NR", RightTrimmed(line.Content));

@@ -10,6 +10,7 @@
 
 #include "FgnReports.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -65,18 +66,26 @@ struct TRepA130BData {
 TRepA130AData* A130AOf(const TQvReportData* data);
 TRepA130BData* A130BOf(const TQvReportData* data);
 
+class TA13Fields;
+
 // What both forms share: the head, the record's name, the delete command while shown, the
-// related-party commands on the report toolbar and the frame of the filing file.
+// related-party commands on the report toolbar, the stored block and the book as far as the head
+// goes, and the frame of the filing file. Each form adds its lines.
 class TA13Report : public TCustomReport {
 public:
-    TA13Report(IQvReports* reports, std::int32_t code, std::uint16_t version, std::uint16_t revision, int index)
-        : TCustomReport(reports, code, version, revision, static_cast<std::uint8_t>(index))
-    {
-    }
+    // `shortName` names the record ("A13(A)"), `bodyElement` is the body of the filing file
+    // ("SB_WZ_NDSDS_FB_A13A"), `phoneColumn` the column of the head's phone number.
+    TA13Report(IQvReports* reports, std::int32_t code, std::uint16_t version, const char* shortName,
+               const char* bodyElement, int phoneColumn);
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
     void ShowReport(TQvReportData* data) override;
     void HideReport(TQvReportData* data) override;
+    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
+    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    void LoadBook(TQvReportData* data, TF1Book* book) override;
+    void ReadBook(TQvReportData* data, TF1Book* book) override;
+    void Recalculate(TQvReportData* data) override;
     std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t kind) override;
 
     virtual TA13Head* HeadOf(const TQvReportData* data) const = 0;
@@ -85,59 +94,101 @@ public:
     void UpdateCaption(TQvReportData* data);
 
 protected:
-    // The body element ("SB_WZ_NDSDS_FB_A13A") and the form's short name ("A13(A)").
-    virtual QString BodyElement() const = 0;
-    virtual QString ShortName() const = 0;
-    // The lines of the body after the head of the enterprise.
+    // The form's lines after the head of the enterprise, called for a record that has its block:
+    // the stored fields (read or written through `fields`), the cells shown and read back, the
+    // computed figures and the lines of the filing body.
+    virtual void StoreLines(TQvReportData* data, TA13Fields& fields, std::int32_t version) = 0;
+    virtual void LoadLines(TQvReportData* data, TF1Book* book) = 0;
+    virtual void ReadLines(TQvReportData* data, TF1Book* book) = 0;
+    virtual void ComputeLines(TQvReportData* data) = 0;
     virtual void WriteLines(TQvReportData* data, _xmlNode* body, std::int32_t kind) = 0;
-    void LoadHead(const TA13Head& head, TF1Book* book, int phoneColumn);
-    void ReadHead(TA13Head& head, TF1Book* book, int phoneColumn);
+
+private:
+    static void StoreHead(TA13Head& head, TA13Fields& fields);
+    QString m_shortName;
+    QByteArray m_bodyElement;
+    int m_phoneColumn;
 };
 
-class TReportA130A : public TA13Report {
+// A form's record block of type TBlock, which `Of` finds: made, freed, copied, and taken over by
+// a record made from another (the enterprise alone, then ClearLines on the new record's lines).
+template <class TBlock, TBlock* (*Of)(const TQvReportData*)>
+class TA13Form : public TA13Report {
 public:
-    explicit TReportA130A(IQvReports* reports);
-    void AllocData(TQvReportData* data) override;
-    void FreeData(TQvReportData* data) override;
-    void CopyData(TQvReportData* source, TQvReportData* dest) override;
-    void AssignData(TQvReportData* source, TQvReportData* dest) override;
-    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
-    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-    void LoadBook(TQvReportData* data, TF1Book* book) override;
-    void ReadBook(TQvReportData* data, TF1Book* book) override;
-    double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-    void Recalculate(TQvReportData* data) override;
-    TA13Head* HeadOf(const TQvReportData* data) const override;
+    using TA13Report::TA13Report;
+    void AllocData(TQvReportData* data) override
+    {
+        TA13Report::AllocData(data);
+        if (!data)
+            return;
+        data->Block = new TBlock;
+        UpdateCaption(data);
+    }
+    void FreeData(TQvReportData* data) override
+    {
+        if (!data)
+            return;
+        delete Of(data);
+        data->Block = nullptr;
+    }
+    void CopyData(TQvReportData* source, TQvReportData* dest) override { Copy(source, dest, false); }
+    void AssignData(TQvReportData* source, TQvReportData* dest) override { Copy(source, dest, true); }
+    TA13Head* HeadOf(const TQvReportData* data) const override
+    {
+        TBlock* block = Of(data);
+        return block ? &block->Head : nullptr;
+    }
 
 protected:
-    QString BodyElement() const override { return QStringLiteral("SB_WZ_NDSDS_FB_A13A"); }
-    QString ShortName() const override { return QStringLiteral("A13(A)"); }
+    static TBlock& BlockOf(const TQvReportData* data) { return *Of(data); }
+    virtual void ClearLines(TBlock&) {}
+
+private:
+    void Copy(TQvReportData* source, TQvReportData* dest, bool headOnly)
+    {
+        const TBlock* from = Of(source);
+        TBlock* to = Of(dest);
+        if (!from || !to)
+            return;
+        if (headOnly) {
+            to->Head = from->Head;
+            ClearLines(*to);
+        } else {
+            *to = *from;
+        }
+        UpdateCaption(dest);
+    }
+};
+
+class TReportA130A : public TA13Form<TRepA130AData, &A130AOf> {
+public:
+    explicit TReportA130A(IQvReports* reports);
+    double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
+
+protected:
+    void ClearLines(TRepA130AData& block) override;
+    void StoreLines(TQvReportData* data, TA13Fields& fields, std::int32_t version) override;
+    void LoadLines(TQvReportData* data, TF1Book* book) override;
+    void ReadLines(TQvReportData* data, TF1Book* book) override;
+    void ComputeLines(TQvReportData* data) override;
     void WriteLines(TQvReportData* data, _xmlNode* body, std::int32_t kind) override;
 };
 
-class TReportA130B : public TA13Report {
+class TReportA130B : public TA13Form<TRepA130BData, &A130BOf> {
 public:
     explicit TReportA130B(IQvReports* reports);
-    void AllocData(TQvReportData* data) override;
-    void FreeData(TQvReportData* data) override;
-    void CopyData(TQvReportData* source, TQvReportData* dest) override;
-    void AssignData(TQvReportData* source, TQvReportData* dest) override;
-    std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
-    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-    void LoadBook(TQvReportData* data, TF1Book* book) override;
-    void ReadBook(TQvReportData* data, TF1Book* book) override;
     // The total of the declared figures (col DeclaredColumn) or of the verified ones.
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-    void Recalculate(TQvReportData* data) override;
-    TA13Head* HeadOf(const TQvReportData* data) const override;
 
     // The kinds of business of the six lines, as the form shows them and as the filing file names them.
     static QString LineKind(int line);
     static QString FiledLineKind(int line);
 
 protected:
-    QString BodyElement() const override { return QStringLiteral("SB_WZ_NDSDS_FB_A13B"); }
-    QString ShortName() const override { return QStringLiteral("A13(B)"); }
+    void StoreLines(TQvReportData* data, TA13Fields& fields, std::int32_t version) override;
+    void LoadLines(TQvReportData* data, TF1Book* book) override;
+    void ReadLines(TQvReportData* data, TF1Book* book) override;
+    void ComputeLines(TQvReportData* data) override;
     void WriteLines(TQvReportData* data, _xmlNode* body, std::int32_t kind) override;
 };
 

@@ -82,9 +82,7 @@ public:
         TFgnFormData* block = FormData(data);
         if (!block || !stream)
             return 0;
-        QByteArray bytes = ReadBlockBytes(stream, size);
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
+        TBlockDevice in(stream, size);
         TFormInstance& values = block->Values;
         values.Texts.clear();
         const QByteArray figures = in.read(Form().BlockSize);

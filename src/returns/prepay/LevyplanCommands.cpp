@@ -2,6 +2,7 @@
 // handed to the edit window, the report panel and the print-all list.
 #include "LevyplanImpl.h"
 
+#include "DeclareCommands.h"
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "PropFrm.h"
@@ -140,19 +141,9 @@ void TCustomDeclare::UpdateWindow(TDeclareRec* decl)
         {window->GetMainToolbarItems(), {3, 4, -1, 1, 2, -1, 9, 8, -1, 11, -1, 15, 16, -1, 12, -1, 13, 14, -1, 17, 18}},
         {window->GetReportToolbarItems(), {19, -1}},
     };
-    for (const auto& [list, commands] : layout) {
-        if (!list)
-            continue;
-        ClearActionItems(*list, true);
-        for (int command : commands)
-            list->append(NewActionItem(command < 0 ? nullptr : GetAction(decl, command), 0));
-    }
-    window->RebuildSystemMenu();
-    window->RebuildEditMenu();
-    window->RebuildViewMenu();
-    window->RebuildHelpMenu();
-    window->RebuildMainToolbar();
-    window->RebuildReportToolbar();
+    for (const auto& [list, commands] : layout)
+        FillCommandItems(list, DataOf(decl)->Actions.get(), commands);
+    RebuildCommandTrees(window);
 }
 
 // --- commands --------------------------------------------------------------------------------

@@ -30,7 +30,7 @@ void FreeRecord(TVatReportData* record)
 void ForgetCheckMessages(TDeclareRec* decl)
 {
     if (IDeclareEditWindow* window = decl ? decl->EditWindow : nullptr) {
-        DisposeMessages(decl, window->GetCheckMessages());
+        ClearReportExInfoList(window->GetCheckMessages());
         window->ClearCheckMessages();
     }
 }

@@ -114,7 +114,7 @@ bool TCustomDeclare::FileDeclaration(TDeclareRec* decl)
         TReportExInfoList messages;
         CheckDeclare(decl, &messages);
         countErrors(&messages);
-        DisposeMessages(decl, &messages);
+        ClearReportExInfoList(&messages);
     }
     if (errors > 0 && AskYesNo(DialogParent(), QStringLiteral("申报表中包含 %1 个错误尚未处理。").arg(errors) +
                                                    QStringLiteral("\r\n选择“是”查看这些错误，选择“否”继续申报。")))

@@ -40,15 +40,6 @@ TDeclareDataRec::~TDeclareDataRec()
             FreeObjects(*list);
 }
 
-void DisposeMessages(TDeclareRec*, TReportExInfoList* list)
-{
-    if (!list)
-        return;
-    for (TReportExInfo* info : std::as_const(*list))
-        DisposeReportExInfo(info);
-    list->clear();
-}
-
 TDeclareDataRec* DataOf(const TDeclareRec* decl)
 {
     return decl ? static_cast<TDeclareDataRec*>(decl->PluginData) : nullptr;
@@ -362,7 +353,7 @@ void TCustomDeclare::SelectionChanged(TDeclareRec* decl)
 
 void TCustomDeclare::CheckDeclare(TDeclareRec* decl, TReportExInfoList* messages)
 {
-    DisposeMessages(decl, messages);
+    ClearReportExInfoList(messages);
     const std::uint8_t status = GetDeclareStatus(decl);
     for (TVatReportData* record : ReportRecords(decl)) {
         record->ErrorCount = record->DoubtCount = record->HintCount = 0;

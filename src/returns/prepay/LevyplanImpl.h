@@ -18,6 +18,7 @@
 #include "LevyDefinitions.h"
 #include "QvlObj.h"
 #include "ReportActions.h"
+#include "UnitLevyplanCommon.h"
 #include "XmlDoc.h"
 
 #include <QIcon>
@@ -72,8 +73,6 @@ TXmlNode DeclareOptions(const TDeclareRec* decl);
 QString TaxpayerParam(const TDeclareRec* decl, const QString& name);
 // The window that dialogs and messages of the plug-in belong to.
 QWidget* DialogParent();
-// Frees the check messages of a list (made for the declaration) and empties it.
-void DisposeMessages(TDeclareRec* decl, TReportExInfoList* list);
 
 class TCustomDeclare : public TQvInterfacedObject, public IQvDeclare2 {
 public:

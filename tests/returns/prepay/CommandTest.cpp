@@ -117,7 +117,7 @@ TEST(Commands, ChecksCountOnTheirReportsAndConfirmationStoresTheStatus)
     SetCell(decl, 1110, "F13", QStringLiteral("0.004"));
     world.Quarterly->CheckDeclare(decl, &messages);
     EXPECT_EQ(record->ErrorCount, 0) << record->Errors.toStdString();
-    DisposeMessages(decl, &messages);
+    ClearReportExInfoList(&messages);
 
     AutoAnswerMessages(QMessageBox::No);
     EXPECT_EQ(world.Quarterly->ConfirmDeclare(decl), 1);
