@@ -61,7 +61,7 @@ const TNonresKindDef& QuarterKind()
         d.PrintIndexes = {rqA0A01, rqB0B01};
         d.Messages = {{u'A', QStringLiteral("A0A01"), QStringLiteral("sbbQysds2008FjmJdA")},
                       {u'B', QStringLiteral("B0B01"), QStringLiteral("sbbQysds2008FjmJdB")}};
-        d.EditDetail = &EditDeclareDetail;
+        d.EditDetail = &RunDetailDialog<TfrmDeclareDetail>;
         d.MainToolbar = MainToolbarCommands(false);
         d.Groups = {{QStringLiteral("季报"), QStringLiteral("季度申报报表"), QStringLiteral("季度所得税申报报表列表息"), u'T'}};
         d.SeparatorBefore = 2;

@@ -66,7 +66,7 @@ const Nonres::TNonresKindDef& WithholdKind()
         // Any number of reports may exist for one taxpayer and year.
         d.SamePeriodQuestion = false;
         d.DeclareRefusal = DeclareRefusal();
-        d.EditDetail = &EditWithholdDetail;
+        d.EditDetail = &RunDetailDialog<TfrmDeclareDetail>;
         d.MainToolbar = Nonres::MainToolbarCommands(false);
         d.Groups = {{QStringLiteral("扣缴"), QStringLiteral("扣缴所得税报表"), QStringLiteral("扣缴企业所得税报告表列表"), u'T'}};
         // The annual return's schedules, statements and related-party forms are not here.
