@@ -12,10 +12,10 @@ namespace {
 const TReportCodeTable& QuarterTable()
 {
     static const TReportCodeTable table({
-        {QStringLiteral("EINFO"), QStringLiteral("非居民企业所得税季度申报封面"), QuarterReportIdBase + rqEINFO},
-        {QStringLiteral("A0A01"), QStringLiteral("非居民企业所得税季度纳税申报表（A类）"), QuarterReportIdBase + rqA0A01},
-        {QStringLiteral("B0B01"), QStringLiteral("非居民企业所得税季度纳税申报表（B类）"), QuarterReportIdBase + rqB0B01},
-    });
+        {u"EINFO", u"非居民企业所得税季度申报封面"},
+        {u"A0A01", u"非居民企业所得税季度纳税申报表（A类）"},
+        {u"B0B01", u"非居民企业所得税季度纳税申报表（B类）"},
+    }, QuarterReportIdBase);
     return table;
 }
 

@@ -24,10 +24,10 @@ TCustomReport* NewReport(IQvReports* reports, int index)
 
 const TReportCodeTable& CodeTable()
 {
-    static const TReportCodeTable table(QList<TReportCodeEntry>{
-        {QStringLiteral("EINFO"), QStringLiteral("扣缴企业所得税报告表封面"), ReportIdOfIndex(riEINFO)},
-        {QStringLiteral("EX000"), QStringLiteral("扣缴企业所得税报告表"), ReportIdOfIndex(riEX000)},
-    });
+    static const TReportCodeTable table({
+        {u"EINFO", u"扣缴企业所得税报告表封面"},
+        {u"EX000", u"扣缴企业所得税报告表"},
+    }, ReportIdBase);
     return table;
 }
 
