@@ -16,7 +16,6 @@
 #include "XmlUtils.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <algorithm>
@@ -236,9 +235,7 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The report reads its own bytes alone. A shorter block (an older writer) keeps the defaults
     // of the rest; bytes beyond the layout are not read.
-    QByteArray bytes = stream->read(std::max(size, 0));
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
+    TBlockBuffer in(stream, size);
     TFormInstance& values = block->Values;
     values = NewFormInstance(*m_form);
     int at = 0;

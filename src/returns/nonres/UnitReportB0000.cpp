@@ -209,14 +209,7 @@ std::int32_t TReportB0000::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     xmlNode* due = element(node, "ybtsdseJs");
     leaf(due, "qnYyjSdse", amount(41, declared));
     leaf(due, "ybtSdse", amount(42, declared));
-    for (int line = 1; line <= LineCount; ++line) {
-        const QString remark = RemarkText(data, line);
-        if (remark.isEmpty())
-            continue;
-        xmlNode* item = element(node, "bzxx");
-        leaf(item, "sbbHh", QString::number(line));
-        leaf(item, "beizhu", remark);
-    }
+    WriteRemarks(data, node);
     return 0;
 }
 
