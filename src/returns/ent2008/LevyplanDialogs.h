@@ -4,25 +4,7 @@
 
 #include "DeclareDialogs.h"
 
-#include <QDialog>
-#include <QString>
-#include <QStringList>
-
-struct TDeclareRec;
 struct TQvReportData;
-class QButtonGroup;
-class QDialogButtonBox;
-class QGroupBox;
-class QWidget;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class TInvestorAreaField;
 
 // Creates one instance of each ticked ledger schedule; the last one made, null when cancelled.
 TQvReportData* ShowNewBA(TQvReportData* data);

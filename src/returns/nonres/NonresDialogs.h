@@ -6,19 +6,6 @@
 
 #include "DeclareDialogs.h"
 
-#include <QDialog>
-
-struct TDeclareRec;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class TInvestorAreaField;
-
 namespace Nonres {
 
 class TfrmDeclareDetail : public TDeclareDetailDialog {

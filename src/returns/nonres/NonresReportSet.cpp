@@ -66,7 +66,7 @@ TCustomReport* NewNonresReport(IQvReports* reports, int index)
     if (index == riEINFO)
         return new TReportEINFO(reports, index);
     if (index == riHIS_I)
-        return new TReportHIS_I(reports, index);
+        return new TLossHistoryPage(reports, index, QStringLiteral("A0200"));
     // The statements are the enterprise return's; this return files them without CRC lists.
     if (const TStatementLayout* statement = IsStatementIndex(index) ? StatementLayout(code) : nullptr) {
         SetStatementSource({[](const TDeclareRec* decl) -> std::optional<TStatementHeader> {

@@ -4,10 +4,9 @@
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
-#include "XmlUtils.h"
+#include "UnitReportA0000.h"
 
 #include <QIODevice>
-#include <libxml/tree.h>
 
 namespace Nonres {
 
@@ -60,15 +59,8 @@ QString TDeemedFormReport::NameText(TQvReportData* data, int index) const
 
 void TDeemedFormReport::WriteRemarks(TQvReportData* data, _xmlNode* node) const
 {
-    const TFormReportData* block = FormData(data);
-    for (int line = 1; block && line <= m_layout.LineCount; ++line) {
-        const QString remark = block->KeptTexts.value(static_cast<int>(m_layout.Names.size()) + line - 1);
-        if (remark.isEmpty())
-            continue;
-        xmlNode* item = xmlNewChild(node, nullptr, BAD_CAST "bzxx", nullptr);
-        SetXmlNodeText(xmlNewChild(item, nullptr, BAD_CAST "sbbHh", nullptr), QString::number(line));
-        SetXmlNodeText(xmlNewChild(item, nullptr, BAD_CAST "beizhu", nullptr), remark);
-    }
+    if (FormData(data))
+        AppendRemarkElements(data, node, m_layout.LineCount, RemarkCol);
 }
 
 void TDeemedFormReport::AllocData(TQvReportData* data)

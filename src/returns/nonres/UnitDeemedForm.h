@@ -49,7 +49,7 @@ public:
 protected:
     // The name of slot `index` of the layout's names.
     QString NameText(TQvReportData* data, int index) const;
-    // The filed remarks: an element "bzxx" under `node` for each line with a remark.
+    // The filed remarks (AppendRemarkElements).
     void WriteRemarks(TQvReportData* data, _xmlNode* node) const;
 
 private:

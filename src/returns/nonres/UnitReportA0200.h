@@ -22,10 +22,4 @@ public:
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
 };
 
-// The history page of A0200.
-class TReportHIS_I : public TLossHistoryPage {
-public:
-    TReportHIS_I(IQvReports* reports, int index) : TLossHistoryPage(reports, index, QStringLiteral("A0200")) {}
-};
-
 }  // namespace Nonres
