@@ -14,6 +14,7 @@
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanConst.h"
 #include "XmlUtils.h"
+#include "TaxmlFiling.h"
 
 #include <QApplication>
 #include <QFile>
@@ -849,15 +850,7 @@ void TFormReport::DeleteRow(TQvReportData* data, TF1Book* book)
     const int col = book->Col();
     block->Reshaping = true;
     // The row after the section's first goes; the line under the cursor is first moved onto it.
-    const int removed = first + 1;
-    const std::vector<int> columns = MovedColumns(*m_form, list.Sections[section]);
-    if (row > removed)
-        for (int source = row - 1; source >= removed; --source)
-            book->MoveRowContents(source, source + 1, columns);
-    else if (row < removed)
-        book->MoveRowContents(removed, row, columns);
-    book->DeleteRange(removed, 1, removed, 1, F1ShiftRows);
-    book->SetMaxRow(book->MaxRow() - 1);
+    DeleteSectionRow(book, first, row, MovedColumns(*m_form, list.Sections[section]));
     --block->ShownRows[section];
     if (list.CaptionColumn > 0) {
         UnmergeBookCell(book, list.CaptionColumn, first);
@@ -993,11 +986,7 @@ std::int32_t TFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::int
     TFormReportData* block = FormData(data);
     if (!m_form->WritesOwnXml() || !block || !node)
         return TCustomReport::WriteXml(data, node, reserved);
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     const auto leaf = [](xmlNode* parent, const QString& name, const QString& text) {
         SetXmlNodeText(xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name.toUtf8().constData()), nullptr),
                        text);

@@ -474,6 +474,18 @@ void TCustomRowResizeReport::ShowReport(TQvReportData* data)
     EnableRowCommands(this, data);
 }
 
+void DeleteSectionRow(TF1Book* book, int first, int row, const std::vector<int>& columns)
+{
+    const int removed = first + 1;
+    if (row > removed)
+        for (int source = row - 1; source >= removed; --source)
+            book->MoveRowContents(source, source + 1, columns);
+    else if (row < removed)
+        book->MoveRowContents(removed, row, columns);
+    book->DeleteRange(removed, 1, removed, 1, F1ShiftRows);
+    book->SetMaxRow(book->MaxRow() - 1);
+}
+
 void ShowLedgerCommand(TCustomReport* report, TQvReportData* data)
 {
     if (TReportAction* remove = report->DeclareAction(data, CmdDeleteLedger)) {

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 class TF1Book;
 struct TTemplateLoad;
@@ -197,6 +198,11 @@ public:
     using TCustomReport::TCustomReport;
     void ShowReport(TQvReportData* data) override;
 };
+
+// Deletes the row after a section's first row `first` from the book, the contents (`columns`) of
+// the rows down to the cursor's row `row` first moved up onto it (or the cursor's row moved down),
+// so that the row under the cursor is the one that goes.
+void DeleteSectionRow(TF1Book* book, int first, int row, const std::vector<int>& columns);
 
 // What a ledger (a report the user adds and deletes as a whole) does, whatever its class: while
 // it is shown the declaration's delete command names it (enabled when it may be changed), and

@@ -10,6 +10,7 @@
 #include "ReportChecks.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
+#include "TaxmlFiling.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -508,15 +509,7 @@ void TReportACC08::DeleteRow(TQvReportData* data, TF1Book* book)
         return;
     }
     const int col = book->Col();
-    const int removed = first + 1;
-    const std::vector<int>& columns = RowColumns();
-    if (row > removed)
-        for (int source = row - 1; source >= removed; --source)
-            book->MoveRowContents(source, source + 1, columns);
-    else if (row < removed)
-        book->MoveRowContents(removed, row, columns);
-    book->DeleteRange(removed, 1, removed, 1, F1ShiftRows);
-    book->SetMaxRow(book->MaxRow() - 1);
+    DeleteSectionRow(book, first, row, RowColumns());
     --rows;
     book->SetActiveCell(std::min(row, first + rows - 1), col);
     book->SetModified(true);
@@ -800,11 +793,7 @@ std::int32_t TReportACC08::WriteXml(TQvReportData* data, _xmlNode* node, std::in
         tables.append(data);
     // The first table writes into the template's fb8 (the filing writer still holds it), each
     // further one into a new fb8 after it, in declaration order.
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     while (node->properties)
         xmlRemoveProp(node->properties);
     xmlNode* after = nullptr;

@@ -8,6 +8,7 @@
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
 
+#include "TaxmlFiling.h"
 #include "XmlUtils.h"
 
 #include <QBuffer>
@@ -136,11 +137,7 @@ std::int32_t TReportB0000::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
     if (!block || !info || !node)
         return 1;
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     const int book = Form().ColumnOfIndex(1);
     const int declared = Form().ColumnOfIndex(2);
     auto element = [](xmlNode* parent, const char* name) { return xmlNewChild(parent, nullptr, BAD_CAST name, nullptr); };
