@@ -3,10 +3,13 @@
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "FrameDeclare.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
 
 #include <QDate>
+#include <QIODevice>
+#include <array>
 
 void ShowCoverWelcome(TQvReportData* data)
 {
@@ -66,7 +69,129 @@ void AddUndoTip(TReportChecks& checks, const TDeclareRec* decl)
         checks.Tip(QStringLiteral("你可以通过“撤销”功能来撤销申报或者已确认状态，将报表恢复到可重新编辑的状态。"));
 }
 
-TCoverReport::TCoverReport(IQvReports* reports, int index) : TCustomReport(reports) { SetCodeIndex(index); }
+namespace {
+
+// Characters of the id in the block's fixed field and of the area.
+constexpr int StoredIdLength = 15;
+constexpr int AreaCodeWidth = 6;
+
+template <class Header>
+auto ShortTexts(Header& h)
+{
+    return std::array{&h.AddressPhone, &h.LegalRep,    &h.LegalRepPhone, &h.FinanceHead, &h.FinanceHeadPhone, &h.Preparer,
+                      &h.PreparerPhone, &h.TaxAgent, &h.AgentClerk,    &h.AgentCertNo, &h.BankAccount};
+}
+
+template <class Header>
+auto Dates(Header& h)
+{
+    return std::array{&h.OpeningDate, &h.TaxRegDate, &h.ProductionDate, &h.ReportDate, &h.RegCapital};
+}
+
+}  // namespace
+
+void WriteCoverFields(QIODevice* s, const TFrameHeaderRec& h, std::initializer_list<std::uint8_t> options,
+                      std::initializer_list<std::uint8_t> beforeArea)
+{
+    WriteStreamFixedString(s, h.TaxpayerId, StoredIdLength);
+    WriteStreamFixedString(s, h.CollectionType, 1);
+    WriteStreamString(s, h.TaxpayerName);
+    WriteStreamFixedString(s, h.RegisterType, 3);
+    WriteStreamFixedString(s, h.IndustryCode, 6);
+    WriteStreamFixedString(s, h.InvestorArea, 3);
+    WriteStreamString(s, h.Address);
+    WriteStreamFixedString(s, h.PostCode, 6);
+    for (const QString* text : ShortTexts(h))
+        WriteStreamString(s, *text);
+    WriteStreamInteger(s, h.Employees);
+    WriteStreamInteger(s, h.ForeignEmployees);
+    for (const std::uint8_t value : options)
+        WriteStreamByte(s, value);
+    for (const double* value : Dates(h))
+        WriteStreamDouble(s, *value);
+    WriteStreamByte(s, h.TaxOfficeKind);
+    for (const std::uint8_t value : beforeArea)
+        WriteStreamByte(s, value);
+    WriteStreamFixedString(s, h.AreaCode, AreaCodeWidth);
+    WriteStreamString(s, h.TaxpayerId);
+}
+
+void ReadCoverFields(QIODevice* s, TFrameHeaderRec& h, std::initializer_list<std::uint8_t*> options,
+                     std::initializer_list<std::uint8_t*> beforeArea, const std::optional<QString>& areaOfTaxpayer)
+{
+    const QString storedId = ReadStreamFixedString(s, StoredIdLength);
+    h.CollectionType = ReadStreamFixedString(s, 1);
+    h.TaxpayerName = ReadStreamString(s);
+    h.RegisterType = ReadStreamFixedString(s, 3);
+    h.IndustryCode = ReadStreamFixedString(s, 6);
+    h.InvestorArea = ReadStreamFixedString(s, 3);
+    h.Address = ReadStreamString(s);
+    h.PostCode = ReadStreamFixedString(s, 6);
+    for (QString* text : ShortTexts(h))
+        *text = ReadStreamString(s);
+    h.Employees = ReadStreamInteger(s);
+    h.ForeignEmployees = ReadStreamInteger(s);
+    for (std::uint8_t* value : options)
+        *value = ReadStreamByte(s);
+    for (double* value : Dates(h))
+        *value = ReadStreamDouble(s);
+    h.TaxOfficeKind = ReadStreamByte(s);
+    for (std::uint8_t* value : beforeArea)
+        *value = ReadStreamByte(s);
+    if (s->bytesAvailable() >= AreaCodeWidth)
+        h.AreaCode = ReadStreamFixedString(s, AreaCodeWidth);
+    else if (areaOfTaxpayer)
+        h.AreaCode = *areaOfTaxpayer;
+    const QString wholeId = s->bytesAvailable() > 0 ? ReadStreamString(s) : QString();
+    h.TaxpayerId = !wholeId.isEmpty() && wholeId.startsWith(storedId) ? wholeId : storedId;
+}
+
+TCoverReport::TCoverReport(IQvReports* reports, int index, TUnsetDate unsetDate) : TCustomReport(reports), m_unsetDate(unsetDate)
+{
+    SetCodeIndex(index);
+}
+
+std::int32_t TCoverReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
+{
+    if (!data || !FrameHeaderOf(data->Declare) || !stream)
+        return 0;
+    const qint64 start = stream->pos();
+    WriteBlock(data, stream);
+    return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+void TCoverReport::LoadBook(TQvReportData* data, TF1Book* book)
+{
+    TCustomReport::LoadBook(data, book);
+    const TFrameHeaderRec* header = data ? FrameHeaderOf(data->Declare) : nullptr;
+    if (!book || !header)
+        return;
+    ShowTaxpayer(data, book);
+    if (header->ReportDate > 1 || m_unsetDate == TUnsetDate::Shown)
+        book->SetNumberRC(DateRow, ValueColumn, header->ReportDate);
+    book->SetModified(false);
+}
+
+void TCoverReport::ReadBook(TQvReportData* data, TF1Book* book)
+{
+    TCustomReport::ReadBook(data, book);
+    TFrameHeaderRec* header = data ? FrameHeaderOf(data->Declare) : nullptr;
+    if (book && header && !IsReadOnly(data))
+        header->ReportDate = book->NumberRC(DateRow, ValueColumn);
+}
+
+void TCoverReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
+{
+    TReportChecks checks(nullptr, messages);
+    const TFrameHeaderRec* header = data ? FrameHeaderOf(data->Declare) : nullptr;
+    if (!checks.Active() || !header)
+        return;
+    AddCoverTips(checks, data->Active);
+    // The registration type and the investor's country must agree.
+    CheckInvestorRegion(checks, header->RegisterType, header->InvestorArea);
+    AddKindChecks(checks, data);
+    AddUndoTip(checks, data->Declare);
+}
 
 void TCoverReport::ShowCellHelp(TQvReportData* data) { ShowCoverWelcome(data); }
 

@@ -1,5 +1,6 @@
 #include "DeclareDialogs.h"
 
+#include "FrameDeclare.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QComboBox>
+#include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -295,12 +298,6 @@ QLabel* TDeclareDetailDialog::NewAreaLabel()
     return label;
 }
 
-void TDeclareDetailDialog::ShowTaxOffice(const QString& areaCode, bool localTax, const QString& taxpayerId)
-{
-    lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(areaCode) + u'\n' +
-                     (localTax ? QStringLiteral("地税") : QStringLiteral("国税")) + QStringLiteral("纳税人识别号：") + taxpayerId);
-}
-
 bool TDeclareDetailDialog::UpdateSharedControls()
 {
     const int option = rgiDeclareStatus->checkedId();
@@ -320,6 +317,65 @@ bool TDeclareDetailDialog::UpdateSharedControls()
     btnOK->setEnabled(rights >= QvRightsReadWrite);
     return locked;
 }
+
+void TDeclareDetailDialog::ShowDeclare()
+{
+    const TFrameHeaderRec* h = FrameHeaderOf(m_decl);
+    {
+        const QSignalBlocker block(edtReportYear);
+        edtReportYear->setValue(GetDeclareYear(m_decl) ? GetDeclareYear(m_decl) : QDate::currentDate().year() - 1);
+    }
+    edtBegindate->setDate(SerialToDate(m_decl->SB));
+    edtEndDate->setDate(SerialToDate(m_decl->SE));
+    // The tax office and the taxpayer id.
+    lblInfo->setText(QStringLiteral("主管税务机关所在区域：") + GetDistrictCodeName(h->AreaCode) + u'\n'
+                     + (h->TaxOfficeKind != 0 ? QStringLiteral("地税") : QStringLiteral("国税")) + QStringLiteral("纳税人识别号：")
+                     + h->TaxpayerId);
+    const QChar type = h->CollectionType.isEmpty() ? u'A' : h->CollectionType.at(0);
+    if (QAbstractButton* b = rgiEnterpriseType ? rgiEnterpriseType->button(type.unicode() - u'A') : nullptr)
+        b->setChecked(true);
+    if (QAbstractButton* b = rgiBCollectType ? rgiBCollectType->button(int(h->BCollectKind) - 1) : nullptr)
+        b->setChecked(true);
+    if (m_area)
+        m_area->Show(h->InvestorArea);
+    rdRepDateSet->setChecked(h->ReportDate > 1);
+    rdRepDate->setDate(h->ReportDate > 1 ? SerialToDate(h->ReportDate) : QDate::currentDate());
+    ShowKindFields();
+    UpdateControls();
+    if (rgiEnterpriseType)
+        connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+}
+
+void TDeclareDetailDialog::YearChanged()
+{
+    UpdateControls();
+    const int year = edtReportYear->value();
+    edtBegindate->setDate(QDate(year, 1, 1));
+    edtEndDate->setDate(QDate(year, 12, 31));
+}
+
+bool TDeclareDetailDialog::ApplySharedFields(const QDate& periodKey)
+{
+    TFrameHeaderRec* h = FrameHeaderOf(m_decl);
+    const int status = GetDeclareStatus(m_decl);
+    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &h->LockFlag))
+        return false;
+    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &periodKey : nullptr);
+    if (status == QvStatusNew)
+        h->Year = static_cast<std::uint16_t>(edtReportYear->value());
+    if (rgiEnterpriseType)
+        h->CollectionType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
+    if (rgiBCollectType)
+        h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+    if (m_area)
+        h->InvestorArea = m_area->Area();
+    h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
+    return true;
+}
+
+bool HasDeclareData(const TDeclareRec* decl) { return decl && FrameHeaderOf(decl); }
 
 QString TDeclareDetailDialog::CheckBeforeClose() const
 {

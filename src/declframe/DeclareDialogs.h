@@ -4,6 +4,7 @@
 // region that their OK runs.
 #pragma once
 
+#include <QApplication>
 #include <QDialog>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,7 @@
 struct TDeclareRec;
 class QButtonGroup;
 class QCheckBox;
+class QDate;
 class QDateEdit;
 class QFormLayout;
 class QSpinBox;
@@ -90,9 +92,9 @@ private:
 };
 
 // The declaration details dialog of the kinds of this generation: what every kind's dialog holds
-// (the tax office, period, filling date, status, OK; the main investor's region and collection
-// type where the kind has them), the check of OK and its closing. Each kind lays its dialog out
-// and fills and applies its own options.
+// (the tax office, period, filling date, status, OK; the main investor's region, collection
+// type and deeming method where the kind has them), how it is shown and applied, the check of OK
+// and its closing. Each kind lays its dialog out and shows and applies its own options.
 class TDeclareDetailDialog : public QDialog {
 public:
     // The checks of OK: an empty text when the dialog may close.
@@ -123,14 +125,38 @@ protected:
     // The region's fields for a taxpayer of that registration type, and their labelled row.
     void NewAreaFields(const QString& registerType);
     QLabel* NewAreaLabel();
-    // The tax office and the taxpayer id, as the dialog names them in lblInfo.
-    void ShowTaxOffice(const QString& areaCode, bool localTax, const QString& taxpayerId);
+    // Once the kind's dialog is laid out: the declaration shown (the shared fields, then the
+    // kind's), the controls updated and connected (the collection type and the status option
+    // update them, the year sets the period).
+    void ShowDeclare();
+    virtual void ShowKindFields() {}
+    // What the kind enables by the rights and the options chosen (at least UpdateSharedControls).
+    virtual void UpdateControls() { UpdateSharedControls(); }
+    // The period of the year chosen: the whole year.
+    virtual void YearChanged();
     // What every kind's dialog enables by the rights and the status option chosen: the status
     // times, the year (a new declaration's only), period and filling date, the collection type,
     // the region, the status options (an administrator's, once the declaration exists) and OK.
     // True when the declaration's own fields are locked.
     bool UpdateSharedControls();
+    // Applies the status option, the period (`periodKey` the key of a new declaration's), the
+    // year, the collection type, the deeming method, the region and the filling date; false when
+    // the status option leaves the declaration as it is.
+    bool ApplySharedFields(const QDate& periodKey);
 
     TDeclareRec* m_decl;
     TInvestorAreaField* m_area = nullptr;
 };
+
+// Whether the declaration's data is loaded (its details dialog can be run).
+bool HasDeclareData(const TDeclareRec* decl);
+// Runs a kind's details dialog on a loaded declaration; true when closed with OK (the
+// declaration then marked modified).
+template <class Dialog>
+bool RunDetailDialog(TDeclareRec* decl)
+{
+    if (!HasDeclareData(decl))
+        return false;
+    Dialog dialog(decl, QApplication::activeWindow());
+    return RunPropertyDialog(dialog, decl);
+}

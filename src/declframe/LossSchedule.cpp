@@ -241,6 +241,74 @@ void TLossScheduleReport::LoadBook(TQvReportData* data, TF1Book* book)
     book->SetModified(modified);
 }
 
+QList<TLossYear> TLossScheduleReport::HistoryWithBook(TQvReportData* data, TF1Book* book) const
+{
+    QList<TLossYear> years = History(data);
+    const int year = GetYear(data);
+    const bool merged = m_layout.MergedColumn >= 0;
+    const int resultColumn = Form().Columns[m_layout.ResultColumn].SheetColumn;
+    for (int row = 1; row <= 6; ++row) {
+        const int y = year - 6 + row;
+        if (y == year && !merged)
+            break;
+        const int sheetRow = m_layout.FirstRow + row - 1;
+        auto entry = std::find_if(years.begin(), years.end(), [y](const TLossYear& e) { return e.Year == y; });
+        if (entry == years.end()) {
+            years.append({y, 0, 0});
+            entry = years.end() - 1;
+        }
+        if (y != year)
+            entry->Result = CurrencyOfDouble(book->NumberRC(sheetRow, resultColumn));
+        if (merged)
+            entry->MergedLoss = CurrencyOfDouble(book->NumberRC(sheetRow, Form().Columns[m_layout.MergedColumn].SheetColumn));
+    }
+    return years;
+}
+
+void TLossScheduleReport::ReadBook(TQvReportData* data, TF1Book* book)
+{
+    TFormReport::ReadBook(data, book);
+    if (!book || !FormData(data) || IsReadOnly(data) || IsConfirmed(data) || !HistoryMode(data))
+        return;
+    for (const TLossYear& y : HistoryWithBook(data, book))
+        SetHistoryYear(data, y.Year, y.Result, y.MergedLoss);
+    EnsureThisYear(data);
+    Recalculate(data);
+}
+
+void TLossScheduleReport::ShowCellHelp(TQvReportData* data)
+{
+    TFormReport::ShowCellHelp(data);
+    IDeclareEditWindow* window = EditWindowOf(data);
+    TF1Book* book = WindowBook(data);
+    TFormReportData* block = FormData(data);
+    if (!window || !book || !block)
+        return;
+    const bool history = HistoryMode(data);
+    const int firstRow = m_layout.FirstRow;
+    if (TActionItemRec* item = window->GetCellActionItem()) {
+        if (book->Col() == Form().Columns[m_layout.ResultColumn].SheetColumn && book->Row() == firstRow + 5)
+            item->Action = GetAction(data, LossCmdWhyNotEditable);
+        else if ((history || m_layout.SwitchInTable) && book->Col() >= m_layout.CommandFirstColumn
+                 && book->Col() <= m_layout.CommandLastColumn && book->Row() >= firstRow && book->Row() <= firstRow + 6)
+            item->Action = GetAction(data, history ? LossCmdHistory : LossCmdSwitchMode);
+    }
+    if (!block->BookEdited)
+        return;
+    // An edited result shows at once what it makes up; the instance's own history and table
+    // change when the book is read.
+    block->BookEdited = false;
+    QList<TLossYear> years = HistoryWithBook(data, book);
+    const TLossTable table = CarryLossesForward(years, GetYear(data));
+    for (int row = 1; row <= 6; ++row)
+        for (int column = m_layout.PreviewFirstColumn; column <= m_layout.PreviewLastColumn; ++column) {
+            const TFormCell* cell = Form().Cell({row, column - 1});
+            if (cell && (cell->Role == TFormRole::Entry || (m_layout.PreviewComputed && cell->Role == TFormRole::Computed)))
+                book->SetNumberRC(firstRow + row - 1, Form().Columns[column - 1].SheetColumn,
+                                  DoubleOfCurrency(CarriedCell(table, row, column)));
+        }
+}
+
 void TLossScheduleReport::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
 {
     TFormReport::EndEdit(data, editString, cancel);

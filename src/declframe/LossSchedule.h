@@ -38,6 +38,16 @@ struct TLossScheduleLayout {
     QString HistoryQuestion;      // asked before the history page is shown; empty: shown at once
     QString ToHistoryQuestion;    // asked before switching to history entry
     bool ShowHistoryAfterSwitch = false;  // the history page is shown once history entry is on
+    // The sheet columns of the table's cells whose command is the history page (in table entry
+    // the switch of the entry mode, where SwitchInTable; else none).
+    int CommandFirstColumn = 0;
+    int CommandLastColumn = 0;
+    bool SwitchInTable = false;
+    // The form columns that a typed result previews at once: their typed cells, and their
+    // computed ones where PreviewComputed.
+    int PreviewFirstColumn = 0;
+    int PreviewLastColumn = 0;
+    bool PreviewComputed = false;
 };
 
 // The hint of the command that explains why this year's result is not typed.
@@ -51,6 +61,10 @@ public:
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     void ShowReport(TQvReportData* data) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
+    // In history entry the shown years' results (and merged losses) go into the history.
+    void ReadBook(TQvReportData* data, TF1Book* book) override;
+    // The table's cell commands, and the preview of what an edited result makes up.
+    void ShowCellHelp(TQvReportData* data) override;
     void CreateActions(TQvReportData* data) override;
     void ExecuteAction(TReportAction* sender) override;
     void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
@@ -84,6 +98,9 @@ protected:
     void UpdateModeCommands(TQvReportData* data);
 
 private:
+    // The history with the shown years as the book holds them (this year's result is the main
+    // form's).
+    QList<TLossYear> HistoryWithBook(TQvReportData* data, TF1Book* book) const;
     void SwitchMode(TQvReportData* data);
 
     TLossScheduleLayout m_layout;

@@ -1,5 +1,11 @@
 #include "ReportCodeTable.h"
 
+TReportCodeTable::TReportCodeTable(std::initializer_list<std::pair<const char16_t*, const char16_t*>> codes, std::int32_t idBase)
+{
+    for (const auto& [code, name] : codes)
+        m_entries.append({QString::fromUtf16(code), QString::fromUtf16(name), idBase + static_cast<std::int32_t>(m_entries.size())});
+}
+
 const TReportCodeEntry* TReportCodeTable::At(int index) const
 {
     return index >= 0 && index < Count() ? &m_entries[index] : nullptr;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 struct TReportCodeEntry {
     QString Code;
@@ -18,6 +20,8 @@ class TReportCodeTable {
 public:
     TReportCodeTable() = default;
     explicit TReportCodeTable(QList<TReportCodeEntry> entries) : m_entries(std::move(entries)) {}
+    // The codes and names in index order, the ids counted from `idBase` (the id of index 0).
+    TReportCodeTable(std::initializer_list<std::pair<const char16_t*, const char16_t*>> codes, std::int32_t idBase);
 
     int Count() const { return static_cast<int>(m_entries.size()); }
     // Null outside the table.

@@ -152,3 +152,9 @@ QByteArray ReadStoredBlock(QIODevice* stream, std::int32_t size, QByteArray fres
         *read = static_cast<std::int32_t>(stored.size());
     return fresh;
 }
+
+TBlockBuffer::TBlockBuffer(QIODevice* stream, std::int32_t size)
+{
+    setData(stream->read(std::max(size, 0)));
+    open(QIODevice::ReadOnly);
+}

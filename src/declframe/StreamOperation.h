@@ -8,6 +8,7 @@
 // just the block) and reposition the stream.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -60,3 +61,11 @@ QByteArray ReadStreamFixedBytes(QIODevice* stream, std::uint8_t width);
 // more than the layout holds; what a shorter block lacks keeps the bytes of `fresh`, a new block
 // of the layout. *read is the number of bytes taken from the stream.
 QByteArray ReadStoredBlock(QIODevice* stream, std::int32_t size, QByteArray fresh, std::int32_t* read);
+
+// A report's block read whole from the data stream (`size` bytes, none for a negative size) as a
+// device of its own, open for reading: what the report reads stays within its block, and a
+// shorter block (an older writer) ends early.
+class TBlockBuffer : public QBuffer {
+public:
+    TBlockBuffer(QIODevice* stream, std::int32_t size);
+};

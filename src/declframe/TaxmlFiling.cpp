@@ -95,6 +95,15 @@ QString DeclaredEncoding(const QByteArray& bytes)
 
 }  // namespace
 
+void ClearXmlChildren(xmlNode* element)
+{
+    while (element->children) {
+        xmlNode* child = element->children;
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+    }
+}
+
 void FillXmlCells(TQvReportData* data, _xmlNode* element)
 {
     if (!data || !element)

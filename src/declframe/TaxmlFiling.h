@@ -21,6 +21,8 @@ struct _xmlNode;
 // 1) with two decimals; an element typed "string" gets GetText; an element with `skip` keeps its
 // content. A leaf that is no cell address stays as it is.
 void FillXmlCells(TQvReportData* data, _xmlNode* element);
+// Empties a report's body element (its children freed) before the report writes its own body.
+void ClearXmlChildren(_xmlNode* element);
 
 // Visits the report elements of a message body from the last to the first: the element whose
 // `id` names a report of the declaration is written by the report (WriteXml; a non-zero answer

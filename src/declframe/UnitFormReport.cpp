@@ -14,9 +14,9 @@
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanConst.h"
 #include "XmlUtils.h"
+#include "TaxmlFiling.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <algorithm>
@@ -236,9 +236,7 @@ std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream,
         return 0;
     // The report reads its own bytes alone. A shorter block (an older writer) keeps the defaults
     // of the rest; bytes beyond the layout are not read.
-    QByteArray bytes = stream->read(std::max(size, 0));
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
+    TBlockBuffer in(stream, size);
     TFormInstance& values = block->Values;
     values = NewFormInstance(*m_form);
     int at = 0;
@@ -852,15 +850,7 @@ void TFormReport::DeleteRow(TQvReportData* data, TF1Book* book)
     const int col = book->Col();
     block->Reshaping = true;
     // The row after the section's first goes; the line under the cursor is first moved onto it.
-    const int removed = first + 1;
-    const std::vector<int> columns = MovedColumns(*m_form, list.Sections[section]);
-    if (row > removed)
-        for (int source = row - 1; source >= removed; --source)
-            book->MoveRowContents(source, source + 1, columns);
-    else if (row < removed)
-        book->MoveRowContents(removed, row, columns);
-    book->DeleteRange(removed, 1, removed, 1, F1ShiftRows);
-    book->SetMaxRow(book->MaxRow() - 1);
+    DeleteSectionRow(book, first, row, MovedColumns(*m_form, list.Sections[section]));
     --block->ShownRows[section];
     if (list.CaptionColumn > 0) {
         UnmergeBookCell(book, list.CaptionColumn, first);
@@ -996,11 +986,7 @@ std::int32_t TFormReport::WriteXml(TQvReportData* data, _xmlNode* node, std::int
     TFormReportData* block = FormData(data);
     if (!m_form->WritesOwnXml() || !block || !node)
         return TCustomReport::WriteXml(data, node, reserved);
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     const auto leaf = [](xmlNode* parent, const QString& name, const QString& text) {
         SetXmlNodeText(xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name.toUtf8().constData()), nullptr),
                        text);

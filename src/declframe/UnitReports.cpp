@@ -474,6 +474,18 @@ void TCustomRowResizeReport::ShowReport(TQvReportData* data)
     EnableRowCommands(this, data);
 }
 
+void DeleteSectionRow(TF1Book* book, int first, int row, const std::vector<int>& columns)
+{
+    const int removed = first + 1;
+    if (row > removed)
+        for (int source = row - 1; source >= removed; --source)
+            book->MoveRowContents(source, source + 1, columns);
+    else if (row < removed)
+        book->MoveRowContents(removed, row, columns);
+    book->DeleteRange(removed, 1, removed, 1, F1ShiftRows);
+    book->SetMaxRow(book->MaxRow() - 1);
+}
+
 void ShowLedgerCommand(TCustomReport* report, TQvReportData* data)
 {
     if (TReportAction* remove = report->DeclareAction(data, CmdDeleteLedger)) {
@@ -520,34 +532,10 @@ void TCustomSSRowReport::ShowReport(TQvReportData* data)
 
 // --- kept blocks ------------------------------------------------------------------------------
 
-TKeptBlockReport::TKeptBlockReport(IQvReports* reports, int index) : TCustomReport(reports)
+TKeptBlockReport::TKeptBlockReport(IQvReports* reports, int index) : TBlockDataReport(reports)
 {
     SetCodeIndex(index);
     Framer = reports ? reports->GetFramer() : nullptr;
-}
-
-void TKeptBlockReport::AllocData(TQvReportData* data)
-{
-    TCustomReport::AllocData(data);
-    if (data)
-        data->Block = new QByteArray;
-}
-
-void TKeptBlockReport::FreeData(TQvReportData* data)
-{
-    if (!data)
-        return;
-    delete static_cast<QByteArray*>(data->Block);
-    data->Block = nullptr;
-}
-
-void TKeptBlockReport::CopyData(TQvReportData* source, TQvReportData* dest)
-{
-    if (!source || !source->Block || !dest)
-        return;
-    if (!dest->Block)
-        AllocData(dest);
-    *static_cast<QByteArray*>(dest->Block) = *static_cast<QByteArray*>(source->Block);
 }
 
 std::int32_t TKeptBlockReport::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
@@ -557,14 +545,14 @@ std::int32_t TKeptBlockReport::LoadFromStream(TQvReportData* data, QIODevice* st
         return 0;
     if (!data->Block)
         AllocData(data);
-    auto* block = static_cast<QByteArray*>(data->Block);
+    QByteArray* block = DataOf(data);
     *block = size > 0 ? stream->read(size) : QByteArray();
     return static_cast<std::int32_t>(block->size());
 }
 
 std::int32_t TKeptBlockReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)
 {
-    auto* block = data ? static_cast<QByteArray*>(data->Block) : nullptr;
+    const QByteArray* block = DataOf(data);
     if (!block || !stream)
         return 0;
     stream->write(*block);

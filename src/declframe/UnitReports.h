@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 class TF1Book;
 struct TTemplateLoad;
@@ -145,15 +146,47 @@ protected:
     std::uint8_t CodeIndex = 0;
 };
 
+// A report whose instance block is a `Block` of its own: a new one made (value-initialised) with
+// the instance, freed with it and copied whole (onto an instance without one, after making it).
+template <class Block, class Base = TCustomReport>
+class TBlockDataReport : public Base {
+public:
+    using Base::Base;
+
+    // The instance's block; null for no instance or none made.
+    static Block* DataOf(const TQvReportData* data) { return data ? static_cast<Block*>(data->Block) : nullptr; }
+
+    void AllocData(TQvReportData* data) override
+    {
+        Base::AllocData(data);
+        if (data)
+            data->Block = new Block();
+    }
+    void FreeData(TQvReportData* data) override
+    {
+        if (!data)
+            return;
+        delete DataOf(data);
+        data->Block = nullptr;
+    }
+    void CopyData(TQvReportData* source, TQvReportData* dest) override
+    {
+        const Block* from = DataOf(source);
+        if (!from || !dest)
+            return;
+        if (!DataOf(dest))
+            AllocData(dest);
+        if (from != DataOf(dest))
+            *DataOf(dest) = *from;
+    }
+};
+
 // The report of a code whose schedule is not built yet: it shows its template and keeps its
 // stream block byte for byte, so that stored data pass through unchanged.
-class TKeptBlockReport : public TCustomReport {
+class TKeptBlockReport : public TBlockDataReport<QByteArray> {
 public:
     // `index` is the report's index in the code table.
     TKeptBlockReport(IQvReports* reports, int index);
-    void AllocData(TQvReportData* data) override;
-    void FreeData(TQvReportData* data) override;
-    void CopyData(TQvReportData* source, TQvReportData* dest) override;
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
                                 std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
@@ -165,6 +198,11 @@ public:
     using TCustomReport::TCustomReport;
     void ShowReport(TQvReportData* data) override;
 };
+
+// Deletes the row after a section's first row `first` from the book, the contents (`columns`) of
+// the rows down to the cursor's row `row` first moved up onto it (or the cursor's row moved down),
+// so that the row under the cursor is the one that goes.
+void DeleteSectionRow(TF1Book* book, int first, int row, const std::vector<int>& columns);
 
 // What a ledger (a report the user adds and deletes as a whole) does, whatever its class: while
 // it is shown the declaration's delete command names it (enabled when it may be changed), and

@@ -1,10 +1,12 @@
 #include "AccPickers.h"
 
 #include "DeclareDialogs.h"
+#include "F1Book.h"
 #include "LevyplanDialogs.h"
 #include "QvDialogs.h"
 #include "StandCodeItem.h"
 #include "UnitLevyplan.h"
+#include "UnitReportACC01.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -195,4 +197,14 @@ std::optional<TRelatedParty> SelectRelEnterprise(const QList<TRelatedParty>& par
     if (dialog.exec() != QDialog::Accepted || !list->currentItem() || !list->currentItem()->isSelected())
         return std::nullopt;
     return parties.value(list->currentItem()->data(0, Qt::UserRole).toInt());
+}
+
+bool PickPartyInto(TQvReportData* data, TF1Book* book, int row, int nameColumn, int countryColumn)
+{
+    const auto party = SelectRelEnterprise(TReportACC01::PartiesOf(data), book->TextRC(row, nameColumn).trimmed());
+    if (!party)
+        return false;
+    book->SetTextRC(row, nameColumn, party->Name);
+    book->SetTextRC(row, countryColumn, party->CountryCode.isEmpty() ? QString() : GetAreaCodeName(party->CountryCode));
+    return true;
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <optional>
 
+class TF1Book;
+struct TQvReportData;
+
 // The relation types: letter k (from "A") and its caption.
 inline constexpr int RelationTypeCount = 8;
 QString RelationTypeCaption(int k);
@@ -29,3 +32,6 @@ struct TRelatedParty {
 // to fill in the relations table first and nothing opens. The party named `currentName` is
 // selected when the dialog opens.
 std::optional<TRelatedParty> SelectRelEnterprise(const QList<TRelatedParty>& parties, const QString& currentName);
+// Lets the user pick a party of the declaration's relations table for the row `row` of a table:
+// true when one was picked, its name then in `nameColumn` and its country in `countryColumn`.
+bool PickPartyInto(TQvReportData* data, TF1Book* book, int row, int nameColumn, int countryColumn);

@@ -1,5 +1,6 @@
 #include "AreaEntry.h"
 
+#include "F1Book.h"
 #include "QvDialogs.h"
 #include "StandCodeItem.h"
 #include "UnitLevyplanConst.h"
@@ -54,4 +55,13 @@ QString CheckedCurrencyEntry(const QString& typed)
         return {};
     const QString code = SelectWbCode(QApplication::activeWindow(), QString());
     return code.isEmpty() ? QString() : GetWbCodeName(code);
+}
+
+bool PickAreaInto(TF1Book* book, int row, int column, bool withChina)
+{
+    const QString code = SelectAreaCode(QApplication::activeWindow(), AreaCodeOfText(book->TextRC(row, column)), withChina);
+    if (code.isEmpty())
+        return false;
+    book->SetTextRC(row, column, GetAreaCodeName(code));
+    return true;
 }

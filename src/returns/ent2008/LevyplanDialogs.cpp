@@ -83,39 +83,18 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : TDecl
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 4, 0, 1, 3);
 
-    FillFromDeclare();
-    UpdateControls();
-    connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
-    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
-    connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+    ShowDeclare();
 }
 
-void TfrmDeclareDetail::FillFromDeclare()
+void TfrmDeclareDetail::ShowKindFields()
 {
-    TDeclareHeaderRec* h = HeaderOf(m_decl);
-    QSignalBlocker block(edtReportYear);
-    edtReportYear->setValue(GetDeclareYear(m_decl) ? GetDeclareYear(m_decl) : QDate::currentDate().year() - 1);
-    edtBegindate->setDate(SerialToDate(m_decl->SB));
-    edtEndDate->setDate(SerialToDate(m_decl->SE));
-    ShowTaxOffice(h->AreaCode, h->TaxOfficeKind == 1, h->TaxpayerId);
-    const QChar type = h->CollectionType.isEmpty() ? u'A' : h->CollectionType.at(0);
-    if (QAbstractButton* b = rgiEnterpriseType->button(type.unicode() - u'A'))
-        b->setChecked(true);
+    const TDeclareHeaderRec* h = HeaderOf(m_decl);
     if (QAbstractButton* b = rgiACollectType->button(int(h->ACollectKind) - 1))
-        b->setChecked(true);
-    if (QAbstractButton* b = rgiBCollectType->button(int(h->BCollectKind) - 1))
         b->setChecked(true);
     if (QAbstractButton* b = rgiSummarize->button(h->Consolidation))
         b->setChecked(true);
     ckAccRep->setChecked(h->RelatedParty == 1 || GetDeclareStatus(m_decl) == QvStatusNew);
     ckFinRep->setChecked(h->StatementsKind != 0);
-    m_area->Show(h->InvestorArea);
-    rdRepDate->setDate(QDate::currentDate());
-    rdRepDateSet->setChecked(false);
-    if (h->ReportDate > 1) {
-        rdRepDate->setDate(SerialToDate(h->ReportDate));
-        rdRepDateSet->setChecked(true);
-    }
 }
 
 void TfrmDeclareDetail::UpdateControls()
@@ -132,44 +111,18 @@ void TfrmDeclareDetail::UpdateControls()
         b->setEnabled(!locked && !typeA);
 }
 
-void TfrmDeclareDetail::YearChanged()
-{
-    UpdateControls();
-    const int year = edtReportYear->value();
-    edtBegindate->setDate(QDate(year, 1, 1));
-    edtEndDate->setDate(QDate(year, 12, 31));
-}
-
 void TfrmDeclareDetail::Apply()
 {
-    TDeclareHeaderRec* h = HeaderOf(m_decl);
-    const int status = GetDeclareStatus(m_decl);
-    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &h->LockFlag))
+    if (!ApplySharedFields(QDate(edtReportYear->value(), 12, 31)))
         return;
-    const QDate yearEnd(edtReportYear->value(), 12, 31);
-    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &yearEnd : nullptr);
-    if (status == QvStatusNew)
-        h->Year = static_cast<std::uint16_t>(edtReportYear->value());
-    const int type = std::max(0, rgiEnterpriseType->checkedId());
-    h->CollectionType = QString(QChar(u'A' + type));
-    const bool a = type != 1;
+    TDeclareHeaderRec* h = HeaderOf(m_decl);
+    const bool a = rgiEnterpriseType->checkedId() != 1;
     h->ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
-    h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
     h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
     h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
     if (a && ckFinRep->isChecked() && h->StatementsKind == 0)
         ChooseUnrecognisedStandard(m_decl);
     h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
-    h->InvestorArea = m_area->Area();
-    h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-}
-
-bool ShowDeclareDetail(TDeclareRec* decl)
-{
-    if (!decl || !HeaderOf(decl))
-        return false;
-    TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    return RunPropertyDialog(dialog, decl);
 }
 
 // --- ledger schedules ------------------------------------------------------------------------

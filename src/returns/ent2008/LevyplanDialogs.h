@@ -4,28 +4,8 @@
 
 #include "DeclareDialogs.h"
 
-#include <QDialog>
-#include <QString>
-#include <QStringList>
-
-struct TDeclareRec;
 struct TQvReportData;
-class QButtonGroup;
-class QDialogButtonBox;
-class QGroupBox;
-class QWidget;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class TInvestorAreaField;
 
-// True when closed with OK (the declaration is then flagged as modified).
-bool ShowDeclareDetail(TDeclareRec* decl);
 // Creates one instance of each ticked ledger schedule; the last one made, null when cancelled.
 TQvReportData* ShowNewBA(TQvReportData* data);
 
@@ -42,8 +22,7 @@ public:
     QCheckBox* ckAccRep = nullptr;
     QCheckBox* ckFinRep = nullptr;
 
-private:
-    void FillFromDeclare();
-    void UpdateControls();
-    void YearChanged();
+protected:
+    void ShowKindFields() override;
+    void UpdateControls() override;
 };

@@ -173,7 +173,7 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     header->ACollectKind = 1;
     TaxpayerChanged(decl);
 
-    if (!ShowDeclareDetail(decl)) {
+    if (!RunDetailDialog<TfrmDeclareDetail>(decl)) {
         CloseDeclare(decl);
         return false;
     }
@@ -242,7 +242,7 @@ void TLevyplanDecalre::ApplyPresence(TDeclareRec* decl, const std::function<bool
     }
 }
 
-bool TLevyplanDecalre::EditDetail(TDeclareRec* decl) { return ShowDeclareDetail(decl); }
+bool TLevyplanDecalre::EditDetail(TDeclareRec* decl) { return RunDetailDialog<TfrmDeclareDetail>(decl); }
 
 QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const
 {

@@ -1,20 +1,11 @@
 #include "UnitReportA0400.h"
 
-#include "EditWindowIntf.h"
 #include "F1Book.h"
-#include "QvDialogs.h"
-#include "ReportActions.h"
 #include "ReportChecks.h"
-#include "UnitCustomDeclare.h"
-#include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
-#include "UnitLevyplanConst.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QIODevice>
 #include <algorithm>
-#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -50,6 +41,11 @@ TLossScheduleLayout A0400Layout()
         "\r\n　　⒉对于超５年前的历史盈亏数据，可以直接填录该年可结转到本５年内的可结转亏损额即可。\r\n\r\n"
         "选择〔是〕切换到历史盈亏数据填录模式；\r\n选择〔否〕继续采用表格直录模式。");
     layout.ShowHistoryAfterSwitch = true;
+    layout.CommandFirstColumn = 2;
+    layout.CommandLastColumn = 13;
+    layout.SwitchInTable = true;
+    layout.PreviewFirstColumn = 5;
+    layout.PreviewLastColumn = 10;
     return layout;
 }
 
@@ -108,68 +104,6 @@ void TReportA0400::LoadBook(TQvReportData* data, TF1Book* book)
     const bool modified = book->Modified();
     book->SetTextRC(FirstRow, SheetColumn(11), QStringLiteral("*"));
     book->SetModified(modified);
-}
-
-QList<TLossYear> TReportA0400::HistoryWithBook(TQvReportData* data, TF1Book* book) const
-{
-    QList<TLossYear> years = History(data);
-    const int year = GetYear(data);
-    for (int row = 1; row <= 6; ++row) {
-        const int y = year - 6 + row;
-        const TQvCurrency result = CurrencyOfDouble(book->NumberRC(FirstRow + row - 1, SheetColumn(ResultColumn)));
-        const TQvCurrency merged = CurrencyOfDouble(book->NumberRC(FirstRow + row - 1, SheetColumn(MergedColumn)));
-        auto entry = std::find_if(years.begin(), years.end(), [y](const TLossYear& e) { return e.Year == y; });
-        if (entry == years.end()) {
-            years.append({y, 0, 0});
-            entry = years.end() - 1;
-        }
-        // This year's result comes from the main form.
-        if (y != year)
-            entry->Result = result;
-        entry->MergedLoss = merged;
-    }
-    return years;
-}
-
-void TReportA0400::ReadBook(TQvReportData* data, TF1Book* book)
-{
-    TLossScheduleReport::ReadBook(data, book);
-    if (!book || !FormData(data) || IsReadOnly(data) || IsConfirmed(data) || !HistoryMode(data))
-        return;
-    // The six shown years' results and merged losses go into the history.
-    for (const TLossYear& y : HistoryWithBook(data, book))
-        SetHistoryYear(data, y.Year, y.Result, y.MergedLoss);
-    Recalculate(data);
-}
-
-void TReportA0400::ShowCellHelp(TQvReportData* data)
-{
-    TLossScheduleReport::ShowCellHelp(data);
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TF1Book* book = WindowBook(data);
-    TFormReportData* block = FormData(data);
-    if (!window || !book || !block)
-        return;
-    const bool history = HistoryMode(data);
-    if (TActionItemRec* item = window->GetCellActionItem()) {
-        if (book->Col() == SheetColumn(ResultColumn) && book->Row() == FirstRow + 5)
-            item->Action = GetAction(data, LossCmdWhyNotEditable);
-        else if (book->Col() >= 2 && book->Col() <= 13 && book->Row() >= FirstRow && book->Row() <= FirstRow + 6)
-            item->Action = GetAction(data, history ? LossCmdHistory : LossCmdSwitchMode);
-    }
-    if (!block->BookEdited)
-        return;
-    // An edited result shows at once what it makes up; the instance's own history and table
-    // change when the book is read.
-    block->BookEdited = false;
-    QList<TLossYear> years = HistoryWithBook(data, book);
-    const TLossTable table = CarryLossesForward(years, GetYear(data));
-    for (int row = 1; row <= 6; ++row)
-        for (int column = 5; column <= 10; ++column) {
-            const TFormCell* cell = Form().Cell({row, ColumnIndex(column)});
-            if (cell && cell->Role == TFormRole::Entry)
-                book->SetNumberRC(FirstRow + row - 1, SheetColumn(column), DoubleOfCurrency(table.At(row, column)));
-        }
 }
 
 // --- checks -----------------------------------------------------------------------------------

@@ -13,14 +13,8 @@ public:
     TReportA0400(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form);
 
     void LoadBook(TQvReportData* data, TF1Book* book) override;
-    void ReadBook(TQvReportData* data, TF1Book* book) override;
-    void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-
-private:
-    // The history with the six shown years as the book holds them.
-    QList<TLossYear> HistoryWithBook(TQvReportData* data, TF1Book* book) const;
 };
 
 // The history page of A0400.

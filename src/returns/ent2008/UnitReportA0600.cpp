@@ -52,12 +52,8 @@ void TReportA0600::ExecuteAction(TReportAction* sender)
     TFormReport::ExecuteAction(sender);
     if (!sender || sender->ActionIndex != CmdPickCountry || !sender->ReportData || IsReadOnly(sender->ReportData))
         return;
-    if (TF1Book* book = CountryCellBook(sender->ReportData)) {
-        const int row = book->Row();
-        const QString code = SelectAreaCode(QApplication::activeWindow(), AreaCodeOfText(book->TextRC(row, CountryColumn)), false);
-        if (!code.isEmpty())
-            book->SetTextRC(row, CountryColumn, GetAreaCodeName(code));
-    }
+    if (TF1Book* book = CountryCellBook(sender->ReportData))
+        PickAreaInto(book, book->Row(), CountryColumn, false);
 }
 
 void TReportA0600::EndEdit(TQvReportData* data, QString& editString, bool& cancel)

@@ -131,12 +131,8 @@ void TReportACC01::ExecuteAction(TReportAction* sender)
         return;
     TQvReportData* data = sender->ReportData;
     if (sender->ActionIndex == CmdPickCountry) {
-        if (TF1Book* book = PartyCellBook(data, CountryColumn)) {
-            const int row = book->Row();
-            const QString code = SelectAreaCode(QApplication::activeWindow(), AreaCodeOfText(book->TextRC(row, CountryColumn)), true);
-            if (!code.isEmpty())
-                book->SetTextRC(row, CountryColumn, GetAreaCodeName(code));
-        }
+        if (TF1Book* book = PartyCellBook(data, CountryColumn))
+            PickAreaInto(book, book->Row(), CountryColumn, true);
     } else if (sender->ActionIndex == CmdPickRelations) {
         if (TF1Book* book = PartyCellBook(data, RelationColumn)) {
             const int row = book->Row();

@@ -7,6 +7,7 @@
 #include "ReportActions.h"
 #include "ReportChecks.h"
 #include "StandCodeItem.h"
+#include "TaxmlFiling.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitReportACC01.h"
@@ -160,24 +161,11 @@ void TTradeReport::ExecuteAction(TReportAction* sender)
         return;
     const int index = sender->ActionIndex;
     if (index == CmdPickCountry) {
-        if (TF1Book* book = PartyCellBook(data, CountryColumn, false)) {
-            const int row = book->Row();
-            const QString code = SelectAreaCode(QApplication::activeWindow(), AreaCodeOfText(book->TextRC(row, CountryColumn)), false);
-            if (!code.isEmpty()) {
-                book->SetTextRC(row, CountryColumn, GetAreaCodeName(code));
-                book->SetModified(true);
-            }
-        }
+        if (TF1Book* book = PartyCellBook(data, CountryColumn, false); book && PickAreaInto(book, book->Row(), CountryColumn, false))
+            book->SetModified(true);
     } else if (index == CmdPickParty) {
-        if (TF1Book* book = PartyCellBook(data, NameColumn, true)) {
-            const int row = book->Row();
-            const auto party = SelectRelEnterprise(TReportACC01::PartiesOf(data), book->TextRC(row, NameColumn).trimmed());
-            if (party) {
-                book->SetTextRC(row, NameColumn, party->Name);
-                book->SetTextRC(row, CountryColumn, party->CountryCode.isEmpty() ? QString() : GetAreaCodeName(party->CountryCode));
-                book->SetModified(true);
-            }
-        }
+        if (TF1Book* book = PartyCellBook(data, NameColumn, true); book && PickPartyInto(data, book, book->Row(), NameColumn, CountryColumn))
+            book->SetModified(true);
     } else if ((index >= CmdFirstMethod && index < CmdFirstMethod + PriceKindCount) || index == CmdClearMethod) {
         if (TF1Book* book = PartyCellBook(data, MethodColumn, true)) {
             const int row = book->Row();
@@ -244,11 +232,7 @@ std::int32_t TTradeReport::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     const TFormReportData* block = FormData(data);
     if (!block || !node)
         return TFormReport::WriteXml(data, node, reserved);
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     xmlNode* summary = NewElement(node, m_traits.Summary);
     for (int half = 0; half < 2; ++half) {
         xmlNode* element = NewElement(summary, m_traits.Halves[half]);

@@ -1,5 +1,6 @@
 #include "UnitReportACC05.h"
 
+#include "TaxmlFiling.h"
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
@@ -38,11 +39,7 @@ std::int32_t TAssetsReport::WriteXml(TQvReportData* data, _xmlNode* node, std::i
 {
     if (!FormData(data) || !node)
         return TFormReport::WriteXml(data, node, reserved);
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     static const char* const leaves[] = {"jyzje", "jwGljyje", "jwFgljyje", "jnGljyje", "jnFgljyje"};
     const int nameColumn = Form().ColumnOf(QStringLiteral("n"));
     // An item's received amounts are the columns 1 .. 5, the transferred ones 6 .. 10.

@@ -8,6 +8,7 @@
 #include "ReportActions.h"
 #include "ReportChecks.h"
 #include "StandCodeItem.h"
+#include "TaxmlFiling.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitReportACC01.h"
@@ -106,23 +107,11 @@ void TReportACC07::ExecuteAction(TReportAction* sender)
         return;
     const int index = sender->ActionIndex;
     if (index == CmdPickCountry) {
-        if (TF1Book* book = LineCellBook(data, CountryColumn)) {
-            const int row = book->Row();
-            const QString code = SelectAreaCode(QApplication::activeWindow(), AreaCodeOfText(book->TextRC(row, CountryColumn)), true);
-            if (!code.isEmpty()) {
-                book->SetTextRC(row, CountryColumn, GetAreaCodeName(code));
-                book->SetModified(true);
-            }
-        }
+        if (TF1Book* book = LineCellBook(data, CountryColumn); book && PickAreaInto(book, book->Row(), CountryColumn, true))
+            book->SetModified(true);
     } else if (index == CmdPickParty) {
-        if (TF1Book* book = LineCellBook(data, NameColumn)) {
-            const int row = book->Row();
-            if (const auto party = SelectRelEnterprise(TReportACC01::PartiesOf(data), book->TextRC(row, NameColumn).trimmed())) {
-                book->SetTextRC(row, NameColumn, party->Name);
-                book->SetTextRC(row, CountryColumn, party->CountryCode.isEmpty() ? QString() : GetAreaCodeName(party->CountryCode));
-                book->SetModified(true);
-            }
-        }
+        if (TF1Book* book = LineCellBook(data, NameColumn); book && PickPartyInto(data, book, book->Row(), NameColumn, CountryColumn))
+            book->SetModified(true);
     } else if (index == CmdPickCurrency) {
         if (TF1Book* book = LineCellBook(data, CurrencyColumn)) {
             const int row = book->Row();
@@ -174,11 +163,7 @@ std::int32_t TReportACC07::WriteXml(TQvReportData* data, _xmlNode* node, std::in
 {
     if (!FormData(data) || !node)
         return TFormReport::WriteXml(data, node, reserved);
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     const auto amount = [&](int line, const char* column) { return CurrToStr2(Amount(data, line, Column(column))); };
     const auto sums = [&](xmlNode* element, int line) {
         SetXmlChildText(element, "rrje", amount(line, "e"));

@@ -10,6 +10,7 @@
 #include "ReportChecks.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
+#include "TaxmlFiling.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
@@ -108,7 +109,7 @@ QString KindDigits(const QString& text) { return QStringLiteral("%1").arg(TRepor
 
 }  // namespace
 
-TReportACC08::TReportACC08(IQvReports* reports, int index) : TCustomRowResizeReport(reports)
+TReportACC08::TReportACC08(IQvReports* reports, int index) : TBlockDataReport(reports)
 {
     SetCodeIndex(index);
     FrozenCols = 0;
@@ -117,30 +118,7 @@ TReportACC08::TReportACC08(IQvReports* reports, int index) : TCustomRowResizeRep
 
 TAcc08Data* TReportACC08::TableData(const TQvReportData* data) const
 {
-    return data && data->Report == static_cast<const IQvReport*>(this) ? static_cast<TAcc08Data*>(data->Block) : nullptr;
-}
-
-void TReportACC08::AllocData(TQvReportData* data)
-{
-    TCustomReport::AllocData(data);
-    if (data)
-        data->Block = new TAcc08Data;
-}
-
-void TReportACC08::FreeData(TQvReportData* data)
-{
-    if (TAcc08Data* table = TableData(data)) {
-        delete table;
-        data->Block = nullptr;
-    }
-}
-
-void TReportACC08::CopyData(TQvReportData* source, TQvReportData* dest)
-{
-    const TAcc08Data* from = TableData(source);
-    TAcc08Data* to = TableData(dest);
-    if (from && to && from != to)
-        *to = *from;
+    return data && data->Report == static_cast<const IQvReport*>(this) ? DataOf(data) : nullptr;
 }
 
 QString TReportACC08::TableName(const TAcc08Data& table)
@@ -165,9 +143,7 @@ std::int32_t TReportACC08::LoadFromStream(TQvReportData* data, QIODevice* stream
     TAcc08Data* table = TableData(data);
     if (!table || !stream)
         return 0;
-    QByteArray bytes = stream->read(std::max(size, 0));
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
+    TBlockBuffer in(stream, size);
     TAcc08Data t;
     // The fixed part; a shorter block leaves the rest zero.
     QByteArray fixed = in.read(370);
@@ -241,7 +217,7 @@ std::int32_t TReportACC08::LoadFromStream(TQvReportData* data, QIODevice* stream
     }
     *table = t;
     Recalculate(data);
-    return static_cast<std::int32_t>(whole ? in.pos() : bytes.size());
+    return static_cast<std::int32_t>(whole ? in.pos() : in.size());
 }
 
 std::int32_t TReportACC08::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)
@@ -533,15 +509,7 @@ void TReportACC08::DeleteRow(TQvReportData* data, TF1Book* book)
         return;
     }
     const int col = book->Col();
-    const int removed = first + 1;
-    const std::vector<int>& columns = RowColumns();
-    if (row > removed)
-        for (int source = row - 1; source >= removed; --source)
-            book->MoveRowContents(source, source + 1, columns);
-    else if (row < removed)
-        book->MoveRowContents(removed, row, columns);
-    book->DeleteRange(removed, 1, removed, 1, F1ShiftRows);
-    book->SetMaxRow(book->MaxRow() - 1);
+    DeleteSectionRow(book, first, row, RowColumns());
     --rows;
     book->SetActiveCell(std::min(row, first + rows - 1), col);
     book->SetModified(true);
@@ -825,11 +793,7 @@ std::int32_t TReportACC08::WriteXml(TQvReportData* data, _xmlNode* node, std::in
         tables.append(data);
     // The first table writes into the template's fb8 (the filing writer still holds it), each
     // further one into a new fb8 after it, in declaration order.
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     while (node->properties)
         xmlRemoveProp(node->properties);
     xmlNode* after = nullptr;

@@ -65,15 +65,13 @@ struct TAcc08Data {
     int HolderRows = 5;
 };
 
-class TReportACC08 : public TCustomRowResizeReport {
+class TReportACC08 : public TBlockDataReport<TAcc08Data, TCustomRowResizeReport> {
 public:
     TReportACC08(IQvReports* reports, int index);
 
+    // The block of an instance of this report; null for another report's.
     TAcc08Data* TableData(const TQvReportData* data) const;
 
-    void AllocData(TQvReportData* data) override;
-    void FreeData(TQvReportData* data) override;
-    void CopyData(TQvReportData* source, TQvReportData* dest) override;
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     void ShowReport(TQvReportData* data) override;

@@ -3,6 +3,7 @@
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "ReportActions.h"
+#include "TaxmlFiling.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
@@ -239,11 +240,7 @@ std::int32_t TReportACC09::WriteXml(TQvReportData* data, _xmlNode* node, std::in
 {
     if (!FormData(data) || !node)
         return TFormReport::WriteXml(data, node, reserved);
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     const auto element = [](xmlNode* parent, const char* name) {
         return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
     };

@@ -25,7 +25,6 @@
 
 namespace Nonres {
 
-
 namespace {
 bool IsQuarterly(TDeclareRec* decl)
 {
@@ -99,35 +98,18 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent)
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons, 6, 0, 1, 2);
 
-    FillFromDeclare();
-    UpdateControls();
-    connect(rgiEnterpriseType, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
-    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
-    connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+    ShowDeclare();
     if (edtReportJ)
         connect(edtReportJ, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
 }
 
-void TfrmDeclareDetail::FillFromDeclare()
+void TfrmDeclareDetail::ShowKindFields()
 {
     const TDeclareInfoRec* info = InfoOf(m_decl);
-    QSignalBlocker block(edtReportYear);
-    edtReportYear->setValue(GetDeclareYear(m_decl) ? GetDeclareYear(m_decl) : QDate::currentDate().year() - 1);
     if (edtReportJ) {
         QSignalBlocker blockQuarter(edtReportJ);
         edtReportJ->setValue(GetDeclareQuarter(m_decl));
     }
-    edtBegindate->setDate(SerialToDate(m_decl->SB));
-    edtEndDate->setDate(SerialToDate(m_decl->SE));
-    ShowTaxOffice(info->AreaCode, info->TaxOfficeKind, info->TaxpayerId);
-    const QChar type = info->CollectionType.isEmpty() ? u'A' : info->CollectionType.at(0);
-    if (QAbstractButton* b = rgiEnterpriseType->button(type.unicode() - u'A'))
-        b->setChecked(true);
-    if (QAbstractButton* b = rgiBCollectType->button(int(info->BCollectKind) - 1))
-        b->setChecked(true);
-    m_area->Show(info->InvestorArea);
-    rdRepDateSet->setChecked(info->ReportDate > 1);
-    rdRepDate->setDate(info->ReportDate > 1 ? SerialToDate(info->ReportDate) : QDate::currentDate());
     ckCZDB->setChecked(info->RepOffice == 1);
     ckHZNS->setChecked(info->Consolidation == 1);
 }
@@ -146,49 +128,32 @@ void TfrmDeclareDetail::UpdateControls()
 
 void TfrmDeclareDetail::YearChanged()
 {
-    UpdateControls();
-    const int year = edtReportYear->value();
-    if (edtReportJ) {
-        const int last = edtReportJ->value() * 3;
-        edtBegindate->setDate(QDate(year, last - 2, 1));
-        edtEndDate->setDate(QDate(year, last, QDate(year, last, 1).daysInMonth()));
+    if (!edtReportJ) {
+        TDeclareDetailDialog::YearChanged();
         return;
     }
-    edtBegindate->setDate(QDate(year, 1, 1));
-    edtEndDate->setDate(QDate(year, 12, 31));
+    UpdateControls();
+    const int year = edtReportYear->value();
+    const int last = edtReportJ->value() * 3;
+    edtBegindate->setDate(QDate(year, last - 2, 1));
+    edtEndDate->setDate(QDate(year, last, QDate(year, last, 1).daysInMonth()));
 }
 
 void TfrmDeclareDetail::Apply()
 {
     TDeclareInfoRec* info = InfoOf(m_decl);
-    const int status = GetDeclareStatus(m_decl);
-    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
-        return;
+    const bool isNew = GetDeclareStatus(m_decl) == QvStatusNew;
     // The period key: the year's last day, or the first day of the quarter's last month.
     const QDate key = edtReportJ ? QDate(edtReportYear->value(), edtReportJ->value() * 3, 1)
                                  : QDate(edtReportYear->value(), 12, 31);
-    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &key : nullptr);
-    if (status == QvStatusNew) {
-        info->Year = static_cast<std::uint16_t>(GetDeclareYear(m_decl));
-        if (edtReportJ)
-            info->Reserved = static_cast<std::uint8_t>(edtReportJ->value());
-    }
-    info->CollectionType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
-    info->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
+    if (!ApplySharedFields(key))
+        return;
+    if (isNew && edtReportJ)
+        info->Reserved = static_cast<std::uint8_t>(edtReportJ->value());
     if (!m_quarterly) {
         info->RepOffice = ckCZDB->isChecked() ? 1 : 0;
         info->Consolidation = ckHZNS->isChecked() ? 1 : 0;
     }
-    info->InvestorArea = m_area->Area();
-    info->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-}
-
-bool EditDeclareDetail(TDeclareRec* decl)
-{
-    if (!decl || !InfoOf(decl))
-        return false;
-    TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    return RunPropertyDialog(dialog, decl);
 }
 
 }  // namespace Nonres

@@ -6,23 +6,7 @@
 
 #include "DeclareDialogs.h"
 
-#include <QDialog>
-
-struct TDeclareRec;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class TInvestorAreaField;
-
 namespace Nonres {
-
-// Shows the dialog modally; true when closed with OK (the declaration is then marked modified).
-bool EditDeclareDetail(TDeclareRec* decl);
 
 class TfrmDeclareDetail : public TDeclareDetailDialog {
     Q_OBJECT
@@ -36,11 +20,13 @@ public:
     QCheckBox* ckCZDB = nullptr;
     QCheckBox* ckHZNS = nullptr;
 
-private:
-    void FillFromDeclare();
-    void UpdateControls();
-    void YearChanged();
+protected:
+    void ShowKindFields() override;
+    void UpdateControls() override;
+    // A quarter's period in the quarterly return.
+    void YearChanged() override;
 
+private:
     bool m_quarterly = false;
 };
 

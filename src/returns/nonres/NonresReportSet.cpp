@@ -10,36 +10,23 @@
 
 namespace Nonres {
 
-namespace {
-struct TEntry {
-    const char16_t* Code;
-    const char16_t* Name;
-};
-constexpr TEntry Entries[ReportCount] = {
-    {u"EINFO", u"企业所得税年度申报封面"},
-    {u"A0000", u"非居民企业所得税年度纳税申报表（A类）"},
-    {u"A0100", u"附表⒈营业收入及成本费用明细表"},
-    {u"A0200", u"附表⒉弥补亏损明细表"},
-    {u"B0000", u"非居民企业所得税年度纳税申报表（B类）"},
-    {u"F0501", u"表⒈资产负债表"},
-    {u"F0502", u"表⒉利润表"},
-    {u"F0503", u"表⒊现金流量表"},
-    {u"F0701", u"表⒈资产负债表"},
-    {u"F0702", u"表⒉利润表"},
-    {u"F0703", u"表⒊现金流量表"},
-    {u"F0704", u"表⒋所有者权益变动表"},
-    {u"HIS_I", u"相关资料：历史盈亏情况数据"},
-};
-}  // namespace
-
 const TReportCodeTable& CodeTable()
 {
-    static const TReportCodeTable table([] {
-        QList<TReportCodeEntry> entries;
-        for (int i = 0; i < ReportCount; ++i)
-            entries.append({QString::fromUtf16(Entries[i].Code), QString::fromUtf16(Entries[i].Name), ReportIdOfIndex(i)});
-        return entries;
-    }());
+    static const TReportCodeTable table({
+        {u"EINFO", u"企业所得税年度申报封面"},
+        {u"A0000", u"非居民企业所得税年度纳税申报表（A类）"},
+        {u"A0100", u"附表⒈营业收入及成本费用明细表"},
+        {u"A0200", u"附表⒉弥补亏损明细表"},
+        {u"B0000", u"非居民企业所得税年度纳税申报表（B类）"},
+        {u"F0501", u"表⒈资产负债表"},
+        {u"F0502", u"表⒉利润表"},
+        {u"F0503", u"表⒊现金流量表"},
+        {u"F0701", u"表⒈资产负债表"},
+        {u"F0702", u"表⒉利润表"},
+        {u"F0703", u"表⒊现金流量表"},
+        {u"F0704", u"表⒋所有者权益变动表"},
+        {u"HIS_I", u"相关资料：历史盈亏情况数据"},
+    }, ReportIdBase);
     return table;
 }
 
@@ -79,7 +66,7 @@ TCustomReport* NewNonresReport(IQvReports* reports, int index)
     if (index == riEINFO)
         return new TReportEINFO(reports, index);
     if (index == riHIS_I)
-        return new TReportHIS_I(reports, index);
+        return new TLossHistoryPage(reports, index, QStringLiteral("A0200"));
     // The statements are the enterprise return's; this return files them without CRC lists.
     if (const TStatementLayout* statement = IsStatementIndex(index) ? StatementLayout(code) : nullptr) {
         SetStatementSource({[](const TDeclareRec* decl) -> std::optional<TStatementHeader> {

@@ -4,8 +4,8 @@
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
+#include "UnitReportA0000.h"
 
-#include <QBuffer>
 #include <QIODevice>
 
 namespace Nonres {
@@ -57,10 +57,10 @@ QString TDeemedFormReport::NameText(TQvReportData* data, int index) const
     return block ? block->KeptTexts.value(index) : QString();
 }
 
-QString TDeemedFormReport::RemarkText(TQvReportData* data, int line) const
+void TDeemedFormReport::WriteRemarks(TQvReportData* data, _xmlNode* node) const
 {
-    const TFormReportData* block = FormData(data);
-    return block ? block->KeptTexts.value(static_cast<int>(m_layout.Names.size()) + line - 1) : QString();
+    if (FormData(data))
+        AppendRemarkElements(data, node, m_layout.LineCount, RemarkCol);
 }
 
 void TDeemedFormReport::AllocData(TQvReportData* data)
@@ -77,17 +77,15 @@ std::int32_t TDeemedFormReport::LoadFromStream(TQvReportData* data, QIODevice* s
         return 0;
     // The form's block, then its texts, all within the stored size; a block that ends before its
     // texts leaves them empty.
-    QByteArray bytes = stream->read(std::max(size, 0));
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    const int blockSize = std::min<int>(static_cast<int>(bytes.size()), Form().BlockSize);
+    TBlockBuffer in(stream, size);
+    const int blockSize = std::min<int>(static_cast<int>(in.size()), Form().BlockSize);
     TFormReport::LoadFromStream(data, &in, blockSize, version);
     in.seek(blockSize);
     block->KeptTexts = QStringList(TextCount(), QString());
     for (QString& text : block->KeptTexts)
         if (!in.atEnd())
             text = ReadStreamLongString(&in);
-    return static_cast<std::int32_t>(bytes.size());
+    return static_cast<std::int32_t>(in.size());
 }
 
 std::int32_t TDeemedFormReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)

@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QStringList>
 
+struct _xmlNode;
+
 namespace Nonres {
 
 struct TDeemedLayout {
@@ -45,9 +47,10 @@ public:
     void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
 
 protected:
-    // The name of slot `index` of the layout's names, and the remark of a line.
+    // The name of slot `index` of the layout's names.
     QString NameText(TQvReportData* data, int index) const;
-    QString RemarkText(TQvReportData* data, int line) const;
+    // The filed remarks (AppendRemarkElements).
+    void WriteRemarks(TQvReportData* data, _xmlNode* node) const;
 
 private:
     int TextSlot(int col, int line) const;

@@ -59,7 +59,7 @@ const TNonresKindDef& AnnualKind()
         d.PrintIndexes = {riA0000, riA0100, riA0200, riB0000};
         d.Messages = {{u'A', QStringLiteral("A0000"), QStringLiteral("sbbQysds2008FjmNdA")},
                       {u'B', QStringLiteral("B0000"), QStringLiteral("sbbQysds2008FjmNdB")}};
-        d.EditDetail = &EditDeclareDetail;
+        d.EditDetail = &RunDetailDialog<TfrmDeclareDetail>;
         d.MainToolbar = MainToolbarCommands(true);
         d.Groups = {{QStringLiteral("年报"), QStringLiteral("年度申报报表"), QStringLiteral("非居民企业年度所得税申报报表列表"), u'T'},
                     {QStringLiteral("财务"), QStringLiteral("附送财务报表"), QStringLiteral("年度申报附送财务报表列表"), u'F'}};

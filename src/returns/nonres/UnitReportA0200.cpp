@@ -1,19 +1,10 @@
 #include "UnitReportA0200.h"
 
-#include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "QvDate.h"
-#include "QvDialogs.h"
-#include "ReportActions.h"
 #include "ReportChecks.h"
-#include "UnitCustomDeclare.h"
 #include "UnitLevyplanN.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QIODevice>
-#include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace Nonres {
@@ -50,6 +41,11 @@ TLossScheduleLayout A0200Layout()
         "\r\n请注意：⒈如果本年不愿弥补历史某年的亏损数据，请自行调整历史某年的亏损数据减少本年可弥补该年的亏损额后再行录入；"
         "\r\n　　　　⒉对于超５年前的历史盈亏数据，可以直接填录该年可结转到本５年内的可结转亏损额即可。\r\n\r\n"
         "选择〔是〕切换到历史盈亏数据填录模式；\r\n选择〔否〕继续采用表格直录模式。");
+    layout.CommandFirstColumn = SheetColumn(3);
+    layout.CommandLastColumn = SheetColumn(9);
+    layout.PreviewFirstColumn = 3;
+    layout.PreviewLastColumn = 9;
+    layout.PreviewComputed = true;
     return layout;
 }
 
@@ -85,65 +81,6 @@ void TReportA0200::LoadBook(TQvReportData* data, TF1Book* book)
     const bool modified = book->Modified();
     book->SetTextRC(3, 1, SerialToDate(info->ReportDate).toString(QStringLiteral("填报时间：yyyy年MM月dd日")));
     book->SetModified(modified);
-}
-
-QList<TLossYear> TReportA0200::HistoryWithBook(TQvReportData* data, TF1Book* book) const
-{
-    QList<TLossYear> years = History(data);
-    const int year = GetYear(data);
-    for (int row = 1; row <= 5; ++row) {
-        const int y = year - 6 + row;
-        const TQvCurrency result = CurrencyOfDouble(book->NumberRC(FirstRow + row - 1, SheetColumn(ResultColumn)));
-        auto entry = std::find_if(years.begin(), years.end(), [y](const TLossYear& e) { return e.Year == y; });
-        if (entry == years.end())
-            years.append({y, result, 0});
-        else
-            entry->Result = result;
-    }
-    return years;
-}
-
-void TReportA0200::ReadBook(TQvReportData* data, TF1Book* book)
-{
-    TLossScheduleReport::ReadBook(data, book);
-    if (!book || !FormData(data) || IsReadOnly(data) || IsConfirmed(data) || !HistoryMode(data))
-        return;
-    // The five shown earlier years' results go into the history; this year's is the main form's.
-    for (const TLossYear& y : HistoryWithBook(data, book))
-        SetHistoryYear(data, y.Year, y.Result);
-    EnsureThisYear(data);
-    Recalculate(data);
-}
-
-void TReportA0200::ShowCellHelp(TQvReportData* data)
-{
-    TLossScheduleReport::ShowCellHelp(data);
-    IDeclareEditWindow* window = EditWindowOf(data);
-    TF1Book* book = WindowBook(data);
-    TFormReportData* block = FormData(data);
-    if (!window || !book || !block)
-        return;
-    const bool history = HistoryMode(data);
-    if (TActionItemRec* item = window->GetCellActionItem()) {
-        if (book->Col() == SheetColumn(ResultColumn) && book->Row() == FirstRow + 5)
-            item->Action = GetAction(data, LossCmdWhyNotEditable);
-        else if (history && book->Col() >= SheetColumn(3) && book->Col() <= SheetColumn(9) && book->Row() >= FirstRow
-                 && book->Row() <= FirstRow + 6)
-            item->Action = GetAction(data, LossCmdHistory);
-    }
-    if (!block->BookEdited)
-        return;
-    // An edited result shows at once what it makes up; the stored history and table change when
-    // the book is read.
-    block->BookEdited = false;
-    QList<TLossYear> years = HistoryWithBook(data, book);
-    const TLossTable table = CarryLossesForward(years, GetYear(data));
-    for (int row = 1; row <= 6; ++row)
-        for (int column = 3; column <= 9; ++column) {
-            const TFormCell* cell = Form().Cell({row, ColumnIndex(column)});
-            if (cell && cell->Role != TFormRole::None && cell->Role != TFormRole::Zero)
-                book->SetNumberRC(FirstRow + row - 1, SheetColumn(column), DoubleOfCurrency(CarriedCell(table, row, column)));
-        }
 }
 
 // --- checks -----------------------------------------------------------------------------------

@@ -15,22 +15,11 @@ public:
     TReportA0200(IQvReports* reports, int index, std::shared_ptr<const TFormDescription> form);
 
     void LoadBook(TQvReportData* data, TF1Book* book) override;
-    void ReadBook(TQvReportData* data, TF1Book* book) override;
-    void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
     // Col 2 .. 9 (the form's columns) of rows 1 .. 6; row 7 column 9: the total to carry forward.
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     // Col 1 of rows 1 .. 6: the row's year.
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
-
-private:
-    QList<TLossYear> HistoryWithBook(TQvReportData* data, TF1Book* book) const;
-};
-
-// The history page of A0200.
-class TReportHIS_I : public TLossHistoryPage {
-public:
-    TReportHIS_I(IQvReports* reports, int index) : TLossHistoryPage(reports, index, QStringLiteral("A0200")) {}
 };
 
 }  // namespace Nonres

@@ -8,6 +8,7 @@
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
 
+#include "TaxmlFiling.h"
 #include "XmlUtils.h"
 
 #include <QBuffer>
@@ -136,11 +137,7 @@ std::int32_t TReportB0000::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     const TDeclareInfoRec* info = data ? InfoOf(data->Declare) : nullptr;
     if (!block || !info || !node)
         return 1;
-    while (node->children) {
-        xmlNode* child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-    }
+    ClearXmlChildren(node);
     const int book = Form().ColumnOfIndex(1);
     const int declared = Form().ColumnOfIndex(2);
     auto element = [](xmlNode* parent, const char* name) { return xmlNewChild(parent, nullptr, BAD_CAST name, nullptr); };
@@ -209,14 +206,7 @@ std::int32_t TReportB0000::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     xmlNode* due = element(node, "ybtsdseJs");
     leaf(due, "qnYyjSdse", amount(41, declared));
     leaf(due, "ybtSdse", amount(42, declared));
-    for (int line = 1; line <= LineCount; ++line) {
-        const QString remark = RemarkText(data, line);
-        if (remark.isEmpty())
-            continue;
-        xmlNode* item = element(node, "bzxx");
-        leaf(item, "sbbHh", QString::number(line));
-        leaf(item, "beizhu", remark);
-    }
+    WriteRemarks(data, node);
     return 0;
 }
 

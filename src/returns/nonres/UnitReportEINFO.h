@@ -15,10 +15,9 @@ public:
     using TCoverReport::TCoverReport;
 
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
-    std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
-    void LoadBook(TQvReportData* data, TF1Book* book) override;
-    void ReadBook(TQvReportData* data, TF1Book* book) override;
-    void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
+
+protected:
+    void WriteBlock(const TQvReportData* data, QIODevice* stream) override;
 };
 
 // The cover's block of an information record, and the record read back from `size` bytes of

@@ -12,10 +12,10 @@ namespace {
 const TReportCodeTable& QuarterTable()
 {
     static const TReportCodeTable table({
-        {QStringLiteral("EINFO"), QStringLiteral("非居民企业所得税季度申报封面"), QuarterReportIdBase + rqEINFO},
-        {QStringLiteral("A0A01"), QStringLiteral("非居民企业所得税季度纳税申报表（A类）"), QuarterReportIdBase + rqA0A01},
-        {QStringLiteral("B0B01"), QStringLiteral("非居民企业所得税季度纳税申报表（B类）"), QuarterReportIdBase + rqB0B01},
-    });
+        {u"EINFO", u"非居民企业所得税季度申报封面"},
+        {u"A0A01", u"非居民企业所得税季度纳税申报表（A类）"},
+        {u"B0B01", u"非居民企业所得税季度纳税申报表（B类）"},
+    }, QuarterReportIdBase);
     return table;
 }
 
@@ -61,7 +61,7 @@ const TNonresKindDef& QuarterKind()
         d.PrintIndexes = {rqA0A01, rqB0B01};
         d.Messages = {{u'A', QStringLiteral("A0A01"), QStringLiteral("sbbQysds2008FjmJdA")},
                       {u'B', QStringLiteral("B0B01"), QStringLiteral("sbbQysds2008FjmJdB")}};
-        d.EditDetail = &EditDeclareDetail;
+        d.EditDetail = &RunDetailDialog<TfrmDeclareDetail>;
         d.MainToolbar = MainToolbarCommands(false);
         d.Groups = {{QStringLiteral("季报"), QStringLiteral("季度申报报表"), QStringLiteral("季度所得税申报报表列表息"), u'T'}};
         d.SeparatorBefore = 2;

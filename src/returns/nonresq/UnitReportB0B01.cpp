@@ -78,14 +78,7 @@ std::int32_t TReportB0B01::WriteXml(TQvReportData* data, _xmlNode* node, std::in
     xmlNode* prepaid = element(node, "yjsdseJs");
     leaf(prepaid, "bjdqYyjsdse", d(25));
     leaf(prepaid, "bndYyjsdse", d(26));
-    for (int line = 1; line <= LineCount; ++line) {
-        const QString remark = RemarkText(data, line);
-        if (remark.isEmpty())
-            continue;
-        xmlNode* item = element(node, "bzxx");
-        leaf(item, "sbbHh", QString::number(line));
-        leaf(item, "beizhu", remark);
-    }
+    WriteRemarks(data, node);
     return 0;
 }
 

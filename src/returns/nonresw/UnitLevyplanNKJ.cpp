@@ -24,10 +24,10 @@ TCustomReport* NewReport(IQvReports* reports, int index)
 
 const TReportCodeTable& CodeTable()
 {
-    static const TReportCodeTable table(QList<TReportCodeEntry>{
-        {QStringLiteral("EINFO"), QStringLiteral("扣缴企业所得税报告表封面"), ReportIdOfIndex(riEINFO)},
-        {QStringLiteral("EX000"), QStringLiteral("扣缴企业所得税报告表"), ReportIdOfIndex(riEX000)},
-    });
+    static const TReportCodeTable table({
+        {u"EINFO", u"扣缴企业所得税报告表封面"},
+        {u"EX000", u"扣缴企业所得税报告表"},
+    }, ReportIdBase);
     return table;
 }
 
@@ -66,7 +66,7 @@ const Nonres::TNonresKindDef& WithholdKind()
         // Any number of reports may exist for one taxpayer and year.
         d.SamePeriodQuestion = false;
         d.DeclareRefusal = DeclareRefusal();
-        d.EditDetail = &EditWithholdDetail;
+        d.EditDetail = &RunDetailDialog<TfrmDeclareDetail>;
         d.MainToolbar = Nonres::MainToolbarCommands(false);
         d.Groups = {{QStringLiteral("扣缴"), QStringLiteral("扣缴所得税报表"), QStringLiteral("扣缴企业所得税报告表列表"), u'T'}};
         // The annual return's schedules, statements and related-party forms are not here.

@@ -6,7 +6,6 @@
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanN.h"
 
-#include <QBuffer>
 #include <cmath>
 
 namespace NonresW {
@@ -71,28 +70,7 @@ void ReadEX000Block(TEX000Data& d, QIODevice* s)
         d.Lines[line] = ReadStreamCurrency(s);
 }
 
-TReportEX000::TReportEX000(IQvReports* reports, int index) : TCustomReport(reports) { SetCodeIndex(index); }
-
-void TReportEX000::AllocData(TQvReportData* data)
-{
-    TCustomReport::AllocData(data);
-    if (data)
-        data->Block = new TEX000Data;
-}
-
-void TReportEX000::FreeData(TQvReportData* data)
-{
-    if (!data)
-        return;
-    delete DataOf(data);
-    data->Block = nullptr;
-}
-
-void TReportEX000::CopyData(TQvReportData* source, TQvReportData* dest)
-{
-    if (DataOf(source) && DataOf(dest))
-        *DataOf(dest) = *DataOf(source);
-}
+TReportEX000::TReportEX000(IQvReports* reports, int index) : TBlockDataReport(reports) { SetCodeIndex(index); }
 
 std::int32_t TReportEX000::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)
 {
@@ -100,13 +78,11 @@ std::int32_t TReportEX000::LoadFromStream(TQvReportData* data, QIODevice* stream
     if (!d || !stream)
         return 0;
     // Read within the block's own bytes: a short block leaves the rest empty.
-    QByteArray block = stream->read(std::max(size, 0));
-    QBuffer in(&block);
-    in.open(QIODevice::ReadOnly);
+    TBlockBuffer in(stream, size);
     *d = TEX000Data();
     ReadEX000Block(*d, &in);
     Recalculate(data);
-    return static_cast<std::int32_t>(block.size());
+    return static_cast<std::int32_t>(in.size());
 }
 
 std::int32_t TReportEX000::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t)

@@ -29,20 +29,15 @@ void RecalculateEX000(TEX000Data& d);
 void WriteEX000Block(const TEX000Data& d, QIODevice* stream);
 void ReadEX000Block(TEX000Data& d, QIODevice* stream);
 
-class TReportEX000 : public TCustomReport {
+class TReportEX000 : public TBlockDataReport<TEX000Data> {
 public:
     TReportEX000(IQvReports* reports, int index);
 
-    void AllocData(TQvReportData* data) override;
-    void FreeData(TQvReportData* data) override;
-    void CopyData(TQvReportData* source, TQvReportData* dest) override;
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
     void ReadBook(TQvReportData* data, TF1Book* book) override;
     void Recalculate(TQvReportData* data) override;
-
-    static TEX000Data* DataOf(TQvReportData* data) { return data ? static_cast<TEX000Data*>(data->Block) : nullptr; }
 };
 
 }  // namespace NonresW

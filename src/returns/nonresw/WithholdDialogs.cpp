@@ -24,14 +24,10 @@
 
 namespace NonresW {
 
-using Nonres::InfoOf;
-
 TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : TDeclareDetailDialog(decl, parent)
 {
     resize(582, 248);
-    const Nonres::TDeclareInfoRec* info = InfoOf(decl);
     auto* layout = new QVBoxLayout(this);
-    ShowTaxOffice(info->AreaCode, info->TaxOfficeKind, info->TaxpayerId);
     layout->addWidget(lblInfo);
 
     auto* form = new QFormLayout;
@@ -50,17 +46,7 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent) : TDecl
     btnOK = buttons->findChild<QPushButton*>(QStringLiteral("btnOK"));
     layout->addWidget(buttons);
 
-    {
-        const QSignalBlocker block(edtReportYear);
-        edtReportYear->setValue(GetDeclareYear(decl) ? GetDeclareYear(decl) : QDate::currentDate().year() - 1);
-    }
-    edtBegindate->setDate(SerialToDate(decl->SB));
-    edtEndDate->setDate(SerialToDate(decl->SE));
-    rdRepDateSet->setChecked(info->ReportDate > 1);
-    rdRepDate->setDate(info->ReportDate > 1 ? SerialToDate(info->ReportDate) : QDate::currentDate());
-    UpdateSharedControls();
-    connect(rgiDeclareStatus, &QButtonGroup::idClicked, this, [this] { UpdateSharedControls(); });
-    connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
+    ShowDeclare();
     connect(edtEndDate, &QDateEdit::dateChanged, this, [this] { EndDateChanged(); });
     connect(edtBegindate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { BeginDateChosen(); });
     connect(edtEndDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { EndDateChosen(); });
@@ -132,23 +118,7 @@ void TfrmDeclareDetail::BeginDateChosen()
 
 void TfrmDeclareDetail::Apply()
 {
-    Nonres::TDeclareInfoRec* info = InfoOf(m_decl);
-    const int status = GetDeclareStatus(m_decl);
-    if (!ApplyDetailStatusOption(m_decl, rgiDeclareStatus->checkedId(), &info->LockFlag))
-        return;
-    const QDate key = YearEnd();
-    SetDeclarePeriod(m_decl, edtBegindate->date(), edtEndDate->date(), status == QvStatusNew ? &key : nullptr);
-    if (status == QvStatusNew)
-        info->Year = static_cast<std::uint16_t>(edtReportYear->value());
-    info->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
-}
-
-bool EditWithholdDetail(TDeclareRec* decl)
-{
-    if (!decl || !InfoOf(decl))
-        return false;
-    TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
-    return RunPropertyDialog(dialog, decl);
+    ApplySharedFields(YearEnd());
 }
 
 }  // namespace NonresW

@@ -10,9 +10,6 @@ struct TDeclareRec;
 
 namespace NonresW {
 
-// Shows the dialog modally; true when closed with OK (the declaration is then marked modified).
-bool EditWithholdDetail(TDeclareRec* decl);
-
 class TfrmDeclareDetail : public TDeclareDetailDialog {
     Q_OBJECT
 
@@ -25,8 +22,11 @@ public:
     void BeginDateChosen();
     void EndDateChosen();
 
+protected:
+    // The whole year, the end date's change not followed.
+    void YearChanged() override;
+
 private:
-    void YearChanged();
     void EndDateChanged();
     void SetYear(int year);
     QDate YearEnd() const;
