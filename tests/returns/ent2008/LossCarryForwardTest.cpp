@@ -202,3 +202,54 @@ TEST(Ent2008Losses, TheHistoryViewEditsTheYearsAndTheHistoryCommandsFollowTheMod
     d.Run(cmdLossHistoryData, 1, 1);
     EXPECT_EQ(book.NumberRC(4, 2), 45);
 }
+
+TEST(Ent2008Losses, MergedLossesTypedIntoTheScheduleGoIntoTheHistoryTheStreamAndTheMessage)
+{
+    // The schedule's rows 1 .. 6 stand in sheet rows 7 .. 12, the results in column D and the
+    // losses taken over in a merger in column E.
+    TLossDeclaration d;
+    d.Show("A0400");
+    // Typed directly, then history entry started on the shown schedule: the book seeds the history.
+    ASSERT_TRUE(d.TypeInto(7, 4, QStringLiteral("-150")));  // 2003
+    ASSERT_TRUE(d.TypeInto(8, 5, QStringLiteral("-30")));   // 2004
+    d.SwitchMode();
+    ASSERT_TRUE(d.LossReport()->HistoryMode(d.Losses()));
+    // In history entry a merged loss typed into the schedule goes into the history once the
+    // schedule is left.
+    d.Show("A0400");
+    ASSERT_TRUE(d.TypeInto(9, 5, QStringLiteral("-40")));  // 2005
+    d.Show("A0000");
+
+    struct {
+        int Row, Year;
+        double Result, Merged, Carried;  // form columns 2, 3 and 11
+    } const years[] = {{1, 2003, -150, 0, 150}, {2, 2004, 0, -30, 30}, {3, 2005, 0, -40, 40}};
+    const auto check = [&years](TReportA0400* report, TQvReportData* losses) {
+        const QList<TLossYear> history = report->History(losses);
+        for (const auto& y : years) {
+            SCOPED_TRACE(y.Year);
+            const auto entry =
+                std::find_if(history.begin(), history.end(), [&y](const TLossYear& e) { return e.Year == y.Year; });
+            ASSERT_NE(entry, history.end());
+            EXPECT_EQ(entry->Result, CurrencyOfDouble(y.Result));
+            EXPECT_EQ(entry->MergedLoss, CurrencyOfDouble(y.Merged));
+            EXPECT_DOUBLE_EQ(report->GetFloat(losses, 3, y.Row), y.Merged);
+            EXPECT_DOUBLE_EQ(report->GetFloat(losses, 4, y.Row), y.Result + y.Merged) << "the year's loss to make up";
+            EXPECT_DOUBLE_EQ(report->GetFloat(losses, 11, y.Row), y.Carried);
+        }
+    };
+    check(d.LossReport(), d.Losses());
+
+    TEnt2008Window reopened(false);
+    reopened.Load(d.Stream());
+    ASSERT_TRUE(dynamic_cast<TReportA0400*>(reopened.Report("A0400"))->HistoryMode(reopened.Data("A0400")));
+    check(dynamic_cast<TReportA0400*>(reopened.Report("A0400")), reopened.Data("A0400"));
+
+    TXmlDocument doc;
+    const QList<xmlNode*> body = d.BodyOf("sbbQysds2008NdAFb04", doc);
+    ASSERT_EQ(body.size(), 7);
+    EXPECT_EQ(XmlLeaf(body[1], "hbflZrkmbkse"), QStringLiteral("-30.00"));
+    EXPECT_EQ(XmlLeaf(body[1], "dnkmbSde"), QStringLiteral("-30.00"));
+    EXPECT_EQ(XmlLeaf(body[2], "hbflZrkmbkse"), QStringLiteral("-40.00"));
+    EXPECT_EQ(XmlLeaf(body[2], "kjzyhmbkse"), QStringLiteral("40.00"));
+}

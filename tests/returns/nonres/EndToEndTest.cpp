@@ -3,6 +3,7 @@
 // A-class and a B-class return filled in their edit window, saved with the key, reopened in a
 // second run and filed as a ZIP.
 #include "DeclareCommands.h"
+#include "FrameDeclare.h"
 #include "NonresProgramTest.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
@@ -13,6 +14,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -79,7 +81,17 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
     const QString package = folder.Path() + QStringLiteral("filed.zip");
     const QString pdf = folder.Path() + QStringLiteral("b-form.pdf");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(name, number, QStringLiteral("310101"), {{"ZCLX", "310"}});
+        // The register's employees and, of them, the foreign ones typed into their fields.
+        run.ClickManager(run.manager->actNewTaxpayer, {[&](QWidget* editor) {
+                             for (const auto& [field, count] : {std::pair("CYRS", "25"), std::pair("WJCYRS", "3")}) {
+                                 auto* spin = editor->findChild<QSpinBox*>(QLatin1String(field));
+                                 ASSERT_TRUE(spin && spin->isEnabled()) << field;
+                                 spin->findChild<QLineEdit*>()->setText(QLatin1String(count));
+                                 ASSERT_EQ(spin->value(), QByteArray(count).toInt()) << field;
+                             }
+                             FillTaxpayer({{"NSRMC", name}, {"NSRSBH", number}, {"SZDQ", "310101"}, {"ZCLX", "310"}})(editor);
+                         }});
+        run.Select(name);
         ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* dialog) {
                                                      ASSERT_EQ(dialog->objectName(), QStringLiteral("TfrmDeclareDetail"));
                                                      ChooseInvestorArea(dialog, QStringLiteral("840"));
@@ -125,6 +137,10 @@ TEST_F(NonresEndToEndTest, BClassReturnFilledSavedReopenedAndFiled)
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 6), 100000);
         EXPECT_FALSE(run.OpenDecl()->Modified);
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+        // The register's employees and foreign employees, each read back from its own field of
+        // the stored cover (a declared return no longer takes them from the register).
+        EXPECT_EQ(FrameHeaderOf(run.OpenDecl())->Employees, 25);
+        EXPECT_EQ(FrameHeaderOf(run.OpenDecl())->ForeignEmployees, 3);
     }), 0);
 
     const QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);

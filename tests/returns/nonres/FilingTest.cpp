@@ -7,6 +7,7 @@
 #include "QvGbk.h"
 #include "TestUtil.h"
 #include "UnitReportB0000.h"
+#include "UnitReportEINFO.h"
 #include "XmlUtils.h"
 #include "ZipEntries.h"
 
@@ -33,6 +34,9 @@ TEST(NonresFiling, BClassZipCarriesTheFormsValuesAndSetsDeclared)
     TNonresWindow w(QStringLiteral("B"));
     w.Info()->BCollectKind = 1;
     w.Info()->ReportDate = DateToSerial(QDate(2010, 3, 15));
+    // The employees and the foreign ones as the register gave them.
+    w.Info()->Employees = 25;
+    w.Info()->ForeignEmployees = 3;
     TQvReportData* b = w.Data("B0000");
     b->Report->SetText(b, 0, 1, QStringLiteral("咨询经纪"));
     b->Report->SetFloat(b, 1, 1, 200000);
@@ -60,6 +64,11 @@ TEST(NonresFiling, BClassZipCarriesTheFormsValuesAndSetsDeclared)
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ynssdeAjfzc"))) << "only the section of the deeming method";
     EXPECT_TRUE(text.contains(QStringLiteral("<!--"))) << "the cover is attached";
+    TDeclareInfoRec cover;
+    ReadCoverBlock(cover, StreamBlockOf(AttachedBlocksOf(ZipEntry(zip, BMessage)), ReportIdOfIndex(riEINFO), 0), QString());
+    EXPECT_EQ(cover.TaxpayerId, QStringLiteral("310101234567890"));
+    EXPECT_EQ(cover.Employees, 25);
+    EXPECT_EQ(cover.ForeignEmployees, 3);
     EXPECT_EQ(GetDeclareStatus(&w.Decl), QvStatusDeclared);
     EXPECT_EQ(w.Keeping.Saves, 1);
     EXPECT_EQ(ProjectKindCode(QStringLiteral("其他")), QStringLiteral("115"));

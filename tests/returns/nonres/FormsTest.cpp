@@ -434,6 +434,7 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     info.Address = QStringLiteral("上海市");
     info.BankAccount = QStringLiteral("某银行 123");
     info.Employees = 12;
+    info.ForeignEmployees = 3;
     info.BCollectKind = 3;
     info.StatementsKind = 2;
     info.ReportDate = 40000;
@@ -456,6 +457,8 @@ TEST(NonresCover, TheBlockKeepsTheRecordAndOlderBlocksTakeTheTaxpayersArea)
     EXPECT_EQ(back.InvestorArea, QStringLiteral("840"));
     EXPECT_DOUBLE_EQ(back.ReportDate, 40000);
     EXPECT_EQ(back.BCollectKind, 3);
+    EXPECT_EQ(back.Employees, 12);
+    EXPECT_EQ(back.ForeignEmployees, 3) << "the foreign employees have their own field";
 
     ReadCoverBlock(back, block.chopped(6 + 16), QStringLiteral("310000"));
     EXPECT_EQ(back.AreaCode, QStringLiteral("310000")) << "a block ending after the consolidated byte";

@@ -77,10 +77,11 @@ struct TNonresDeclaration {
     }
 };
 
-// The block of a report id in a declaration stream (after the 128-byte header: id, length, bytes).
-inline QByteArray StreamBlockOf(const QByteArray& stream, std::int32_t id)
+// The block of a report id in a declaration stream (after the 128-byte header: id, length, bytes),
+// or in framed blocks without a header (`from` 0).
+inline QByteArray StreamBlockOf(const QByteArray& stream, std::int32_t id, qsizetype from = 128)
 {
-    for (qsizetype at = 128; at + 8 <= stream.size();) {
+    for (qsizetype at = from; at + 8 <= stream.size();) {
         const std::int32_t blockId = qFromLittleEndian<std::int32_t>(stream.constData() + at);
         const std::int32_t length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
         if (blockId == id)
@@ -118,4 +119,17 @@ inline QByteArray WithStreamBlockReplaced(const QByteArray& stream, std::int32_t
         at += 8 + length;
     }
     return stream;
+}
+
+// The framed blocks a filed message carries compressed in its comment; empty without one.
+inline QByteArray AttachedBlocksOf(const QByteArray& message)
+{
+    const qsizetype begin = message.indexOf("<!--");
+    const qsizetype end = message.indexOf("-->", begin);
+    if (begin < 0 || end < 0)
+        return {};
+    QByteArray compressed(4, '\0');
+    qToBigEndian<quint32>(1u << 20, compressed.data());  // room for the blocks; the inflated size is what they fill
+    compressed += QByteArray::fromBase64(message.mid(begin + 4, end - begin - 4).trimmed());
+    return qUncompress(compressed);
 }
