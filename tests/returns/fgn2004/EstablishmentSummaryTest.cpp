@@ -178,17 +178,6 @@ TDeclareRec* Consolidated(TFgnTest& t)
     return d;
 }
 
-QStringList Messages(TQvReportData* data)
-{
-    TReportExInfoList messages;
-    data->Report->CheckReport(data, &messages);
-    QStringList texts;
-    for (TReportExInfo* info : messages)
-        texts << QStringLiteral("%1:%2").arg(info->Kind).arg(info->Text);
-    qDeleteAll(messages);
-    return texts;
-}
-
 QString Filed(TQvReportData* data)
 {
     TXmlDocument doc = TXmlDocument::Create("SCHEMA");
@@ -285,7 +274,7 @@ TEST(FgnEstablishments, EveryOtherRateGetsAColumnThatSaysItsRate)
     EXPECT_TRUE(xml.contains(QStringLiteral("<SB_LM>12.50%税率的机构</SB_LM>")));
     EXPECT_LT(xml.indexOf(QStringLiteral("12.50%税率的机构")), xml.indexOf(QStringLiteral("合计")));
 
-    const QStringList messages = Messages(summary);
+    const QStringList messages = CheckMessages(summary);
     EXPECT_TRUE(messages.contains(QStringLiteral("1:30%税率的机构一栏汇总了适用税率不同的机构（30.00%、29.50%），"
                                                  "该栏第11行只能列示其中一种税率，请核对各机构的适用税率。")))
         << messages.join(u'\n').toStdString();
@@ -304,13 +293,13 @@ TEST(FgnEstablishments, TheSummaryChecksMainFormAAndTheHistoriesAgainstTheEstabl
     EXPECT_EQ(A1000Of(summary)->DeclaredTotals[11], 0);
     EXPECT_EQ(MainLine(t, d, 18), 0);
     Establishment(t, d, QString(), 0.3, 0.3, {{2005, -100, 0.3, 0.3}});
-    EXPECT_TRUE(Messages(summary).contains(QStringLiteral(
+    EXPECT_TRUE(CheckMessages(summary).contains(QStringLiteral(
         "0:当前选择了包含分支机构的企业类型，系统中未发现其他分支机构信息。通过分支机构信息管理可以建立其他机构。")));
 
     Establishment(t, d, QStringLiteral("320500600112201"), 0.24, 0.24, {});
     TQvReportData* main = Find(t, d, IdA0000);
     main->Report->SetFloat(main, DeclaredIndex, 3, -1234.5);  // line 11 becomes 1234.50
-    const QStringList messages = Messages(summary);
+    const QStringList messages = CheckMessages(summary);
     EXPECT_FALSE(messages.join(u'\n').contains(QStringLiteral("未发现其他分支机构信息")));
     EXPECT_TRUE(messages.contains(QStringLiteral(
         "0:合并申报报表利润（亏损）总额的依法申报金额数据和各机构合计数据不一致，合并报表数据为1234.50，各机构合计数据为0.00。")))
@@ -325,7 +314,7 @@ TEST(FgnEstablishments, TheSummaryChecksMainFormAAndTheHistoriesAgainstTheEstabl
 
     // Confirmed: the tax authority's figures are checked too.
     SetDeclareStatus(d, QvStatusConfirmed);
-    EXPECT_TRUE(Messages(summary).contains(QStringLiteral(
+    EXPECT_TRUE(CheckMessages(summary).contains(QStringLiteral(
         "0:合并申报报表利润（亏损）总额的税务机关核定金额数据和各机构合计数据不一致，合并报表数据为1234.50，各机构合计数据为0.00。")));
 }
 
@@ -384,7 +373,7 @@ TEST(FgnEstablishments, TheDistributionFindsItsMethodAndFeedsTheSummary)
     book.SetNumberRC(7, 11, 0.5);
     shares->Report->ReadBook(shares, &book);
     EXPECT_EQ(shares->Report->GetInteger(shares, 0, DeclaredColumn), 0);
-    EXPECT_EQ(Messages(shares), QStringList(QStringLiteral(
+    EXPECT_EQ(CheckMessages(shares), QStringList(QStringLiteral(
                                     "0:分配情况表按工资数额比例的比例合计为90.00%，不是100%，没有一种方法的比例合计为100%，"
                                     "应纳税所得额没有按比例分配。请核对各类机构的分配比例。")));
     // The summary falls back on the establishments: the head office's 99999 at 30 %.

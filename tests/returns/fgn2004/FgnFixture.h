@@ -13,6 +13,22 @@
 #include <memory>
 #include <vector>
 
+// The check messages of a report as "<kind>:<text>"; with `kind`, the texts of those of that kind.
+inline QStringList CheckMessages(TQvReportData* data, int kind = -1)
+{
+    TReportExInfoList messages;
+    data->Report->CheckReport(data, &messages);
+    QStringList texts;
+    for (const TReportExInfo* info : messages) {
+        if (kind < 0)
+            texts << QString::number(info->Kind) + u':' + info->Text;
+        else if (info->Kind == kind)
+            texts << info->Text;
+    }
+    qDeleteAll(messages);
+    return texts;
+}
+
 class TFgnTest {
 public:
     // A taxpayer of the district `area` with the user's rights level `rights`.

@@ -31,16 +31,6 @@ struct TBeijing {
         data->Report->LoadBook(data, &book);
         book.Recalc();
     }
-    QStringList Checks(TQvReportData* data)
-    {
-        TReportExInfoList messages;
-        data->Report->CheckReport(data, &messages);
-        QStringList texts;
-        for (TReportExInfo* info : messages)
-            texts << QString::number(info->Kind) + u':' + info->Text;
-        qDeleteAll(messages);
-        return texts;
-    }
     // Lines of S10 named "资产1", "资产2", ... with their price.
     static TFilingRecord AssetLines(const TFilingForm& form, int count)
     {
@@ -213,7 +203,7 @@ TEST(FgnFilingRecords, ATypedRowWithoutANameIsKeptAndNamedInAnError)
     ASSERT_EQ(record.Lines.size(), 2);
     EXPECT_EQ(record.Lines[1].Fields[4].Number, 250.5);
     EXPECT_EQ(book.NumberRC(8, 8), 250.5) << "shown again under the first line";
-    EXPECT_EQ(b.Checks(s06), QStringList({QStringLiteral("0:第8行已填写数据，但未填写名称，请补填名称或清除该行。")}));
+    EXPECT_EQ(CheckMessages(s06), QStringList({QStringLiteral("0:第8行已填写数据，但未填写名称，请补填名称或清除该行。")}));
 }
 
 TEST(FgnFilingRecords, APickListChoiceGoesOnlyIntoACellOfItsOwnList)

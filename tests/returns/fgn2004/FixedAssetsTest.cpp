@@ -35,16 +35,6 @@ struct TA04 {
         book.Recalc();
         Data->Report->ReadBook(Data, &book);
     }
-    QStringList Checks(TQvReportData* data = nullptr)
-    {
-        TReportExInfoList messages;
-        (data ? data : Data)->Report->CheckReport(data ? data : Data, &messages);
-        QStringList texts;
-        for (TReportExInfo* info : messages)
-            texts << QString::number(info->Kind) + u':' + info->Text;
-        qDeleteAll(messages);
-        return texts;
-    }
 };
 
 }  // namespace
@@ -69,7 +59,7 @@ TEST(FgnA04, TheCompositeRateIsCheckedAgainstTheAverageCost)
         TA04 a;
         ASSERT_NE(a.Data, nullptr);
         a.Type(c.Cells);
-        EXPECT_EQ(a.Checks(), c.Expected);
+        EXPECT_EQ(CheckMessages(a.Data), c.Expected);
     }
 }
 

@@ -38,17 +38,6 @@ void Set(TQvReportData* data, const QList<std::pair<int, double>>& declared)
 double Declared(TQvReportData* data, int line) { return data->Report->GetFloat(data, DeclaredIndex, line); }
 
 // The check messages of a report, "kind:text" each.
-QStringList Messages(TQvReportData* data)
-{
-    TReportExInfoList messages;
-    data->Report->CheckReport(data, &messages);
-    QStringList texts;
-    for (TReportExInfo* info : messages)
-        texts << QStringLiteral("%1:%2").arg(info->Kind).arg(info->Text);
-    qDeleteAll(messages);
-    return texts;
-}
-
 // The texts of the elements of a report's filing body (and frame) by name.
 QMap<QString, QString> Filed(TQvReportData* data, int kind)
 {
@@ -182,7 +171,7 @@ TEST(FgnMainFormA, ChecksThePolicyCreditThePeriodAndInShenzhenThePrepaidTax)
         Set(a, {{30, 100.5}, {32, 1000}, {33, 234.5}});
         a->Report->SetFloat(a, 0, 0, DateToSerial(c.Start));
         a->Report->SetFloat(a, 0, 1, DateToSerial(c.End));
-        EXPECT_EQ(Messages(a), c.Expected) << c.Start.toString().toStdString();
+        EXPECT_EQ(CheckMessages(a), c.Expected) << c.Start.toString().toStdString();
     }
 }
 
@@ -358,7 +347,7 @@ TEST(FgnFormB, DefaultRatesByEditionAndTheShenzhenReminder)
     };
     for (const auto& c : cases) {
         Set(b, {{18, c.Enterprise}, {19, c.Local}});
-        EXPECT_EQ(Messages(b), c.Expected) << c.Enterprise;
+        EXPECT_EQ(CheckMessages(b), c.Expected) << c.Enterprise;
     }
 }
 

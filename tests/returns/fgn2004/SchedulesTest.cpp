@@ -27,19 +27,6 @@ TQvReportData* Of(TFgnTest& t, TDeclareRec* d, const char* code)
     return t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(QLatin1String(code))));
 }
 
-// The texts of a report's check messages of one kind.
-QStringList Checks(TQvReportData* data, std::uint8_t kind)
-{
-    TReportExInfoList messages;
-    data->Report->CheckReport(data, &messages);
-    QStringList texts;
-    for (TReportExInfo* info : messages)
-        if (info->Kind == kind)
-            texts << info->Text;
-    qDeleteAll(messages);
-    return texts;
-}
-
 QByteArray Saved(TQvReportData* data, std::int32_t version)
 {
     QByteArray bytes;
@@ -157,31 +144,31 @@ TEST(FgnSchedules, TheChecksOfTheIncomeTheExpensesAndTheDeduction)
         a03->SetFloat(expenses, 5, 17, c.Management);
         a03->SetFloat(expenses, 2, 100, c.NetSales);
         a03->SetFloat(expenses, 2, 101, c.Business);
-        EXPECT_EQ(Checks(expenses, QvMsgError), c.Errors);
-        EXPECT_EQ(Checks(expenses, QvMsgDoubt), c.Doubts);
+        EXPECT_EQ(CheckMessages(expenses, QvMsgError), c.Errors);
+        EXPECT_EQ(CheckMessages(expenses, QvMsgDoubt), c.Doubts);
     }
     // A11's deduction against A03's development costs (both sides): equal gives the hint alone.
     TQvReportData* other = Of(t, d, "A1100");
     a03->SetFloat(expenses, 2, 9, 30000);
     a03->SetFloat(expenses, 5, 9, 20000);
     other->Report->SetFloat(other, DeclaredIndex, 1, 50000);
-    EXPECT_EQ(Checks(other, QvMsgHint).size(), 1);
-    EXPECT_EQ(Checks(other, QvMsgError), QStringList());
+    EXPECT_EQ(CheckMessages(other, QvMsgHint).size(), 1);
+    EXPECT_EQ(CheckMessages(other, QvMsgError), QStringList());
     other->Report->SetFloat(other, DeclaredIndex, 1, 50000.01);
-    EXPECT_EQ(Checks(other, QvMsgError),
+    EXPECT_EQ(CheckMessages(other, QvMsgError),
               QStringList{QStringLiteral("当前A11表技术开发费依法申报金额加成扣除数据超标，依法申报金额加成扣除50000.01，A03表填列的技术开发费依法申报金额当年合计为50000.00，加成扣除超过限额。")});
     // The production share under a relief for production enterprises, said as the word it means.
     TFgnTest::Page(d).RateSet = true;
     TFgnTest::Page(d).ReductionCode = QStringLiteral("11");
     income->Report->SetFloat(income, DeclaredIndex, 5, 100);
     income->Report->SetFloat(income, DeclaredIndex, 6, 300);
-    EXPECT_EQ(Checks(income, QvMsgError),
+    EXPECT_EQ(CheckMessages(income, QvMsgError),
               QStringList{QStringLiteral("选择了享受生产性企业的税收优惠政策。当前依法申报金额数据中，生产性收入为100.00，非生产性收入为300.00，生产性收入比重仅仅为25.00%。")});
     // 2004: no expense checks at all.
     TDeclareRec* early = t.NewDecl(2004);
     TQvReportData* old = Of(t, early, "A0300");
     old->Report->SetFloat(old, 2, 22, 10);
-    EXPECT_TRUE(Checks(old, QvMsgError).isEmpty());
+    EXPECT_TRUE(CheckMessages(old, QvMsgError).isEmpty());
 }
 
 TEST(FgnExpenses, TheItemListsStreamFromTheirVersionAndADamagedListKeepsWhatIsSound)
