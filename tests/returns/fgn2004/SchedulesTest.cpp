@@ -200,9 +200,9 @@ TEST(FgnSchedules, EachReliefChecksTheShareItsCodeAsksFor)
         {"another relief", "12", 2006, true, 1000, 100, 100, 900, {}},
         {"no relief", "00", 2006, true, 1000, 100, 100, 900, {}},
     };
+    TFgnTest t;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        TFgnTest t;
         TDeclareRec* d = t.NewDecl(c.Year);
         TFgnTest::Page(d).RateSet = c.RateSet;
         TFgnTest::Page(d).ReductionCode = QLatin1String(c.Code);
