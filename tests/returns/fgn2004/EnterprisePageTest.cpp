@@ -116,6 +116,130 @@ TEST(FgnEnterprisePage, TheBlockOfEachVersionReadsBackWhatItHolds)
     }
 }
 
+namespace {
+
+// A page whose every field differs from its default and from the other fields of its kind.
+TRepEINFOData FullPage()
+{
+    TRepEINFOData e;
+    CompletePage(e);
+    e.TaxpayerId = QStringLiteral("91310115MA1H7ABC4X");
+    e.ArchiveCode = QStringLiteral("3101156001");
+    e.PostCode = QStringLiteral("201203");
+    e.LegalRepMail = QStringLiteral("wang@pujiang.cn");
+    e.FinanceChiefMail = QStringLiteral("li@pujiang.cn");
+    e.EnterpriseType = QStringLiteral("C");
+    e.RateCode = QStringLiteral("204");
+    e.ReductionCode = QStringLiteral("12");
+    e.ApprovalText = QStringLiteral("沪税外字(2004)第12号");
+    e.AreaCode = QStringLiteral("344");
+    e.RegisterDate += 0.25;  // a time of day
+    e.RegisteredCapital = 12345678.9;
+    e.TaxRate = 0.24;
+    e.ActualTaxRate = 0.12;
+    e.LocalTaxRate = 0.025;
+    e.ActualLocalTaxRate = 0.015;
+    e.ProfitYear = 2001;
+    e.Year = 2006;
+    e.Reserved = 7;
+    e.Employees = 120;
+    e.ReductionYear = QStringLiteral("3");
+    e.ReductionType = 2;
+    e.PreparationState = 3;
+    e.BCollectMethod = 2;
+    e.Summarized = e.IsBranch = e.RepOffice = e.Converted = e.NonIndependent = true;
+    e.ForeignEmployees = 8;
+    e.OperatingPeriod = QStringLiteral("30年");
+    e.ConvertYear = 2002;
+    e.FilerName = QStringLiteral("张办税");
+    e.FilerPhone = QStringLiteral("021-58881237");
+    e.FilerMail = QStringLiteral("zhang@pujiang.cn");
+    e.ListingKind = 3;
+    e.ApprovingAuthority = QStringLiteral("上海市外国投资工作委员会");
+    e.ApprovalNumber = QStringLiteral("外经贸沪字[1998]0123号");
+    e.BusinessScope = QStringLiteral("精密机械的生产和销售");
+    e.AccountingSystem = QStringLiteral("企业会计制度");
+    e.ReservedAmount = 99.5;
+    TOnePartner person = Investor(QStringLiteral("陈大文"), 4000000.5, QStringLiteral("840"));
+    person.EconomicNature = QStringLiteral("个体");
+    person.CertificateKind = QStringLiteral("居民身份证");
+    person.CertificateNumber = QStringLiteral("310101196501011234");
+    person.PostalAddress = QStringLiteral("上海市黄浦区南京东路1号");
+    person.NaturalPerson = person.StateInvestment = true;
+    person.Foreign = false;
+    e.Investors = {Investor(QStringLiteral("香港精工控股有限公司"), 6000000, QStringLiteral("344")), person};
+    return e;
+}
+
+// Every field of a page by name, its value as text.
+QList<std::pair<QString, QString>> Fields(const TRepEINFOData& e)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', 17); };
+    QList<std::pair<QString, QString>> fields = {
+        {"TaxpayerId", e.TaxpayerId}, {"CollectionCode", e.CollectionCode}, {"ArchiveCode", e.ArchiveCode},
+        {"EnterpriseName", e.EnterpriseName}, {"Address", e.Address}, {"PostCode", e.PostCode}, {"Phone", e.Phone},
+        {"LegalRep", e.LegalRep}, {"LegalRepPhone", e.LegalRepPhone}, {"LegalRepMail", e.LegalRepMail},
+        {"FinanceChief", e.FinanceChief}, {"FinanceChiefPhone", e.FinanceChiefPhone}, {"FinanceChiefMail", e.FinanceChiefMail},
+        {"EconomicType", e.EconomicType}, {"TradeCode", e.TradeCode}, {"BankAccount", e.BankAccount},
+        {"EnterpriseType", e.EnterpriseType}, {"RateCode", e.RateCode}, {"ReductionCode", e.ReductionCode},
+        {"ApprovalText", e.ApprovalText}, {"AreaCode", e.AreaCode}, {"RegisterDate", number(e.RegisterDate)},
+        {"OpeningDate", number(e.OpeningDate)}, {"RegisteredCapital", number(e.RegisteredCapital)},
+        {"TaxRate", number(e.TaxRate)}, {"ActualTaxRate", number(e.ActualTaxRate)}, {"LocalTaxRate", number(e.LocalTaxRate)},
+        {"ActualLocalTaxRate", number(e.ActualLocalTaxRate)}, {"ProfitYear", number(e.ProfitYear)}, {"Year", number(e.Year)},
+        {"Reserved", number(e.Reserved)}, {"Employees", number(e.Employees)}, {"ReductionYear", e.ReductionYear},
+        {"ReductionType", number(e.ReductionType)}, {"PreparationState", number(e.PreparationState)},
+        {"BCollectMethod", number(e.BCollectMethod)}, {"Summarized", number(e.Summarized)}, {"RateSet", number(e.RateSet)},
+        {"IsBranch", number(e.IsBranch)}, {"RepOffice", number(e.RepOffice)}, {"ForeignEmployees", number(e.ForeignEmployees)},
+        {"OperatingPeriod", e.OperatingPeriod}, {"Converted", number(e.Converted)}, {"ConvertYear", number(e.ConvertYear)},
+        {"FilerName", e.FilerName}, {"FilerPhone", e.FilerPhone}, {"FilerMail", e.FilerMail},
+        {"ListingKind", number(e.ListingKind)}, {"ApprovingAuthority", e.ApprovingAuthority},
+        {"ApprovalNumber", e.ApprovalNumber}, {"BusinessScope", e.BusinessScope}, {"AccountingSystem", e.AccountingSystem},
+        {"NonIndependent", number(e.NonIndependent)}, {"ReservedAmount", number(e.ReservedAmount)},
+        {"Investors", number(e.Investors.size())}};
+    for (qsizetype i = 0; i < e.Investors.size(); ++i) {
+        const TOnePartner& p = e.Investors[i];
+        const QString at = QStringLiteral("Investors[%1].").arg(i);
+        fields += {{at + "Name", p.Name}, {at + "Amount", number(p.Amount)}, {at + "EconomicNature", p.EconomicNature},
+                   {at + "CertificateKind", p.CertificateKind}, {at + "CertificateNumber", p.CertificateNumber},
+                   {at + "AreaCode", p.AreaCode}, {at + "PostalAddress", p.PostalAddress},
+                   {at + "NaturalPerson", number(p.NaturalPerson)}, {at + "StateInvestment", number(p.StateInvestment)},
+                   {at + "Foreign", number(p.Foreign)}};
+    }
+    return fields;
+}
+
+void ExpectSameFields(const TRepEINFOData& back, const TRepEINFOData& page, const char* what)
+{
+    const auto read = Fields(back), expected = Fields(page);
+    ASSERT_EQ(read.size(), expected.size()) << what;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].second, expected[i].second) << what << ": " << expected[i].first.toStdString();
+}
+
+}  // namespace
+
+// Every field of the page comes back by its name, and a block the program wrote earlier (the
+// fixture, see fixtures/README.md) still reads field by field and is what the page writes today.
+TEST(FgnEnterprisePage, EveryFieldReadsBackAndAnEarlierBlockReadsTheSame)
+{
+    const TRepEINFOData page = FullPage();
+    const TRepEINFOData defaults;
+    const auto set = Fields(page), unset = Fields(defaults);
+    for (qsizetype i = 0; i < unset.size(); ++i)
+        EXPECT_NE(set[i].second, unset[i].second) << "the full page leaves " << set[i].first.toStdString() << " at its default";
+
+    const QByteArray bytes = Block(page, DataVersion);
+    qint64 end = 0;
+    ExpectSameFields(Read(bytes, DataVersion, &end), page, "written today");
+    EXPECT_EQ(end, bytes.size());
+
+    const QByteArray earlier = ReadWholeFile(QStringLiteral(FGN2004_FIXTURES "/einfo-2.0.0.8.bin"));
+    ASSERT_FALSE(earlier.isEmpty());
+    ExpectSameFields(Read(earlier, DataVersion, &end), page, "written earlier");
+    EXPECT_EQ(end, earlier.size());
+    EXPECT_EQ(bytes.toHex(' '), earlier.toHex(' ')) << "the block's layout changed";
+}
+
 // The investor list is read from its own bytes alone: a list without its end mark ends with
 // its block, an investor cut off is dropped, and a count past the block reads no further.
 TEST(FgnEnterprisePage, TheInvestorListStaysInsideItsBlock)

@@ -1,12 +1,17 @@
 // The return of a head office with its branches in the real program: the distribution typed into
-// A1002, the summary A10 as shown and main form A's tax lines that follow it.
+// A1002, the summary A10 as shown and main form A's tax lines that follow it, each establishment's
+// taxes to the cent on screen, on paper and in the filed files, and every record printed with its
+// own figures.
 #include "FgnProgram.h"
+#include "FilingElements.h"
+#include "ZipEntries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -228,4 +233,144 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
     }), ExitNormal);
+}
+
+namespace {
+
+// The figures ("1,000.01") of the printed line that shows `caption`, in their order; the line is
+// found with the blanks of the paper taken out.
+QStringList PrintedFigures(const QString& page, const QString& caption)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+")), figure(QStringLiteral("-?[0-9,]+\\.[0-9]{2}(?![0-9])"));
+    for (const QString& line : page.split(u'\n'))
+        if (QString(line).remove(blanks).contains(caption)) {
+            QStringList figures;
+            for (auto match = figure.globalMatch(line); match.hasNext();)
+                figures << match.next().captured();
+            return figures;
+        }
+    return {QStringLiteral("no line ") + caption};
+}
+
+// The printed pages whose text (without blanks) holds `text`.
+QStringList PagesWith(const QStringList& pages, const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList found;
+    for (const QString& page : pages)
+        if (QString(page).remove(blanks).contains(text))
+            found << page;
+    return found;
+}
+
+}  // namespace
+
+// A head office at 30 % earning 1000.01 and a branch at 24 %, levied at 12 %, earning 333.37. Each
+// establishment's taxes are taken to the cent before they are added up: 300.003 is 300.00 and
+// 40.0044 is 40.00, so main form A's line 20 is 340.00 on screen, on paper and in the filed file
+// (added up first, 340.0074 would show and file as 340.01); line 18 is 300.00 + 80.01 = 380.01,
+// line 21 40.01 and line 27 380.00 (with the local tax of 30.00 + 10.00). Printed all at once with
+// two A13(A) forms, each establishment and each related enterprise has its own page with its own
+// figures.
+TEST_F(FgnEndToEnd, EachEstablishmentsTaxIsTakenToTheCentAndEachRecordPrintsItsOwnFigures)
+{
+    const TEstablishment suzhou{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QString(), QString(),
+                                QStringLiteral("333.37"), QString()};
+    const QString related = QStringLiteral("关联交易申报报表");
+    const struct {
+        QString Name, Quantity, Price, Amount;
+    } parties[] = {{QStringLiteral("香港精工控股有限公司"), QStringLiteral("3"), QStringLiteral("2.5"), QStringLiteral("7.50")},
+                   {QStringLiteral("上海浦江财务有限公司"), QStringLiteral("4"), QStringLiteral("1000.25"), QStringLiteral("4,001.00")}};
+    const QString pdf = FilePath(QStringLiteral("全部报表.pdf"));
+    const QString package = FilePath(QStringLiteral("申报.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewConsolidatedReturn(run);
+        run.Drive({[&](QWidget* w) {
+                      AddEstablishment(w, suzhou);
+                      ClickEnabled(w, "btnOK");
+                  }},
+                  [&] { run.ClickPanelEntry(BranchGroup, QStringLiteral("添加汇总合并纳税分支机构...")); });
+        Show(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company));
+        run.TypeIntoCell(12, 5, QStringLiteral("1000.01"));
+        Show(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(suzhou.Name));
+        run.TypeIntoCell(12, 5, suzhou.Income);
+        run.TypeIntoCell(34, 5, QStringLiteral("0.24"));
+        run.TypeIntoCell(35, 5, QStringLiteral("0.12"));
+        // Two related enterprises, each with the form of a single kind of business.
+        for (const auto& party : parties) {
+            run.Drive({Accept([&](QDialog* dialog) {
+                          auto* newLayout = Usable<QCheckBox>(dialog, QStringLiteral("rcNewUI"));
+                          ASSERT_NE(newLayout, nullptr);
+                          if (newLayout->isChecked())
+                              QTest::mouseClick(newLayout, Qt::LeftButton);
+                          TypeOver(Usable<QLineEdit>(dialog, QStringLiteral("reName")), party.Name);
+                      })},
+                      [&] { run.ClickPanelEntry(related, QStringLiteral("添加关联交易报表...")); });
+            ASSERT_EQ(run.OpenDecl()->EditWindow->GetCurrentReport()->Name, QStringLiteral("A13(A)　") + party.Name);
+            run.TypeIntoCell(10, 5, party.Quantity);
+            run.TypeIntoCell(10, 7, party.Price);
+        }
+
+        Show(run, BranchGroup, SummaryEntry);
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->NumberRC(18, 4), 300) << "line 14 at 30 %";
+        EXPECT_EQ(book->NumberRC(18, 5), 40) << "line 14 at 24 %";
+        EXPECT_EQ(book->NumberRC(18, 7), 340) << "line 14 in total";
+        EXPECT_EQ(book->NumberRC(16, 5), 80.01) << "line 12 at 24 %";
+        Show(run, QStringLiteral("年度申报报表"), MainEntry);
+        book = run.Book();
+        EXPECT_EQ(book->NumberRC(30, 4), 340) << "line 20";
+        EXPECT_EQ(book->NumberRC(35, 4), 40) << "line 25";
+        const std::pair<int, const char*> shown[] = {{18, "380.01"}, {20, "340.00"}, {21, "40.01"}, {25, "40.00"}, {27, "380.00"}};
+        for (const auto& [line, text] : shown)
+            EXPECT_EQ(book->DisplayTextRC(line + 10, 4), QLatin1String(text)) << "line " << line;
+
+        // The form on screen printed to choose the PDF printer, then everything printed into it.
+        PressOnGrid(run, "Ctrl+P", {ChoosePdfPrinter(pdf)});
+        PressOnGrid(run, "Ctrl+Shift+P", {[](QWidget* dialog) { ConfirmDialog(dialog); }});
+        PressOnGrid(run, "Ctrl+M", {ChooseFile(package)});
+        run.CloseTab();
+    }), ExitNormal);
+
+    const QStringList pages = PdfText(pdf).split(u'\f');
+    const QStringList mainForm = PagesWith(pages, QStringLiteral("外商投资企业和外国企业所得税年度申报表（A类）"));
+    ASSERT_EQ(mainForm.size(), 1);
+    EXPECT_EQ(PrintedFigures(mainForm[0], QStringLiteral("实际应纳企业所得税额（16×19）")), QStringList{"340.00"});
+    EXPECT_EQ(PrintedFigures(mainForm[0], QStringLiteral("减（免）企业所得税额（18－20）")), QStringList{"40.01"});
+    EXPECT_EQ(PrintedFigures(mainForm[0], QStringLiteral("实际应纳所得税额（20＋25）")), QStringList{"380.00"});
+    const QStringList summary = PagesWith(pages, QStringLiteral("应纳税情况调整汇总表"));
+    ASSERT_EQ(summary.size(), 1);
+    // The 15 % column, which no establishment uses, shows no figure.
+    EXPECT_EQ(PrintedFigures(summary[0], QStringLiteral("实际应纳企业所得税额")), (QStringList{"300.00", "40.00", "340.00"}));
+    // Each establishment's page, in the order of the list, with its own income.
+    const QStringList establishments = PagesWith(pages, QStringLiteral("A1001总、分支机构或营业机构年度所得税情况表"));
+    ASSERT_EQ(establishments.size(), 2) << establishments.join(u'\f').toStdString();
+    EXPECT_EQ(PrintedFigures(establishments[0], QStringLiteral("主营业务收入")), QStringList{"1,000.01"});
+    EXPECT_EQ(PrintedFigures(establishments[1], QStringLiteral("主营业务收入")), QStringList{"333.37"});
+    EXPECT_TRUE(PagesWith({establishments[0]}, suzhou.Name).isEmpty());
+    EXPECT_FALSE(PagesWith({establishments[1]}, suzhou.Name).isEmpty()) << "the branch's page names it";
+    // Each related enterprise's page with its own business.
+    const QStringList forms = PagesWith(pages, QStringLiteral("与其关联企业业务往来情况年度申报表"));
+    ASSERT_EQ(forms.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(PagesWith({forms[i]}, parties[i].Name).isEmpty()) << i;
+        EXPECT_TRUE(forms[i].contains(parties[i].Amount)) << i << forms[i].toStdString();
+        EXPECT_FALSE(forms[i].contains(parties[1 - i].Amount)) << i << forms[i].toStdString();
+    }
+
+    // The filed main form and summary carry the figures shown and printed.
+    const QStringList entries = ZipEntries(package);
+    const auto filed = [&](const QString& prefix) {
+        const QStringList named = entries.filter(QRegularExpression(QStringLiteral("^%1_.*_V10\\.XML$").arg(prefix)));
+        EXPECT_EQ(named.size(), 1) << prefix.toStdString();
+        return named.isEmpty() ? QByteArray() : ZipEntry(package, named.first());
+    };
+    const QByteArray a = filed(QStringLiteral("WZSDSSBBA"));
+    const std::pair<const char*, const char*> elements[] = {{"YNQY_SE", "380.01"}, {"YNQY_SJSE", "340.00"}, {"YNQY_JMSE", "40.01"},
+                                                            {"YNDF_SJSE", "40.00"}, {"YBT_SJYN", "380.00"}};
+    for (const auto& [element, text] : elements)
+        EXPECT_EQ(FiledElements(a, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
+    EXPECT_EQ(FiledElements(filed(QStringLiteral("WZSDSSBBA10ZFZJGYNSQKTZHZB")), QStringLiteral("YNQY_SJSE")),
+              (QStringList{"300.00", "40.00", "0.00", "340.00"}));
 }

@@ -1,10 +1,10 @@
 // The described 2004 forms in the real program, worked key by key: every cell the user fills in
-// takes what is typed and every computed cell or cell another form fills refuses it; main form A
-// computes the tax to pay or to get back from its typed lines, keeps them through saving and
-// reopening and files them; form B computes its deemed-profit case and BB1 is filed for each of
-// the four quarters.
+// (as the forms' own tables list them, fixtures/entry-cells.txt) takes what is typed and every
+// computed cell or cell another form fills refuses it; main form A computes the tax to pay or to
+// get back from its typed lines, keeps them through saving and reopening and files them; form B
+// computes its deemed-profit case and BB1 is filed for each of the four quarters.
+#include "EntryCells.h"
 #include "FilingElements.h"
-#include "FormDescription.h"
 #include "FgnProgram.h"
 #include "QvDate.h"
 #include "QvGbk.h"
@@ -20,15 +20,6 @@ namespace {
 
 const QString Company = QStringLiteral("上海浦江精密机械有限公司");
 const QString Number = QStringLiteral("310115600112233");
-
-std::optional<TFormDescription> Description(const QString& code)
-{
-    QFile file(QStringLiteral(FGN2004_FORM_FOLDER "/%1.form").arg(code));
-    QString error;
-    auto form = file.open(QIODevice::ReadOnly) ? TFormDescription::Parse(QString::fromUtf8(file.readAll()), &error) : std::nullopt;
-    EXPECT_TRUE(form) << code.toStdString() << ": " << error.toStdString();
-    return form;
-}
 
 class FgnFormEntry : public TProgramTest {
 protected:
@@ -77,6 +68,10 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
     const TSweptForm& f = GetParam();
     const auto form = Description(QLatin1String(f.Code));
     ASSERT_TRUE(form);
+    // Whether a cell takes typing is the fixture's word, not the description's.
+    const QHash<QString, TEntryCells> listed = ReadEntryCells();
+    ASSERT_TRUE(listed.contains(QLatin1String(f.Code))) << "add the form to fixtures/entry-cells.txt";
+    QSet<QString> untyped = listed.value(QLatin1String(f.Code)).Cells;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
@@ -97,12 +92,14 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
         ASSERT_TRUE(book && book->TextRC(1, 1) == form->Title) << book->TextRC(1, 1).toStdString();
         run.FocusGrid();
         for (const TFormNamedValue& value : form->Values)
-            if (value.Row > 0 && value.Cell.Role == TFormRole::Entry) {
+            if (value.Row > 0) {
+                const bool entry = untyped.remove(CellName(value.Row, value.Column));
+                const double before = book->NumberRC(value.Row, value.Column);
                 // A date as the user types it (day 38777 is 2006-03-01).
                 const bool date = value.Cell.Format == QLatin1String("date");
-                EXPECT_TRUE(TypedInto(run, value.Row, value.Column, date ? QStringLiteral("2006-03-01") : QStringLiteral("38777")))
-                    << value.Name.toStdString();
-                EXPECT_EQ(book->NumberRC(value.Row, value.Column), 38777) << value.Name.toStdString();
+                EXPECT_EQ(TypedInto(run, value.Row, value.Column, date ? QStringLiteral("2006-03-01") : QStringLiteral("38777")), entry)
+                    << value.Name.toStdString() << (entry ? " refuses typing" : " takes typing");
+                EXPECT_EQ(book->NumberRC(value.Row, value.Column), entry ? 38777 : before) << value.Name.toStdString();
             }
         int typed = 0;
         for (const TFormLine& line : form->Lines)
@@ -112,7 +109,7 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                 if (column == 0 || role == TFormRole::None)
                     continue;
                 const QString cell = form->CellName({line.Number, c});
-                const bool entry = role == TFormRole::Entry;
+                const bool entry = untyped.remove(CellName(line.Row, column));
                 if (form->Columns[c].Text) {
                     EXPECT_EQ(TypedInto(run, line.Row, column, QStringLiteral("ok")), entry) << cell.toStdString();
                     EXPECT_EQ(book->TextRC(line.Row, column), entry ? QStringLiteral("ok") : QString()) << cell.toStdString();
@@ -127,6 +124,14 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                     << cell.toStdString() << (entry ? " refuses typing" : " takes typing");
                 EXPECT_EQ(book->NumberRC(line.Row, column), entry ? figure : before) << cell.toStdString();
             }
+        // The cells the user fills that the description has no cell for; a growing list's last
+        // line is left out as above.
+        for (const QString& name : std::as_const(untyped)) {
+            const auto cell = ParseCellName(name);
+            if (const TFormCellRef ref = form->CellAt(cell->Col, cell->Row); ref.Line > 0 && ref.Line == f.GrowingLine)
+                continue;
+            EXPECT_TRUE(TypedInto(run, cell->Row, cell->Col, QStringLiteral("1234"))) << name.toStdString() << " refuses typing";
+        }
         run.CloseTab();
     }), ExitNormal);
 }

@@ -1,6 +1,6 @@
 // The schedules that keep figures per year in the real program: the profit history typed into
 // the prior-years profit dialog of the loss schedule A09, the grid it gives, main form A's line
-// 13, and all of it after saving and opening the return again and in the schedule's filing file.
+// 13, and all of it after saving and opening the return again and in the filing files.
 #include "FgnProgram.h"
 #include "FilingElements.h"
 
@@ -208,6 +208,21 @@ TEST_F(FgnEndToEnd, TheProfitHistoryMakesUpLossesInTheLossScheduleAndMainFormA)
                   (QStringList{"0.00", "50000.00", "20000.00", "0.00", "0.00", "70000.00", "0.00"}));
         EXPECT_EQ(FiledElements(filed, QStringLiteral("KJZXYNKSE")),
                   (QStringList{"0.00", "0.00", "10000.00", "0.00", "0.00", "0.00", "10000.00"}));
+        // Main form A's line 13 as the loss schedule handed it, not only as the sheet's formula
+        // shows it: kept in the return and filed, with the taxable income it leaves.
+        TQvReportData* mainForm = ReportDataOf(decl, 0x20040000);
+        ASSERT_NE(mainForm, nullptr);
+        EXPECT_EQ(mainForm->Report->GetFloat(mainForm, 2, 13), 70000) << "line 13 kept";
+        EXPECT_EQ(mainForm->Report->GetFloat(mainForm, 2, 14), 0) << "line 14 kept";
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        EXPECT_EQ(run.Book()->NumberRC(23, 4), 70000) << "line 13 shown again";
+        const QString mainPath = FilePath(QStringLiteral("A.xml"));
+        ASSERT_EQ(mainForm->Report->WriteXmlFile(mainForm, mainPath, 0), 0);
+        QFile mainFile(mainPath);
+        ASSERT_TRUE(mainFile.open(QIODevice::ReadOnly));
+        const QByteArray mainFiled = mainFile.readAll();
+        EXPECT_EQ(FiledElements(mainFiled, QStringLiteral("YNS_KMBYQNDKSE")), QStringList{QStringLiteral("70000.00")});
+        EXPECT_EQ(FiledElements(mainFiled, QStringLiteral("YNS_SDE")), QStringList{QStringLiteral("0.00")});
     }), 0);
 }
 

@@ -157,18 +157,64 @@ TEST(FgnSchedules, TheChecksOfTheIncomeTheExpensesAndTheDeduction)
     other->Report->SetFloat(other, DeclaredIndex, 1, 50000.01);
     EXPECT_EQ(CheckMessages(other, QvMsgError),
               QStringList{QStringLiteral("当前A11表技术开发费依法申报金额加成扣除数据超标，依法申报金额加成扣除50000.01，A03表填列的技术开发费依法申报金额当年合计为50000.00，加成扣除超过限额。")});
-    // The production share under a relief for production enterprises, said as the word it means.
-    TFgnTest::Page(d).RateSet = true;
-    TFgnTest::Page(d).ReductionCode = QStringLiteral("11");
-    income->Report->SetFloat(income, DeclaredIndex, 5, 100);
-    income->Report->SetFloat(income, DeclaredIndex, 6, 300);
-    EXPECT_EQ(CheckMessages(income, QvMsgError),
-              QStringList{QStringLiteral("选择了享受生产性企业的税收优惠政策。当前依法申报金额数据中，生产性收入为100.00，非生产性收入为300.00，生产性收入比重仅仅为25.00%。")});
     // 2004: no expense checks at all.
     TDeclareRec* early = t.NewDecl(2004);
     TQvReportData* old = Of(t, early, "A0300");
     old->Report->SetFloat(old, 2, 22, 10);
     EXPECT_TRUE(CheckMessages(old, QvMsgError).isEmpty());
+}
+
+// A relief set with the rates asks for a share of the income: production enterprises (code 11)
+// half their business income from production, export enterprises (code 61) 70 % of their main
+// business income from exports. Each share on either side of its threshold, with the message
+// it gives in the declared figures (the book figures are not checked); no other code, no year
+// before 2005 and no relief without its rates asks anything.
+TEST(FgnSchedules, EachReliefChecksTheShareItsCodeAsksFor)
+{
+    const QString production = QStringLiteral("选择了享受生产性企业的税收优惠政策。当前依法申报金额数据中，"
+                                              "生产性收入为%1，非生产性收入为%2，生产性收入比重仅仅为%3%。");
+    const QString exports = QStringLiteral("选择了享受产品出口性企业的税收优惠政策。当前依法申报金额数据中，"
+                                           "主营业务收入为%1，包含出口收入为%2，主营业务的出口收入比重仅仅为%3%。");
+    const struct {
+        const char* What;
+        const char* Code;
+        int Year;
+        bool RateSet;
+        double Main, Export, Production, Other;  // declared lines 1, 2, 5 and 6 (line 3: 0)
+        QStringList Shown;                       // "<kind>:<text>"
+    } cases[] = {
+        {"11, production half of it", "11", 2006, true, 1000, 0, 500, 500, {}},
+        {"11, production below half", "11", 2006, true, 1000, 0, 499.9, 500.1,
+         {"0:" + production.arg("499.90", "500.10", "49.99")}},
+        {"11, no production", "11", 2006, true, 1000, 0, 0, 1000, {"0:" + production.arg("0.00", "1000.00", "0.00")}},
+        {"11, no business income", "11", 2006, true, 0, 0, 0, 0, {}},
+        {"11 asks nothing of exports", "11", 2006, true, 1000, 100, 600, 400, {}},
+        {"61, exports 70 %", "61", 2006, true, 1000, 700, 0, 1000, {}},
+        {"61, exports below 70 %", "61", 2006, true, 1000, 699.9, 0, 1000,
+         {"1:" + exports.arg("1000.00", "699.90", "69.99")}},
+        {"61, no exports", "61", 2006, true, 1000, 0, 600, 400, {"1:" + exports.arg("1000.00", "0.00", "0.00")}},
+        {"61, no main business income", "61", 2006, true, 0, 0, 0, 0, {}},
+        {"61 in 2005", "61", 2005, true, 1000, 100, 0, 1000, {"1:" + exports.arg("1000.00", "100.00", "10.00")}},
+        {"61 in 2004", "61", 2004, true, 1000, 100, 0, 1000, {}},
+        {"61 without rates set", "61", 2006, false, 1000, 100, 0, 1000, {}},
+        {"another relief", "12", 2006, true, 1000, 100, 100, 900, {}},
+        {"no relief", "00", 2006, true, 1000, 100, 100, 900, {}},
+    };
+    TFgnTest t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDeclareRec* d = t.NewDecl(c.Year);
+        TFgnTest::Page(d).RateSet = c.RateSet;
+        TFgnTest::Page(d).ReductionCode = QLatin1String(c.Code);
+        TQvReportData* income = Of(t, d, "A0100");
+        const std::pair<int, double> lines[] = {{1, c.Main}, {2, c.Export}, {5, c.Production}, {6, c.Other}};
+        for (const auto& [line, value] : lines) {
+            income->Report->SetFloat(income, DeclaredIndex, line, value);
+            // Book figures that would give every message.
+            income->Report->SetFloat(income, BookIndex, line, line == 1 || line == 6 ? 1000 : 0);
+        }
+        EXPECT_EQ(CheckMessages(income), c.Shown);
+    }
 }
 
 TEST(FgnExpenses, TheItemListsStreamFromTheirVersionAndADamagedListKeepsWhatIsSound)
