@@ -421,6 +421,16 @@ bool SheetCarries(const QString& sheetName, const QString& number)
 
 }  // namespace
 
+void TReportAF000::SettleTotals(TQvReportData* data)
+{
+    TF1Book sheet;
+    LoadBook(data, &sheet);
+    ReadBook(data, &sheet);
+    if (data->Active)
+        if (TF1Book* book = WindowBook(data))
+            LoadBook(data, book);
+}
+
 namespace {
 
 // What a cell that was not read shows in the closing message.
@@ -498,9 +508,7 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     StatementData(data)->Values = values;
     if (result)
         result->Skipped += skipped;
-    if (data->Active)
-        if (TF1Book* book = WindowBook(data))
-            LoadBook(data, book);
+    SettleTotals(data);
     return true;
 }
 
@@ -529,9 +537,7 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
     StatementData(data)->Values = values;
     if (result)
         result->Skipped += skipped;
-    if (data->Active)
-        if (TF1Book* book = WindowBook(data))
-            LoadBook(data, book);
+    SettleTotals(data);
     return true;
 }
 

@@ -129,6 +129,10 @@ private:
                        int* read, int* unread) const;
     // Whether a sheet whose lines were found gave amounts: not when every cell that holds
     // something could not be read; then the statement is named in `result`.
+    // After an import: the totals as the statement's sheet computes them from the lines taken,
+    // so that a statement filed without being opened files what its sheet shows; the statement
+    // shown shows them.
+    void SettleTotals(TQvReportData* data);
     bool TookAmounts(const TQvReportData* data, const TWorkbookSheet& sheet, int read, int unread,
                      TStatementImport* result) const;
 
