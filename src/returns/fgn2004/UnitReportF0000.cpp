@@ -456,14 +456,19 @@ void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, 
     }
 }
 
-bool TReportAF000::TookAmounts(const TQvReportData* data, const TWorkbookSheet& sheet, int read, int unread,
-                               TStatementImport* result) const
+bool TReportAF000::KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
+                                    const QStringList& skipped, int read, int unread, TStatementImport* result)
 {
-    if (read > 0 || unread == 0)
-        return true;
+    if (read == 0 && unread > 0) {
+        if (result)
+            result->NotRead.append(QStringLiteral("%1（%2）").arg(data->Name, sheet.Name));
+        return false;
+    }
+    StatementData(data)->Values = std::move(values);
     if (result)
-        result->NotRead.append(QStringLiteral("%1（%2）").arg(data->Name, sheet.Name));
-    return false;
+        result->Skipped += skipped;
+    SettleTotals(data);
+    return true;
 }
 
 bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
@@ -503,13 +508,7 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     }
     if (next < m_layout.Rows)
         return false;
-    if (IsReadOnly(data) || IsConfirmed(data) || !TookAmounts(data, sheet, read, unread, result))
-        return false;
-    StatementData(data)->Values = values;
-    if (result)
-        result->Skipped += skipped;
-    SettleTotals(data);
-    return true;
+    return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, skipped, read, unread, result);
 }
 
 bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
@@ -532,13 +531,7 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
         TakeLineCells(sheet, col, row + l - 1, line, &skipped, &read, &unread);
         std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(l - 1) * m_layout.Cols);
     }
-    if (!TookAmounts(data, sheet, read, unread, result))
-        return false;
-    StatementData(data)->Values = values;
-    if (result)
-        result->Skipped += skipped;
-    SettleTotals(data);
-    return true;
+    return KeepSheetAmounts(data, sheet, values, skipped, read, unread, result);
 }
 
 QString TStatementImport::Message() const

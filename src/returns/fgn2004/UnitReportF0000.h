@@ -127,14 +127,15 @@ private:
     // numbers and those that were not.
     void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line, QStringList* skipped,
                        int* read, int* unread) const;
-    // Whether a sheet whose lines were found gave amounts: not when every cell that holds
-    // something could not be read; then the statement is named in `result`.
     // After an import: the totals as the statement's sheet computes them from the lines taken,
     // so that a statement filed without being opened files what its sheet shows; the statement
     // shown shows them.
     void SettleTotals(TQvReportData* data);
-    bool TookAmounts(const TQvReportData* data, const TWorkbookSheet& sheet, int read, int unread,
-                     TStatementImport* result) const;
+    // Keeps the amounts read from a sheet whose lines were found, unless every cell of them that
+    // holds something could not be read: then the statement is named in `result` and keeps what
+    // it had.
+    bool KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
+                          const QStringList& skipped, int read, int unread, TStatementImport* result);
 
     const TStatementDef* m_def;
     TStatementLayout m_layout;
