@@ -1,7 +1,12 @@
 // Writes the seeds of the 2004 return's fuzz targets with its own writer:
 // fuzz_seeds_fgn2004 <folder>.
+#include "F1Book.h"
 #include "FgnFixture.h"
+#include "FgnReports.h"
 #include "FuzzKit.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -19,6 +24,29 @@ void Fgn2004Seeds()
     }
 }
 
+// Workbooks for the statement import: those of the tests, one for each shape a user's file comes
+// in, and a statement's sheet as the program's own export writes it.
+void WorkbookSeeds()
+{
+    const QDir workbooks(QStringLiteral(FGN2004_WORKBOOKS));
+    for (const QString& name : workbooks.entryList(QDir::Files))
+        FuzzSeed("fgn2004_workbook", name, FuzzReadFile(workbooks.filePath(name)));
+    QTemporaryDir folder;
+    TF1Book book;
+    if (Fgn2004::LoadWorkbookResource(QStringLiteral("F1BOOK"), QStringLiteral("AFB12"), &book)) {
+        book.SetNumberRC(6, 3, 1234.56);
+        book.SetTextRC(6, 6, QStringLiteral("见附注"));
+        if (book.WriteEx(folder.filePath(QStringLiteral("AFB12.xlsx"))))
+            FuzzSeed("fgn2004_workbook", QStringLiteral("export-AFB12.xlsx"), FuzzReadFile(folder.filePath(QStringLiteral("AFB12.xlsx"))));
+    }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return FuzzSeedsMain(argc, argv, Fgn2004Seeds); }
+int main(int argc, char** argv)
+{
+    return FuzzSeedsMain(argc, argv, [] {
+        Fgn2004Seeds();
+        WorkbookSeeds();
+    });
+}

@@ -11,6 +11,8 @@ packages=(
   libxlsxwriter-dev libfreexl-dev liborcus-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk poppler-utils sqlite3 xvfb xauth
+  # the test workbooks of the statement import are written by a script with these
+  python3 python3-openpyxl python3-xlwt
 )
 
 missing=()

@@ -2,320 +2,389 @@
 
 #include "FormDescription.h"
 #include "SheetValue.h"
+#include "ZipArchive.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QXmlStreamReader>
 #include <cmath>
-#include <freexl.h>
-#include <memory>
-#include <orcus/exception.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/import_interface.hpp>
 
 namespace Fgn2004 {
 
+QString TWorkbookSheet::CellText(int col, int row) const
+{
+    const auto at = Cells.find(Key(col, row));
+    return at == Cells.end() ? QString() : at->second;
+}
+
+void TWorkbookSheet::SetCellText(int col, int row, const QString& text)
+{
+    NoResult.erase(Key(col, row));
+    if (text.isEmpty())
+        Cells.erase(Key(col, row));
+    else
+        Cells[Key(col, row)] = text;
+}
+
+void TWorkbookSheet::SetNoResult(int col, int row)
+{
+    Cells.erase(Key(col, row));
+    NoResult.insert(Key(col, row));
+}
+
+QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
+
+QString TWorkbookSheet::CellName(int col, int row) { return SheetColumnName(col + 1) + QString::number(row + 1); }
+
 namespace {
 
-namespace ss = orcus::spreadsheet;
+// --- .xlsx: an Open XML package ----------------------------------------------------------------
 
-// Cells beyond these are not kept: no statement reaches them, and a damaged file announcing
-// millions of rows is read in bounded time.
-constexpr int MaximumRows = 65536;
-constexpr int MaximumColumns = 256;
+// The largest sheet of the format: 16384 columns, 1048576 rows.
+constexpr int XlsxColumns = 16384;
+constexpr int XlsxRows = 1 << 20;
+// What all the parts of one workbook may inflate to together.
+constexpr qint64 MaxPackageBytes = 4 * MaxWorkbookBytes;
 
-QString TextOf(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// --- .xlsx through liborcus: the import interfaces keep what the statements read ---------------
-
-class TSharedStrings : public ss::iface::import_shared_strings {
-public:
-    std::size_t append(std::string_view s) override
-    {
-        Strings.append(TextOf(s));
-        return static_cast<std::size_t>(Strings.size() - 1);
-    }
-    std::size_t add(std::string_view s) override { return append(s); }
-    void set_segment_font(std::size_t) override {}
-    void set_segment_bold(bool) override {}
-    void set_segment_italic(bool) override {}
-    void set_segment_font_name(std::string_view) override {}
-    void set_segment_font_size(double) override {}
-    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void append_segment(std::string_view s) override { m_segments += TextOf(s); }
-    std::size_t commit_segments() override
-    {
-        Strings.append(m_segments);
-        m_segments.clear();
-        return static_cast<std::size_t>(Strings.size() - 1);
-    }
-
-    QStringList Strings;
-
-private:
-    QString m_segments;
-};
-
-class TSheet;
-
-// A formula cell keeps its cached result.
-class TFormula : public ss::iface::import_formula {
-public:
-    explicit TFormula(TSheet* sheet) : m_sheet(sheet) {}
-    void set_position(ss::row_t row, ss::col_t col) override
-    {
-        m_row = row;
-        m_col = col;
-        m_result.clear();
-    }
-    void set_formula(ss::formula_grammar_t, std::string_view) override {}
-    void set_shared_formula_index(std::size_t) override {}
-    void set_result_string(std::string_view value) override { m_result = TextOf(value); }
-    void set_result_value(double value) override { m_result = GeneralNumberText(value); }
-    void set_result_bool(bool value) override { m_result = value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
-    void set_result_empty() override { m_result.clear(); }
-    void commit() override;
-
-private:
-    TSheet* m_sheet;
-    ss::row_t m_row = 0;
-    ss::col_t m_col = 0;
-    QString m_result;
-};
-
-class TSheet : public ss::iface::import_sheet {
-public:
-    TSheet(TWorkbookSheet* sheet, const TSharedStrings* strings) : m_sheet(sheet), m_strings(strings), m_formula(this) {}
-    ss::iface::import_formula* get_formula() override { return &m_formula; }
-    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { Set(row, col, TextOf(s)); }
-    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t index) override
-    {
-        Set(row, col, m_strings->Strings.value(static_cast<qsizetype>(index)));
-    }
-    void set_value(ss::row_t row, ss::col_t col, double value) override { Set(row, col, GeneralNumberText(value)); }
-    void set_bool(ss::row_t row, ss::col_t col, bool value) override
-    {
-        Set(row, col, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    }
-    void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int, int, double) override
-    {
-        Set(row, col, QStringLiteral("%1-%2-%3").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(day, 2, 10, QChar(u'0')));
-    }
-    void set_format(ss::row_t, ss::col_t, std::size_t) override {}
-    void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, std::size_t) override {}
-    void fill_down_cells(ss::row_t row, ss::col_t col, ss::row_t size) override
-    {
-        const QString text = m_sheet->CellText(col, row);
-        for (ss::row_t r = 1; r <= size; ++r)
-            Set(row + r, col, text);
-    }
-    ss::range_size_t get_sheet_size() const override { return {MaximumRows, MaximumColumns}; }
-
-    void Set(ss::row_t row, ss::col_t col, const QString& text)
-    {
-        if (row >= 0 && col >= 0 && row < MaximumRows && col < MaximumColumns)
-            m_sheet->SetCellText(col, row, text);
-    }
-
-private:
-    TWorkbookSheet* m_sheet;
-    const TSharedStrings* m_strings;
-    TFormula m_formula;
-};
-
-void TFormula::commit() { m_sheet->Set(m_row, m_col, m_result); }
-
-// The cell addresses of the sheets' ranges (their dimension, merged cells, shared formulas),
-// "A1" or "$B$2:H200".
-class TReferences : public ss::iface::import_reference_resolver {
-public:
-    ss::src_address_t resolve_address(std::string_view address) override
-    {
-        ss::src_address_t at{0, 0, 0};
-        std::size_t i = 0;
-        const auto skip = [&] {
-            if (i < address.size() && address[i] == '$')
-                ++i;
-        };
-        skip();
-        int col = 0;
-        const std::size_t letters = i;
-        while (i < address.size() && address[i] >= 'A' && address[i] <= 'Z' && col < MaximumColumns * 1024)
-            col = col * 26 + (address[i++] - 'A' + 1);
-        skip();
-        long long row = 0;
-        const std::size_t digits = i;
-        while (i < address.size() && address[i] >= '0' && address[i] <= '9' && row < 1LL << 31)
-            row = row * 10 + (address[i++] - '0');
-        if (i == letters || i == digits || i != address.size() || row == 0 || row >= 1LL << 31)
-            throw orcus::invalid_arg_error("invalid cell address");
-        at.column = col - 1;
-        at.row = static_cast<ss::row_t>(row - 1);
-        return at;
-    }
-    ss::src_range_t resolve_range(std::string_view range) override
-    {
-        const std::size_t colon = range.find(':');
-        const ss::src_address_t first = resolve_address(range.substr(0, colon));
-        return {first, colon == std::string_view::npos ? first : resolve_address(range.substr(colon + 1))};
-    }
-};
-
-class TFactory : public ss::iface::import_factory {
-public:
-    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override { return &m_references; }
-    ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
-    ss::iface::import_sheet* append_sheet(ss::sheet_t index, std::string_view name) override
-    {
-        if (index != static_cast<ss::sheet_t>(m_sheets.size()))
-            return nullptr;
-        m_sheets.push_back(std::make_unique<TWorkbookSheet>(TWorkbookSheet{TextOf(name)}));
-        m_importers.push_back(std::make_unique<TSheet>(m_sheets.back().get(), &m_strings));
-        return m_importers.back().get();
-    }
-    ss::iface::import_sheet* get_sheet(std::string_view name) override
-    {
-        for (std::size_t i = 0; i < m_sheets.size(); ++i)
-            if (m_sheets[i]->Name == TextOf(name))
-                return m_importers[i].get();
-        return nullptr;
-    }
-    ss::iface::import_sheet* get_sheet(ss::sheet_t index) override
-    {
-        return index >= 0 && index < static_cast<ss::sheet_t>(m_importers.size()) ? m_importers[index].get() : nullptr;
-    }
-    void finalize() override {}
-
-    QList<TWorkbookSheet> Sheets() const
-    {
-        QList<TWorkbookSheet> sheets;
-        for (const auto& sheet : m_sheets)
-            sheets.append(*sheet);
-        return sheets;
-    }
-
-private:
-    TSharedStrings m_strings;
-    TReferences m_references;
-    std::vector<std::unique_ptr<TWorkbookSheet>> m_sheets;
-    std::vector<std::unique_ptr<TSheet>> m_importers;
-};
-
-bool ReadXlsx(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error)
+// A part name as the package's directory keeps it: no leading '/', "a/../b" resolved; letter case
+// does not tell part names apart.
+QString NormalPartName(const QString& name)
 {
-    // The sheets are handed over only when the whole file was read.
-    TFactory factory;
-    try {
-        orcus::orcus_xlsx filter(&factory);
-        filter.read_file(QFile::encodeName(fileName).toStdString());
-    } catch (const std::exception& e) {
-        *error = QString::fromLocal8Bit(e.what());
+    QStringList parts;
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return parts.join(u'/').toLower();
+}
+
+// The folder of a part, for the targets of its relationships: "xl/" for "xl/workbook.xml".
+QString PartFolder(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// A relationship's target, absolute ("/xl/worksheets/sheet1.xml", as some programs write it) or
+// relative to the folder of the part that holds the relationship ("worksheets/sheet1.xml").
+QString TargetPart(const QString& sourceFolder, const QString& target)
+{
+    QString path = target;
+    const qsizetype query = path.indexOf(u'#');
+    if (query >= 0)
+        path.truncate(query);
+    return NormalPartName(path.startsWith(u'/') ? path : sourceFolder + path);
+}
+
+struct TRelationship {
+    QString Type;  // the last part of the type's URI: "worksheet", "sharedStrings", "officeDocument"
+    QString Part;
+};
+
+class TPackage {
+public:
+    bool Open(const QString& fileName, QString* error)
+    {
+        m_zip = TZipArchive::OpenForReading(fileName, error);
+        if (!m_zip.IsOpen())
+            return false;
+        for (qint64 i = 0; i < m_zip.EntryCount(); ++i)
+            m_entries.insert(NormalPartName(m_zip.EntryName(i)), i);
+        return true;
+    }
+    bool Has(const QString& part) const { return m_entries.contains(part); }
+    // The bytes of a part; false with the reason when it is missing, cannot be inflated or is
+    // larger than the limits allow.
+    bool Read(const QString& part, QByteArray* bytes, QString* error)
+    {
+        const qint64 index = m_entries.value(part, -1);
+        if (index < 0) {
+            *error = QStringLiteral("文件中没有“%1”").arg(part);
+            return false;
+        }
+        bytes->clear();
+        QBuffer buffer(bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const qint64 limit = std::min(MaxWorkbookBytes, MaxPackageBytes - m_read);
+        if (!m_zip.CopyEntry(index, &buffer, limit, error)) {
+            if (limit < MaxWorkbookBytes)
+                *error = QStringLiteral("工作簿的内容解压后超过 %1 MB, 超出了允许的大小").arg(MaxPackageBytes >> 20);
+            return false;
+        }
+        m_read += bytes->size();
+        return true;
+    }
+    // The relationships of a part ("" for the package's own), by their ids.
+    bool Relationships(const QString& part, QHash<QString, TRelationship>* rels, QString* error)
+    {
+        const QString folder = PartFolder(part);
+        const QString name = NormalPartName(folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels"));
+        rels->clear();
+        if (!Has(name))
+            return true;
+        QByteArray bytes;
+        if (!Read(name, &bytes, error))
+            return false;
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement() || xml.name() != u"Relationship")
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (a.value(QLatin1String("TargetMode")).compare(u"External", Qt::CaseInsensitive) == 0)
+                continue;
+            const QString type = a.value(QLatin1String("Type")).toString();
+            rels->insert(a.value(QLatin1String("Id")).toString(), {type.mid(type.lastIndexOf(u'/') + 1), TargetPart(folder, a.value(QLatin1String("Target")).toString())});
+        }
+        if (xml.hasError()) {
+            *error = QStringLiteral("“%1”不是正确的 XML：%2").arg(name, xml.errorString());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    TZipArchive m_zip;
+    QHash<QString, qint64> m_entries;
+    qint64 m_read = 0;
+};
+
+// The text of a string item (<si> or <is>): its <t> elements, those of its phonetic runs left out.
+// The reader stands on the item's start and is left on its end.
+QString StringItem(QXmlStreamReader& xml)
+{
+    QString text;
+    const QStringView item = xml.name();
+    const QString end = item.toString();
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+bool ReadSharedStrings(const QByteArray& bytes, QStringList* strings, QString* error)
+{
+    QXmlStreamReader xml(bytes);
+    qint64 total = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"si") {
+            strings->append(StringItem(xml));
+            if ((total += strings->constLast().size()) > MaxWorkbookBytes)
+                break;
+        }
+    }
+    if (xml.hasError()) {
+        *error = QStringLiteral("共享文本不是正确的 XML：%1").arg(xml.errorString());
         return false;
     }
-    *sheets = factory.Sheets();
     return true;
 }
 
-// --- .xls through freexl -----------------------------------------------------------------------
-
-bool ReadXls(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error)
+// "C7" as column 2, row 6; false for anything else or a place beyond the largest sheet.
+bool ParseCellReference(QStringView text, int* col, int* row)
 {
-    const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(fileName).constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        *error = QStringLiteral("文件格式无法识别");
+    qsizetype i = 0;
+    int c = 0;
+    while (i < text.size() && text[i] >= u'A' && text[i] <= u'Z' && c <= XlsxColumns)
+        c = c * 26 + (text[i++].unicode() - u'A' + 1);
+    const qsizetype letters = i;
+    qint64 r = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && r <= XlsxRows)
+        r = r * 10 + (text[i++].unicode() - u'0');
+    if (letters == 0 || i == letters || i != text.size() || c > XlsxColumns || r < 1 || r > XlsxRows)
         return false;
-    }
-    const std::unique_ptr<const void, int (*)(const void*)> closer(handle, freexl_close);
-    unsigned int count = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        *error = QStringLiteral("文件格式无法识别");
-        return false;
-    }
-    QList<TWorkbookSheet> read;
-    for (unsigned int s = 0; s < count && s < 0xFFFF; ++s) {
-        const char* name = nullptr;
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(s), &name) != FREEXL_OK
-            || freexl_select_active_worksheet(handle, static_cast<unsigned short>(s)) != FREEXL_OK
-            || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
-            *error = QStringLiteral("第 %1 张工作表无法读取").arg(s + 1);
+    *col = c - 1;
+    *row = int(r - 1);
+    return true;
+}
+
+// A number as the general format shows it; a value that is no number is kept as written.
+QString NumberText(const QString& value)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(value.trimmed(), &ok);
+    return ok && std::isfinite(number) ? GeneralNumberText(number) : value;
+}
+
+bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, TWorkbookSheet* sheet, qint64* cells, QString* error)
+{
+    QXmlStreamReader xml(bytes);
+    int row = -1;
+    int col = -1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"row") {
+            bool ok = false;
+            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok && r >= 1 && r <= XlsxRows ? r - 1 : row + 1;
+            col = -1;
+            continue;
+        }
+        if (xml.name() != u"c")
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        int c = col + 1;
+        int r = std::max(row, 0);
+        if (a.hasAttribute(QLatin1String("r")) && !ParseCellReference(a.value(QLatin1String("r")), &c, &r))
+            c = -1;
+        col = c;
+        const QString type = a.value(QLatin1String("t")).toString();
+        QString value;
+        QString inlineText;
+        bool formula = false;
+        bool hasValue = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == u"c")
+                break;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"v") {
+                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                hasValue = true;
+            } else if (xml.name() == u"f") {
+                formula = true;
+                xml.skipCurrentElement();
+            } else if (xml.name() == u"is") {
+                inlineText = StringItem(xml);
+            }
+        }
+        if (c < 0 || c >= XlsxColumns || r >= XlsxRows)
+            continue;
+        if (++*cells > MaxWorkbookCells) {
+            *error = QStringLiteral("工作簿的单元格超过了 %1 万个").arg(MaxWorkbookCells / 10000);
             return false;
         }
-        TWorkbookSheet sheet{QString::fromUtf8(name ? name : "")};
-        for (unsigned int r = 0; r < rows && r < MaximumRows; ++r)
-            for (unsigned short c = 0; c < columns && c < MaximumColumns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
-                    continue;
-                switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    sheet.SetCellText(c, static_cast<int>(r), QString::number(cell.value.int_value));
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    sheet.SetCellText(c, static_cast<int>(r), GeneralNumberText(cell.value.double_value));
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    sheet.SetCellText(c, static_cast<int>(r), QString::fromUtf8(cell.value.text_value ? cell.value.text_value : ""));
-                    break;
-                default:
-                    break;
-                }
-            }
-        read.append(sheet);
+        if (type == u"inlineStr") {
+            sheet->SetCellText(c, r, inlineText);
+        } else if (formula && (!hasValue || (value.isEmpty() && type != u"str"))) {
+            sheet->SetNoResult(c, r);
+        } else if (type == u"s") {
+            bool ok = false;
+            const int index = value.trimmed().toInt(&ok);
+            sheet->SetCellText(c, r, ok ? strings.value(index) : QString());
+        } else if (type == u"b") {
+            sheet->SetCellText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        } else if (type == u"str" || type == u"e" || type == u"d") {
+            sheet->SetCellText(c, r, value);
+        } else {
+            sheet->SetCellText(c, r, NumberText(value));
+        }
     }
-    *sheets = read;
+    if (xml.hasError()) {
+        *error = QStringLiteral("工作表“%1”不是正确的 XML：%2").arg(sheet->Name, xml.errorString());
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
-QString TWorkbookSheet::CellText(int col, int row) const
+bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error)
 {
-    return Texts.value((quint64(quint32(row)) << 32) | quint32(col));
-}
-
-void TWorkbookSheet::SetCellText(int col, int row, const QString& text)
-{
-    const quint64 key = (quint64(quint32(row)) << 32) | quint32(col);
-    if (text.isEmpty()) {
-        Texts.remove(key);
-        return;
+    TPackage package;
+    if (!package.Open(fileName, error)) {
+        *error = DamagedWorkbookText();
+        return false;
     }
-    Texts.insert(key, text);
-    LastCol = std::max(LastCol, col);
-    LastRow = std::max(LastRow, row);
-}
+    QHash<QString, TRelationship> rels;
+    if (!package.Relationships(QString(), &rels, error))
+        return false;
+    QString workbook = QStringLiteral("xl/workbook.xml");
+    for (const TRelationship& rel : std::as_const(rels))
+        if (rel.Type == u"officeDocument")
+            workbook = rel.Part;
+    QByteArray bytes;
+    if (!package.Read(workbook, &bytes, error) || !package.Relationships(workbook, &rels, error))
+        return false;
 
-QString TWorkbookSheet::CellName(int col, int row) { return SheetColumnName(col + 1) + QString::number(row + 1); }
+    // The sheets in their order, each with the part its relationship names.
+    QList<std::pair<QString, QString>> named;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != u"sheet")
+            continue;
+        QString part;
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+                part = rels.value(a.value().toString()).Type == u"worksheet" ? rels.value(a.value().toString()).Part : QString();
+        named.append({xml.attributes().value(QLatin1String("name")).toString(), part});
+    }
+    if (xml.hasError()) {
+        *error = QStringLiteral("“%1”不是正确的 XML：%2").arg(workbook, xml.errorString());
+        return false;
+    }
+
+    QStringList strings;
+    for (const TRelationship& rel : std::as_const(rels))
+        if (rel.Type == u"sharedStrings" && package.Has(rel.Part))
+            if (!package.Read(rel.Part, &bytes, error) || !ReadSharedStrings(bytes, &strings, error))
+                return false;
+
+    QList<TWorkbookSheet> read;
+    qint64 cells = 0;
+    for (const auto& [name, part] : std::as_const(named)) {
+        // Worksheets only: chart sheets and dialog sheets hold no statement.
+        if (part.isEmpty())
+            continue;
+        read.append(TWorkbookSheet{name});
+        if (!package.Read(part, &bytes, error)) {
+            *error = QStringLiteral("工作表“%1”：%2").arg(name, *error);
+            return false;
+        }
+        if (!ReadXlsxSheet(bytes, strings, &read.last(), &cells, error))
+            return false;
+    }
+    *sheets = read;
+    return true;
+}
 
 bool ReadExcelWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error)
 {
-    QString reason;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return false;
     }
-    const QByteArray head = file.read(8);
-    file.close();
+    if (file.size() > MaxWorkbookBytes) {
+        *error = QStringLiteral("文件有 %1 字节, 超过了 %2 MB, 不像是财务报表的工作簿").arg(file.size()).arg(MaxWorkbookBytes >> 20);
+        return false;
+    }
+    const QByteArray head = file.peek(8);
     static const QByteArray zip("PK\x03\x04", 4);
     static const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    bool read = false;
-    if (head.startsWith(zip))
-        read = ReadXlsx(fileName, sheets, &reason);
-    else if (head == compound)
-        read = ReadXls(fileName, sheets, &reason);
-    else
-        reason = QStringLiteral("不是 Excel 工作簿");
-    if (!read)
-        *error = reason;
-    return read;
+    if (head.startsWith(zip)) {
+        file.close();
+        return ReadXlsxWorkbook(fileName, sheets, error);
+    }
+    if (head == compound)
+        return ReadXlsWorkbook(file.readAll(), sheets, error);
+    *error = QStringLiteral("不是 Excel 工作簿");
+    return false;
 }
 
 }  // namespace Fgn2004

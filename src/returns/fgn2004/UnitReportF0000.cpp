@@ -421,16 +421,54 @@ bool SheetCarries(const QString& sheetName, const QString& number)
 
 }  // namespace
 
+void TReportAF000::SettleTotals(TQvReportData* data)
+{
+    TF1Book sheet;
+    LoadBook(data, &sheet);
+    ReadBook(data, &sheet);
+    if (data->Active)
+        if (TF1Book* book = WindowBook(data))
+            LoadBook(data, book);
+}
+
+namespace {
+
+// What a cell that was not read shows in the closing message.
+const QString NoResultText = QStringLiteral("公式没有保存计算结果");
+
+}  // namespace
+
 void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
-                                 TStatementImport* result) const
+                                 QStringList* skipped, int* read, int* unread) const
 {
     for (int k = 0; k < m_layout.Cols; ++k) {
-        const QString text = sheet.CellText(col + 1 + k, row);
-        const std::optional<double> value = StatementAmountOfText(text);
+        const int at = col + 1 + k;
+        const QString text = sheet.CellText(at, row);
+        const std::optional<double> value = sheet.HasNoResult(at, row) ? std::nullopt : StatementAmountOfText(text);
         line[k] = value.value_or(0.0);
-        if (!value && result)
-            result->Skipped.append(QStringLiteral("%1!%2：%3").arg(sheet.Name, TWorkbookSheet::CellName(col + 1 + k, row), text.trimmed()));
+        if (value) {
+            *read += text.trimmed().isEmpty() ? 0 : 1;
+            continue;
+        }
+        ++*unread;
+        skipped->append(QStringLiteral("%1!%2：%3")
+                            .arg(sheet.Name, TWorkbookSheet::CellName(at, row), sheet.HasNoResult(at, row) ? NoResultText : text.trimmed()));
     }
+}
+
+bool TReportAF000::KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
+                                    const QStringList& skipped, int read, int unread, TStatementImport* result)
+{
+    if (read == 0 && unread > 0) {
+        if (result)
+            result->NotRead.append(QStringLiteral("%1（%2）").arg(data->Name, sheet.Name));
+        return false;
+    }
+    StatementData(data)->Values = std::move(values);
+    if (result)
+        result->Skipped += skipped;
+    SettleTotals(data);
+    return true;
 }
 
 bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
@@ -439,41 +477,38 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
         return ReadSegmentSheet(data, sheet, result);
     // The lines found, read into a copy; the statement takes them only once the sheet is
     // accepted (lines 1 to Rows - 1 at least, in order), so a sheet of another statement never
-    // leaves amounts behind.
+    // leaves amounts behind. Only the cells the sheet holds are visited, column by column, each
+    // column from its top.
     std::vector<double> values = StatementData(data)->Values;
     std::vector<double> line(m_layout.Cols, 0.0);
     QStringList skipped;
-    TStatementImport found;
+    int read = 0;
+    int unread = 0;
     const auto extra = ExtraLine();
     int next = 1;
-    for (int col = 0; col <= sheet.LastCol && next <= m_layout.Rows; ++col) {
+    auto cell = sheet.Cells.cbegin();
+    while (cell != sheet.Cells.cend() && next <= m_layout.Rows) {
+        const int col = TWorkbookSheet::ColOf(cell->first);
+        const auto columnEnd = sheet.Cells.lower_bound(TWorkbookSheet::Key(col + 1, 0));
         const int before = next;
-        for (int row = 0; row <= sheet.LastRow && next <= m_layout.Rows; ++row) {
-            if (sheet.CellText(col, row).trimmed() != QString::number(next))
+        for (; cell != columnEnd && next <= m_layout.Rows; ++cell) {
+            if (cell->second.trimmed() != QString::number(next))
                 continue;
-            TakeLineCells(sheet, col, row, line, &found);
+            const int row = TWorkbookSheet::RowOf(cell->first);
+            TakeLineCells(sheet, col, row, line, &skipped, &read, &unread);
             std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(next - 1) * m_layout.Cols);
             if (extra && next == extra->second) {
-                TakeLineCells(sheet, col, row + 1, line, &found);
+                TakeLineCells(sheet, col, row + 1, line, &skipped, &read, &unread);
                 values[static_cast<std::size_t>(extra->first - 1) * m_layout.Cols] = line[0];
             }
             ++next;
         }
         // The amounts right of a column of line numbers are passed over.
-        if (next != before)
-            col += m_layout.Cols;
+        cell = next != before ? sheet.Cells.lower_bound(TWorkbookSheet::Key(col + m_layout.Cols + 1, 0)) : columnEnd;
     }
     if (next < m_layout.Rows)
         return false;
-    if (IsReadOnly(data) || IsConfirmed(data))
-        return false;
-    StatementData(data)->Values = values;
-    if (result)
-        result->Skipped += found.Skipped;
-    if (data->Active)
-        if (TF1Book* book = WindowBook(data))
-            LoadBook(data, book);
-    return true;
+    return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, skipped, read, unread, result);
 }
 
 bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
@@ -482,40 +517,59 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
         return false;
     // The first cell that holds the marker begins the lines; a second one would only move them.
     const QString marker = QString::fromUtf16(m_def->Marker);
-    for (int col = 0; col <= sheet.LastCol; ++col)
-        for (int row = 0; row <= sheet.LastRow; ++row) {
-            if (!sheet.CellText(col, row).contains(marker))
-                continue;
-            std::vector<double> line(m_layout.Cols, 0.0);
-            TRepAF000Data* block = StatementData(data);
-            for (int l = 1; l <= m_layout.Rows; ++l) {
-                TakeLineCells(sheet, col, row + l - 1, line, result);
-                std::copy(line.begin(), line.end(), block->Values.begin() + static_cast<std::ptrdiff_t>(l - 1) * m_layout.Cols);
-            }
-            if (data->Active)
-                if (TF1Book* book = WindowBook(data))
-                    LoadBook(data, book);
-            return true;
-        }
-    return false;
+    const auto at = std::find_if(sheet.Cells.cbegin(), sheet.Cells.cend(), [&](const auto& cell) { return cell.second.contains(marker); });
+    if (at == sheet.Cells.cend())
+        return false;
+    const int col = TWorkbookSheet::ColOf(at->first);
+    const int row = TWorkbookSheet::RowOf(at->first);
+    std::vector<double> values(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
+    std::vector<double> line(m_layout.Cols, 0.0);
+    QStringList skipped;
+    int read = 0;
+    int unread = 0;
+    for (int l = 1; l <= m_layout.Rows; ++l) {
+        TakeLineCells(sheet, col, row + l - 1, line, &skipped, &read, &unread);
+        std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(l - 1) * m_layout.Cols);
+    }
+    return KeepSheetAmounts(data, sheet, values, skipped, read, unread, result);
+}
+
+QString TStatementImport::Message() const
+{
+    QString text;
+    if (!Imported.isEmpty())
+        text = QStringLiteral("成功导入以下报表数据\r\n") + Imported.join(QStringLiteral("\r\n"));
+    else
+        text = QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
+    if (!NotRead.isEmpty())
+        text += QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + NotRead.join(QStringLiteral("\r\n"));
+    if (!Skipped.isEmpty())
+        text += QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n") + Skipped.join(QStringLiteral("\r\n"));
+    return text;
 }
 
 TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
                                        const QList<TWorkbookSheet>& sheets)
 {
     TStatementImport result;
+    const auto took = [&](TQvReportData* statement) {
+        result.Imported.append(statement->Name);
+        // A sheet before it that held its lines without amounts is no longer worth a word.
+        result.NotRead.removeIf([&](const QString& entry) { return entry.startsWith(statement->Name + u'（'); });
+    };
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);
         for (const TWorkbookSheet& sheet : sheets)
             if (SheetCarries(sheet.Name, report->FormNumber()) && report->ReadSheet(statement, sheet, &result)) {
-                result.Imported.append(statement->Name);
+                took(statement);
                 break;
             }
     }
     // A workbook of one sheet named otherwise is the current statement's.
     if (result.Imported.isEmpty() && sheets.size() == 1
         && static_cast<TReportAF000*>(current->Report)->ReadSheet(current, sheets.first(), &result))
-        result.Imported.append(current->Name);
+        took(current);
+    result.NotRead.removeDuplicates();
     return result;
 }
 
@@ -549,19 +603,18 @@ bool TReportAF000::ReadExcelFile(const QString& fileName, TQvReportData* data)
         statements.append(data);
     QList<TWorkbookSheet> sheets;
     QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool read = ReadExcelWorkbook(fileName, &sheets, &error);
     const TStatementImport result = read ? ImportStatementSheets(data, statements, sheets) : TStatementImport{};
+    QApplication::restoreOverrideCursor();
     if (result.Imported.isEmpty()) {
-        QString text = QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
+        QString text = result.Message();
         if (!read)
             text += QStringLiteral("\r\n\r\n") + fileName + QStringLiteral("：") + error;
         ShowWarningMessage(QApplication::activeWindow(), text);
         return false;
     }
-    QString text = QStringLiteral("成功导入以下报表数据\r\n") + result.Imported.join(QStringLiteral("\r\n"));
-    if (!result.Skipped.isEmpty())
-        text += QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n") + result.Skipped.join(QStringLiteral("\r\n"));
-    ShowInfoMessage(QApplication::activeWindow(), text);
+    ShowInfoMessage(QApplication::activeWindow(), result.Message());
     return true;
 }
 

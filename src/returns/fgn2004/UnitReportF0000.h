@@ -70,11 +70,15 @@ struct TRepAF000Data {
     std::vector<double> Values;
 };
 
-// What a workbook import of statements found: the statements that took a sheet and the cells
-// of their lines that held no number and were left out.
+// What a workbook import of statements found: the statements that took a sheet, those whose
+// lines were found but none of whose amounts could be read (each with its sheet), and the cells
+// of their lines that were left out: a text that is no number, a formula saved without a result.
 struct TStatementImport {
     QStringList Imported;
-    QStringList Skipped;  // "<sheet>!<cell>: <text>"
+    QStringList NotRead;  // "<statement>（<sheet>）"
+    QStringList Skipped;  // "<sheet>!<cell>：<text>"
+    // What the import says at its end.
+    QString Message() const;
 };
 
 class TReportAF000 : public TCustomReport {
@@ -119,9 +123,19 @@ private:
     std::optional<std::pair<int, int>> ExtraLine() const;
     void WalkBook(const TF1Book* book, const std::function<void(int line, int row, int col)>& visit) const;
     bool ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
-    // The amounts of one line read from the sheet's cells right of `col`.
-    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
-                       TStatementImport* result) const;
+    // The amounts of one line read from the sheet's cells right of `col`; counts the cells read as
+    // numbers and those that were not.
+    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line, QStringList* skipped,
+                       int* read, int* unread) const;
+    // After an import: the totals as the statement's sheet computes them from the lines taken,
+    // so that a statement filed without being opened files what its sheet shows; the statement
+    // shown shows them.
+    void SettleTotals(TQvReportData* data);
+    // Keeps the amounts read from a sheet whose lines were found, unless every cell of them that
+    // holds something could not be read: then the statement is named in `result` and keeps what
+    // it had.
+    bool KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
+                          const QStringList& skipped, int read, int unread, TStatementImport* result);
 
     const TStatementDef* m_def;
     TStatementLayout m_layout;

@@ -1,9 +1,11 @@
 // Opening a 2004 declaration that holds every kind of report, one figure of main form A through
 // its computation, writing the filing package and the Shenzhen export, and converting data files
-// of the previous version.
+// of the previous version, and reading a workbook of statements into the statements of a return.
+#include "ExcelWorkbook.h"
 #include "FgnFixture.h"
 #include "ReportA1001.h"
 #include "ReportMainForms.h"
+#include "UnitReportF0000.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -110,5 +112,25 @@ void BM_ImportPreviousVersionFiles(benchmark::State& state)
             state.SkipWithError("nothing converted");
 }
 BENCHMARK(BM_ImportPreviousVersionFiles)->Unit(benchmark::kMillisecond);
+
+// The Excel-style test workbook, whose balance sheet has one number far out at IV65536 and one at
+// XFD1048576, read and offered to every statement of a return.
+void BM_ImportStatementWorkbook(benchmark::State& state)
+{
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* current = t.Kind->FindReportData(d, IdAFF10);
+    TReportDataList statements;
+    static_cast<TReportAF000*>(current->Report)->ListStatements(d, statements);
+    for (auto _ : state) {
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        if (!ReadExcelWorkbook(QStringLiteral(FGN2004_WORKBOOKS "/excel.xlsx"), &sheets, &error))
+            state.SkipWithError(qPrintable(error));
+        else if (ImportStatementSheets(current, statements, sheets).Imported.size() != 2)
+            state.SkipWithError("the two statements were not taken");
+    }
+}
+BENCHMARK(BM_ImportStatementWorkbook)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,11 @@
 // next year.
 #include "F1Book.h"
 #include "FgnProgram.h"
+#include "ZipEntries.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+#include <cstring>
 
 namespace {
 
@@ -24,13 +29,26 @@ int RowOfLine(const TF1Book* book, int line)
     return 0;
 }
 
+const QString Workbooks = QStringLiteral(FGN2004_WORKBOOKS "/");
+const QString ImportTitle = QStringLiteral("请选择需要读入的Excel文件");
+
+// The import as the user runs it: Ctrl+T on the grid, the workbook chosen in the file dialog, the
+// question answered with Yes (all statements). The last message it showed, with its kind.
+QString Import(TProgramRun& run, const QString& file)
+{
+    ClearShownMessages();
+    PressOnGrid(run, "Ctrl+T", {ChooseFileIn(ImportTitle, Workbooks + file)});
+    const QStringList shown = ShownMessagesWithKind();
+    return shown.isEmpty() ? QString() : shown.constLast();
+}
+
 }  // namespace
 
 TEST_F(FgnEndToEnd, AWorkbookFillsTheStatementsAndTheNextYearOpensWithLastYearsClosingFigures)
 {
     const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
     const QString income = QStringLiteral("FF02  利润及利润分配表（非金融类）");
-    const QString workbook = QStringLiteral(FGN2004_FIXTURES "/statements.xlsx");
+    const QString workbook = QStringLiteral(FGN2004_WORKBOOKS "/excel.xlsx");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
                         {{"ZCLX", "310"}});
@@ -85,6 +103,312 @@ TEST_F(FgnEndToEnd, AWorkbookFillsTheStatementsAndTheNextYearOpensWithLastYearsC
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), FixedAssets); });
         EXPECT_EQ(run.Book()->NumberRC(7, 3), 1200) << "A04's closing cost opens the year";
         EXPECT_EQ(run.Book()->NumberRC(7, 4), 0);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// Workbooks as Excel, WPS, openpyxl and Excel 97 save them each fill their statements; a workbook
+// whose amounts cannot be read, a damaged one and one that states or inflates to a huge size are
+// refused with the reason, and what the return holds stays as it was.
+TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
+{
+    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    const QString income = QStringLiteral("FF02  利润及利润分配表（非金融类）");
+    const QString segments = QStringLiteral("FF0201分部报表（业务分部）");
+    const QString imported = QStringLiteral("info: 成功导入以下报表数据\r\n");
+    const QString skipped = QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n");
+    const QString none = QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        ShowStatement(run, balance);
+
+        // Excel's layout, a number far out at IV65536 and XFD1048576 besides.
+        EXPECT_EQ(Import(run, QStringLiteral("excel.xlsx")),
+                  imported + balance + QStringLiteral("\r\n") + income + skipped + QStringLiteral("FF01 资产负债表!D6：见附注"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(5, 3), QStringLiteral("1,234.56"));
+        EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104";
+
+        // openpyxl: absolute part names, line numbers and amounts as inline texts, formulas
+        // without results, the segments' marker inline.
+        EXPECT_EQ(Import(run, QStringLiteral("openpyxl.xlsx")),
+                  imported + balance + QStringLiteral("\r\n") + segments + skipped
+                      + QStringLiteral("FF01 资产负债表!D6：见附注\r\nFF01 资产负债表!C20：公式没有保存计算结果\r\n"
+                                       "FF01 资产负债表!D20：公式没有保存计算结果"));
+        EXPECT_EQ(run.Book()->NumberRC(7, 3), 300.25) << "line 3 as inline texts";
+        EXPECT_EQ(run.Book()->NumberRC(14, 4), 1000.5) << "line 10, its number an inline text";
+        ShowStatement(run, segments);
+        EXPECT_EQ(run.Book()->NumberRC(7, 2), 100);
+        EXPECT_EQ(run.Book()->NumberRC(32, 11), 2609);
+
+        // Excel 97: every amount of the income statement a formula with its result.
+        ShowStatement(run, balance);
+        EXPECT_EQ(Import(run, QStringLiteral("excel97.xls")),
+                  imported + balance + QStringLiteral("\r\n") + income + skipped + QStringLiteral("FF01 资产负债表!D6：见附注"));
+        ShowStatement(run, income);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 1000.75);
+        EXPECT_EQ(run.Book()->NumberRC(36, 8), 64000.25) << "line 64";
+        PressOnGrid(run, "Ctrl+S");
+        ASSERT_EQ(run.OpenDecl()->Modified, 0);
+
+        // A file whose directory entry states a name far beyond its field reads as it is.
+        EXPECT_EQ(Import(run, QStringLiteral("damaged.xls")).left(imported.size() + balance.size()), imported + balance);
+        PressOnGrid(run, "Ctrl+S");
+
+        // Refused, each with its reason; nothing changes.
+        const struct {
+            const char* File;
+            QString Reason;
+        } refused[] = {
+            {"formulas.xlsx", QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + income
+                                  + QStringLiteral("（FF02 利润及利润分配表）")},
+            {"truncated.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
+            {"huge.xlsx", QStringLiteral("：工作表“FF01 资产负债表”：xl/worksheets/sheet1.xml: 解压后超过 64 MB, 超出了允许的大小")},
+            {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 解压后超过 64 MB, 超出了允许的大小")},
+        };
+        for (const auto& r : refused) {
+            const QString file = QLatin1String(r.File);
+            const QString shown = Import(run, file);
+            EXPECT_TRUE(shown.startsWith(none)) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(r.Reason)) << shown.toStdString();
+            EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
+            EXPECT_EQ(run.Book()->NumberRC(5, 3), 1000.75) << r.File;
+        }
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+namespace {
+
+// The statements as the forms' tables give them: code, report ordinal, name; the sets of the style
+// dialog (1 to 4) and of the 2007 forms (5).
+struct TStatementRow {
+    const char* Code;
+    int Ordinal;
+    const char16_t* Name;
+    int Style;
+};
+const TStatementRow StatementRows[] = {
+    {"AFF10", 25, u"FF01  资产负债表（非金融类）", 1},
+    {"AFF11", 26, u"FF0101资产减值准备明细表（非金融类）", 1},
+    {"AFF12", 27, u"FF0102所有者权益（或股东权益）增减变动表（非金融类）", 1},
+    {"AFF13", 28, u"FF0103应交增值税明细表（非金融类）", 1},
+    {"AFF20", 29, u"FF02  利润及利润分配表（非金融类）", 1},
+    {"AFF21", 30, u"FF0201分部报表（业务分部）", 1},
+    {"AFF22", 31, u"FF0202分部报表（地区分部）", 1},
+    {"AFY10", 32, u"FY01  资产负债表（银行类）", 2},
+    {"AFY11", 33, u"FY0101资产减值准备（呆账准备）明细表（银行类）", 2},
+    {"AFY12", 34, u"FY0102所有者权益（或股东权益）增减变动表（银行类）", 2},
+    {"AFY20", 35, u"FY02  利润及利润分配表（银行类）", 2},
+    {"AFZ10", 36, u"FZ01  资产负债表（证券类）", 3},
+    {"AFZ11", 37, u"FZ0101资产减值准备明细表（证券类）", 3},
+    {"AFZ12", 38, u"FZ0102所有者权益（或股东权益）增减变动表（证券类）", 3},
+    {"AFZ20", 39, u"FZ02  利润及利润分配表（证券类）", 3},
+    {"AFB10", 40, u"FB01  资产负债表（保险类）", 4},
+    {"AFB11", 41, u"FB0101资产减值准备明细表（保险类）", 4},
+    {"AFB12", 42, u"FB0102所有者权益（或股东权益）增减变动表（保险类）", 4},
+    {"AFB20", 43, u"FB02  利润及利润分配表（保险类）", 4},
+    {"AFT30", 44, u"FT03  现金流量表", 1},
+    {"AFT40", 45, u"FT04  财务指标补充资料表", 0},  // in each of the sets 1 to 4
+    {"AFF01", 72, u"F01 资产负债表", 5},
+    {"AFF02", 73, u"F02 利润表", 5},
+    {"AFF03", 74, u"F03 现金流量表", 5},
+    {"AFF04", 75, u"F04 所有者权益变动表", 5},
+    {"AFFF1", 76, u"FF1 应上交应弥补款项表", 5},
+    {"AFFF2", 77, u"FF2 资产减值准备情况表", 5},
+    {"AFFF3", 78, u"FF3 基本情况表", 5},
+    {"AFFF4", 79, u"FF4 企业办社会职能情况表", 5},
+};
+
+QList<const TStatementRow*> StatementsOfStyle(int style)
+{
+    QList<const TStatementRow*> rows;
+    for (const TStatementRow& row : StatementRows)
+        if (row.Style == style || (row.Style == 0 && style <= 4))
+            rows.append(&row);
+    return rows;
+}
+
+// What statements.xlsx holds for amount column k of line `line` of the statement of that ordinal.
+double Planted(int ordinal, int line, int k) { return ordinal * 100000.0 + line * 100 + k + 0.25; }
+
+// The lines of a statement as its line list names them: each line, the line its row stands
+// under when it prints no number of its own (0 for the others), and the amounts of a line.
+struct TListedLines {
+    QList<std::pair<int, int>> Lines;
+    int Cols = 0;
+    QString FirstCaption;
+};
+TListedLines ListedLines(const QString& code)
+{
+    QFile file(QStringLiteral(FGN2004_STATEMENT_LINES "/") + code + QStringLiteral(".txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << code.toStdString();
+    TListedLines listed;
+    int last = 0;
+    static const QRegularExpression numbered(QStringLiteral("^(x?)(\\d+)(?: (.*))?$"));
+    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (text.startsWith(QLatin1String("columns ")))
+            listed.Cols = int(text.mid(8).split(u'|').size());
+        const QRegularExpressionMatch m = numbered.match(text);
+        if (!m.hasMatch())
+            continue;
+        const int line = m.captured(2).toInt();
+        if (listed.Lines.isEmpty())
+            listed.FirstCaption = m.captured(3).trimmed();
+        listed.Lines.append({line, m.captured(1).isEmpty() ? 0 : last});
+        if (m.captured(1).isEmpty())
+            last = line;
+    }
+    return listed;
+}
+
+// Where the shown grid puts each listed line: the row whose 行次 column shows its number (the
+// columns headed 行次 in row 4), the amounts right of it; a line without a number of its own in the
+// row under the line it follows; a segment statement's lines from the row of its first caption
+// down, amounts from column B. Fails the test for a line the grid does not show.
+QHash<int, QPoint> ShownLines(const TF1Book* book, const TListedLines& listed)
+{
+    QHash<int, QPoint> at;  // line -> (column of its first amount, row)
+    QList<int> numberColumns;
+    for (int col = 1; col <= book->MaxCol(); ++col)
+        if (book->TextRC(4, col) == QStringLiteral("行次"))
+            numberColumns.append(col);
+    for (int row = 5; row <= book->MaxRow(); ++row) {
+        for (const int col : std::as_const(numberColumns))
+            if (const int line = book->TextRC(row, col).toInt(); line > 0 && !at.contains(line))
+                at.insert(line, QPoint(col + 1, row));
+        if (numberColumns.isEmpty() && book->TextRC(row, 1) == listed.FirstCaption)
+            for (const auto& [line, under] : listed.Lines)
+                at.insert(line, QPoint(2, row + line - 1));
+    }
+    for (const auto& [line, under] : listed.Lines)
+        if (under > 0 && at.contains(under))
+            at.insert(line, at.value(under) + QPoint(0, 1));
+    return at;
+}
+
+// The amounts the declaration data file of an archive (the filing package or a backup) keeps for
+// the statement of that ordinal: the block's values, line after line.
+std::vector<double> StoredAmounts(const QString& archive, int ordinal)
+{
+    QByteArray data;
+    for (const QString& name : ZipEntries(archive))
+        if (name.endsWith(QLatin1String(".etf")))
+            data = ZipEntry(archive, name);
+    const std::int32_t id = 0x20040000 + ordinal - 1;
+    for (qsizetype at = 128; at + 8 <= data.size();) {
+        const std::int32_t blockId = qFromLittleEndian<std::int32_t>(data.constData() + at);
+        const std::int32_t length = qFromLittleEndian<std::int32_t>(data.constData() + at + 4);
+        if (length < 0 || at + 8 + length > data.size())
+            break;
+        if (blockId == id && length >= 8) {
+            std::vector<double> values((length - 8) / 8);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = qFromLittleEndian<double>(data.constData() + at + 16 + 8 * qsizetype(i));
+            return values;
+        }
+        at += 8 + length;
+    }
+    ADD_FAILURE() << "no block of ordinal " << ordinal << " in " << archive.toStdString();
+    return {};
+}
+
+// Every listed line of every statement of a set, after statements.xlsx was imported: shown on
+// its own line with the amount planted for it (a total the sheet computes shows its formula's
+// result), and kept so in the data file of `archive`.
+void ExpectEveryLineOnItsOwnLine(TProgramRun& run, const QList<const TStatementRow*>& statements, const QString& archive)
+{
+    for (const TStatementRow* statement : statements) {
+        const QString code = QLatin1String(statement->Code);
+        SCOPED_TRACE(code.toStdString());
+        ShowStatement(run, QString::fromUtf16(statement->Name));
+        const TListedLines listed = ListedLines(code);
+        const QHash<int, QPoint> shown = ShownLines(run.Book(), listed);
+        const std::vector<double> stored = StoredAmounts(archive, statement->Ordinal);
+        int planted = 0;
+        for (const auto& [line, under] : listed.Lines) {
+            ASSERT_TRUE(shown.contains(line)) << "line " << line << " is not on the grid";
+            const QPoint cell = shown.value(line);
+            for (int k = 0; k < (under > 0 ? 1 : listed.Cols); ++k) {
+                const int row = cell.y();
+                const int col = cell.x() + k;
+                const std::size_t index = std::size_t(line - 1) * listed.Cols + k;
+                ASSERT_LT(index, stored.size()) << line;
+                if (!run.Book()->FormulaRC(row, col).isEmpty()) {
+                    EXPECT_EQ(stored[index], run.Book()->NumberRC(row, col)) << "total, line " << line << " column " << k;
+                    continue;
+                }
+                const QString text = run.Book()->DisplayTextRC(row, col);
+                EXPECT_EQ(QString(text).remove(u',').toDouble(), Planted(statement->Ordinal, line, k))
+                    << "line " << line << " column " << k << " shows " << text.toStdString();
+                EXPECT_EQ(stored[index], Planted(statement->Ordinal, line, k)) << "line " << line << " column " << k;
+                ++planted;
+            }
+        }
+        EXPECT_GT(planted, 0);
+    }
+}
+
+// The statements shown in the order the import lists them.
+QString ImportedNames(const QList<const TStatementRow*>& statements)
+{
+    QStringList names;
+    for (const TStatementRow* statement : statements)
+        names.append(QString::fromUtf16(statement->Name));
+    return names.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+// statements.xlsx plants a distinct amount on every line of every statement: each set of
+// statements imports it whole, and every amount lands on its own line, on the grid and in the
+// data file the return files (AFB12's line 60 in the row under its line 13, the segments under
+// their first caption).
+TEST_F(FgnEndToEnd, EveryLineOfEveryStatementLandsOnItsOwnLineOnTheGridAndInTheFiledFile)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        for (int style = 1; style <= 4; ++style) {
+            SCOPED_TRACE(style);
+            const QList<const TStatementRow*> statements = StatementsOfStyle(style);
+            if (style > 1) {
+                // The set chosen in the style dialog from the statement's toolbar; the question
+                // before the other set's statements go answered with OK.
+                AutoAnswerMessages(QMessageBox::Ok);
+                ClickReportButton(run, QStringLiteral("重新选择财务报表样式"), {[style](QWidget* window) {
+                                      const QList<QRadioButton*> items = window->findChildren<QRadioButton*>();
+                                      ASSERT_EQ(items.size(), 4);
+                                      items[style - 1]->click();
+                                      ConfirmDialog(window);
+                                  }});
+                AutoAnswerMessages(QMessageBox::Yes);
+            }
+            ShowStatement(run, QString::fromUtf16(statements.first()->Name));
+            EXPECT_EQ(Import(run, QStringLiteral("statements.xlsx")),
+                      QStringLiteral("info: 成功导入以下报表数据\r\n") + ImportedNames(statements));
+            // Sets 1 to 3 are read from a backup, the last one from the filing package: the same
+            // data file.
+            const QString archive = FilePath(QStringLiteral("style%1.zip").arg(style));
+            if (style < 4)
+                PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), archive)});
+            else
+                PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), archive)});
+            ASSERT_TRUE(QFile::exists(archive));
+            ExpectEveryLineOnItsOwnLine(run, statements, archive);
+        }
+        run.CloseTab();
+
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        const QList<const TStatementRow*> statements = StatementsOfStyle(5);
+        ShowStatement(run, QString::fromUtf16(statements.first()->Name));
+        EXPECT_EQ(Import(run, QStringLiteral("statements.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + ImportedNames(statements));
+        const QString archive = FilePath(QStringLiteral("2007.zip"));
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), archive)});
+        ASSERT_TRUE(QFile::exists(archive));
+        ExpectEveryLineOnItsOwnLine(run, statements, archive);
         run.CloseTab();
     }), ExitNormal);
 }

@@ -285,56 +285,6 @@ TEST(FgnStatementImport, ASheetIsTakenOnlyWhenItsLineNumbersAreThere)
     EXPECT_EQ(result.Skipped, QStringList{QStringLiteral("FF01!D5：见附注")});
 }
 
-// The workbooks LibreOffice wrote (.xlsx and .xls, fixtures/make_statement_workbooks.py): both
-// sheets go into their statements, the balance sheet's into AFF10 only and the income
-// statement's into AFF20 only, the text that is no number is named.
-TEST(FgnStatementImport, TheWorkbooksOfASpreadsheetProgramFillTheirStatementsWithNothingCrossedOver)
-{
-    for (const char* file : {"statements.xlsx", "statements.xls"}) {
-        SCOPED_TRACE(file);
-        TFgnTest t;
-        TDeclareRec* decl = t.NewDecl(2006);
-        TQvReportData* balance = t.Kind->FindReportData(decl, IdAFF10);
-        TQvReportData* income = t.Kind->FindReportData(decl, ReportIdOfIndex(ReportIndexOfCode(QStringLiteral("AFF20"))));
-        ASSERT_TRUE(balance && income);
-        QList<TWorkbookSheet> sheets;
-        QString error;
-        ASSERT_TRUE(ReadExcelWorkbook(QStringLiteral(FGN2004_FIXTURES "/") + QLatin1String(file), &sheets, &error)) << error.toStdString();
-        ASSERT_EQ(sheets.size(), 2);
-        EXPECT_EQ(sheets[0].Name, QStringLiteral("FF01 资产负债表"));
-        EXPECT_EQ(sheets[0].CellText(1, 4), QStringLiteral("1")) << "a line number as its text";
-        EXPECT_EQ(sheets[1].Name, QStringLiteral("FF02 利润及利润分配表"));
-        AutoAnswerMessages(QMessageBox::Yes);
-        ClearShownMessages();
-        const bool ok = Statement(balance)->ReadExcelFile(QStringLiteral(FGN2004_FIXTURES "/") + QLatin1String(file), balance);
-        ASSERT_TRUE(ok) << ShownMessages().join(u'\n').toStdString();
-        ASSERT_FALSE(ShownMessages().isEmpty());
-        const QString shown = ShownMessages().constLast();
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("成功导入以下报表数据\r\nFF01  资产负债表（非金融类）\r\nFF02  利润及利润分配表（非金融类）\r\n\r\n")))
-            << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(QStringLiteral("FF01 资产负债表!D6：见附注"))) << shown.toStdString();
-        EXPECT_EQ(Statement(balance)->GetFloat(balance, 0, 1), 1234.56) << "\"1,234.56\"";
-        EXPECT_EQ(Statement(balance)->GetFloat(balance, 1, 2), 0) << "见附注";
-        for (int line = 3; line <= 104; ++line)
-            if (line != 16) {
-                ASSERT_EQ(Statement(balance)->GetFloat(balance, 0, line), line * 100 + 0.25) << line;
-                ASSERT_EQ(Statement(balance)->GetFloat(balance, 1, line), line * 100 + 0.5) << line;
-            }
-        // A formula's result: .xlsx keeps it; freexl reads no formula results of an .xls, so the
-        // total comes as an empty cell and the statement's sheet computes it once shown.
-        EXPECT_EQ(Statement(balance)->GetFloat(balance, 1, 16), QLatin1String(file).endsWith(u"xlsx") ? 100.5 + 11700 + 13 * 0.5 : 0);
-        for (int line = 1; line <= 64; ++line) {
-            ASSERT_EQ(Statement(income)->GetFloat(income, 0, line), line * 1000 + 0.75) << line;
-            ASSERT_EQ(Statement(income)->GetFloat(income, 1, line), line * 1000 + 0.25) << line;
-        }
-        for (const QString& other : {QStringLiteral("AFF11"), QStringLiteral("AFF12"), QStringLiteral("AFF13"), QStringLiteral("AFT30")}) {
-            TQvReportData* data = t.Kind->FindReportData(decl, ReportIdOfIndex(ReportIndexOfCode(other)));
-            ASSERT_NE(data, nullptr);
-            EXPECT_EQ(Statement(data)->GetFloat(data, 0, 1), 0) << other.toStdString();
-        }
-    }
-}
-
 // Each statement takes the first sheet it accepts; a later sheet of the same form number
 // leaves it alone.
 TEST(FgnStatementImport, ASecondSheetNeverOverwritesAnAcceptedOne)

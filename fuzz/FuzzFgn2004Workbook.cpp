@@ -1,0 +1,51 @@
+// A workbook of any bytes read for the statement import (.xlsx when it begins as a ZIP archive,
+// .xls as a compound file) and its sheets offered to the statements of a return: a refused file
+// says why; what is read stays within the limits, and the statements keep only finite amounts,
+// those that took no sheet the amounts they had.
+#include "ExcelWorkbook.h"
+#include "FgnFixture.h"
+#include "FuzzKit.h"
+#include "UnitReportF0000.h"
+
+#include <cmath>
+
+using namespace Fgn2004;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzStartApplication();
+    const QString file = FuzzFolder() + QStringLiteral("statements.xls");
+    FuzzWriteFile(file, FuzzBytes(data, size));
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    if (!ReadExcelWorkbook(file, &sheets, &error)) {
+        FuzzCheck(!error.isEmpty(), "a refused workbook says why");
+        return 0;
+    }
+    qint64 cells = 0;
+    for (const TWorkbookSheet& sheet : std::as_const(sheets)) {
+        cells += qint64(sheet.Cells.size() + sheet.NoResult.size());
+        for (const auto& [key, text] : sheet.Cells)
+            FuzzCheck(!text.isEmpty() && !sheet.NoResult.count(key), "a cell holds a text or is a formula without a result");
+    }
+    FuzzCheck(cells <= MaxWorkbookCells, "no more cells than the limit");
+
+    TFgnTest t;
+    TDeclareRec* decl = t.NewDecl(2006);
+    TQvReportData* current = t.Kind->FindReportData(decl, IdAFF10);
+    FuzzCheck(current != nullptr, "the return has its statements");
+    TReportDataList statements;
+    static_cast<TReportAF000*>(current->Report)->ListStatements(decl, statements);
+    const TStatementImport result = ImportStatementSheets(current, statements, sheets);
+    for (TQvReportData* statement : std::as_const(statements)) {
+        auto* report = static_cast<TReportAF000*>(statement->Report);
+        const bool took = result.Imported.contains(statement->Name);
+        for (int line = 1; line <= report->Layout().Rows; ++line)
+            for (int k = 0; k < report->Layout().Cols; ++k) {
+                const double value = report->GetFloat(statement, k, line);
+                FuzzCheck(std::isfinite(value), "amounts are finite");
+                FuzzCheck(took || value == 0, "a statement that took no sheet keeps its amounts");
+            }
+    }
+    return 0;
+}

@@ -1,0 +1,567 @@
+// The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
+// files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
+// results their program saved included. Every sector, chain, length and count read from the file
+// is checked against what the file holds; a file that fails a check is refused as damaged.
+#include "ExcelWorkbook.h"
+
+#include "QvGbk.h"
+#include "SheetValue.h"
+
+#include <QStringDecoder>
+#include <QtEndian>
+#include <cstring>
+#include <vector>
+
+namespace Fgn2004 {
+
+namespace {
+
+const QString Damaged = DamagedWorkbookText();
+
+quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
+quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
+double F64(const char* p)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(p);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// --- the compound file -------------------------------------------------------------------------
+
+constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr quint32 FreeSector = 0xFFFFFFFF;
+constexpr int EntrySize = 128;
+
+class TCompoundFile {
+public:
+    explicit TCompoundFile(const QByteArray& file) : m_file(file) {}
+
+    // The stream of that name (letter case aside) in the file's directory; false with the reason.
+    bool Open(QString* error);
+    bool ReadStream(const QStringList& names, QByteArray* stream, QString* error) const;
+
+private:
+    qint64 SectorCount() const { return m_file.size() / m_sectorSize - 1; }
+    // The sectors of a chain joined, cut to `size` bytes (all of them for -1); false when the
+    // chain leaves the file, loops or ends short of `size`.
+    bool Chain(quint32 first, qint64 size, QByteArray* out) const;
+    bool MiniChain(quint32 first, qint64 size, QByteArray* out) const;
+
+    const QByteArray& m_file;
+    qint64 m_sectorSize = 512;
+    quint32 m_miniCutoff = 4096;
+    std::vector<quint32> m_fat;
+    std::vector<quint32> m_miniFat;
+    QByteArray m_directory;
+    QByteArray m_miniStream;
+};
+
+bool TCompoundFile::Open(QString* error)
+{
+    *error = Damaged;
+    if (m_file.size() < 512)
+        return false;
+    const char* h = m_file.constData();
+    const quint16 shift = U16(h + 0x1E);
+    if ((shift != 9 && shift != 12) || U16(h + 0x20) != 6 || U16(h + 0x1C) != 0xFFFE)
+        return false;
+    m_sectorSize = qint64(1) << shift;
+    if (m_file.size() < 2 * m_sectorSize)
+        return false;
+    m_miniCutoff = U32(h + 0x38);
+    const qint64 sectors = SectorCount();
+    const qint64 perSector = m_sectorSize / 4;
+
+    // The sectors of the allocation table: 109 in the header, the rest in a chain of sectors
+    // whose last entry names the next one.
+    std::vector<quint32> fatSectors;
+    const quint32 fatCount = U32(h + 0x2C);
+    for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(U32(h + 0x4C + 4 * i));
+    quint32 next = U32(h + 0x44);
+    for (qint64 steps = 0; next != EndOfChain && next != FreeSector && fatSectors.size() < fatCount; ++steps) {
+        if (next >= sectors || steps > sectors || qint64(fatSectors.size()) > sectors)
+            return false;
+        const char* s = h + (qint64(next) + 1) * m_sectorSize;
+        for (qint64 i = 0; i < perSector - 1 && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(U32(s + 4 * i));
+        next = U32(s + 4 * (perSector - 1));
+    }
+    if (fatSectors.size() < fatCount || qint64(fatSectors.size()) > sectors)
+        return false;
+    for (const quint32 s : fatSectors) {
+        if (s >= sectors)
+            return false;
+        const char* p = h + (qint64(s) + 1) * m_sectorSize;
+        for (qint64 i = 0; i < perSector && qint64(m_fat.size()) < sectors; ++i)
+            m_fat.push_back(U32(p + 4 * i));
+    }
+
+    if (!Chain(U32(h + 0x30), -1, &m_directory) || m_directory.size() < EntrySize)
+        return false;
+    // The root entry holds the small streams, in sectors of 64 bytes.
+    const char* root = m_directory.constData();
+    if (root[66] != 5)
+        return false;
+    QByteArray miniFat;
+    const quint32 miniFatStart = U32(h + 0x3C);
+    if (miniFatStart != EndOfChain && miniFatStart != FreeSector) {
+        if (!Chain(miniFatStart, -1, &miniFat))
+            return false;
+        for (qint64 i = 0; i + 4 <= miniFat.size(); i += 4)
+            m_miniFat.push_back(U32(miniFat.constData() + i));
+        const qint64 miniSize = U32(root + 120);
+        if (miniSize > m_file.size() || !Chain(U32(root + 116), miniSize, &m_miniStream))
+            return false;
+    }
+    error->clear();
+    return true;
+}
+
+bool TCompoundFile::Chain(quint32 first, qint64 size, QByteArray* out) const
+{
+    out->clear();
+    const qint64 sectors = SectorCount();
+    for (quint32 s = first; s != EndOfChain && (size < 0 || out->size() < size);) {
+        if (s >= m_fat.size() || s >= sectors || out->size() / m_sectorSize >= sectors)
+            return false;
+        out->append(m_file.constData() + (qint64(s) + 1) * m_sectorSize, m_sectorSize);
+        s = m_fat[s];
+    }
+    if (size < 0)
+        return true;
+    if (out->size() < size)
+        return false;
+    out->truncate(size);
+    return true;
+}
+
+bool TCompoundFile::MiniChain(quint32 first, qint64 size, QByteArray* out) const
+{
+    out->clear();
+    const qint64 sectors = m_miniStream.size() / 64;
+    for (quint32 s = first; s != EndOfChain && out->size() < size;) {
+        if (s >= m_miniFat.size() || s >= sectors || out->size() / 64 >= sectors)
+            return false;
+        out->append(m_miniStream.constData() + qint64(s) * 64, 64);
+        s = m_miniFat[s];
+    }
+    if (out->size() < size)
+        return false;
+    out->truncate(size);
+    return true;
+}
+
+bool TCompoundFile::ReadStream(const QStringList& names, QByteArray* stream, QString* error) const
+{
+    for (const QString& wanted : names)
+        for (qint64 at = 0; at + EntrySize <= m_directory.size(); at += EntrySize) {
+            const char* e = m_directory.constData() + at;
+            if (e[66] != 2)
+                continue;
+            const int bytes = std::min<int>(U16(e + 64), 64);
+            QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), bytes / 2);
+            if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0)
+                name.truncate(nul);
+            if (name.compare(wanted, Qt::CaseInsensitive) != 0)
+                continue;
+            // Version 3 files keep garbage in the size's high half.
+            const qint64 size = U32(e + 120);
+            if (size > m_file.size()) {
+                *error = Damaged;
+                return false;
+            }
+            const bool ok = size < m_miniCutoff ? MiniChain(U32(e + 116), size, stream) : Chain(U32(e + 116), size, stream);
+            if (!ok)
+                *error = Damaged;
+            return ok;
+        }
+    *error = QStringLiteral("文件中没有工作簿");
+    return false;
+}
+
+// --- the records -------------------------------------------------------------------------------
+
+struct TRecord {
+    quint16 Type = 0;
+    QByteArray Data;
+};
+
+enum : quint16 {
+    RecFormula = 0x0006,
+    RecEof = 0x000A,
+    RecFilePass = 0x002F,
+    RecContinue = 0x003C,
+    RecCodePage = 0x0042,
+    RecBoundSheet = 0x0085,
+    RecMulRk = 0x00BD,
+    RecRString = 0x00D6,
+    RecSst = 0x00FC,
+    RecLabelSst = 0x00FD,
+    RecNumber = 0x0203,
+    RecLabel = 0x0204,
+    RecBoolErr = 0x0205,
+    RecString = 0x0207,
+    RecRk = 0x027E,
+    RecBof = 0x0809,
+};
+
+class TRecords {
+public:
+    TRecords(const QByteArray& stream, qint64 at) : m_stream(stream), m_at(at) {}
+    // The next record; false at the stream's end or a record that runs past it.
+    bool Next(TRecord* record)
+    {
+        if (m_at < 0 || m_at + 4 > m_stream.size())
+            return false;
+        const char* p = m_stream.constData() + m_at;
+        const quint16 length = U16(p + 2);
+        if (m_at + 4 + length > m_stream.size())
+            return false;
+        record->Type = U16(p);
+        record->Data = m_stream.mid(m_at + 4, length);
+        m_at += 4 + length;
+        return true;
+    }
+    // The type of the record that follows, 0 at the end.
+    quint16 PeekType() const { return m_at >= 0 && m_at + 4 <= m_stream.size() ? U16(m_stream.constData() + m_at) : 0; }
+
+private:
+    const QByteArray& m_stream;
+    qint64 m_at;
+};
+
+// Texts of Excel 5/95 files are bytes of the workbook's code page.
+QString CodePageText(const QByteArray& bytes, quint16 codePage)
+{
+    if (codePage == 936)
+        return GbkDecode(bytes);
+    if (codePage == 1200)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    QStringDecoder decoder(QByteArrayLiteral("windows-") + QByteArray::number(codePage));
+    return decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+}
+
+// Reads the pieces of a record and the CONTINUE records after it as one: a text that runs into
+// the next piece goes on with a byte of its own telling how its characters are stored.
+class TPieces {
+public:
+    explicit TPieces(QList<QByteArray> pieces) : m_pieces(std::move(pieces)) {}
+    bool AtEnd() { return !Settle(); }
+    bool Byte(quint8* value)
+    {
+        if (!Settle())
+            return false;
+        *value = quint8(m_pieces[m_piece][m_at++]);
+        return true;
+    }
+    bool Word(quint32* value, int bytes)
+    {
+        *value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            quint8 b = 0;
+            if (!Byte(&b))
+                return false;
+            *value |= quint32(b) << (8 * i);
+        }
+        return true;
+    }
+    bool Skip(qint64 count)
+    {
+        while (count > 0) {
+            if (!Settle())
+                return false;
+            const qint64 here = std::min<qint64>(count, m_pieces[m_piece].size() - m_at);
+            m_at += here;
+            count -= here;
+        }
+        return true;
+    }
+    // `count` characters, one or two bytes each as `wide` says, a new piece beginning with its own
+    // flag byte.
+    bool Characters(quint32 count, bool wide, QString* text)
+    {
+        text->clear();
+        while (quint32(text->size()) < count) {
+            if (m_piece >= m_pieces.size())
+                return false;
+            if (m_at >= m_pieces[m_piece].size()) {
+                if (++m_piece >= m_pieces.size() || m_pieces[m_piece].isEmpty())
+                    return false;
+                wide = (m_pieces[m_piece][0] & 1) != 0;
+                m_at = 1;
+                continue;
+            }
+            const QByteArray& piece = m_pieces[m_piece];
+            const qint64 room = (piece.size() - m_at) / (wide ? 2 : 1);
+            if (room == 0)
+                return false;
+            const qint64 take = std::min<qint64>(room, count - text->size());
+            if (wide)
+                text->append(QString::fromUtf16(reinterpret_cast<const char16_t*>(piece.constData() + m_at), take));
+            else
+                text->append(QString::fromLatin1(piece.constData() + m_at, take));
+            m_at += take * (wide ? 2 : 1);
+        }
+        return true;
+    }
+
+private:
+    // Moves past an exhausted piece; false when none is left.
+    bool Settle()
+    {
+        while (m_piece < m_pieces.size() && m_at >= m_pieces[m_piece].size()) {
+            ++m_piece;
+            m_at = 0;
+        }
+        return m_piece < m_pieces.size();
+    }
+    QList<QByteArray> m_pieces;
+    qsizetype m_piece = 0;
+    qint64 m_at = 0;
+};
+
+// A text of Excel 97 on: its count of characters (`countBytes` wide), a flag byte, and the
+// characters; rich text runs and phonetic data after it are passed over.
+bool UnicodeText(TPieces& in, int countBytes, QString* text)
+{
+    quint32 count = 0;
+    quint8 flags = 0;
+    if (!in.Word(&count, countBytes) || !in.Byte(&flags))
+        return false;
+    quint32 runs = 0;
+    quint32 extra = 0;
+    if ((flags & 0x08) && !in.Word(&runs, 2))
+        return false;
+    if ((flags & 0x04) && !in.Word(&extra, 4))
+        return false;
+    return in.Characters(count, (flags & 1) != 0, text) && in.Skip(qint64(runs) * 4) && in.Skip(extra);
+}
+
+// A text in a record by itself: Excel 97 on as above, Excel 5/95 a count and code-page bytes.
+QString RecordText(const QByteArray& data, qsizetype at, int countBytes, bool biff8, quint16 codePage)
+{
+    QString text;
+    if (biff8) {
+        TPieces in({data.mid(at)});
+        UnicodeText(in, countBytes, &text);
+        return text;
+    }
+    if (at + countBytes > data.size())
+        return text;
+    const quint32 count = countBytes == 1 ? quint8(data[at]) : U16(data.constData() + at);
+    return CodePageText(data.mid(at + countBytes, count), codePage);
+}
+
+double RkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
+
+QString ErrorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+struct TGlobals {
+    bool Biff8 = true;
+    quint16 CodePage = 1252;
+    QStringList Strings;
+    QList<std::pair<QString, quint32>> Sheets;  // name and the place of the sheet's records
+};
+
+bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
+{
+    TRecords records(stream, 0);
+    TRecord record;
+    if (!records.Next(&record) || record.Type != RecBof || record.Data.size() < 4) {
+        *error = QStringLiteral("只能读取 Excel 5.0 及以后版本的工作簿");
+        return false;
+    }
+    const quint16 version = U16(record.Data.constData());
+    if (version != 0x0600 && version != 0x0500) {
+        *error = QStringLiteral("只能读取 Excel 5.0 及以后版本的工作簿");
+        return false;
+    }
+    globals->Biff8 = version == 0x0600;
+    while (records.Next(&record) && record.Type != RecEof) {
+        const QByteArray& d = record.Data;
+        switch (record.Type) {
+        case RecFilePass:
+            *error = QStringLiteral("工作簿设了打开密码，请在 Excel 中取消密码、另存后再读入");
+            return false;
+        case RecCodePage:
+            if (d.size() >= 2)
+                globals->CodePage = U16(d.constData());
+            break;
+        case RecBoundSheet:
+            // Worksheets only: chart sheets and macro sheets hold no statement.
+            if (d.size() >= 7 && quint8(d[5]) == 0)
+                globals->Sheets.append({RecordText(d, 6, 1, globals->Biff8, globals->CodePage), U32(d.constData())});
+            break;
+        case RecSst: {
+            QList<QByteArray> pieces{d.mid(8)};
+            TRecord more;
+            while (records.PeekType() == RecContinue && records.Next(&more))
+                pieces.append(more.Data);
+            const quint32 count = d.size() >= 8 ? U32(d.constData() + 4) : 0;
+            TPieces in(pieces);
+            qint64 characters = 0;
+            QString text;
+            for (quint32 i = 0; i < count && !in.AtEnd() && characters <= MaxWorkbookBytes; ++i) {
+                if (!UnicodeText(in, 2, &text))
+                    break;
+                characters += text.size();
+                globals->Strings.append(text);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32 at, TWorkbookSheet* sheet, qint64* cells,
+                      QString* error)
+{
+    TRecords records(stream, at);
+    TRecord record;
+    if (!records.Next(&record) || record.Type != RecBof) {
+        *error = Damaged;
+        return false;
+    }
+    const auto set = [&](int col, int row, const QString& text) {
+        if (++*cells > MaxWorkbookCells)
+            return false;
+        sheet->SetCellText(col, row, text);
+        return true;
+    };
+    bool ok = true;
+    while (ok && records.Next(&record) && record.Type != RecEof) {
+        const QByteArray& d = record.Data;
+        if (d.size() < 6)
+            continue;
+        const int row = U16(d.constData());
+        const int col = U16(d.constData() + 2);
+        switch (record.Type) {
+        case RecLabelSst:
+            if (d.size() >= 10)
+                ok = set(col, row, globals.Strings.value(qsizetype(U32(d.constData() + 6))));
+            break;
+        case RecLabel:
+        case RecRString:
+            ok = set(col, row, RecordText(d, 6, 2, globals.Biff8, globals.CodePage));
+            break;
+        case RecNumber:
+            if (d.size() >= 14)
+                ok = set(col, row, GeneralNumberText(F64(d.constData() + 6)));
+            break;
+        case RecRk:
+            if (d.size() >= 10)
+                ok = set(col, row, GeneralNumberText(RkValue(U32(d.constData() + 6))));
+            break;
+        case RecMulRk:
+            for (qsizetype i = 0; ok && 4 + 6 * i + 6 <= d.size() - 2; ++i)
+                ok = set(col + int(i), row, GeneralNumberText(RkValue(U32(d.constData() + 4 + 6 * i + 2))));
+            break;
+        case RecBoolErr:
+            if (d.size() >= 8)
+                ok = set(col, row, d[7] ? ErrorText(quint8(d[6])) : d[6] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            break;
+        case RecFormula: {
+            if (d.size() < 14)
+                break;
+            const char* result = d.constData() + 6;
+            if (U16(result + 6) != 0xFFFF) {
+                ok = set(col, row, GeneralNumberText(F64(result)));
+                break;
+            }
+            switch (quint8(result[0])) {
+            case 0: {
+                // The text follows in a record of its own (a shared or array formula's record may
+                // stand between).
+                TRecord text;
+                QString value;
+                bool found = false;
+                for (quint16 type = records.PeekType(); !found && type != 0; type = records.PeekType()) {
+                    if (type == RecString && records.Next(&text)) {
+                        value = RecordText(text.Data, 0, 2, globals.Biff8, globals.CodePage);
+                        found = true;
+                    } else if ((type == 0x04BC || type == 0x0221 || type == 0x0236) && records.Next(&text)) {
+                        continue;
+                    } else {
+                        break;
+                    }
+                }
+                if (found)
+                    ok = set(col, row, value);
+                else if ((ok = ++*cells <= MaxWorkbookCells))
+                    sheet->SetNoResult(col, row);
+                break;
+            }
+            case 1:
+                ok = set(col, row, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                break;
+            case 2:
+                ok = set(col, row, ErrorText(quint8(result[2])));
+                break;
+            default:
+                ok = set(col, row, QString());
+                break;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!ok)
+        *error = QStringLiteral("工作簿的单元格超过了 %1 万个").arg(MaxWorkbookCells / 10000);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QString* error)
+{
+    TCompoundFile compound(file);
+    QByteArray stream;
+    if (!compound.Open(error) || !compound.ReadStream({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream, error))
+        return false;
+    TGlobals globals;
+    if (!ReadGlobals(stream, &globals, error))
+        return false;
+    QList<TWorkbookSheet> read;
+    qint64 cells = 0;
+    for (const auto& [name, at] : std::as_const(globals.Sheets)) {
+        read.append(TWorkbookSheet{name});
+        if (!ReadSheetRecords(stream, globals, at, &read.last(), &cells, error)) {
+            if (*error == Damaged)
+                *error = QStringLiteral("工作表“%1”已损坏").arg(name);
+            return false;
+        }
+    }
+    *sheets = read;
+    return true;
+}
+
+}  // namespace Fgn2004
