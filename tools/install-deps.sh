@@ -8,7 +8,7 @@ packages=(
   qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libzip-dev zipcmp zipmerge ziptool unzip zip libxml2-dev zlib1g-dev
-  libxlsxwriter-dev libfreexl-dev liborcus-dev libboost-dev
+  libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk poppler-utils sqlite3 xvfb xauth
   # the test workbooks of the statement import are written by a script with these
