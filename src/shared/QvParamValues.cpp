@@ -199,3 +199,14 @@ QStringList ParamValueChoices(const QString& name)
         return {QStringLiteral("企业会计制度"), QStringLiteral("企业会计准则"), QStringLiteral("新企业会计准则")};
     return {};
 }
+
+QString ParamValueCode(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype digits = 0;
+    while (digits < trimmed.size() && trimmed[digits] >= u'0' && trimmed[digits] <= u'9')
+        ++digits;
+    // A code stands alone or before its name, never inside a longer word of letters and digits.
+    const bool ends = digits == trimmed.size() || !(trimmed[digits].isLetterOrNumber() && trimmed[digits].unicode() < 0x80);
+    return digits > 0 && ends ? trimmed.left(digits) : trimmed;
+}

@@ -37,6 +37,10 @@ QVariant ParamValueFromText(const QString& text, int dataType, bool* ok = nullpt
 // their wording ("SYKJZD": the accounting standards the returns tell apart); empty for any
 // other. The user may still keep another text: the editor then says that it is not one of them.
 QStringList ParamValueChoices(const QString& name);
+// The code a text parameter of a code table holds ("ZCLX": the registration type), also where
+// a register kept it with its name as the editor used to show it: the leading digits of
+// "310 中外合资经营企业"; any other text trimmed.
+QString ParamValueCode(const QString& text);
 
 // Typed reads of a named parameter of a set (its effective value); 0 when the set has no such
 // parameter or its value does not fit. A date is answered as a day serial.

@@ -21,6 +21,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,7 +196,8 @@ struct TTransvRun {
         TModalDriver driver({[=](QWidget* editor) {
             editor->findChild<QLineEdit*>(QStringLiteral("NSRMC"))->setText(name);
             editor->findChild<QLineEdit*>(QStringLiteral("NSRSBH"))->setText(id);
-            editor->findChild<QLineEdit*>(QStringLiteral("ZCLX"))->setText(QStringLiteral("310"));
+            // The registration type is chosen from a list whose text can be typed over.
+            editor->findChild<QComboBox*>(QStringLiteral("ZCLX"))->lineEdit()->setText(QStringLiteral("310"));
             editor->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         }});
         manager->actNewTaxpayer->trigger();

@@ -10,7 +10,7 @@ const TKindParamDef EnterpriseParams[] = {
     {"NSRMC", u"纳税人名称", u"基本信息", S, true, 100, nullptr},
     {"GSDAH", u"国税档案号", u"基本信息", S, false, 20, nullptr},
     {"SZDQ", u"所在地区", u"基本信息", S, false, 6, u"6 位行政区划代码"},
-    {"ZCLX", u"登记注册类型", u"基本信息", S, false, 40, u"如：110 国有企业；210 合资经营企业"},
+    {"ZCLX", u"登记注册类型", u"基本信息", S, false, 40, u"从列表中选择，保存其代码（如 310 中外合资经营企业保存为 310）"},
     {"GBHY", u"国标行业", u"基本信息", S, false, 40, nullptr},
     {"SYKJZD", u"适用会计制度", u"基本信息", S, false, 40, u"从列表中选择：企业会计制度或企业会计准则"},
     {"HSFS", u"核算方式", u"基本信息", S, false, 20, u"如：独立核算"},

@@ -5,6 +5,7 @@
 #include "QvDialogs.h"
 #include "QvParamValues.h"
 #include "QvTaxpayerId.h"
+#include "StandCodeItem.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -62,6 +63,34 @@ QString UnknownChoiceNote(const QString& text, const QStringList& choices)
 bool IsChoiceOrEmpty(const QString& text, const QStringList& choices)
 {
     return text.trimmed().isEmpty() || choices.contains(text.trimmed());
+}
+
+// The choices of a parameter that holds a code of a code table, each its code and name
+// ("310 中外合资经营企业"): the registration types for "ZCLX"; empty for any other parameter.
+QStringList CodeChoices(const QString& name)
+{
+    QStringList choices;
+    if (name == u"ZCLX")
+        if (const QStringList* items = GetEconomicItems())
+            for (const QString& item : *items)
+                choices << CodeItemName(item) + u' ' + CodeItemValue(item);
+    return choices;
+}
+
+// The choice of the code a text holds (the code alone or with a name); empty when none.
+QString ChoiceOfCode(const QString& text, const QStringList& choices)
+{
+    const QString code = ParamValueCode(text);
+    for (const QString& choice : choices)
+        if (choice.section(u' ', 0, 0) == code)
+            return choice;
+    return QString();
+}
+
+// What the editor of a coded parameter says while its text holds no code of the table.
+QString UnknownCodeNote(const QString& text, const QString& caption)
+{
+    return QStringLiteral("“%1”不是可以选择的%2，申报表不能识别，请从列表中选择。").arg(text.trimmed(), caption);
 }
 
 }  // namespace
@@ -139,7 +168,8 @@ void TParamsDialog::BuildPages()
         row.Item = item;
         row.Page = page;
         row.Parser = m_parsers ? m_parsers->FindParser(item) : nullptr;
-        const QStringList choices = ParamValueChoices(item->Name);
+        row.Coded = !CodeChoices(item->Name).isEmpty();
+        const QStringList choices = row.Coded ? CodeChoices(item->Name) : ParamValueChoices(item->Name);
         QWidget* field = nullptr;
         QWidget* editor = nullptr;
         if (!choices.isEmpty() && row.Parser && row.Parser->GetEditorClassName() == u"QLineEdit") {
@@ -185,7 +215,8 @@ QWidget* TParamsDialog::NewEditor(TRow& row, bool readOnly)
 
 // A text parameter whose usual texts are known: an editable list of them (the user may keep
 // another text), with a note below while the text is none of them. The parser fills and reads
-// the list's text field as it would its own line.
+// the list's text field as it would its own line. A coded parameter's list shows each code with
+// its name, and so does its field for the code it holds; the code alone is kept (Apply).
 QWidget* TParamsDialog::NewChoiceEditor(TRow& row, const QStringList& choices, bool readOnly)
 {
     auto* field = new QWidget;
@@ -203,8 +234,13 @@ QWidget* TParamsDialog::NewChoiceEditor(TRow& row, const QStringList& choices, b
     note->setStyleSheet(QStringLiteral("color:#c00000"));
     layout->addWidget(combo);
     layout->addWidget(note);
-    const auto showNote = [note, choices](const QString& text) {
-        note->setText(IsChoiceOrEmpty(text, choices) ? QString() : UnknownChoiceNote(text, choices));
+    const bool coded = row.Coded;
+    const QString caption = CaptionOf(*row.Item);
+    const auto showNote = [note, choices, coded, caption](const QString& text) {
+        if (IsChoiceOrEmpty(text, choices) || (coded && !ChoiceOfCode(text, choices).isEmpty()))
+            note->clear();
+        else
+            note->setText(coded ? UnknownCodeNote(text, caption) : UnknownChoiceNote(text, choices));
         note->setVisible(!note->text().isEmpty());
     };
     connect(combo, &QComboBox::editTextChanged, note, showNote);
@@ -213,6 +249,8 @@ QWidget* TParamsDialog::NewChoiceEditor(TRow& row, const QStringList& choices, b
     row.Parser->InitEditor(row.Input);
     combo->lineEdit()->setFrame(false);  // the list draws the frame
     row.Parser->LoadEditor(row.Input, row.Item);
+    if (const QString shown = coded ? ChoiceOfCode(combo->currentText(), choices) : QString(); !shown.isEmpty())
+        combo->lineEdit()->setText(shown);
     showNote(combo->currentText());
     if (readOnly)
         MakeReadOnly(combo);
@@ -262,6 +300,10 @@ bool TParamsDialog::Apply()
         TParamItem copy = *row.Item;
         if (row.Parser)
             row.Parser->SaveEditor(row.Input, &copy);
+        // A coded parameter keeps the code of the choice; a text of no code stays as it is.
+        if (row.Coded && copy.Value.typeId() == QMetaType::QString
+            && !ChoiceOfCode(copy.Value.toString(), CodeChoices(copy.Name)).isEmpty())
+            copy.Value = ParamValueCode(copy.Value.toString());
         // The id is kept as the tax office writes it, whatever the user typed around it.
         if (copy.Name == IdNumberName && copy.Value.isValid())
             copy.Value = NormalizedTaxpayerId(copy.Value.toString());

@@ -31,6 +31,7 @@ private:
         QWidget* Input = nullptr;          // what the parser fills and reads: the editor, or the
                                            // text field of a text parameter's choice
         int Page = 0;
+        bool Coded = false;                // holds a code of a code table, offered with names
     };
 
     void BuildPages();

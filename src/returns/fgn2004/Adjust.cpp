@@ -87,6 +87,7 @@ public:
 
 protected:
     TAdjustList& Current() { return CurrentTab() == AuditTab ? m_audit : m_declared; }
+    const TAdjustList& Current() const { return CurrentTab() == AuditTab ? m_audit : m_declared; }
 
     // The entry as the sheet holds it, its computed amounts worked out.
     TAdjustYear Entry() const
@@ -130,8 +131,13 @@ protected:
     {
         if (m_showingTotal)
             return QString();
-        if (!YearInRange(Entry().Year))
+        const int year = Entry().Year;
+        if (!YearInRange(year))
             return QStringLiteral("损益调整所属年度应在%1年至%2年之间。").arg(FirstYear).arg(LastYear);
+        // The year of the record shown may change, but never to another record's year.
+        const TAdjustList& list = Current();
+        if (year != m_shownYear && std::any_of(list.begin(), list.end(), [year](const TAdjustYear& r) { return r.Year == year; }))
+            return QStringLiteral("损益调整所属年度%1已有记录，不能保存为该年度。").arg(year);
         return QString();
     }
     bool EntryDiffers(const QTreeWidgetItem* row) const override
@@ -160,6 +166,7 @@ protected:
         }
         const TAdjustYear entry = Entry();
         TAdjustList& list = Current();
+        m_shownYear = entry.Year;
         for (qsizetype i = list.size() - 1; i >= 0; --i)
             if (list[i].Year == entry.Year) {
                 list[i] = entry;
@@ -182,6 +189,7 @@ private:
     void ShowYear(const TAdjustYear* record)
     {
         m_showingTotal = false;
+        m_shownYear = record ? record->Year : 0;
         F1Book->SetEnableProtection(false);
         F1Book->SetNumberRC(YearRow, ValueColumn, record ? record->Year : 0);
         for (int k = 0; k < AdjustAmounts; ++k) {
@@ -227,6 +235,7 @@ private:
     TAdjustList m_audit;
     QStringList m_formulas;      // the template's formulas of the value cells, from the year's on
     bool m_showingTotal = true;  // the sheet shows the total, as when the dialog opens
+    int m_shownYear = 0;         // the year of the record the sheet shows; 0 for a new year
 };
 
 }  // namespace

@@ -329,6 +329,7 @@ bool ShowDeclareDetail(TDeclareRec* decl, bool* changed)
         *changed = false;
     if (!decl || !HeaderOf(decl))
         return false;
+    const double oldStart = decl->SB;
     const double oldEnd = decl->SE;
     const QByteArray before = DeclarationState(decl);
     {
@@ -337,7 +338,7 @@ bool ShowDeclareDetail(TDeclareRec* decl, bool* changed)
             return false;
     }
     // The reports that hold the period take the new one.
-    if (decl->SE != oldEnd && decl->ReportDataList)
+    if ((decl->SB != oldStart || decl->SE != oldEnd) && decl->ReportDataList)
         for (TQvReportData* data : std::as_const(*decl->ReportDataList))
             if (auto* report = dynamic_cast<TCustomReport*>(data->Report))
                 report->PeriodChanged(data);

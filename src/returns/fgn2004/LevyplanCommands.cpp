@@ -325,6 +325,8 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         const bool addNew = action->ActionIndex == 31;
         if (addNew && (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared))
             break;
+        // The list replaces the establishments' records: what was typed into one counts.
+        ReadBackActiveReport(decl);
         TQvReportData* target =
             !addNew && active && active->Report->GetCode() == IdA1001 ? active : FindReportData(decl, IdEINFO);
         if (ShowBranchList(target, addNew)) {
@@ -489,12 +491,18 @@ void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
 }
 
 // Everyone may look at the properties; the dialog lets change them only who may edit the
-// declaration, and a confirmation without a change leaves the declaration as it was.
+// declaration, and a confirmation without a change leaves the declaration as it was. What was
+// typed into the shown sheet counts; a change is shown on the sheet (its period among them)
+// before the sheet is read back again.
 void TLevyplanDecalre::ShowDeclarationDetails(TDeclareRec* decl)
 {
+    ReadBackActiveReport(decl);
     bool changed = false;
     if (!ShowDeclareDetail(decl, &changed) || !changed)
         return;
+    TQvReportData* active = GetActiveReportData(decl);
+    if (TF1Book* book = active && decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr)
+        active->Report->LoadBook(active, book);
     RefreshReportSet(decl);
     decl->Modified = 1;
     RefreshCaption(decl);

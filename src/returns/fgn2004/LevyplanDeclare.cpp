@@ -69,7 +69,7 @@ bool TLevyplanDecalre::AcceptsTaxpayer(TTaxpayerRec* taxpayer)
 {
     if (!taxpayer || !taxpayer->Params)
         return false;
-    return OffersRegisterType(taxpayer->Params->GetValueText(QStringLiteral("ZCLX")));
+    return OffersRegisterType(ParamValueCode(taxpayer->Params->GetValueText(QStringLiteral("ZCLX"))));
 }
 
 bool TLevyplanDecalre::OffersRegisterType(const QString& type)
@@ -421,7 +421,8 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
         info->FinanceChief = text("CWFZR");
         info->FinanceChiefPhone = phone("CWFZR_GDDH", "CWFZR_YDDH");
         info->FinanceChiefMail = text("CWFZR_DZYX");
-        info->EconomicType = text("ZCLX");
+        // An older register keeps the type's name after its code.
+        info->EconomicType = ParamValueCode(text("ZCLX"));
         info->TradeCode = ChangeShorTradeCodeToLong(text("GBHY"));
         info->BankAccount = text("KHYH") + u' ' + text("YHZH");
         info->RegisterDate = ParamsValueDate(params, QStringLiteral("KYRQ"));

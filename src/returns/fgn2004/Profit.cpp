@@ -47,6 +47,7 @@ public:
 
 protected:
     TProfitHistory& Current() { return CurrentTab() == AuditTab ? m_audit : m_declared; }
+    const TProfitHistory& Current() const { return CurrentTab() == AuditTab ? m_audit : m_declared; }
 
     void FillList() override
     {
@@ -63,7 +64,11 @@ protected:
     {
         if (!YearInRange(rsYear->value()))
             return QStringLiteral("年度应在%1年至%2年之间。").arg(FirstYear).arg(LastYear);
-        if (rnProfit->value() == 0)
+        // A year listed may be set to nothing; a new one needs its result.
+        const int year = rsYear->value();
+        const TProfitHistory& history = Current();
+        if (rnProfit->value() == 0
+            && std::none_of(history.begin(), history.end(), [year](const TProfitYear& y) { return y.Year == year; }))
             return QStringLiteral("请填写该年度的利润（亏损）总额。");
         return QString();
     }

@@ -381,6 +381,9 @@ public:
                 year->LevyRate = Number(data, LevyLine, ProvisionalIndex);
             }
         }
+        // Until the return is confirmed the tax authority's history is the declared one.
+        if (!IsConfirmed(data))
+            block->Details.AuditHistory = block->Details.ProfitHistory;
         if (TQvReportData* summary = FindReportData(data, IdA1000); summary && summary->Report)
             summary->Report->Recalculate(summary);
     }

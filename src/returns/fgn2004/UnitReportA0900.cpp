@@ -146,6 +146,9 @@ public:
         if (!block)
             return;
         const int year = GetYear(data);
+        // Until the return is confirmed the tax authority's history is the declared one.
+        if (!IsConfirmed(data))
+            block->AuditHistory = block->DeclaredHistory;
         Grid(block->AuditHistory, year, block->Audit);
         Grid(block->DeclaredHistory, year, block->Values);
         if (IsReadOnly(data))
@@ -204,13 +207,12 @@ public:
                : which == 1 ? static_cast<std::int32_t>(block->AuditHistory.size())
                             : 0;
     }
-    // A year's result, written into both histories (main form A hands the report year's).
+    // A year's declared result (main form A hands the report year's).
     void SetFloat(TQvReportData* data, std::int32_t year, std::int32_t col, double value) override
     {
         TRepA0900Data* block = A0900Of(data);
         if (!block || IsReadOnly(data) || year > GetYear(data) || year < 1900 || col == AuditColumn)
             return;
-        FindProfitYear(block->AuditHistory, year, true)->Amount = value;
         FindProfitYear(block->DeclaredHistory, year, true)->Amount = value;
         Recalculate(data);
     }

@@ -191,10 +191,11 @@ public:
                 for (int k = 0; k < ForeignColumns; ++k)
                     total[k] += row.Values[k];
         };
+        // Until the return is confirmed the tax authority's lines are the declared ones.
+        if (!IsConfirmed(data))
+            block->AuditLines = block->DeclaredLines;
         pass(block->DeclaredLines, block->DeclaredRows, block->DeclaredTotal);
         pass(block->AuditLines, block->AuditRows, block->AuditTotal);
-        if (!IsConfirmed(data))
-            block->AuditTotal = block->DeclaredTotal;
         if (IsReadOnly(data))
             return;
         if (TQvReportData* main = FindReportData(data, IdA0000); main && main->Report)

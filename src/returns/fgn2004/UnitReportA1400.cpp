@@ -1,7 +1,7 @@
 // The prior-year adjustments schedule A14 (以前年度损益调整应纳所得税申报表): its form lays out the
 // sheet (one row per year, 7 prepared, and the total row); this class keeps the yearly records,
-// works out their computed amounts and the totals, shows them (adding sheet rows beyond the
-// seventh), streams the records and files them.
+// works out their computed amounts and the totals, shows them (adding sheet rows from the
+// seventh on, a spare row staying under them), streams the records and files them.
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "HistoryReport.h"
@@ -132,6 +132,9 @@ public:
         if (!block)
             return;
         const int year = GetYear(data);
+        // Until the return is confirmed the tax authority's records are the declared ones.
+        if (!IsConfirmed(data))
+            block->Audit = block->Declared;
         block->DeclaredTotal = TotalAdjustments(block->Declared, year);
         block->AuditTotal = TotalAdjustments(block->Audit, year);
         if (IsReadOnly(data))
@@ -155,7 +158,8 @@ public:
         for (const TAdjustYear& record : audit ? block->Audit : block->Declared)
             if (record.Year < year)
                 shown.append(record);
-        for (qsizetype i = PreparedRows; i < shown.size(); ++i)
+        // From the seventh record on a row more each, so that a spare row stays under them.
+        for (qsizetype i = PreparedRows - 1; i < shown.size(); ++i)
             InsertPreparedRow(book, FirstRow + PreparedRows - 1);
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const int row = FirstRow + static_cast<int>(i);
@@ -163,7 +167,7 @@ public:
             for (int k = 0; k < AdjustAmounts; ++k)
                 book->SetNumberRC(row, k + 2, shown[i].Values[k]);
         }
-        const int totalRow = FirstRow + static_cast<int>(std::max<qsizetype>(shown.size(), PreparedRows));
+        const int totalRow = FirstRow + static_cast<int>(std::max<qsizetype>(shown.size() + 1, PreparedRows));
         const std::array<double, AdjustAmounts>& total = audit ? block->AuditTotal : block->DeclaredTotal;
         for (int k = 0; k < AdjustAmounts; ++k)
             if (!IsAdjustRate(k))

@@ -111,6 +111,56 @@ protected:
         m_params->Define(item);
     }
 
+    // What the field of a text with choices showed and said when the editor opened over
+    // `stored`, the items of its list, and what it said once `typed` was committed over its
+    // text (null: nothing typed) and the item `picked` clicked in its list (-1: none); the
+    // editor is then confirmed, with no message shown.
+    struct TChoiceEntry {
+        QStringList Items;
+        QString ShownBefore;
+        QString NoteBefore;
+        QString NoteAfter;
+    };
+    TChoiceEntry EditChoice(const char* name, const QString& stored, const char* typed, int picked)
+    {
+        SetValue("NSRMC", QStringLiteral("甲公司"));
+        SetValue("NSRSBH", QStringLiteral("110108600012345"));
+        SetValue(name, stored);
+        ClearShownMessages();
+        TChoiceEntry entry;
+        WhenModal([&](QDialog* dialog) {
+            auto* combo = EditorOf<QComboBox>(dialog, name);
+            auto* label = dialog->findChild<QLabel*>(QLatin1String(name) + QStringLiteral("Note"));
+            ASSERT_TRUE(combo && label);
+            for (int i = 0; i < combo->count(); ++i)
+                entry.Items << combo->itemText(i);
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            entry.ShownBefore = combo->currentText();
+            entry.NoteBefore = label->isVisible() ? label->text() : QString();
+            if (typed) {
+                combo->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->hasFocus(); }));
+                combo->lineEdit()->selectAll();
+                CommitText(combo->lineEdit(), QString::fromUtf8(typed));
+            }
+            if (picked >= 0) {
+                combo->showPopup();
+                QAbstractItemView* list = combo->view();
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+                const QModelIndex index = list->model()->index(picked, 0);
+                list->scrollTo(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+            }
+            entry.NoteAfter = label->isVisible() ? label->text() : QString();
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        EXPECT_TRUE(EditAsHost());
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        return entry;
+    }
+
     TTestProgramFolder m_folder;
     TTestFramer m_framer;
     IQvTaxpayerKinds* m_kinds = nullptr;
@@ -307,45 +357,47 @@ TEST_F(ParmeditTest, TheAccountingStandardIsAChoiceAndAnUnknownTextIsNamedAtEntr
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.kept);
-        SetValue("NSRMC", QStringLiteral("甲公司"));
-        SetValue("NSRSBH", QStringLiteral("110108600012345"));
-        SetValue("SYKJZD", QString::fromUtf8(test.stored));
-        ClearShownMessages();
-        QString noteBefore, noteAfter;
-        QStringList items;
-        WhenModal([&](QDialog* dialog) {
-            auto* combo = EditorOf<QComboBox>(dialog, "SYKJZD");
-            auto* label = dialog->findChild<QLabel*>(QStringLiteral("SYKJZDNote"));
-            ASSERT_TRUE(combo && label);
-            for (int i = 0; i < combo->count(); ++i)
-                items << combo->itemText(i);
-            dialog->show();
-            QApplication::setActiveWindow(dialog);
-            EXPECT_EQ(combo->currentText(), QString::fromUtf8(test.stored));
-            noteBefore = label->isVisible() ? label->text() : QString();
-            if (test.typed) {
-                combo->setFocus();
-                ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->hasFocus(); }));
-                combo->lineEdit()->selectAll();
-                CommitText(combo->lineEdit(), QString::fromUtf8(test.typed));
-            }
-            if (test.picked >= 0) {
-                combo->showPopup();
-                QAbstractItemView* list = combo->view();
-                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
-                const QModelIndex index = list->model()->index(test.picked, 0);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-                ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
-            }
-            noteAfter = label->isVisible() ? label->text() : QString();
-            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
-        });
-        EXPECT_TRUE(EditAsHost());
-        EXPECT_EQ(items, QStringList({"企业会计制度", "企业会计准则", "新企业会计准则"}));
-        const bool storedKnown = !*test.stored || items.contains(QString::fromUtf8(test.stored));
-        EXPECT_EQ(noteBefore, storedKnown ? QString() : note(test.stored));
-        EXPECT_EQ(noteAfter, test.noteAfter ? note(test.noteAfter) : QString());
-        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        const TChoiceEntry entry = EditChoice("SYKJZD", QString::fromUtf8(test.stored), test.typed, test.picked);
+        EXPECT_EQ(entry.Items, QStringList({"企业会计制度", "企业会计准则", "新企业会计准则"}));
+        EXPECT_EQ(entry.ShownBefore, QString::fromUtf8(test.stored));
+        const bool storedKnown = !*test.stored || entry.Items.contains(QString::fromUtf8(test.stored));
+        EXPECT_EQ(entry.NoteBefore, storedKnown ? QString() : note(test.stored));
+        EXPECT_EQ(entry.NoteAfter, test.noteAfter ? note(test.noteAfter) : QString());
         EXPECT_EQ(m_params->GetValueText(QStringLiteral("SYKJZD")), QString::fromUtf8(test.kept));
+    }
+}
+
+// 登记注册类型 is chosen from the registration types, each shown with its name, and only its
+// code is kept; a register's older text of code and name shows as the choice and keeps its
+// code; a text of no code stays as typed, named below the field.
+TEST_F(ParmeditTest, TheRegistrationTypeIsChosenByNameAndKeptAsItsCode)
+{
+    const auto note = [](const char* text) {
+        return QStringLiteral("“%1”不是可以选择的登记注册类型，申报表不能识别，请从列表中选择。").arg(QString::fromUtf8(text));
+    };
+    const struct {
+        const char* stored;
+        const char* typed;
+        int picked;
+        const char* shownBefore;
+        const char* noteAfter;
+        const char* kept;
+    } cases[] = {
+        {"310", nullptr, -1, "310 中外合资经营企业", nullptr, "310"},
+        {"310 中外合资经营企业", nullptr, -1, "310 中外合资经营企业", nullptr, "310"},
+        {"", nullptr, 33, "", nullptr, "330"},
+        {"110", "210", -1, "110 国有企业", nullptr, "210"},
+        {"", "外资企业", -1, "", "外资企业", "外资企业"},
+        {"399 其他", nullptr, -1, "399 其他", "399 其他", "399 其他"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.stored);
+        const TChoiceEntry entry = EditChoice("ZCLX", QString::fromUtf8(test.stored), test.typed, test.picked);
+        EXPECT_EQ(entry.Items.size(), 41);
+        EXPECT_EQ(entry.Items.value(33), QStringLiteral("330 外资企业"));
+        EXPECT_EQ(entry.ShownBefore, QString::fromUtf8(test.shownBefore));
+        EXPECT_EQ(entry.NoteBefore, QString::fromUtf8(test.stored) == u"399 其他" ? note("399 其他") : QString());
+        EXPECT_EQ(entry.NoteAfter, test.noteAfter ? note(test.noteAfter) : QString());
+        EXPECT_EQ(m_params->GetValueText(QStringLiteral("ZCLX")), QString::fromUtf8(test.kept));
     }
 }

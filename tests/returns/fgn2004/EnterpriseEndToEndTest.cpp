@@ -384,3 +384,52 @@ TEST_F(FgnEndToEnd, TheCoverAndThePagesFieldsOnTheFormsTakeNoTyping)
         run.CloseTab();
     }), ExitNormal);
 }
+
+// A Shenzhen enterprise of an older register, whose registration type is kept with its name and
+// whose taxpayer id has 16 characters: the return takes the type's code (form A shows it with
+// its name, no check names it) and names the id until it has 20 characters. A period whose start
+// alone is changed in the properties is the one form A shows and its filing file says.
+TEST_F(FgnEndToEnd, TheReturnTakesTheRegistrationCodeTheIdAndThePeriodAsTheyAreSet)
+{
+    const QString company = QStringLiteral("深圳南山电子有限公司");
+    const QString badId = QStringLiteral("纳税人识别号错误，不是标准的15位或者扩展的17位纳税人识别号。");
+    const QString badType = QStringLiteral("经济类型填写错误，选择的经济类型不在标准的经济类型代码中。");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("4403057001234567"), QStringLiteral("440305"), {{"ZCLX", "210"}});
+        // The register kept the type as the editor used to show it.
+        TTaxpayerRec* taxpayer = run.Store()->GetItem(0);
+        ASSERT_NE(taxpayer, nullptr);
+        taxpayer->Params->FindItem(QStringLiteral("ZCLX"))->Value = QStringLiteral("210 合资经营企业（港或澳、台资）");
+        ASSERT_EQ(run.Store()->UpdateTaxpayer(taxpayer), 0);
+        ASSERT_TRUE(NewFgnReturn(run, 2005));
+        TDeclareRec* decl = run.OpenDecl();
+        EXPECT_TRUE(run.CheckListTexts(0).contains(badId)) << run.CheckListTexts(0).join(u'\n').toStdString();
+        EXPECT_FALSE(run.CheckListTexts(0).contains(badType));
+        const auto showFormA = [&] {
+            run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）")); });
+        };
+        showFormA();
+        EXPECT_EQ(run.Book()->TextRC(8, 6), QStringLiteral("210 - 合资经营企业（港或澳、台资）"));
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", "44030570012345670000"}})});
+        run.window->WinPages()->setCurrentIndex(1);
+        EXPECT_FALSE(run.CheckListTexts(0).contains(badId)) << "20 characters";
+
+        // Only the start of the period changed, with form A shown.
+        showFormA();
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        TypeDate(Usable<QDateEdit>(dialog, QStringLiteral("edtBegindate")), {"2005", "03", "01"});
+                    })});
+        EXPECT_EQ(decl->SB, DateToSerial(QDate(2005, 3, 1)));
+        showFormA();
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), DateToSerial(QDate(2005, 3, 1))) << "所属期间 as form A shows it";
+        EXPECT_EQ(run.Book()->NumberRC(5, 5), DateToSerial(QDate(2005, 12, 31)));
+        TQvReportData* form = nullptr;
+        for (TQvReportData* data : *decl->ReportDataList)
+            if (data->Report->GetCode() == 0x20040000)
+                form = data;
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Report->GetFloat(form, 0, 0), DateToSerial(QDate(2005, 3, 1)));
+        EXPECT_EQ(FiledElements(ReportFilingFile(form, FilePath(QStringLiteral("A.xml"))), QStringLiteral("SSSQ_Q")),
+                  QStringList{QStringLiteral("20050301")});
+    }), ExitNormal);
+}

@@ -323,7 +323,7 @@ TEST(FgnEnterprisePage, ChecksNameWhatIsMissingOrWrong)
     complete.Year = 2004;
     ASSERT_EQ(texts(complete, 0), QStringList());
 
-    const QString badId = QStringLiteral("0:纳税人识别号错误，不是标准的15位、扩展的17位或者18位至20位的纳税人识别号。");
+    const QString badId = QStringLiteral("0:纳税人识别号错误，不是标准的15位或者扩展的17位纳税人识别号。");
     const QString profit = QStringLiteral("0:通过当前所选的所得税优惠情况，当前的获利年度可能填写错误。");
     using TChange = std::function<void(TRepEINFOData&)>;
     const auto relief = [](const char* code, int type, const char* year, int profitYear) {
@@ -342,9 +342,10 @@ TEST(FgnEnterprisePage, ChecksNameWhatIsMissingOrWrong)
         QStringList shown;
     } cases[] = {
         {"14 characters", [](TRepEINFOData& e) { e.TaxpayerId.chop(1); }, 0, {badId}},
-        {"16 characters", [](TRepEINFOData& e) { e.TaxpayerId += u'1'; }, 0, {}},
+        {"16 characters", [](TRepEINFOData& e) { e.TaxpayerId += u'1'; }, 0, {badId}},
         {"17 characters", [](TRepEINFOData& e) { e.TaxpayerId += QStringLiteral("01"); }, 0, {}},
         {"18 characters", [](TRepEINFOData& e) { e.TaxpayerId = QStringLiteral("91310115MA1H7ABC4X"); }, 0, {}},
+        {"19 characters", [](TRepEINFOData& e) { e.TaxpayerId += QStringLiteral("0123"); }, 0, {badId}},
         {"20 characters", [](TRepEINFOData& e) { e.TaxpayerId += QStringLiteral("01234"); }, 0, {}},
         {"21 characters", [](TRepEINFOData& e) { e.TaxpayerId += QStringLiteral("012345"); }, 0, {badId}},
         {"a name of two characters", [](TRepEINFOData& e) { e.EnterpriseName = QStringLiteral("精工"); }, 0,

@@ -75,15 +75,6 @@ TQvReportData* RecordNamed(TDeclareRec* decl, const QString& name)
     return nullptr;
 }
 
-// The schedule's filing file as the filing writes it.
-QByteArray FiledFile(TQvReportData* data, const QString& path)
-{
-    if (!data || data->Report->WriteXmlFile(data, path, 0) != 0)
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextYear)
@@ -140,7 +131,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
         decl = run.OpenDecl();
         for (const TBranch& b : {Suzhou, Shenzhen}) {
             SCOPED_TRACE(b.Name.toStdString());
-            const QByteArray filed = FiledFile(RecordNamed(decl, ScheduleName(b.Name)), FilePath(b.Id + QStringLiteral(".xml")));
+            const QByteArray filed = ReportFilingFile(RecordNamed(decl, ScheduleName(b.Name)), FilePath(b.Id + QStringLiteral(".xml")));
             EXPECT_EQ(FiledElements(filed, QStringLiteral("NSRSBH")), QStringList{Number});
             EXPECT_EQ(FiledElements(filed, QStringLiteral("SSSQ_Q")), QStringList{QStringLiteral("20060101")});
             EXPECT_EQ(FiledElements(filed, QStringLiteral("SB_LM")),
@@ -150,7 +141,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
             EXPECT_EQ(FiledElements(filed, QStringLiteral("QYSDSSL_SYSL")),
                       (QStringList{QStringLiteral("0.00"), b.SheetRate + QStringLiteral("00"), QString()}));
         }
-        EXPECT_FALSE(FiledFile(RecordNamed(decl, ScheduleName(Company)), FilePath(QStringLiteral("head.xml"))).isEmpty());
+        EXPECT_FALSE(ReportFilingFile(RecordNamed(decl, ScheduleName(Company)), FilePath(QStringLiteral("head.xml"))).isEmpty());
         run.CloseTab();
 
         // The next year's return keeps every establishment, its last rates and its history.
@@ -179,5 +170,83 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
                               ClickEnabled(w, "btnCancel");
                           }});
         run.CloseTab();
+    }), ExitNormal);
+}
+
+namespace {
+
+// The summary by rate as shown: the heading and the 18 lines of each of its columns (D to G).
+QStringList SummaryColumns(TProgramRun& run)
+{
+    QStringList columns;
+    for (int col = 4; col <= 7; ++col) {
+        QStringList cells{run.Book()->TextRC(4, col)};
+        for (int row = 5; row <= 22; ++row)
+            cells << QString::number(run.Book()->NumberRC(row, col), 'f', 2);
+        columns << cells.join(u' ');
+    }
+    return columns;
+}
+
+}  // namespace
+
+// What was just typed into an establishment's schedule stays when the branch list is opened
+// from the schedule's toolbar or a branch is added; once the return is confirmed as it stands,
+// the summary by rate shows the declared figures in its audit view and the branch list's audit
+// tab the establishment's history, also after opening the return again.
+TEST_F(FgnEndToEnd, TheBranchListKeepsWhatWasJustTypedAndConfirmingKeepsTheEstablishments)
+{
+    const QString summary = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
+    const QString dataFile = FilePath(QStringLiteral("申报.etf"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                        SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+                    })});
+        run.Drive({[&](QWidget* w) {
+                      FillBranch(w, Suzhou);
+                      ClickEnabled(w, "btnOK");
+                  }},
+                  [&] { run.ClickPanelEntry(Group, QStringLiteral("添加汇总合并纳税分支机构...")); });
+        ASSERT_EQ(decl->EditWindow->GetCurrentReport()->Name, ScheduleName(Suzhou.Name));
+        run.TypeIntoCell(34, 5, Suzhou.SheetRate);
+        run.TypeIntoCell(35, 5, Suzhou.SheetRate);
+        run.TypeIntoCell(12, 5, Suzhou.Income);
+        ClickReportButton(run, QStringLiteral("打开") + Suzhou.Id, {[](QWidget* w) { ClickEnabled(w, "btnOK"); }});
+        EXPECT_EQ(run.Book()->NumberRC(12, 5), Suzhou.Income.toDouble()) << "typed before the list was opened";
+        run.TypeIntoCell(13, 5, Suzhou.Cost);
+        run.Drive({[&](QWidget* w) {
+                      FillBranch(w, Shenzhen);
+                      ClickEnabled(w, "btnOK");
+                  }},
+                  [&] { run.ClickPanelEntry(Group, QStringLiteral("添加汇总合并纳税分支机构...")); });
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, ScheduleName(Suzhou.Name)); });
+        EXPECT_EQ(run.Book()->NumberRC(13, 5), Suzhou.Cost.toDouble()) << "typed before a branch was added";
+        EXPECT_EQ(run.Book()->NumberRC(12, 5), Suzhou.Income.toDouble());
+
+        run.Drive({}, [&] { run.ClickPanelEntry(Group, summary); });
+        const QStringList declared = SummaryColumns(run);
+        ASSERT_TRUE(declared.value(1).startsWith(QStringLiteral("24%税率的机构 50000.00"))) << declared.value(1).toStdString();
+        PressOnGrid(run, "Ctrl+S");
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), dataFile)});
+        run.Drive({}, [&] { run.RunCommand(4); });
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
+        for (const bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "just confirmed");
+            if (reopened) {
+                run.CloseTab();
+                ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+            }
+            run.Drive({}, [&] { run.ClickPanelEntry(Group, summary); });
+            EXPECT_EQ(SummaryColumns(run), declared);
+            run.Drive({}, [&] { run.ClickPanelEntry(Group, ScheduleName(Suzhou.Name)); });
+            ClickReportButton(run, QStringLiteral("打开") + Suzhou.Id, {[&](QWidget* w) {
+                                  EXPECT_EQ(w->findChild<QTabBar*>(QStringLiteral("rzt"))->currentIndex(), 1) << "the audit tab";
+                                  EXPECT_EQ(ListRows(w), QStringList{HistoryRow(Suzhou)});
+                                  ClickEnabled(w, "btnCancel");
+                              }});
+        }
     }), ExitNormal);
 }

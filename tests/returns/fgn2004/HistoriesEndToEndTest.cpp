@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QLabel>
+#include <QTabBar>
 #include <QTreeWidget>
 
 #include "F1Book.h"
@@ -491,5 +492,157 @@ TEST_F(FgnEndToEnd, TheConfirmedCapitalScheduleShowsTheSharesPaidIn)
         EXPECT_EQ(book->NumberRC(21, 9), 0.7204);
         EXPECT_EQ(capital->Report->GetFloat(capital, 8, 0), 0.7204);
         EXPECT_EQ(capital->Report->GetFloat(capital, 9, 0), 270000);
+    }), 0);
+}
+
+namespace {
+
+// Cells of the shown sheet, one "a b c" text per row.
+QStringList SheetRows(TProgramRun& run, int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    QStringList rows;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        QStringList cells;
+        for (int col = firstCol; col <= lastCol; ++col)
+            cells << QString::number(run.Book()->NumberRC(row, col), 'f', 2);
+        rows << cells.join(u' ');
+    }
+    return rows;
+}
+
+// Main form A's lines 13, 28, 35 and 36 in a column of the sheet (4 declared, 6 audited).
+QStringList HistoryLines(TProgramRun& run, int col)
+{
+    QStringList lines;
+    for (const int line : {13, 28, 35, 36})
+        lines << QString::number(run.Book()->NumberRC(line + 10, col), 'f', 2);
+    return lines;
+}
+
+}  // namespace
+
+// A loss of 2004, foreign income of 2006 and an adjustment of 2005 typed into their dialogs,
+// then the return saved, declared and confirmed as it stands: the audit view of every schedule
+// and main form A's audit column show what was declared, the dialogs' audit tab lists it, the
+// audit-result file names the country; all of it again after opening the return once more.
+TEST_F(FgnEndToEnd, ConfirmingAsDeclaredCarriesTheYearlyFiguresIntoTheAuditView)
+{
+    const QString dataFile = FilePath(QStringLiteral("申报.etf"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        run.TypeIntoCell(13, 4, QStringLiteral("-70000"));
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, LossForm); });
+        ClickReportButton(run, ProfitsHint, {[](QWidget* w) {
+                              TypeInto(Child<QSpinBox>(w, "rsYear"), QStringLiteral("2004"));
+                              TypeInto(Child<QDoubleSpinBox>(w, "rnProfit"), QStringLiteral("-50000"));
+                              Click(w, "btnAppend");
+                              Click(w, "btnOK");
+                          }});
+        const QStringList losses = LossGrid(run);
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, ForeignForm); });
+        ClickReportButton(run, ForeignHint, {[](QWidget* w) {
+                              TypeInto(Child<QSpinBox>(w, "rsYear"), QStringLiteral("2006"));
+                              TypeInto(Child<QComboBox>(w, "rcNation")->lineEdit(), QStringLiteral("日本"));
+                              TypeInto(Child<QDoubleSpinBox>(w, "rnLocal"), QStringLiteral("50000"));
+                              TypeInto(Child<QDoubleSpinBox>(w, "rnOuter"), QStringLiteral("100000"));
+                              TypeInto(Child<QDoubleSpinBox>(w, "rnTaxs"), QStringLiteral("20000"));
+                              Click(w, "btnAppend");
+                              Click(w, "btnOK");
+                          }});
+        const QStringList foreign = SheetRows(run, 7, 7, 2, 21);
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, AdjustForm); });
+        ClickReportButton(run, AdjustHint, {[](QWidget* w) {
+                              Click(w, "btnAppend");
+                              TypeIntoValues(w, {{2, "2005"}, {3, "100000"}, {12, "0.3"}, {14, "10000"}, {17, "0.03"}});
+                              Click(w, "btnAppend");
+                              Click(w, "btnOK");
+                          }});
+        const QStringList adjustments = SheetRows(run, 7, 7, 1, 19);
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        const QStringList declared = HistoryLines(run, 4);
+        ASSERT_EQ(declared, (QStringList{"50000.00", "13000.00", "20000.00", "3000.00"}));
+
+        PressOnGrid(run, "Ctrl+S");
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), dataFile)});
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        run.Drive({}, [&] { run.RunCommand(4); });
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusConfirmed);
+
+        for (const bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "just confirmed");
+            if (reopened) {
+                run.CloseTab();
+                ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+                decl = run.OpenDecl();
+            }
+            run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+            EXPECT_EQ(HistoryLines(run, 6), declared) << "main form A's audit column";
+            run.Drive({}, [&] { run.ClickPanelEntry(Annual, LossForm); });
+            EXPECT_EQ(LossGrid(run), losses);
+            ClickReportButton(run, ProfitsHint, {[](QWidget* w) {
+                                  EXPECT_EQ(Child<QTabBar>(w, "rzt")->currentIndex(), 1) << "the audit tab";
+                                  EXPECT_EQ(ListRows(w), QStringList{"2004|-50000.00|0.00"});
+                                  Click(w, "btnCancel");
+                              }});
+            run.Drive({}, [&] { run.ClickPanelEntry(Annual, ForeignForm); });
+            EXPECT_EQ(run.Book()->TextRC(7, 1), QStringLiteral("日本"));
+            EXPECT_EQ(SheetRows(run, 7, 7, 2, 21), foreign);
+            EXPECT_EQ(FiledElements(ReportFilingFile(ReportDataOf(decl, 0x2004000F), FilePath(QStringLiteral("A12.xml")), 1), QStringLiteral("GJ_DM")),
+                      QStringList{"日本"});
+            run.Drive({}, [&] { run.ClickPanelEntry(Annual, AdjustForm); });
+            EXPECT_EQ(SheetRows(run, 7, 7, 1, 19), adjustments);
+        }
+    }), 0);
+}
+
+// A year of the prior-year adjustments cannot be saved over another year's record: the year
+// changed to one the list holds keeps both buttons off and says why. Seven years fill the
+// schedule's prepared rows and a spare row is added under them. A year of the profit history
+// may be set to nothing.
+TEST_F(FgnEndToEnd, EachYearOfTheYearlyDialogsKeepsItsOwnRecord)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2004));
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, AdjustForm); });
+        ClickReportButton(run, AdjustHint, {[](QWidget* w) {
+                              for (const auto& [year, amount] : QList<QPair<QString, QString>>{
+                                       {"2002", "100000"}, {"2001", "5000"}, {"2000", "1"}, {"1999", "1"}, {"1998", "1"}, {"1997", "1"}, {"1996", "1"}}) {
+                                  ClickHistoryRow(w, QStringLiteral("合计"));
+                                  Click(w, "btnAppend");
+                                  TypeIntoValues(w, {{2, year}, {3, amount}});
+                                  Click(w, "btnAppend");
+                              }
+                              ClickHistoryRow(w, QStringLiteral("2002"));
+                              TypeIntoSheet(w, 2, 4, QStringLiteral("2001"));
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnModify")->isEnabled()) << "2001 has its own record";
+                              EXPECT_FALSE(Child<QPushButton>(w, "btnAppend")->isEnabled());
+                              EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QStringLiteral("损益调整所属年度2001已有记录，不能保存为该年度。"));
+                              EXPECT_EQ(ListRows(w).mid(1, 2), (QStringList{"2002|100000.00|100000.00|0.00|0.00",
+                                                                           "2001|5000.00|5000.00|0.00|0.00"}));
+                              Click(w, "btnOK");
+                          }});
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->NumberRC(13, 1), 1996) << "the seventh year";
+        EXPECT_EQ(book->NumberRC(14, 1), 0) << "the spare row";
+        EXPECT_EQ(book->TextRC(15, 1), QStringLiteral("合计"));
+        EXPECT_EQ(book->NumberRC(15, 2), 105005);
+
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, LossForm); });
+        ClickReportButton(run, ProfitsHint, {[](QWidget* w) {
+                              TypeInto(Child<QSpinBox>(w, "rsYear"), QStringLiteral("2003"));
+                              TypeInto(Child<QDoubleSpinBox>(w, "rnProfit"), QStringLiteral("-5000"));
+                              Click(w, "btnAppend");
+                              ClickHistoryRow(w, QStringLiteral("2003"));
+                              TypeInto(Child<QDoubleSpinBox>(w, "rnProfit"), QStringLiteral("0"));
+                              EXPECT_EQ(Child<QLabel>(w, "lbReason")->text(), QString());
+                              Click(w, "btnModify");
+                              EXPECT_EQ(ListRows(w), QStringList{"2003|0.00|0.00"});
+                              Click(w, "btnOK");
+                          }});
+        EXPECT_EQ(LossGrid(run).value(4), QStringLiteral("2003 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"));
     }), 0);
 }

@@ -303,22 +303,23 @@ TEST(FgnHistories, TheAdjustmentsTotalOnlyEarlierYearsAndFileTheirBody)
     EXPECT_EQ(again->Report->GetFloat(again, 18, DeclaredColumn), 3000);
 }
 
-// Eight years: a sheet row more above the total row.
-TEST(FgnHistories, TheAdjustmentScheduleGrowsBeyondSevenYears)
+// Seven years fill the prepared rows: a spare row is added under them, above the total row.
+TEST(FgnHistories, TheAdjustmentScheduleGrowsFromSevenYears)
 {
     TFgnTest t;
     TDeclareRec* d = t.NewDecl(2004);
     TQvReportData* adjust = Find(t, d, "A1400");
-    for (int year = 1996; year <= 2003; ++year)
+    for (int year = 1997; year <= 2003; ++year)
         A1400Of(adjust)->Declared.append(AdjustYear(year, {{AdjYQNDSYTZE, 1000.0}, {AdjYJQYSDS, 10}}));
     adjust->Report->Recalculate(adjust);
     TF1Book book;
     adjust->Report->LoadBook(adjust, &book);
-    EXPECT_EQ(book.NumberRC(14, 1), 2003);
-    EXPECT_EQ(book.NumberRC(14, 2), 1000);
+    EXPECT_EQ(book.NumberRC(13, 1), 2003);
+    EXPECT_EQ(book.NumberRC(13, 2), 1000);
+    EXPECT_EQ(book.NumberRC(14, 1), 0) << "the spare row";
     EXPECT_EQ(book.TextRC(15, 1), QStringLiteral("合计"));
-    EXPECT_EQ(book.NumberRC(15, 2), 8000);
-    EXPECT_EQ(book.NumberRC(15, 14), -80);
+    EXPECT_EQ(book.NumberRC(15, 2), 7000);
+    EXPECT_EQ(book.NumberRC(15, 14), -70);
 }
 
 // The registered capital schedule: fourteen instalments grow the sheet by three rows and a spare
