@@ -5,27 +5,13 @@
 // and what was read is written back in a form that loads the same.
 #include "FgnFixture.h"
 #include "FuzzKit.h"
-#include "StreamOperation.h"
-
-#include <QBuffer>
-#include <QtEndian>
+#include "StreamBlocks.h"
 
 namespace {
 
 // A block of an id no report carries: the placeholder keeps it as it is.
 constexpr std::int32_t FollowingId = 0x2004FF01;
 const QByteArray Following = QByteArrayLiteral("the block after the report's\x01\x02\xFF\xFF");
-
-QByteArray Framed(std::int32_t id, const QByteArray& bytes)
-{
-    QByteArray framed;
-    QBuffer out(&framed);
-    out.open(QIODevice::WriteOnly);
-    WriteStreamInteger(&out, id);
-    WriteStreamInteger(&out, static_cast<std::int32_t>(bytes.size()));
-    out.write(bytes);
-    return framed;
-}
 
 }  // namespace
 
@@ -59,16 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The header and the information page as written; the page is replaced when it is the report
     // under test, since a declaration reads one page.
     const QByteArray written = t.Stream(d);
-    QByteArray stream = written.left(Fgn2004::HeaderSize);
-    const auto pageLength = qFromLittleEndian<std::int32_t>(written.constData() + Fgn2004::HeaderSize + 4);
-    const QByteArray page = written.mid(Fgn2004::HeaderSize, 8 + pageLength);
-    stream += index == 0 ? Framed(Fgn2004::IdEINFO, block) : page + Framed(Fgn2004::ReportIdOfIndex(index), block);
-    stream += Framed(FollowingId, Following);
-    stream += QByteArray(4, '\xFF');
+    const std::pair<std::int32_t, QByteArray> tested{Fgn2004::ReportIdOfIndex(index), block};
+    TStreamBlocks blocks = index == 0 ? TStreamBlocks{tested} : TStreamBlocks{StreamBlocks(written).value(0), tested};
+    blocks.append({FollowingId, Following});
+    const QByteArray stream = StreamOfBlocks(written.left(Fgn2004::HeaderSize), blocks);
     t.Load(d, stream);
 
     const QByteArray saved = t.Stream(d);
-    FuzzCheck(saved.contains(Framed(FollowingId, Following)), "a report's reader leaves the following block alone");
+    FuzzCheck(saved.contains(FramedBlock(FollowingId, Following)), "a report's reader leaves the following block alone");
     TDeclareRec* e = declaration();
     t.Load(e, saved);
     FuzzCheck(t.Stream(e) == saved, "what a report read is written back in a form that loads the same");

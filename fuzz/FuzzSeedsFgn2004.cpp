@@ -4,8 +4,8 @@
 #include "FuzzKit.h"
 #include "PageFixture.h"
 #include "ReportA1001.h"
+#include "StreamBlocks.h"
 
-#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -53,13 +53,7 @@ void Fgn2004BlockSeeds()
         d->Flags = status;
         const QByteArray stream = t.Stream(d);
         QMap<int, int> seen;
-        for (qsizetype at = HeaderSize; at + 8 <= stream.size();) {
-            const auto id = qFromLittleEndian<std::int32_t>(stream.constData() + at);
-            const auto length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
-            if (id == EndMarker)
-                break;
-            const QByteArray block = stream.mid(at + 8, length);
-            at += 8 + length;
+        for (const auto& [id, block] : StreamBlocks(stream)) {
             const int index = ReportIndexOfId(id);
             if (index < 0)
                 continue;

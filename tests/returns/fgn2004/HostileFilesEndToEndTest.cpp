@@ -3,6 +3,7 @@
 // without any report, and archives that cannot be read. The user chooses them in the file dialogs
 // of 恢复 and 确认 and reads why a file was not taken; nothing of the declaration changes then.
 #include "FgnProgram.h"
+#include "StreamBlocks.h"
 #include "ZipEntries.h"
 
 #include "F1Book.h"
@@ -18,47 +19,17 @@ const QString Company = QStringLiteral("上海浦江精密机械有限公司");
 const QString Number = QStringLiteral("310115600112233");
 constexpr std::int32_t EstablishmentId = 0x2004000C;
 
-// A stream as its header and its report blocks (id, bytes), and back.
-struct TStream {
-    QByteArray Header;
-    QList<std::pair<std::int32_t, QByteArray>> Blocks;
-
-    static TStream Of(const QByteArray& bytes)
-    {
-        TStream stream{bytes.left(128), {}};
-        for (qsizetype at = 128; at + 8 <= bytes.size();) {
-            const auto id = qFromLittleEndian<std::int32_t>(bytes.constData() + at);
-            const auto length = qFromLittleEndian<std::int32_t>(bytes.constData() + at + 4);
-            if (id == -1)
-                break;
-            stream.Blocks.append({id, bytes.mid(at + 8, length)});
-            at += 8 + length;
+// Moves the first block of `id` to just after the information page; its bytes.
+QByteArray MoveAfterPage(TStreamBlocks& blocks, std::int32_t id)
+{
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+        if (blocks[i].first == id) {
+            const auto block = blocks.takeAt(i);
+            blocks.insert(1, block);
+            return block.second;
         }
-        return stream;
-    }
-    QByteArray Bytes() const
-    {
-        QByteArray bytes = Header;
-        for (const auto& [id, block] : Blocks) {
-            char frame[8];
-            qToLittleEndian<std::int32_t>(id, frame);
-            qToLittleEndian<std::int32_t>(std::int32_t(block.size()), frame + 4);
-            bytes += QByteArray(frame, 8) + block;
-        }
-        return bytes + QByteArray(4, '\xFF');
-    }
-    // Moves the first block of `id` to just after the information page; its bytes.
-    QByteArray MoveAfterPage(std::int32_t id)
-    {
-        for (qsizetype i = 0; i < Blocks.size(); ++i)
-            if (Blocks[i].first == id) {
-                const auto block = Blocks.takeAt(i);
-                Blocks.insert(1, block);
-                return block.second;
-            }
-        return {};
-    }
-};
+    return {};
+}
 
 // An establishment's block whose declared history states 1000 bytes but ends, with the block,
 // after its first year: no end mark, no second history, no remarks.
@@ -109,12 +80,13 @@ TEST_F(FgnEndToEnd, AnEstablishmentsHistoryThatRunsPastItsBlockIsRestoredAndConf
         sorted.sort();
 
         // The head office's history states more than its block holds, and blocks follow it.
-        TStream stream = TStream::Of(ReadWholeFile(backup));
-        const QByteArray whole = stream.MoveAfterPage(EstablishmentId);
+        const QByteArray original = ReadWholeFile(backup);
+        TStreamBlocks blocks = StreamBlocks(original);
+        const QByteArray whole = MoveAfterPage(blocks, EstablishmentId);
         ASSERT_FALSE(whole.isEmpty());
-        ASSERT_GT(stream.Blocks.size(), 3);
-        stream.Blocks[1].second = HistoryRunningPastTheBlock(whole);
-        WriteWholeFile(damaged, stream.Bytes());
+        ASSERT_GT(blocks.size(), 3);
+        blocks[1].second = HistoryRunningPastTheBlock(whole);
+        WriteWholeFile(damaged, StreamOfBlocks(original.left(128), blocks));
 
         // Restored: the history as far as it goes, every block after it as it was; a backup made
         // now is the backup the damaged file was made of.
@@ -128,12 +100,12 @@ TEST_F(FgnEndToEnd, AnEstablishmentsHistoryThatRunsPastItsBlockIsRestoredAndConf
         EXPECT_EQ(run.Book()->TextRC(3, 6), Number);
         EXPECT_EQ(run.Book()->NumberRC(12, 5), 200000);
         PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), again)});
-        const TStream made = TStream::Of(ReadWholeFile(again));
-        const TStream expected = TStream::Of(ReadWholeFile(backup));
-        EXPECT_EQ(made.Header, expected.Header);
-        ASSERT_EQ(made.Blocks.size(), expected.Blocks.size());
-        for (qsizetype i = 0; i < made.Blocks.size(); ++i)
-            EXPECT_EQ(made.Blocks[i], expected.Blocks[i]) << "block " << i << " of id " << std::hex << expected.Blocks[i].first;
+        const QByteArray made = ReadWholeFile(again);
+        EXPECT_EQ(made.left(128), original.left(128));
+        const TStreamBlocks madeBlocks = StreamBlocks(made), expected = StreamBlocks(original);
+        ASSERT_EQ(madeBlocks.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(madeBlocks[i], expected[i]) << "block " << i << " of id " << std::hex << expected[i].first;
 
         // Declared, then confirmed with the same file as the tax office's audit result.
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), FilePath(QStringLiteral("申报.zip")))});
