@@ -4,6 +4,11 @@
 #include "FgnFixture.h"
 #include "FgnReports.h"
 #include "FuzzKit.h"
+#include "PageFixture.h"
+#include "ReportA1001.h"
+#include "StreamBlocks.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -41,6 +46,58 @@ void WorkbookSeeds()
     }
 }
 
+// Every report's block as the return writes it, for a declaration being filled in and for a
+// confirmed one. The blocks of the first are also cut short in their middle, at each 0xFFFF a
+// list may end with and some way before it, so that lengths and lists that run past the block's
+// end are in the seeds.
+void Fgn2004BlockSeeds()
+{
+    using namespace Fgn2004;
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"), true);
+    CompletePage(TFgnTest::Page(d));
+    TOnePartner investor;
+    investor.Name = QStringLiteral("香港精工控股有限公司");
+    investor.Amount = 5000000;
+    investor.AreaCode = QStringLiteral("344");
+    TFgnTest::Page(d).Investors = {investor, investor};
+    for (int index = 1; index < ReportCount; ++index)
+        if (!t.Kind->FindReportData(d, ReportIdOfIndex(index)))
+            t.Kind->FindReport(ReportIdOfIndex(index))->CreateReportData(d);
+    for (TQvReportData* data : *d->ReportDataList)
+        if (data->Report->GetDataCode(data) == IdA1001) {
+            TBranchDetails details = BranchDetailsOf(data);
+            details.ProfitHistory = {{2004, -5000, 0.3, 0.3}, {2005, 8000, 0.24, 0.24}};
+            details.AuditHistory = details.ProfitHistory;
+            SetBranchDetails(data, details);
+        }
+    for (const int status : {QvStatusUndeclared, QvStatusConfirmed}) {
+        d->Flags = status;
+        const QByteArray stream = t.Stream(d);
+        QMap<int, int> seen;
+        for (const auto& [id, block] : StreamBlocks(stream)) {
+            const int index = ReportIndexOfId(id);
+            if (index < 0)
+                continue;
+            const QByteArray lead = QByteArray(1, char(status - QvStatusUndeclared)) + char(index);
+            const QString name = QStringLiteral("%1-%2-%3").arg(index, 2, 10, QChar(u'0')).arg(status).arg(seen[index]++);
+            FuzzSeed("fgn2004_blocks", name, lead + block);
+            if (status != QvStatusUndeclared)
+                continue;
+            QList<qsizetype> cuts;
+            cuts.append(block.size() / 2);
+            for (qsizetype end = block.indexOf("\xFF\xFF"); end >= 0; end = block.indexOf("\xFF\xFF", end + 2)) {
+                cuts.append(end);
+                cuts.append(std::max<qsizetype>(0, end - 32));
+            }
+            std::sort(cuts.begin(), cuts.end());
+            cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+            for (const qsizetype cut : std::as_const(cuts))
+                FuzzSeed("fgn2004_blocks", QStringLiteral("%1-cut%2").arg(name).arg(cut), lead + block.left(cut));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -48,5 +105,6 @@ int main(int argc, char** argv)
     return FuzzSeedsMain(argc, argv, [] {
         Fgn2004Seeds();
         WorkbookSeeds();
+        Fgn2004BlockSeeds();
     });
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QStringList>
+#include <QtEndian>
 #include <zip.h>
 
 // The names of every entry, sorted; empty when the archive cannot be opened.
@@ -85,5 +86,41 @@ inline QString MakeArchive(const QString& path, const QList<QPair<QByteArray, QB
         zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW);
     }
     zip_close(zip);
+    return path;
+}
+
+// How MakeDamagedArchive damages its entry.
+enum class TZipDamage {
+    Crc,        // a byte of the data changed: its CRC no longer holds
+    Encrypted,  // marked as encrypted: it cannot be read without a password
+};
+// An archive of the entries stored as they are (not compressed), its first entry then damaged.
+inline QString MakeDamagedArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries, TZipDamage damage)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    for (const auto& [name, content] : entries) {
+        const zip_int64_t index = zip_file_add(
+            zip, name.constData(), zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0), ZIP_FL_ENC_RAW);
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    zip_close(zip);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return path;
+    QByteArray bytes = file.readAll();
+    const qsizetype local = bytes.indexOf("PK\x03\x04");
+    const qsizetype central = bytes.indexOf("PK\x01\x02");
+    if (damage == TZipDamage::Crc) {
+        const qsizetype data = local + 30 + qFromLittleEndian<quint16>(bytes.constData() + local + 26) +
+                               qFromLittleEndian<quint16>(bytes.constData() + local + 28);
+        bytes[data] = char(bytes[data] ^ 0x01);
+    } else {
+        // Bit 0 of the general purpose flags, in the local header and in the central directory.
+        bytes[local + 6] = char(bytes[local + 6] | 0x01);
+        bytes[central + 8] = char(bytes[central + 8] | 0x01);
+    }
+    file.seek(0);
+    file.write(bytes);
     return path;
 }

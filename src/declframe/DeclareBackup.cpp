@@ -74,7 +74,7 @@ bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* err
     return true;
 }
 
-bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign)
+bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign, TTakenData taken)
 {
     QByteArray bytes = stream;
     QBuffer buffer(&bytes);
@@ -82,12 +82,17 @@ bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, boo
     const QString ownId = decl && decl->Taxpayer ? NormalizedTaxpayerId(decl->Taxpayer->NSRSBH) : QString();
     const QString backupId = DeclareStreamTaxpayerId(&buffer);
     *foreign = !ownId.isEmpty() && !backupId.isEmpty() && !ownId.startsWith(backupId);
-    return !*foreign
-        || AskYesNo(nullptr, QStringLiteral("备份文件中的申报数据属于纳税人识别号为“%1”的纳税人，"
-                                            "不是当前纳税人“%2 %3”的申报数据。\r\n\r\n"
-                                            "选择〔是〕将恢复这些申报数据，并改为当前纳税人的申报数据；\r\n"
-                                            "选择〔否〕将放弃恢复，当前申报数据不变。")
-                                 .arg(backupId, ownId, decl->Taxpayer->NSRMC));
+    if (!*foreign)
+        return true;
+    const bool backup = taken == TTakenData::Backup;
+    return AskYesNo(nullptr, QStringLiteral("%1中的申报数据属于纳税人识别号为“%2”的纳税人，"
+                                            "不是当前纳税人“%3 %4”的申报数据。\r\n\r\n"
+                                            "选择〔是〕将%5，并改为当前纳税人的申报数据；\r\n"
+                                            "选择〔否〕将放弃%6，当前申报数据不变。")
+                                 .arg(backup ? QStringLiteral("备份文件") : QStringLiteral("审核结果数据文件"), backupId, ownId,
+                                      decl->Taxpayer->NSRMC,
+                                      backup ? QStringLiteral("恢复这些申报数据") : QStringLiteral("按照这些审核结果确认申报"),
+                                      backup ? QStringLiteral("恢复") : QStringLiteral("确认")));
 }
 
 void RunBackupDialog(const QString& proposedName, const std::function<bool(const QString& fileName, QString* error)>& exportTo)

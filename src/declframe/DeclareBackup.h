@@ -23,10 +23,14 @@ inline constexpr qint64 MaxDeclareBackupSize = qint64(64) << 20;
 // in *error when it is larger than MaxDeclareBackupSize, its framing does not hold or the archive
 // names paths outside itself.
 bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* error);
-// Another taxpayer's backup would carry that taxpayer's id under this one's name: the user is
-// asked. True when the stream is the declaration's own taxpayer's or the user takes it over;
-// *foreign tells which.
-bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign);
+// What a declaration takes another stream's data for: a restore of a backup, or a confirmation
+// with the tax office's audit result.
+enum class TTakenData { Backup, AuditResult };
+// Another taxpayer's backup or audit result would carry that taxpayer's id under this one's name:
+// the user is asked. True when the stream is the declaration's own taxpayer's or the user takes
+// it over; *foreign tells which.
+bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign,
+                          TTakenData taken = TTakenData::Backup);
 
 // The backup command's dialog and messages: the file chosen (`proposedName` proposed) is written
 // by `exportTo`, and the user told how it went.

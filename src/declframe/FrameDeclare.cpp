@@ -12,6 +12,7 @@
 #include "QvParamValues.h"
 #include "QvTaxpayerId.h"
 #include "StandCodeItem.h"
+#include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QIODevice>
@@ -95,7 +96,9 @@ std::int32_t TFrameDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
     header->Year = GetDeclareYear(decl);
     header->Reserved = 0;
     header->LockFlag = lock;
-    header->TaxpayerId = stored.TaxpayerId;
+    // The id as the next save keeps it: the cover that save writes holds the whole id without
+    // trailing blanks and control characters, and its reader takes that over the header's.
+    header->TaxpayerId = RightTrimmed(stored.TaxpayerId);
     header->CollectionType = stored.CollectionType;
     header->TaxpayerName = stored.TaxpayerName;
     TakeStreamHeader(header, stored);

@@ -3,6 +3,7 @@
 #include "ArchiveZip.h"
 #include "QvFiles.h"
 #include "QvGbk.h"
+#include "QvZipErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,15 +21,6 @@
 #include <zip.h>
 
 namespace {
-
-QString ZipCodeText(int code)
-{
-    zip_error_t zipError;
-    zip_error_init_with_code(&zipError, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&zipError));
-    zip_error_fini(&zipError);
-    return text;
-}
 
 bool Fail(QString* error, const QString& text)
 {
@@ -63,11 +55,11 @@ TZipArchive TZipArchive::OpenForReading(const QString& fileName, QString* error)
     int code = 0;
     zip_t* handle = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
     if (!handle)
-        Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), ZipCodeText(code)));
+        Fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), ZipErrorText(code)));
     return TZipArchive(handle);
 }
 
-QString TZipArchive::LastError() const { return m_zip ? QString::fromLocal8Bit(zip_strerror(m_zip)) : QString(); }
+QString TZipArchive::LastError() const { return m_zip ? ZipErrorText(m_zip) : QString(); }
 
 qint64 TZipArchive::EntryCount() const { return m_zip ? zip_get_num_entries(m_zip, 0) : 0; }
 
@@ -104,7 +96,7 @@ bool TZipArchive::CopyEntry(qint64 index, QIODevice* out, qint64 maxSize, QStrin
     if (!m_zip || index < 0)
         return Fail(error, QStringLiteral("压缩文件中没有这一项"));
     const QString name = EntryName(index);
-    const QString tooLarge = QStringLiteral("%1: 解压后超过 %2 MB, 超出了允许的大小").arg(name).arg(maxSize >> 20);
+    const QString tooLarge = QStringLiteral("%1: 解压后超过了 %2 MB，超出了允许的大小").arg(name).arg(maxSize >> 20);
     // The size the archive states is refused before anything is inflated; the real size is
     // counted while inflating, whatever was stated.
     zip_stat_t stat;
@@ -114,14 +106,14 @@ bool TZipArchive::CopyEntry(qint64 index, QIODevice* out, qint64 maxSize, QStrin
         return Fail(error, tooLarge);
     zip_file_t* entry = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!entry)
-        return Fail(error, LastError());
+        return Fail(error, QStringLiteral("%1: %2").arg(name, LastError()));
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
     bool ok = true;
     for (;;) {
         const zip_int64_t read = zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
         if (read < 0) {
-            ok = Fail(error, QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(zip_file_strerror(entry))));
+            ok = Fail(error, QStringLiteral("%1: %2").arg(name, ZipErrorText(entry)));
             break;
         }
         if (read == 0)
@@ -282,7 +274,7 @@ QByteArray ZipArchiveBytes(const QList<TZipMemoryEntry>& entries, TZipNames name
     zip_error_init(&zipError);
     const auto failed = [&](zip_t* archive) {
         Fail(error, QStringLiteral("无法生成压缩文件：%1")
-                        .arg(QString::fromLocal8Bit(archive ? zip_strerror(archive) : zip_error_strerror(&zipError))));
+                        .arg(archive ? ZipErrorText(archive) : ZipErrorText(&zipError)));
         zip_error_fini(&zipError);
         return QByteArray();
     };

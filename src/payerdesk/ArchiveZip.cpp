@@ -1,6 +1,7 @@
 #include "ArchiveZip.h"
 
 #include "QvFiles.h"
+#include "QvZipErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,11 +62,6 @@ zip_int64_t TDeflatedZipSource::Callback(void* self, void* data, zip_uint64_t le
 
 namespace {
 
-QString ZipErrorText(zip_t* archive)
-{
-    return QString::fromLocal8Bit(zip_strerror(archive));
-}
-
 // What an entry of `compressed` bytes may expand to: the ratio limit above its grace, never more
 // than the size limit.
 qint64 ExpansionLimit(zip_uint64_t compressed)
@@ -111,7 +107,7 @@ bool CopyEntry(zip_t* zip, zip_uint64_t index, const QString& name, QFile* out, 
     for (;;) {
         const zip_int64_t read = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
         if (read < 0) {
-            *error = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(zip_file_strerror(entry)));
+            *error = QStringLiteral("%1: %2").arg(name, ZipErrorText(entry));
             ok = false;
         } else if (read > 0 && (total += read) > limit) {
             *error = ExpansionText(name, limit, compressed);
@@ -284,11 +280,7 @@ bool WriteArchive(const QString& archive, const QString& folder, const QStringLi
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(partial.PartialName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
-        zip_error_t zipError;
-        zip_error_init_with_code(&zipError, code);
-        const QString text = QString::fromLocal8Bit(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
-        return fail(text);
+        return fail(ZipErrorText(code));
     }
     for (const QString& name : names) {
         zip_source_t* source = TDeflatedZipSource::Make(zip, new TParallelDeflate(QDir(folder).filePath(name)));

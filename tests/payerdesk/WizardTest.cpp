@@ -8,6 +8,7 @@
 #include "StoreKit.h"
 #include "TestUtil.h"
 #include "WizardDriver.h"
+#include "ZipEntries.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -539,6 +540,7 @@ TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
         QList<std::pair<QByteArray, QByteArray>> entries;  // none: not a ZIP file at all
         QString message;
         const char* detail = "";  // a part of the reason shown below the message
+        std::optional<TZipDamage> damage = {};  // of the first entry, stored as it is
     };
     const Case cases[] = {
         {"entries outside the folder", {{"../x", "x"}, {"../Qvdata.xml", xml}, {"/tmp/Qvdata.dat", dat}}, noData},
@@ -551,12 +553,18 @@ TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
         {"not an archive", {}, noData},
         {"an entry that expands a thousand times", {{"Qvdata.xml", xml}, {"Qvdata.dat", QByteArray(66 << 20, '\0')}},
          badFile, "Qvdata.dat 解压后超过其压缩大小"},
+        // libzip's reasons are shown in the user's language.
+        {"a CRC that does not hold", {{"Qvdata.dat", dat}, {"Qvdata.xml", xml}}, badFile, "Qvdata.dat: CRC 校验出错", TZipDamage::Crc},
+        {"an encrypted entry", {{"Qvdata.dat", dat}, {"Qvdata.xml", xml}}, badFile, "Qvdata.dat: 压缩文件已加密，没有提供密码",
+         TZipDamage::Encrypted},
     };
     for (const Case& c : cases) {
         QTemporaryDir place;
         const QString archive = QDir(place.path()).filePath(QStringLiteral("hostile.zip"));
         if (c.entries.isEmpty()) {
             WriteWholeFile(archive, "PK but not really");
+        } else if (c.damage) {
+            MakeDamagedArchive(archive, c.entries, *c.damage);
         } else {
             int code = 0;
             zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);

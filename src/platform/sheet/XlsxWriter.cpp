@@ -2,6 +2,7 @@
 
 #include "F1Book.h"
 #include "QvFiles.h"
+#include "QvZipErrors.h"
 
 #include <QFile>
 #include <QHash>
@@ -131,7 +132,7 @@ bool PatchSheet(const QString& path, const std::vector<TTypedResult>& cells, QSt
         return fail(QStringLiteral("无法改写工作表"));
     }
     if (zip_close(zip) != 0) {
-        const QString why = QString::fromUtf8(zip_strerror(zip));
+        const QString why = ZipErrorText(zip);
         zip_discard(zip);
         return fail(why);
     }

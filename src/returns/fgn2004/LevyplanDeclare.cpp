@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
+#include <tuple>
+#include <utility>
 
 namespace Fgn2004 {
 
@@ -33,6 +35,28 @@ QString HeaderText(const QString& text, int width) { return GbkDecode(GbkCut(tex
 // The taxpayer id as the header stores it: its first 15 characters, within 15 bytes, so that the
 // hyphen and the sequence number after it always fit the field.
 QString StoredTaxpayerId(const QString& id) { return HeaderText(id.left(15), 15); }
+
+// The header's taxpayer id field: the stored id and, for a declaration after the first, "-" and
+// its number. The number is always the field's 17th byte, where the reader looks for it: an id
+// shorter than 15 bytes (cut short on a two-byte character, or a short id) is completed with
+// blanks.
+QByteArray TaxpayerIdField(const QString& id, std::uint8_t sequence)
+{
+    const QByteArray stored = GbkEncode(StoredTaxpayerId(id));
+    return sequence == 0 ? stored : stored.leftJustified(15, ' ') + '-' + QByteArray::number(sequence);
+}
+
+// The id and the number of a field as it was read: a field of 17 bytes holds the id in its first
+// 15 and the number in its last (1 when that is no digit); any other field is the id alone.
+std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text)
+{
+    const QByteArray field = GbkEncode(text);
+    if (field.size() != 17)
+        return {StoredTaxpayerId(text), 0};
+    const char number = field.at(16);
+    return {RightTrimmed(GbkDecode(GbkCutBytes(field, 15))),
+            static_cast<std::uint8_t>(number >= '0' && number <= '9' ? number - '0' : 1)};
+}
 
 }  // namespace
 
@@ -164,10 +188,7 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
     WriteStreamWord(stream, header->Year);
     WriteStreamByte(stream, header->Reserved);
     WriteStreamByte(stream, header->LockFlag);
-    QString idField = StoredTaxpayerId(header->TaxpayerId);
-    if (header->Sequence != 0)
-        idField += u'-' + QString::number(header->Sequence);
-    WriteStreamFixedString(stream, idField, 17);
+    WriteStreamFixedBytes(stream, TaxpayerIdField(header->TaxpayerId, header->Sequence), 17);
     WriteStreamFixedString(stream, header->CollectionType, 1);
     WriteStreamFixedString(stream, header->TaxpayerName, 48);
     WriteStreamFixedBytes(stream, header->Reserved26, 26);
@@ -210,16 +231,7 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
     header->Reserved = 0;
     ReadStreamByte(stream);
     header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
-    const QString idField = HeaderText(ReadStreamFixedString(stream, 17), 17);
-    if (idField.size() == 17) {
-        header->TaxpayerId = idField.left(15);
-        bool ok = false;
-        const int sequence = idField.mid(16, 1).toInt(&ok);
-        header->Sequence = static_cast<std::uint8_t>(ok ? sequence : 1);
-    } else {
-        header->TaxpayerId = StoredTaxpayerId(idField);
-        header->Sequence = 0;
-    }
+    std::tie(header->TaxpayerId, header->Sequence) = SplitTaxpayerIdField(HeaderText(ReadStreamFixedString(stream, 17), 17));
     // The field holds 15 characters of the id; today's longer ids come whole from the taxpayer.
     if (decl->Taxpayer) {
         const QString whole = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);

@@ -56,6 +56,25 @@ bool Fail(QString* error, const QString& text)
     return false;
 }
 
+// Whether a checked stream holds the block of any report of the return after its header.
+bool HoldsReports(const QByteArray& stream)
+{
+    QByteArray bytes = stream;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    in.seek(HeaderSize);
+    while (in.pos() + 8 <= in.size()) {
+        const std::int32_t id = ReadStreamInteger(&in);
+        if (id == EndMarker)
+            break;
+        if (ReportIndexOfId(id) >= 0)
+            return true;
+        const std::int32_t length = ReadStreamInteger(&in);
+        in.seek(in.pos() + length);
+    }
+    return false;
+}
+
 QString Amount(double value, bool rate) { return FixedDecimalText(value, rate ? 4 : 2); }
 
 // Whether a report's filing file holds the body of its form.
@@ -289,26 +308,29 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
 
 bool TLevyplanDecalre::ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error)
 {
+    const QString shown = QDir::toNativeSeparators(fileName);
     QString dataFile = fileName;
     const bool zipped = IsZipFileName(fileName);
     if (zipped) {
         if (!CheckZipEntryNames(fileName, error))
             return false;
+        // The size the archive states is refused before anything is taken out of it.
         QString reason;
-        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason))
-            return Fail(error, reason.isEmpty() ? QStringLiteral("压缩文件%1中没有申报数据文件(*.etf)。").arg(QDir::toNativeSeparators(fileName))
-                                                : reason);
+        if (!ExtractZipFile(dataFile, QStringLiteral("*.etf"), &reason, MaxDataFileSize))
+            return Fail(error, reason.isEmpty() ? QStringLiteral("压缩文件%1中没有申报数据文件(*.etf)。").arg(shown)
+                                                : QStringLiteral("压缩文件%1中的申报数据文件不能读取：%2。").arg(shown, reason));
     }
-    const bool read = ReadDataFile(dataFile, bytes);
+    QString reason;
+    const bool read = ReadFileBounded(dataFile, MaxDataFileSize, bytes, &reason);
     if (zipped)
         QFile::remove(dataFile);
     if (!read)
-        return Fail(error, QStringLiteral("无法读取文件%1。").arg(QDir::toNativeSeparators(fileName)));
+        return Fail(error, zipped ? QStringLiteral("无法读取文件%1。").arg(shown) : reason);
     QBuffer buffer(bytes);
     buffer.open(QIODevice::ReadOnly);
     QString problem;
     if (!CheckStream(&buffer, &problem))
-        return Fail(error, QStringLiteral("文件%1不是有效的申报数据文件：%2").arg(QDir::toNativeSeparators(fileName), problem));
+        return Fail(error, QStringLiteral("文件%1不是有效的申报数据文件：%2").arg(shown, problem));
     return true;
 }
 
@@ -336,6 +358,16 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
                 ShowErrorMessage(QApplication::activeWindow(), error);
                 return 1;
             }
+            if (!HoldsReports(bytes)) {
+                ShowErrorMessage(QApplication::activeWindow(),
+                                 QStringLiteral("文件%1中没有任何报表数据，不是税务机关的审核结果数据文件，申报数据没有确认。")
+                                     .arg(QDir::toNativeSeparators(fileName)));
+                return 1;
+            }
+            // Another taxpayer's audit result becomes this taxpayer's only when the user says so.
+            bool foreign = false;
+            if (!AcceptBackupTaxpayer(decl, bytes, &foreign, TTakenData::AuditResult))
+                return 1;
             const std::uint8_t sequence = HeaderOf(decl)->Sequence;
             if (TQvReportData* active = GetActiveReportData(decl))
                 active->Report->HideReport(active);
@@ -343,6 +375,8 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             LoadFromStream(decl, &buffer);
+            if (foreign)
+                AdoptTaxpayer(decl);
             HeaderOf(decl)->LockFlag = 0xFF;
             HeaderOf(decl)->Sequence = sequence;
         }

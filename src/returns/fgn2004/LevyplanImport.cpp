@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
 #include <optional>
@@ -237,12 +238,18 @@ QString RefusalText(const QList<TRefusedTaxpayer>& refused)
 
 bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder)
 {
-    // Read every file first; files that are missing, too large or none of ours are passed over.
+    // Read every file first, each once however often and by whatever path the list names it;
+    // files that are missing, too large or none of ours are passed over.
     QList<TOldFile> read;
+    QSet<QString> taken;
     for (const QString& line : files.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
         TOldFile old;
         old.Path = line.trimmed();
-        if (QFileInfo(old.Path).isFile() && ReadDataFile(old.Path, &old.Bytes) && ReadOldFile(old))
+        const QFileInfo info(old.Path);
+        if (!info.isFile() || taken.contains(info.canonicalFilePath()))
+            continue;
+        taken.insert(info.canonicalFilePath());
+        if (ReadDataFile(old.Path, &old.Bytes) && ReadOldFile(old))
             read.append(std::move(old));
     }
 

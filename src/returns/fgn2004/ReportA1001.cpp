@@ -95,12 +95,13 @@ void WriteHistory(QIODevice* out, const QList<TBranchProfitYear>& history)
     out->write(bytes);
 }
 
-// Reads a history sub-block and leaves the stream after it.
+// Reads a history sub-block and leaves the stream after it. The stream holds the report's block
+// alone: a sub-block stating more bytes than are left ends with the block.
 QList<TBranchProfitYear> ReadHistory(QIODevice* in)
 {
     QList<TBranchProfitYear> history;
     const qint64 length = ReadStreamInteger(in);
-    const qint64 end = in->pos() + std::max<qint64>(0, length);
+    const qint64 end = std::min(in->pos() + std::max<qint64>(0, length), in->size());
     while (in->pos() + 2 <= end) {
         TBranchProfitYear year;
         year.Year = ReadStreamWord(in);
@@ -111,7 +112,7 @@ QList<TBranchProfitYear> ReadHistory(QIODevice* in)
         year.LevyRate = ReadStreamDouble(in);
         history.append(year);
     }
-    in->seek(std::min(end, in->size()));
+    in->seek(end);
     return history;
 }
 

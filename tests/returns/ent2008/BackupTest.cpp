@@ -152,7 +152,7 @@ TEST(Ent2008Backup, RefusalsNameTheEntryAndWhatIsWrongWithIt)
         QString reason;
     } cases[] = {
         {outside, QStringLiteral("“..\\备份(2008).etf”")},
-        {huge, QStringLiteral("中的申报备份数据文件不能读取：a.etf: 解压后超过 64 MB")},
+        {huge, QStringLiteral("中的申报备份数据文件不能读取：a.etf: 解压后超过了 64 MB")},
         {none, QStringLiteral("中没有申报备份数据文件(*.etf)")},
     };
     for (const auto& c : cases) {

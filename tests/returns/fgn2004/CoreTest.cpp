@@ -2,6 +2,7 @@
 // input checks, district codes and file names.
 #include "FgnCommon.h"
 #include "FgnFixture.h"
+#include "QvGbk.h"
 #include "RateBook.h"
 #include "RemarkLists.h"
 
@@ -39,7 +40,11 @@ TEST(FgnStream, HeaderAndTaxpayerIdFieldRoundTrip)
     } cases[] = {
         {"110101234567890", 2, "110101234567890-2", "110101234567890", 2},
         {"11010123456789012", 0, "110101234567890", "110101234567890", 0},
-        {"1101012345678", 1, "1101012345678-1", "1101012345678-1", 0},
+        // The number is found where it is written, after 15 bytes: a shorter id is completed
+        // with blanks, an id holding a two-byte character is cut to 15 bytes.
+        {"1101012345678", 1, "1101012345678  -1", "1101012345678", 1},
+        {QStringLiteral("11010123456789中"), 3, GbkEncode(QStringLiteral("11010123456789 -3")), QStringLiteral("11010123456789"), 3},
+        {QStringLiteral("1101012345678中9"), 2, GbkEncode(QStringLiteral("1101012345678中-2")), QStringLiteral("1101012345678中"), 2},
     };
     for (const auto& c : cases) {
         HeaderOf(d)->TaxpayerId = c.id;

@@ -4,6 +4,7 @@
 #include "FgnFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -202,6 +203,20 @@ TEST_F(FgnImport, FilesThatAreNoneOfOursAreSkippedAndNothingIsWrittenWithoutAny)
     EXPECT_EQ(t.Kind->DoAction(0, QVariantList{QStringLiteral("Export"), good, Folder()}), 1);
     EXPECT_EQ(t.Kind->DoAction(0, QStringLiteral("Import")), 1);
     EXPECT_EQ(t.Kind->DoAction(0, QVariantList{1, good, Folder()}), 1);
+}
+
+TEST_F(FgnImport, AFileTheListNamesManyTimesIsImportedOnce)
+{
+    const QString file = OldFile(QStringLiteral("same.etf"), QStringLiteral("310115600112233"), 2005);
+    const QFileInfo info(file);
+    const QString link = info.dir().filePath(QStringLiteral("link.etf"));
+    ASSERT_TRUE(QFile::link(file, link));
+    QStringList files(300, file);
+    files << info.dir().filePath(QStringLiteral("./../%1/same.etf").arg(info.dir().dirName())) << link;
+    ASSERT_EQ(Convert(files), 0);
+    const QList<TExchangeTaxpayer> taxpayers = Read().Kinds.value(0).Taxpayers;
+    ASSERT_EQ(taxpayers.size(), 1);
+    EXPECT_EQ(taxpayers[0].Declarations.size(), 1);
 }
 
 // The register would hold their declarations without ever listing them: the files of a taxpayer

@@ -2,6 +2,7 @@
 // loading, saving and loading again gives the same declaration and the same bytes.
 #include "FgnFixture.h"
 #include "QvGbk.h"
+#include "StreamBlocks.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -33,20 +34,6 @@ TRoundTrip RoundTrip(TFgnTest& t, const QByteArray& stream)
     return result;
 }
 
-// The report blocks of a stream after its header: (id, bytes) in order.
-QList<std::pair<std::int32_t, QByteArray>> Blocks(const QByteArray& stream)
-{
-    QList<std::pair<std::int32_t, QByteArray>> blocks;
-    for (qsizetype at = 128; at + 8 <= stream.size();) {
-        const auto id = qFromLittleEndian<std::int32_t>(stream.constData() + at);
-        const auto length = qFromLittleEndian<std::int32_t>(stream.constData() + at + 4);
-        if (id == -1)
-            break;
-        blocks.append({id, stream.mid(at + 8, length)});
-        at += 8 + length;
-    }
-    return blocks;
-}
 
 }  // namespace
 
@@ -92,8 +79,8 @@ TEST(FgnDamagedStream, ASecondInformationPageIsKeptAsItIs)
     TFgnTest t;
     TDeclareRec* source = t.NewDecl(2005);
     QByteArray stream = t.Stream(source);
-    ASSERT_EQ(Blocks(stream).value(0).first, IdEINFO);
-    QByteArray second = Blocks(stream).value(0).second;
+    ASSERT_EQ(StreamBlocks(stream).value(0).first, IdEINFO);
+    QByteArray second = StreamBlocks(stream).value(0).second;
     second.replace(0, 15, "999999999999999");
     stream.chop(4);
     stream += FromHex("FE FF FF FF") + QByteArray(4, '\0') + second + FromHex("FF FF FF FF");
@@ -104,7 +91,7 @@ TEST(FgnDamagedStream, ASecondInformationPageIsKeptAsItIs)
     t.Load(d, stream);
     const QByteArray saved = t.Stream(d);
     QList<QByteArray> pages;
-    for (const auto& [id, bytes] : Blocks(saved))
+    for (const auto& [id, bytes] : StreamBlocks(saved))
         if (id == IdEINFO)
             pages.append(bytes);
     ASSERT_EQ(pages.size(), 2);

@@ -170,6 +170,22 @@ TEST(NonresStream, DamagedTextsAndRepeatedPagesLoadAsTheNextSaveKeepsThem)
         }
 }
 
+// A stream without its cover keeps the taxpayer id in its header alone; the cover a save adds
+// keeps the whole id without trailing blanks and control characters, and so does the load.
+TEST(NonresStream, AHeaderIdEndingInAControlCharacterLoadsAsTheNextSaveKeepsIt)
+{
+    QByteArray stream = TNonresDeclaration().Stream().left(128) + FromHex("FF FF FF FF");
+    stream.replace(16, 17, GbkEncode(QStringLiteral("中中312345678901\t")));
+    ASSERT_EQ(stream.size(), 132);
+    TNonresDeclaration loaded;
+    loaded.Load(stream);
+    EXPECT_EQ(loaded.Info()->TaxpayerId, QStringLiteral("中中312345678901"));
+    const QByteArray saved = loaded.Stream();
+    TNonresDeclaration again;
+    again.Load(saved);
+    EXPECT_EQ(again.Stream(), saved);
+}
+
 TEST(NonresDeclare, NewDeclarationCoversLastYearAndAsksAboutASecondOne)
 {
     TNonresDeclaration existing(QDate::currentDate().year() - 1);
