@@ -434,6 +434,13 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
         ShowErrorMessage(QApplication::activeWindow(), error);
         return 1;
     }
+    // A file of only its header would leave the return without any report.
+    if (!HoldsReports(bytes)) {
+        ShowErrorMessage(QApplication::activeWindow(),
+                         QStringLiteral("文件%1中没有任何报表数据，不是有效的备份数据文件，申报数据没有恢复。")
+                             .arg(QDir::toNativeSeparators(fileName)));
+        return 1;
+    }
     // Another taxpayer's data become this taxpayer's only when the user says so.
     bool foreign = false;
     if (!AcceptBackupTaxpayer(decl, bytes, &foreign))

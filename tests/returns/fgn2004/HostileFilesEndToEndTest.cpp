@@ -208,6 +208,16 @@ TEST_F(FgnEndToEnd, ARestoreSaysInChineseWhyAnArchiveCannotBeRead)
                            c.file);
             EXPECT_EQ(decl->Modified, 0) << c.file.toStdString();
         }
+        // A backup of only its header holds no report: restoring it would leave an empty return.
+        const QString headerOnly = FilePath(QStringLiteral("只有文件头.etf"));
+        WriteWholeFile(headerOnly, data.left(128));
+        const QStringList names = run.ReportNames();
+        ClearShownMessages();
+        PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), headerOnly)});
+        ExpectMessages({QStringLiteral("error: 文件%1中没有任何报表数据").arg(QDir::toNativeSeparators(headerOnly))},
+                       QStringLiteral("a backup without reports"));
+        EXPECT_EQ(decl->Modified, 0);
+        EXPECT_EQ(run.ReportNames(), names);
         run.CloseTab();
     }), ExitNormal);
 }

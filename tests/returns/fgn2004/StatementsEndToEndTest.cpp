@@ -164,8 +164,8 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
             {"formulas.xlsx", QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + income
                                   + QStringLiteral("（FF02 利润及利润分配表）")},
             {"truncated.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
-            {"huge.xlsx", QStringLiteral("：工作表“FF01 资产负债表”：xl/worksheets/sheet1.xml: 解压后超过 64 MB, 超出了允许的大小")},
-            {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 解压后超过 64 MB, 超出了允许的大小")},
+            {"huge.xlsx", QStringLiteral("：工作表“FF01 资产负债表”：xl/worksheets/sheet1.xml: 解压后超过了 64 MB，超出了允许的大小")},
+            {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 解压后超过了 64 MB，超出了允许的大小")},
         };
         for (const auto& r : refused) {
             const QString file = QLatin1String(r.File);
