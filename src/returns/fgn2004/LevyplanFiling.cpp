@@ -306,7 +306,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
     return stored ? 0 : 1;
 }
 
-bool TLevyplanDecalre::ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error)
+bool TLevyplanDecalre::ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error, TTakenData taken)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     QString dataFile = fileName;
@@ -331,6 +331,11 @@ bool TLevyplanDecalre::ReadDataStream(const QString& fileName, QByteArray* bytes
     QString problem;
     if (!CheckStream(&buffer, &problem))
         return Fail(error, QStringLiteral("文件%1不是有效的申报数据文件：%2").arg(shown, problem));
+    // A file of only its header would leave the return without any report.
+    if (!HoldsReports(*bytes))
+        return Fail(error, taken == TTakenData::AuditResult
+                               ? QStringLiteral("文件%1中没有任何报表数据，不是税务机关的审核结果数据文件，申报数据没有确认。").arg(shown)
+                               : QStringLiteral("文件%1中没有任何报表数据，不是有效的备份数据文件，申报数据没有恢复。").arg(shown));
     return true;
 }
 
@@ -354,14 +359,8 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
             // The audited data is read and checked before anything of the declaration changes.
             QByteArray bytes;
             QString error;
-            if (!ReadDataStream(fileName, &bytes, &error)) {
+            if (!ReadDataStream(fileName, &bytes, &error, TTakenData::AuditResult)) {
                 ShowErrorMessage(QApplication::activeWindow(), error);
-                return 1;
-            }
-            if (!HoldsReports(bytes)) {
-                ShowErrorMessage(QApplication::activeWindow(),
-                                 QStringLiteral("文件%1中没有任何报表数据，不是税务机关的审核结果数据文件，申报数据没有确认。")
-                                     .arg(QDir::toNativeSeparators(fileName)));
                 return 1;
             }
             // Another taxpayer's audit result becomes this taxpayer's only when the user says so.
@@ -430,15 +429,8 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
         return 1;
     QByteArray bytes;
     QString error;
-    if (!ReadDataStream(fileName, &bytes, &error)) {
+    if (!ReadDataStream(fileName, &bytes, &error, TTakenData::Backup)) {
         ShowErrorMessage(QApplication::activeWindow(), error);
-        return 1;
-    }
-    // A file of only its header would leave the return without any report.
-    if (!HoldsReports(bytes)) {
-        ShowErrorMessage(QApplication::activeWindow(),
-                         QStringLiteral("文件%1中没有任何报表数据，不是有效的备份数据文件，申报数据没有恢复。")
-                             .arg(QDir::toNativeSeparators(fileName)));
         return 1;
     }
     // Another taxpayer's data become this taxpayer's only when the user says so.

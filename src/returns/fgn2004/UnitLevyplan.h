@@ -3,6 +3,7 @@
 // own data of one declaration (TDeclareHeaderRec).
 #pragma once
 
+#include "DeclareBackup.h"
 #include "FgnConst.h"
 #include "ReportActions.h"
 #include "UnitCustomDeclare.h"
@@ -123,7 +124,7 @@ public:
     bool ExportSZFiling(TDeclareRec* decl, const QString& zipName, QString* error);
     // The checked data stream of a backup or audit-result file: the file itself, or the "*.etf"
     // entry of a ZIP archive.
-    static bool ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error);
+    static bool ReadDataStream(const QString& fileName, QByteArray* bytes, QString* error, TTakenData taken);
     // The filing file names of the reports (standard areas), by record.
     QStringList FilingFileNames(TDeclareRec* decl);
     // The proposed names of the dialogs.
