@@ -476,3 +476,38 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
         EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("ZCLX")), QStringLiteral("310"));
     }), ExitNormal);
 }
+
+// The file dialogs of the return open in the home folder for a user who never chose a file, then
+// where the user last chose one, never in the program's working folder: the backup (Ctrl+B) in
+// the home folder, then the restore (Ctrl+R) and the export to Excel (Ctrl+E) in the folder the
+// backup went to.
+TEST_F(FgnEndToEnd, TheFileDialogsOpenInTheHomeFolderThenWhereTheUserLastChoseAFile)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).remove(QStringLiteral("LastFileFolder"));
+    // A file dialog's step: the folder it opens in, then the file chosen (none: cancelled).
+    const auto opensIn = [](const QString& folder, const QString& file) -> TModalDriver::TStep {
+        return [=](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+            EXPECT_EQ(dialog->directory().canonicalPath(), QDir(folder).canonicalPath()) << dialog->windowTitle().toStdString();
+            if (file.isEmpty())
+                dialog->reject();
+            else
+                ChooseFile(file)(window);
+        };
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        PressOnGrid(run, "Ctrl+B", {opensIn(home.path(), FilePath(QStringLiteral("备份.zip")))});
+        EXPECT_TRUE(QFile::exists(FilePath(QStringLiteral("备份.zip"))));
+        PressOnGrid(run, "Ctrl+R", {opensIn(files.path(), QString())});
+        PressOnGrid(run, "Ctrl+E", {opensIn(files.path(), QString())});
+        run.CloseTab();
+    }), ExitNormal);
+    qputenv("HOME", savedHome);
+}
