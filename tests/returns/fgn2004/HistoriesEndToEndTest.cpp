@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "F1Book.h"
+#include "SheetLayout.h"
 
 namespace {
 
@@ -53,6 +54,17 @@ QStringList LossGrid(TProgramRun& run)
         rows << cells.join(u' ');
     }
     return rows;
+}
+
+// Whether the caption of a cell fits its own cell (merged or not) as the painter lays it out,
+// rather than running on over the table's cells beside it, whose lines cross it.
+bool FitsItsCell(const TF1Book& book, int row, int col)
+{
+    const std::optional<TF1RangeRef> merged = book.MergedRangeAt(row, col);
+    const double scale = TwipScale(96, 100);
+    const QFontMetricsF metrics(ScaledFont(book.CellFont(row, col), scale));
+    const double width = SheetLayout::ExtentTwips(book, true, col, merged ? merged->EndCol : col) - 2 * SheetLayout::TextPaddingTwips;
+    return metrics.horizontalAdvance(book.DisplayTextRC(row, col)) <= width * scale;
 }
 
 // Types into a cell of a dialog's sheet as the user does: the cell made current, the keys (the
@@ -187,6 +199,7 @@ TEST_F(FgnEndToEnd, TheProfitHistoryMakesUpLossesInTheLossScheduleAndMainFormA)
                           }});
         EXPECT_EQ(decl->Modified, 1);
         EXPECT_EQ(LossGrid(run), grid);
+        EXPECT_TRUE(FitsItsCell(*run.Book(), 14, 2)) << "line 7's caption runs on over the table's cells";
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
         EXPECT_EQ(run.Book()->NumberRC(23, 4), 70000) << "line 13";
         EXPECT_EQ(run.Book()->NumberRC(24, 4), 0) << "line 14";
@@ -287,6 +300,11 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
         ClickReportButton(run, AdjustHint, {[](QWidget* w) {
                               EXPECT_EQ(w->windowTitle(), QStringLiteral("往年损益调整所得税情况"));
                               EXPECT_FALSE(Child<QWidget>(w, "rzt")->isVisible()) << "no tabs before confirmation";
+                              // The list's headings whole.
+                              const QHeaderView* headings = Child<QTreeWidget>(w, "rlList")->header();
+                              for (int c = 0; c < headings->count(); ++c)
+                                  EXPECT_GE(headings->sectionSize(c), headings->sectionSizeHint(c))
+                                      << headings->model()->headerData(c, Qt::Horizontal).toString().toStdString();
                               auto* book = Child<TF1Book>(w, "F1Book");
                               // It opens on the total of the years, which takes no typing; "添加"
                               // opens an empty year.
