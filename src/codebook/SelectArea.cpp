@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -33,9 +34,14 @@ protected:
 
 private:
     void AddRow(const QString& line);
+    // Selects the row the search text names best: one it names whole (its name, code, short or
+    // English name), else the first whose text begins with it, else the first that holds it.
+    void FindBest();
     // Selects the first row from `start` on, in the list's present order, that holds the
     // search text; false when none does.
     bool FindFrom(int start);
+    // How well a row answers the search text: 3 named whole, 2 begun, 1 held, 0 not at all.
+    int Match(const QTreeWidgetItem* item, const QString& wanted) const;
     void FindNext();
     // Selects and shows a row; the list takes the keyboard only when `takeFocus`.
     void ShowRow(QTreeWidgetItem* item, bool takeFocus);
@@ -95,7 +101,7 @@ TfrmSelectArea::TfrmSelectArea(QWidget* parent, bool withChina)
         if (item)
             OkButton()->click();
     });
-    connect(rzeFind, &QLineEdit::textChanged, this, [this] { FindFrom(0); });
+    connect(rzeFind, &QLineEdit::textChanged, this, &TfrmSelectArea::FindBest);
     connect(btnFind, &QPushButton::clicked, this, &TfrmSelectArea::FindNext);
     UpdateOk();
 }
@@ -131,22 +137,43 @@ QString TfrmSelectArea::SelectedCode() const
     return selected.isEmpty() ? QString() : selected.first()->text(ColCode);
 }
 
+int TfrmSelectArea::Match(const QTreeWidgetItem* item, const QString& wanted) const
+{
+    int best = item->text(ColLetter).toUpper().contains(wanted) ? 1 : 0;
+    for (const int col : {ColName, ColCode, ColShortName, ColEnglish}) {
+        const QString text = item->text(col).toUpper();
+        best = std::max(best, text == wanted ? 3 : text.startsWith(wanted) ? 2 : text.contains(wanted) ? 1 : 0);
+    }
+    return best;
+}
+
+void TfrmSelectArea::FindBest()
+{
+    const QString wanted = rzeFind->text().trimmed().toUpper();
+    if (wanted.isEmpty())
+        return;
+    QTreeWidgetItem* found = nullptr;
+    int best = 0;
+    for (int i = 0; i < rlCounty->topLevelItemCount() && best < 3; ++i)
+        if (const int match = Match(rlCounty->topLevelItem(i), wanted); match > best) {
+            best = match;
+            found = rlCounty->topLevelItem(i);
+        }
+    // The search box keeps the keyboard while the user types on.
+    if (found)
+        ShowRow(found, false);
+}
+
 bool TfrmSelectArea::FindFrom(int start)
 {
     const QString wanted = rzeFind->text().trimmed().toUpper();
     if (wanted.isEmpty())
         return false;
-    for (int i = qMax(start, 0); i < rlCounty->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = rlCounty->topLevelItem(i);
-        const QString others = QStringList{item->text(ColName), item->text(ColCode), item->text(ColShortName),
-                                           item->text(ColEnglish)}
-                                   .join(u'\n');
-        if (item->text(ColLetter).toUpper().contains(wanted) || others.toUpper().contains(wanted)) {
-            // The search box keeps the keyboard while the user types on.
+    for (int i = qMax(start, 0); i < rlCounty->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = rlCounty->topLevelItem(i); Match(item, wanted) > 0) {
             ShowRow(item, false);
             return true;
         }
-    }
     return false;
 }
 

@@ -7,11 +7,11 @@
 #include "QvFiles.h"
 #include "QvTaxpayerId.h"
 #include "TaxmlFiling.h"
+#include "UnitLevyplanCommon.h"
 #include "ZipArchive.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 bool IsZipFileName(const QString& fileName) { return QFileInfo(fileName).suffix().toUpper() == QStringLiteral("ZIP"); }
@@ -97,13 +97,10 @@ bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, boo
 
 void RunBackupDialog(const QString& proposedName, const std::function<bool(const QString& fileName, QString* error)>& exportTo)
 {
-    QFileDialog dialog(nullptr, QStringLiteral("将备份数据文件保存为"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
-    dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = ChooseFileToSave(QStringLiteral("将备份数据文件保存为"), proposedName,
+                                              QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"));
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().first();
     QString problem;
     if (!exportTo(fileName, &problem)) {
         ShowErrorMessage(nullptr, QStringLiteral("备份数据未能写入：\r\n") + problem);
@@ -115,8 +112,7 @@ void RunBackupDialog(const QString& proposedName, const std::function<bool(const
 
 void RunRestoreDialog(const std::function<bool(const QString& fileName, QString* error)>& importFrom)
 {
-    const QString fileName = QFileDialog::getOpenFileName(nullptr, QStringLiteral("请选择需要恢复的备份文件"), QString(),
-                                                          QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"));
+    const QString fileName = ChooseFileToOpen(QStringLiteral("请选择需要恢复的备份文件"), QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"));
     if (fileName.isEmpty())
         return;
     QString problem;

@@ -201,6 +201,9 @@ TInvestorAreaField::TInvestorAreaField(QWidget* parent, const QString& registerT
     Edit = new QLineEdit(parent);
     Edit->setObjectName(QStringLiteral("edtAreaCode"));
     Edit->setReadOnly(true);
+    // Wide enough for the code and a country's name; a longer name runs past the end, never the
+    // code past the start.
+    Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 32);
     Edit->installEventFilter(this);
     Button = new QPushButton(QStringLiteral("..."), parent);
     Button->setObjectName(QStringLiteral("btnAreaCode"));
@@ -220,15 +223,18 @@ TInvestorAreaField::TInvestorAreaField(QWidget* parent, const QString& registerT
                   : m_kind == u'3' ? QStringLiteral("*非港澳台性质外资企业\n如本企业系港澳台性质外资企业\n请首先修改基本信息的经济类型")
                                    : QStringLiteral("*本项目仅外资企业适用\n如本企业系外商投资和外国企业\n请首先修改基本信息的经济类型"));
     QObject::connect(Button, &QPushButton::clicked, this, [this] { Pick(); });
-    QObject::connect(List, &QComboBox::activated, this, [this] {
-        const QString code = List->currentData().toString();
-        Edit->setText(code + u'\t' + GetAreaCodeName(code));
-    });
+    QObject::connect(List, &QComboBox::activated, this, [this] { ShowCode(List->currentData().toString()); });
+}
+
+void TInvestorAreaField::ShowCode(const QString& code)
+{
+    Edit->setText(code + u'\t' + GetAreaCodeName(code));
+    Edit->home(false);
 }
 
 void TInvestorAreaField::Show(const QString& area)
 {
-    Edit->setText(area + u'\t' + GetAreaCodeName(area));
+    ShowCode(area);
     List->setCurrentIndex(m_kind == u'2' ? List->findData(area) : -1);
     if (m_kind == u'2' && List->currentIndex() < 0)
         Edit->clear();
@@ -259,7 +265,7 @@ void TInvestorAreaField::Pick()
 {
     const QString code = SelectAreaCode(Edit->window(), Edit->text().trimmed().left(3), false);
     if (!code.isEmpty())
-        Edit->setText(code + u'\t' + GetAreaCodeName(code));
+        ShowCode(code);
 }
 
 bool TInvestorAreaField::eventFilter(QObject* watched, QEvent* event)

@@ -88,6 +88,8 @@ protected:
 
 private:
     void Pick();
+    // The code and its name, shown from the start.
+    void ShowCode(const QString& code);
     QChar m_kind;  // the registration type's first digit
 };
 

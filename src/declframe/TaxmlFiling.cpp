@@ -12,7 +12,6 @@
 #include "XmlUtils.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -231,15 +230,9 @@ bool ChooseFilingTarget(bool folderMode, const QString& folderName, const QStrin
         *target = folder.contains(folderName) ? folder : folder + u'/' + folderName;
         return true;
     }
-    QFileDialog dialog(nullptr, QStringLiteral("将申报数据文件保存为"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("压缩数据文件(*.zip)"), QStringLiteral("所有文件(*)")});
-    dialog.setDefaultSuffix(QStringLiteral("ZIP"));
-    dialog.selectFile(proposedZip);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    *target = dialog.selectedFiles().first();
-    return true;
+    *target = ChooseFileToSave(QStringLiteral("将申报数据文件保存为"), proposedZip,
+                               QStringLiteral("压缩数据文件(*.zip);;所有文件(*)"), QStringLiteral("ZIP"));
+    return !target->isEmpty();
 }
 
 QString FilingDoneMessage(const QString& target, bool folderMode)

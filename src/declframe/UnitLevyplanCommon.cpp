@@ -6,8 +6,11 @@
 #include "ReportActions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinterInfo>
+#include <QSettings>
 #include <cmath>
 
 // --- numbers ---------------------------------------------------------------------------------
@@ -273,12 +276,62 @@ QString FolderWithSlash(const QString& folder)
 
 // --- folders and archives --------------------------------------------------------------------
 
+// --- file dialogs ----------------------------------------------------------------------------
+
+namespace {
+
+// Remembered for the user as the other last choices are.
+const QString LastFolderValue = QStringLiteral("LastFileFolder");
+
+QString StartFolder()
+{
+    const QString folder = ReadRegString(LastFolderValue, QString());
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void RememberFolder(const QString& folder)
+{
+    QSettings settings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax"));
+    settings.setValue(LastFolderValue, QDir::cleanPath(folder));
+}
+
+QString ChosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    RememberFolder(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+}  // namespace
+
+QString ChooseFileToOpen(const QString& title, const QString& filter)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, StartFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return ChosenFile(dialog);
+}
+
+QString ChooseFileToSave(const QString& title, const QString& proposedName, const QString& filter, const QString& suffix)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, StartFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(proposedName);
+    return ChosenFile(dialog);
+}
+
 bool BrowseForFolder(const QString& title, QString& folder)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder,
+    const QString start = !folder.trimmed().isEmpty() && QFileInfo(folder.trimmed()).isDir() ? folder.trimmed() : StartFolder();
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start,
                                                              QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return false;
+    RememberFolder(chosen);
     folder = chosen;
     return true;
 }

@@ -91,7 +91,20 @@ QString FetchToken(QString& s, QChar delimiter, bool doTrim);
 // The folder trimmed, with a trailing '/' unless empty.
 QString FolderWithSlash(const QString& folder);
 
+// --- file dialogs ----------------------------------------------------------------------------
+
+// The file and folder dialogs of the returns open in the folder where the user last chose a file
+// or folder in one of them (remembered for the user), else in the home folder; never in the
+// program's working folder.
+// A file to read; empty when none was chosen.
+QString ChooseFileToOpen(const QString& title, const QString& filter);
+// A file to write, the dialog proposing `proposedName` (a name alone in the folder above, a path
+// where it says) and adding `suffix` to a name typed without one; empty when none was chosen.
+QString ChooseFileToSave(const QString& title, const QString& proposedName, const QString& filter,
+                         const QString& suffix = QString());
+
 // --- folders and archives (the filing library) -----------------------------------------
 
-// The folder dialog; true with the chosen folder in `folder`.
+// The folder dialog, opening in `folder` when it names one (else as the file dialogs above); true
+// with the chosen folder in `folder`.
 bool BrowseForFolder(const QString& title, QString& folder);

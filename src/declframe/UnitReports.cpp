@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -295,22 +294,17 @@ void TCustomReport::ExportExcel(TQvReportData* data)
     TF1Book* book = WindowBook(data);
     if (!book || !data->Active)
         return;
-    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("将") + data->Name + QStringLiteral("保存为"),
-                       QString(), ExcelFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(ExcelSuffix);
-    dialog.selectFile(data->Name + u'.' + ExcelSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = ChooseFileToSave(QStringLiteral("将") + data->Name + QStringLiteral("保存为"),
+                                              data->Name + u'.' + ExcelSuffix, ExcelFilter, ExcelSuffix);
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
     if (!book->WriteEx(fileName, 11))
         ShowErrorMessage(QApplication::activeWindow(), book->LastError());
 }
 
 bool TCustomReport::ImportExcel(TQvReportData* data)
 {
-    const QString fileName = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QStringLiteral("请选择需要读入的Excel文件"), QString(), ExcelFilter);
+    const QString fileName = ChooseFileToOpen(QStringLiteral("请选择需要读入的Excel文件"), ExcelFilter);
     if (fileName.isEmpty())
         return false;
     return ReadExcelFile(fileName, data);

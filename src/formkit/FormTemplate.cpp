@@ -122,6 +122,10 @@ QJsonObject ExtraStyle(const QString& name)
         {QStringLiteral("dateentry"), {{"base", "datecell"}, {"entry", true}}},
         {QStringLiteral("percentcell"), {{"base", "grid"}, {"format", "0.00%"}}},
         {QStringLiteral("percententry"), {{"base", "percentcell"}, {"entry", true}}},
+        // The opening date of the main forms' header, in a column of amounts.
+        {QStringLiteral("shortdate"), {{"align", "left"}, {"format", "yyyy-mm-dd"}}},
+        // The bank's name with the account, often longer than its cells: on a second line.
+        {QStringLiteral("longvalue"), {{"align", "left"}, {"font", QJsonObject{{"bold", true}}}, {"wrap", true}}},
     };
     return styles.value(name);
 }
@@ -236,9 +240,13 @@ QString FormTemplateJson(const TFormDescription& form)
     rows[titleRow].Height = 30;
     rows[titleRow].Cells[1] = CellObject({{"v", form.Title}, {"style", "title"}, {"span", lastColumn}});
     for (const TFormFieldCell& field : form.Fields) {
-        const char* style = field.Field == u"begin" || field.Field == u"end" || field.Field == u"opening" ? "date"
-                            : field.Field == u"date"                                                 ? "note"
-                                                                                                     : "value";
+        const char* style = field.Field == u"begin" || field.Field == u"end" ? "date"
+                            : field.Field == u"opening"                      ? "shortdate"
+                            : field.Field == u"bank"                         ? "longvalue"
+                            : field.Field == u"date"                         ? "note"
+                                                                             : "value";
+        if (!ExtraStyle(QLatin1String(style)).isEmpty())
+            extras.insert(QLatin1String(style));
         QJsonObject cell = CellObject({{"v", QString()}, {"style", style}});
         if (field.Span > 1)
             cell.insert(QStringLiteral("span"), field.Span);

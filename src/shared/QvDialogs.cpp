@@ -1,5 +1,6 @@
 #include "QvDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 QString ApplicationTitle()
@@ -27,6 +28,9 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
     }
     QMessageBox box(icon, ApplicationTitle(), text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    // A question that tells the user to choose 〔放弃〕 has its Cancel button read so.
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel); cancel && text.contains(QStringLiteral("〔放弃〕")))
+        cancel->setText(QStringLiteral("放弃(&C)"));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 }  // namespace

@@ -266,13 +266,20 @@ TEST(AreaPicker, PreselectsAndAnswersTheCode)
               QStringLiteral("012"));
 }
 
-TEST(AreaPicker, SearchFindsRowsInTheListOrder)
+// The search takes the row it names whole before those that begin with it or hold it (美国 is 840,
+// not 581 美国本土外小岛屿, which comes first by code); find-next goes through the rows holding
+// it in the list's present order.
+TEST(AreaPicker, SearchFindsTheRowNamedWholeThenGoesOnInTheListOrder)
 {
     RunPicker([] { return SelectAreaCode(nullptr, QString(), true); }, [](QDialog& dialog) {
         auto* find = dialog.findChild<QLineEdit*>(QStringLiteral("rzeFind"));
         auto* next = dialog.findChild<QPushButton*>(QStringLiteral("btnFind"));
         find->setText(QStringLiteral(" usa "));
         EXPECT_EQ(SelectedCountry(dialog), QStringLiteral("840")) << "through its alpha-3 column";
+        find->setText(QStringLiteral("美国"));
+        EXPECT_EQ(SelectedCountry(dialog), QStringLiteral("840"));
+        find->setText(QStringLiteral("美国本"));
+        EXPECT_EQ(SelectedCountry(dialog), QStringLiteral("581")) << "begun";
         find->setText(QStringLiteral("中国"));
         EXPECT_EQ(SelectedCountry(dialog), QStringLiteral("156"));
         QStringList found;
@@ -281,14 +288,14 @@ TEST(AreaPicker, SearchFindsRowsInTheListOrder)
             found.append(SelectedCountry(dialog));
         }
         EXPECT_EQ(found, (QStringList{"158", "344", "446", "156"})) << "the last find starts again at the top";
-        // After sorting by the Chinese name the search follows the new order.
+        // After sorting by the Chinese name find-next follows the new order: 中国 now comes after
+        // its longer names, so the next row holding it is the first of them again.
         Countries(dialog)->sortByColumn(1, Qt::DescendingOrder);
         find->setText(QString());
         find->setText(QStringLiteral("中国"));
-        const QString first = SelectedCountry(dialog);
-        EXPECT_EQ(Countries(dialog)->indexOfTopLevelItem(Countries(dialog)->selectedItems().first()),
-                  CountryCodes(dialog).indexOf(first));
-        EXPECT_NE(first, QStringLiteral("156")) << "中国 sorts before its longer names in descending order";
+        EXPECT_EQ(SelectedCountry(dialog), QStringLiteral("156"));
+        next->click();
+        EXPECT_EQ(SelectedCountry(dialog), QStringLiteral("344"));
     });
 }
 

@@ -55,7 +55,14 @@ inline TModalDriver::TStep FillTaxpayer(const QList<std::pair<QString, QString>>
             auto* combo = window->findChild<QComboBox*>(field);
             auto* edit = combo ? combo->lineEdit() : Usable<QLineEdit>(window, field);
             ASSERT_NE(edit, nullptr) << field.toStdString();
-            edit->setText(value);
+            // A date field takes only what is typed into it.
+            if (edit->inherits("TDateField")) {
+                edit->setFocus();
+                edit->selectAll();
+                TypeKeys(edit, value);
+            } else {
+                edit->setText(value);
+            }
         }
         ConfirmDialog(window);
     };

@@ -2,7 +2,12 @@
 
 #include "TestUtil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -45,7 +50,27 @@ TModalDriver::TStep ChooseFile(const QString& file)
                 other->reject();
             return;
         }
+        // A file to open that the chosen filter hides: the user chooses a filter that shows it.
+        const auto shows = [&file](const QString& filter) {
+            const QString patterns = filter.section(u'(', -1).section(u')', 0, 0);
+            return QDir::match(patterns.split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts), QFileInfo(file).fileName());
+        };
+        if (dialog->acceptMode() == QFileDialog::AcceptOpen && !shows(dialog->selectedNameFilter()))
+            for (const QString& filter : dialog->nameFilters())
+                if (shows(filter)) {
+                    dialog->selectNameFilter(filter);
+                    break;
+                }
         edit->setText(file);
+        // A dialog that opens a file lists its folder in the background and judges the name
+        // against the list as it is when the name is typed: typed before the list is in, the name
+        // is typed again, as a user does who finds OK disabled.
+        QAbstractButton* ok = OkButtonOf(dialog);
+        for (QDeadlineTimer deadline(5000); ok && !ok->isEnabled() && !deadline.hasExpired();) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            edit->clear();
+            edit->setText(file);
+        }
         if (!ConfirmDialog(dialog))
             dialog->reject();
     };

@@ -73,7 +73,8 @@ class Sheet:
         """The taxpayer id, name and year rows (values in column h, filled by the report)."""
         for i, label in enumerate(('纳税人识别号：', '纳税人名称：', '所属年度：')):
             self.put(first + i, 1, label, 'label', span=h - 1)
-            self.put(first + i, h, '', 'year' if i == 2 else 'value', span=max(1, min(4, len(self.widths) - h)))
+            # The year takes one cell: the 金额单位 note at the row's end runs on over the others.
+            self.put(first + i, h, '', 'year' if i == 2 else 'value', span=1 if i == 2 else max(1, min(4, len(self.widths) - h)))
         self.put(first + 2, len(self.widths), '金额单位：元（列至角分）', 'right')
 
     def footer(self, row, fill_col):

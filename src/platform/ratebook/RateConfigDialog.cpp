@@ -8,9 +8,11 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,6 +54,21 @@ void SelectCode(QComboBox* box, const QString& code)
     box->setCurrentIndex(at >= 0 ? at : 0);
 }
 
+enum TReductionKind { NoReduction, Exempt, Halved, Extended };
+
+// The schedule of a reduction group counted from the first profit-making year (the code's first
+// digit): the years free of tax, then the years at half rate; {0, 0} for a group without one.
+std::pair<int, int> ScheduleOfCode(const QString& code)
+{
+    switch (code.left(1).toInt()) {
+    case 1: return {2, 3};
+    case 2: return {1, 2};
+    case 3: return {9, 0};
+    case 5: return {5, 5};
+    default: return {0, 0};
+    }
+}
+
 }  // namespace
 
 TfrmRateConfig::TfrmRateConfig(QWidget* parent, const QStringList& rateItems, const QStringList& reductionItems,
@@ -80,7 +97,12 @@ TfrmRateConfig::TfrmRateConfig(QWidget* parent, const QStringList& rateItems, co
     spReductionYear->setObjectName(QStringLiteral("spReductionYear"));
     spReductionYear->setRange(0, 9);
     spReductionYear->setSpecialValueText(QStringLiteral("不填写"));
-    form->addRow(QStringLiteral("本年为减免期的第(&N)个年度:"), spReductionYear);
+    lblReductionYear = new QLabel(codes);
+    lblReductionYear->setObjectName(QStringLiteral("lblReductionYear"));
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(spReductionYear);
+    yearRow->addWidget(lblReductionYear, 1);
+    form->addRow(QStringLiteral("本年为减免期的第(&N)个年度:"), yearRow);
     edtApproval = new QLineEdit(codes);
     edtApproval->setObjectName(QStringLiteral("edtApproval"));
     form->addRow(QStringLiteral("优惠批文(&P):"), edtApproval);
@@ -116,8 +138,15 @@ TfrmRateConfig::TfrmRateConfig(QWidget* parent, const QStringList& rateItems, co
     layout->addWidget(buttons);
 
     connect(cbRateCode, &QComboBox::activated, this, [this] { RateCodeChosen(); });
-    connect(cbReduction, &QComboBox::activated, this, [this] { ReductionChanged(); });
-    connect(cbReductionType, &QComboBox::activated, this, [this] { ReductionChanged(); });
+    connect(cbReduction, &QComboBox::activated, this, [this] { ReductionYearChanged(); });
+    connect(cbReductionType, &QComboBox::activated, this, [this] { ReductionKindChosen(); });
+    connect(spReductionYear, &QSpinBox::valueChanged, this, [this] { ReductionYearChanged(); });
+}
+
+std::pair<int, int> TfrmRateConfig::Schedule() const
+{
+    const QString code = cbReduction->currentData().toString();
+    return code == u"00" ? std::pair(0, 0) : ScheduleOfCode(code);
 }
 
 void TfrmRateConfig::Show(const char* buffer, const std::array<double, 4>& rates)
@@ -125,8 +154,16 @@ void TfrmRateConfig::Show(const char* buffer, const std::array<double, 4>& rates
     const QString text = RateBufferText(buffer);
     SelectCode(cbRateCode, text.left(3));
     SelectCode(cbReduction, text.mid(3, 2));
-    cbReductionType->setCurrentIndex(std::clamp(text.mid(5, 1).toInt(), 0, 3));
-    spReductionYear->setValue(text.mid(6, 1).toInt());
+    const int kind = std::clamp(text.mid(5, 1).toInt(), 0, 3);
+    cbReductionType->setCurrentIndex(kind);
+    // The kept year counts within its kind; the dialog shows the year of the whole relief.
+    const int year = text.mid(6, 1).toInt();
+    const auto [free, halved] = Schedule();
+    {
+        const QSignalBlocker block(spReductionYear);
+        spReductionYear->setMaximum(std::max(9, free + halved));
+        spReductionYear->setValue(kind == Halved && halved > 0 && year > 0 ? free + year : year);
+    }
     edtApproval->setText(text.mid(RateCodeLength));
     for (size_t i = 0; i < 4; ++i)
         edtRates[i]->setValue(rates[i] * 100);
@@ -136,9 +173,12 @@ void TfrmRateConfig::Show(const char* buffer, const std::array<double, 4>& rates
 std::array<double, 4> TfrmRateConfig::Take(char* buffer) const
 {
     const bool reduced = cbReduction->currentData().toString() != u"00";
+    const int kind = reduced ? cbReductionType->currentIndex() : 0;
+    const auto [free, halved] = Schedule();
+    const int shown = reduced ? spReductionYear->value() : 0;
+    const int year = kind == Halved && halved > 0 && shown > free ? shown - free : shown;
     const QString text = cbRateCode->currentData().toString() + cbReduction->currentData().toString() +
-                         QString::number(reduced ? cbReductionType->currentIndex() : 0) +
-                         QString::number(reduced ? spReductionYear->value() : 0) + edtApproval->text().trimmed();
+                         QString::number(kind) + QString::number(std::min(year, 9)) + edtApproval->text().trimmed();
     WriteRateBuffer(buffer, text);
     std::array<double, 4> rates{};
     for (size_t i = 0; i < 4; ++i)
@@ -149,6 +189,37 @@ std::array<double, 4> TfrmRateConfig::Take(char* buffer) const
 void TfrmRateConfig::RateCodeChosen()
 {
     edtRates[0]->setValue(RateOfCode(cbRateCode->currentData().toString()));
+    ReductionChanged();
+}
+
+// A reduction with a schedule from the first profit-making year: the year of the relief says
+// whether this year is free or halved.
+void TfrmRateConfig::ReductionYearChanged()
+{
+    const auto [free, halved] = Schedule();
+    const int year = spReductionYear->value();
+    if (free > 0 && year > 0 && year <= free + halved) {
+        const int kind = cbReductionType->currentIndex();
+        if (kind == NoReduction || kind == Exempt || kind == Halved)
+            cbReductionType->setCurrentIndex(year <= free ? Exempt : Halved);
+    }
+    ReductionChanged();
+}
+
+// A kind chosen against the year of a relief with a schedule: the year moves to the kind's first
+// year (the first free year, or the first halved one).
+void TfrmRateConfig::ReductionKindChosen()
+{
+    const auto [free, halved] = Schedule();
+    const int year = spReductionYear->value();
+    const int kind = cbReductionType->currentIndex();
+    if (free > 0 && year > 0) {
+        const QSignalBlocker block(spReductionYear);
+        if (kind == Exempt && year > free)
+            spReductionYear->setValue(1);
+        else if (kind == Halved && halved > 0 && year <= free)
+            spReductionYear->setValue(free + 1);
+    }
     ReductionChanged();
 }
 
@@ -167,6 +238,20 @@ void TfrmRateConfig::ReductionChanged()
 void TfrmRateConfig::UpdateControls()
 {
     const bool reduced = cbReduction->currentData().toString() != u"00";
+    const auto [free, halved] = Schedule();
+    {
+        // Five years free and five halved make ten.
+        const QSignalBlocker block(spReductionYear);
+        spReductionYear->setMaximum(std::max(9, free + halved));
+    }
+    const int year = spReductionYear->value();
+    const int kind = cbReductionType->currentIndex();
+    QString within;
+    if (reduced && year > 0 && kind == Exempt && free > 0 && year <= free)
+        within = QStringLiteral("（免征期的第%1年）").arg(year);
+    else if (reduced && year > free && kind == Halved && halved > 0 && year <= free + halved)
+        within = QStringLiteral("（减半征收期的第%1年）").arg(year - free);
+    lblReductionYear->setText(within);
     for (QWidget* w : std::initializer_list<QWidget*>{cbRateCode, cbReduction, edtApproval})
         w->setEnabled(m_editable);
     cbReductionType->setEnabled(m_editable && reduced);

@@ -1,5 +1,8 @@
 // The dialog of the rate module: the applicable-rate code with its rate, the reduction situation,
 // its kind and the year within the reduction period, the approval document, and the four rates.
+// The year is asked as the year of the whole relief counted from the first profit-making year
+// (the 4th year of two years free and three at half rate is 4); the buffer keeps, as its readers
+// count it, the year within the kind (free or halved) that year falls in (there: halved, 2).
 #pragma once
 
 #include <QDialog>
@@ -8,6 +11,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -27,6 +31,7 @@ public:
     QComboBox* cbReduction = nullptr;
     QComboBox* cbReductionType = nullptr;
     QSpinBox* spReductionYear = nullptr;
+    QLabel* lblReductionYear = nullptr;  // what the year is within its kind
     QLineEdit* edtApproval = nullptr;
     // Enterprise tax applicable and actual, local tax applicable and actual, in percent.
     std::array<QDoubleSpinBox*, 4> edtRates{};
@@ -34,7 +39,11 @@ public:
 private:
     void RateCodeChosen();
     void ReductionChanged();
+    void ReductionKindChosen();
+    void ReductionYearChanged();
     void UpdateControls();
+    // The free and halved years of the chosen reduction's schedule; {0, 0} for none.
+    std::pair<int, int> Schedule() const;
 
     bool m_editable;
 };

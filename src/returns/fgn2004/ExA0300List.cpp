@@ -95,8 +95,9 @@ TfrmExA0300List::TfrmExA0300List(QWidget* parent, int side, const TA0300ExList& 
     reRemark = new QLineEdit(pnlEdit);
     reRemark->setObjectName(QStringLiteral("reRemark"));
     if (!m_audit) {
+        // Hidden, not narrowed: a narrow section would still show the middle of its heading.
         rnAudit->hide();
-        hcEdit->resizeSection(ColProvisional, 0);
+        hcEdit->setSectionHidden(ColProvisional, true);
     }
     pnlEdit->setFixedHeight(hcEdit->sizeHint().height() + reRemark->sizeHint().height() + 2);
     pnlEdit->installEventFilter(this);

@@ -84,6 +84,8 @@ QString FilingDateText(double serial)
     return serial >= 1 ? SerialToDate(serial).toString(QStringLiteral("yyyyMMdd")) : QString();
 }
 
+QString FilingDayText(double serial) { return SerialToDate(serial).toString(QStringLiteral("yyyy-MM-dd")); }
+
 QString RegionClassText(const QString& areaCode)
 {
     switch (areaCode.trimmed().toInt()) {

@@ -54,6 +54,9 @@ struct TFgnFormData {
 QString FilingNumberText(double value, int digits);
 // A date of the data (days since 1899-12-30) as "YYYYMMDD"; empty for none.
 QString FilingDateText(double serial);
+// A date of a schedule's body as "YYYY-MM-DD". A date never entered is day 0, "1899-12-30": the
+// office's reader takes every such element as a date, so it is never left empty.
+QString FilingDayText(double serial);
 // The region class a form shows for the enterprise page's area code (344, 446, 158 or another).
 QString RegionClassText(const QString& areaCode);
 // The Shenzhen edition's reminder of the annual forms: the prepaid enterprise and local income

@@ -57,6 +57,11 @@ THistoryEditor::THistoryEditor(QWidget* parent, const QString& name, const QStri
     rlList = new QTreeWidget(desk);
     rlList->setObjectName(QStringLiteral("rlList"));
     rlList->setHeaderLabels(listHeadings);
+    // Each column at least as wide as its heading needs, so that no heading is cut.
+    QHeaderView* headings = rlList->header();
+    headings->ensurePolished();
+    for (int c = 0; c < headings->count(); ++c)
+        headings->resizeSection(c, std::max(headings->sectionSize(c), headings->sectionSizeHint(c)));
     rlList->setRootIsDecorated(false);
     rlList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     rlList->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -26,7 +26,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <libxml/tree.h>
 
@@ -39,14 +38,9 @@ const QString FileFilter = QStringLiteral("压缩文件或申报文件(*.zip *.e
 
 QString Ymd(double serial) { return SerialToDate(serial).toString(QStringLiteral("yyyyMMdd")); }
 
-QString SaveName(const QString& title, const QString& proposed, const QString& filter = FileFilter)
+QString SaveName(const QString& title, const QString& proposed)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("ZIP"));
-    dialog.selectFile(proposed);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
-                                                                                  : QString();
+    return ChooseFileToSave(title, proposed, FileFilter, QStringLiteral("ZIP"));
 }
 
 bool Fail(QString* error, const QString& text)
@@ -268,15 +262,11 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
             }
         }
         const QString base = SZBaseName(header->TaxpayerId.left(15), decl->SB, decl->SE);
-        QString folder = FolderWithSlash(ReadRegString(QStringLiteral("SAVEDIR"), QString()));
-        QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("将申报文件保存到："), QString(),
-                           QStringLiteral("网络申报压缩文件(*.zip);;所有文件(*)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("zip"));
-        dialog.selectFile(folder + base + QStringLiteral(".zip"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString folder = FolderWithSlash(ReadRegString(QStringLiteral("SAVEDIR"), QString()));
+        target = ChooseFileToSave(QStringLiteral("将申报文件保存到："), folder + base + QStringLiteral(".zip"),
+                                  QStringLiteral("网络申报压缩文件(*.zip);;所有文件(*)"), QStringLiteral("zip"));
+        if (target.isEmpty())
             return 1;
-        target = dialog.selectedFiles().constFirst();
         if (!ExportSZFiling(decl, target, &error)) {
             ShowErrorMessage(QApplication::activeWindow(), error);
             return 1;
@@ -353,8 +343,7 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
         return 1;
     const TStatusState before = StatusState(decl, answer == QMessageBox::No);
     if (answer == QMessageBox::No) {
-        const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(),
-                                                              QStringLiteral("请选择税务机关审核结果数据文件"), QString(), FileFilter);
+        const QString fileName = ChooseFileToOpen(QStringLiteral("请选择税务机关审核结果数据文件"), FileFilter);
         if (!fileName.isEmpty()) {
             // The audited data is read and checked before anything of the declaration changes.
             QByteArray bytes;
@@ -423,8 +412,7 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
 {
     if (GetRightsLevel(decl) < 2)
         return 1;
-    const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(),
-                                                          QStringLiteral("请选择需要恢复的备份文件"), QString(), FileFilter);
+    const QString fileName = ChooseFileToOpen(QStringLiteral("请选择需要恢复的备份文件"), FileFilter);
     if (fileName.isEmpty())
         return 1;
     QByteArray bytes;

@@ -184,8 +184,11 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
         else
             RemoveReport(decl, 24);
         if (year < 2006) {
+            // No statements before 2006: neither the older forms nor the 2007 ones that a return
+            // first made for a later year carries.
             remove(25, 45);
             remove(46, 56);
+            remove(72, 79);
         } else {
             const int style = GetFinancialStyle(decl);
             if (year == 2006 && (style == 0 || style == 5)) {

@@ -377,7 +377,7 @@ int TReportA0300::SideOfSheetColumn(const TQvReportData* data, int column, int* 
 }
 
 // Typing into line 24 of a side whose other expenses are listed (and in the Shenzhen edition from
-// 2005 on, always) opens the side's list instead.
+// 2005 on, always) opens the side's list instead, once for all the cells of one key.
 void TReportA0300::StartEdit(TQvReportData* data, QString& editString, bool& cancel)
 {
     TFgnFormReport::StartEdit(data, editString, cancel);
@@ -392,7 +392,16 @@ void TReportA0300::StartEdit(TQvReportData* data, QString& editString, bool& can
     if (OtherItems(data, side).isEmpty() && !listsOnly)
         return;
     cancel = true;
+    if (*m_listsOpened & side)
+        return;
+    *m_listsOpened |= side;
     EditOtherItems(book, data, side);
+    QMetaObject::invokeMethod(
+        qApp, [opened = std::weak_ptr<int>(m_listsOpened)] {
+            if (const std::shared_ptr<int> sides = opened.lock())
+                *sides = 0;
+        },
+        Qt::QueuedConnection);
 }
 
 void TReportA0300::ShowCellHelp(TQvReportData* data)

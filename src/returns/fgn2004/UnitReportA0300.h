@@ -11,6 +11,8 @@
 // remark. GetInteger(K): the items of the operating (K 0) or management (K 1) list.
 #pragma once
 
+#include <memory>
+
 #include "FgnForms.h"
 
 class TReportChecks;
@@ -100,6 +102,10 @@ private:
     void CheckEntertainment(TQvReportData* data, TReportChecks& checks, int index);
 
     int m_columns[2][4];
+    // The sides whose list the key being handled has opened already (bits 1 and 2): a key that
+    // edits several cells of a side's line 24 at once (Delete over a selection) opens it once.
+    // Cleared once the key is done.
+    std::shared_ptr<int> m_listsOpened = std::make_shared<int>(0);
 };
 
 }  // namespace Fgn2004

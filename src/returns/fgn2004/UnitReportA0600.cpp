@@ -1,7 +1,8 @@
 // The registered capital schedule A06 (注册资本到位情况表): its form lays out the sheet (the capital,
 // 11 prepared instalment rows with their formulas, the total row; the audit view adds the shares
 // paid in); this class keeps the instalments as a list of any length, grows the sheet for them
-// (and under the last row the user fills), reads them back, streams and files them.
+// (and under the last row the user fills), reads them back, streams and files them. An
+// instalment is a row with its due date: the list, the stream and the filing hold no other.
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "FgnCommon.h"
@@ -51,17 +52,32 @@ struct TCapitalLine {
     int OverdueDays = 0;      // worked out
 };
 
+// A row the user filled without its due date, at its place among the rows read back.
+struct TUndatedRow {
+    qsizetype Position;
+    TCapitalLine Figures;
+};
+
 struct TRepA0600Data : TFgnFormData {
-    QList<TCapitalLine> Lines;
+    QList<TCapitalLine> Lines;  // the instalments, each with its due date
     TCapitalLine Total;
+    // Rows read back without a due date: no instalments (neither totalled, stored nor filed), but
+    // shown again where they were typed and named by the checks until they get their date, so
+    // that nothing typed vanishes from the sheet unexplained.
+    QList<TUndatedRow> Undated;
 };
 
 TRepA0600Data* A0600Of(const TQvReportData* data) { return ScheduleDataOf<TRepA0600Data>(data, IdA0600); }
 
-// A date as filed: "YYYY-MM-DD", or nothing for no date.
-QString FiledDate(double serial)
+bool HasDate(double serial) { return std::abs(serial) >= 0.001; }
+
+// The rows of the sheet: the instalments with the undated rows at their places.
+QList<TCapitalLine> ShownRows(const TRepA0600Data& block)
 {
-    return std::abs(serial) < 0.001 ? QString() : SerialToDate(serial).toString(QStringLiteral("yyyy-MM-dd"));
+    QList<TCapitalLine> rows = block.Lines;
+    for (const TUndatedRow& undated : block.Undated)
+        rows.insert(std::min(undated.Position, rows.size()), undated.Figures);
+    return rows;
 }
 
 // The total row of the shown sheet: the first row under the instalments whose amount is a sum.
@@ -159,6 +175,7 @@ public:
         to->Values = from->Values;
         to->Lines = from->Lines;
         to->Total = from->Total;
+        to->Undated.clear();
     }
     // The schedule goes on into the next year's return as it is.
     void AssignData(TQvReportData* source, TQvReportData* dest) override
@@ -184,8 +201,9 @@ public:
         WriteStreamInteger(stream, static_cast<std::int32_t>(records.size()));
         return static_cast<std::int32_t>(12 + stream->write(records));
     }
-    // An instalment kept without a due date is stored with a date of nothing, which would end
-    // the list: it is read back by the byte count, not stopped at.
+    // Readers stop at the first record without a due date, so none is written; one found in the
+    // middle of a list (written by an earlier build) does not end it here: the list is read by
+    // its byte count and such a record comes back as an undated row.
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
     {
         TRepA0600Data* block = A0600Of(data);
@@ -193,6 +211,7 @@ public:
             return 0;
         TBlockDevice in(stream, size);
         block->Lines.clear();
+        block->Undated.clear();
         if (in.size() >= 12) {
             StoreNamed(data, QStringLiteral("capital"), ReadStreamDouble(&in));
             const qint64 length = ReadStreamInteger(&in);
@@ -201,7 +220,10 @@ public:
                 TCapitalLine line;
                 for (double* v : {&line.DueDate, &line.DueAmount, &line.PaidDate, &line.PaidAmount, &line.ForeignDate, &line.ForeignAmount})
                     *v = ReadStreamDouble(&in);
-                block->Lines.append(line);
+                if (HasDate(line.DueDate))
+                    block->Lines.append(line);
+                else
+                    block->Undated.append({block->Lines.size() + block->Undated.size(), line});
             }
             in.seek(end);
         }
@@ -221,7 +243,10 @@ public:
             line.PaidShare = Share(line.PaidAmount, line.DueAmount);
             line.ForeignShare = Share(line.ForeignAmount, line.PaidAmount);
             line.Outstanding = std::max(0.0, line.DueAmount - line.PaidAmount);
-            // Days late: to the payment; an instalment not (fully) paid runs to the period's end.
+            // Days late (应到未到位天数): to the payment. Counting only payment less due date would
+            // give an instalment never paid 0 days, though it is the very one late the longest,
+            // so an instalment not (fully) paid without a payment date runs to the period's end,
+            // as the sheet's formula and the form's note say; the filed YDWDWTS is this figure.
             const double until = line.PaidDate >= 1 ? line.PaidDate : line.Outstanding > 0 ? periodEnd : 0;
             line.OverdueDays = line.DueDate >= 1 && until > line.DueDate ? static_cast<int>(std::lround(until - line.DueDate)) : 0;
             block->Total.DueAmount += line.DueAmount;
@@ -245,11 +270,12 @@ public:
         const TRepA0600Data* block = A0600Of(data);
         if (!book || !block)
             return;
+        const QList<TCapitalLine> rows = ShownRows(*block);
         // A spare row stays under a list that fills the prepared rows.
-        GrowRows(book, static_cast<int>(block->Lines.size()) + 1 - PreparedRows);
+        GrowRows(book, static_cast<int>(rows.size()) + 1 - PreparedRows);
         const TForeignColumns foreign = IsConfirmed(data) ? AuditView : DeclaredView;
-        for (qsizetype i = 0; i < block->Lines.size(); ++i) {
-            const TCapitalLine& line = block->Lines[i];
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const TCapitalLine& line = rows[i];
             const int row = FirstRow + static_cast<int>(i);
             const double values[] = {line.DueDate, line.DueAmount, line.PaidDate, line.PaidAmount};
             for (int k = 0; k < 4; ++k)
@@ -259,8 +285,8 @@ public:
         }
         book->Recalc();
     }
-    // Every row with any figure is an instalment; one without its due date is kept (and named
-    // by the checks) so that nothing typed is lost.
+    // Every row with its due date is an instalment, in row order; a row with figures but no due
+    // date is none (it is kept aside as undated), an empty row is passed over.
     void ReadBook(TQvReportData* data, TF1Book* book) override
     {
         TRepA0600Data* block = A0600Of(data);
@@ -268,13 +294,18 @@ public:
             return;
         StoreNamed(data, QStringLiteral("capital"), book->NumberRC(CapitalRow, CapitalColumn));
         block->Lines.clear();
+        block->Undated.clear();
         const int total = TotalRow(book);
         for (int row = FirstRow; row < total; ++row) {
-            TCapitalLine line{book->NumberRC(row, ColDue),     book->NumberRC(row, ColDueAmount),
-                              book->NumberRC(row, ColPaid),    book->NumberRC(row, ColPaidAmount),
-                              book->NumberRC(row, DeclaredView.Date), book->NumberRC(row, DeclaredView.Amount)};
-            if (RowHasFigures(book, row))
+            if (!RowHasFigures(book, row))
+                continue;
+            const TCapitalLine line{book->NumberRC(row, ColDue),     book->NumberRC(row, ColDueAmount),
+                                    book->NumberRC(row, ColPaid),    book->NumberRC(row, ColPaidAmount),
+                                    book->NumberRC(row, DeclaredView.Date), book->NumberRC(row, DeclaredView.Amount)};
+            if (HasDate(line.DueDate))
                 block->Lines.append(line);
+            else
+                block->Undated.append({block->Lines.size() + block->Undated.size(), line});
         }
         Recalculate(data);
     }
@@ -300,9 +331,8 @@ public:
             return;
         if (std::abs(Capital(data)) < 100000)
             checks.Error(QStringLiteral("企业注册资本总额数据未填列或者填列错误。"));
-        for (qsizetype i = 0; i < block->Lines.size(); ++i)
-            if (block->Lines[i].DueDate < 1)
-                checks.Error(QStringLiteral("第%1行注册资本应到位时间未填列。").arg(i + 1));
+        for (const TUndatedRow& undated : block->Undated)
+            checks.Error(QStringLiteral("第%1行注册资本应到位时间未填列。").arg(undated.Position + 1));
         if (GetAreaMode(nullptr, data) == 2 && block->Lines.isEmpty())
             checks.Doubt(QStringLiteral("未填列注册资本到位情况数据。"));
     }
@@ -337,7 +367,7 @@ public:
     }
     void SetText(TQvReportData*, std::int32_t, std::int32_t, const QString&) override {}
 
-    // Dates "YYYY-MM-DD"; an instalment without a date has the element, empty.
+    // Dates "YYYY-MM-DD"; a payment not made has the date of day 0.
     std::int32_t WriteXml(TQvReportData* data, _xmlNode* node, std::int32_t kind) override
     {
         const TRepA0600Data* block = A0600Of(data);
@@ -352,11 +382,11 @@ public:
             const TCapitalLine& line = block->Lines[i];
             xmlNode* item = QvXml::AddChild(list, "ITEM");
             QvXml::AddTextChild(item, "FBLC", QString::number(i));
-            QvXml::AddTextChild(item, "SJ", FiledDate(line.DueDate));
+            QvXml::AddTextChild(item, "SJ", FilingDayText(line.DueDate));
             QvXml::AddTextChild(item, "YDWZCZB", money(line.DueAmount));
-            QvXml::AddTextChild(item, "YDW_SJ", FiledDate(line.PaidDate));
+            QvXml::AddTextChild(item, "YDW_SJ", FilingDayText(line.PaidDate));
             QvXml::AddTextChild(item, "YDW_JE", money(line.PaidAmount));
-            QvXml::AddTextChild(item, "WF_YDW_SJ", FiledDate(line.ForeignDate));
+            QvXml::AddTextChild(item, "WF_YDW_SJ", FilingDayText(line.ForeignDate));
             QvXml::AddTextChild(item, "WF_YDW_JE", money(line.ForeignAmount));
             QvXml::AddTextChild(item, "YDWDWZCZB", money(line.Outstanding));
             QvXml::AddTextChild(item, "YDWDWTS", QString::number(line.OverdueDays));

@@ -5,7 +5,6 @@
 #include "FgnForms.h"
 #include "FgnReports.h"
 #include "QvBinaryStream.h"
-#include "QvDate.h"
 #include "QvNumbers.h"
 #include "ReportActions.h"
 #include "ReportEINFO.h"
@@ -21,15 +20,13 @@ namespace Fgn2004 {
 
 namespace {
 
-// The currency of the capital on the filing file: the code tables' 人民币元, the unit of every
-// amount of the return.
-const char RenminbiCode[] = "156";
+// The currency element of the related enterprise's capital. The form has no currency field: the
+// filed format fixes this element at "036" for both forms, and the office's reader takes it as
+// that fixed value, so it is filed as such rather than as the code tables' 人民币元 ("156").
+const char CapitalCurrencyCode[] = "036";
 
 // Figures of the filing files: to the cent, halves away from zero.
 QString Figure(double value) { return FixedDecimalText(value, 2); }
-
-// A date of the filing body; a date never entered is day 0, 1899-12-30.
-QString FiledDate(double serial) { return SerialToDate(serial).toString(QStringLiteral("yyyy-MM-dd")); }
 
 void Leaf(xmlNode* parent, const char* name, const QString& text) { QvXml::AddTextChild(parent, name, text); }
 
@@ -241,7 +238,7 @@ std::int32_t TA13Report::WriteXml(TQvReportData* data, _xmlNode* node, std::int3
     Leaf(enterprise, "MC", RightTrimmed(head->Name));
     Leaf(enterprise, "DZ", RightTrimmed(head->Address));
     Leaf(enterprise, "ZBZE", Figure(head->Capital));
-    Leaf(enterprise, "BZ_DM", QLatin1String(RenminbiCode));
+    Leaf(enterprise, "BZ_DM", QLatin1String(CapitalCurrencyCode));
     Leaf(enterprise, "ZYXM", RightTrimmed(head->MainBusiness));
     Leaf(enterprise, "QYFZR", RightTrimmed(head->Manager));
     Leaf(enterprise, "DHHM", RightTrimmed(head->Phone));
@@ -328,8 +325,8 @@ void TReportA130A::WriteLines(TQvReportData* data, _xmlNode* body, std::int32_t)
     xmlNode* item = QvXml::AddChild(lines, "ITEM");
     Leaf(item, "SB_YWWLLX", RightTrimmed(block.BusinessType));
     Leaf(item, "NR", RightTrimmed(block.Content));
-    Leaf(item, "QSRQ", FiledDate(block.StartDate));
-    Leaf(item, "ZZRQ", FiledDate(block.EndDate));
+    Leaf(item, "QSRQ", FilingDayText(block.StartDate));
+    Leaf(item, "ZZRQ", FilingDayText(block.EndDate));
     Leaf(item, "SL", Figure(block.Quantity));
     Leaf(item, "GGXH", RightTrimmed(block.Spec));
     Leaf(item, "DWJJ", Figure(block.UnitPrice));

@@ -27,12 +27,18 @@ public:
         const TRepEINFOData* info = EINFOOf(FindInfoReportData(data));
         if (!book || !info || info->EnterpriseType != u"B")
             return;
-        // The enterprise rates show as the local applicable rate does.
+        // The enterprise rates show as the local applicable rate does. Each rate cell is the
+        // merged cell of its row's figure columns, which it stays: the format goes to the whole
+        // merged cell (applied to one of its cells it would split the merge).
         const int column = IsConfirmed(data) ? 6 : 4;
-        book->SetSelection(23, column, 23, column);
+        const auto selectCell = [book, column](int row) {
+            const std::optional<TF1RangeRef> merged = book->MergedRangeAt(row, column);
+            book->SetSelection(row, column, merged ? merged->EndRow : row, merged ? merged->EndCol : column);
+        };
+        selectCell(23);
         const TF1CellFormat format = book->GetCellFormat();
         for (const int row : {18, 20, 25}) {
-            book->SetSelection(row, column, row, column);
+            selectCell(row);
             book->SetCellFormat(format);
         }
         book->SetSelection(1, 1, 1, 1);

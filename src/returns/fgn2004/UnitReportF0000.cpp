@@ -11,7 +11,6 @@
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QIODevice>
 #include <QLocale>
 #include <QRegularExpression>
@@ -575,8 +574,7 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
 
 bool TReportAF000::ImportExcel(TQvReportData* data)
 {
-    const QString fileName = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("请选择需要读入的Excel文件"),
-                                                          QString(), QStringLiteral("Excel 文件(*.xlsx *.xls)"));
+    const QString fileName = ChooseFileToOpen(QStringLiteral("请选择需要读入的Excel文件"), QStringLiteral("Excel 文件(*.xlsx *.xls)"));
     if (fileName.isEmpty())
         return false;
     return ReadExcelFile(fileName, data);

@@ -476,3 +476,114 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
         EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("ZCLX")), QStringLiteral("310"));
     }), ExitNormal);
 }
+
+// The file dialogs of the return open in the home folder for a user who never chose a file, then
+// where the user last chose one, never in the program's working folder: the backup (Ctrl+B) in
+// the home folder, then the restore (Ctrl+R) and the export to Excel (Ctrl+E) in the folder the
+// backup went to.
+TEST_F(FgnEndToEnd, TheFileDialogsOpenInTheHomeFolderThenWhereTheUserLastChoseAFile)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).remove(QStringLiteral("LastFileFolder"));
+    // A file dialog's step: the folder it opens in, then the file chosen (none: cancelled).
+    const auto opensIn = [](const QString& folder, const QString& file) -> TModalDriver::TStep {
+        return [=](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+            EXPECT_EQ(dialog->directory().canonicalPath(), QDir(folder).canonicalPath()) << dialog->windowTitle().toStdString();
+            if (file.isEmpty())
+                dialog->reject();
+            else
+                ChooseFile(file)(window);
+        };
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        PressOnGrid(run, "Ctrl+B", {opensIn(home.path(), FilePath(QStringLiteral("备份.zip")))});
+        EXPECT_TRUE(QFile::exists(FilePath(QStringLiteral("备份.zip"))));
+        PressOnGrid(run, "Ctrl+R", {opensIn(files.path(), QString())});
+        PressOnGrid(run, "Ctrl+E", {opensIn(files.path(), QString())});
+        run.CloseTab();
+    }), ExitNormal);
+    qputenv("HOME", savedHome);
+}
+
+namespace {
+
+// The share of the pixels in which two 16-pixel pictures differ visibly (in opacity or colour).
+double DifferingShare(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int colour = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            if (std::abs(qAlpha(p) - qAlpha(q)) > 64 || (qAlpha(p) > 64 && qAlpha(q) > 64 && colour > 96))
+                ++differing;
+        }
+    return differing / 256.0;
+}
+
+}  // namespace
+
+// The pictures of the return's own commands on the toolbars (the main one, the enterprise page's,
+// the loss schedule A09's, the expense schedule A03's) and of its dialogs' buttons: each tells its
+// command apart from the others at the size shown, rather than being the same box as the next
+// with another number in it.
+TEST_F(FgnEndToEnd, TheReturnsOwnPicturesTellTheirCommandsApart)
+{
+    QMap<QString, QImage> pictures;  // by the command's caption
+    QMap<QString, int> images;       // the command's image number
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
+        const int base = decl->EditWindow->GetImageBase();
+        // The toolbar buttons of the return's own commands (those with a picture of the return's).
+        const auto collect = [&] {
+            for (const char* name : {"stbMain", "stbReport"})
+                for (QAction* button : run.Widget<QToolBar>(name)->actions())
+                    for (int i = 0; i < 40 && button->isVisible(); ++i)
+                        if (IReportAction* command = kind->GetAction(decl, i);
+                            command && command->ImageIndex() >= base && !command->Hint().isEmpty() &&
+                            button->toolTip().startsWith(command->Hint())) {
+                            pictures[command->Caption()] = button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+                            images[command->Caption()] = command->ImageIndex();
+                        }
+        };
+        collect();
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A09　年度亏损弥补情况表")); });
+        collect();
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A03　管理费用、营业费用明细表")); });
+        collect();
+        // The buttons of the entertainment limit's dialog.
+        ClickReportButton(run, QStringLiteral("打开交际应酬费限额扣除计算信息"), {[&](QWidget* window) {
+                              for (const char* button : {"btnOK", "btnCancel"}) {
+                                  pictures[QLatin1String(button)] =
+                                      Usable<QPushButton>(window, QLatin1String(button))->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+                                  images[QLatin1String(button)] = -1 - int(images.size());
+                              }
+                              ClickEnabled(window, "btnCancel");
+                          }});
+        run.CloseTab();
+    }), ExitNormal);
+
+    for (const QString& command : {QStringLiteral("默认所有依法申报金额"), QStringLiteral("当前申报报表信息..."),
+                                   QStringLiteral("企业所得税税率设置..."), QStringLiteral("历史盈亏情况..."),
+                                   QStringLiteral("交际应酬费限额计算..."), QStringLiteral("其他营业费用..."), QStringLiteral("btnOK")})
+        EXPECT_TRUE(pictures.contains(command)) << command.toStdString() << " not found among " << pictures.keys().join(u',').toStdString();
+    QImage blank(16, 16, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    for (auto a = pictures.cbegin(); a != pictures.cend(); ++a) {
+        EXPECT_GT(DifferingShare(*a, blank), 0.1) << a.key().toStdString() << " shows nothing";
+        for (auto b = std::next(a); b != pictures.cend(); ++b)
+            if (images[a.key()] != images[b.key()])
+                EXPECT_GT(DifferingShare(*a, *b), 0.1) << a.key().toStdString() << " and " << b.key().toStdString() << " look alike";
+    }
+}

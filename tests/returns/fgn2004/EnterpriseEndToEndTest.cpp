@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -88,7 +89,11 @@ QString CellHelp(TProgramRun& run)
 
 // A new return of a foreign-invested enterprise has no rates yet; the rates, a relief and its
 // approval set in the rate dialog of the page's toolbar are the declaration's, and a relief
-// that does not fit the first profit-making year says so until that year is set.
+// that does not fit the first profit-making year says so until that year is set. The year of the
+// relief is counted from the first profit-making year: 2006 is the 4th year of two free and three
+// halved ones for profits from 2003, the second halved one. The main investor's country, typed
+// by its name into the picker of the properties dialog, is that name's country (美国 840, not the
+// 581 美国本土外小岛屿 listed before it), its code and name in view in the field.
 TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
@@ -107,7 +112,8 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
                               ASSERT_TRUE(kind->isEnabled());
                               kind->setCurrentIndex(2);
                               emit kind->activated(2);
-                              TypeOver(Usable<QSpinBox>(w, QStringLiteral("spReductionYear")), QStringLiteral("1"));
+                              TypeOver(Usable<QSpinBox>(w, QStringLiteral("spReductionYear")), QStringLiteral("4"));
+                              EXPECT_EQ(Child<QLabel>(w, "lblReductionYear")->text(), QStringLiteral("（减半征收期的第2年）"));
                               TypeOver(Usable<QLineEdit>(w, QStringLiteral("edtApproval")), QStringLiteral("沪税外字(2004)第12号"));
                               EXPECT_EQ(ShownRates(w), (QList<double>{30, 15, 3, 3})) << "halved";
                               ClickOk(w);
@@ -115,10 +121,42 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
         EXPECT_EQ(decl->Modified, 1);
         QStringList errors = run.CheckListTexts(0);
         EXPECT_FALSE(errors.contains(NoRates));
-        EXPECT_TRUE(errors.contains(ProfitYear)) << "halved in its first year: profits from 2003";
+        EXPECT_TRUE(errors.contains(ProfitYear)) << "the relief's 4th year: profits from 2003";
 
         PressOnGrid(run, "Ctrl+U", {[](QWidget* w) {
                         TypeOver(Usable<QSpinBox>(w, QStringLiteral("edtProfitYear")), QStringLiteral("2003"));
+                        auto* area = Usable<QLineEdit>(w, QStringLiteral("edtAreaCode"));
+                        ASSERT_NE(area, nullptr);
+                        // The text position at the field's left and right edge as it lays the text
+                        // out once painted.
+                        const auto shownAt = [area](bool right) {
+                            area->grab();
+                            const QRect inside = area->contentsRect();
+                            return area->cursorPositionAt(QPoint(right ? inside.right() - 3 : inside.left() + 3, inside.center().y()));
+                        };
+                        // The name typed into the picker's search box, which the user clicks
+                        // into first, and Enter.
+                        const auto pick = [w](const QString& name) {
+                            TModalDriver picker({[name](QWidget* p) {
+                                auto* find = Usable<QLineEdit>(p, QStringLiteral("rzeFind"));
+                                ASSERT_NE(find, nullptr);
+                                p->activateWindow();
+                                QApplication::setActiveWindow(p);
+                                QTest::mouseClick(find, Qt::LeftButton);
+                                ASSERT_TRUE(WaitFor([find] { return find->hasFocus(); }));
+                                TypeKeys(find, name);
+                                QTest::keyClick(find, Qt::Key_Return);
+                            }});
+                            ClickEnabled(Usable<QPushButton>(w, QStringLiteral("btnAreaCode")), QStringLiteral("btnAreaCode"));
+                            EXPECT_EQ(picker.StepsLeft(), 0);
+                        };
+                        pick(QStringLiteral("圣赫勒拿-阿森松-特里斯坦达库尼亚"));
+                        EXPECT_TRUE(area->text().endsWith(QStringLiteral("\t圣赫勒拿-阿森松-特里斯坦达库尼亚"))) << area->text().toStdString();
+                        EXPECT_EQ(shownAt(false), 0) << "a long name leaves the code in view";
+                        pick(QStringLiteral("美国"));
+                        EXPECT_EQ(area->text(), QStringLiteral("840\t美国"));
+                        EXPECT_EQ(shownAt(false), 0);
+                        EXPECT_EQ(shownAt(true), area->text().size()) << "code and name in view";
                         ClickOk(w);
                     }});
         EXPECT_FALSE(run.CheckListTexts(0).contains(ProfitYear)) << run.CheckListTexts(0).join(u'\n').toStdString();
@@ -133,7 +171,7 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
                               EXPECT_EQ(Child<QComboBox>(w, "cbRateCode")->currentData().toString(), QStringLiteral("101"));
                               EXPECT_EQ(Child<QComboBox>(w, "cbReduction")->currentData().toString(), QStringLiteral("11"));
                               EXPECT_EQ(Child<QComboBox>(w, "cbReductionType")->currentIndex(), 2);
-                              EXPECT_EQ(Child<QSpinBox>(w, "spReductionYear")->value(), 1);
+                              EXPECT_EQ(Child<QSpinBox>(w, "spReductionYear")->value(), 4);
                               EXPECT_EQ(Child<QLineEdit>(w, "edtApproval")->text(), QStringLiteral("沪税外字(2004)第12号"));
                               EXPECT_EQ(ShownRates(w), (QList<double>{30, 15, 3, 3}));
                               ClickOk(w);
@@ -262,18 +300,18 @@ TEST_F(FgnEndToEnd, AClassAReturnFromItsRatesToItsFiledMainForm)
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         EXPECT_TRUE(run.CheckListTexts(0).contains(NoRates)) << run.CheckListTexts(0).join(u'\n').toStdString();
 
-        // 30 % enterprise and 3 % local tax, halved in the first year of the relief.
+        // 30 % enterprise and 3 % local tax, halved in the 4th year of the relief.
         ClickReportButton(run, RatesHint, {[](QWidget* w) {
                               Choose(w, "cbRateCode", QStringLiteral("101"));
                               Choose(w, "cbReduction", QStringLiteral("11"));
                               ChooseEntry(Child<QComboBox>(w, "cbReductionType"), 2);
-                              TypeInto(Child<QSpinBox>(w, "spReductionYear"), QStringLiteral("1"));
+                              TypeInto(Child<QSpinBox>(w, "spReductionYear"), QStringLiteral("4"));
                               TypeInto(Child<QLineEdit>(w, "edtApproval"), QStringLiteral("HS(2004)12"));
                               EXPECT_EQ(ShownRates(w), (QList<double>{30, 15, 3, 3}));
                               ClickOk(w);
                           }});
         EXPECT_FALSE(run.CheckListTexts(0).contains(NoRates));
-        // Profits from 2003 on, as the relief's first year says.
+        // Profits from 2003 on, as the relief's 4th year says.
         PressOnGrid(run, "Ctrl+U", {[](QWidget* w) {
                         TypeInto(Child<QSpinBox>(w, "edtProfitYear"), QStringLiteral("2003"));
                         ClickOk(w);

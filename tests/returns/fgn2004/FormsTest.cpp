@@ -10,6 +10,7 @@
 #include "FormTemplate.h"
 #include "QvGbk.h"
 #include "RemarkLists.h"
+#include "SheetLayout.h"
 #include "SheetTemplate.h"
 #include "XmlDoc.h"
 
@@ -494,4 +495,23 @@ TEST(FgnFormKit, TheBodyShapesTheRemarkListAndTheVersionedBlock)
     EXPECT_EQ(Child(doc.Root(), "HEAD_AFFIX"), nullptr);
     EXPECT_NE(Child(doc.Root(), "BODY"), nullptr);
     bySide.FreeReportData(data);
+}
+
+// The note of the amounts' unit (金额单位) stands whole on every form of the return, in either
+// view, as the painter lays it out on screen and on paper.
+TEST(FgnForms, TheUnitOfTheAmountsIsShownWholeOnEveryForm)
+{
+    int forms = 0;
+    for (const char* view : {"F1BOOK", "M1BOOK"})
+        for (const QString& file : QDir(QStringLiteral(":/fgn2004/%1").arg(QLatin1String(view))).entryList()) {
+            TF1Book book;
+            QString error;
+            const QString code = file.section(u'.', 0, 0);
+            ASSERT_TRUE(LoadTemplate(Resource(QStringLiteral(":/fgn2004/%1/%2").arg(QLatin1String(view), file)), code, book, &error))
+                << view << ' ' << file.toStdString() << ": " << error.toStdString();
+            ++forms;
+            const QStringList cut = CutTexts(book).filter(QStringLiteral("金额单位"));
+            EXPECT_TRUE(cut.isEmpty()) << view << ' ' << code.toStdString() << ": " << cut.join(u'|').toStdString();
+        }
+    EXPECT_GT(forms, 100);
 }

@@ -3,16 +3,22 @@
 // 13, and all of it after saving and opening the return again and in the filing files.
 #include "FgnProgram.h"
 #include "FilingElements.h"
+#include "ZipEntries.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTreeWidget>
 
 #include "F1Book.h"
+#include "SheetLayout.h"
 
 namespace {
 
@@ -49,6 +55,17 @@ QStringList LossGrid(TProgramRun& run)
         rows << cells.join(u' ');
     }
     return rows;
+}
+
+// Whether the caption of a cell fits its own cell (merged or not) as the painter lays it out,
+// rather than running on over the table's cells beside it, whose lines cross it.
+bool FitsItsCell(const TF1Book& book, int row, int col)
+{
+    const std::optional<TF1RangeRef> merged = book.MergedRangeAt(row, col);
+    const double scale = TwipScale(96, 100);
+    const QFontMetricsF metrics(ScaledFont(book.CellFont(row, col), scale));
+    const double width = SheetLayout::ExtentTwips(book, true, col, merged ? merged->EndCol : col) - 2 * SheetLayout::TextPaddingTwips;
+    return metrics.horizontalAdvance(book.DisplayTextRC(row, col)) <= width * scale;
 }
 
 // Types into a cell of a dialog's sheet as the user does: the cell made current, the keys (the
@@ -183,6 +200,7 @@ TEST_F(FgnEndToEnd, TheProfitHistoryMakesUpLossesInTheLossScheduleAndMainFormA)
                           }});
         EXPECT_EQ(decl->Modified, 1);
         EXPECT_EQ(LossGrid(run), grid);
+        EXPECT_TRUE(FitsItsCell(*run.Book(), 14, 2)) << "line 7's caption runs on over the table's cells";
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
         EXPECT_EQ(run.Book()->NumberRC(23, 4), 70000) << "line 13";
         EXPECT_EQ(run.Book()->NumberRC(24, 4), 0) << "line 14";
@@ -298,6 +316,11 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
         ClickReportButton(run, AdjustHint, {[](QWidget* w) {
                               EXPECT_EQ(w->windowTitle(), QStringLiteral("往年损益调整所得税情况"));
                               EXPECT_FALSE(Child<QWidget>(w, "rzt")->isVisible()) << "no tabs before confirmation";
+                              // The list's headings whole.
+                              const QHeaderView* headings = Child<QTreeWidget>(w, "rlList")->header();
+                              for (int c = 0; c < headings->count(); ++c)
+                                  EXPECT_GE(headings->sectionSize(c), headings->sectionSizeHint(c))
+                                      << headings->model()->headerData(c, Qt::Horizontal).toString().toStdString();
                               auto* book = Child<TF1Book>(w, "F1Book");
                               // It opens on the total of the years, which takes no typing; "添加"
                               // opens an empty year.
@@ -433,6 +456,84 @@ TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
         EXPECT_EQ(due.last(), QStringLiteral("2004-02-01"));
         EXPECT_EQ(FiledElements(filed, QStringLiteral("FBLC")).last(), QStringLiteral("14"));
     }), 0);
+}
+
+namespace {
+
+// The instalments a reader of the stored list takes that stops at the first record without a due
+// date: the capital, the list's byte count, then six doubles per record.
+int InstalmentsBeforeAnUndatedRecord(const QByteArray& block)
+{
+    QDataStream in(block);
+    in.setByteOrder(QDataStream::LittleEndian);
+    double capital = 0, due = 0;
+    qint32 length = 0;
+    in >> capital >> length;
+    int count = 0;
+    while (!in.atEnd()) {
+        in >> due;
+        if (std::abs(due) < 0.001)
+            break;
+        in.skipRawData(5 * 8);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Instalments typed with a row between them that has no due date (row 1 paid, row 2 an amount
+// only, row 3 unpaid): the undated row stays in view and is named by the checks, but it is no
+// instalment. Declared (Ctrl+M), the package files the two dated ones, a payment not made as day
+// 0 and late until the period's end; the stored list holds nothing between them, so a reader
+// that stops at the first record without a due date takes both.
+TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherStoredNorFiled)
+{
+    const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
+    const QString package = FilePath(QStringLiteral("申报.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        run.TypeIntoCell(4, 3, QStringLiteral("300000"));
+        run.TypeIntoCell(8, 2, QStringLiteral("2006-01-31"));
+        run.TypeIntoCell(8, 3, QStringLiteral("100000"));
+        run.TypeIntoCell(8, 4, QStringLiteral("2006-02-10"));
+        run.TypeIntoCell(8, 5, QStringLiteral("100000"));
+        run.TypeIntoCell(9, 3, QStringLiteral("50000"));
+        run.TypeIntoCell(10, 2, QStringLiteral("2006-06-30"));
+        run.TypeIntoCell(10, 3, QStringLiteral("100000"));
+
+        // Shown again after another form: the undated row where it was typed, named.
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
+        EXPECT_EQ(run.Book()->NumberRC(9, 3), 50000);
+        EXPECT_EQ(run.Book()->NumberRC(10, 3), 100000);
+        EXPECT_TRUE(run.CheckListTexts(0).contains(QStringLiteral("第2行注册资本应到位时间未填列。")))
+            << run.CheckListTexts(0).join(u'\n').toStdString();
+
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        TQvReportData* capital = ReportDataOf(decl, 0x20040007);
+        ASSERT_NE(capital, nullptr);
+        QByteArray block;
+        QBuffer out(&block);
+        out.open(QIODevice::WriteOnly);
+        capital->Report->SaveToStream(capital, &out, 0x02000008);
+        EXPECT_EQ(InstalmentsBeforeAnUndatedRecord(block), 2);
+        EXPECT_EQ(block.size(), 8 + 4 + 2 * 48 + 8) << "nothing after the two";
+    }), 0);
+
+    const QStringList entries = ZipEntries(package).filter(QRegularExpression(QStringLiteral("^WZSDSSBBA06.*_V10.XML$")));
+    ASSERT_EQ(entries.size(), 1) << ZipEntries(package).join(u' ').toStdString();
+    const QByteArray filed = ZipEntry(package, entries.first());
+    EXPECT_TRUE(filed.contains("<ZCZBDWQK COUNT=\"2\">")) << filed.toStdString();
+    EXPECT_EQ(FiledElements(filed, QStringLiteral("SJ")), (QStringList{"2006-01-31", "2006-06-30"}));
+    EXPECT_EQ(FiledElements(filed, QStringLiteral("YDW_SJ")), (QStringList{"2006-02-10", "1899-12-30"}));
+    EXPECT_EQ(FiledElements(filed, QStringLiteral("WF_YDW_SJ")), (QStringList{"1899-12-30", "1899-12-30"}));
+    EXPECT_EQ(FiledElements(filed, QStringLiteral("YDWDWTS")), (QStringList{"10", "184"})) << "unpaid: to the period's end";
+    EXPECT_EQ(FiledElements(filed, QStringLiteral("YDWZCZB")), (QStringList{"100000.00", "100000.00", "200000.00"}));
 }
 
 // Twelve instalments typed into the registered capital schedule of a return then declared and

@@ -7,6 +7,7 @@
 #include "ReportA1200.h"
 #include "ReportA1400.h"
 #include "QvDate.h"
+#include "StreamOperation.h"
 #include "XmlDoc.h"
 
 #include <gtest/gtest.h>
@@ -323,9 +324,9 @@ TEST(FgnHistories, TheAdjustmentScheduleGrowsFromSevenYears)
 }
 
 // The registered capital schedule: fourteen instalments grow the sheet by three rows and a spare
-// one, read back as fourteen and are filed with "YYYY-MM-DD" dates; a row typed without its due
-// date is kept and named by the checks, its dates filed as empty elements; an unpaid
-// instalment is late until the period's end.
+// one, read back as fourteen and are filed with "YYYY-MM-DD" dates, a payment not made as day 0;
+// an unpaid instalment is late until the period's end. A row typed without its due date is no
+// instalment: it is neither totalled, stored nor filed, but stays in its row, named by the checks.
 TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
 {
     TFgnTest t;
@@ -368,36 +369,58 @@ TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
     EXPECT_EQ(shown.FormulaRC(23, 3), QStringLiteral("SUM(C8:C22)"));
     EXPECT_EQ(shown.NumberRC(23, 3), 1400000);
 
-    // A row without its due date.
+    // A row without its due date: no instalment, but shown where it was typed and named.
     shown.SetNumberRC(22, 3, 5000);
     capital->Report->ReadBook(capital, &shown);
-    EXPECT_EQ(capital->Report->GetInteger(capital, 0, 0), 15);
-    TReportExInfoList messages;
-    capital->Report->CheckReport(capital, &messages);
-    QStringList texts;
-    for (const TReportExInfo* m : messages)
-        texts << m->Text;
-    EXPECT_TRUE(texts.contains(QStringLiteral("第15行注册资本应到位时间未填列。"))) << texts.join(u'|').toStdString();
-    qDeleteAll(messages);
+    EXPECT_EQ(capital->Report->GetInteger(capital, 0, 0), 14);
+    EXPECT_EQ(capital->Report->GetFloat(capital, 2, 0), 1400000);
+    EXPECT_TRUE(CheckMessages(capital, 0).contains(QStringLiteral("第15行注册资本应到位时间未填列。")))
+        << CheckMessages(capital).join(u'|').toStdString();
+    TF1Book again;
+    capital->Report->LoadBook(capital, &again);
+    EXPECT_EQ(again.NumberRC(22, 3), 5000) << "the undated row stays in view";
+    EXPECT_EQ(again.NumberRC(23, 1), 16) << "a spare row under it";
 
     TXmlDocument doc = TXmlDocument::Create("SCHEMA");
     ASSERT_EQ(capital->Report->WriteXml(capital, doc.Root(), 0), 0);
     const QString xml = QString::fromUtf8(doc.Serialize("UTF-8"));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<ZCZBDWQK COUNT=\"15\"><ITEM><FBLC>0</FBLC><SJ>2003-01-01</SJ><YDWZCZB>100000.00</YDWZCZB>"
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ZCZBDWQK COUNT=\"14\"><ITEM><FBLC>0</FBLC><SJ>2003-01-01</SJ><YDWZCZB>100000.00</YDWZCZB>"
                                             "<YDW_SJ>2003-01-11</YDW_SJ>")))
         << xml.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral("<FBLC>14</FBLC><SJ></SJ><YDWZCZB>5000.00</YDWZCZB><YDW_SJ></YDW_SJ>")))
+    EXPECT_TRUE(xml.contains(QStringLiteral("<FBLC>13</FBLC><SJ>2004-01-26</SJ><YDWZCZB>100000.00</YDWZCZB><YDW_SJ>1899-12-30</YDW_SJ>"
+                                            "<YDW_JE>0.00</YDW_JE><WF_YDW_SJ>1899-12-30</WF_YDW_SJ>")))
         << xml.toStdString();
-    EXPECT_FALSE(xml.contains(QStringLiteral("1899")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("5000.00")));
 
-    // The stream keeps all fifteen, the one without a due date too.
+    // The stream holds the fourteen instalments only.
     const QByteArray bytes = Block(capital);
-    EXPECT_EQ(bytes.size(), 8 + 4 + 15 * 48 + 8);
+    EXPECT_EQ(bytes.size(), 8 + 4 + 14 * 48 + 8);
     QByteArray copy = bytes;
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
-    TQvReportData* again = Find(t, t.NewDecl(2004), "A0600");
-    EXPECT_EQ(again->Report->LoadFromStream(again, &in, copy.size(), 0x02000008), copy.size());
-    EXPECT_EQ(again->Report->GetInteger(again, 0, 0), 15);
-    EXPECT_EQ(again->Report->GetFloat(again, 0, 0), 1400000);
+    TQvReportData* reread = Find(t, t.NewDecl(2004), "A0600");
+    EXPECT_EQ(reread->Report->LoadFromStream(reread, &in, copy.size(), 0x02000008), copy.size());
+    EXPECT_EQ(reread->Report->GetInteger(reread, 0, 0), 14);
+    EXPECT_EQ(reread->Report->GetFloat(reread, 0, 0), 1400000);
+    EXPECT_TRUE(CheckMessages(reread, 0).isEmpty()) << CheckMessages(reread).join(u'|').toStdString();
+
+    // A list that an earlier build stored with an undated record in its middle: the dated
+    // records after it are instalments still, the undated one is named.
+    QByteArray old;
+    QBuffer out(&old);
+    out.open(QIODevice::WriteOnly);
+    WriteStreamDouble(&out, 300000);
+    WriteStreamInteger(&out, 3 * 48 + 8);
+    for (const double date : {due, 0.0, due + 30})
+        for (const double v : {date, 100000.0, 0.0, 0.0, 0.0, 0.0})
+            WriteStreamDouble(&out, v);
+    WriteStreamDouble(&out, 0);
+    out.close();
+    QBuffer oldIn(&old);
+    oldIn.open(QIODevice::ReadOnly);
+    EXPECT_EQ(reread->Report->LoadFromStream(reread, &oldIn, old.size(), 0x02000008), old.size());
+    EXPECT_EQ(reread->Report->GetInteger(reread, 0, 0), 2);
+    EXPECT_EQ(reread->Report->GetFloat(reread, 2, 0), 200000);
+    EXPECT_TRUE(CheckMessages(reread, 0).contains(QStringLiteral("第2行注册资本应到位时间未填列。")))
+        << CheckMessages(reread).join(u'|').toStdString();
 }

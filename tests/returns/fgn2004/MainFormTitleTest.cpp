@@ -1,5 +1,6 @@
-// The titles of the 2004 main forms as the user sees them: whole in the grid's title cell, which
-// does not cut them off, and whole on the form printed with the print key.
+// The titles and headers of the 2004 main forms as the user sees them: whole in the grid, which
+// does not cut them off, and whole on the form printed with the print key; and the rate cells of
+// form B as merged as the form lays them out.
 #include "FgnProgram.h"
 #include "SheetLayout.h"
 
@@ -56,8 +57,14 @@ QString PrintedWhole(const QString& pdf, const QString& text)
 
 }  // namespace
 
-TEST_F(FgnEndToEnd, TheMainFormsShowAndPrintTheirWholeTitle)
+// The title, the opening date (D8: a date, not "####") and the bank with its account (F9, a long
+// name on a second line) whole on screen and on paper. A class-B return's rate cells (lines 8, 10,
+// 13 and 15) each span the figure's two columns D:E.
+TEST_F(FgnEndToEnd, TheMainFormsShowAndPrintTheirWholeTitleAndHeader)
 {
+    const QString bank = QStringLiteral("中国工商银行股份有限公司上海市张江高科技园区支行");
+    const QString account = QStringLiteral("1001234567890123456");
+    const QString opening = QStringLiteral("2001-06-01");
     const struct {
         QString Entry;  // the form's entry in the report panel
         QString Title;
@@ -69,7 +76,8 @@ TEST_F(FgnEndToEnd, TheMainFormsShowAndPrintTheirWholeTitle)
          FilePath(QStringLiteral("B.pdf"))},
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"), {{"ZCLX", "310"}});
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}, {"SCJYRQ", opening}, {"KHYH", bank}, {"YHZH", account}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));  // both forms
         for (const auto& form : forms) {
             SCOPED_TRACE(form.Title.toStdString());
@@ -77,9 +85,19 @@ TEST_F(FgnEndToEnd, TheMainFormsShowAndPrintTheirWholeTitle)
             const TF1Book* book = run.Book();
             ASSERT_NE(book, nullptr);
             EXPECT_EQ(book->DisplayTextRC(1, 1), form.Title);
-            const QStringList cut = CutTexts(*book).filter(QRegularExpression(QStringLiteral("^A1 ")));
+            EXPECT_EQ(book->DisplayTextRC(8, 4), opening);
+            EXPECT_EQ(book->DisplayTextRC(9, 6), bank + u' ' + account);
+            const QStringList cut = CutTexts(*book).filter(QRegularExpression(QStringLiteral("^(A1|D8|F9) ")));
             EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
             PressOnGrid(run, "Ctrl+P", {ChoosePdfPrinter(form.Pdf)});
+        }
+        // Class B alone (properties, Ctrl+U): form B sets its rate cells' look.
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); })});
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), forms[1].Entry); });
+        for (const int row : {18, 20, 23, 25}) {
+            const std::optional<TF1RangeRef> merged = run.Book()->MergedRangeAt(row, 4);
+            ASSERT_TRUE(merged.has_value()) << "row " << row;
+            EXPECT_EQ(merged->EndCol, 5) << "row " << row;
         }
         run.CloseTab();
     }), ExitNormal);
@@ -88,6 +106,7 @@ TEST_F(FgnEndToEnd, TheMainFormsShowAndPrintTheirWholeTitle)
         const QStringList lines = PdfText(form.Pdf).split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lines.isEmpty()) << form.Pdf.toStdString();
         EXPECT_EQ(lines.first().trimmed(), form.Title);
-        EXPECT_EQ(PrintedWhole(form.Pdf, form.Title), QString()) << form.Title.toStdString();
+        for (const QString& text : {form.Title, opening, account})
+            EXPECT_EQ(PrintedWhole(form.Pdf, text), QString()) << form.Title.toStdString() << ": " << text.toStdString();
     }
 }

@@ -172,6 +172,9 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
         EXPECT_EQ(Filed(run, hongKongReport, QStringLiteral("ZBJYE")),
                   QStringList({"120000.50", "0.00", "30000.00", "0.00", "0.00", "0.00"}));
         EXPECT_EQ(Filed(run, lenderReport, QStringLiteral("JE")), QStringList({QStringLiteral("500000.00")}));
+        // The capital's currency element as the filed format fixes it for both forms.
+        for (const QString& report : {hongKongReport, lenderReport})
+            EXPECT_EQ(Filed(run, report, QStringLiteral("BZ_DM")), QStringList({QStringLiteral("036")})) << report.toStdString();
         EXPECT_EQ(Filed(run, lenderReport, QStringLiteral("SB_YWWLLX")), QStringList({QStringLiteral("融通资金业务")}));
 
         // The lender renamed: its loan and its report go with it.

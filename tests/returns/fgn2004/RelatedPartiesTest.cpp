@@ -744,7 +744,7 @@ TEST(A13Forms, A13AKeepsItsLineAndFilesTheAmountOfQuantityTimesUnitPrice)
     EXPECT_EQ(data->Report->GetFloat(data, 0, 0), 7.5);
     EXPECT_EQ(FiledOf(data, 0, QStringLiteral("JE")), QStringList({QStringLiteral("7.50")}));
     EXPECT_EQ(FiledOf(data, 0, QStringLiteral("ZBZE")), QStringList({QStringLiteral("1000000.01")})) << "halves up";
-    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("BZ_DM")), QStringList({QStringLiteral("156")}));
+    EXPECT_EQ(FiledOf(data, 0, QStringLiteral("BZ_DM")), QStringList({QStringLiteral("036")}));
     EXPECT_EQ(FiledOf(data, 0, QStringLiteral("QSRQ")), QStringList({QStringLiteral("2007-03-01")}));
     EXPECT_EQ(FiledOf(data, 0, QStringLiteral("MC")), QStringList({QStringLiteral("香港精工控股有限公司")}));
 

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -74,6 +75,18 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
         // and typing into it opens the list again.
         ClickReportButton(run, QStringLiteral("打开企业其他营业费用详细条目信息"), {[](QWidget* w) {
                               EXPECT_EQ(w->windowTitle(), QStringLiteral("编辑营业费用其他详细条目"));
+                              // The headings over the editors whole; the tax office's column is
+                              // not one of them before confirmation.
+                              const auto* headings = w->findChild<QHeaderView*>(QStringLiteral("hcEdit"));
+                              ASSERT_NE(headings, nullptr);
+                              QStringList shown;
+                              for (int c = 0; c < headings->count(); ++c)
+                                  if (!headings->isSectionHidden(c)) {
+                                      const QString text = headings->model()->headerData(c, Qt::Horizontal).toString();
+                                      shown << text;
+                                      EXPECT_GE(headings->sectionSize(c), headings->sectionSizeHint(c)) << text.toStdString();
+                                  }
+                              EXPECT_EQ(shown, (QStringList{"项目", "账载金额", "依法申报金额", "备注信息"}));
                               w->findChild<QComboBox*>(QStringLiteral("reProject"))->setEditText(QStringLiteral("租赁费"));
                               w->findChild<QLineEdit*>(QStringLiteral("rnAccount"))->setText(QStringLiteral("1000"));
                               w->findChild<QLineEdit*>(QStringLiteral("rnDeclare"))->setText(QStringLiteral("1000"));
@@ -90,6 +103,22 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
                   }},
                   [&] { run.TypeIntoCell(30, 3, QStringLiteral("5"), false); });
         EXPECT_TRUE(listed);
+        EXPECT_EQ(run.Book()->NumberRC(30, 3), 1000);
+        // Delete over lines 23 and 24 of both figures (C29:D30) clears line 23 and opens the list
+        // of line 24 once (a second list would be a window the driver does not expect).
+        TypeBoth(run, 29, 3, QStringLiteral("300"));
+        run.ClickCell(29, 3);
+        auto* grid = run.Widget<TF1View>("ReportBookView");
+        ASSERT_NE(grid, nullptr);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->RangeToPixelsEx(30, 4, 30, 4).center());
+        ASSERT_EQ(run.Book()->SelectionEx(0).EndRow, 30);
+        run.Drive({[](QWidget* w) {
+                      EXPECT_EQ(w->windowTitle(), QStringLiteral("编辑营业费用其他详细条目"));
+                      ClickEnabled(w, "btnCancel");
+                  }},
+                  [&] { run.Press(QKeySequence(Qt::Key_Delete)); });
+        EXPECT_EQ(run.Book()->NumberRC(29, 3), 0);
+        EXPECT_EQ(run.Book()->NumberRC(29, 4), 0);
         EXPECT_EQ(run.Book()->NumberRC(30, 3), 1000);
         // A0301: organisation costs of 50 000, 10 000 amortised this year (row 14).
         show(QStringLiteral("A0301无形资产、长期待摊费用、其他长期资产摊销情况表"));

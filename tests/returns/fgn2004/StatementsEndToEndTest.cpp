@@ -6,6 +6,9 @@
 #include "ZipEntries.h"
 
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtEndian>
 #include <cstring>
 
@@ -19,6 +22,26 @@ void ShowStatement(TProgramRun& run, const QString& name)
     run.Drive({}, [&] { run.ClickPanelEntry(Statements, name); });
     ASSERT_EQ(run.OpenDecl()->EditWindow->GetCurrentReport()->Name, name);
 }
+
+// The captions of the buttons of each message box shown while it lives, sorted and joined by "|".
+class TButtonRecorder : public QObject {
+public:
+    TButtonRecorder() { qApp->installEventFilter(this); }
+    QStringList Captions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = event->type() == QEvent::Show ? qobject_cast<QMessageBox*>(watched) : nullptr) {
+            QStringList texts;
+            for (QAbstractButton* button : box->buttons())
+                texts << button->text();
+            texts.sort();
+            Captions << texts.join(u'|');
+        }
+        return false;
+    }
+};
 
 // The sheet row of line `line` of a statement whose numbers stand in column B.
 int RowOfLine(const TF1Book* book, int line)
@@ -60,10 +83,14 @@ TEST_F(FgnEndToEnd, AWorkbookFillsTheStatementsAndTheNextYearOpensWithLastYearsC
 
         ShowStatement(run, balance);
         ClearShownMessages();
+        TButtonRecorder buttons;
         PressOnGrid(run, "Ctrl+T", {ChooseFileIn(QStringLiteral("请选择需要读入的Excel文件"), workbook)});
         const QString shown = ShownMessages().join(u'\n');
         EXPECT_TRUE(shown.contains(QStringLiteral("成功导入以下报表数据\r\n") + balance + QStringLiteral("\r\n") + income))
             << shown.toStdString();
+        // The question names its buttons as they read: 〔是〕, 〔否〕 and 〔放弃〕.
+        ASSERT_TRUE(ShownMessages().value(0).contains(QStringLiteral("选择〔放弃〕将取消当前操作。"))) << shown.toStdString();
+        EXPECT_EQ(buttons.Captions.value(0), QStringLiteral("否(&N)|放弃(&C)|是(&Y)"));
         EXPECT_TRUE(shown.contains(QStringLiteral("FF01 资产负债表!D6：见附注"))) << "the cell left out is named";
         EXPECT_EQ(run.OpenDecl()->Modified, 1);
         EXPECT_EQ(run.Book()->NumberRC(5, 3), 1234.56) << "line 1, \"1,234.56\"";
@@ -409,6 +436,50 @@ TEST_F(FgnEndToEnd, EveryLineOfEveryStatementLandsOnItsOwnLineOnTheGridAndInTheF
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), archive)});
         ASSERT_TRUE(QFile::exists(archive));
         ExpectEveryLineOnItsOwnLine(run, statements, archive);
+// There are no financial statements before 2006: a return made for 2004 shows none in its report
+// panel and its print-all list; made for 2007 it has the 2007 statements, which it drops again
+// once its year is corrected to 2005 in its properties (Ctrl+U).
+TEST_F(FgnEndToEnd, AReturnBefore2006HasNoStatementsToShowOrPrint)
+{
+    const QRegularExpression statement(QStringLiteral("^F"));
+    // The reports of the print-all list (Ctrl+Shift+P), closed unprinted.
+    const auto printList = [](TProgramRun& run) {
+        QStringList names;
+        PressOnGrid(run, "Ctrl+Shift+P", {[&names](QWidget* window) {
+                        auto* tree = Usable<QTreeWidget>(window, QStringLiteral("vtReports"));
+                        ASSERT_NE(tree, nullptr);
+                        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                            names << (*it)->text(0);
+                        CancelDialog(window);
+                    }});
+        return names;
+    };
+    // The statements of the report panel's group of statements, opened with a click on its heading.
+    const auto panelStatements = [&statement](TProgramRun& run) {
+        auto* panel = run.Widget<QWidget>("rgbReplist");
+        EXPECT_NE(panel, nullptr);
+        for (QPushButton* heading : panel ? panel->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (heading->isVisible() && heading->text() == Statements)
+                QTest::mouseClick(heading, Qt::LeftButton);
+        return run.PanelEntries().filter(statement);
+    };
+    const auto correctYear = [](int year) {
+        return Accept([year](QDialog* dialog) { TypeOver(Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")), QString::number(year)); });
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2004));
+        EXPECT_EQ(panelStatements(run), QStringList()) << "2004";
+        EXPECT_FALSE(printList(run).isEmpty());
+        EXPECT_EQ(printList(run).filter(statement), QStringList()) << "2004";
+
+        PressOnGrid(run, "Ctrl+U", {correctYear(2007)});
+        EXPECT_TRUE(panelStatements(run).contains(QStringLiteral("F01 资产负债表"))) << run.ReportNames().join(u',').toStdString();
+        PressOnGrid(run, "Ctrl+U", {correctYear(2005)});
+        EXPECT_EQ(run.ReportNames().filter(statement), QStringList()) << "2005";
+        EXPECT_EQ(printList(run).filter(statement), QStringList()) << "2005";
+        EXPECT_EQ(panelStatements(run), QStringList()) << "2005";
         run.CloseTab();
     }), ExitNormal);
 }
