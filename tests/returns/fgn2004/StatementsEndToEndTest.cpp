@@ -436,6 +436,10 @@ TEST_F(FgnEndToEnd, EveryLineOfEveryStatementLandsOnItsOwnLineOnTheGridAndInTheF
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), archive)});
         ASSERT_TRUE(QFile::exists(archive));
         ExpectEveryLineOnItsOwnLine(run, statements, archive);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 // There are no financial statements before 2006: a return made for 2004 shows none in its report
 // panel and its print-all list; made for 2007 it has the 2007 statements, which it drops again
 // once its year is corrected to 2005 in its properties (Ctrl+U).
