@@ -1,7 +1,7 @@
 #include "SingleDeclare.h"
 
 #include "BookViewHost.h"
-#include "DateCells.h"
+#include "EntryCells.h"
 #include "F1Book.h"
 #include "PageTemplates.h"
 #include "PrintDialogs.h"

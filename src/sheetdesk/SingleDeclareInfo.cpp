@@ -2,7 +2,7 @@
 // cells and the floating cell toolbar, the tree of check messages with the operation hints, and
 // the help panes.
 #include "BookViewHost.h"
-#include "DateCells.h"
+#include "EntryCells.h"
 #include "F1Book.h"
 #include "PageTemplates.h"
 #include "QvDate.h"
@@ -34,14 +34,10 @@ void TfrmSingleDeclare::BookStartEdit(QString& text, bool& cancel)
 void TfrmSingleDeclare::BookEndEdit(QString& text, bool& cancel)
 {
     const TF1CellFormat format = m_book->GetCellFormat();
-    const QString numberFormat = format.NumberFormat().toUpper();
     bool refused = false;
-    if (!format.ProtectionLocked() && numberFormat.contains(u'Y') && !text.trimmed().isEmpty()) {
-        const std::optional<QDate> date = ParseDateEntry(text.trimmed());
-        if (date) {
-            text = NormalisedDateText(*date);
-        } else {
-            ShowInfoMessage(this, DateEntryErrorText());
+    if (!format.ProtectionLocked()) {
+        if (const std::optional<QString> refusal = RefusedEntry(format.NumberFormat(), text)) {
+            ShowInfoMessage(this, *refusal);
             refused = cancel = true;
         }
     }

@@ -646,6 +646,12 @@ TEST_F(EndToEndTest, FiledAmountsRoundHalfCentsAwayFromZeroAsTheGridShowsThem)
         run.TypeIntoCell(9, 3, QStringLiteral("-0.005"));    // line 5 提供劳务
         EXPECT_EQ(run.Book()->DisplayTextRC(8, 3), QStringLiteral("100.13"));
         EXPECT_EQ(run.Book()->DisplayTextRC(18, 3), QStringLiteral("2.68"));
+        // A mistyped amount (a letter O for a nought) is refused with a message, never kept as a
+        // text the return would read as 0.
+        ClearShownMessages();
+        EXPECT_FALSE(run.TypeIntoCell(9, 3, QStringLiteral("-0.OO5")));
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("不是数字"))) << ShownMessages().join(u'\n').toStdString();
+        run.Press(QKeySequence(Qt::Key_Escape));
         run.FocusGrid();
         run.Drive({ChooseFile(package)}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+M"))); });
     }), ExitNormal);

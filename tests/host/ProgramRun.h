@@ -515,8 +515,13 @@ public:
     {
         auto* grid = Widget<TF1View>("ReportBookView");
         ASSERT_NE(grid, nullptr);
+        // In a merged cell the click goes to its right-hand part, where amounts stand and so where
+        // people click; the merged area's first cell must still be the one chosen.
+        const auto merge = Book()->MergedRangeAt(row, col);
+        const int lastCol = merge ? merge->EndCol : col;
+        grid->ShowCell(row, lastCol);
         grid->ShowCell(row, col);
-        const QRect rect = grid->RangeToPixelsEx(row, col, row, col);
+        const QRect rect = grid->RangeToPixelsEx(row, lastCol, row, lastCol);
         ASSERT_FALSE(rect.isEmpty()) << "cell " << row << "," << col << " not in sight";
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
         ASSERT_EQ(std::pair(Book()->Row(), Book()->Col()), std::pair(row, col)) << "the click chose another cell";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ProgramRun.h"
+#include "SheetNumber.h"
 #include "SheetTypes.h"
 
 #include <QHash>
@@ -35,7 +36,12 @@ inline QSet<QString> CellNames(const QString& list)
 inline bool TypedInto(TProgramRun& run, int row, int col, const QString& text)
 {
     TF1Book* book = run.Book();
-    book->SetActiveCell(row, col);
+    // A merged cell is clicked where its amount stands, on the right; any other cell is chosen
+    // directly, which is quicker for the thousands of cells a sweep visits.
+    if (book->MergedRangeAt(row, col))
+        run.ClickCell(row, col);
+    else
+        book->SetActiveCell(row, col);
     TypeKeys(nullptr, text.left(1));
     if (!book->IsEditing())
         return false;
@@ -43,8 +49,24 @@ inline bool TypedInto(TProgramRun& run, int row, int col, const QString& text)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     if (!book->IsEditing())
         return true;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // A refused edit may have shown a message; the cell's editor has the keys again once it is gone.
+    EXPECT_TRUE(WaitFor([] { return QApplication::focusWidget() != nullptr; })) << "no focus after a refused edit";
+    if (QWidget* focused = QApplication::focusWidget())
+        QTest::keyClick(focused, Qt::Key_Escape);
     return false;
+}
+
+// Whether a text that is no number, typed key by key into a cell of the shown form, is refused
+// as the user sees it: a message, and the cell still in edit after Enter (left as Escape leaves
+// it), with its value as it was. An amount cell that held such a text would be read as 0.
+inline bool RefusesText(TProgramRun& run, int row, int col, const QString& text = QStringLiteral("12O000"))
+{
+    TF1Book* book = run.Book();
+    const QString before = book->EntryRC(row, col);
+    ClearShownMessages();
+    const bool taken = TypedInto(run, row, col, text);
+    const bool told = !ShownMessages().isEmpty();
+    return !taken && told && book->EntryRC(row, col) == before;
 }
 
 // One form of a sweep: the cells the user fills and what is typed into each; the sweep keeps what
@@ -55,12 +77,16 @@ struct TFormSweep {
     QString Form;           // its name in the messages
     QSet<QString> Entries;  // the cells that take typing
     std::function<QString(const QString& cell)> Typed = [](const QString&) { return QStringLiteral("1"); };
+    // Cells typed with a number that still take text (a postcode, a code); every other entry cell
+    // typed with a number holds an amount, a rate or a count and refuses a text that is no number.
+    QSet<QString> Texts;
     QHash<QString, QString> Held;  // entry cell -> what it shows once typed
 };
 
 // Types into every cell of the shown form a user can put the cursor on (the first cell of each
 // merged area and every other cell) and answers each that did other than `sweep` says, as
-// "<form>!<cell> takes typing" or "<form>!<cell> refuses typing".
+// "<form>!<cell> takes typing" or "<form>!<cell> refuses typing", and each amount cell that takes
+// a text that is no number as "<form>!<cell> takes a text that is no number".
 inline QStringList SweepShownForm(TProgramRun& run, TFormSweep& sweep)
 {
     QStringList wrong;
@@ -74,7 +100,10 @@ inline QStringList SweepShownForm(TProgramRun& run, TFormSweep& sweep)
                 continue;
             const QString name = CellName(r, c);
             const bool entry = sweep.Entries.contains(name);
-            if (TypedInto(run, r, c, sweep.Typed(name)) != entry)
+            const QString typed = sweep.Typed(name);
+            if (entry && !sweep.Texts.contains(name) && ParseNumberText(FoldFullWidthForms(typed)) && !RefusesText(run, r, c))
+                wrong << sweep.Form + u'!' + name + QStringLiteral(" takes a text that is no number");
+            if (TypedInto(run, r, c, typed) != entry)
                 wrong << sweep.Form + u'!' + name + (entry ? QStringLiteral(" refuses typing") : QStringLiteral(" takes typing"));
             else if (entry)
                 sweep.Held.insert(name, book->DisplayTextRC(r, c));

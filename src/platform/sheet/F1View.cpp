@@ -506,16 +506,20 @@ void TF1View::mousePressEvent(QMouseEvent* event)
             m_book->SetSelection(1, 1, m_book->MaxRow(), m_book->MaxCol());
         return;
     }
-    const auto cell = CellAt(p);
-    if (!cell)
+    const auto point = CellAt(p);
+    if (!point)
         return;
+    // Anywhere in a merged area chooses its first cell, which holds what the area shows: what is
+    // typed, the commands over the cell, its help and Delete all go there.
+    const TCellPos cell = AreaStartOf(point->Row, point->Col);
     if (event->modifiers() & Qt::ShiftModifier) {
-        SelectTo(cell->Row, cell->Col);
+        SelectTo(point->Row, point->Col);
     } else if (event->modifiers() & Qt::ControlModifier) {
-        m_book->AddSelection(cell->Row, cell->Col, cell->Row, cell->Col);
-        m_addedAnchor = *cell;
+        const TF1RangeRef area = m_book->MergedRangeAt(cell.Row, cell.Col).value_or(TF1RangeRef{cell.Row, cell.Col, cell.Row, cell.Col});
+        m_book->AddSelection(area.StartRow, area.StartCol, area.EndRow, area.EndCol);
+        m_addedAnchor = cell;
     } else {
-        m_book->SetActiveCell(cell->Row, cell->Col);
+        m_book->SetActiveCell(cell.Row, cell.Col);
     }
     m_selecting = true;
 }
@@ -552,10 +556,11 @@ void TF1View::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!m_book || event->button() != Qt::LeftButton)
         return;
-    const auto cell = CellAt(event->pos());
-    if (!cell)
+    const auto point = CellAt(event->pos());
+    if (!point)
         return;
-    emit m_book->OnDblClick(cell->Row, cell->Col);
+    const TCellPos cell = AreaStartOf(point->Row, point->Col);
+    emit m_book->OnDblClick(cell.Row, cell.Col);
     if (!m_book->IsEditing())
         BeginEdit(false, QString(), false);
 }
@@ -628,8 +633,10 @@ void TF1View::MoveActive(int row, int col, bool extend)
         SelectTo(row, col);
         return;
     }
-    m_book->SetActiveCell(row, col);
-    ShowCell(row, col);
+    // A key that moves into a merged area lands on its first cell.
+    const TCellPos cell = AreaStartOf(row, col);
+    m_book->SetActiveCell(cell.Row, cell.Col);
+    ShowCell(cell.Row, cell.Col);
 }
 
 bool TF1View::Navigate(QKeyEvent* event)
@@ -690,6 +697,13 @@ bool TF1View::IsAreaStart(int row, int col) const
         return false;
     const auto merge = m_book->MergedRangeAt(row, col);
     return !merge || (merge->StartRow == row && merge->StartCol == col);
+}
+
+TCellPos TF1View::AreaStartOf(int row, int col) const
+{
+    if (const auto merge = m_book->MergedRangeAt(row, col))
+        return {merge->StartRow, merge->StartCol};
+    return {row, col};
 }
 
 std::optional<TCellPos> TF1View::CellInReadingOrder(bool back, bool typing) const

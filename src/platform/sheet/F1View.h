@@ -94,6 +94,9 @@ private:
     // a cell covered by a merged area, or in a hidden row or column, never takes it.
     bool TakesTyping(int row, int col) const;
     bool IsAreaStart(int row, int col) const;
+    // The first cell of the merged area that holds the cell, else the cell itself: where a click
+    // or a key that lands anywhere in a merged area puts the cursor.
+    TCellPos AreaStartOf(int row, int col) const;
 
     // Editing.
     bool BeginEdit(bool clear, const QString& typed = QString(), bool arrowsExit = true);

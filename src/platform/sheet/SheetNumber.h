@@ -51,7 +51,7 @@ private:
 // separators ("1,234,567"), a decimal point, an exponent and one trailing percent sign, with
 // spaces around. Nothing else reads as a number ("inf", "0x10", "1,23" do not); neither does a
 // number beyond the range of doubles.
-std::optional<double> ParseNumberText(const QString& text);
+QV_SHEET_EXPORT std::optional<double> ParseNumberText(const QString& text);
 
 // A formula's number literal (digits, point, exponent; no sign). Beyond the range of doubles
 // it is nullopt; too small to hold it is 0. *outOfRange tells either.
@@ -59,8 +59,8 @@ std::optional<double> ParseNumberLiteral(QStringView text, bool* outOfRange = nu
 
 // What is typed with the full-width forms of ASCII digits, letters and signs (as Chinese input
 // methods give them, "１２．５") and the ideographic space, in ASCII ("12.5").
-QString FoldFullWidthForms(const QString& text);
-QChar FoldFullWidthForm(QChar c);
+QV_SHEET_EXPORT QString FoldFullWidthForms(const QString& text);
+QV_SHEET_EXPORT QChar FoldFullWidthForm(QChar c);
 
 // The shortest text that reads back as exactly the same number ("1.4999999999999998", "0.1",
 // "1E+20").

@@ -459,6 +459,65 @@ TEST_F(ViewTest, KeysAndMouseMoveAndExtendTheSelection)
     EXPECT_FALSE(book.Modified());
 }
 
+// A merged entry cell is one cell to the user: a click anywhere in it, a double click, or a key
+// that moves into it from any side makes its first cell current, which takes what is typed, and
+// Delete clears it. Amounts stand at the right of such a cell, so that is where people click.
+TEST_F(ViewTest, AClickOrAKeyAnywhereInAMergedCellChoosesItsFirstCell)
+{
+    // D5:F6 open and merged; C5, G5, D4, D7 and E7 plain cells around it.
+    TF1CellFormat open;
+    open.SetProtectionLocked(false);
+    book.SetSelection(4, 3, 7, 7);
+    book.SetCellFormat(open);
+    TF1CellFormat merged;
+    merged.SetMergeCells(true);
+    book.SetSelection(5, 4, 6, 6);
+    book.SetCellFormat(merged);
+    book.SetActiveCell(1, 1);
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    const QRect area = view.RangeToPixelsEx(5, 4, 6, 6);
+    auto at = [this] { return TCellPos{book.Row(), book.Col()}; };
+    int typed = 0;
+    for (const QPoint point : {area.topLeft() + QPoint(3, 3), area.center(), area.bottomRight() - QPoint(3, 3),
+                               QPoint(area.right() - 3, area.top() + 3)}) {
+        SCOPED_TRACE(point.x());
+        book.SetActiveCell(1, 1);
+        Click(view.viewport(), point);
+        EXPECT_EQ(at(), (TCellPos{5, 4}));
+        const QString text = QString::number(++typed * 1000);
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(book.NumberRC(5, 4), typed * 1000);
+        for (int r = 5; r <= 6; ++r)
+            for (int c = 4; c <= 6; ++c)
+                if (r != 5 || c != 4)
+                    EXPECT_TRUE(book.EntryRC(r, c).isEmpty()) << r << "," << c << " took what was typed";
+    }
+    // Delete after a click on the right clears the area's value.
+    Click(view.viewport(), QPoint(area.right() - 3, area.center().y()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(book.EntryRC(5, 4).isEmpty());
+    // A double click on the right edits the first cell.
+    Click(view.viewport(), QPoint(area.right() - 3, area.center().y()), Qt::NoModifier, true);
+    EXPECT_TRUE(book.IsEditing());
+    EXPECT_EQ(at(), (TCellPos{5, 4}));
+    book.CancelEdit();
+    // Keys into the area from each side land on its first cell.
+    const struct {
+        TCellPos From;
+        int Key;
+    } moves[] = {{{5, 3}, Qt::Key_Right}, {{6, 7}, Qt::Key_Left}, {{4, 5}, Qt::Key_Down}, {{7, 6}, Qt::Key_Up}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.Key);
+        book.SetActiveCell(move.From.Row, move.From.Col);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(move.Key));
+        EXPECT_EQ(at(), (TCellPos{5, 4}));
+    }
+}
+
 // A selection change repaints only what it touches; what the screen then shows must be what a
 // whole repaint draws: thick borders across row edges, a merged area over rows, text running on
 // over its neighbours, ranges and headings marked and unmarked.

@@ -395,6 +395,9 @@ TEST_F(FgnEndToEnd, TheCoverAndThePagesFieldsOnTheFormsTakeNoTyping)
                  {"A0A01", quarterly, QStringLiteral("AA1　第一季度所得税申报表")},
                  {"B0B01", quarterly, QStringLiteral("BB1　第四季度所得税申报表")}};
     const auto refusesTyping = [](TProgramRun& run, int row, int column) {
+        // A merged area is reached (by a click anywhere in it) through its first cell.
+        if (const auto merge = run.Book()->MergedRangeAt(row, column); merge && (merge->StartRow != row || merge->StartCol != column))
+            return;
         const QString before = run.Book()->EntryRC(row, column);
         run.TypeIntoCell(row, column, QStringLiteral("19"));
         EXPECT_EQ(run.Book()->EntryRC(row, column), before) << row << "," << column;

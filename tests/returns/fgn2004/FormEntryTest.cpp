@@ -120,6 +120,9 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
                 const bool date = line.Cells[c].Format == QLatin1String("date");
                 const double figure = date ? 38777 + ++typed : rate ? 0.1234 : 1000 + ++typed;
                 const QString text = date ? SerialToDate(figure).toString(QStringLiteral("yyyy-MM-dd")) : QString::number(figure);
+                // A text that is no number would be read as 0 once the form is left.
+                if (entry)
+                    EXPECT_TRUE(RefusesText(run, line.Row, column)) << cell.toStdString() << " takes a text that is no number";
                 EXPECT_EQ(TypedInto(run, line.Row, column, text), entry)
                     << cell.toStdString() << (entry ? " refuses typing" : " takes typing");
                 EXPECT_EQ(book->NumberRC(line.Row, column), entry ? figure : before) << cell.toStdString();
@@ -180,6 +183,53 @@ TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
         run.CloseTab();
     }), ExitNormal);
     EXPECT_TRUE(QFile::exists(package));
+}
+
+// An amount cell refuses a text that is no number, with a message, and stays in edit with what
+// was typed until the user corrects it or gives up, so that nothing is read as 0 behind the user's
+// back; numbers as people type them (full-width, with thousands separators, negative) are taken.
+TEST_F(FgnFormEntry, AnAmountCellRefusesATextThatIsNoNumber)
+{
+    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        TF1Book* book = run.Book();
+        // Line 32, the enterprise tax prepaid: line 34 (tax to pay) is its negative.
+        ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("120000")));
+        for (const char16_t* typed : {u"12O000", u"12abc", u"--5", u"1 2", u"TRUE", u"#N/A", u"'120000"}) {
+            const QString text = QString::fromUtf16(typed);
+            ClearShownMessages();
+            EXPECT_FALSE(run.TypeIntoCell(42, 4, text)) << text.toStdString();
+            EXPECT_TRUE(book->IsEditing()) << text.toStdString() << ": the cell stays in edit";
+            EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("〔　%1　〕不是数字").arg(text)))
+                << text.toStdString() << ": " << ShownMessages().join(u'\n').toStdString();
+            run.Press(QKeySequence(Qt::Key_Escape));
+            EXPECT_FALSE(book->IsEditing());
+            EXPECT_EQ(book->NumberRC(42, 4), 120000) << text.toStdString();
+            EXPECT_EQ(book->NumberRC(44, 4), -120000) << text.toStdString() << ": line 34";
+        }
+        const struct {
+            const char16_t* Typed;
+            double Value;
+        } taken[] = {{u"１２３，４５６．７８", 123456.78}, {u"-5", -5}, {u"1,234.50", 1234.5}, {u"350000", 350000}};
+        for (const auto& t : taken) {
+            const QString text = QString::fromUtf16(t.Typed);
+            ClearShownMessages();
+            EXPECT_TRUE(run.TypeIntoCell(42, 4, text)) << text.toStdString();
+            EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+            EXPECT_EQ(book->NumberRC(42, 4), t.Value) << text.toStdString();
+            EXPECT_EQ(book->NumberRC(44, 4), -t.Value) << text.toStdString() << ": line 34";
+        }
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        EXPECT_EQ(run.Book()->NumberRC(42, 4), 350000);
+        EXPECT_EQ(run.Book()->NumberRC(44, 4), -350000);
+        run.CloseTab();
+    }), ExitNormal);
 }
 
 TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)

@@ -51,6 +51,12 @@ TEST_F(NonresMainFormEndToEndTest, FedLinesRefuseTypingAndTheTaxIsOneResultOnScr
         // 59 925.254975: held to four decimals (59 925.2550), then rounded to the cent.
         TypeIntoCell(run, 18, 5, QStringLiteral("10002.17"));
         TypeIntoCell(run, 23, 5, QStringLiteral("0.1175"));
+        // An amount mistyped with letters is refused with a message, never kept as a text the
+        // return would read as 0.
+        ClearShownMessages();
+        EXPECT_FALSE(run.TypeIntoCell(18, 5, QStringLiteral("1OOO2.17")));
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("不是数字"))) << ShownMessages().join(u'\n').toStdString();
+        run.Press(QKeySequence(Qt::Key_Escape));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(24, 5), 59925.26) << "line 17 on screen";
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(22, 5), 127500.54) << "line 15 on screen";
         PrintShownReport(run, pdf);

@@ -74,6 +74,11 @@ TEST_F(NonresQuarterEndToEndTest, TwoQuartersFilledTheSecondTakingTheFirstsTaxAn
         TypeIntoCell(run, 10, 5, QStringLiteral("40000"));  // line 3 本季度利润额, 依法申报金额
         TypeIntoCell(run, 14, 5, QStringLiteral("0.25"));   // line 7 法定税率
         TypeIntoCell(run, 16, 5, QStringLiteral("0.25"));   // line 9 实际征收率
+        // A rate mistyped with a letter O is refused with a message, never read as 0.
+        ClearShownMessages();
+        EXPECT_FALSE(run.TypeIntoCell(16, 5, QStringLiteral("O.25")));
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("不是数字"))) << ShownMessages().join(u'\n').toStdString();
+        run.Press(QKeySequence(Qt::Key_Escape));
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(17, 5), 10000) << "line 10 实际应纳企业所得税额";
         run.FocusGrid();
         run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });

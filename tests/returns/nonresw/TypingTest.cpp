@@ -27,6 +27,7 @@ TEST_F(NonresWithholdTyping, EveryCellTheAgentFillsTakesTypingAndEveryOtherRefus
                      // the income and the contract; the entered computation lines.
                      CellNames(QStringLiteral("C7,C9,G7:G9,C12:C15,F12:F15,C17,G17,C18,G18,C19,E19,G19,"
                                               "F23:F26,F29,F31,F33,F39,F40,F42"))};
+    sweep.Texts = {QStringLiteral("G9")};  // the postcode: digits, but a text
     sweep.Typed = [](const QString& cell) {
         // What each cell is for, as the agent types it: the bilingual names behind their
         // printed prefixes, dates, the currency's name and figures.

@@ -121,6 +121,9 @@ TEST_F(PrepayProgram, EveryCellTheTaxpayerFillsTakesTypingAndEveryOtherRefusesIt
                 TQvReportData* data = run.OpenDecl()->ReportDataList->at(i);
                 Show(run, data);
                 sweeps.append({QString::number(codes[i]), CellNames(QLatin1String(c.Entries[i].second))});
+                // Each branch's taxpayer id and name are texts, whatever is typed into them.
+                if (codes[i] == 1201 || codes[i] == 1211)
+                    sweeps.last().Texts = CellNames(QStringLiteral("B9:C18"));
                 const QStringList wrong = SweepShownForm(run, sweeps.last());
                 EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
             }
