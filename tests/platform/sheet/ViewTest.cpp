@@ -81,6 +81,28 @@ protected:
         view.show();
     }
 
+    void Open(const TF1RangeRef& range)
+    {
+        TF1CellFormat open;
+        open.SetProtectionLocked(false);
+        book.SetSelection(range.StartRow, range.StartCol, range.EndRow, range.EndCol);
+        book.SetCellFormat(open);
+    }
+    void Merge(const TF1RangeRef& range)
+    {
+        TF1CellFormat merged;
+        merged.SetMergeCells(true);
+        book.SetSelection(range.StartRow, range.StartCol, range.EndRow, range.EndCol);
+        book.SetCellFormat(merged);
+    }
+    // The view has the keyboard, as after the user clicks into it.
+    bool FocusView()
+    {
+        view.activateWindow();
+        view.setFocus();
+        return QTest::qWaitFor([&] { return view.hasFocus(); });
+    }
+
     TF1Book book;
     TF1View view{&book};
     int startEdits = 0;
@@ -465,18 +487,10 @@ TEST_F(ViewTest, KeysAndMouseMoveAndExtendTheSelection)
 TEST_F(ViewTest, AClickOrAKeyAnywhereInAMergedCellChoosesItsFirstCell)
 {
     // D5:F6 open and merged; C5, G5, D4, D7 and E7 plain cells around it.
-    TF1CellFormat open;
-    open.SetProtectionLocked(false);
-    book.SetSelection(4, 3, 7, 7);
-    book.SetCellFormat(open);
-    TF1CellFormat merged;
-    merged.SetMergeCells(true);
-    book.SetSelection(5, 4, 6, 6);
-    book.SetCellFormat(merged);
+    Open({4, 3, 7, 7});
+    Merge({5, 4, 6, 6});
     book.SetActiveCell(1, 1);
-    view.activateWindow();
-    view.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    ASSERT_TRUE(FocusView());
     const QRect area = view.RangeToPixelsEx(5, 4, 6, 6);
     auto at = [this] { return TCellPos{book.Row(), book.Col()}; };
     int typed = 0;
@@ -528,20 +542,11 @@ TEST_F(ViewTest, AClickOrAKeyAnywhereInAMergedCellChoosesItsFirstCell)
 TEST_F(ViewTest, TabAndEnterGoOnToTheNextCellThatTakesTyping)
 {
     // Open: C2 and C3 (the fixture), E2, H3 in the last column, A5, and D5:E6 merged.
-    TF1CellFormat open;
-    open.SetProtectionLocked(false);
-    for (const TF1RangeRef& cell : {TF1RangeRef{2, 5, 2, 5}, {3, 8, 3, 8}, {5, 1, 5, 1}, {5, 4, 6, 5}}) {
-        book.SetSelection(cell.StartRow, cell.StartCol, cell.EndRow, cell.EndCol);
-        book.SetCellFormat(open);
-    }
-    TF1CellFormat merged;
-    merged.SetMergeCells(true);
-    book.SetSelection(5, 4, 6, 5);
-    book.SetCellFormat(merged);
+    for (const TF1RangeRef& cell : {TF1RangeRef{2, 5, 2, 5}, {3, 8, 3, 8}, {5, 1, 5, 1}, {5, 4, 6, 5}})
+        Open(cell);
+    Merge({5, 4, 6, 5});
     book.SetActiveCell(2, 3);
-    view.activateWindow();
-    view.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    ASSERT_TRUE(FocusView());
     auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
     };
