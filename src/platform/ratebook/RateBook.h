@@ -58,3 +58,21 @@ inline void WriteRateBuffer(char* buffer, const QString& text)
     const QByteArray bytes = GbkCut(text, RateBufferSize - RateTextOffset - 1);
     std::memcpy(buffer + RateTextOffset, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
+
+// The schedule of a reduction group counted from the first profit-making year, by the reduction
+// code's first digit: the years free of tax, then the years at half rate (1: two and three, 2:
+// one and two, 3: a fixed period free, 5: five and five); {0, 0} for a group without one.
+struct TReliefSchedule {
+    int Free = 0;
+    int Halved = 0;
+};
+inline TReliefSchedule ReliefScheduleOfCode(const QString& reductionCode)
+{
+    switch (reductionCode.left(1).toInt()) {
+    case 1: return {2, 3};
+    case 2: return {1, 2};
+    case 3: return {9, 0};
+    case 5: return {5, 5};
+    default: return {};
+    }
+}

@@ -56,19 +56,6 @@ void SelectCode(QComboBox* box, const QString& code)
 
 enum TReductionKind { NoReduction, Exempt, Halved, Extended };
 
-// The schedule of a reduction group counted from the first profit-making year (the code's first
-// digit): the years free of tax, then the years at half rate; {0, 0} for a group without one.
-std::pair<int, int> ScheduleOfCode(const QString& code)
-{
-    switch (code.left(1).toInt()) {
-    case 1: return {2, 3};
-    case 2: return {1, 2};
-    case 3: return {9, 0};
-    case 5: return {5, 5};
-    default: return {0, 0};
-    }
-}
-
 }  // namespace
 
 TfrmRateConfig::TfrmRateConfig(QWidget* parent, const QStringList& rateItems, const QStringList& reductionItems,
@@ -143,10 +130,9 @@ TfrmRateConfig::TfrmRateConfig(QWidget* parent, const QStringList& rateItems, co
     connect(spReductionYear, &QSpinBox::valueChanged, this, [this] { ReductionYearChanged(); });
 }
 
-std::pair<int, int> TfrmRateConfig::Schedule() const
+TReliefSchedule TfrmRateConfig::Schedule() const
 {
-    const QString code = cbReduction->currentData().toString();
-    return code == u"00" ? std::pair(0, 0) : ScheduleOfCode(code);
+    return ReliefScheduleOfCode(cbReduction->currentData().toString());
 }
 
 void TfrmRateConfig::Show(const char* buffer, const std::array<double, 4>& rates)

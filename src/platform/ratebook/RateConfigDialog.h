@@ -5,6 +5,8 @@
 // count it, the year within the kind (free or halved) that year falls in (there: halved, 2).
 #pragma once
 
+#include "RateBook.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <array>
@@ -43,7 +45,7 @@ private:
     void ReductionYearChanged();
     void UpdateControls();
     // The free and halved years of the chosen reduction's schedule; {0, 0} for none.
-    std::pair<int, int> Schedule() const;
+    TReliefSchedule Schedule() const;
 
     bool m_editable;
 };

@@ -8,6 +8,7 @@
 #include "QvBinaryStream.h"
 #include "QvDate.h"
 #include "QvGbk.h"
+#include "RateBook.h"
 #include "ReportA1001.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
@@ -138,15 +139,11 @@ int ReliefOffset(const TRepEINFOData& e)
     const int d0 = e.ReductionYear.left(1).toInt(&digit);
     const int d = digit ? d0 : 0;
     const int type = e.ReductionType;
-    if (c >= 10 && c <= 19)
-        return type == 1 ? d : type == 2 ? d + 2 : -1;
-    if (c >= 20 && c <= 29)
-        return type == 1 ? d : type == 2 ? d + 1 : -1;
-    if (c >= 30 && c <= 39)
-        return type == 1 ? d : -1;
-    if (c >= 50 && c <= 59)
-        return type == 1 ? d : type == 2 ? d + 5 : -1;
-    return -1;
+    const TReliefSchedule schedule = ReliefScheduleOfCode(QString::number(c));
+    if (c < 10 || c > 99 || schedule.Free == 0)
+        return -1;
+    // A free year counts from the first profit-making year, a halved one after the free years.
+    return type == 1 ? d : type == 2 && schedule.Halved > 0 ? d + schedule.Free : -1;
 }
 
 // The page of the declaration takes the declaration's own settings: its collection type,
