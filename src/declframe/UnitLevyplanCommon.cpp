@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinterInfo>
-#include <QSettings>
 #include <cmath>
 
 // --- numbers ---------------------------------------------------------------------------------
@@ -289,11 +288,7 @@ QString StartFolder()
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
-void RememberFolder(const QString& folder)
-{
-    QSettings settings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax"));
-    settings.setValue(LastFolderValue, QDir::cleanPath(folder));
-}
+void RememberFolder(const QString& folder) { WriteRegString(LastFolderValue, QDir::cleanPath(folder)); }
 
 QString ChosenFile(QFileDialog& dialog)
 {

@@ -182,3 +182,10 @@ QString ReadRegString(const QString& name, const QString& defaultValue)
     QSettings settings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax"));
     return settings.contains(name) ? settings.value(name).toString() : defaultValue;
 }
+
+void WriteRegString(const QString& name, const QString& value)
+{
+    QSettings settings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax"));
+    settings.setValue(name, value);
+    settings.sync();
+}

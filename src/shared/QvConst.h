@@ -51,3 +51,4 @@ void WriteRegInteger(const QString& name, int value);
 int ReadRegInteger(const QString& name, int defaultValue);
 // A text value; `defaultValue` when it does not exist (an existing empty value stays empty).
 QString ReadRegString(const QString& name, const QString& defaultValue);
+void WriteRegString(const QString& name, const QString& value);
