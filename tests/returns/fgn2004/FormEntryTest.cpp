@@ -232,6 +232,91 @@ TEST_F(FgnFormEntry, AnAmountCellRefusesATextThatIsNoNumber)
     }), ExitNormal);
 }
 
+// A formula or a figure typed into an amount cell is taken only when the return can read the
+// amount it gives: "=" alone and a formula whose result is a text would be read as 0, and a figure
+// of 10^13 or more would not come back as typed when the cell is edited again, so each is refused
+// with its message, the cell stays in edit and nothing changes; white space before a formula (the
+// ideographic space and the full-width forms of input methods included) is dropped.
+TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWithinRange)
+{
+    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+    const QString notANumber = QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕不是数字，请重新输入正确的数据！");
+    const QString tooLarge = QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕超出了数值的允许范围"
+                                            "（绝对值应小于10,000,000,000,000），请重新输入正确的数据！");
+    const struct {
+        const char16_t* Typed;
+        const QString* Refusal;  // null: taken
+        const char16_t* Shown;   // line 32 as the grid shows it once taken; line 34 is its negative
+        const char16_t* Line34;
+    } cases[] = {
+        {u"=", &notANumber},
+        {u"＝", &notANumber},
+        {u" = ", &notANumber},
+        {u"=\"\"", &notANumber},
+        {u"=\"abc\"", &notANumber},
+        {u"=A1", &notANumber},  // the form's title
+        {u"1.7976931348623157e308", &tooLarge},
+        {u"1e13", &tooLarge},
+        {u"-10000000000000", &tooLarge},
+        {u"=5e12*2", &tooLarge},
+        {u" =1+1", nullptr, u"2.00", u"-2.00"},
+        {u"　＝１＋１", nullptr, u"2.00", u"-2.00"},
+        {u"9999999999999.99", nullptr, u"9,999,999,999,999.99", u"-9,999,999,999,999.99"},
+        {u"=-9999999999999.99", nullptr, u"-9,999,999,999,999.99", u"9,999,999,999,999.99"},
+        {u"=1/0", nullptr, u"#DIV/0!", u"#DIV/0!"},
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        TF1Book* book = run.Book();
+        TDeclareRec* decl = run.OpenDecl();
+        // Line 32, the enterprise tax prepaid, saved: line 34 (tax to pay) is its negative.
+        ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("120000")));
+        PressOnGrid(run, "Ctrl+S");
+        ASSERT_EQ(decl->Modified, 0);
+        for (const auto& c : cases) {
+            const QString typed = QString::fromUtf16(c.Typed);
+            SCOPED_TRACE(typed.toStdString());
+            ClearShownMessages();
+            const bool taken = run.TypeIntoCell(42, 4, typed);
+            if (c.Refusal) {
+                EXPECT_FALSE(taken);
+                EXPECT_EQ(ShownMessages(), QStringList{c.Refusal->arg(typed.trimmed())});
+                EXPECT_EQ(run.EditorText(), typed) << "the cell stays in edit with what was typed";
+                run.Press(QKeySequence(Qt::Key_Escape));
+                EXPECT_EQ(book->DisplayTextRC(42, 4), QStringLiteral("120,000.00"));
+                EXPECT_EQ(book->DisplayTextRC(44, 4), QStringLiteral("-120,000.00")) << "line 34";
+                EXPECT_FALSE(book->Modified());
+                EXPECT_EQ(decl->Modified, 0);
+                continue;
+            }
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(ShownMessages(), QStringList{});
+            EXPECT_EQ(book->DisplayTextRC(42, 4), QString::fromUtf16(c.Shown));
+            EXPECT_EQ(book->DisplayTextRC(44, 4), QString::fromUtf16(c.Line34)) << "line 34";
+            // Edited again, the cell gives what it holds, and Enter takes that back unchanged.
+            run.ClickCell(42, 4);
+            run.Press(QKeySequence(Qt::Key_F2));
+            EXPECT_TRUE(run.EditorText()) << "F2 opens the cell";
+            run.Press(QKeySequence(Qt::Key_Return));
+            EXPECT_FALSE(book->IsEditing());
+            EXPECT_EQ(ShownMessages(), QStringList{});
+            EXPECT_EQ(book->DisplayTextRC(42, 4), QString::fromUtf16(c.Shown));
+        }
+        // A formula typed with the full-width forms of an input method is kept in ASCII.
+        ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("　＝１２００００＋３")));
+        EXPECT_EQ(book->EntryRC(42, 4), QStringLiteral("=120000+3"));
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("120,003.00"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(44, 4), QStringLiteral("-120,003.00"));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
 {
     const QString package = FilePath(QStringLiteral("申报B.zip"));
