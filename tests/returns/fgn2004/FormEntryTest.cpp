@@ -317,6 +317,88 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
     }), ExitNormal);
 }
 
+// Every command that reads the shown form ends what is being typed first, as Enter does: a text
+// the amount cell refuses shows its message once, the command does not run and the cell stays in
+// edit with what was typed; once the user gives the text up (Esc) or corrects it, the command
+// runs, with the corrected figure.
+TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
+{
+    const QString group = QStringLiteral("年度申报报表");
+    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+    const auto cancel = [](QWidget* window) { EXPECT_TRUE(CancelDialog(window)) << window->windowTitle().toStdString(); };
+    const auto key = [](const char* sequence) {
+        return [sequence](TProgramRun& run) { run.Press(QKeySequence(QLatin1String(sequence))); };
+    };
+    const struct {
+        const char* Command;
+        std::function<void(TProgramRun&)> Act;  // as the user gives it, the cell in edit
+        QList<TModalDriver::TStep> Runs;        // the windows that show that it runs
+        bool Corrected;                         // the text corrected, else given up with Esc
+        std::function<void(TProgramRun&)> Ran;  // what shows that it ran, and back to form A
+    } commands[] = {
+        {"Ctrl+S", key("Ctrl+S"), {}, true, [](TProgramRun& run) { EXPECT_EQ(run.OpenDecl()->Modified, 0); }},
+        {"申报 (Ctrl+M)", key("Ctrl+M"), {cancel}, false, {}},
+        {"打印当前申报报表 (Ctrl+P)", key("Ctrl+P"), {cancel}, true, {}},
+        {"打印全部申报报表 (menu)", [](TProgramRun& run) { run.ClickMenu(QStringLiteral("系统"), QStringLiteral("打印全部申报报表...")); },
+         {cancel}, false, {}},
+        {"备份 (Ctrl+B)", key("Ctrl+B"), {cancel}, true, {}},
+        {"分支机构信息 (Ctrl+N)", key("Ctrl+N"), {cancel}, false, {}},
+        {"属性 (toolbar)", [](TProgramRun& run) { run.ClickButton(QStringLiteral("属性")); }, {cancel}, true, {}},
+        {"A01 in the report panel",
+         [&](TProgramRun& run) { run.ClickPanelEntry(group, QStringLiteral("A01　营业收入表")); }, {}, false,
+         [&](TProgramRun& run) {
+             EXPECT_TRUE(run.Book()->TextRC(1, 1).contains(QStringLiteral("营业收入表")));
+             run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+         }},
+        {"关闭报表 (Ctrl+F4)", key("Ctrl+F4"), {}, true,
+         [&](TProgramRun& run) {
+             // Closed, and saved on the question that closing asks.
+             ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 1; }));
+             ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
+             run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+             EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("130,000.00"));
+         }},
+        // Given up, it closes with the program at the end of the run.
+        {"退出系统 (Alt+F4)", key("Alt+F4"), {}, false, {}},
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        // Consolidated, so that the branch list is there.
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize"))); })});
+        run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+        ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("120000")));  // line 32
+        PressOnGrid(run, "Ctrl+S");
+        int pending = 0;
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.Command);
+            // A change that only a save would keep: line 33.
+            ASSERT_TRUE(run.TypeIntoCell(43, 4, QString::number(++pending)));
+            const QString line32 = run.Book()->DisplayTextRC(42, 4);
+            ExpectCommandStopsAtRefusedText(run, 42, 4, [&] { c.Act(run); });
+            EXPECT_EQ(run.OpenDecl()->Modified, 1) << "not saved";
+            EXPECT_EQ(run.window->WinPages()->count(), 2) << "the return is still open";
+            EXPECT_TRUE(run.window->isVisible()) << "the program is still running";
+            EXPECT_TRUE(run.Book()->TextRC(1, 1).contains(QStringLiteral("（A类）"))) << "form A is still shown";
+            EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), line32);
+            if (c.Corrected) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                TypeKeys(nullptr, QStringLiteral("130000"));
+            } else {
+                run.Press(QKeySequence(Qt::Key_Escape));
+            }
+            if (c.Ran || !c.Runs.isEmpty()) {
+                ClearShownMessages();
+                run.Drive(c.Runs, [&] { c.Act(run); });
+                EXPECT_EQ(ShownMessages().filter(QStringLiteral("不是数字")), QStringList{});
+                if (c.Ran)
+                    c.Ran(run);
+                EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), c.Corrected ? QStringLiteral("130,000.00") : line32);
+            }
+        }
+    }), ExitNormal);
+}
+
 TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
 {
     const QString package = FilePath(QStringLiteral("申报B.zip"));
