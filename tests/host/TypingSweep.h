@@ -90,6 +90,23 @@ inline void ExpectCommandStopsAtRefusedText(TProgramRun& run, int row, int col, 
     EXPECT_EQ(book->EntryRC(row, col), before);
 }
 
+// Ctrl+S given while the cell holds a text it refuses saves nothing (ExpectCommandStopsAtRefusedText):
+// `figure`, typed into the cell before, keeps the return modified; the text given up with Esc,
+// Ctrl+S saves the return with the figure.
+inline void ExpectSaveStopsAtRefusedText(TProgramRun& run, int row, int col, const QString& figure)
+{
+    ASSERT_TRUE(run.TypeIntoCell(row, col, figure));
+    ASSERT_EQ(run.OpenDecl()->Modified, 1);
+    const auto save = [&run] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); };
+    ExpectCommandStopsAtRefusedText(run, row, col, save);
+    EXPECT_EQ(run.OpenDecl()->Modified, 1) << "not saved";
+    run.Press(QKeySequence(Qt::Key_Escape));
+    ClearShownMessages();
+    run.Drive({}, save);
+    EXPECT_EQ(run.OpenDecl()->Modified, 0) << "saved";
+    EXPECT_EQ(ShownMessages().filter(QStringLiteral("不是数字")), QStringList{});
+}
+
 // One form of a sweep: the cells the user fills and what is typed into each; the sweep keeps what
 // each of them shows once typed.
 struct TFormSweep {
