@@ -12,6 +12,7 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QSpinBox>
@@ -307,6 +308,14 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
         // A formula typed with the full-width forms of an input method is kept in ASCII.
         ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("　＝１２００００＋３")));
         EXPECT_EQ(book->EntryRC(42, 4), QStringLiteral("=120000+3"));
+        // Pasted over lines 32 and 33, each refused figure is named once and neither line changes.
+        QApplication::clipboard()->setText(QStringLiteral("=\"abc\"\n1e13\n"));
+        run.ClickCell(42, 4);
+        ClearShownMessages();
+        run.Press(QKeySequence(QKeySequence::Paste));
+        EXPECT_EQ(ShownMessages(), (QStringList{notANumber.arg(QStringLiteral("=\"abc\"")), tooLarge.arg(QStringLiteral("1e13"))}));
+        EXPECT_EQ(book->DisplayTextRC(42, 4), QStringLiteral("120,003.00"));
+        EXPECT_EQ(book->DisplayTextRC(43, 4), QString());
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
         ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
