@@ -693,14 +693,13 @@ TEST_F(EndToEndTest, SavingStopsAtATextAnAmountCellRefuses)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("厦门鹭岛贸易有限公司"), QStringLiteral("350203777888111"), QStringLiteral("350203"));
         ASSERT_TRUE(NewReturn(run));
-        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); });
-        ExpectSaveStopsAtRefusedText(run, 8, 8, QStringLiteral("800"));  // item 11 关联出口
+        const auto showTable = [&] { run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); }); };
+        showTable();
+        ExpectSaveStopsAtRefusedText(run, 8, 8, QStringLiteral("800"), showTable);  // item 11 关联出口
+        EXPECT_EQ(run.Book()->DisplayTextRC(8, 8), QStringLiteral("800.00"));
+        run.FocusGrid();
         EXPECT_TRUE(RefusesText(run, 8, 8));
         EXPECT_EQ(run.OpenDecl()->Modified, 0) << "a refused entry changes nothing";
-        run.CloseTab();
-        ASSERT_TRUE(run.OpenReturn(Caption));
-        run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); });
-        EXPECT_EQ(run.Book()->DisplayTextRC(8, 8), QStringLiteral("800.00"));
     }), ExitNormal);
 }
 

@@ -92,11 +92,14 @@ inline void ExpectCommandStopsAtRefusedText(TProgramRun& run, int row, int col, 
 
 // Ctrl+S given while the cell holds a text it refuses saves nothing (ExpectCommandStopsAtRefusedText):
 // `figure`, typed into the cell before, keeps the return modified; the text given up with Esc,
-// Ctrl+S saves the return with the figure.
-inline void ExpectSaveStopsAtRefusedText(TProgramRun& run, int row, int col, const QString& figure)
+// Ctrl+S saves the return with the figure, which the cell shows again once the return is closed
+// and opened again (`showForm` brings the form back where opening does not).
+inline void ExpectSaveStopsAtRefusedText(TProgramRun& run, int row, int col, const QString& figure,
+                                         const std::function<void()>& showForm = {})
 {
     ASSERT_TRUE(run.TypeIntoCell(row, col, figure));
     ASSERT_EQ(run.OpenDecl()->Modified, 1);
+    const QString shown = run.Book()->DisplayTextRC(row, col);
     const auto save = [&run] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); };
     ExpectCommandStopsAtRefusedText(run, row, col, save);
     EXPECT_EQ(run.OpenDecl()->Modified, 1) << "not saved";
@@ -105,6 +108,12 @@ inline void ExpectSaveStopsAtRefusedText(TProgramRun& run, int row, int col, con
     run.Drive({}, save);
     EXPECT_EQ(run.OpenDecl()->Modified, 0) << "saved";
     EXPECT_EQ(ShownMessages().filter(QStringLiteral("不是数字")), QStringList{});
+    const QString caption = run.OpenDecl()->Caption;
+    run.CloseTab();
+    ASSERT_TRUE(run.OpenReturn(caption));
+    if (showForm)
+        showForm();
+    EXPECT_EQ(run.Book()->DisplayTextRC(row, col), shown) << "saved with " << figure.toStdString();
 }
 
 // One form of a sweep: the cells the user fills and what is typed into each; the sweep keeps what

@@ -88,10 +88,6 @@ TEST_F(NonresMainFormEndToEndTest, SavingStopsAtATextAnAmountCellRefuses)
                                            dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
                                        })}));
         ExpectSaveStopsAtRefusedText(run, 18, 5, QStringLiteral("10002.17"));  // other taxable items
-        const QString caption = run.OpenDecl()->Caption;
-        run.CloseTab();
-        ASSERT_TRUE(run.OpenReturn(caption));
-        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(18, 5), 10002.17);
         run.CloseTab();
     }), 0);
 }

@@ -92,10 +92,6 @@ TEST_F(PrepayProgram, SavingStopsAtATextAnAmountCellRefuses)
         run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
         ASSERT_TRUE(run.NewReturnFrom(QStringLiteral("新建〔企业所得税季报〕"), {ConfirmProperties}));
         ExpectSaveStopsAtRefusedText(run, 7, 6, QStringLiteral("1000"));  // line 2 营业收入
-        const QString caption = run.OpenDecl()->Caption;
-        run.CloseTab();
-        ASSERT_TRUE(run.OpenReturn(caption));
-        EXPECT_EQ(run.Book()->NumberRC(7, 6), 1000);
         run.CloseTab();
     }), 0);
 }
