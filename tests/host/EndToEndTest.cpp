@@ -12,6 +12,7 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -629,6 +630,25 @@ TEST_F(EndToEndTest, ARefusedDateOnTheCoverIsNeitherShownNorFiled)
     }), ExitNormal);
     const QByteArray message = FiledAnnualMessage(package, number);
     EXPECT_TRUE(message.contains("<tbrq>20090418</tbrq>")) << message.toStdString();
+}
+
+// The tips above the grid speak of typing dates only on a report with a date to type: the cover
+// (its filling date) has one, main form A only amounts. What they say of refused entries is so.
+TEST_F(EndToEndTest, TheTipsOnTypingDatesShowOnlyWhereADateIsTyped)
+{
+    const QString dateTip = QStringLiteral("日期格式的数据除可以通过选择框进行选择外，也可以直接录入。");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("杭州西溪贸易有限公司"), QStringLiteral("330106768274512"), QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        auto* rotating = run.Widget<QLabel>("rzHintPanel");
+        ASSERT_NE(rotating, nullptr);
+        const auto shown = [&] { return run.CheckListTexts(2).join(u'\n') + u'\n' + rotating->toolTip(); };
+        EXPECT_TRUE(shown().contains(dateTip)) << shown().toStdString();
+        EXPECT_TRUE(shown().contains(QStringLiteral("填录的不是有效数据时，系统会提示你重新输入"))) << shown().toStdString();
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        EXPECT_FALSE(shown().contains(QStringLiteral("日期格式"))) << shown().toStdString();
+        EXPECT_FALSE(shown().contains(QStringLiteral("系统会认为填录的是无效数据"))) << "full-width digits are taken";
+    }), ExitNormal);
 }
 
 // An amount typed to the tenth of a cent is filed rounded as the grid shows it: halves away from
