@@ -1131,7 +1131,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.TypeIntoCell(3, 1, QStringLiteral("Tokyo Trading KK"));
         run.TypeIntoCell(3, 3, QStringLiteral("392"));
         run.TypeIntoCell(3, 6, QStringLiteral("ab"));
-        run.TypeIntoCell(4, 1, QStringLiteral("Osaka Parts Co"));
+        run.TypeIntoCell(4, 1, QStringLiteral("Osaka Components Co"));
         run.TypeIntoCell(4, 3, QStringLiteral("392"));
         run.TypeIntoCell(4, 6, QStringLiteral("h"));
         EXPECT_EQ(run.Book()->TextRC(3, 3), QStringLiteral("日本"));
@@ -1158,7 +1158,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
                       ASSERT_NE(pick, nullptr);
                       QTest::mouseClick(cellBar->widgetForAction(pick), Qt::LeftButton);
                   });
-        EXPECT_EQ(run.Book()->TextRC(17, 1), QStringLiteral("Osaka Parts Co"));
+        EXPECT_EQ(run.Book()->TextRC(17, 1), QStringLiteral("Osaka Components Co"));
         EXPECT_EQ(run.Book()->TextRC(17, 4), QStringLiteral("日本"));
         run.Drive({[](QWidget* w) {
                       SetChecked(w->findChildren<QRadioButton*>().value(2));
@@ -1227,11 +1227,11 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
     };
     const QByteArray message = relatedMessage(withSet);
     ASSERT_FALSE(message.isEmpty()) << ZipEntries(withSet).join(u',').toStdString();
-    for (const char* leaf : {"<glfmc>Tokyo Trading KK</glfmc>", "<glfmc>Osaka Parts Co</glfmc>", "<gjdqDm>392</gjdqDm>",
+    for (const char* leaf : {"<glfmc>Tokyo Trading KK</glfmc>", "<glfmc>Osaka Components Co</glfmc>", "<gjdqDm>392</gjdqDm>",
                              "<glgxlxDm>01</glgxlxDm>", "<glgxlxDm>02</glgxlxDm>", "<glgxlxDm>08</glgxlxDm>",
                              "<nsrsbh>350203777888999</nsrsbh>", "<jyzje>1000.00</jyzje>", "<gljyje>500.00</gljyje>",
                              "<gljybl>0.5000</gljybl>", "<jwgljybl2>0.6000</jwgljybl2>",
-                             "<glck>800.00</glck>", "<jwglfmc>Osaka Parts Co</jwglfmc>", "<djff>03</djff>",
+                             "<glck>800.00</glck>", "<jwglfmc>Osaka Components Co</jwglfmc>", "<djff>03</djff>",
                              "<jyje>800.00</jyje>", "<jwglLwsr>300.00</jwglLwsr>", "<jwglfmc>Tokyo Trading KK</jwglfmc>",
                              "<glfmc>Tokyo Trading KK</glfmc>", "<rrje>1000.00</rrje>", "<yjlxzc>30.00</yjlxzc>",
                              "<qymc>Lion Holdings Pte</qymc>", "<cyBtzwgqyGfsl>5000</cyBtzwgqyGfsl>",
