@@ -216,4 +216,5 @@ private:
     QTimer* m_blinkTimer;
     bool m_blinkOn = false;
     bool m_calendarMade = false;  // the date picker's calendar, made when first needed
+    bool m_cellBarPutAway = false;  // Esc put the cell's floating bar away until another cell is chosen
 };
