@@ -800,9 +800,11 @@ IQvFramer* TfrmSingleDeclare::GetFramer()
     return m_decl && m_decl->Declare ? m_decl->Declare->GetFramer() : nullptr;
 }
 
+bool TfrmSingleDeclare::EndCellEdit() { return CommitBookViewEdit(m_bookView); }
+
 bool TfrmSingleDeclare::EndPendingEdit()
 {
-    if (m_book->IsEditing() && !m_book->EndEdit())
+    if (!EndCellEdit())
         return false;
     if (m_decl && m_book->Modified())
         m_decl->Modified = 1;  // the shown report has edits not yet read back

@@ -36,7 +36,7 @@ void TfrmSingleDeclare::BookEndEdit(QString& text, bool& cancel)
     const TF1CellFormat format = m_book->GetCellFormat();
     bool refused = false;
     if (!format.ProtectionLocked()) {
-        if (const std::optional<QString> refusal = RefusedEntry(format.NumberFormat(), text)) {
+        if (const std::optional<QString> refusal = RefusedEntry(format.NumberFormat(), text, *m_book)) {
             ShowInfoMessage(this, *refusal);
             refused = cancel = true;
         }

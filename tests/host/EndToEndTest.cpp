@@ -5,6 +5,7 @@
 #include "F1View.h"
 #include "LevyplanReportSet.h"
 #include "ProgramRun.h"
+#include "TypingSweep.h"
 #include "QvDate.h"
 #include "QvHelp.h"
 #include "UnitLevyplan.h"
@@ -701,6 +702,24 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         TQvReportData* income = QvQuery<IQvDeclare2>(decl->Declare)->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0101")));
         ASSERT_NE(income, nullptr);
         EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
+    }), ExitNormal);
+}
+
+// Ctrl+S given while an amount of the purchase and sales table holds a text it refuses saves
+// nothing and leaves the text in the cell; an amount refused at Enter leaves the return unchanged.
+TEST_F(EndToEndTest, SavingStopsAtATextAnAmountCellRefuses)
+{
+    const QString related = QStringLiteral("关联业务往来报告表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("厦门鹭岛贸易有限公司"), QStringLiteral("350203777888111"), QStringLiteral("350203"));
+        ASSERT_TRUE(NewReturn(run));
+        const auto showTable = [&] { run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); }); };
+        showTable();
+        ExpectSaveStopsAtRefusedText(run, 8, 8, QStringLiteral("800"), showTable);  // item 11 关联出口
+        EXPECT_EQ(run.Book()->DisplayTextRC(8, 8), QStringLiteral("800.00"));
+        run.FocusGrid();
+        EXPECT_TRUE(RefusesText(run, 8, 8));
+        EXPECT_EQ(run.OpenDecl()->Modified, 0) << "a refused entry changes nothing";
     }), ExitNormal);
 }
 
