@@ -86,7 +86,6 @@ void TReportACC07::EndEdit(TQvReportData* data, QString& editString, bool& cance
     else if (LineCellBook(data, CurrencyColumn))
         editString = CheckedCurrencyEntry(editString);
     TFormReport::EndEdit(data, editString, cancel);
-    cancel = false;
 }
 
 void TReportACC07::CreateActions(TQvReportData* data)

@@ -623,10 +623,9 @@ void TReportACC08::StartEdit(TQvReportData* data, QString& editString, bool& can
 
 void TReportACC08::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
 {
-    cancel = false;
     TF1Book* book = WindowBook(data);
     const TAcc08Data* t = TableData(data);
-    if (!book || !t)
+    if (cancel || !book || !t)
         return;
     if (book->Row() == CurrencyRow && book->Col() == CurrencyColumn)
         editString = CheckedCurrencyEntry(editString);
