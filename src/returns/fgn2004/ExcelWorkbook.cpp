@@ -100,7 +100,7 @@ QString TargetPart(const QString& sourceFolder, const QString& target)
 struct TRelationship {
     QString Id;
     QString Type;  // the last part of the type's URI: "worksheet", "sharedStrings", "officeDocument"
-    QString Part;
+    QString Target;  // the part it names, as a normal part name
 };
 
 // The part of the first relationship of that type; empty when there is none.
@@ -108,7 +108,7 @@ QString FirstOfType(const QList<TRelationship>& rels, QStringView type)
 {
     for (const TRelationship& rel : rels)
         if (rel.Type == type)
-            return rel.Part;
+            return rel.Target;
     return {};
 }
 
@@ -402,7 +402,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
     QHash<QString, QString> worksheets;  // part by relationship id
     for (auto rel = rels.crbegin(); rel != rels.crend(); ++rel)
         if (rel->Type == u"worksheet")
-            worksheets.insert(rel->Id, rel->Part);
+            worksheets.insert(rel->Id, rel->Target);
     QList<std::pair<QString, QString>> named;
     bool fullCalcOnLoad = false;
     QXmlStreamReader xml(bytes);
