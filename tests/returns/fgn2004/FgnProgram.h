@@ -19,10 +19,11 @@ const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报
 [[maybe_unused]] QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
-// 1 B, 2 both) clicked, the properties dialog otherwise as proposed and confirmed with its OK.
-bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
+// 1 B, 2 both) clicked and `more` done in the properties dialog, otherwise as proposed and
+// confirmed with its OK.
+bool NewFgnReturn(TProgramRun& run, int year, int type = -1, const std::function<void(QDialog*)>& more = {})
 {
-    return run.NewReturnFrom(Entry, {Accept([year, type](QDialog* dialog) {
+    return run.NewReturnFrom(Entry, {Accept([year, type, more](QDialog* dialog) {
                                  auto* edit = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear"));
                                  ASSERT_NE(edit, nullptr);
                                  // The year typed over the proposed one.
@@ -32,6 +33,8 @@ bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
                                  ASSERT_EQ(edit->value(), year);
                                  if (type >= 0)
                                      ChooseEnterpriseType(dialog, type);
+                                 if (more)
+                                     more(dialog);
                              })});
 }
 
