@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -105,6 +106,21 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
         rows << texts.join(u'|');
     }
     return rows;
+}
+
+// The figures ("1,000.01") of the printed line that shows `caption`, in their order; the line is
+// found with the blanks of the paper taken out.
+[[maybe_unused]] QStringList PrintedFigures(const QString& page, const QString& caption)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+")), figure(QStringLiteral("-?[0-9,]+\\.[0-9]{2}(?![0-9])"));
+    for (const QString& line : page.split(u'\n'))
+        if (QString(line).remove(blanks).contains(caption)) {
+            QStringList figures;
+            for (auto match = figure.globalMatch(line); match.hasNext();)
+                figures << match.next().captured();
+            return figures;
+        }
+    return {QStringLiteral("no line ") + caption};
 }
 
 // A step that checks the title of a file dialog and chooses `file` in it.
