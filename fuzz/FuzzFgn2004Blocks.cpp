@@ -7,6 +7,8 @@
 #include "FuzzKit.h"
 #include "StreamBlocks.h"
 
+#include <array>
+
 namespace {
 
 // A block of an id no report carries: the placeholder keeps it as it is.
@@ -24,36 +26,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int index = data[1] % Fgn2004::ReportCount;
     const QByteArray block = FuzzBytes(data + 2, size - 2);
 
-    // One declaration kind for the whole run (making one reads the report table and templates);
-    // the declarations of an input are closed at its end.
+    // One declaration kind and two declarations for the whole run (making them reads the report
+    // table and templates); loading a stream replaces all a declaration holds. The header and the
+    // information page are those of a new declaration of the input's status; the page is
+    // replaced when it is the report under test, since a declaration reads one page.
     static TFgnTest t;
-    struct TClose {
-        ~TClose()
-        {
-            for (const auto& decl : t.Decls)
-                t.Kind->CloseDeclare(decl.get());
-            t.Decls.clear();
-            t.Taxpayer.Declarations->clear();
+    static TDeclareRec* const d = t.NewDecl(2006, QStringLiteral("C"), true);
+    static TDeclareRec* const e = t.NewDecl(2006, QStringLiteral("C"), true);
+    static const std::array<QByteArray, 3> written = [] {
+        std::array<QByteArray, 3> streams;
+        for (int i = 0; i < 3; ++i) {
+            TDeclareRec* made = t.NewDecl(2006, QStringLiteral("C"), true);
+            made->Flags = QvStatusUndeclared + i;
+            streams[std::size_t(i)] = t.Stream(made);
         }
-    } close;
-    const auto declaration = [&] {
-        TDeclareRec* d = t.NewDecl(2006, QStringLiteral("C"), true);
-        d->Flags = status;
-        return d;
-    };
-    TDeclareRec* d = declaration();
-    // The header and the information page as written; the page is replaced when it is the report
-    // under test, since a declaration reads one page.
-    const QByteArray written = t.Stream(d);
+        return streams;
+    }();
+    const QByteArray& head = written[std::size_t(status - QvStatusUndeclared)];
     const std::pair<std::int32_t, QByteArray> tested{Fgn2004::ReportIdOfIndex(index), block};
-    TStreamBlocks blocks = index == 0 ? TStreamBlocks{tested} : TStreamBlocks{StreamBlocks(written).value(0), tested};
+    TStreamBlocks blocks = index == 0 ? TStreamBlocks{tested} : TStreamBlocks{StreamBlocks(head).value(0), tested};
     blocks.append({FollowingId, Following});
-    const QByteArray stream = StreamOfBlocks(written.left(Fgn2004::HeaderSize), blocks);
+    const QByteArray stream = StreamOfBlocks(head.left(Fgn2004::HeaderSize), blocks);
+    d->Flags = status;
     t.Load(d, stream);
 
     const QByteArray saved = t.Stream(d);
     FuzzCheck(saved.contains(FramedBlock(FollowingId, Following)), "a report's reader leaves the following block alone");
-    TDeclareRec* e = declaration();
+    e->Flags = status;
     t.Load(e, saved);
     FuzzCheck(t.Stream(e) == saved, "what a report read is written back in a form that loads the same");
     return 0;

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzWriteFile(file, bytes);
     const QString out = folder + QStringLiteral("out/");
     QDir().mkpath(out);
-    TFgnTest t;
+    // One declaration kind for the whole run: making one reads the report table and templates.
+    static TFgnTest t;
     if (t.Kind->DoAction(0, QVariantList{QStringLiteral("Import"), file, out}) != 0)
         return 0;
     TExchangeData pair;

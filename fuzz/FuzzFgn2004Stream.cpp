@@ -23,9 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const int status = QvStatusUndeclared + data[0] % 3;
-    TFgnTest t;
-    TDeclareRec* d = t.NewDecl(2005);
+    // One declaration kind and two declarations for the whole run (making them reads the report
+    // table and templates); the first is loaded from a new declaration's stream before each input,
+    // which replaces all it holds.
+    static TFgnTest t;
+    static TDeclareRec* const d = t.NewDecl(2005);
+    static TDeclareRec* const e = t.NewDecl(2005);
+    static const QByteArray fresh = t.Stream(d);
     d->Flags = status;
+    t.Load(d, fresh);
     const QByteArray before = t.Stream(d);
     t.Load(d, FuzzBytes(data + 1, size - 1));
     if (!qApp->property(QvShownMessagesProperty).toStringList().isEmpty()) {
@@ -33,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const QByteArray saved = t.Stream(d);
-    TDeclareRec* e = t.NewDecl(2005);
     e->Flags = status;
     t.Load(e, saved);
     FuzzCheck(SameHeader(*Fgn2004::HeaderOf(d), *Fgn2004::HeaderOf(e)), "a saved declaration loads to the same header");

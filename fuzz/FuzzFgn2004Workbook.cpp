@@ -14,6 +14,18 @@ using namespace Fgn2004;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzStartApplication();
+    // One return for the whole run (making one reads the report table and the templates); its
+    // statements are emptied before each input.
+    static TFgnTest t;
+    static TDeclareRec* const decl = t.NewDecl(2006);
+    static TQvReportData* const current = t.Kind->FindReportData(decl, IdAFF10);
+    FuzzCheck(current != nullptr, "the return has its statements");
+    static const TReportDataList statements = [] {
+        TReportDataList list;
+        static_cast<TReportAF000*>(current->Report)->ListStatements(decl, list);
+        return list;
+    }();
+
     const QString file = FuzzFolder() + QStringLiteral("statements.xls");
     FuzzWriteFile(file, FuzzBytes(data, size));
     QList<TWorkbookSheet> sheets;
@@ -30,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FuzzCheck(cells <= MaxWorkbookCells, "no more cells than the limit");
 
-    TFgnTest t;
-    TDeclareRec* decl = t.NewDecl(2006);
-    TQvReportData* current = t.Kind->FindReportData(decl, IdAFF10);
-    FuzzCheck(current != nullptr, "the return has its statements");
-    TReportDataList statements;
-    static_cast<TReportAF000*>(current->Report)->ListStatements(decl, statements);
+    for (TQvReportData* statement : statements) {
+        auto* report = static_cast<TReportAF000*>(statement->Report);
+        for (int line = 1; line <= report->Layout().Rows; ++line)
+            for (int k = 0; k < report->Layout().Cols; ++k)
+                report->SetFloat(statement, k, line, 0);
+    }
     const TStatementImport result = ImportStatementSheets(current, statements, sheets);
-    for (TQvReportData* statement : std::as_const(statements)) {
+    for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);
         const bool took = result.Imported.contains(statement->Name);
         for (int line = 1; line <= report->Layout().Rows; ++line)

@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk poppler-utils sqlite3 xvfb xauth
   # the test workbooks of the statement import are written by a script with these
-  python3 python3-openpyxl python3-xlwt
+  python3 python3-openpyxl python3-xlwt python3-xlsxwriter
 )
 
 missing=()

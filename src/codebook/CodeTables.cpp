@@ -85,7 +85,7 @@ QString ValueText(const TCodeTable& table, const QString& code)
 }
 
 // The bytes from pos, at most len of them, as QByteArray::mid cuts them (without a copy).
-QByteArrayView Part(const QByteArray& bytes, qsizetype pos, qsizetype len)
+QByteArrayView Slice(const QByteArray& bytes, qsizetype pos, qsizetype len)
 {
     return pos >= bytes.size() ? QByteArrayView() : QByteArrayView(bytes).sliced(pos, qMin(len, bytes.size() - pos));
 }
@@ -116,7 +116,7 @@ QString GetShortTradeCodeName(const QString& shortCode)
     const TCodeTable& trade = CodeTables().Trade;
     const QByteArray wanted = GbkEncode(shortCode);
     for (qsizetype i = 0; i < trade.Count(); ++i)
-        if (Part(trade.Lines[i], 2, 4) == wanted)
+        if (Slice(trade.Lines[i], 2, 4) == wanted)
             return GbkDecode(trade.Lines[i].mid(trade.Codes[i].size() + 1));
     return QString();
 }
@@ -161,7 +161,7 @@ QString ChangeShorTradeCodeToLong(const QString& shortCode)
     const QByteArray bytes = GbkEncode(shortCode);
     const QByteArray division = bytes.left(2);
     for (const QByteArray& line : CodeTables().Trade.Lines)
-        if (Part(line, 2, 2) == division)
+        if (Slice(line, 2, 2) == division)
             return GbkDecode(line.left(2) + bytes);
     return shortCode;
 }

@@ -3,6 +3,7 @@
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "FrameDeclare.h"
+#include "NumberFormat.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "UnitLevyplanConst.h"
@@ -27,7 +28,24 @@ void ShowCoverWelcome(TQvReportData* data)
                                         "<a style = \"font-size:24\">欢迎使用Korvan软件！</a></td></tr>"));
 }
 
-void AddCoverTips(TReportChecks& checks, bool active)
+TTypedKinds ShownTypedKinds(const TDeclareRec* decl)
+{
+    TTypedKinds kinds;
+    TF1Book* book = decl && decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr;
+    if (!book)
+        return kinds;
+    for (int row = 1; row <= book->MaxRow(); ++row)
+        for (int col = 1; col <= book->MaxCol(); ++col) {
+            const TCellStyle& style = book->CellStyle(row, col);
+            if (style.Locked)
+                continue;
+            kinds.Dates = kinds.Dates || IsDateFormat(style.NumberFormat);
+            kinds.Percents = kinds.Percents || style.NumberFormat.contains(u'%');
+        }
+    return kinds;
+}
+
+void AddCoverTips(TReportChecks& checks, bool active, TTypedKinds typed)
 {
     if (active) {
         // Each at the head, so that they end up in the reverse order.
@@ -38,15 +56,18 @@ void AddCoverTips(TReportChecks& checks, bool active)
             checks.Tip(QString::fromUtf16(tip));
     }
     const QDate today = QDate::currentDate();
-    for (const QString& tip :
-         {QStringLiteral("报表背景颜色较深的表格是不允许直接填写或者修改，修改相应的附表后相应数据会自动更新。"),
-          QStringLiteral("请使用英文半角的模式进行整数、金额或日期数据的填写，否则系统会认为填录的是无效数据。"),
-          QStringLiteral("日期格式的数据除可以通过选择框进行选择外，也可以直接录入。"),
-          QStringLiteral("日期格式的数据录入格式为“%1-%2-%3”或“%1/%2/%3”。").arg(today.year()).arg(today.month()).arg(today.day()),
-          QStringLiteral("百分数数据录入需要直接录入百分数的数值或者完整的百分数数据，如“0.3”或“30%”。"),
-          QStringLiteral("可以通过批量打印功能一次性打印单张或多张当前各种类型的报表。"),
-          QStringLiteral("可以通过“锁定固定行列”功能使得报表的标题行和列冻结，便于数据定位录入。"),
-          QStringLiteral("在“锁定固定行列”的情况下，位于表格标题行和列的可编辑单元格必须通过“取消锁定固定行列”后才能进行编辑。")})
+    QStringList tips{QStringLiteral("报表背景颜色较深的表格是不允许直接填写或者修改，修改相应的附表后相应数据会自动更新。"),
+                     // A text that is no number or date is refused with a message, never taken as 0.
+                     QStringLiteral("请使用英文半角的模式进行整数、金额或日期数据的填写，填录的不是有效数据时，系统会提示你重新输入。")};
+    if (typed.Dates)
+        tips << QStringLiteral("日期格式的数据除可以通过选择框进行选择外，也可以直接录入。")
+             << QStringLiteral("日期格式的数据录入格式为“%1-%2-%3”或“%1/%2/%3”。").arg(today.year()).arg(today.month()).arg(today.day());
+    if (typed.Percents)
+        tips << QStringLiteral("百分数数据录入需要直接录入百分数的数值或者完整的百分数数据，如“0.3”或“30%”。");
+    tips << QStringLiteral("可以通过批量打印功能一次性打印单张或多张当前各种类型的报表。")
+         << QStringLiteral("可以通过“锁定固定行列”功能使得报表的标题行和列冻结，便于数据定位录入。")
+         << QStringLiteral("在“锁定固定行列”的情况下，位于表格标题行和列的可编辑单元格必须通过“取消锁定固定行列”后才能进行编辑。");
+    for (const QString& tip : std::as_const(tips))
         checks.Tip(tip, false);
 }
 
@@ -186,7 +207,7 @@ void TCoverReport::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     const TFrameHeaderRec* header = data ? FrameHeaderOf(data->Declare) : nullptr;
     if (!checks.Active() || !header)
         return;
-    AddCoverTips(checks, data->Active);
+    AddCoverTips(checks, data->Active, ShownTypedKinds(data->Declare));
     // The registration type and the investor's country must agree.
     CheckInvestorRegion(checks, header->RegisterType, header->InvestorArea);
     AddKindChecks(checks, data);

@@ -15,9 +15,17 @@ class QIODevice;
 
 // Empties the edit window's cell command and shows the welcome row in its cell-help pane.
 void ShowCoverWelcome(TQvReportData* data);
+// What the report shown in the edit window lets the user type besides amounts: dates,
+// percentages (none while no report is shown).
+struct TTypedKinds {
+    bool Dates = false;
+    bool Percents = false;
+};
+TTypedKinds ShownTypedKinds(const TDeclareRec* decl);
 // The tips on editing the whole return: those on the taxpayer, the properties and the filling
-// date at the head when the cover is the shown page, the others appended.
-void AddCoverTips(TReportChecks& checks, bool active);
+// date at the head when the cover is the shown page, the others appended; those on typing dates
+// and percentages only while the shown report has such cells to type.
+void AddCoverTips(TReportChecks& checks, bool active, TTypedKinds typed);
 // The error when the registration type (its first digit: 1 domestic, 2 Hong Kong, Macao or
 // Taiwan, 3 foreign) does not fit the investor's region (156 China; 158, 344, 446).
 void CheckInvestorRegion(TReportChecks& checks, const QString& registerType, const QString& investArea);

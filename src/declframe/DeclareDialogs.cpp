@@ -174,7 +174,7 @@ bool ShowEntAreaConfigure(const QString& taxpayerId, const QString& districtName
     layout->addWidget(new QLabel(QStringLiteral("\u3000\u3000纳税人识别号和主管税务机关所在区域可在“纳税人管理”界面\n"
                                                 "中的纳税人基本信息的“编辑”功能中进行调整。"), &dialog));
     layout->addWidget(new QLabel(QStringLiteral("请确认上述信息均已经设置正确？\n选择〔确定〕将开始进行申报数据初始化；\n"
-                                                "选择〔取消〕可放弃本操作并返回。"), &dialog));
+                                                "选择〔放弃〕可放弃本操作并返回。"), &dialog));
     layout->addWidget(OkCancelButtons(&dialog));
     dialog.setWindowIcon(qApp->style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     if (dialog.exec() != QDialog::Accepted)

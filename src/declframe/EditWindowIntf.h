@@ -46,6 +46,10 @@ public:
     virtual void BookCommand() = 0;                  // page set-up of the book
     virtual void PrintPreview() = 0;
     virtual void BookCommandFlag(bool showDialog) = 0;  // prints the book
+    // Ends what is being typed into the grid as Enter ends it (without moving on); false when
+    // the entry is refused: the cell stays in edit with what was typed and the refusal's message
+    // has been shown. Every command of the declaration runs only after it.
+    virtual bool EndCellEdit() = 0;
 
 protected:
     ~IDeclareEditWindow() = default;

@@ -1,5 +1,9 @@
 #include "ReportActions.h"
 
+#include "EditWindowIntf.h"
+
+#include <QPointer>
+
 TCustomReportAction::TCustomReportAction(QObject* owner, TReportActionList* list)
     : QAction(owner), m_list(list)
 {
@@ -195,6 +199,13 @@ bool TCustomReportAction::Execute()
     Update();
     if (!m_enabled || !OnExecute)
         return false;
+    // What is being typed is ended first, as Enter ends it: an entry the cell refuses keeps the
+    // cell in edit with its message, and the command does not run on the figures without it.
+    // Ending it may rebuild the declaration's commands, this one among them.
+    const QPointer<TCustomReportAction> self(this);
+    if (IDeclareEditWindow* window = DeclareData ? DeclareData->EditWindow : nullptr)
+        if (!window->EndCellEdit() || !self || !m_enabled || !OnExecute)
+            return false;
     // A copy: the handler may free the action (a report rebuilding its commands).
     THandler handler = OnExecute;
     handler(static_cast<TReportAction*>(this));

@@ -257,7 +257,8 @@ void TCustomDeclare::ReadBackActiveReport(TDeclareRec* decl)
     TF1Book* book = decl && decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr;
     if (!active || !book)
         return;
-    // A value the report refuses stays out, as when the user leaves the cell.
+    // The command that reads back has ended the grid's edit before it ran (a refused entry stops
+    // it there: TCustomReportAction::Execute); a value refused here stays out.
     if (!book->EndEdit())
         book->CancelEdit();
     active->Report->ReadBook(active, book);

@@ -97,4 +97,4 @@ QString PlainAmountText(TFormCurrency value)
     return text;
 }
 
-QString GeneralNumberText(double value) { return QString::number(value, 'g', 15); }
+QString NumberTextTo15Digits(double value) { return QString::number(value, 'g', 15); }

@@ -27,7 +27,8 @@ QString GroupedAmountText(TFormCurrency value);
 // The amount's plain decimal text: no grouping, no trailing zeros, at most four decimals
 // ("12.5", "-0.0001", "300").
 QString PlainAmountText(TFormCurrency value);
-// A number's shortest general text, at most 15 significant digits (0.25 reads "0.25").
-QString GeneralNumberText(double value);
+// A number's shortest text at 15 significant digits at most, as the 2008 return files its ratios
+// and quantities (0.25 reads "0.25", 1/3 "0.333333333333333", 1e20 "1e+20").
+QString NumberTextTo15Digits(double value);
 // -1 when a is below b by more than the tolerance, 1 when above by more, else 0.
 int CompareAmounts(double a, double b, double tolerance = 0.005);

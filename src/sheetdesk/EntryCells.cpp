@@ -1,10 +1,12 @@
 #include "EntryCells.h"
 
+#include "F1Book.h"
 #include "NumberFormat.h"
 #include "QvDate.h"
 #include "SheetNumber.h"
 
 #include <QDateTime>
+#include <cmath>
 
 namespace {
 
@@ -19,8 +21,9 @@ bool ShowsNumbers(const QString& format)
 
 } // namespace
 
-std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text)
+std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text, const TF1Book& sheet)
 {
+    // White space around what is typed, the ideographic space of input methods included.
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return std::nullopt;
@@ -31,11 +34,27 @@ std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text)
         text = NormalisedDateText(*date);
         return std::nullopt;
     }
-    if (!ShowsNumbers(numberFormat) || FoldFullWidthForm(typed[0]) == u'=')
+    if (!ShowsNumbers(numberFormat))
         return std::nullopt;
-    if (ParseNumberText(FoldFullWidthForms(typed)))
-        return std::nullopt;
-    return NumberEntryErrorText(typed);
+    std::optional<double> number;
+    if (FoldFullWidthForm(typed[0]) == u'=') {
+        // A formula, which the book would take as a text after white space: the white space goes.
+        text = typed;
+        const std::optional<TSheetValue> result = sheet.FormulaValue(typed);
+        if (!result)
+            return typed.mid(1).trimmed().isEmpty() ? std::optional(NumberEntryErrorText(typed)) : std::nullopt;
+        if (result->IsText())
+            return NumberEntryErrorText(typed);
+        if (result->IsNumber())
+            number = result->AsNumber();
+    } else {
+        number = ParseNumberText(FoldFullWidthForms(typed));
+        if (!number)
+            return NumberEntryErrorText(typed);
+    }
+    if (number && std::abs(*number) >= LargestEntryNumber)
+        return NumberRangeErrorText(typed);
+    return std::nullopt;
 }
 
 QString DateEntryErrorText()
@@ -48,4 +67,11 @@ QString DateEntryErrorText()
 QString NumberEntryErrorText(const QString& typed)
 {
     return QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕不是数字，请重新输入正确的数据！").arg(typed);
+}
+
+QString NumberRangeErrorText(const QString& typed)
+{
+    return QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕超出了数值的允许范围（绝对值应小于10,000,000,000,000），"
+                          "请重新输入正确的数据！")
+        .arg(typed);
 }

@@ -1,18 +1,32 @@
 // What a user types into an open cell of a report, read by the cell's number format: a cell that
 // shows dates takes what ParseDateEntry (QvDate.h) reads, normalised; a cell that shows numbers
-// (amounts, rates, counts) takes only a text that reads as a number (full-width digits, thousands
-// separators and a leading minus included) or a formula; any other cell takes any text. A text
-// an amount cell held would be read as 0 by the return, so it is refused, never stored.
+// (amounts, rates, counts) takes only a number (full-width digits, thousands separators and a
+// leading minus included) below LargestEntryNumber in size, or a formula whose result is such a
+// number, a logical or an error value; any other cell takes any text. A text an amount cell held
+// would be read as 0 by the return, so it is refused, never stored.
 #pragma once
 
 #include <QString>
 #include <optional>
 
-// The message that refuses `text` typed into a cell of `numberFormat`, or nothing when the cell
-// takes it; a date taken is normalised in `text`.
-std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text);
+class TF1Book;
+
+// The smallest size refused in a cell that shows numbers (10^13): below it a double keeps every
+// cent, the amounts of the returns hold it, and the text the cell gives when it is edited again
+// reads back as the same number.
+inline constexpr double LargestEntryNumber = 1e13;
+
+// The message that refuses `text` typed into a cell of `numberFormat` of `sheet`, or nothing when
+// the cell takes it. A date taken is normalised in `text`; a formula typed into a cell that shows
+// numbers loses the white space before it, and its result is computed on `sheet` as it stands
+// (nothing is stored) to be judged as a typed number is. A formula with a fault passes: the book
+// refuses it with its own reason.
+std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text, const TF1Book& sheet);
 
 // The message for a text that is no date, showing the current date and time as an example.
 QString DateEntryErrorText();
 // The message for a text that is no number, typed into a cell that holds numbers.
 QString NumberEntryErrorText(const QString& typed);
+// The message for a number, typed into a cell that holds numbers, of LargestEntryNumber or more
+// in size.
+QString NumberRangeErrorText(const QString& typed);

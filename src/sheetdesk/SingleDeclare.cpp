@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -144,6 +145,16 @@ QVariant TFlatWebBrowser::loadResource(int type, const QUrl& name)
 
 bool TfrmSingleDeclare::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc puts the floating bar over the cell away, like any pop-up: on the grid while nothing is
+    // being typed (Esc in the cell's editor gives up the typing), or in the date picker, whose
+    // calendar a first Esc has closed; the grid then has the keys again.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        rpCellHint->isVisible() && (watched == rzdtmpckrDate || (watched == m_bookView && !m_book->IsEditing()))) {
+        m_cellBarPutAway = true;
+        rpCellHint->setVisible(false);
+        m_bookView->setFocus();
+        return true;
+    }
     if (watched == rzdtmpckrDate && !m_calendarMade &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
         m_calendarMade = true;
@@ -506,6 +517,7 @@ void TfrmSingleDeclare::CreateLayout()
     // The calendar pops up on a click or a key in the picker: it is made then, not with every
     // window.
     rzdtmpckrDate->installEventFilter(this);
+    m_bookView->installEventFilter(this);
 
     ShowTimer = new QTimer(this);
     ShowTimer->setObjectName(QStringLiteral("ShowTimer"));
@@ -788,9 +800,11 @@ IQvFramer* TfrmSingleDeclare::GetFramer()
     return m_decl && m_decl->Declare ? m_decl->Declare->GetFramer() : nullptr;
 }
 
+bool TfrmSingleDeclare::EndCellEdit() { return CommitBookViewEdit(m_bookView); }
+
 bool TfrmSingleDeclare::EndPendingEdit()
 {
-    if (m_book->IsEditing() && !m_book->EndEdit())
+    if (!EndCellEdit())
         return false;
     if (m_decl && m_book->Modified())
         m_decl->Modified = 1;  // the shown report has edits not yet read back

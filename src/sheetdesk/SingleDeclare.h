@@ -94,6 +94,7 @@ public:
     void BookCommand() override;
     void PrintPreview() override;
     void BookCommandFlag(bool showDialog) override;
+    bool EndCellEdit() override;
     // IQvComponentReference
     QWidget* GetComponent() override { return this; }
 
@@ -108,8 +109,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
-    // Finishes what is being typed and marks the declaration changed when the book is; false
-    // when the report refuses the value (the cell stays in edit with its message).
+    // Ends what is being typed (EndCellEdit) and marks the declaration changed when the book is;
+    // false when the entry is refused.
     bool EndPendingEdit();
     void showEvent(QShowEvent* event) override;
 
@@ -215,4 +216,5 @@ private:
     QTimer* m_blinkTimer;
     bool m_blinkOn = false;
     bool m_calendarMade = false;  // the date picker's calendar, made when first needed
+    bool m_cellBarPutAway = false;  // Esc put the cell's floating bar away until another cell is chosen
 };

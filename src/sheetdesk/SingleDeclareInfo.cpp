@@ -36,7 +36,7 @@ void TfrmSingleDeclare::BookEndEdit(QString& text, bool& cancel)
     const TF1CellFormat format = m_book->GetCellFormat();
     bool refused = false;
     if (!format.ProtectionLocked()) {
-        if (const std::optional<QString> refusal = RefusedEntry(format.NumberFormat(), text)) {
+        if (const std::optional<QString> refusal = RefusedEntry(format.NumberFormat(), text, *m_book)) {
             ShowInfoMessage(this, *refusal);
             refused = cancel = true;
         }
@@ -75,6 +75,7 @@ void TfrmSingleDeclare::BookSelChange()
     const TF1CellFormat format = m_book->GetCellFormat();
     const QString numberFormat = format.NumberFormat().toUpper();
     rpCellHint->setVisible(false);
+    m_cellBarPutAway = false;
     const bool datePicker = numberFormat.contains(QStringLiteral("YY")) && !format.ProtectionLocked() &&
                             m_book->AllowInCellEditing();
     m_dateAction->setVisible(datePicker);
@@ -128,7 +129,7 @@ void TfrmSingleDeclare::PlaceCellHint()
         left = m_bookView->width() - size.width() - 2;
     rpCellHint->setGeometry(left, top, size.width(), size.height());
     const bool hasContent = m_dateAction->isVisible() || rpCellHint->actions().size() > 2;
-    rpCellHint->setVisible(shown && top + size.height() < m_bookView->height() && hasContent);
+    rpCellHint->setVisible(shown && top + size.height() < m_bookView->height() && hasContent && !m_cellBarPutAway);
     if (rpCellHint->isVisible())
         rpCellHint->raise();
 }

@@ -85,6 +85,7 @@ public:
     void BookCommand() override {}
     void PrintPreview() override {}
     void BookCommandFlag(bool) override {}
+    bool EndCellEdit() override { return Book.EndEdit(); }
 
 protected:
     void* FindInterface(const QUuid& iid) override

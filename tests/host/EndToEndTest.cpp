@@ -5,6 +5,7 @@
 #include "F1View.h"
 #include "LevyplanReportSet.h"
 #include "ProgramRun.h"
+#include "TypingSweep.h"
 #include "QvDate.h"
 #include "QvHelp.h"
 #include "UnitLevyplan.h"
@@ -12,6 +13,7 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -631,6 +633,25 @@ TEST_F(EndToEndTest, ARefusedDateOnTheCoverIsNeitherShownNorFiled)
     EXPECT_TRUE(message.contains("<tbrq>20090418</tbrq>")) << message.toStdString();
 }
 
+// The tips above the grid speak of typing dates only on a report with a date to type: the cover
+// (its filling date) has one, main form A only amounts. What they say of refused entries is so.
+TEST_F(EndToEndTest, TheTipsOnTypingDatesShowOnlyWhereADateIsTyped)
+{
+    const QString dateTip = QStringLiteral("日期格式的数据除可以通过选择框进行选择外，也可以直接录入。");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("杭州西溪贸易有限公司"), QStringLiteral("330106768274512"), QStringLiteral("330106"));
+        ASSERT_TRUE(NewReturn(run));
+        auto* rotating = run.Widget<QLabel>("rzHintPanel");
+        ASSERT_NE(rotating, nullptr);
+        const auto shown = [&] { return run.CheckListTexts(2).join(u'\n') + u'\n' + rotating->toolTip(); };
+        EXPECT_TRUE(shown().contains(dateTip)) << shown().toStdString();
+        EXPECT_TRUE(shown().contains(QStringLiteral("填录的不是有效数据时，系统会提示你重新输入"))) << shown().toStdString();
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("企业所得税年度纳税申报表（A类）")); });
+        EXPECT_FALSE(shown().contains(QStringLiteral("日期格式"))) << shown().toStdString();
+        EXPECT_FALSE(shown().contains(QStringLiteral("系统会认为填录的是无效数据"))) << "full-width digits are taken";
+    }), ExitNormal);
+}
+
 // An amount typed to the tenth of a cent is filed rounded as the grid shows it: halves away from
 // zero, whatever binary value the typed decimals have.
 TEST_F(EndToEndTest, FiledAmountsRoundHalfCentsAwayFromZeroAsTheGridShowsThem)
@@ -681,6 +702,24 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
         TQvReportData* income = QvQuery<IQvDeclare2>(decl->Declare)->FindReportData(decl, ReportIdOfCode(QStringLiteral("A0101")));
         ASSERT_NE(income, nullptr);
         EXPECT_DOUBLE_EQ(income->Report->GetFloat(income, 0, 5), 4321);
+    }), ExitNormal);
+}
+
+// Ctrl+S given while an amount of the purchase and sales table holds a text it refuses saves
+// nothing and leaves the text in the cell; an amount refused at Enter leaves the return unchanged.
+TEST_F(EndToEndTest, SavingStopsAtATextAnAmountCellRefuses)
+{
+    const QString related = QStringLiteral("关联业务往来报告表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("厦门鹭岛贸易有限公司"), QStringLiteral("350203777888111"), QStringLiteral("350203"));
+        ASSERT_TRUE(NewReturn(run));
+        const auto showTable = [&] { run.Drive({}, [&] { run.ClickPanelEntry(related, QStringLiteral("表⒊购销表")); }); };
+        showTable();
+        ExpectSaveStopsAtRefusedText(run, 8, 8, QStringLiteral("800"), showTable);  // item 11 关联出口
+        EXPECT_EQ(run.Book()->DisplayTextRC(8, 8), QStringLiteral("800.00"));
+        run.FocusGrid();
+        EXPECT_TRUE(RefusesText(run, 8, 8));
+        EXPECT_EQ(run.OpenDecl()->Modified, 0) << "a refused entry changes nothing";
     }), ExitNormal);
 }
 
@@ -1111,7 +1150,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
         run.TypeIntoCell(3, 1, QStringLiteral("Tokyo Trading KK"));
         run.TypeIntoCell(3, 3, QStringLiteral("392"));
         run.TypeIntoCell(3, 6, QStringLiteral("ab"));
-        run.TypeIntoCell(4, 1, QStringLiteral("Osaka Parts Co"));
+        run.TypeIntoCell(4, 1, QStringLiteral("Osaka Components Co"));
         run.TypeIntoCell(4, 3, QStringLiteral("392"));
         run.TypeIntoCell(4, 6, QStringLiteral("h"));
         EXPECT_EQ(run.Book()->TextRC(3, 3), QStringLiteral("日本"));
@@ -1138,7 +1177,7 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
                       ASSERT_NE(pick, nullptr);
                       QTest::mouseClick(cellBar->widgetForAction(pick), Qt::LeftButton);
                   });
-        EXPECT_EQ(run.Book()->TextRC(17, 1), QStringLiteral("Osaka Parts Co"));
+        EXPECT_EQ(run.Book()->TextRC(17, 1), QStringLiteral("Osaka Components Co"));
         EXPECT_EQ(run.Book()->TextRC(17, 4), QStringLiteral("日本"));
         run.Drive({[](QWidget* w) {
                       SetChecked(w->findChildren<QRadioButton*>().value(2));
@@ -1207,11 +1246,11 @@ TEST_F(EndToEndTest, TheRelatedPartySetIsFilledFiledInItsOwnMessageAndTurnedOff)
     };
     const QByteArray message = relatedMessage(withSet);
     ASSERT_FALSE(message.isEmpty()) << ZipEntries(withSet).join(u',').toStdString();
-    for (const char* leaf : {"<glfmc>Tokyo Trading KK</glfmc>", "<glfmc>Osaka Parts Co</glfmc>", "<gjdqDm>392</gjdqDm>",
+    for (const char* leaf : {"<glfmc>Tokyo Trading KK</glfmc>", "<glfmc>Osaka Components Co</glfmc>", "<gjdqDm>392</gjdqDm>",
                              "<glgxlxDm>01</glgxlxDm>", "<glgxlxDm>02</glgxlxDm>", "<glgxlxDm>08</glgxlxDm>",
                              "<nsrsbh>350203777888999</nsrsbh>", "<jyzje>1000.00</jyzje>", "<gljyje>500.00</gljyje>",
                              "<gljybl>0.5000</gljybl>", "<jwgljybl2>0.6000</jwgljybl2>",
-                             "<glck>800.00</glck>", "<jwglfmc>Osaka Parts Co</jwglfmc>", "<djff>03</djff>",
+                             "<glck>800.00</glck>", "<jwglfmc>Osaka Components Co</jwglfmc>", "<djff>03</djff>",
                              "<jyje>800.00</jyje>", "<jwglLwsr>300.00</jwglLwsr>", "<jwglfmc>Tokyo Trading KK</jwglfmc>",
                              "<glfmc>Tokyo Trading KK</glfmc>", "<rrje>1000.00</rrje>", "<yjlxzc>30.00</yjlxzc>",
                              "<qymc>Lion Holdings Pte</qymc>", "<cyBtzwgqyGfsl>5000</cyBtzwgqyGfsl>",

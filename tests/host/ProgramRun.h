@@ -39,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <type_traits>
 #include <utility>
@@ -519,6 +520,14 @@ public:
     {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
         QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+    }
+    // What the grid's cell editor shows while a cell is in edit; nothing otherwise.
+    std::optional<QString> EditorText() const
+    {
+        auto* grid = Widget<TF1View>("ReportBookView");
+        if (!grid || !grid->CellEditor()->isVisible())
+            return std::nullopt;
+        return grid->CellEditor()->text();
     }
     // Selects a cell of the open report as the user does: scrolled into sight, then clicked.
     void ClickCell(int row, int col)

@@ -69,6 +69,53 @@ inline bool RefusesText(TProgramRun& run, int row, int col, const QString& text 
     return !taken && told && book->EntryRC(row, col) == before;
 }
 
+// A command given while the cell holds a text it refuses, as the user meets it: `text` typed key
+// by key into the cell without Enter, then `act` (the command's key, menu entry or click). Expects
+// the refusal's message once and nothing else: no window comes up, so the command does not run,
+// and the cell is still in edit with what was typed, its value as it was. The cell is left in edit
+// for the caller to mend or give up.
+inline void ExpectCommandStopsAtRefusedText(TProgramRun& run, int row, int col, const std::function<void()>& act,
+                                            const QString& text = QStringLiteral("12O000"))
+{
+    TF1Book* book = run.Book();
+    const QString before = book->EntryRC(row, col);
+    run.TypeIntoCell(row, col, text, false);
+    ASSERT_EQ(run.EditorText(), text);
+    ClearShownMessages();
+    run.Drive({}, act);
+    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕不是数字，"
+                                                          "请重新输入正确的数据！")
+                                               .arg(text)});
+    EXPECT_EQ(run.EditorText(), text) << "the cell stays in edit with what was typed";
+    EXPECT_EQ(book->EntryRC(row, col), before);
+}
+
+// Ctrl+S given while the cell holds a text it refuses saves nothing (ExpectCommandStopsAtRefusedText):
+// `figure`, typed into the cell before, keeps the return modified; the text given up with Esc,
+// Ctrl+S saves the return with the figure, which the cell shows again once the return is closed
+// and opened again (`showForm` brings the form back where opening does not).
+inline void ExpectSaveStopsAtRefusedText(TProgramRun& run, int row, int col, const QString& figure,
+                                         const std::function<void()>& showForm = {})
+{
+    ASSERT_TRUE(run.TypeIntoCell(row, col, figure));
+    ASSERT_EQ(run.OpenDecl()->Modified, 1);
+    const QString shown = run.Book()->DisplayTextRC(row, col);
+    const auto save = [&run] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); };
+    ExpectCommandStopsAtRefusedText(run, row, col, save);
+    EXPECT_EQ(run.OpenDecl()->Modified, 1) << "not saved";
+    run.Press(QKeySequence(Qt::Key_Escape));
+    ClearShownMessages();
+    run.Drive({}, save);
+    EXPECT_EQ(run.OpenDecl()->Modified, 0) << "saved";
+    EXPECT_EQ(ShownMessages().filter(QStringLiteral("不是数字")), QStringList{});
+    const QString caption = run.OpenDecl()->Caption;
+    run.CloseTab();
+    ASSERT_TRUE(run.OpenReturn(caption));
+    if (showForm)
+        showForm();
+    EXPECT_EQ(run.Book()->DisplayTextRC(row, col), shown) << "saved with " << figure.toStdString();
+}
+
 // One form of a sweep: the cells the user fills and what is typed into each; the sweep keeps what
 // each of them shows once typed.
 struct TFormSweep {

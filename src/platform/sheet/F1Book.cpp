@@ -237,6 +237,14 @@ bool TF1Book::SetFormulaRC(int row, int col, const QString& formula)
     return true;
 }
 
+std::optional<TSheetValue> TF1Book::FormulaValue(const QString& formula) const
+{
+    const TParseResult parsed = ParseFormula(formula);
+    if (!parsed.Formula)
+        return std::nullopt;
+    return TEvaluator(d->Cells).Evaluate(*parsed.Formula);
+}
+
 QString TF1Book::FormulaLocalRC(int row, int col) const
 {
     return FormulaRC(row, col);

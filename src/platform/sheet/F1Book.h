@@ -107,6 +107,12 @@ public:
     // Sets a formula (with or without "="); an empty text empties the cell. False, with
     // LastError set and the cell unchanged, when the text is not a formula.
     bool SetFormulaRC(int row, int col, const QString& formula);
+    // The result `formula` (with or without "=", full-width forms read as ASCII) would have in a
+    // cell of the sheet as it stands, computed as the sheet computes it, nothing changed; nothing
+    // when the text is no formula (SetFormulaRC refuses it). The sheet's other cells give their
+    // values as they are, so a formula that would close a cycle gives what the cycle's cells
+    // hold now.
+    std::optional<TSheetValue> FormulaValue(const QString& formula) const;
     // The same in local notation, which here is the standard one.
     QString FormulaLocalRC(int row, int col) const;
     bool SetFormulaLocalRC(int row, int col, const QString& formula);

@@ -42,6 +42,12 @@ public:
     void Copy() const;
     void Paste();
 
+    // Ends the edit in progress as Enter does, without moving on: true when none was in
+    // progress or the cell took what was typed; false when it was refused, the cell still in edit
+    // with what was typed and the editor focused (the book's own reason shown here, the owner's
+    // by the owner).
+    bool CommitEdit();
+
     // The in-cell editor while editing (for tests and the owner's own keys).
     QLineEdit* CellEditor() const { return m_editor; }
 
@@ -81,7 +87,6 @@ private:
     void SelectionChanged();
 
     // Selection and navigation.
-    bool CommitEdit();
     void MoveActive(int row, int col, bool extend);
     void SelectTo(int row, int col);
     bool Navigate(QKeyEvent* event);

@@ -64,4 +64,4 @@ QV_SHEET_EXPORT QChar FoldFullWidthForm(QChar c);
 
 // The shortest text that reads back as exactly the same number ("1.4999999999999998", "0.1",
 // "1E+20").
-QString ExactNumberText(double value);
+QV_SHEET_EXPORT QString ExactNumberText(double value);

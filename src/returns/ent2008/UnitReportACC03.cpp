@@ -136,7 +136,6 @@ void TTradeReport::EndEdit(TQvReportData* data, QString& editString, bool& cance
     if (PartyCellBook(data, CountryColumn, false))
         editString = CheckedAreaEntry(editString, false);
     TFormReport::EndEdit(data, editString, cancel);
-    cancel = false;
 }
 
 void TTradeReport::CreateActions(TQvReportData* data)

@@ -86,7 +86,6 @@ void TReportACC07::EndEdit(TQvReportData* data, QString& editString, bool& cance
     else if (LineCellBook(data, CurrencyColumn))
         editString = CheckedCurrencyEntry(editString);
     TFormReport::EndEdit(data, editString, cancel);
-    cancel = false;
 }
 
 void TReportACC07::CreateActions(TQvReportData* data)
@@ -172,7 +171,7 @@ std::int32_t TReportACC07::WriteXml(TQvReportData* data, _xmlNode* node, std::in
         SetXmlChildText(element, "yjlxsr", amount(line, "y"));
         SetXmlChildText(element, "dbf", amount(line, "h"));
     };
-    SetXmlChildText(node, "tzbl", GeneralNumberText(Value(data, RatioLine, Column("e")).AsDouble()));
+    SetXmlChildText(node, "tzbl", NumberTextTo15Digits(Value(data, RatioLine, Column("e")).AsDouble()));
     const TFormList& list = *Form().ShownList();
     const struct {
         const char* Element;
@@ -194,7 +193,7 @@ std::int32_t TReportACC07::WriteXml(TQvReportData* data, _xmlNode* node, std::in
             SetXmlChildText(loan, "bzMc", text("w").isEmpty() ? QString() : GetWbCodeName(text("w")));
             SetXmlChildText(loan, "rrje", CurrToStr2(value("e").AsAmount()));
             SetXmlChildText(loan, "rcje", CurrToStr2(value("f").AsAmount()));
-            SetXmlChildText(loan, "lv", GeneralNumberText(value("r").AsDouble()));
+            SetXmlChildText(loan, "lv", NumberTextTo15Digits(value("r").AsDouble()));
             xmlNode* period = NewElement(loan, "rzqzsj");
             SetXmlChildText(period, "rqQ", DateText(value("s").AsDouble()));
             SetXmlChildText(period, "rqZ", DateText(value("t").AsDouble()));
@@ -202,7 +201,7 @@ std::int32_t TReportACC07::WriteXml(TQvReportData* data, _xmlNode* node, std::in
             SetXmlChildText(loan, "yjlxsr", CurrToStr2(value("y").AsAmount()));
             SetXmlChildText(loan, "dbfmc", text("g"));
             SetXmlChildText(loan, "dbf", PlainAmountText(value("h").AsAmount()));
-            SetXmlChildText(loan, "dbfv", GeneralNumberText(value("q").AsDouble()));
+            SetXmlChildText(loan, "dbfv", NumberTextTo15Digits(value("q").AsDouble()));
         }
         xmlNode* in = NewElement(element, "qtrrhj");
         SetXmlChildText(in, "rrje", amount(side.OtherIn, "e"));

@@ -623,10 +623,9 @@ void TReportACC08::StartEdit(TQvReportData* data, QString& editString, bool& can
 
 void TReportACC08::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
 {
-    cancel = false;
     TF1Book* book = WindowBook(data);
     const TAcc08Data* t = TableData(data);
-    if (!book || !t)
+    if (cancel || !book || !t)
         return;
     if (book->Row() == CurrencyRow && book->Col() == CurrencyColumn)
         editString = CheckedCurrencyEntry(editString);
@@ -735,19 +734,19 @@ void WriteTable(xmlNode* fb8, const TAcc08Data& t, const TDeclareHeaderRec* head
     SetXmlChildText(foreign, "fddbrJzdz", t.Texts[T::Residence]);
     SetXmlChildText(foreign, "jzbwhbDm", t.Texts[T::Currency]);
     SetXmlChildText(foreign, "zyywfw", t.Texts[T::Scope]);
-    SetXmlChildText(foreign, "drmbhl", GeneralNumberText(t.Rate));
+    SetXmlChildText(foreign, "drmbhl", NumberTextTo15Digits(t.Rate));
     SetPeriod(foreign, "nsndqz", t.YearStart, t.YearEnd, 10);
     const int shares = std::max<int>(t.Totals.size(), t.Held.size());
     for (int i = 0; i < shares; ++i) {
         const TAcc08Total total = t.Totals.value(i);
         const TAcc08Held held = t.Held.value(i);
         xmlNode* share = NewElement(foreign, "qygfxx");
-        SetXmlChildText(share, "zgfl", GeneralNumberText(total.Quantity));
+        SetXmlChildText(share, "zgfl", NumberTextTo15Digits(total.Quantity));
         SetPeriod(share, "zgfqzsj", total.Start, total.End, 1);
         SetXmlChildText(share, "cyBtzwgqyGfzl", held.Kind.isEmpty() ? QString() : KindDigits(held.Kind));
         SetPeriod(share, "cyBtzwgqyGfQzsj", held.Start, held.End, 1);
-        SetXmlChildText(share, "cyBtzwgqyGfsl", GeneralNumberText(held.Number));
-        SetXmlChildText(share, "cyBtzwgqyCgbl", GeneralNumberText(held.Ratio));
+        SetXmlChildText(share, "cyBtzwgqyGfsl", NumberTextTo15Digits(held.Number));
+        SetXmlChildText(share, "cyBtzwgqyCgbl", NumberTextTo15Digits(held.Ratio));
     }
     SetXmlChildText(fb8, "btzqySfzFdslgj", t.Answers[0] == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
     SetXmlChildText(fb8, "btzqyNdlrsfBgy500w", t.Answers[1] == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -756,8 +755,8 @@ void WriteTable(xmlNode* fb8, const TAcc08Data& t, const TDeclareHeaderRec* head
     SetXmlChildText(burden, "ynssde", CurrToStr2(t.Taxable));
     SetXmlChildText(burden, "sjjnsds", CurrToStr2(t.TaxPaid));
     SetXmlChildText(burden, "shlre", CurrToStr2(t.AfterTax));
-    SetXmlChildText(burden, "sjsfbl", GeneralNumberText(t.Burden));
-    SetXmlChildText(burden, "fdsdsl", GeneralNumberText(t.Statutory));
+    SetXmlChildText(burden, "sjsfbl", NumberTextTo15Digits(t.Burden));
+    SetXmlChildText(burden, "fdsdsl", NumberTextTo15Digits(t.Statutory));
 
     for (const TAcc08Holder& holder : t.Holders) {
         xmlNode* element = NewElement(fb8, "btzqyQbgdxx");
@@ -767,7 +766,7 @@ void WriteTable(xmlNode* fb8, const TAcc08Data& t, const TDeclareHeaderRec* head
         SetXmlChildText(element, "nsrsbh", holder.TaxId);
         SetXmlChildText(element, "cgzl", KindDigits(holder.Kind));
         SetPeriod(element, "qzsj", holder.Start, holder.End, 1);
-        SetXmlChildText(element, "zqbgfbl", GeneralNumberText(holder.Share));
+        SetXmlChildText(element, "zqbgfbl", NumberTextTo15Digits(holder.Share));
     }
     xmlNode* income = NewElement(fb8, "btzqyNdsyb");
     for (int i = 0; i < 15; ++i)
@@ -778,7 +777,7 @@ void WriteTable(xmlNode* fb8, const TAcc08Data& t, const TDeclareHeaderRec* head
     xmlNode* dividends = NewElement(fb8, "cbtzqyFdgxqk");
     SetXmlChildText(dividends, "bndyfpgxe", PlainAmountText(t.DividendsDue));
     SetXmlChildText(dividends, "bndsjfpgxe", PlainAmountText(t.DividendsPaid));
-    SetXmlChildText(dividends, "bl", GeneralNumberText(t.DividendRatio));
+    SetXmlChildText(dividends, "bl", NumberTextTo15Digits(t.DividendRatio));
 }
 
 }  // namespace

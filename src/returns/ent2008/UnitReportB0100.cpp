@@ -177,9 +177,8 @@ void TReportB0100::ShowCellHelp(TQvReportData* data)
 void TReportB0100::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
 {
     TFormReport::EndEdit(data, editString, cancel);
-    cancel = false;
     TF1Book* book = WindowBook(data);
-    if (!book || book->Row() != IndustryRow || book->Col() != ValueColumn)
+    if (cancel || !book || book->Row() != IndustryRow || book->Col() != ValueColumn)
         return;
     const QString entry = editString.trimmed();
     if (entry == IndustrialText() || entry == OtherText())

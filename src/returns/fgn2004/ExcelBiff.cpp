@@ -1,11 +1,12 @@
 // The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
 // files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
 // results their program saved included. Every sector, chain, length and count read from the file
-// is checked against what the file holds; a file that fails a check is refused as damaged.
+// is checked against what the file holds; a file that fails a check is refused as damaged. The
+// sheets' records are walked once: sheets whose records together run longer than the stream
+// overlap, and refuse the file as damaged.
 #include "ExcelWorkbook.h"
 
 #include "QvGbk.h"
-#include "SheetValue.h"
 
 #include <QStringDecoder>
 #include <QtEndian>
@@ -17,6 +18,9 @@ namespace Fgn2004 {
 namespace {
 
 const QString Damaged = DamagedWorkbookText();
+// An .xls with a password to open, or an .xlsx (whose package is then encrypted inside a compound
+// file).
+const QString PasswordProtected = QStringLiteral("工作簿设置了打开密码，请在 Excel 中取消密码后另存，再导入。");
 
 quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
@@ -38,11 +42,15 @@ class TCompoundFile {
 public:
     explicit TCompoundFile(const QByteArray& file) : m_file(file) {}
 
-    // The stream of that name (letter case aside) in the file's directory; false with the reason.
     bool Open(QString* error);
+    // The stream of the first of the names (letter case aside) the file's directory holds; false
+    // with the reason.
     bool ReadStream(const QStringList& names, QByteArray* stream, QString* error) const;
+    bool HasStream(const QString& name) const { return Entry(name) != nullptr; }
 
 private:
+    // The directory entry of the stream of that name, letter case aside; null for none.
+    const char* Entry(const QString& name) const;
     qint64 SectorCount() const { return m_file.size() / m_sectorSize - 1; }
     // The sectors of a chain joined, cut to `size` bytes (all of them for -1); false when the
     // chain leaves the file, loops or ends short of `size`.
@@ -154,30 +162,39 @@ bool TCompoundFile::MiniChain(quint32 first, qint64 size, QByteArray* out) const
     return true;
 }
 
+const char* TCompoundFile::Entry(const QString& wanted) const
+{
+    for (qint64 at = 0; at + EntrySize <= m_directory.size(); at += EntrySize) {
+        const char* e = m_directory.constData() + at;
+        if (e[66] != 2)
+            continue;
+        const int bytes = std::min<int>(U16(e + 64), 64);
+        QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), bytes / 2);
+        if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0)
+            name.truncate(nul);
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
 bool TCompoundFile::ReadStream(const QStringList& names, QByteArray* stream, QString* error) const
 {
-    for (const QString& wanted : names)
-        for (qint64 at = 0; at + EntrySize <= m_directory.size(); at += EntrySize) {
-            const char* e = m_directory.constData() + at;
-            if (e[66] != 2)
-                continue;
-            const int bytes = std::min<int>(U16(e + 64), 64);
-            QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), bytes / 2);
-            if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0)
-                name.truncate(nul);
-            if (name.compare(wanted, Qt::CaseInsensitive) != 0)
-                continue;
-            // Version 3 files keep garbage in the size's high half.
-            const qint64 size = U32(e + 120);
-            if (size > m_file.size()) {
-                *error = Damaged;
-                return false;
-            }
-            const bool ok = size < m_miniCutoff ? MiniChain(U32(e + 116), size, stream) : Chain(U32(e + 116), size, stream);
-            if (!ok)
-                *error = Damaged;
-            return ok;
+    for (const QString& wanted : names) {
+        const char* e = Entry(wanted);
+        if (!e)
+            continue;
+        // Version 3 files keep garbage in the size's high half.
+        const qint64 size = U32(e + 120);
+        if (size > m_file.size()) {
+            *error = Damaged;
+            return false;
         }
+        const bool ok = size < m_miniCutoff ? MiniChain(U32(e + 116), size, stream) : Chain(U32(e + 116), size, stream);
+        if (!ok)
+            *error = Damaged;
+        return ok;
+    }
     *error = QStringLiteral("文件中没有工作簿");
     return false;
 }
@@ -227,6 +244,17 @@ public:
     }
     // The type of the record that follows, 0 at the end.
     quint16 PeekType() const { return m_at >= 0 && m_at + 4 <= m_stream.size() ? U16(m_stream.constData() + m_at) : 0; }
+    // The data of the record read last and of the CONTINUE records after it, which it runs on
+    // into (the CONTINUE records are read).
+    QList<QByteArray> WithContinues(const TRecord& record)
+    {
+        QList<QByteArray> pieces{record.Data};
+        TRecord more;
+        while (PeekType() == RecContinue && Next(&more))
+            pieces.append(more.Data);
+        return pieces;
+    }
+    qint64 Position() const { return m_at; }
 
 private:
     const QByteArray& m_stream;
@@ -405,7 +433,7 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
         const QByteArray& d = record.Data;
         switch (record.Type) {
         case RecFilePass:
-            *error = QStringLiteral("工作簿设了打开密码，请在 Excel 中取消密码、另存后再读入");
+            *error = PasswordProtected;
             return false;
         case RecCodePage:
             if (d.size() >= 2)
@@ -417,18 +445,19 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
                 globals->Sheets.append({RecordText(d, 6, 1, globals->Biff8, globals->CodePage), U32(d.constData())});
             break;
         case RecSst: {
-            QList<QByteArray> pieces{d.mid(8)};
-            TRecord more;
-            while (records.PeekType() == RecContinue && records.Next(&more))
-                pieces.append(more.Data);
+            QList<QByteArray> pieces = records.WithContinues(record);
             const quint32 count = d.size() >= 8 ? U32(d.constData() + 4) : 0;
+            pieces.first().remove(0, 8);
             TPieces in(pieces);
-            qint64 characters = 0;
             QString text;
-            for (quint32 i = 0; i < count && !in.AtEnd() && characters <= MaxWorkbookBytes; ++i) {
+            for (quint32 i = 0; i < count && !in.AtEnd(); ++i) {
                 if (!UnicodeText(in, 2, &text))
                     break;
-                characters += text.size();
+                // Every string counts, an empty one too.
+                if (globals->Strings.size() >= MaxWorkbookStrings) {
+                    *error = TooManyStringsText();
+                    return false;
+                }
                 globals->Strings.append(text);
             }
             break;
@@ -440,8 +469,10 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
     return true;
 }
 
+// The records of one sheet; *walked counts the bytes of the records walked over all sheets, which
+// can reach the stream's size only when sheets overlap.
 bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32 at, TWorkbookSheet* sheet, qint64* cells,
-                      QString* error)
+                      qint64* walked, QString* error)
 {
     TRecords records(stream, at);
     TRecord record;
@@ -449,6 +480,8 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         *error = Damaged;
         return false;
     }
+    const qint64 before = *walked;
+    const auto past = [&] { return before + (records.Position() - qint64(at)) > stream.size(); };
     const auto set = [&](int col, int row, const QString& text) {
         if (++*cells > MaxWorkbookCells)
             return false;
@@ -457,6 +490,10 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     };
     bool ok = true;
     while (ok && records.Next(&record) && record.Type != RecEof) {
+        if (past()) {
+            *error = Damaged;
+            return false;
+        }
         const QByteArray& d = record.Data;
         if (d.size() < 6)
             continue;
@@ -473,15 +510,15 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
             break;
         case RecNumber:
             if (d.size() >= 14)
-                ok = set(col, row, GeneralNumberText(F64(d.constData() + 6)));
+                ok = set(col, row, WorkbookNumberText(F64(d.constData() + 6)));
             break;
         case RecRk:
             if (d.size() >= 10)
-                ok = set(col, row, GeneralNumberText(RkValue(U32(d.constData() + 6))));
+                ok = set(col, row, WorkbookNumberText(RkValue(U32(d.constData() + 6))));
             break;
         case RecMulRk:
             for (qsizetype i = 0; ok && 4 + 6 * i + 6 <= d.size() - 2; ++i)
-                ok = set(col + int(i), row, GeneralNumberText(RkValue(U32(d.constData() + 4 + 6 * i + 2))));
+                ok = set(col + int(i), row, WorkbookNumberText(RkValue(U32(d.constData() + 4 + 6 * i + 2))));
             break;
         case RecBoolErr:
             if (d.size() >= 8)
@@ -492,19 +529,30 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 break;
             const char* result = d.constData() + 6;
             if (U16(result + 6) != 0xFFFF) {
-                ok = set(col, row, GeneralNumberText(F64(result)));
+                ok = set(col, row, WorkbookNumberText(F64(result)));
                 break;
             }
+            const auto noResult = [&] {
+                if (++*cells > MaxWorkbookCells)
+                    return false;
+                sheet->SetNoResult(col, row);
+                return true;
+            };
             switch (quint8(result[0])) {
             case 0: {
                 // The text follows in a record of its own (a shared or array formula's record may
-                // stand between).
+                // stand between), a long one going on in CONTINUE records.
                 TRecord text;
                 QString value;
                 bool found = false;
                 for (quint16 type = records.PeekType(); !found && type != 0; type = records.PeekType()) {
                     if (type == RecString && records.Next(&text)) {
-                        value = RecordText(text.Data, 0, 2, globals.Biff8, globals.CodePage);
+                        if (globals.Biff8) {
+                            TPieces in(records.WithContinues(text));
+                            UnicodeText(in, 2, &value);
+                        } else {
+                            value = RecordText(text.Data, 0, 2, false, globals.CodePage);
+                        }
                         found = true;
                     } else if ((type == 0x04BC || type == 0x0221 || type == 0x0236) && records.Next(&text)) {
                         continue;
@@ -512,10 +560,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                         break;
                     }
                 }
-                if (found)
-                    ok = set(col, row, value);
-                else if ((ok = ++*cells <= MaxWorkbookCells))
-                    sheet->SetNoResult(col, row);
+                ok = found ? set(col, row, value) : noResult();
                 break;
             }
             case 1:
@@ -525,7 +570,9 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 ok = set(col, row, ErrorText(quint8(result[2])));
                 break;
             default:
-                ok = set(col, row, QString());
+                // An empty text: no amount, and what writers that compute nothing give every
+                // formula. Named as a formula without a result.
+                ok = noResult();
                 break;
             }
             break;
@@ -534,8 +581,13 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
             break;
         }
     }
+    if (past()) {
+        *error = Damaged;
+        return false;
+    }
+    *walked = before + (records.Position() - qint64(at));
     if (!ok)
-        *error = QStringLiteral("工作簿的单元格超过了 %1 万个").arg(MaxWorkbookCells / 10000);
+        *error = TooManyCellsText();
     return ok;
 }
 
@@ -545,16 +597,23 @@ bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QStr
 {
     TCompoundFile compound(file);
     QByteArray stream;
-    if (!compound.Open(error) || !compound.ReadStream({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream, error))
+    if (!compound.Open(error))
+        return false;
+    if (compound.HasStream(QStringLiteral("EncryptedPackage"))) {
+        *error = PasswordProtected;
+        return false;
+    }
+    if (!compound.ReadStream({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream, error))
         return false;
     TGlobals globals;
     if (!ReadGlobals(stream, &globals, error))
         return false;
     QList<TWorkbookSheet> read;
     qint64 cells = 0;
+    qint64 walked = 0;
     for (const auto& [name, at] : std::as_const(globals.Sheets)) {
         read.append(TWorkbookSheet{name});
-        if (!ReadSheetRecords(stream, globals, at, &read.last(), &cells, error)) {
+        if (!ReadSheetRecords(stream, globals, at, &read.last(), &cells, &walked, error)) {
             if (*error == Damaged)
                 *error = QStringLiteral("工作表“%1”已损坏").arg(name);
             return false;

@@ -1,6 +1,7 @@
 #include "ExcelWorkbook.h"
 
 #include "FormDescription.h"
+#include "SheetNumber.h"
 #include "SheetValue.h"
 #include "ZipArchive.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -37,6 +39,17 @@ void TWorkbookSheet::SetNoResult(int col, int row)
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
 
 QString TWorkbookSheet::CellName(int col, int row) { return SheetColumnName(col + 1) + QString::number(row + 1); }
+
+QString WorkbookNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    return value == 0 ? QStringLiteral("0") : ExactNumberText(value);
+}
+
+QString TooManyCellsText() { return QStringLiteral("工作簿的单元格超过了 %1 万个").arg(MaxWorkbookCells / 10000); }
+
+QString TooManyStringsText() { return QStringLiteral("工作簿的共享文本超过了 %1 万个").arg(MaxWorkbookStrings / 10000); }
 
 namespace {
 
@@ -85,9 +98,19 @@ QString TargetPart(const QString& sourceFolder, const QString& target)
 }
 
 struct TRelationship {
+    QString Id;
     QString Type;  // the last part of the type's URI: "worksheet", "sharedStrings", "officeDocument"
-    QString Part;
+    QString Target;  // the part it names, as a normal part name
 };
+
+// The part of the first relationship of that type; empty when there is none.
+QString FirstOfType(const QList<TRelationship>& rels, QStringView type)
+{
+    for (const TRelationship& rel : rels)
+        if (rel.Type == type)
+            return rel.Target;
+    return {};
+}
 
 class TPackage {
 public:
@@ -101,8 +124,9 @@ public:
         return true;
     }
     bool Has(const QString& part) const { return m_entries.contains(part); }
-    // The bytes of a part; false with the reason when it is missing, cannot be inflated or is
-    // larger than the limits allow.
+    // The bytes of a part; false with the reason when it is missing, cannot be inflated, is
+    // larger than the limits allow or was read before (no sound workbook names one part for two
+    // purposes, and reading each part once keeps the time a file costs to its bytes).
     bool Read(const QString& part, QByteArray* bytes, QString* error)
     {
         const qint64 index = m_entries.value(part, -1);
@@ -110,6 +134,11 @@ public:
             *error = QStringLiteral("文件中没有“%1”").arg(part);
             return false;
         }
+        if (m_done.contains(index)) {
+            *error = DamagedWorkbookText();
+            return false;
+        }
+        m_done.insert(index);
         bytes->clear();
         QBuffer buffer(bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -122,8 +151,8 @@ public:
         m_read += bytes->size();
         return true;
     }
-    // The relationships of a part ("" for the package's own), by their ids.
-    bool Relationships(const QString& part, QHash<QString, TRelationship>* rels, QString* error)
+    // The relationships of a part ("" for the package's own), in their order.
+    bool Relationships(const QString& part, QList<TRelationship>* rels, QString* error)
     {
         const QString folder = PartFolder(part);
         const QString name = NormalPartName(folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels"));
@@ -142,7 +171,8 @@ public:
             if (a.value(QLatin1String("TargetMode")).compare(u"External", Qt::CaseInsensitive) == 0)
                 continue;
             const QString type = a.value(QLatin1String("Type")).toString();
-            rels->insert(a.value(QLatin1String("Id")).toString(), {type.mid(type.lastIndexOf(u'/') + 1), TargetPart(folder, a.value(QLatin1String("Target")).toString())});
+            rels->append({a.value(QLatin1String("Id")).toString(), type.mid(type.lastIndexOf(u'/') + 1),
+                          TargetPart(folder, a.value(QLatin1String("Target")).toString())});
         }
         if (xml.hasError()) {
             *error = QStringLiteral("“%1”不是正确的 XML：%2").arg(name, xml.errorString());
@@ -154,8 +184,33 @@ public:
 private:
     TZipArchive m_zip;
     QHash<QString, qint64> m_entries;
+    QSet<qint64> m_done;
     qint64 m_read = 0;
 };
+
+// A text as the format keeps it with its escapes decoded: "_x000D_" is a carriage return, and
+// "_x005F_" the "_" that begins such an escape kept as written ("_x005F_x000D_" reads "_x000D_").
+QString DecodeEscapes(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    const auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    };
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_'
+            && std::all_of(text.begin() + i + 2, text.begin() + i + 6, hex)) {
+            decoded += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 6;
+            continue;
+        }
+        decoded += text[i];
+    }
+    return decoded;
+}
 
 // The text of a string item (<si> or <is>): its <t> elements, those of its phonetic runs left out.
 // The reader stands on the item's start and is left on its end.
@@ -171,7 +226,7 @@ QString StringItem(QXmlStreamReader& xml)
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += DecodeEscapes(xml.readElementText(QXmlStreamReader::IncludeChildElements));
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh")
                 --phonetic;
@@ -182,6 +237,7 @@ QString StringItem(QXmlStreamReader& xml)
     return text;
 }
 
+// Every item counts against the limit of strings, an empty one too.
 bool ReadSharedStrings(const QByteArray& bytes, QStringList* strings, QString* error)
 {
     QXmlStreamReader xml(bytes);
@@ -189,9 +245,15 @@ bool ReadSharedStrings(const QByteArray& bytes, QStringList* strings, QString* e
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si") {
+            if (strings->size() >= MaxWorkbookStrings) {
+                *error = TooManyStringsText();
+                return false;
+            }
             strings->append(StringItem(xml));
-            if ((total += strings->constLast().size()) > MaxWorkbookBytes)
-                break;
+            if ((total += strings->constLast().size()) > MaxWorkbookBytes) {
+                *error = QStringLiteral("工作簿的共享文本超过了 %1 MB").arg(MaxWorkbookBytes >> 20);
+                return false;
+            }
         }
     }
     if (xml.hasError()) {
@@ -219,15 +281,29 @@ bool ParseCellReference(QStringView text, int* col, int* row)
     return true;
 }
 
-// A number as the general format shows it; a value that is no number is kept as written.
+// A number with every digit its double holds; a value that is no number is kept as written.
 QString NumberText(const QString& value)
 {
     bool ok = false;
     const double number = QLocale::c().toDouble(value.trimmed(), &ok);
-    return ok && std::isfinite(number) ? GeneralNumberText(number) : value;
+    return ok && std::isfinite(number) ? WorkbookNumberText(number) : value;
 }
 
-bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, TWorkbookSheet* sheet, qint64* cells, QString* error)
+// Whether a formula's saved result is one its writer never computed. A workbook that asks for a
+// full calculation when it is opened (`fullCalcOnLoad`, as writers that compute nothing do) holds
+// 0 or nothing for each formula until a spreadsheet program opens it: such a result is none. A
+// result other than 0 there was put by its writer and is taken.
+bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& value)
+{
+    if (!fullCalcOnLoad)
+        return false;
+    const QString trimmed = value.trimmed();
+    bool ok = false;
+    return trimmed.isEmpty() || ((type.isEmpty() || type == u"n") && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
+}
+
+bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TWorkbookSheet* sheet, qint64* cells,
+                   QString* error)
 {
     QXmlStreamReader xml(bytes);
     int row = -1;
@@ -275,12 +351,12 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, TWorkboo
         if (c < 0 || c >= XlsxColumns || r >= XlsxRows)
             continue;
         if (++*cells > MaxWorkbookCells) {
-            *error = QStringLiteral("工作簿的单元格超过了 %1 万个").arg(MaxWorkbookCells / 10000);
+            *error = TooManyCellsText();
             return false;
         }
         if (type == u"inlineStr") {
             sheet->SetCellText(c, r, inlineText);
-        } else if (formula && (!hasValue || (value.isEmpty() && type != u"str"))) {
+        } else if (formula && (!hasValue || (value.isEmpty() && type != u"str") || UncomputedResult(fullCalcOnLoad, type, value))) {
             sheet->SetNoResult(c, r);
         } else if (type == u"s") {
             bool ok = false;
@@ -288,7 +364,9 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, TWorkboo
             sheet->SetCellText(c, r, ok ? strings.value(index) : QString());
         } else if (type == u"b") {
             sheet->SetCellText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        } else if (type == u"str" || type == u"e" || type == u"d") {
+        } else if (type == u"str") {
+            sheet->SetCellText(c, r, DecodeEscapes(value));
+        } else if (type == u"e" || type == u"d") {
             sheet->SetCellText(c, r, value);
         } else {
             sheet->SetCellText(c, r, NumberText(value));
@@ -310,28 +388,36 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         *error = DamagedWorkbookText();
         return false;
     }
-    QHash<QString, TRelationship> rels;
+    QList<TRelationship> rels;
     if (!package.Relationships(QString(), &rels, error))
         return false;
-    QString workbook = QStringLiteral("xl/workbook.xml");
-    for (const TRelationship& rel : std::as_const(rels))
-        if (rel.Type == u"officeDocument")
-            workbook = rel.Part;
+    QString workbook = FirstOfType(rels, u"officeDocument");
+    if (workbook.isEmpty())
+        workbook = QStringLiteral("xl/workbook.xml");
     QByteArray bytes;
     if (!package.Read(workbook, &bytes, error) || !package.Relationships(workbook, &rels, error))
         return false;
 
     // The sheets in their order, each with the part its relationship names.
+    QHash<QString, QString> worksheets;  // part by relationship id
+    for (auto rel = rels.crbegin(); rel != rels.crend(); ++rel)
+        if (rel->Type == u"worksheet")
+            worksheets.insert(rel->Id, rel->Target);
     QList<std::pair<QString, QString>> named;
+    bool fullCalcOnLoad = false;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"calcPr") {
+            const QStringView full = xml.attributes().value(QLatin1String("fullCalcOnLoad"));
+            fullCalcOnLoad = full == u"1" || full == u"true";
+        }
         if (!xml.isStartElement() || xml.name() != u"sheet")
             continue;
         QString part;
         for (const QXmlStreamAttribute& a : xml.attributes())
             if (a.name() == u"id" && !a.namespaceUri().isEmpty())
-                part = rels.value(a.value().toString()).Type == u"worksheet" ? rels.value(a.value().toString()).Part : QString();
+                part = worksheets.value(a.value().toString());
         named.append({xml.attributes().value(QLatin1String("name")).toString(), part});
     }
     if (xml.hasError()) {
@@ -339,11 +425,11 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         return false;
     }
 
+    // A workbook has one table of shared strings.
     QStringList strings;
-    for (const TRelationship& rel : std::as_const(rels))
-        if (rel.Type == u"sharedStrings" && package.Has(rel.Part))
-            if (!package.Read(rel.Part, &bytes, error) || !ReadSharedStrings(bytes, &strings, error))
-                return false;
+    const QString shared = FirstOfType(rels, u"sharedStrings");
+    if (package.Has(shared) && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
+        return false;
 
     QList<TWorkbookSheet> read;
     qint64 cells = 0;
@@ -356,7 +442,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             *error = QStringLiteral("工作表“%1”：%2").arg(name, *error);
             return false;
         }
-        if (!ReadXlsxSheet(bytes, strings, &read.last(), &cells, error))
+        if (!ReadXlsxSheet(bytes, strings, fullCalcOnLoad, &read.last(), &cells, error))
             return false;
     }
     *sheets = read;

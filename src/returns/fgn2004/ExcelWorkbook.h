@@ -1,14 +1,15 @@
 // A spreadsheet file read for its cell texts: an Excel workbook of today (.xlsx, an Open XML
 // package) or of Excel 97 to 2003 (.xls, BIFF8 records in a compound file), told apart by their
 // first bytes. Each sheet keeps its name and the text of every cell that holds something: a text
-// as it is, a number as the general format shows it ("1" for 1, "1234.56"), a formula as the
-// result its program saved with it. A formula saved without a result is kept apart, so that the
-// import can name it instead of taking it as empty.
+// as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as the
+// result its program saved with it. A formula saved without a result, or with one its writer
+// never computed, is kept apart, so that the import can name it instead of taking it as empty.
 //
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
 // limit is refused with the reason, so that no file can make the program run out of memory or
-// read outside its buffers.
+// read outside its buffers. Each part and record is read once and every cell and shared string
+// counted, so that the time a file costs follows its bytes, never the counts it states.
 #pragma once
 
 #include <QByteArray>
@@ -41,12 +42,23 @@ struct TWorkbookSheet {
     static QString CellName(int col, int row);
 };
 
-// Files, parts and cells beyond these are refused: a statement workbook is far smaller.
+// Files, parts, cells and shared strings beyond these are refused: a statement workbook is far
+// smaller. Every shared string counts, an empty one too (a table of more strings than the cells
+// that could show them is no workbook's).
 constexpr qint64 MaxWorkbookBytes = 64ll * 1024 * 1024;
 constexpr qint64 MaxWorkbookCells = 2'000'000;
+constexpr qint64 MaxWorkbookStrings = MaxWorkbookCells;
 
 // The reason given for a file whose container or records do not hold together.
 QString DamagedWorkbookText();
+// The reasons given for a workbook beyond the limits of cells and of shared strings.
+QString TooManyCellsText();
+QString TooManyStringsText();
+
+// The text a reader gives a number: the shortest that reads back as the same double, so that every
+// digit it holds is kept ("12345678901234.56", "1152921504606846976", "0.1"); "#NUM!" for a
+// value that is no finite number.
+QString WorkbookNumberText(double value);
 
 // Reads the sheets of a workbook in their order; false with the reason in *error when the file
 // cannot be read, is no workbook of a kind read here, or is refused for its size.

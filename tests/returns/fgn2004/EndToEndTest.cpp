@@ -8,6 +8,7 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QCryptographicHash>
 #include <QDir>
@@ -586,4 +587,45 @@ TEST_F(FgnEndToEnd, TheReturnsOwnPicturesTellTheirCommandsApart)
             if (images[a.key()] != images[b.key()])
                 EXPECT_GT(DifferingShare(*a, *b), 0.1) << a.key().toStdString() << " and " << b.key().toStdString() << " look alike";
     }
+}
+
+// The date picker under a date cell of A06 is a floating bar over the grid: Esc puts it away, on
+// the grid as in the picker (after a first Esc has closed its calendar), and gives the grid back
+// its keys; the cell keeps its date, and the picker comes back with the next date cell chosen.
+TEST_F(FgnEndToEnd, EscapePutsAwayTheDatePickerOverADateCell)
+{
+    const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), CapitalForm); });
+        ASSERT_TRUE(run.TypeIntoCell(8, 2, QStringLiteral("2006-01-31")));
+        auto* bar = run.Widget<QToolBar>("rpCellHint");
+        auto* picker = run.Widget<QDateEdit>("rzdtmpckrDate");
+        auto* grid = run.Widget<QWidget>("ReportBookView");
+        ASSERT_TRUE(bar && picker && grid);
+
+        run.FocusGrid();
+        run.ClickCell(8, 2);
+        ASSERT_TRUE(WaitFor([&] { return bar->isVisible() && picker->isVisible(); })) << "the picker is offered";
+        QTest::keyClick(grid, Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !bar->isVisible(); })) << "Esc on the grid puts the picker away";
+        EXPECT_FALSE(run.Book()->IsEditing());
+        EXPECT_EQ(run.Book()->NumberRC(8, 2), QDate(2006, 1, 31).toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+
+        // Back with the next date cell; its calendar closed by a first Esc, the picker by a second.
+        run.ClickCell(8, 4);
+        ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }));
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QWidget* calendar = picker->calendarWidget();
+        ASSERT_TRUE(WaitFor([&] { return calendar->isVisible(); })) << "the calendar opens";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !calendar->isVisible(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !bar->isVisible(); })) << "Esc in the picker puts it away";
+        EXPECT_TRUE(WaitFor([&] { return grid->hasFocus(); })) << "the grid has the keys again";
+        EXPECT_EQ(run.Book()->NumberRC(8, 4), 0) << "nothing was picked";
+        run.CloseTab();
+    }), ExitNormal);
 }

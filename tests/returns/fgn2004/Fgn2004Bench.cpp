@@ -8,6 +8,7 @@
 #include "UnitReportF0000.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -132,5 +133,34 @@ void BM_ImportStatementWorkbook(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportStatementWorkbook)->Unit(benchmark::kMillisecond);
+
+// Small hostile workbooks (written with the test workbooks, in their folder "hostile") read, or
+// refused, for the import: each in time and memory that follow its bytes, never the counts or
+// references it states.
+// - strings.xlsx: twelve million empty shared strings, the part named by four relationships;
+// - cells.xlsx: a sheet of more cells than the limit;
+// - names.xlsx: one sheet part named by 100,000 sheets;
+// - sheets.xls: 16,000 sheet entries all pointing at one sheet of 55,000 records.
+void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
+{
+    const QString file = QStringLiteral(FGN2004_WORKBOOKS "/hostile/") + QLatin1String(name);
+    if (!QFile::exists(file)) {
+        state.SkipWithError("the hostile workbooks were not written");
+        return;
+    }
+    bool read = false;
+    for (auto _ : state) {
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        read = ReadExcelWorkbook(file, &sheets, &error);
+        benchmark::DoNotOptimize(sheets);
+    }
+    state.counters["read"] = read;
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, strings, "strings.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, cells, "cells.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, names, "names.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets, "sheets.xls")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ZipEntries.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QSpinBox>
@@ -229,6 +230,181 @@ TEST_F(FgnFormEntry, AnAmountCellRefusesATextThatIsNoNumber)
         EXPECT_EQ(run.Book()->NumberRC(42, 4), 350000);
         EXPECT_EQ(run.Book()->NumberRC(44, 4), -350000);
         run.CloseTab();
+    }), ExitNormal);
+}
+
+// A formula or a figure typed into an amount cell is taken only when the return can read the
+// amount it gives: "=" alone and a formula whose result is a text would be read as 0, and a figure
+// of 10^13 or more would not come back as typed when the cell is edited again, so each is refused
+// with its message, the cell stays in edit and nothing changes; white space before a formula (the
+// ideographic space and the full-width forms of input methods included) is dropped.
+TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWithinRange)
+{
+    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+    const QString notANumber = QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕不是数字，请重新输入正确的数据！");
+    const QString tooLarge = QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕超出了数值的允许范围"
+                                            "（绝对值应小于10,000,000,000,000），请重新输入正确的数据！");
+    const struct {
+        const char16_t* Typed;
+        const QString* Refusal;  // null: taken
+        const char16_t* Shown;   // line 32 as the grid shows it once taken; line 34 is its negative
+        const char16_t* Line34;
+    } cases[] = {
+        {u"=", &notANumber},
+        {u"＝", &notANumber},
+        {u" = ", &notANumber},
+        {u"=\"\"", &notANumber},
+        {u"=\"abc\"", &notANumber},
+        {u"=A1", &notANumber},  // the form's title
+        {u"1.7976931348623157e308", &tooLarge},
+        {u"1e13", &tooLarge},
+        {u"-10000000000000", &tooLarge},
+        {u"=5e12*2", &tooLarge},
+        {u" =1+1", nullptr, u"2.00", u"-2.00"},
+        {u"　＝１＋１", nullptr, u"2.00", u"-2.00"},
+        {u"9999999999999.99", nullptr, u"9,999,999,999,999.99", u"-9,999,999,999,999.99"},
+        {u"=-9999999999999.99", nullptr, u"-9,999,999,999,999.99", u"9,999,999,999,999.99"},
+        {u"=1/0", nullptr, u"#DIV/0!", u"#DIV/0!"},
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        TF1Book* book = run.Book();
+        TDeclareRec* decl = run.OpenDecl();
+        // Line 32, the enterprise tax prepaid, saved: line 34 (tax to pay) is its negative.
+        ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("120000")));
+        PressOnGrid(run, "Ctrl+S");
+        ASSERT_EQ(decl->Modified, 0);
+        for (const auto& c : cases) {
+            const QString typed = QString::fromUtf16(c.Typed);
+            SCOPED_TRACE(typed.toStdString());
+            ClearShownMessages();
+            const bool taken = run.TypeIntoCell(42, 4, typed);
+            if (c.Refusal) {
+                EXPECT_FALSE(taken);
+                EXPECT_EQ(ShownMessages(), QStringList{c.Refusal->arg(typed.trimmed())});
+                EXPECT_EQ(run.EditorText(), typed) << "the cell stays in edit with what was typed";
+                run.Press(QKeySequence(Qt::Key_Escape));
+                EXPECT_EQ(book->DisplayTextRC(42, 4), QStringLiteral("120,000.00"));
+                EXPECT_EQ(book->DisplayTextRC(44, 4), QStringLiteral("-120,000.00")) << "line 34";
+                EXPECT_FALSE(book->Modified());
+                EXPECT_EQ(decl->Modified, 0);
+                continue;
+            }
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(ShownMessages(), QStringList{});
+            EXPECT_EQ(book->DisplayTextRC(42, 4), QString::fromUtf16(c.Shown));
+            EXPECT_EQ(book->DisplayTextRC(44, 4), QString::fromUtf16(c.Line34)) << "line 34";
+            // Edited again, the cell gives what it holds, and Enter takes that back unchanged.
+            run.ClickCell(42, 4);
+            run.Press(QKeySequence(Qt::Key_F2));
+            EXPECT_TRUE(run.EditorText()) << "F2 opens the cell";
+            run.Press(QKeySequence(Qt::Key_Return));
+            EXPECT_FALSE(book->IsEditing());
+            EXPECT_EQ(ShownMessages(), QStringList{});
+            EXPECT_EQ(book->DisplayTextRC(42, 4), QString::fromUtf16(c.Shown));
+        }
+        // A formula typed with the full-width forms of an input method is kept in ASCII.
+        ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("　＝１２００００＋３")));
+        EXPECT_EQ(book->EntryRC(42, 4), QStringLiteral("=120000+3"));
+        // Pasted over lines 32 and 33, each refused figure is named once and neither line changes.
+        QApplication::clipboard()->setText(QStringLiteral("=\"abc\"\n1e13\n"));
+        run.ClickCell(42, 4);
+        ClearShownMessages();
+        run.Press(QKeySequence(QKeySequence::Paste));
+        EXPECT_EQ(ShownMessages(), (QStringList{notANumber.arg(QStringLiteral("=\"abc\"")), tooLarge.arg(QStringLiteral("1e13"))}));
+        EXPECT_EQ(book->DisplayTextRC(42, 4), QStringLiteral("120,003.00"));
+        EXPECT_EQ(book->DisplayTextRC(43, 4), QString());
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("120,003.00"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(44, 4), QStringLiteral("-120,003.00"));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// Every command that reads the shown form ends what is being typed first, as Enter does: a text
+// the amount cell refuses shows its message once, the command does not run and the cell stays in
+// edit with what was typed; once the user gives the text up (Esc) or corrects it, the command
+// runs, with the corrected figure.
+TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
+{
+    const QString group = QStringLiteral("年度申报报表");
+    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+    const auto cancel = [](QWidget* window) { EXPECT_TRUE(CancelDialog(window)) << window->windowTitle().toStdString(); };
+    const auto key = [](const char* sequence) {
+        return [sequence](TProgramRun& run) { run.Press(QKeySequence(QLatin1String(sequence))); };
+    };
+    const struct {
+        const char* Command;
+        std::function<void(TProgramRun&)> Act;  // as the user gives it, the cell in edit
+        QList<TModalDriver::TStep> Runs;        // the windows that show that it runs
+        bool Corrected;                         // the text corrected, else given up with Esc
+        std::function<void(TProgramRun&)> Ran;  // what shows that it ran, and back to form A
+    } commands[] = {
+        {"Ctrl+S", key("Ctrl+S"), {}, true, [](TProgramRun& run) { EXPECT_EQ(run.OpenDecl()->Modified, 0); }},
+        {"申报 (Ctrl+M)", key("Ctrl+M"), {cancel}, false, {}},
+        {"打印当前申报报表 (Ctrl+P)", key("Ctrl+P"), {cancel}, true, {}},
+        {"打印全部申报报表 (menu)", [](TProgramRun& run) { run.ClickMenu(QStringLiteral("系统"), QStringLiteral("打印全部申报报表...")); },
+         {cancel}, false, {}},
+        {"备份 (Ctrl+B)", key("Ctrl+B"), {cancel}, true, {}},
+        {"分支机构信息 (Ctrl+N)", key("Ctrl+N"), {cancel}, false, {}},
+        {"属性 (toolbar)", [](TProgramRun& run) { run.ClickButton(QStringLiteral("属性")); }, {cancel}, true, {}},
+        {"A01 in the report panel",
+         [&](TProgramRun& run) { run.ClickPanelEntry(group, QStringLiteral("A01　营业收入表")); }, {}, false,
+         [&](TProgramRun& run) {
+             EXPECT_TRUE(run.Book()->TextRC(1, 1).contains(QStringLiteral("营业收入表")));
+             run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+         }},
+        {"关闭报表 (Ctrl+F4)", key("Ctrl+F4"), {}, true,
+         [&](TProgramRun& run) {
+             // Closed, and saved on the question that closing asks.
+             ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 1; }));
+             ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
+             run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+             EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("130,000.00"));
+         }},
+        // Given up, it closes with the program at the end of the run.
+        {"退出系统 (Alt+F4)", key("Alt+F4"), {}, false, {}},
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        // Consolidated, so that the branch list is there.
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize"))); })});
+        run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+        ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("120000")));  // line 32
+        PressOnGrid(run, "Ctrl+S");
+        int pending = 0;
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.Command);
+            // A change that only a save would keep: line 33.
+            ASSERT_TRUE(run.TypeIntoCell(43, 4, QString::number(++pending)));
+            const QString line32 = run.Book()->DisplayTextRC(42, 4);
+            ExpectCommandStopsAtRefusedText(run, 42, 4, [&] { c.Act(run); });
+            EXPECT_EQ(run.OpenDecl()->Modified, 1) << "not saved";
+            EXPECT_EQ(run.window->WinPages()->count(), 2) << "the return is still open";
+            EXPECT_TRUE(run.window->isVisible()) << "the program is still running";
+            EXPECT_TRUE(run.Book()->TextRC(1, 1).contains(QStringLiteral("（A类）"))) << "form A is still shown";
+            EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), line32);
+            if (c.Corrected) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                TypeKeys(nullptr, QStringLiteral("130000"));
+            } else {
+                run.Press(QKeySequence(Qt::Key_Escape));
+            }
+            if (c.Ran || !c.Runs.isEmpty()) {
+                ClearShownMessages();
+                run.Drive(c.Runs, [&] { c.Act(run); });
+                EXPECT_EQ(ShownMessages().filter(QStringLiteral("不是数字")), QStringList{});
+                if (c.Ran)
+                    c.Ran(run);
+                EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), c.Corrected ? QStringLiteral("130,000.00") : line32);
+            }
+        }
     }), ExitNormal);
 }
 

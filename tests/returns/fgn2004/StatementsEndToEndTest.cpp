@@ -169,10 +169,15 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
         EXPECT_EQ(run.Book()->NumberRC(7, 2), 100);
         EXPECT_EQ(run.Book()->NumberRC(32, 11), 2609);
 
-        // Excel 97: every amount of the income statement a formula with its result.
+        // Excel 97: the balance sheet's amounts as runs of numbers (MULRK records), line 4's 年末数 a
+        // formula whose text result goes on past its record; every amount of the income statement a
+        // formula with its result, its line numbers texts at the end of the shared strings.
         ShowStatement(run, balance);
         EXPECT_EQ(Import(run, QStringLiteral("excel97.xls")),
-                  imported + balance + QStringLiteral("\r\n") + income + skipped + QStringLiteral("FF01 资产负债表!D6：见附注"));
+                  imported + balance + QStringLiteral("\r\n") + income + skipped + QStringLiteral("FF01 资产负债表!D6：见附注\r\nFF01 资产负债表!D8：")
+                      + QStringLiteral("see note ").repeated(1000).trimmed());
+        EXPECT_EQ(run.Book()->NumberRC(7, 4), 300.5) << "line 3's closing balance, the last number of its run";
+        EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104's";
         ShowStatement(run, income);
         EXPECT_EQ(run.Book()->NumberRC(5, 3), 1000.75);
         EXPECT_EQ(run.Book()->NumberRC(36, 8), 64000.25) << "line 64";
@@ -193,6 +198,7 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
             {"truncated.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
             {"huge.xlsx", QStringLiteral("：工作表“FF01 资产负债表”：xl/worksheets/sheet1.xml: 解压后超过了 64 MB，超出了允许的大小")},
             {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 解压后超过了 64 MB，超出了允许的大小")},
+            {"encrypted.xlsx", QStringLiteral("：工作簿设置了打开密码，请在 Excel 中取消密码后另存，再导入。")},
         };
         for (const auto& r : refused) {
             const QString file = QLatin1String(r.File);
@@ -436,6 +442,74 @@ TEST_F(FgnEndToEnd, EveryLineOfEveryStatementLandsOnItsOwnLineOnTheGridAndInTheF
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), archive)});
         ASSERT_TRUE(QFile::exists(archive));
         ExpectEveryLineOnItsOwnLine(run, statements, archive);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// xlsxwriter and xlwt write what a spreadsheet program shows only after it computes: every formula
+// saved with 0 (xlsxwriter, asking for a full calculation on load) or an empty text (xlwt). Such
+// results are named, as formulas saved without one; the amounts keep every digit their doubles
+// hold, on the grid and in the data file; xlsxwriter's escape of a carriage return is read as one.
+TEST_F(FgnEndToEnd, AmountsKeepEveryDigitAndFormulasTheirWriterNeverComputedAreNamed)
+{
+    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    const double large = 1152921504606846976.0;  // 2^60
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        for (const char* file : {"xlsxwriter.xlsx", "xlwt.xls"}) {
+            SCOPED_TRACE(file);
+            ShowStatement(run, balance);
+            EXPECT_EQ(Import(run, QLatin1String(file)),
+                      QStringLiteral("info: 成功导入以下报表数据\r\n") + balance
+                          + QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n"
+                                           "FF01 资产负债表!C20：公式没有保存计算结果\r\nFF01 资产负债表!D20：公式没有保存计算结果"));
+            EXPECT_EQ(run.Book()->DisplayTextRC(5, 3), QStringLiteral("12,345,678,901,234.56"));
+            EXPECT_EQ(run.Book()->DisplayTextRC(5, 4), QStringLiteral("1,152,921,504,606,846,976.00"));
+            EXPECT_EQ(run.Book()->NumberRC(6, 3), 1234567890123456.0);
+            EXPECT_EQ(run.Book()->NumberRC(7, 3), 2000.5) << "\"2,000.50\" and a carriage return";
+            const QString archive = FilePath(QStringLiteral("%1.zip").arg(QLatin1String(file)));
+            PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), archive)});
+            const std::vector<double> stored = StoredAmounts(archive, 25);
+            ASSERT_GE(stored.size(), 5u);
+            EXPECT_EQ(stored[0], 12345678901234.56);
+            EXPECT_EQ(stored[1], large);
+            EXPECT_EQ(stored[2], 1234567890123456.0);
+            EXPECT_EQ(stored[4], 2000.5);
+        }
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// Small workbooks that once cost the reader minutes or gigabytes are refused at once with the
+// limit they pass or as damaged, and what the return holds stays as it was.
+TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        ShowStatement(run, QStringLiteral("FF01  资产负债表（非金融类）"));
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        PressOnGrid(run, "Ctrl+S");
+        const struct {
+            const char* File;
+            QString Reason;
+        } refused[] = {
+            {"strings.xlsx", QStringLiteral("工作簿的共享文本超过了 200 万个")},
+            {"cells.xlsx", QStringLiteral("工作簿的单元格超过了 200 万个")},
+            {"names.xlsx", QStringLiteral("工作表“S1”：文件已损坏，不是完整的 Excel 工作簿")},
+            {"sheets.xls", QStringLiteral("工作表“S00001”已损坏")},
+        };
+        for (const auto& r : refused) {
+            const QString file = QStringLiteral("hostile/") + QLatin1String(r.File);
+            const QString shown = Import(run, file);
+            EXPECT_EQ(shown, QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n") + Workbooks + file
+                                 + QStringLiteral("：") + r.Reason);
+            EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
+            EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << r.File;
+        }
         run.CloseTab();
     }), ExitNormal);
 }

@@ -250,7 +250,7 @@ TWorkbookSheet PrintedSheet(const QString& name, int lines, int cols, int perBlo
         sheet.SetCellText(numberCol - 1, row, QStringLiteral("项目%1").arg(line));
         sheet.SetCellText(numberCol, row, QString::number(line));
         for (int c = 0; c < cols; ++c)
-            sheet.SetCellText(numberCol + 1 + c, row, GeneralNumberText(base + line * 10 + c));
+            sheet.SetCellText(numberCol + 1 + c, row, WorkbookNumberText(base + line * 10 + c));
     }
     return sheet;
 }
@@ -318,7 +318,7 @@ TEST(FgnStatementImport, ASegmentStatementFindsItsMarker)
     sheet.SetCellText(3, 5, QStringLiteral("第一业务部（本年数）"));
     for (int l = 0; l < 26; ++l)
         for (int k = 0; k < 10; ++k)
-            sheet.SetCellText(4 + k, 5 + l, GeneralNumberText(l * 100 + k));
+            sheet.SetCellText(4 + k, 5 + l, WorkbookNumberText(l * 100 + k));
     // A second marker further down would only move the lines.
     sheet.SetCellText(3, 20, QStringLiteral("第一业务部"));
     TStatementImport result;

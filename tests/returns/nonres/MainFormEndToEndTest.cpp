@@ -2,6 +2,7 @@
 // main form's lines that the detail and the loss schedule fill refuse typing, its tax is one
 // result on screen, on paper and in the filed message, and its columns are all labelled.
 #include "NonresProgramTest.h"
+#include "TypingSweep.h"
 #include "QvGbk.h"
 #include "ZipEntries.h"
 
@@ -74,4 +75,19 @@ TEST_F(NonresMainFormEndToEndTest, FedLinesRefuseTypingAndTheTaxIsOneResultOnScr
                                 QStringLiteral("<yysr><zzje>0.00</zzje><yfsbje>500000.00</yfsbje></yysr>"),
                                 QStringLiteral("<yycb><zzje>0.00</zzje><yfsbje>0.00</yfsbje></yycb>"), QStringLiteral("<kmbYqndks>0.00</kmbYqndks>")})
         EXPECT_TRUE(filed.contains(part)) << part.toStdString() << "\n" << filed.toStdString();
+}
+
+// Ctrl+S given while an amount of the main form holds a text it refuses saves nothing and leaves
+// the text in the cell; given up, the return is saved with the figure typed before.
+TEST_F(NonresMainFormEndToEndTest, SavingStopsAtATextAnAmountCellRefuses)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海精算贸易有限公司"), QStringLiteral("310101000000015"), QStringLiteral("310101"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(run.NewReturnFrom(QStringLiteral("新建〔非居民企业所得税年度申报表〕"),
+                                      {Accept(), Accept([](QDialog* dialog) {
+                                           dialog->findChild<QLineEdit*>(QStringLiteral("edtAreaCode"))->setText(QStringLiteral("840\t"));
+                                       })}));
+        ExpectSaveStopsAtRefusedText(run, 18, 5, QStringLiteral("10002.17"));  // other taxable items
+        run.CloseTab();
+    }), 0);
 }

@@ -225,7 +225,7 @@ TEST(Document, TheTaxpayersDataIsSynchronisedAndInitItemsOnlyOnce)
     EXPECT_EQ(Cell(decl, 1100, "C4"), "广州南岭科技有限公司");
     EXPECT_EQ(Cell(decl, 1100, "D31"), "李明") << "an init item is not applied again";
 
-    // Parts that all come out empty leave an earlier value.
+    // Pieces that all come out empty leave an earlier value.
     world.Params->Values.remove(QStringLiteral("NSRSBH"));
     decl->Declare->TaxpayerChanged(decl);
     EXPECT_EQ(Cell(decl, 1100, "C3"), world.Taxpayer.NSRSBH);

@@ -2,6 +2,7 @@
 // changes (the 改 marker the other returns show, legible at the tab's size, from the first typing
 // until the return is saved), and a value the edit window refuses is never stored.
 #include "PrepayProgram.h"
+#include "TypingSweep.h"
 
 #include <QImage>
 #include <cstdlib>
@@ -79,6 +80,18 @@ TEST_F(PrepayProgram, ADateTheWindowRefusesIsNotStored)
         EXPECT_TRUE(ShownMessages().isEmpty());
         EXPECT_FALSE(run.Book()->EntryRC(8, 7).isEmpty());
         run.RunCommand(CmdSave);
+        run.CloseTab();
+    }), 0);
+}
+
+// Ctrl+S given while an amount holds a text it refuses saves nothing and leaves the text in the
+// cell; given up, the return is saved with the figure typed before.
+TEST_F(PrepayProgram, SavingStopsAtATextAnAmountCellRefuses)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("广州南岭电子有限公司"), QStringLiteral("440106555666777"), QStringLiteral("440106"));
+        ASSERT_TRUE(run.NewReturnFrom(QStringLiteral("新建〔企业所得税季报〕"), {ConfirmProperties}));
+        ExpectSaveStopsAtRefusedText(run, 7, 6, QStringLiteral("1000"));  // line 2 营业收入
         run.CloseTab();
     }), 0);
 }
