@@ -20,6 +20,7 @@
 #include "WizardDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QApplication>
@@ -46,12 +47,20 @@
 // Texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
-// A step of the modal driver: fills the named fields of the taxpayer editor (a line, or the text
-// of an editable list) and confirms it.
+// A step of the modal driver: fills the named fields of the taxpayer editor (a line, the text
+// of an editable list, or a number typed over the one shown) and confirms it.
 inline TModalDriver::TStep FillTaxpayer(const QList<std::pair<QString, QString>>& fields)
 {
     return [=](QWidget* window) {
         for (const auto& [field, value] : fields) {
+            if (window->findChild<QAbstractSpinBox*>(field)) {
+                auto* number = Usable<QAbstractSpinBox>(window, field);
+                ASSERT_NE(number, nullptr) << field.toStdString();
+                number->setFocus();
+                number->selectAll();
+                TypeKeys(number, value);
+                continue;
+            }
             // A line, or the text of an editable list.
             auto* combo = window->findChild<QComboBox*>(field);
             auto* edit = combo ? combo->lineEdit() : Usable<QLineEdit>(window, field);
@@ -334,13 +343,14 @@ public:
         Select(name);
     }
     // A new return from the list's entry `entry` of the selected taxpayer, its dialogs worked
-    // through `steps`; true once its tab is up.
+    // through `steps`; true once its tab is up (beside those open already).
     bool NewReturnFrom(const QString& entry, const QList<TModalDriver::TStep>& steps)
     {
         if (!SelectNode(entry))
             return false;
+        const int tabs = window->WinPages()->count();
         ClickManager(manager->actNewDeclare, steps);
-        return WaitFor([this] { return window->WinPages()->count() == 2; });
+        return WaitFor([this, tabs] { return window->WinPages()->count() == tabs + 1; });
     }
     // Opens the listed return of the selected taxpayer; true once its tab is up.
     bool OpenReturn(const QString& caption)
@@ -567,10 +577,12 @@ public:
                         texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
         return texts;
     }
-    // Closes the open return from the system menu (its key while the menu bar is hidden).
+    // Closes the open return (of tab 1, shown) from the system menu (its key while the menu bar is
+    // hidden).
     void CloseTab()
     {
         ASSERT_NE(EditForm(), nullptr);
+        const int tabs = window->WinPages()->count();
         auto* bar = Widget<QMenuBar>("stbMainMenu");
         if (bar && bar->isVisible()) {
             Drive({}, [&] { ClickMenu(QStringLiteral("系统"), QStringLiteral("关闭报表")); });
@@ -578,7 +590,7 @@ public:
             FocusGrid();
             Drive({}, [&] { Press(QKeySequence(Qt::CTRL | Qt::Key_F4)); });
         }
-        EXPECT_TRUE(WaitFor([this] { return window->WinPages()->count() == 1; }));
+        EXPECT_TRUE(WaitFor([this, tabs] { return window->WinPages()->count() == tabs - 1; }));
     }
 };
 

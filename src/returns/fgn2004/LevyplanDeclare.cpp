@@ -407,9 +407,20 @@ void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& can
 
 std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
 {
+    if (!decl || !decl->Taxpayer || !HeaderOf(decl))
+        return 0;
+    TakeRegisterData(decl);
+    RefreshReportSet(decl);
+    RefreshCaption(decl);
+    Reactivate(decl);
+    return 0;
+}
+
+void TLevyplanDecalre::TakeRegisterData(TDeclareRec* decl)
+{
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!decl || !decl->Taxpayer || !header)
-        return 0;
+        return;
     const bool editable = GetRightsLevel(decl) >= 2 && GetDeclareStatus(decl) < QvStatusDeclared;
     TQvReportData* page = FindReportData(decl, IdEINFO);
     TRepEINFOData* info = EINFOOf(page);
@@ -455,10 +466,6 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
         info->Summarized = header->Consolidated != 0;
         page->Report->Recalculate(page);
     }
-    RefreshReportSet(decl);
-    RefreshCaption(decl);
-    Reactivate(decl);
-    return 0;
 }
 
 HRESULT TLevyplanDecalre::DoAction(std::int32_t reserved, const QVariant& command)

@@ -83,6 +83,10 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
                 report->AssignData(source, report->CreateReportData(decl));
         }
     }
+    // Last year's page holds the register as it was while that return could change: once it is
+    // declared, later changes of the register no longer reach it. The register's fields are
+    // today's; what the properties, rate and investment dialogs set stays last year's.
+    TakeRegisterData(decl);
     for (TQvReportData* data : std::as_const(*decl->ReportDataList))
         data->Report->Recalculate(data);
 }

@@ -164,6 +164,11 @@ private:
     void CreateEditWindow(TDeclareRec* decl);
     bool StoreDeclaration(TDeclareRec* decl);
     void Reactivate(TDeclareRec* decl);
+    // The enterprise page takes what the taxpayer register holds now, while the declaration may
+    // be edited (the rights and a status before declared).
+    void TakeRegisterData(TDeclareRec* decl);
+    // Last year's reports into a new declaration; the register's fields then come from the
+    // register again.
     void CarryOver(TDeclareRec* decl, TDeclareRec* previous);
     TDeclareRec* ChoosePreviousYear(TDeclareRec* decl);
 

@@ -2,7 +2,8 @@
 // 11 prepared instalment rows with their formulas, the total row; the audit view adds the shares
 // paid in); this class keeps the instalments as a list of any length, grows the sheet for them
 // (and under the last row the user fills), reads them back, streams and files them. An
-// instalment is a row with its due date: the list, the stream and the filing hold no other.
+// instalment is a row with its due date: the list, the stream and the filing hold no other, and
+// the sheet works out and totals no other.
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "FgnCommon.h"
@@ -154,10 +155,22 @@ void GrowRows(TF1Book* book, int count)
         }
         book->SetNumberRC(total, 1, total - FirstRow + 1);
     }
+    // The total row's sums run over every row above it: a column worked out by row (nothing for a
+    // row without its due date) as a range, an amount typed by row over the rows with their due
+    // date.
     static const QRegularExpression sum(QStringLiteral("^SUM\\(([A-Z]{1,2})[0-9]+:[A-Z]{1,2}[0-9]+\\)$"));
-    for (int col = ColDue; col <= book->MaxCol(); ++col)
-        if (const QRegularExpressionMatch m = sum.match(book->FormulaRC(total, col)); m.hasMatch())
+    static const QRegularExpression datedSum(QStringLiteral("^SUM\\(IF\\(B[0-9]+>0,([A-Z]{1,2})[0-9]+,0\\)"));
+    for (int col = ColDue; col <= book->MaxCol(); ++col) {
+        const QString formula = book->FormulaRC(total, col);
+        if (const QRegularExpressionMatch m = sum.match(formula); m.hasMatch()) {
             book->SetFormulaRC(total, col, QStringLiteral("SUM(%1%2:%1%3)").arg(m.captured(1)).arg(FirstRow).arg(total - 1));
+        } else if (const QRegularExpressionMatch d = datedSum.match(formula); d.hasMatch()) {
+            QStringList terms;
+            for (int row = FirstRow; row < total; ++row)
+                terms << QStringLiteral("IF(B%1>0,%2%1,0)").arg(QString::number(row), d.captured(1));
+            book->SetFormulaRC(total, col, QStringLiteral("SUM(%1)").arg(terms.join(u',')));
+        }
+    }
 }
 
 }  // namespace
@@ -243,10 +256,12 @@ public:
             line.PaidShare = Share(line.PaidAmount, line.DueAmount);
             line.ForeignShare = Share(line.ForeignAmount, line.PaidAmount);
             line.Outstanding = std::max(0.0, line.DueAmount - line.PaidAmount);
-            // Days late (应到未到位天数): to the payment. Counting only payment less due date would
-            // give an instalment never paid 0 days, though it is the very one late the longest,
-            // so an instalment not (fully) paid without a payment date runs to the period's end,
-            // as the sheet's formula and the form's note say; the filed YDWDWTS is this figure.
+            // Days late (应到未到位天数), filed as YDWDWTS: from the due date to the payment date.
+            // For an instalment not (fully) paid that has no payment date, the days count to the
+            // period's end, where the payment date less the due date would give 0 (there is no
+            // payment date). Why: the column tells how long capital due was missing within the
+            // period; such an instalment was missing from its due date to the period's end, and 0
+            // would file the instalment late the longest as one paid on time.
             const double until = line.PaidDate >= 1 ? line.PaidDate : line.Outstanding > 0 ? periodEnd : 0;
             line.OverdueDays = line.DueDate >= 1 && until > line.DueDate ? static_cast<int>(std::lround(until - line.DueDate)) : 0;
             block->Total.DueAmount += line.DueAmount;

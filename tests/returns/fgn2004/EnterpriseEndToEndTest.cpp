@@ -1,5 +1,6 @@
 // The enterprise page of the 2004 return in the real program: its income-tax rates set in the
-// rate dialog of its toolbar, its investors, and the help the edit window shows for a cell.
+// rate dialog of its toolbar, its investors, the help the edit window shows for a cell, and what
+// a new return takes from the register and from last year's return.
 #include "FgnProgram.h"
 
 #include "FilingElements.h"
@@ -7,11 +8,13 @@
 #include "QvDate.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -83,6 +86,32 @@ QString CellHelp(TProgramRun& run)
 {
     auto* pane = run.Widget<QTextBrowser>("wbCellInfo");
     return pane ? pane->toPlainText() : QString();
+}
+
+// An investor entered in the investment composition dialog and added.
+void EnterInvestor(QWidget* w, const QString& name, double amount, const QString& area)
+{
+    TypeOver(Usable<QLineEdit>(w, QStringLiteral("rePName")), name);
+    TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("rePAmount")), QString::number(amount, 'f', 2));
+    if (auto* economy = Usable<QComboBox>(w, QStringLiteral("rzcPEc")))
+        economy->setCurrentText(QStringLiteral("外资"));
+    // The region as its picker leaves it.
+    if (auto* country = Usable<QLineEdit>(w, QStringLiteral("rePCountry")))
+        country->setText(area);
+    auto* add = Child<QPushButton>(w, "btnAdd");
+    ASSERT_TRUE(add->isEnabled()) << name.toStdString();
+    add->click();
+}
+
+// The investors as the dialog lists them: name, region, share and amount.
+QStringList InvestorRows(QWidget* w)
+{
+    QStringList shown;
+    auto* list = Child<QTreeWidget>(w, "rpList");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shown << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1) + u'|' + list->topLevelItem(i)->text(3) +
+                     u'|' + list->topLevelItem(i)->text(4);
+    return shown;
 }
 
 }  // namespace
@@ -184,26 +213,6 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
 // The investors entered in the page's investment composition are kept with the return.
 TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
 {
-    const auto enter = [](QWidget* w, const QString& name, double amount, const QString& area) {
-        TypeOver(Usable<QLineEdit>(w, QStringLiteral("rePName")), name);
-        TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("rePAmount")), QString::number(amount, 'f', 2));
-        if (auto* economy = Usable<QComboBox>(w, QStringLiteral("rzcPEc")))
-            economy->setCurrentText(QStringLiteral("外资"));
-        // The region as its picker leaves it.
-        if (auto* country = Usable<QLineEdit>(w, QStringLiteral("rePCountry")))
-            country->setText(area);
-        auto* add = Child<QPushButton>(w, "btnAdd");
-        ASSERT_TRUE(add->isEnabled()) << name.toStdString();
-        add->click();
-    };
-    const auto rows = [](QWidget* w) {
-        QStringList shown;
-        auto* list = Child<QTreeWidget>(w, "rpList");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            shown << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1) + u'|' +
-                         list->topLevelItem(i)->text(3) + u'|' + list->topLevelItem(i)->text(4);
-        return shown;
-    };
     const QStringList expected{QStringLiteral("香港精工控股有限公司|中国香港|60.00%|6000000.00"),
                                QStringLiteral("美国精密仪器公司|美国|40.00%|4000000.00")};
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
@@ -211,13 +220,13 @@ TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         ClickReportButton(run, InvestorsHint, {[&](QWidget* w) {
                               EXPECT_EQ(w->windowTitle(), QStringLiteral("企业投资构成情况"));
-                              enter(w, QStringLiteral("香港精工控股有限公司"), 6000000, QStringLiteral("344\t中国香港"));
-                              enter(w, QStringLiteral("美国精密仪器公司"), 4000000, QStringLiteral("840\t美国"));
+                              EnterInvestor(w, QStringLiteral("香港精工控股有限公司"), 6000000, QStringLiteral("344\t中国香港"));
+                              EnterInvestor(w, QStringLiteral("美国精密仪器公司"), 4000000, QStringLiteral("840\t美国"));
                               // The same name again modifies its row.
                               TypeOver(Usable<QLineEdit>(w, QStringLiteral("rePName")), QStringLiteral("美国精密仪器公司"));
                               EXPECT_FALSE(Child<QPushButton>(w, "btnAdd")->isEnabled());
                               EXPECT_TRUE(Child<QPushButton>(w, "btnModify")->isEnabled());
-                              EXPECT_EQ(rows(w), expected);
+                              EXPECT_EQ(InvestorRows(w), expected);
                               EXPECT_EQ(Child<QLineEdit>(w, "rePRegAmount")->text(), QStringLiteral("10000000.00"));
                               ClickOk(w);
                           }});
@@ -226,7 +235,7 @@ TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
         run.CloseTab();
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         ClickReportButton(run, InvestorsHint, {[&](QWidget* w) {
-                              EXPECT_EQ(rows(w), expected);
+                              EXPECT_EQ(InvestorRows(w), expected);
                               ClickEnabled(w, "btnCancel");
                           }});
         run.CloseTab();
@@ -472,5 +481,85 @@ TEST_F(FgnEndToEnd, TheReturnTakesTheRegistrationCodeTheIdAndThePeriodAsTheyAreS
         EXPECT_EQ(form->Report->GetFloat(form, 0, 0), DateToSerial(QDate(2005, 3, 1)));
         EXPECT_EQ(FiledElements(ReportFilingFile(form, FilePath(QStringLiteral("A.xml"))), QStringLiteral("SSSQ_Q")),
                   QStringList{QStringLiteral("20050301")});
+    }), ExitNormal);
+}
+
+
+// Last year's return of a Shenzhen enterprise, of both kinds and consolidated, is open and not
+// saved again once the register changes: the register is completed in the taxpayer manager (编辑,
+// 确定) and this year's return of kind A made and filed. A return still being filled takes the
+// register's change itself; a declared one keeps the register as it was declared, which the new
+// return took over with last year's page. The new return takes the register as it is now (its
+// head office's establishment schedule too) and what last year's properties (the main
+// investor's region) and investment composition set.
+TEST_F(FgnEndToEnd, ANewReturnTakesTheRegisterAsItIsNowWhateverLastYearsReturnHolds)
+{
+    const QString address = QStringLiteral("深圳市南山区高新南一道8号");
+    const QList<std::pair<QString, QString>> completed{
+        {"ZCDZ", address},   {"ZCDZDH", "0755-26012345"},     {"KHYH", "中国银行深圳南山支行"}, {"YHZH", "7612345678901234"},
+        {"FDDBR", "王建国"}, {"FDDBR_GDDH", "0755-26012346"}, {"CWFZR", "李丽华"},             {"CWFZR_GDDH", "0755-26012347"},
+        {"GBHY", "3424"},    {"CYRS", "286"}};
+    const QStringList registerChecks{
+        QStringLiteral("企业地址可能未填写完整。"),
+        QStringLiteral("企业联系电话可能未填写完整。"),
+        QStringLiteral("企业银行账号信息可能未填写完整。"),
+        QStringLiteral("企业法人代表姓名可能未填写完整。"),
+        QStringLiteral("企业法人代表联系电话可能未填写完整。"),
+        QStringLiteral("企业财务负责人姓名可能未填写完整。"),
+        QStringLiteral("企业财务负责人联系电话可能未填写完整。"),
+        QStringLiteral("经济行业填写错误，选择的经济行业不在标准的行业代码中。"),
+        QStringLiteral("没有录入企业当年从业人员人数信息。"),
+        QStringLiteral("合资区域填写错误，选择的合资区域不在相应的列表中。")};
+    const QString investor = QStringLiteral("香港精工控股有限公司|中国香港|100.00%|5000000.00");
+    const auto consolidated = [](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize"))); };
+    const struct {
+        QString Company, Id;
+        bool Declared;  // last year's return marked declared in its properties (the highest rights may)
+    } cases[] = {{QStringLiteral("深圳南山电子有限公司"), QStringLiteral("440305700123456"), false},
+                 {QStringLiteral("深圳福田电子有限公司"), QStringLiteral("440304700123457"), true}};
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Declared ? "last year's return declared" : "last year's return being filled");
+            run.NewTaxpayer(c.Company, c.Id, c.Id.left(6), {{"ZCLX", "310"}});
+            ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [&](QDialog* dialog) {
+                consolidated(dialog);
+                ChooseInvestorArea(dialog, QStringLiteral("344"));
+            }));
+            ClickReportButton(run, InvestorsHint, {[](QWidget* w) {
+                                  EnterInvestor(w, QStringLiteral("香港精工控股有限公司"), 5000000, QStringLiteral("344\t中国香港"));
+                                  ClickOk(w);
+                              }});
+            PressOnGrid(run, "Ctrl+S");
+            if (c.Declared)
+                PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                                auto* status = Usable<QGroupBox>(dialog, QStringLiteral("rgiDeclareStatus"));
+                                ASSERT_NE(status, nullptr);
+                                SetChecked(status->findChildren<QRadioButton*>().value(1));
+                            })});
+
+            run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer(completed)});
+            ASSERT_TRUE(NewFgnReturn(run, 2007, 0, consolidated));
+            // Last year's return, in the first tab, closed.
+            run.window->WinPages()->setCurrentIndex(1);
+            run.CloseTab();
+            ASSERT_TRUE(run.window->WinPages()->tabText(1).startsWith(Caption(2007))) << run.window->WinPages()->tabText(1).toStdString();
+
+            ClearShownMessages();
+            PressOnGrid(run, "Ctrl+M");
+            const QString refused = ShownMessages().join(u'\n');
+            EXPECT_TRUE(refused.contains(QStringLiteral("当前申报数据中还存在如下错误"))) << "the rates are still to be set";
+            for (const QString& check : registerChecks)
+                EXPECT_FALSE(refused.contains(check)) << check.toStdString() << "\n" << refused.toStdString();
+            ClickReportButton(run, InvestorsHint, {[&](QWidget* w) {
+                                  EXPECT_EQ(InvestorRows(w), QStringList{investor});
+                                  ClickEnabled(w, "btnCancel");
+                              }});
+            run.Drive({}, [&] {
+                run.ClickPanelEntry(QStringLiteral("分支机构申报报表"), QStringLiteral("A1001〖%1〗的所得税情况表").arg(c.Company));
+            });
+            EXPECT_EQ(run.Book()->DisplayTextRC(8, 3), address);
+            EXPECT_EQ(run.Book()->DisplayTextRC(10, 4), QStringLiteral("0755-26012345"));
+            run.CloseTab();
+        }
     }), ExitNormal);
 }

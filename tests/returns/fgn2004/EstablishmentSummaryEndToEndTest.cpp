@@ -237,21 +237,6 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
 
 namespace {
 
-// The figures ("1,000.01") of the printed line that shows `caption`, in their order; the line is
-// found with the blanks of the paper taken out.
-QStringList PrintedFigures(const QString& page, const QString& caption)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+")), figure(QStringLiteral("-?[0-9,]+\\.[0-9]{2}(?![0-9])"));
-    for (const QString& line : page.split(u'\n'))
-        if (QString(line).remove(blanks).contains(caption)) {
-            QStringList figures;
-            for (auto match = figure.globalMatch(line); match.hasNext();)
-                figures << match.next().captured();
-            return figures;
-        }
-    return {QStringLiteral("no line ") + caption};
-}
-
 // The printed pages whose text (without blanks) holds `text`.
 QStringList PagesWith(const QStringList& pages, const QString& text)
 {

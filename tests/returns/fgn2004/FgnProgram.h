@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -19,10 +20,11 @@ const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报
 [[maybe_unused]] QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
-// 1 B, 2 both) clicked, the properties dialog otherwise as proposed and confirmed with its OK.
-bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
+// 1 B, 2 both) clicked and `more` done in the properties dialog, otherwise as proposed and
+// confirmed with its OK.
+bool NewFgnReturn(TProgramRun& run, int year, int type = -1, const std::function<void(QDialog*)>& more = {})
 {
-    return run.NewReturnFrom(Entry, {Accept([year, type](QDialog* dialog) {
+    return run.NewReturnFrom(Entry, {Accept([year, type, more](QDialog* dialog) {
                                  auto* edit = Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear"));
                                  ASSERT_NE(edit, nullptr);
                                  // The year typed over the proposed one.
@@ -32,6 +34,8 @@ bool NewFgnReturn(TProgramRun& run, int year, int type = -1)
                                  ASSERT_EQ(edit->value(), year);
                                  if (type >= 0)
                                      ChooseEnterpriseType(dialog, type);
+                                 if (more)
+                                     more(dialog);
                              })});
 }
 
@@ -102,6 +106,21 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
         rows << texts.join(u'|');
     }
     return rows;
+}
+
+// The figures ("1,000.01") of the printed line that shows `caption`, in their order; the line is
+// found with the blanks of the paper taken out.
+[[maybe_unused]] QStringList PrintedFigures(const QString& page, const QString& caption)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+")), figure(QStringLiteral("-?[0-9,]+\\.[0-9]{2}(?![0-9])"));
+    for (const QString& line : page.split(u'\n'))
+        if (QString(line).remove(blanks).contains(caption)) {
+            QStringList figures;
+            for (auto match = figure.globalMatch(line); match.hasNext();)
+                figures << match.next().captured();
+            return figures;
+        }
+    return {QStringLiteral("no line ") + caption};
 }
 
 // A step that checks the title of a file dialog and chooses `file` in it.

@@ -412,7 +412,8 @@ TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
 
 // Fourteen instalments typed into the registered capital schedule: the sheet opens a new row
 // under the last one each time it is filled, and after saving and opening again the fourteen
-// come back as fourteen rows (a spare one under them) and are all in the filing file.
+// come back as fourteen rows (a spare one under them, where an amount without its due date opens
+// a row more but stays out of the total) and are all in the filing file.
 TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
 {
     const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
@@ -443,6 +444,10 @@ TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
         EXPECT_EQ(rows.at(13), QStringLiteral("14 100000"));
         EXPECT_EQ(rows.last(), QStringLiteral("15 0")) << "the spare row";
         EXPECT_EQ(book->NumberRC(23, 3), 1400000);
+        // An amount under them without its due date: a row more, but no instalment.
+        run.TypeIntoCell(22, 3, QStringLiteral("50000"));
+        EXPECT_EQ(book->NumberRC(23, 1), 16);
+        EXPECT_EQ(book->NumberRC(24, 3), 1400000) << "the total without the undated row";
         TQvReportData* capital = ReportDataOf(decl, 0x20040007);
         ASSERT_NE(capital, nullptr);
         const QString path = FilePath(QStringLiteral("A06.xml"));
@@ -482,15 +487,20 @@ int InstalmentsBeforeAnUndatedRecord(const QByteArray& block)
 
 }  // namespace
 
-// Instalments typed with a row between them that has no due date (row 1 paid, row 2 an amount
-// only, row 3 unpaid): the undated row stays in view and is named by the checks, but it is no
-// instalment. Declared (Ctrl+M), the package files the two dated ones, a payment not made as day
-// 0 and late until the period's end; the stored list holds nothing between them, so a reader
-// that stops at the first record without a due date takes both.
-TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherStoredNorFiled)
+// Instalments typed with a row between them that has no due date (row 1 paid, row 2 due 500,000
+// of which 100,000 paid, row 3 unpaid): the undated row stays in view as typed and is named by the
+// checks, but it is no instalment. The sheet works out no share, outstanding amount or days for
+// it and leaves it out of the totals, on screen and on paper, as the package files the two dated
+// ones (a payment not made as day 0 and late until the period's end); the stored list holds
+// nothing between them, so a reader that stops at the first record without a due date takes both.
+TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherWorkedOutTotalledStoredNorFiled)
 {
     const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
     const QString package = FilePath(QStringLiteral("申报.zip"));
+    const QString pdf = FilePath(QStringLiteral("A06.pdf"));
+    // The rows and the total row as shown: C due, E paid in, H outstanding, I days.
+    const QStringList shown{QStringLiteral("100,000.00|100,000.00||10.00"), QStringLiteral("500,000.00|100,000.00||"),
+                            QStringLiteral("100,000.00||100,000.00|184.00"), QStringLiteral("200,000.00|100,000.00|100,000.00|")};
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006));
@@ -501,17 +511,29 @@ TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherStoredNorFiled)
         run.TypeIntoCell(8, 3, QStringLiteral("100000"));
         run.TypeIntoCell(8, 4, QStringLiteral("2006-02-10"));
         run.TypeIntoCell(8, 5, QStringLiteral("100000"));
-        run.TypeIntoCell(9, 3, QStringLiteral("50000"));
+        run.TypeIntoCell(9, 3, QStringLiteral("500000"));
+        run.TypeIntoCell(9, 5, QStringLiteral("100000"));
         run.TypeIntoCell(10, 2, QStringLiteral("2006-06-30"));
         run.TypeIntoCell(10, 3, QStringLiteral("100000"));
+        const auto rows = [&] {
+            QStringList texts;
+            for (const int row : {8, 9, 10, 19}) {
+                QStringList cells;
+                for (const int col : {3, 5, 8, 9})
+                    cells << run.Book()->DisplayTextRC(row, col);
+                texts << cells.join(u'|');
+            }
+            return texts;
+        };
+        EXPECT_EQ(rows(), shown) << "as typed";
 
         // Shown again after another form: the undated row where it was typed, named.
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
-        EXPECT_EQ(run.Book()->NumberRC(9, 3), 50000);
-        EXPECT_EQ(run.Book()->NumberRC(10, 3), 100000);
+        EXPECT_EQ(rows(), shown) << "shown again";
         EXPECT_TRUE(run.CheckListTexts(0).contains(QStringLiteral("第2行注册资本应到位时间未填列。")))
             << run.CheckListTexts(0).join(u'\n').toStdString();
+        PressOnGrid(run, "Ctrl+P", {ChoosePdfPrinter(pdf)});
 
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
         ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
@@ -525,6 +547,13 @@ TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherStoredNorFiled)
         EXPECT_EQ(block.size(), 8 + 4 + 2 * 48 + 8) << "nothing after the two";
     }), 0);
 
+    // On paper: the undated row as typed, nothing worked out for it, the totals of the two.
+    const QString paper = PdfText(pdf);
+    EXPECT_EQ(PrintedFigures(paper, QStringLiteral("合计")), (QStringList{"200,000.00", "100,000.00", "100,000.00"}));
+    EXPECT_TRUE(paper.contains(QStringLiteral("500,000.00"))) << paper.toStdString();
+    for (const char* figure : {"400,000.00", "39,082"})
+        EXPECT_FALSE(paper.contains(QLatin1String(figure))) << figure;
+
     const QStringList entries = ZipEntries(package).filter(QRegularExpression(QStringLiteral("^WZSDSSBBA06.*_V10.XML$")));
     ASSERT_EQ(entries.size(), 1) << ZipEntries(package).join(u' ').toStdString();
     const QByteArray filed = ZipEntry(package, entries.first());
@@ -534,6 +563,8 @@ TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherStoredNorFiled)
     EXPECT_EQ(FiledElements(filed, QStringLiteral("WF_YDW_SJ")), (QStringList{"1899-12-30", "1899-12-30"}));
     EXPECT_EQ(FiledElements(filed, QStringLiteral("YDWDWTS")), (QStringList{"10", "184"})) << "unpaid: to the period's end";
     EXPECT_EQ(FiledElements(filed, QStringLiteral("YDWZCZB")), (QStringList{"100000.00", "100000.00", "200000.00"}));
+    EXPECT_EQ(FiledElements(filed, QStringLiteral("YDW_JE")), (QStringList{"100000.00", "0.00", "100000.00"}));
+    EXPECT_EQ(FiledElements(filed, QStringLiteral("YDWDWZCZB")), (QStringList{"0.00", "100000.00", "100000.00"}));
 }
 
 // Twelve instalments typed into the registered capital schedule of a return then declared and

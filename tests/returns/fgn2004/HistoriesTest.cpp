@@ -366,7 +366,7 @@ TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
     EXPECT_EQ(shown.NumberRC(20, 9), 10) << "paid ten days late";
     EXPECT_EQ(shown.NumberRC(21, 9), DateToSerial(QDate(2004, 12, 31)) - (due + 390)) << "unpaid: late until the period's end";
     EXPECT_EQ(shown.NumberRC(22, 1), 15) << "a spare row";
-    EXPECT_EQ(shown.FormulaRC(23, 3), QStringLiteral("SUM(C8:C22)"));
+    EXPECT_TRUE(shown.FormulaRC(23, 3).endsWith(QStringLiteral("IF(B22>0,C22,0))"))) << "the total runs to the spare row";
     EXPECT_EQ(shown.NumberRC(23, 3), 1400000);
 
     // A row without its due date: no instalment, but shown where it was typed and named.
@@ -380,6 +380,7 @@ TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
     capital->Report->LoadBook(capital, &again);
     EXPECT_EQ(again.NumberRC(22, 3), 5000) << "the undated row stays in view";
     EXPECT_EQ(again.NumberRC(23, 1), 16) << "a spare row under it";
+    EXPECT_EQ(again.NumberRC(24, 3), 1400000) << "the total leaves it out";
 
     TXmlDocument doc = TXmlDocument::Create("SCHEMA");
     ASSERT_EQ(capital->Report->WriteXml(capital, doc.Root(), 0), 0);

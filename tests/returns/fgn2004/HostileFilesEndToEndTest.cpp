@@ -221,3 +221,56 @@ TEST_F(FgnEndToEnd, ARestoreSaysInChineseWhyAnArchiveCannotBeRead)
         run.CloseTab();
     }), ExitNormal);
 }
+
+// A data file is judged by its blocks, whatever its size: the header followed by the end mark, and
+// the header followed by a block of no report, hold no report. The restore and confirming refuse
+// both with their message, and the return stays as it was: a backup made after is the one made
+// before.
+TEST_F(FgnEndToEnd, TheRestoreAndConfirmingRefuseAFileWhoseBlocksHoldNoReport)
+{
+    const QStringList files{FilePath(QStringLiteral("只有结束标记.etf")), FilePath(QStringLiteral("没有报表的数据块.etf"))};
+    int backups = 0;
+    const auto backUp = [&](TProgramRun& run) {
+        const QString file = FilePath(QStringLiteral("备份%1.etf").arg(++backups));
+        ClearShownMessages();
+        PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), file)});
+        ExpectMessages({QStringLiteral("info: 备份数据到数据文件〔%1〕成功！").arg(QDir::toNativeSeparators(file))}, file);
+        return ReadWholeFile(file);
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TDeclareRec* decl = run.OpenDecl();
+        const QByteArray made = backUp(run);
+        ASSERT_FALSE(StreamBlocks(made).isEmpty());
+        WriteWholeFile(files[0], StreamOfBlocks(made.left(128), {}));
+        WriteWholeFile(files[1], StreamOfBlocks(made.left(128), {{0x2004FFFF, QByteArray(16, '\x01')}}));
+
+        for (const QString& file : files) {
+            PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), file)});
+            ExpectMessages({QStringLiteral("error: 文件%1中没有任何报表数据，不是有效的备份数据文件，申报数据没有恢复。")
+                                .arg(QDir::toNativeSeparators(file))},
+                           QStringLiteral("the restore of ") + file);
+            EXPECT_EQ(decl->Modified, 0) << file.toStdString();
+            EXPECT_TRUE(backUp(run) == made) << file.toStdString();
+        }
+
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), FilePath(QStringLiteral("申报.zip")))});
+        ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
+        const QByteArray declared = backUp(run);
+        // No: the tax office's audit result is chosen.
+        AutoAnswerMessages(QMessageBox::No);
+        for (const QString& file : files) {
+            run.RunCommand(4, {ChooseFileIn(QStringLiteral("请选择税务机关审核结果数据文件"), file)});
+            ExpectMessages({QStringLiteral("question: 你确定要进行企业所得税申报数据确认？"),
+                            QStringLiteral("error: 文件%1中没有任何报表数据，不是税务机关的审核结果数据文件，申报数据没有确认。")
+                                .arg(QDir::toNativeSeparators(file))},
+                           QStringLiteral("confirming with ") + file);
+            EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared) << file.toStdString();
+            EXPECT_EQ(decl->Modified, 0) << file.toStdString();
+            EXPECT_TRUE(backUp(run) == declared) << file.toStdString();
+        }
+        AutoAnswerMessages(QMessageBox::Yes);
+        run.CloseTab();
+    }), ExitNormal);
+}
