@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 
 QString ApplicationTitle()
 {
@@ -31,7 +32,13 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
     // A question that tells the user to choose 〔放弃〕 has its Cancel button read so.
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel); cancel && text.contains(QStringLiteral("〔放弃〕")))
         cancel->setText(QStringLiteral("放弃(&C)"));
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    // The window that was in front gets the keys back once the box is answered, its shortcuts
+    // included, also where no window manager hands them back.
+    const QPointer<QWidget> front = QApplication::activeWindow();
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (front && front->isVisible() && !QApplication::activeWindow())
+        front->activateWindow();
+    return answer;
 }
 }  // namespace
 

@@ -69,7 +69,9 @@ void TF1View::EditStateChanged()
         m_editor->show();
         m_editor->setFocus();
     } else if (m_editor->isVisible()) {
-        const bool hadFocus = m_editor->hasFocus();
+        // The window's own focus, which a window not active (just after a message box) keeps too:
+        // the grid takes the keys again where the editor had them.
+        const bool hadFocus = m_editor->hasFocus() || window()->focusWidget() == m_editor;
         m_editor->hide();
         if (hadFocus)
             setFocus();

@@ -660,3 +660,22 @@ TEST_F(ViewTest, HeadingsDragResizesOnlyWhenTheSizeIsNotLocked)
 }
 
 }  // namespace
+
+// Esc gives the keys back to the grid also while its window is not the active one, as just after
+// a message box closes where no window manager hands the focus back: the next key types again.
+TEST_F(ViewTest, EscapeGivesTheGridTheKeysAgainWhileItsWindowIsNotActive)
+{
+    ASSERT_TRUE(FocusView());
+    book.SetActiveCell(2, 3);
+    Type(view, QStringLiteral("12"));
+    ASSERT_TRUE(book.IsEditing());
+    ASSERT_EQ(view.window()->focusWidget(), view.CellEditor());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() != view.window(); }));
+    other.hide();
+    Key(view.CellEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_EQ(view.window()->focusWidget(), &view) << "the grid, not the next widget, has the window's keys";
+}
