@@ -206,8 +206,36 @@ void TQuivantMainForm::SheetCaption(TQvHostEvent* event)
         ShowActiveCaption();
 }
 
+namespace {
+
+// The hosted form of a tab finishes what is being typed in it; false when it refuses the entry,
+// its message shown and the cell still in edit.
+bool EndEditIn(QWidget* page)
+{
+    auto* sheet = qobject_cast<TQvTabSheet*>(page);
+    QWidget* form = sheet ? sheet->HostedForm() : nullptr;
+    if (!form)
+        return true;
+    QEvent endEdit(QM_ENDEDIT);
+    endEdit.setAccepted(true);
+    QApplication::sendEvent(form, &endEdit);
+    return endEdit.isAccepted();
+}
+
+}  // namespace
+
 void TQuivantMainForm::PageChanged(int index)
 {
+    // Leaving a tab ends what is being typed in it, as any command does; an entry refused brings
+    // that tab back to the front, its cell still in edit.
+    const QPointer<QWidget> left = m_shownPage;
+    m_shownPage = m_pages->widget(index);
+    if (!m_keepingPage && left && left != m_shownPage && !EndEditIn(left)) {
+        m_keepingPage = true;
+        m_pages->setCurrentWidget(left);
+        m_keepingPage = false;
+        return;
+    }
     ShowActiveCaption();
     if (TQvTabSheet* sheet = m_pages->Sheet(index))
         if (QWidget* focus = FormFocusWidget(sheet->HostedForm()))
@@ -262,16 +290,10 @@ void TQuivantMainForm::closeEvent(QCloseEvent* event)
     // What is being typed in a tab counts: each hosted form finishes its edit first, and one
     // that refuses the value keeps the program open with its message.
     for (int i = 1; i < m_pages->count(); ++i) {
-        TQvTabSheet* sheet = m_pages->Sheet(i);
-        if (QWidget* form = sheet ? sheet->HostedForm() : nullptr) {
-            QEvent endEdit(QM_ENDEDIT);
-            endEdit.setAccepted(true);
-            QApplication::sendEvent(form, &endEdit);
-            if (!endEdit.isAccepted()) {
-                m_pages->setCurrentIndex(i);
-                event->ignore();
-                return;
-            }
+        if (!EndEditIn(m_pages->Sheet(i))) {
+            m_pages->setCurrentIndex(i);
+            event->ignore();
+            return;
         }
     }
     if (!TCloseQuery::Run(ModifiedDeclarations(), TCloseQuery::MessageBoxAsk(this),

@@ -74,4 +74,7 @@ private:
     bool m_managerShown = false;
     TManagerFactory m_managerFactory;
     bool m_destroying = false;
+    // The page in front, and whether the window is bringing it back because leaving it was refused.
+    QPointer<QWidget> m_shownPage;
+    bool m_keepingPage = false;
 };

@@ -43,7 +43,8 @@ std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text, 
         const std::optional<TSheetValue> result = sheet.FormulaValue(typed);
         if (!result)
             return typed.mid(1).trimmed().isEmpty() ? std::optional(NumberEntryErrorText(typed)) : std::nullopt;
-        if (result->IsText())
+        // The return reads a text, a logical or an error value as a number it never was.
+        if (result->IsText() || result->IsLogical() || result->IsError())
             return NumberEntryErrorText(typed);
         if (result->IsNumber())
             number = result->AsNumber();

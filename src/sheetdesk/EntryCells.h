@@ -2,8 +2,8 @@
 // shows dates takes what ParseDateEntry (QvDate.h) reads, normalised; a cell that shows numbers
 // (amounts, rates, counts) takes only a number (full-width digits, thousands separators and a
 // leading minus included) below LargestEntryNumber in size, or a formula whose result is such a
-// number, a logical or an error value; any other cell takes any text. A text an amount cell held
-// would be read as 0 by the return, so it is refused, never stored.
+// number; any other cell takes any text. A text, a logical or an error value an amount cell held
+// would be read as 0 or 1 by the return, so it is refused, never stored.
 #pragma once
 
 #include <QString>

@@ -35,7 +35,9 @@ void TfrmSingleDeclare::BookEndEdit(QString& text, bool& cancel)
 {
     const TF1CellFormat format = m_book->GetCellFormat();
     bool refused = false;
-    if (!format.ProtectionLocked()) {
+    // A text taken back as the cell gave it is what the cell holds already (an amount of an earlier
+    // version's file or of a restore among them): never refused.
+    if (!format.ProtectionLocked() && text != m_book->EditStartText()) {
         if (const std::optional<QString> refusal = RefusedEntry(format.NumberFormat(), text, *m_book)) {
             ShowInfoMessage(this, *refusal);
             refused = cancel = true;

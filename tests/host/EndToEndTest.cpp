@@ -723,6 +723,19 @@ TEST_F(EndToEndTest, SavingStopsAtATextAnAmountCellRefuses)
     }), ExitNormal);
 }
 
+// PageDown, PageUp, Ctrl+Home, Ctrl+End and the other keys that move the active cell, given while
+// an amount of the income schedule is typed, put it into its own cell and nowhere else.
+TEST_F(EndToEndTest, AKeyThatMovesTheActiveCellEndsTheEditInItsOwnCell)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("福州闽江机电有限公司"), QStringLiteral("350102333444555"), QStringLiteral("350102"));
+        ASSERT_TRUE(NewReturn(run));
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
+        ExpectMovingKeysEndTheEditInItsCell(run, 9, 3, QStringLiteral("777777"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(9, 3), QStringLiteral("777,777.00"));
+    }), ExitNormal);
+}
+
 // The program's window loses the keyboard to another window (a dialog that has just closed
 // without handing it back, another program) and gets it back through the platform: by the click
 // into a cell of the inactive window, or by the user coming back to the cell being typed into.

@@ -33,6 +33,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -576,6 +577,13 @@ public:
                     for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
                         texts << tree->topLevelItem(i)->child(j)->text(0).section(QStringLiteral(". "), 1);
         return texts;
+    }
+    // Clicks the tab of page `index` of the main window.
+    void ClickTab(int index)
+    {
+        QTabBar* bar = window->WinPages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        WaitForCommandEnd();
     }
     // Closes the open return (of tab 1, shown) from the system menu (its key while the menu bar is
     // hidden).

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QWindow>
 #include <functional>
 
 // The cells of a list such as "F7:F13,F17,G18", by name.
@@ -88,6 +89,61 @@ inline void ExpectCommandStopsAtRefusedText(TProgramRun& run, int row, int col, 
                                                .arg(text)});
     EXPECT_EQ(run.EditorText(), text) << "the cell stays in edit with what was typed";
     EXPECT_EQ(book->EntryRC(row, col), before);
+}
+
+// What every cell of the shown form holds and shows, one "<cell> <entry> | <shown>" line each.
+inline QStringList FormContents(TF1Book* book)
+{
+    QStringList cells;
+    for (int r = 1; r <= book->MaxRow(); ++r)
+        for (int c = 1; c <= book->MaxCol(); ++c)
+            cells << CellName(r, c) + u' ' + book->EntryRC(r, c) + QStringLiteral(" | ") + book->DisplayTextRC(r, c);
+    return cells;
+}
+
+// A key that moves the active cell, given while `figure` is being typed into the amount cell (row,
+// col) and followed by Enter, as the user presses them in the program's window: each of them
+// leaves the form as Enter alone does (the figure in its cell, every other cell as the figure
+// makes it). A text the cell refuses stops each key: the message once, the cell still in edit and
+// the active cell where it was, the form unchanged. The cell is left holding `figure`.
+inline void ExpectMovingKeysEndTheEditInItsCell(TProgramRun& run, int row, int col, const QString& figure)
+{
+    TF1Book* book = run.Book();
+    ASSERT_TRUE(run.TypeIntoCell(row, col, figure));
+    const QStringList typed = FormContents(book);
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } keys[] = {{"PageDown", Qt::Key_PageDown, {}},           {"PageUp", Qt::Key_PageUp, {}},
+                {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier}, {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+                {"Shift+PageDown", Qt::Key_PageDown, Qt::ShiftModifier}, {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier},
+                {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier}};
+    QWindow* window = run.window->windowHandle();
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.Name);
+        ASSERT_TRUE(run.TypeIntoCell(row, col, QStringLiteral("1")));
+        run.TypeIntoCell(row, col, figure, false);
+        ASSERT_EQ(run.EditorText(), figure);
+        ClearShownMessages();
+        QTest::keyClick(window, key.Key, key.Modifiers);
+        WaitForCommandEnd();
+        EXPECT_FALSE(book->IsEditing()) << "the key ended the edit";
+        QTest::keyClick(window, Qt::Key_Return);
+        WaitForCommandEnd();
+        EXPECT_EQ(ShownMessages(), QStringList{});
+        EXPECT_EQ(FormContents(book), typed);
+
+        run.TypeIntoCell(row, col, QStringLiteral("12O000"), false);
+        ClearShownMessages();
+        QTest::keyClick(window, key.Key, key.Modifiers);
+        WaitForCommandEnd();
+        EXPECT_EQ(ShownMessages().size(), 1) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.EditorText(), QStringLiteral("12O000")) << "the cell stays in edit with what was typed";
+        EXPECT_EQ(std::pair(book->Row(), book->Col()), std::pair(row, col));
+        run.Press(QKeySequence(Qt::Key_Escape));
+        EXPECT_EQ(FormContents(book), typed);
+    }
 }
 
 // Ctrl+S given while the cell holds a text it refuses saves nothing (ExpectCommandStopsAtRefusedText):

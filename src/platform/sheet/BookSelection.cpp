@@ -137,7 +137,9 @@ bool TF1Book::StartEdit(bool clear, bool inCellEditFocus, bool arrowsExitEditMod
     if (cancel)
         return false;
     m_editing = true;
-    m_editText = text;
+    m_editRow = m_activeRow;
+    m_editCol = m_activeCol;
+    m_editText = m_editStartText = text;
     m_arrowsExit = arrowsExitEditMode;
     emit EditStateChanged();
     return true;
@@ -147,6 +149,10 @@ bool TF1Book::EndEdit()
 {
     if (!m_editing)
         return true;
+    // What is typed belongs to the cell where it began: its owner judges it there, and there it
+    // is stored.
+    if (m_activeRow != m_editRow || m_activeCol != m_editCol)
+        SetActiveCell(m_editRow, m_editCol);
     QString text = m_editText;
     bool cancel = false;
     m_lastError.clear();
@@ -172,5 +178,6 @@ void TF1Book::CancelEdit()
 
 bool TF1Book::IsEditing() const { return m_editing; }
 QString TF1Book::EditText() const { return m_editText; }
+QString TF1Book::EditStartText() const { return m_editStartText; }
 void TF1Book::SetEditText(const QString& text) { m_editText = text; }
 bool TF1Book::ArrowsExitEditMode() const { return m_arrowsExit; }

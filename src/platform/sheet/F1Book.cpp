@@ -186,7 +186,9 @@ QString TF1Book::EntryRC(int row, int col) const
     if (cell->Value.IsNumber()) {
         if (IsDateFormat(d->Cells.Style(row, col).NumberFormat))
             return SerialToDate(cell->Value.AsNumber()).toString(QStringLiteral("yyyy-MM-dd"));
-        return GeneralNumberText(cell->Value.AsNumber());
+        // Every digit of the number, so that the text edited and taken back unchanged is the same
+        // number again.
+        return ExactNumberText(cell->Value.AsNumber());
     }
     const QString text = TextRC(row, col);
     // A text that would read as something else when typed keeps its leading apostrophe.

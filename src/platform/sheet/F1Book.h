@@ -223,13 +223,16 @@ public:
     // Begins editing the active cell (OnStartEdit may cancel); `clear` starts from an empty
     // text.
     bool StartEdit(bool clear = false, bool inCellEditFocus = true, bool arrowsExitEditMode = true);
-    // Commits the edit (OnEndEdit may cancel, which keeps editing and answers false). An entry the
+    // Commits the edit into the cell where it began, made the active cell again should it have
+    // moved meanwhile (OnEndEdit may cancel, which keeps editing and answers false). An entry the
     // book cannot take (a formula with a fault) also keeps editing, with LastError saying why.
     bool EndEdit();
     void CancelEdit();
     bool IsEditing() const;
     QString EditText() const;
     void SetEditText(const QString& text);
+    // The text the edit began with (empty when it began from an empty text).
+    QString EditStartText() const;
     bool ArrowsExitEditMode() const;
 
     // --- book state --------------------------------------------------------------------------
@@ -337,7 +340,10 @@ private:
     int m_leftCol = 1;
     bool m_editing = false;
     bool m_arrowsExit = true;
+    int m_editRow = 1;
+    int m_editCol = 1;
     QString m_editText;
+    QString m_editStartText;
     QString m_lastError;
     int m_updateDepth = 0;
     bool m_pendingRecalc = false;

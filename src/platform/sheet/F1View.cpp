@@ -671,6 +671,8 @@ bool TF1View::Navigate(QKeyEvent* event)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        if (!CommitEdit())
+            return true;
         // On to the next cell that takes typing, so that what is typed next is neither dropped by
         // a locked cell nor written over the value just entered; back with Shift.
         const bool back = shift || event->key() == Qt::Key_Backtab;
@@ -681,6 +683,10 @@ bool TF1View::Navigate(QKeyEvent* event)
     }
     default: return false;
     }
+    // What is being typed goes into the cell where it began, as Tab ends it; a refused entry keeps
+    // the cell in edit and the active cell where it is.
+    if (!CommitEdit())
+        return true;
     MoveActive(row, col, shift);
     return true;
 }
@@ -725,6 +731,12 @@ void TF1View::keyPressEvent(QKeyEvent* event)
 {
     if (!m_book)
         return;
+    if (m_book->IsEditing()) {
+        // A key the cell's editor leaves to the grid: one that moves the active cell moves it once
+        // the edit has ended in its own cell; any other waits for the edit to end.
+        Navigate(event);
+        return;
+    }
     if (event->matches(QKeySequence::Copy)) {
         Copy();
         return;

@@ -89,6 +89,8 @@ private:
     // Selection and navigation.
     void MoveActive(int row, int col, bool extend);
     void SelectTo(int row, int col);
+    // Moves the active cell as the key says; false for a key that does not move it. An edit in
+    // progress ends first in its own cell, and a refused entry keeps the active cell where it is.
     bool Navigate(QKeyEvent* event);
     TF1RangeRef ActiveArea() const;
     // The first cell after the active area in reading order (row by row, from the end of the

@@ -191,20 +191,18 @@ bool TF1View::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (CommitEdit())
-            Navigate(key);
+        Navigate(key);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (m_book->ArrowsExitEditMode() && CommitEdit())
+        if (m_book->ArrowsExitEditMode())
             Navigate(key);
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (!m_book->ArrowsExitEditMode())
             return false;
-        if (CommitEdit())
-            Navigate(key);
+        Navigate(key);
         return true;
     default: return false;
     }

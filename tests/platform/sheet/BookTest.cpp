@@ -350,4 +350,31 @@ TEST(BookEditing, StartAndEndEditWithTheirEvents)
     EXPECT_EQ(recalcs, 1);
 }
 
+// What is typed goes into the cell where the edit began, whatever became the active cell meanwhile,
+// and the owner judges it there; the text a number is edited with reads back as the same number.
+TEST(BookEditing, AnEditEndsInTheCellWhereItBegan)
+{
+    TF1Book book;
+    book.SetActiveCell(2, 2);
+    QList<std::pair<int, int>> judged;
+    QObject::connect(&book, &TF1Book::OnEndEdit, [&](QString&, bool&) { judged.append({book.Row(), book.Col()}); });
+    ASSERT_TRUE(book.StartEdit(true));
+    book.SetEditText(QStringLiteral("777"));
+    book.SetActiveCell(9, 3);
+    EXPECT_TRUE(book.EndEdit());
+    EXPECT_EQ(judged, (QList<std::pair<int, int>>{{2, 2}}));
+    EXPECT_EQ(book.NumberRC(2, 2), 777);
+    EXPECT_EQ(book.TypeRC(9, 3), F1TypeEmpty);
+
+    for (const double value : {12345678901234.56, 0.1 + 0.2, 1e20, -2.5e-7, 9007199254740993.0}) {
+        book.SetNumberRC(2, 2, value);
+        ASSERT_TRUE(book.StartEdit());
+        const QString text = book.EditText();
+        EXPECT_EQ(book.EditStartText(), text);
+        book.CancelEdit();
+        ASSERT_TRUE(book.SetEntryRC(3, 3, text));
+        EXPECT_EQ(book.NumberRC(3, 3), value) << text.toStdString();
+    }
+}
+
 } // namespace

@@ -341,3 +341,34 @@ TEST_F(FgnEndToEnd, TheAuditViewOfS05ShowsTheDeductionAppliedForAsAudited)
         run.CloseTab();
     }), ExitNormal);
 }
+
+// A choice cell's list is not offered while the cell is in edit, so that a choice never meets a
+// text still being typed there: the bar over the cell goes when typing begins and stays away
+// while a refused text keeps the cell in edit, PageDown included; given up with Esc, the cell's
+// list is there again once the cell is chosen.
+TEST_F(FgnEndToEnd, AChoiceCellsListIsNotOfferedWhileItIsInEdit)
+{
+    const QString S09 = QStringLiteral("S09 外国银行境内分行分摊管理费情况备案表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewBeijingReturn(run);
+        AddFilingRecords(run, {S09});
+        Show(run, S09);
+        auto* cellBar = run.Widget<QToolBar>("rpCellHint");
+        ASSERT_NE(CellList(run, 9, 3, QStringLiteral("请选择分摊方法")), nullptr);
+        run.TypeIntoCell(9, 3, QStringLiteral("按收入"), false);
+        EXPECT_FALSE(cellBar->isVisible());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_PageDown}) {
+            ClearShownMessages();
+            QTest::keyClick(run.window->windowHandle(), key);
+            WaitForCommandEnd();
+            EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("分摊方法只能从单元格的选择列表中选取：核实分摊、核定分摊。")});
+            EXPECT_EQ(run.EditorText(), QStringLiteral("按收入"));
+            EXPECT_EQ(std::pair(run.Book()->Row(), run.Book()->Col()), std::pair(9, 3));
+            EXPECT_FALSE(cellBar->isVisible());
+        }
+        run.Press(QKeySequence(Qt::Key_Escape));
+        run.ClickCell(9, 4);
+        Pick(run, 9, 3, QStringLiteral("请选择分摊方法"), QStringLiteral("核实分摊"));
+        EXPECT_EQ(run.Book()->TextRC(9, 3), QStringLiteral("核实分摊"));
+    }), ExitNormal);
+}

@@ -234,10 +234,11 @@ TEST_F(FgnFormEntry, AnAmountCellRefusesATextThatIsNoNumber)
 }
 
 // A formula or a figure typed into an amount cell is taken only when the return can read the
-// amount it gives: "=" alone and a formula whose result is a text would be read as 0, and a figure
-// of 10^13 or more would not come back as typed when the cell is edited again, so each is refused
-// with its message, the cell stays in edit and nothing changes; white space before a formula (the
-// ideographic space and the full-width forms of input methods included) is dropped.
+// amount it gives: "=" alone and a formula whose result is a text, a logical or an error would be
+// read as 0 or 1, and a figure of 10^13 or more would not come back as typed when the cell is
+// edited again, so each is refused with its message, the cell stays in edit and nothing changes;
+// white space before a formula (the ideographic space and the full-width forms of input methods
+// included) is dropped.
 TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWithinRange)
 {
     const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
@@ -256,6 +257,11 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
         {u"=\"\"", &notANumber},
         {u"=\"abc\"", &notANumber},
         {u"=A1", &notANumber},  // the form's title
+        {u"=1/0", &notANumber},
+        {u"=1E308*10", &notANumber},
+        {u"=TRUE", &notANumber},
+        {u"=1>0", &notANumber},
+        {u"=NA()", &notANumber},
         {u"1.7976931348623157e308", &tooLarge},
         {u"1e13", &tooLarge},
         {u"-10000000000000", &tooLarge},
@@ -264,7 +270,8 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
         {u"　＝１＋１", nullptr, u"2.00", u"-2.00"},
         {u"9999999999999.99", nullptr, u"9,999,999,999,999.99", u"-9,999,999,999,999.99"},
         {u"=-9999999999999.99", nullptr, u"-9,999,999,999,999.99", u"9,999,999,999,999.99"},
-        {u"=1/0", nullptr, u"#DIV/0!", u"#DIV/0!"},
+        {u"0.1", nullptr, u"0.10", u"-0.10"},
+        {u"=0.1+0.2", nullptr, u"0.30", u"-0.30"},
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
@@ -326,6 +333,36 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
     }), ExitNormal);
 }
 
+// An amount the cell holds already, whatever brought it (an earlier version's data file, a
+// restore), is given by F2 with every digit and taken back unchanged by Enter without a word, even
+// where typing it would be refused.
+TEST_F(FgnFormEntry, AnAmountTakenBackUnchangedIsNeverRefused)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        run.Drive({}, [&] {
+            run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）"));
+        });
+        TF1Book* book = run.Book();
+        for (const double held : {12345678901234.56, -1e15, 9999999999999.99}) {
+            SCOPED_TRACE(held);
+            book->SetNumberRC(42, 4, held);  // line 32 as a file brings it
+            run.FocusGrid();
+            run.ClickCell(42, 4);
+            ClearShownMessages();
+            run.Press(QKeySequence(Qt::Key_F2));
+            const std::optional<QString> text = run.EditorText();
+            ASSERT_TRUE(text);
+            EXPECT_EQ(ParseNumberText(*text), held) << text->toStdString();
+            run.Press(QKeySequence(Qt::Key_Return));
+            EXPECT_FALSE(book->IsEditing());
+            EXPECT_EQ(ShownMessages(), QStringList{});
+            EXPECT_EQ(book->NumberRC(42, 4), held);
+        }
+    }), ExitNormal);
+}
+
 // Every command that reads the shown form ends what is being typed first, as Enter does: a text
 // the amount cell refuses shows its message once, the command does not run and the cell stays in
 // edit with what was typed; once the user gives the text up (Esc) or corrects it, the command
@@ -367,6 +404,14 @@ TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
              run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
              EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("130,000.00"));
          }},
+        // Leaving the tab ends the edit as a command does; the keys are then the manager's.
+        {"纳税人管理 tab", [](TProgramRun& run) { run.ClickTab(0); }, {}, true,
+         [&](TProgramRun& run) {
+             EXPECT_EQ(run.window->WinPages()->currentIndex(), 0);
+             EXPECT_TRUE(run.manager->isAncestorOf(QApplication::focusWidget())) << "the manager has the keys";
+             run.ClickTab(1);
+             EXPECT_FALSE(run.Book()->IsEditing());
+         }},
         // Given up, it closes with the program at the end of the run.
         {"退出系统 (Alt+F4)", key("Alt+F4"), {}, false, {}},
     };
@@ -388,6 +433,7 @@ TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
             EXPECT_EQ(run.OpenDecl()->Modified, 1) << "not saved";
             EXPECT_EQ(run.window->WinPages()->count(), 2) << "the return is still open";
             EXPECT_TRUE(run.window->isVisible()) << "the program is still running";
+            EXPECT_EQ(run.window->WinPages()->currentIndex(), 1) << "the return's tab is still in front";
             EXPECT_TRUE(run.Book()->TextRC(1, 1).contains(QStringLiteral("（A类）"))) << "form A is still shown";
             EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), line32);
             if (c.Corrected) {
@@ -405,6 +451,22 @@ TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
                 EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), c.Corrected ? QStringLiteral("130,000.00") : line32);
             }
         }
+    }), ExitNormal);
+}
+
+// PageDown, PageUp, Ctrl+Home, Ctrl+End and the other keys that move the active cell, given while
+// a figure is typed into line 32 of form A, put it into line 32 and nowhere else, as Enter does.
+TEST_F(FgnFormEntry, AKeyThatMovesTheActiveCellEndsTheEditInItsOwnCell)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        run.Drive({}, [&] {
+            run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）"));
+        });
+        ExpectMovingKeysEndTheEditInItsCell(run, 42, 4, QStringLiteral("777777"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("777,777.00"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(44, 4), QStringLiteral("-777,777.00")) << "line 34";
     }), ExitNormal);
 }
 
