@@ -2,8 +2,9 @@
 // 11 prepared instalment rows with their formulas, the total row; the audit view adds the shares
 // paid in); this class keeps the instalments as a list of any length, grows the sheet for them
 // (and under the last row the user fills), reads them back, streams and files them. An
-// instalment is a row with its due date: the list, the stream and the filing hold no other, and
-// the sheet works out and totals no other.
+// instalment is a row with its due date: the list and the filing hold no other, and the sheet
+// works out and totals no other. A row typed without its due date is kept beside them (shown,
+// stored and named by the checks until it gets its date), where readers of the list never see it.
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "FgnCommon.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <libxml/tree.h>
 
@@ -79,6 +81,60 @@ QList<TCapitalLine> ShownRows(const TRepA0600Data& block)
     for (const TUndatedRow& undated : block.Undated)
         rows.insert(std::min(undated.Position, rows.size()), undated.Figures);
     return rows;
+}
+
+// Gives each undated row the place it takes in the sheet: in the order of their places (those of
+// one place as they came), each at its place, under the undated row before it, or under all the
+// rows there are. Places read from a stream may run past the list or come in any order; once
+// settled they run up and are where the sheet shows them, so that a list written and read again
+// is laid out the same.
+void SettleUndated(TRepA0600Data& block)
+{
+    std::stable_sort(block.Undated.begin(), block.Undated.end(),
+                     [](const TUndatedRow& a, const TUndatedRow& b) { return a.Position < b.Position; });
+    qsizetype previous = -1;
+    for (qsizetype k = 0; k < block.Undated.size(); ++k) {
+        qsizetype& position = block.Undated[k].Position;
+        position = std::clamp(position, previous + 1, block.Lines.size() + k);
+        previous = position;
+    }
+}
+
+// The six figures of a row as stored: due date and amount, paid in, paid in by the foreign party.
+void WriteFigures(QIODevice* out, const TCapitalLine& line)
+{
+    for (const double v : {line.DueDate, line.DueAmount, line.PaidDate, line.PaidAmount, line.ForeignDate, line.ForeignAmount})
+        WriteStreamDouble(out, v);
+}
+// The five figures after the due date.
+void ReadFiguresAfterDue(QIODevice* in, TCapitalLine& line)
+{
+    for (double* v : {&line.DueAmount, &line.PaidDate, &line.PaidAmount, &line.ForeignDate, &line.ForeignAmount})
+        *v = ReadStreamDouble(in);
+}
+
+// The stored list: the instalments of six doubles each and the 0.0 that ends them; then, inside
+// the list's byte count but after its end, the undated rows: an Integer count and, for each, its
+// line number and its six figures as doubles. A reader that stops at the end mark and goes on at
+// the list's byte count never sees them. Everything of the list before them is doubles, so a rest
+// after the end mark that is 4 bytes off whole doubles is the undated rows; a rest of whole
+// records is a list of an earlier build that stored an undated row in its middle.
+constexpr qint64 FigureBytes = 6 * 8, UndatedRowBytes = 8 + FigureBytes;
+
+// The undated rows after the list's end mark, as many as its count says and its bytes hold; a
+// line number that is no place among the rows puts its row under them.
+void ReadUndatedRows(QIODevice* in, qint64 end, TRepA0600Data& block)
+{
+    const qint64 count = std::min<qint64>(ReadStreamInteger(in), (end - in->pos()) / UndatedRowBytes);
+    constexpr double Under = 1e9;
+    for (qint64 i = 0; i < count; ++i) {
+        const double line = ReadStreamDouble(in);
+        TCapitalLine figures;
+        figures.DueDate = ReadStreamDouble(in);
+        ReadFiguresAfterDue(in, figures);
+        const qsizetype position = line >= 1 && line < Under ? static_cast<qsizetype>(std::lround(line)) - 1 : qsizetype(Under);
+        block.Undated.append({position, figures});
+    }
 }
 
 // The total row of the shown sheet: the first row under the instalments whose amount is a sum.
@@ -197,7 +253,8 @@ public:
         Recalculate(dest);
     }
 
-    // The capital, then the instalments: a byte count, six doubles each, a 0.0 after the last.
+    // The capital, then the stored list: its byte count, the instalments, the 0.0 that ends them
+    // and the undated rows after it.
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
     {
         const TRepA0600Data* block = A0600Of(data);
@@ -207,16 +264,20 @@ public:
         QBuffer out(&records);
         out.open(QIODevice::WriteOnly);
         for (const TCapitalLine& line : block->Lines)
-            for (const double v : {line.DueDate, line.DueAmount, line.PaidDate, line.PaidAmount, line.ForeignDate, line.ForeignAmount})
-                WriteStreamDouble(&out, v);
+            WriteFigures(&out, line);
         WriteStreamDouble(&out, 0.0);
+        if (!block->Undated.isEmpty()) {
+            WriteStreamInteger(&out, static_cast<std::int32_t>(block->Undated.size()));
+            for (const TUndatedRow& undated : block->Undated) {
+                WriteStreamDouble(&out, static_cast<double>(undated.Position + 1));
+                WriteFigures(&out, undated.Figures);
+            }
+        }
         WriteStreamDouble(stream, Capital(data));
         WriteStreamInteger(stream, static_cast<std::int32_t>(records.size()));
         return static_cast<std::int32_t>(12 + stream->write(records));
     }
-    // Readers stop at the first record without a due date, so none is written; one found in the
-    // middle of a list (written by an earlier build) does not end it here: the list is read by
-    // its byte count and such a record comes back as an undated row.
+    // The list is read by its byte count, where reading goes on whatever the list holds.
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t) override
     {
         TRepA0600Data* block = A0600Of(data);
@@ -229,17 +290,28 @@ public:
             StoreNamed(data, QStringLiteral("capital"), ReadStreamDouble(&in));
             const qint64 length = ReadStreamInteger(&in);
             const qint64 end = in.pos() + std::clamp<qint64>(length, 0, in.size() - in.pos());
-            while (end - in.pos() >= 48) {
+            while (end - in.pos() >= 8) {
                 TCapitalLine line;
-                for (double* v : {&line.DueDate, &line.DueAmount, &line.PaidDate, &line.PaidAmount, &line.ForeignDate, &line.ForeignAmount})
-                    *v = ReadStreamDouble(&in);
-                if (HasDate(line.DueDate))
+                line.DueDate = ReadStreamDouble(&in);
+                const qint64 rest = end - in.pos();
+                if (HasDate(line.DueDate)) {
+                    if (rest < FigureBytes - 8)
+                        break;
+                    ReadFiguresAfterDue(&in, line);
                     block->Lines.append(line);
-                else
+                } else if (rest % 8 == 4) {
+                    ReadUndatedRows(&in, end, *block);
+                    break;
+                } else if (rest >= FigureBytes - 8) {
+                    ReadFiguresAfterDue(&in, line);
                     block->Undated.append({block->Lines.size() + block->Undated.size(), line});
+                } else {
+                    break;
+                }
             }
             in.seek(end);
         }
+        SettleUndated(*block);
         Recalculate(data);
         return static_cast<std::int32_t>(in.pos());
     }

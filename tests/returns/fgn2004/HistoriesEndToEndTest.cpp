@@ -3,11 +3,11 @@
 // 13, and all of it after saving and opening the return again and in the filing files.
 #include "FgnProgram.h"
 #include "FilingElements.h"
+#include "StreamBlocks.h"
 #include "ZipEntries.h"
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QFile>
@@ -463,37 +463,14 @@ TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
     }), 0);
 }
 
-namespace {
-
-// The instalments a reader of the stored list takes that stops at the first record without a due
-// date: the capital, the list's byte count, then six doubles per record.
-int InstalmentsBeforeAnUndatedRecord(const QByteArray& block)
-{
-    QDataStream in(block);
-    in.setByteOrder(QDataStream::LittleEndian);
-    double capital = 0, due = 0;
-    qint32 length = 0;
-    in >> capital >> length;
-    int count = 0;
-    while (!in.atEnd()) {
-        in >> due;
-        if (std::abs(due) < 0.001)
-            break;
-        in.skipRawData(5 * 8);
-        ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
 // Instalments typed with a row between them that has no due date (row 1 paid, row 2 due 500,000
 // of which 100,000 paid, row 3 unpaid): the undated row stays in view as typed and is named by the
 // checks, but it is no instalment. The sheet works out no share, outstanding amount or days for
 // it and leaves it out of the totals, on screen and on paper, as the package files the two dated
 // ones (a payment not made as day 0 and late until the period's end); the stored list holds
-// nothing between them, so a reader that stops at the first record without a due date takes both.
-TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherWorkedOutTotalledStoredNorFiled)
+// nothing between them (the undated row comes after their end mark), so a reader that stops at
+// the first record without a due date takes both.
+TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedAndStoredButNeitherWorkedOutTotalledNorFiled)
 {
     const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
     const QString package = FilePath(QStringLiteral("申报.zip"));
@@ -543,8 +520,10 @@ TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedButNeitherWorkedOutTotall
         QBuffer out(&block);
         out.open(QIODevice::WriteOnly);
         capital->Report->SaveToStream(capital, &out, 0x02000008);
-        EXPECT_EQ(InstalmentsBeforeAnUndatedRecord(block), 2);
-        EXPECT_EQ(block.size(), 8 + 4 + 2 * 48 + 8) << "nothing after the two";
+        const TCapitalEndMarkReading old = ReadCapitalToTheEndMark(block);
+        EXPECT_EQ(old.Instalments, (QStringList{"2006-01-31 100000", "2006-06-30 100000"}));
+        EXPECT_EQ(old.GoesOnAt, block.size());
+        EXPECT_EQ(block.size(), 8 + 4 + 2 * 48 + 8 + 4 + 7 * 8) << "the undated row after the two and their end mark";
     }), 0);
 
     // On paper: the undated row as typed, nothing worked out for it, the totals of the two.

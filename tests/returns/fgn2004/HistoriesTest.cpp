@@ -326,7 +326,8 @@ TEST(FgnHistories, TheAdjustmentScheduleGrowsFromSevenYears)
 // The registered capital schedule: fourteen instalments grow the sheet by three rows and a spare
 // one, read back as fourteen and are filed with "YYYY-MM-DD" dates, a payment not made as day 0;
 // an unpaid instalment is late until the period's end. A row typed without its due date is no
-// instalment: it is neither totalled, stored nor filed, but stays in its row, named by the checks.
+// instalment: it is neither totalled nor filed, but stays in its row, stored after the
+// instalments' end mark, and named by the checks.
 TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
 {
     TFgnTest t;
@@ -393,9 +394,10 @@ TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
         << xml.toStdString();
     EXPECT_FALSE(xml.contains(QStringLiteral("5000.00")));
 
-    // The stream holds the fourteen instalments only.
+    // The stream holds the fourteen instalments and their end mark, then the undated row (a count,
+    // its line number and six figures); read back, it is in its place again.
     const QByteArray bytes = Block(capital);
-    EXPECT_EQ(bytes.size(), 8 + 4 + 14 * 48 + 8);
+    EXPECT_EQ(bytes.size(), 8 + 4 + 14 * 48 + 8 + 4 + 7 * 8);
     QByteArray copy = bytes;
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
@@ -403,7 +405,13 @@ TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
     EXPECT_EQ(reread->Report->LoadFromStream(reread, &in, copy.size(), 0x02000008), copy.size());
     EXPECT_EQ(reread->Report->GetInteger(reread, 0, 0), 14);
     EXPECT_EQ(reread->Report->GetFloat(reread, 0, 0), 1400000);
-    EXPECT_TRUE(CheckMessages(reread, 0).isEmpty()) << CheckMessages(reread).join(u'|').toStdString();
+    EXPECT_EQ(reread->Report->GetFloat(reread, 2, 0), 1400000);
+    EXPECT_EQ(CheckMessages(reread, 0), QStringList{QStringLiteral("第15行注册资本应到位时间未填列。")})
+        << CheckMessages(reread).join(u'|').toStdString();
+    TF1Book rereadBook;
+    reread->Report->LoadBook(reread, &rereadBook);
+    EXPECT_EQ(rereadBook.NumberRC(22, 3), 5000);
+    EXPECT_EQ(Block(reread), bytes) << "written back as read";
 
     // A list that an earlier build stored with an undated record in its middle: the dated
     // records after it are instalments still, the undated one is named.
@@ -424,4 +432,16 @@ TEST(FgnHistories, TheCapitalScheduleGrowsReadsBackAndFilesItsInstalments)
     EXPECT_EQ(reread->Report->GetFloat(reread, 2, 0), 200000);
     EXPECT_TRUE(CheckMessages(reread, 0).contains(QStringLiteral("第2行注册资本应到位时间未填列。")))
         << CheckMessages(reread).join(u'|').toStdString();
+    // Written again: the two instalments before the end mark, the undated row after it, still the
+    // second line when read.
+    const QByteArray rewritten = Block(reread);
+    EXPECT_EQ(rewritten.size(), 8 + 4 + 2 * 48 + 8 + 4 + 7 * 8);
+    QByteArray copied = rewritten;
+    QBuffer againIn(&copied);
+    againIn.open(QIODevice::ReadOnly);
+    EXPECT_EQ(reread->Report->LoadFromStream(reread, &againIn, copied.size(), 0x02000008), copied.size());
+    EXPECT_EQ(reread->Report->GetInteger(reread, 0, 0), 2);
+    EXPECT_EQ(CheckMessages(reread, 0), QStringList{QStringLiteral("第2行注册资本应到位时间未填列。")})
+        << CheckMessages(reread).join(u'|').toStdString();
+    EXPECT_EQ(Block(reread), rewritten);
 }

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QDate>
 #include <QList>
+#include <QStringList>
 #include <QtEndian>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -41,4 +45,35 @@ inline QByteArray StreamOfBlocks(const QByteArray& header, const TStreamBlocks& 
     for (const auto& [id, bytes] : blocks)
         stream += FramedBlock(id, bytes);
     return stream + QByteArray(4, '\xFF');
+}
+
+// The registered capital schedule's block (the capital, the list's byte count, then records of six
+// doubles, the first the due date as a day serial) as a reader takes it that reads instalments up
+// to the first record without a due date and goes on where the byte count ends the list: each
+// instalment as "2006-06-30 300000" (due date and amount), and where it goes on.
+struct TCapitalEndMarkReading {
+    QStringList Instalments;
+    qsizetype GoesOnAt = 0;
+};
+inline TCapitalEndMarkReading ReadCapitalToTheEndMark(const QByteArray& block)
+{
+    QDataStream in(block);
+    in.setByteOrder(QDataStream::LittleEndian);
+    double capital = 0;
+    qint32 length = 0;
+    in >> capital >> length;
+    TCapitalEndMarkReading reading;
+    reading.GoesOnAt = 12 + qsizetype(length);
+    for (qsizetype at = 12; at + 8 <= reading.GoesOnAt && in.status() == QDataStream::Ok; at += 48) {
+        double record[6] = {};
+        in >> record[0];
+        if (std::abs(record[0]) < 0.001)
+            break;
+        for (int i = 1; i < 6; ++i)
+            in >> record[i];
+        reading.Instalments << QStringLiteral("%1 %2")
+                                   .arg(QDate(1899, 12, 30).addDays(qint64(record[0])).toString(Qt::ISODate))
+                                   .arg(record[1], 0, 'f', 0);
+    }
+    return reading;
 }
