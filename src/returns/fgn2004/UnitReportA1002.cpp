@@ -26,6 +26,8 @@ namespace {
 
 constexpr int TotalRow = 4, TotalColumn = 2;
 constexpr int FirstRow = 7;
+// The columns of a class's applicable and actual rate (A, B).
+constexpr int RateColumn = 1, LevyColumn = 2;
 constexpr int ClassRows = 9;
 constexpr std::uint16_t LinesEnd = 0xFFFF;
 constexpr double WholeShare = 1.0;
@@ -39,8 +41,10 @@ const char* const AmountElements[DistributionMethods] = {"ASRBL_SE", "CBJFYBL_SE
 // The sheet column of a method's ratio (C, E, G, I, K).
 int RatioColumn(int method) { return 2 * method + 1; }
 // The method whose ratio column `col` is (0 for another column).
-int MethodOfColumn(int col) { return col >= RatioColumn(1) && col <= RatioColumn(DistributionMethods) && col % 2 == 1 ? (col - 1) / 2 : 0; }
-constexpr int RateColumn = 1, LevyColumn = 2;
+int MethodOfColumn(int col)
+{
+    return col >= RatioColumn(1) && col <= RatioColumn(DistributionMethods) && col % 2 == 1 ? (col - 1) / 2 : 0;
+}
 
 bool IsClassRow(int row) { return row >= FirstRow && row < FirstRow + ClassRows; }
 QString ColumnLetter(int col) { return QString(QChar(u'A' + col - 1)); }
@@ -242,8 +246,8 @@ public:
         book->SetNumberRC(TotalRow, TotalColumn, set.Total);
         for (qsizetype i = 0; i < set.Lines.size() && i < ClassRows; ++i) {
             const int row = FirstRow + static_cast<int>(i);
-            book->SetNumberRC(row, 1, set.Lines[i].RateClass);
-            book->SetNumberRC(row, 2, set.Lines[i].LevyRate);
+            book->SetNumberRC(row, RateColumn, set.Lines[i].RateClass);
+            book->SetNumberRC(row, LevyColumn, set.Lines[i].LevyRate);
             if (set.Method != 0)
                 book->SetNumberRC(row, RatioColumn(set.Method), set.Lines[i].Ratio);
         }
@@ -263,7 +267,7 @@ public:
             double sum = 0;
             bool any = false;
             for (int r = FirstRow; r < FirstRow + ClassRows; ++r)
-                if (book->NumberRC(r, 1) != 0) {
+                if (book->NumberRC(r, RateColumn) != 0) {
                     const double ratio = book->NumberRC(r, RatioColumn(m));
                     sum += ratio;
                     any = any || ratio != 0;
@@ -277,8 +281,8 @@ public:
         if (!set.InUse)
             set.Method = static_cast<std::uint8_t>(typed);
         for (int r = FirstRow; r < FirstRow + ClassRows; ++r)
-            if (book->NumberRC(r, 1) != 0)
-                set.Lines.append({book->NumberRC(r, 1), book->NumberRC(r, 2),
+            if (book->NumberRC(r, RateColumn) != 0)
+                set.Lines.append({book->NumberRC(r, RateColumn), book->NumberRC(r, LevyColumn),
                                   set.Method != 0 ? book->NumberRC(r, RatioColumn(set.Method)) : 0.0});
         block->Declared = set;
         block->Audit = set;
