@@ -622,18 +622,21 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
     TQvReportData* info = owner ? owner->FindReportData(decl, IdEINFO) : nullptr;
     if (!info)
         return false;
+    const std::array<double, 4> rates = EINFOOf(info) ? RatesOf(*EINFOOf(info)) : std::array<double, 4>{};
     {
         TfrmBranch dialog(QApplication::activeWindow(), selected, info);
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
     // The establishments compute with their new settings (and take their names), the enterprise
-    // page hands on its rates, the summary by rate follows.
+    // page hands on the rates the head office's setting gave it, the summary by rate follows.
     const TReportDataList list = *decl->ReportDataList;
     for (TQvReportData* record : list)
         if (record->Report->GetCode() == IdA1001)
             record->Report->Recalculate(record);
     info->Report->Recalculate(info);
+    if (EINFOOf(info) && RatesOf(*EINFOOf(info)) != rates)
+        ApplyPageRates(info);
     if (TQvReportData* summary = owner->FindReportData(decl, IdA1000))
         summary->Report->Recalculate(summary);
     if (selected.isEmpty())

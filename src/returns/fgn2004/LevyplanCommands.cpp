@@ -297,6 +297,8 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         AddFilingRecord(decl);
         break;
     case 23:
+        // The rate setting may change the shown form's rates: what was typed into it counts.
+        ReadBackActiveReport(decl);
         runOf(IdEINFO, 2);
         break;
     case 24:

@@ -4,6 +4,7 @@
 #include "FgnReports.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "ReportEINFO.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 
@@ -87,6 +88,8 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
     // declared, later changes of the register no longer reach it. The register's fields are
     // today's; what the properties, rate and investment dialogs set stays last year's.
     TakeRegisterData(decl);
+    // The new return's forms take the page's rates, the head office's schedule too.
+    ApplyPageRates(FindReportData(decl, IdEINFO));
     for (TQvReportData* data : std::as_const(*decl->ReportDataList))
         data->Report->Recalculate(data);
 }

@@ -167,7 +167,9 @@ void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool load
     info.Year = GetDeclareYear(data->Declare);
 }
 
-// The head office's establishment schedule takes the enterprise's registration data and rates.
+// The head office's establishment schedule takes the enterprise's registration data and rate
+// setting; its two rates are its own figures, which the page's rates replace only when they are
+// applied (ApplyRates).
 void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
 {
     TBranchDetails d = BranchDetailsOf(record);
@@ -180,7 +182,7 @@ void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
     d.Bank = e.BankAccount;
     d.OpeningDate = e.OpeningDate;
     d.ProfitYear = e.ProfitYear;
-    TakeRateSetting(d, RateSettingOf(e));
+    CopyRateCodes(e, d);
     d.RateSet = e.RateSet;
     SetBranchDetails(record, d);
 }
@@ -575,13 +577,19 @@ void TReportEINFO::ConfigureRates(TQvReportData* data)
     TakeRateSetting(*info, setting);
     const bool changed = RateSettingText(RateSettingOf(before)) != RateSettingText(setting) ||
                          RatesOf(before) != setting.Rates || !before.RateSet;
-    if (changed)
-        data->Declare->Modified = 1;
     Recalculate(data);
-    // The shown report again, with the checks of the new rates.
+    if (changed) {
+        data->Declare->Modified = 1;
+        ApplyRates(data);
+    }
+    // The shown report again, with the checks of the new rates: its sheet shows the rates that
+    // were applied before it is read back.
     IQvDeclare2* owner = OwnerDeclare();
-    if (TQvReportData* shown = owner ? owner->GetActiveReportData(data->Declare) : nullptr)
+    if (TQvReportData* shown = owner ? owner->GetActiveReportData(data->Declare) : nullptr) {
+        if (TF1Book* book = WindowBook(shown); book && changed)
+            shown->Report->LoadBook(shown, book);
         owner->ActivateReport(shown);
+    }
 }
 
 void TReportEINFO::ShowCellHelp(TQvReportData* data)
@@ -616,25 +624,52 @@ void TReportEINFO::Recalculate(TQvReportData* data)
     if (!info || IsReadOnly(data))
         return;
     const std::array<double, 4> rates = RatesOf(*info);
-    const bool audit = IsConfirmed(data);
     if (TQvReportData* a15 = FindReportData(data, IdA1500))
         for (int line = 1; line <= 4; ++line)
-            a15->Report->SetFloat(a15, audit ? 2 : 1, line, rates[static_cast<size_t>(line - 1)]);
+            a15->Report->SetFloat(a15, IsConfirmed(data) ? 2 : 1, line, rates[static_cast<size_t>(line - 1)]);
+    for (TQvReportData* record : HeadOfficeRecords(data)) {
+        PushToHeadOffice(record, *info);
+        record->Report->Recalculate(record);
+    }
+}
+
+void TReportEINFO::ApplyRates(TQvReportData* data)
+{
+    const TRepEINFOData* info = EINFOOf(data);
+    if (!info || IsReadOnly(data))
+        return;
+    const std::array<double, 4> rates = RatesOf(*info);
     if (info->EnterpriseType == u"B") {
         if (TQvReportData* formB = FindReportData(data, IdB0000)) {
             const int lines[] = {8, 10, 13, 15};
             for (size_t i = 0; i < 4; ++i)
-                formB->Report->SetFloat(formB, audit ? 3 : 2, lines[i], rates[i]);
+                formB->Report->SetFloat(formB, IsConfirmed(data) ? 3 : 2, lines[i], rates[i]);
         }
     }
-    TReportDataList branches;
-    GetReportDataList(data, IdA1001, &branches);
-    for (TQvReportData* record : std::as_const(branches)) {
-        if (!IsEnterpriseId(BranchIdentityOf(record).TaxpayerId, info->TaxpayerId))
-            continue;
-        PushToHeadOffice(record, *info);
+    for (TQvReportData* record : HeadOfficeRecords(data)) {
+        TBranchDetails d = BranchDetailsOf(record);
+        d.TaxRate = info->TaxRate;
+        d.ActualTaxRate = info->ActualTaxRate;
+        SetBranchDetails(record, d);
         record->Report->Recalculate(record);
     }
+}
+
+TReportDataList TReportEINFO::HeadOfficeRecords(TQvReportData* data)
+{
+    TReportDataList records;
+    const TRepEINFOData* info = EINFOOf(data);
+    GetReportDataList(data, IdA1001, &records);
+    records.removeIf([info](TQvReportData* record) {
+        return !info || !IsEnterpriseId(BranchIdentityOf(record).TaxpayerId, info->TaxpayerId);
+    });
+    return records;
+}
+
+void ApplyPageRates(TQvReportData* page)
+{
+    if (auto* report = page ? dynamic_cast<TReportEINFO*>(page->Report) : nullptr)
+        report->ApplyRates(page);
 }
 
 }  // namespace Fgn2004

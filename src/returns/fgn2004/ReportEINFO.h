@@ -121,12 +121,22 @@ public:
     void ExecuteAction(TReportAction* sender) override;
     void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
-    // Hands the rates to A15 and, for a B-type enterprise, to B0000, and the registration data
-    // and rate setting to the head office's establishment schedule.
+    // Hands the rates to A15, which shows them, and the registration data and rate setting to
+    // the head office's establishment schedule. The rates that B0000 and the head office's
+    // schedule hold are their own figures: loading a return or computing leaves them as stored.
     void Recalculate(TQvReportData* data) override;
+    // Applies the page's rates to the forms that take them as their own figures: B0000's lines
+    // 8, 10, 13 and 15 for a B-type enterprise, the head office's lines 23 and 24. A new rate
+    // setting and a return made from last year's apply them.
+    void ApplyRates(TQvReportData* data);
 
 private:
     void ConfigureRates(TQvReportData* data);
+    // The establishment schedules of the head office (the enterprise's own taxpayer id).
+    TReportDataList HeadOfficeRecords(TQvReportData* data);
 };
+
+// TReportEINFO::ApplyRates of the page's instance (nothing for another report's).
+void ApplyPageRates(TQvReportData* page);
 
 }  // namespace Fgn2004

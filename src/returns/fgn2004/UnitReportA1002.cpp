@@ -1,17 +1,22 @@
 // The distribution of the taxable income among head office and branches (A1002): its form lays
 // out the sheet (the total, nine rows of classes, the five methods' ratios with the amounts the
 // sheet works out, the totals row); this class reads the classes back and finds the method,
-// keeps the two sets, streams and files them, and has the summary A10 compute again.
+// keeps the two sets, streams and files them, and has the summary A10 compute again. The stored
+// set holds the classes that have a rate and the ratios of one method: the sheet takes typing
+// only where it keeps it (a class's actual rate and ratios once its rate is there, the ratios of
+// the method already typed), and a class's rate is cleared only after its figures.
 #include "UnitReportA1002.h"
 
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "NumberFormat.h"
+#include "QvDialogs.h"
 #include "ReportChecks.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <libxml/tree.h>
 
@@ -21,6 +26,8 @@ namespace {
 
 constexpr int TotalRow = 4, TotalColumn = 2;
 constexpr int FirstRow = 7;
+// The columns of a class's applicable and actual rate (A, B).
+constexpr int RateColumn = 1, LevyColumn = 2;
 constexpr int ClassRows = 9;
 constexpr std::uint16_t LinesEnd = 0xFFFF;
 constexpr double WholeShare = 1.0;
@@ -33,6 +40,65 @@ const char* const AmountElements[DistributionMethods] = {"ASRBL_SE", "CBJFYBL_SE
 
 // The sheet column of a method's ratio (C, E, G, I, K).
 int RatioColumn(int method) { return 2 * method + 1; }
+// The method whose ratio column `col` is (0 for another column).
+int MethodOfColumn(int col)
+{
+    return col >= RatioColumn(1) && col <= RatioColumn(DistributionMethods) && col % 2 == 1 ? (col - 1) / 2 : 0;
+}
+
+bool IsClassRow(int row) { return row >= FirstRow && row < FirstRow + ClassRows; }
+QString ColumnLetter(int col) { return QString(QChar(u'A' + col - 1)); }
+QString MethodName(int method) { return QString::fromUtf16(MethodNames[method - 1]); }
+
+// The method whose ratios the sheet holds: the first with a ratio in a class row (0 for none).
+int TypedMethod(TF1Book* book)
+{
+    for (int m = 1; m <= DistributionMethods; ++m)
+        for (int r = FirstRow; r < FirstRow + ClassRows; ++r)
+            if (book->NumberRC(r, RatioColumn(m)) != 0)
+                return m;
+    return 0;
+}
+
+// Why a cell of the sheet takes no typing; empty when it does. A class without its rate is not
+// kept, nor the ratios of a second method.
+QString TypingRefused(TF1Book* book, int row, int col)
+{
+    const int method = MethodOfColumn(col);
+    if (!IsClassRow(row) || (col != LevyColumn && method == 0))
+        return {};
+    if (book->NumberRC(row, RateColumn) == 0)
+        return QStringLiteral("第%1行没有填写机构类别的适用税率（A列），该行不参加分配：请先在A列填写适用税率，"
+                              "再填写该行的实际征收率和分配比例。")
+            .arg(row);
+    const int typed = TypedMethod(book);
+    if (method != 0 && typed != 0 && typed != method)
+        return QStringLiteral("本表已%1（%2列）填写分配比例，只能按一种方法分配，%3列的比例不能填写。"
+                              "改用%4分配时，请先清除%2列的比例。")
+            .arg(MethodName(typed), ColumnLetter(RatioColumn(typed)), ColumnLetter(col), MethodName(method));
+    return {};
+}
+
+// Whether a class row holds an actual rate or a ratio.
+bool HasClassFigures(TF1Book* book, int row)
+{
+    if (book->NumberRC(row, LevyColumn) != 0)
+        return true;
+    for (int m = 1; m <= DistributionMethods; ++m)
+        if (book->NumberRC(row, RatioColumn(m)) != 0)
+            return true;
+    return false;
+}
+
+// Whether a text typed into a rate cell clears it (nothing, or a zero).
+bool ClearsRate(const QString& typed)
+{
+    QString text = typed.trimmed();
+    text.remove(u'%').remove(u',');
+    bool number = false;
+    const double value = text.toDouble(&number);
+    return text.isEmpty() || (number && value == 0);
+}
 
 QByteArray SetBytes(const TA1002Set& set)
 {
@@ -180,8 +246,8 @@ public:
         book->SetNumberRC(TotalRow, TotalColumn, set.Total);
         for (qsizetype i = 0; i < set.Lines.size() && i < ClassRows; ++i) {
             const int row = FirstRow + static_cast<int>(i);
-            book->SetNumberRC(row, 1, set.Lines[i].RateClass);
-            book->SetNumberRC(row, 2, set.Lines[i].LevyRate);
+            book->SetNumberRC(row, RateColumn, set.Lines[i].RateClass);
+            book->SetNumberRC(row, LevyColumn, set.Lines[i].LevyRate);
             if (set.Method != 0)
                 book->SetNumberRC(row, RatioColumn(set.Method), set.Lines[i].Ratio);
         }
@@ -201,7 +267,7 @@ public:
             double sum = 0;
             bool any = false;
             for (int r = FirstRow; r < FirstRow + ClassRows; ++r)
-                if (book->NumberRC(r, 1) != 0) {
+                if (book->NumberRC(r, RateColumn) != 0) {
                     const double ratio = book->NumberRC(r, RatioColumn(m));
                     sum += ratio;
                     any = any || ratio != 0;
@@ -215,8 +281,8 @@ public:
         if (!set.InUse)
             set.Method = static_cast<std::uint8_t>(typed);
         for (int r = FirstRow; r < FirstRow + ClassRows; ++r)
-            if (book->NumberRC(r, 1) != 0)
-                set.Lines.append({book->NumberRC(r, 1), book->NumberRC(r, 2),
+            if (book->NumberRC(r, RateColumn) != 0)
+                set.Lines.append({book->NumberRC(r, RateColumn), book->NumberRC(r, LevyColumn),
                                   set.Method != 0 ? book->NumberRC(r, RatioColumn(set.Method)) : 0.0});
         block->Declared = set;
         block->Audit = set;
@@ -244,6 +310,38 @@ public:
             return kind == DeclaredColumn ? block->Declared.Total : block->Audit.Total;
         return kind == DeclaredColumn && index >= 0 && index < DistributionRowValues ? block->Declared.ColumnTotals[index] : 0;
     }
+    // Only what the stored set keeps takes typing (TypingRefused; the cell's help says why).
+    void StartEdit(TQvReportData* data, QString& editString, bool& cancel) override
+    {
+        TFgnFormReport::StartEdit(data, editString, cancel);
+        TF1Book* book = WindowBook(data);
+        if (!cancel && book && !TypingRefused(book, book->Row(), book->Col()).isEmpty())
+            cancel = true;
+    }
+    // A class's rate is not cleared while the class holds figures, which would be lost with it.
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override
+    {
+        TFgnFormReport::EndEdit(data, editString, cancel);
+        TF1Book* book = WindowBook(data);
+        if (cancel || !book || book->Col() != RateColumn || !IsClassRow(book->Row()) || !ClearsRate(editString) ||
+            !HasClassFigures(book, book->Row()))
+            return;
+        cancel = true;
+        ShowInfoMessage(QApplication::activeWindow(),
+                        QStringLiteral("第%1行填有实际征收率或分配比例，没有适用税率的行不参加分配，这些数据不能保存。"
+                                       "请先清除该行的实际征收率和分配比例，再清除适用税率。")
+                            .arg(book->Row()));
+    }
+    void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
+                     QString& annotation, QString& references) override
+    {
+        TFgnFormReport::GetCellHint(data, col, row, item, nature, hint, annotation, references);
+        TF1Book* book = WindowBook(data);
+        if (book && !IsReadOnly(data))
+            if (const QString refused = TypingRefused(book, row, col); !refused.isEmpty())
+                annotation = annotation.isEmpty() ? refused : annotation + u'\n' + refused;
+    }
+
     void SetFloat(TQvReportData*, std::int32_t, std::int32_t, double) override {}
     void SetText(TQvReportData*, std::int32_t, std::int32_t, const QString&) override {}
 

@@ -1,7 +1,9 @@
 // Form B (B0000), the annual return of an enterprise taxed on a deemed profit: what its
-// description cannot say beyond an annual form's period and rates (TAnnualFormReport; the page
-// pushes the rates again whenever they change): a B-type enterprise's rate cells take the format
-// of the local rate's cell; in the Shenzhen edition the prepaid tax is to match the receipts.
+// description cannot say beyond an annual form's period and rates (TAnnualFormReport; the rates
+// are the form's own figures once typed: a new rate setting of the enterprise page applies the
+// page's rates again, loading keeps the stored ones): a B-type enterprise's rate cells take the
+// format of the local rate's cell; in the Shenzhen edition the prepaid tax is to match the
+// receipts.
 #include "F1Book.h"
 #include "FgnCommon.h"
 #include "FgnForms.h"

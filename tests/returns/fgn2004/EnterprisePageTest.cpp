@@ -422,9 +422,10 @@ TEST(FgnEnterprisePage, TheRateTextIsCutOnACharacterAndKeepsItsEnd)
     EXPECT_EQ(back.ReductionYear, QStringLiteral("0"));
 }
 
-// The page hands its rates to A15 (and to form B of a B-type enterprise) through their value
-// accessors, and its registration data and rate setting to the head office's own establishment
-// schedule; a page that may not be changed hands over nothing.
+// The page hands its rates to A15 through its value accessors, and its registration data and rate
+// setting to the head office's own establishment schedule whenever it computes; its rates reach
+// form B of a B-type enterprise and the head office's schedule only when they are applied (their
+// rates are their own figures otherwise); a page that may not be changed hands over nothing.
 TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
 {
     TRecordingReport rates(IdA1500), formB(IdB0000);
@@ -462,8 +463,13 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     EXPECT_EQ(head.RateCode, QStringLiteral("203"));
     EXPECT_EQ(head.ReductionType, 2);
     EXPECT_TRUE(head.RateSet);
-    EXPECT_EQ(head.TaxRate, 0.15);
-    EXPECT_EQ(head.ActualTaxRate, 0.075);
+    EXPECT_EQ(head.TaxRate, 0.3) << "the head office's own rate";
+    EXPECT_EQ(head.ActualTaxRate, 0.3);
+
+    ApplyPageRates(page);
+    EXPECT_TRUE(formB.Calls.isEmpty()) << "class C is not B";
+    EXPECT_EQ(BranchDetailsOf(offices.first()).TaxRate, 0.15);
+    EXPECT_EQ(BranchDetailsOf(offices.first()).ActualTaxRate, 0.075);
     const TBranchDetails branchAfter = BranchDetailsOf(branch);
     EXPECT_EQ(branchAfter.BranchName, branchBefore.BranchName) << "a branch keeps its own";
     EXPECT_EQ(branchAfter.TaxRate, 0.3);
@@ -472,12 +478,15 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     rates.Calls.clear();
     e.EnterpriseType = QStringLiteral("B");
     page->Report->Recalculate(page);
+    EXPECT_TRUE(formB.Calls.isEmpty()) << "computing leaves form B's rates";
+    ApplyPageRates(page);
     EXPECT_EQ(formB.Calls, (QStringList{"2,8,0.1500", "2,10,0.0750", "2,13,0.0300", "2,15,0.0000"}));
 
     rates.Calls.clear();
     formB.Calls.clear();
     d->Flags = QvStatusDeclared;
     page->Report->Recalculate(page);
+    ApplyPageRates(page);
     EXPECT_TRUE(rates.Calls.isEmpty() && formB.Calls.isEmpty()) << "declared";
     d->Flags = QvStatusUndeclared;
 }

@@ -2,6 +2,7 @@
 // numbering and the previous year's figures, and the records the user adds and deletes.
 #include "FgnFixture.h"
 #include "ReportA1001.h"
+#include "ReportEINFO.h"
 #include "ReportMainForms.h"
 #include "WizardDriver.h"
 
@@ -265,9 +266,9 @@ TEST(FgnRecords, FilingRecordsAreAddedAndDeletedByArea)
     }
 }
 
-// The head office's own establishment cannot be deleted, takes the enterprise's rates and names
-// its filing file with the enterprise's whole id, also when the id is longer than the 17
-// characters its record keeps.
+// The head office's own establishment cannot be deleted, takes the enterprise's rates when they
+// are applied and names its filing file with the enterprise's whole id, also when the id is
+// longer than the 17 characters its record keeps.
 TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
 {
     AutoAnswerMessages(QMessageBox::Ok);
@@ -290,8 +291,10 @@ TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
         page.RateSet = true;
         TQvReportData* info = t.Kind->FindReportData(d, IdEINFO);
         info->Report->Recalculate(info);
-        EXPECT_EQ(BranchDetailsOf(own).TaxRate, 0.24);
         EXPECT_TRUE(BranchDetailsOf(own).RateSet);
+        EXPECT_EQ(BranchDetailsOf(own).TaxRate, 0.3) << "its own until the page's rates are applied";
+        ApplyPageRates(info);
+        EXPECT_EQ(BranchDetailsOf(own).TaxRate, 0.24);
         EXPECT_EQ(BranchDetailsOf(branch).TaxRate, 0.3);
 
         const QStringList names = t.Kind->FilingFileNames(d);
