@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     qint64 cells = 0;
     for (const TWorkbookSheet& sheet : std::as_const(sheets)) {
-        cells += qint64(sheet.Cells.size() + sheet.NoResult.size());
+        cells += qint64(sheet.Cells.size() + sheet.Faults.size());
         for (const auto& [key, text] : sheet.Cells)
-            FuzzCheck(!text.isEmpty() && !sheet.NoResult.count(key), "a cell holds a text or is a formula without a result");
+            FuzzCheck(!text.isEmpty() && !sheet.Faults.count(key), "a cell holds a text or was not read");
     }
     FuzzCheck(cells <= MaxWorkbookCells, "no more cells than the limit");
 

@@ -6,15 +6,12 @@
 // would be read as 0 or 1 by the return, so it is refused, never stored.
 #pragma once
 
+#include "QvNumbers.h"  // LargestEntryNumber
+
 #include <QString>
 #include <optional>
 
 class TF1Book;
-
-// The smallest size refused in a cell that shows numbers (10^13): below it a double keeps every
-// cent, the amounts of the returns hold it, and the text the cell gives when it is edited again
-// reads back as the same number.
-inline constexpr double LargestEntryNumber = 1e13;
 
 // The message that refuses `text` typed into a cell of `numberFormat` of `sheet`, or nothing when
 // the cell takes it. A date taken is normalised in `text`; a formula typed into a cell that shows

@@ -1,7 +1,8 @@
 // The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
 // files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
 // results their program saved included. Every sector, chain, length and count read from the file
-// is checked against what the file holds; a file that fails a check is refused as damaged. The
+// is checked against what the file holds; a file that fails a check is refused as damaged, and a
+// cell whose text its records hold only in part is kept apart as damaged, never read in part. The
 // sheets' records are walked once: sheets whose records together run longer than the stream
 // overlap, and refuse the file as damaged.
 #include "ExcelWorkbook.h"
@@ -11,6 +12,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace Fgn2004 {
@@ -369,18 +372,21 @@ bool UnicodeText(TPieces& in, int countBytes, QString* text)
 }
 
 // A text in a record by itself: Excel 97 on as above, Excel 5/95 a count and code-page bytes.
-QString RecordText(const QByteArray& data, qsizetype at, int countBytes, bool biff8, quint16 codePage)
+// False when the record holds fewer characters than the text states.
+bool RecordText(const QByteArray& data, qsizetype at, int countBytes, bool biff8, quint16 codePage, QString* text)
 {
-    QString text;
+    text->clear();
     if (biff8) {
         TPieces in({data.mid(at)});
-        UnicodeText(in, countBytes, &text);
-        return text;
+        return UnicodeText(in, countBytes, text);
     }
     if (at + countBytes > data.size())
-        return text;
+        return false;
     const quint32 count = countBytes == 1 ? quint8(data[at]) : U16(data.constData() + at);
-    return CodePageText(data.mid(at + countBytes, count), codePage);
+    if (at + countBytes + qint64(count) > data.size())
+        return false;
+    *text = CodePageText(data.mid(at + countBytes, count), codePage);
+    return true;
 }
 
 double RkValue(quint32 rk)
@@ -411,6 +417,8 @@ QString ErrorText(quint8 code)
 struct TGlobals {
     bool Biff8 = true;
     quint16 CodePage = 1252;
+    // The shared strings as far as they could be read: a string cut by damage ends the table, and
+    // a cell of a string beyond it is damaged.
     QStringList Strings;
     QList<std::pair<QString, quint32>> Sheets;  // name and the place of the sheet's records
 };
@@ -441,8 +449,14 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
             break;
         case RecBoundSheet:
             // Worksheets only: chart sheets and macro sheets hold no statement.
-            if (d.size() >= 7 && quint8(d[5]) == 0)
-                globals->Sheets.append({RecordText(d, 6, 1, globals->Biff8, globals->CodePage), U32(d.constData())});
+            if (d.size() >= 7 && quint8(d[5]) == 0) {
+                QString name;
+                if (!RecordText(d, 6, 1, globals->Biff8, globals->CodePage, &name)) {
+                    *error = Damaged;
+                    return false;
+                }
+                globals->Sheets.append({name, U32(d.constData())});
+            }
             break;
         case RecSst: {
             QList<QByteArray> pieces = records.WithContinues(record);
@@ -451,6 +465,7 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
             TPieces in(pieces);
             QString text;
             for (quint32 i = 0; i < count && !in.AtEnd(); ++i) {
+                // A string cut by damage ends the table: the cells of the strings lost are named.
                 if (!UnicodeText(in, 2, &text))
                     break;
                 // Every string counts, an empty one too.
@@ -469,10 +484,32 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
     return true;
 }
 
-// The records of one sheet; *walked counts the bytes of the records walked over all sheets, which
-// can reach the stream's size only when sheets overlap.
-bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32 at, TWorkbookSheet* sheet, qint64* cells,
-                      qint64* walked, QString* error)
+// What the walk over the sheets' records carries from one sheet to the next.
+//
+// What tells a workbook that was computed from one that never was is the results it saved. A
+// spreadsheet program computes every formula before it saves, and saves the empty text that
+// ="" or =IF(A1=0,"",A1) shows as a result of its own kind (type 3, no STRING record after it);
+// xlwt, which computes nothing, saves that very result with every formula. Nothing else in the
+// records tells the two apart: the formula's flags are the same, and the record naming the engine
+// that last computed the workbook is written by writers that compute nothing as well. So a
+// workbook with one formula result of another kind (a number, a text, a truth value, an error) was
+// computed, and its empty texts are empty cells; a workbook whose every formula holds the empty
+// text is taken as never computed, and its formulas are named as saved without a result. A
+// computed workbook whose every formula shows nothing is named so too: it has no amount in a
+// formula to lose.
+struct TSheetWalk {
+    qint64 Cells = 0;
+    // The bytes of the records walked over all sheets, which can reach the stream's size only when
+    // sheets overlap.
+    qint64 Walked = 0;
+    bool Computed = false;  // a formula holds a result other than the empty text
+    // The cells of each sheet read whose formula holds the empty text.
+    std::vector<std::set<quint64>> EmptyTexts;
+};
+
+// The records of one sheet.
+bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32 at, TWorkbookSheet* sheet, TSheetWalk* walk,
+                      QString* error)
 {
     TRecords records(stream, at);
     TRecord record;
@@ -480,14 +517,21 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         *error = Damaged;
         return false;
     }
-    const qint64 before = *walked;
+    const qint64 before = walk->Walked;
     const auto past = [&] { return before + (records.Position() - qint64(at)) > stream.size(); };
     const auto set = [&](int col, int row, const QString& text) {
-        if (++*cells > MaxWorkbookCells)
+        if (++walk->Cells > MaxWorkbookCells)
             return false;
         sheet->SetCellText(col, row, text);
         return true;
     };
+    const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) {
+        if (++walk->Cells > MaxWorkbookCells)
+            return false;
+        sheet->SetFault(col, row, why);
+        return true;
+    };
+    std::set<quint64>& emptyTexts = walk->EmptyTexts.emplace_back();
     bool ok = true;
     while (ok && records.Next(&record) && record.Type != RecEof) {
         if (past()) {
@@ -501,13 +545,19 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         const int col = U16(d.constData() + 2);
         switch (record.Type) {
         case RecLabelSst:
-            if (d.size() >= 10)
-                ok = set(col, row, globals.Strings.value(qsizetype(U32(d.constData() + 6))));
+            if (d.size() >= 10) {
+                const quint32 index = U32(d.constData() + 6);
+                ok = index < quint32(globals.Strings.size()) ? set(col, row, globals.Strings[index])
+                                                              : fault(col, row, TWorkbookSheet::TFault::Damaged);
+            }
             break;
         case RecLabel:
-        case RecRString:
-            ok = set(col, row, RecordText(d, 6, 2, globals.Biff8, globals.CodePage));
+        case RecRString: {
+            QString text;
+            ok = RecordText(d, 6, 2, globals.Biff8, globals.CodePage, &text) ? set(col, row, text)
+                                                                             : fault(col, row, TWorkbookSheet::TFault::Damaged);
             break;
+        }
         case RecNumber:
             if (d.size() >= 14)
                 ok = set(col, row, WorkbookNumberText(F64(d.constData() + 6)));
@@ -529,50 +579,52 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 break;
             const char* result = d.constData() + 6;
             if (U16(result + 6) != 0xFFFF) {
+                walk->Computed = true;
                 ok = set(col, row, WorkbookNumberText(F64(result)));
                 break;
             }
-            const auto noResult = [&] {
-                if (++*cells > MaxWorkbookCells)
-                    return false;
-                sheet->SetNoResult(col, row);
-                return true;
-            };
             switch (quint8(result[0])) {
             case 0: {
                 // The text follows in a record of its own (a shared or array formula's record may
                 // stand between), a long one going on in CONTINUE records.
                 TRecord text;
                 QString value;
-                bool found = false;
-                for (quint16 type = records.PeekType(); !found && type != 0; type = records.PeekType()) {
-                    if (type == RecString && records.Next(&text)) {
+                std::optional<bool> whole;  // nothing when no STRING record follows
+                for (quint16 next = records.PeekType(); !whole && next != 0; next = records.PeekType()) {
+                    if (next == RecString && records.Next(&text)) {
                         if (globals.Biff8) {
                             TPieces in(records.WithContinues(text));
-                            UnicodeText(in, 2, &value);
+                            whole = UnicodeText(in, 2, &value);
                         } else {
-                            value = RecordText(text.Data, 0, 2, false, globals.CodePage);
+                            whole = RecordText(text.Data, 0, 2, false, globals.CodePage, &value);
                         }
-                        found = true;
-                    } else if ((type == 0x04BC || type == 0x0221 || type == 0x0236) && records.Next(&text)) {
+                    } else if ((next == 0x04BC || next == 0x0221 || next == 0x0236) && records.Next(&text)) {
                         continue;
                     } else {
                         break;
                     }
                 }
-                ok = found ? set(col, row, value) : noResult();
+                walk->Computed = walk->Computed || whole == true;
+                ok = !whole ? fault(col, row, TWorkbookSheet::TFault::NoResult)
+                     : *whole ? set(col, row, value)
+                              : fault(col, row, TWorkbookSheet::TFault::Damaged);
                 break;
             }
             case 1:
+                walk->Computed = true;
                 ok = set(col, row, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 break;
             case 2:
+                walk->Computed = true;
                 ok = set(col, row, ErrorText(quint8(result[2])));
                 break;
+            case 3:
+                // The empty text: an empty cell, unless the workbook was never computed.
+                ok = set(col, row, QString());
+                emptyTexts.insert(TWorkbookSheet::Key(col, row));
+                break;
             default:
-                // An empty text: no amount, and what writers that compute nothing give every
-                // formula. Named as a formula without a result.
-                ok = noResult();
+                ok = fault(col, row, TWorkbookSheet::TFault::NoResult);
                 break;
             }
             break;
@@ -585,7 +637,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         *error = Damaged;
         return false;
     }
-    *walked = before + (records.Position() - qint64(at));
+    walk->Walked = before + (records.Position() - qint64(at));
     if (!ok)
         *error = TooManyCellsText();
     return ok;
@@ -609,16 +661,21 @@ bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QStr
     if (!ReadGlobals(stream, &globals, error))
         return false;
     QList<TWorkbookSheet> read;
-    qint64 cells = 0;
-    qint64 walked = 0;
+    TSheetWalk walk;
     for (const auto& [name, at] : std::as_const(globals.Sheets)) {
         read.append(TWorkbookSheet{name});
-        if (!ReadSheetRecords(stream, globals, at, &read.last(), &cells, &walked, error)) {
+        if (!ReadSheetRecords(stream, globals, at, &read.last(), &walk, error)) {
             if (*error == Damaged)
                 *error = QStringLiteral("工作表“%1”已损坏").arg(name);
             return false;
         }
     }
+    // A workbook never computed: its empty texts are results that are none.
+    if (!walk.Computed)
+        for (qsizetype i = 0; i < read.size(); ++i)
+            for (const quint64 key : walk.EmptyTexts[std::size_t(i)])
+                if (!read[i].Cells.count(key) && !read[i].Faults.count(key))
+                    read[i].SetFault(TWorkbookSheet::ColOf(key), TWorkbookSheet::RowOf(key), TWorkbookSheet::TFault::NoResult);
     *sheets = read;
     return true;
 }

@@ -21,19 +21,25 @@ QString TWorkbookSheet::CellText(int col, int row) const
     return at == Cells.end() ? QString() : at->second;
 }
 
+std::optional<TWorkbookSheet::TFault> TWorkbookSheet::FaultOf(int col, int row) const
+{
+    const auto at = Faults.find(Key(col, row));
+    return at == Faults.end() ? std::nullopt : std::optional(at->second);
+}
+
 void TWorkbookSheet::SetCellText(int col, int row, const QString& text)
 {
-    NoResult.erase(Key(col, row));
+    Faults.erase(Key(col, row));
     if (text.isEmpty())
         Cells.erase(Key(col, row));
     else
         Cells[Key(col, row)] = text;
 }
 
-void TWorkbookSheet::SetNoResult(int col, int row)
+void TWorkbookSheet::SetFault(int col, int row, TFault fault)
 {
     Cells.erase(Key(col, row));
-    NoResult.insert(Key(col, row));
+    Faults[Key(col, row)] = fault;
 }
 
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
@@ -58,8 +64,72 @@ namespace {
 // The largest sheet of the format: 16384 columns, 1048576 rows.
 constexpr int XlsxColumns = 16384;
 constexpr int XlsxRows = 1 << 20;
-// What all the parts of one workbook may inflate to together.
-constexpr qint64 MaxPackageBytes = 4 * MaxWorkbookBytes;
+// What all the parts of one package may inflate to together, and so each of them: the XML of the
+// worst package within it is read in about two seconds, and a statement workbook's parts come to
+// far less (a statement's sheet is some tens of kilobytes).
+constexpr qint64 MaxPackageBytes = MaxWorkbookBytes / 2;
+// The deepest nesting of elements a part may have: a worksheet's deepest, in its extensions, is
+// about ten.
+constexpr int MaxXmlDepth = 64;
+
+// The XML of a part read token by token with the depth of its elements counted: a part nested
+// deeper than MaxXmlDepth is stopped there with that reason. An element's text is read in a loop,
+// never by recursion, so no nesting can exhaust the stack.
+class TPartXml : private QXmlStreamReader {
+public:
+    explicit TPartXml(const QByteArray& bytes) : QXmlStreamReader(bytes) {}
+    using QXmlStreamReader::atEnd;
+    using QXmlStreamReader::attributes;
+    using QXmlStreamReader::hasError;
+    using QXmlStreamReader::isEndElement;
+    using QXmlStreamReader::isStartElement;
+    using QXmlStreamReader::name;
+
+    void Next()
+    {
+        const TokenType token = readNext();
+        if (token == StartElement && ++m_depth > MaxXmlDepth)
+            raiseError(QStringLiteral("XML 元素嵌套超过了 %1 层，超出了允许的深度").arg(MaxXmlDepth));
+        else if (token == EndElement)
+            --m_depth;
+    }
+    // The depth of the element the reader stands on (1 for the root) or in.
+    int Depth() const { return m_depth; }
+    // The text of the element the reader stands on, its child elements' included; the reader is
+    // left on its end.
+    QString ElementText()
+    {
+        QString text;
+        for (const int depth = m_depth; !atEnd();) {
+            Next();
+            if (isCharacters() || isEntityReference())
+                text += this->text();
+            else if (isEndElement() && m_depth < depth)
+                break;
+        }
+        return text;
+    }
+    // Passes over the element the reader stands on; the reader is left on its end.
+    void SkipElement()
+    {
+        for (const int depth = m_depth; !atEnd();) {
+            Next();
+            if (isEndElement() && m_depth < depth)
+                break;
+        }
+    }
+    // Why the part could not be read: `what` ("工作表“FF01”") is not well-formed XML, or is nested
+    // too deep.
+    QString ErrorText(const QString& what) const
+    {
+        if (error() == CustomError)
+            return QStringLiteral("%1：%2").arg(what, errorString());
+        return QStringLiteral("%1不是正确的 XML：%2").arg(what, errorString());
+    }
+
+private:
+    int m_depth = 0;
+};
 
 // A part name as the package's directory keeps it: no leading '/', "a/../b" resolved; letter case
 // does not tell part names apart.
@@ -112,6 +182,26 @@ QString FirstOfType(const QList<TRelationship>& rels, QStringView type)
     return {};
 }
 
+// A buffer that takes no more than `room` bytes: a write beyond them fails, naming the limit of
+// what all the parts of a package inflate to together.
+class TBoundedBuffer : public QBuffer {
+public:
+    TBoundedBuffer(QByteArray* bytes, qint64 room) : QBuffer(bytes), m_room(room) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (size() + length > m_room) {
+            setErrorString(QStringLiteral("工作簿的各部分解压后共超过了 %1 MB，超出了允许的大小").arg(MaxPackageBytes >> 20));
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    qint64 m_room;
+};
+
 class TPackage {
 public:
     bool Open(const QString& fileName, QString* error)
@@ -140,14 +230,10 @@ public:
         }
         m_done.insert(index);
         bytes->clear();
-        QBuffer buffer(bytes);
+        TBoundedBuffer buffer(bytes, MaxPackageBytes - m_read);
         buffer.open(QIODevice::WriteOnly);
-        const qint64 limit = std::min(MaxWorkbookBytes, MaxPackageBytes - m_read);
-        if (!m_zip.CopyEntry(index, &buffer, limit, error)) {
-            if (limit < MaxWorkbookBytes)
-                *error = QStringLiteral("工作簿的内容解压后超过 %1 MB, 超出了允许的大小").arg(MaxPackageBytes >> 20);
+        if (!m_zip.CopyEntry(index, &buffer, MaxPackageBytes, error))
             return false;
-        }
         m_read += bytes->size();
         return true;
     }
@@ -162,9 +248,9 @@ public:
         QByteArray bytes;
         if (!Read(name, &bytes, error))
             return false;
-        QXmlStreamReader xml(bytes);
+        TPartXml xml(bytes);
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.Next();
             if (!xml.isStartElement() || xml.name() != u"Relationship")
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
@@ -175,7 +261,7 @@ public:
                           TargetPart(folder, a.value(QLatin1String("Target")).toString())});
         }
         if (xml.hasError()) {
-            *error = QStringLiteral("“%1”不是正确的 XML：%2").arg(name, xml.errorString());
+            *error = xml.ErrorText(QStringLiteral("“%1”").arg(name));
             return false;
         }
         return true;
@@ -214,25 +300,17 @@ QString DecodeEscapes(const QString& text)
 
 // The text of a string item (<si> or <is>): its <t> elements, those of its phonetic runs left out.
 // The reader stands on the item's start and is left on its end.
-QString StringItem(QXmlStreamReader& xml)
+QString StringItem(TPartXml& xml)
 {
     QString text;
-    const QStringView item = xml.name();
-    const QString end = item.toString();
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                text += DecodeEscapes(xml.readElementText(QXmlStreamReader::IncludeChildElements));
-        } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh")
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        }
+    for (const int depth = xml.Depth(); !xml.atEnd();) {
+        xml.Next();
+        if (xml.isStartElement() && xml.name() == u"rPh")
+            xml.SkipElement();
+        else if (xml.isStartElement() && xml.name() == u"t")
+            text += DecodeEscapes(xml.ElementText());
+        else if (xml.isEndElement() && xml.Depth() < depth)
+            break;
     }
     return text;
 }
@@ -240,24 +318,19 @@ QString StringItem(QXmlStreamReader& xml)
 // Every item counts against the limit of strings, an empty one too.
 bool ReadSharedStrings(const QByteArray& bytes, QStringList* strings, QString* error)
 {
-    QXmlStreamReader xml(bytes);
-    qint64 total = 0;
+    TPartXml xml(bytes);
     while (!xml.atEnd()) {
-        xml.readNext();
+        xml.Next();
         if (xml.isStartElement() && xml.name() == u"si") {
             if (strings->size() >= MaxWorkbookStrings) {
                 *error = TooManyStringsText();
                 return false;
             }
             strings->append(StringItem(xml));
-            if ((total += strings->constLast().size()) > MaxWorkbookBytes) {
-                *error = QStringLiteral("工作簿的共享文本超过了 %1 MB").arg(MaxWorkbookBytes >> 20);
-                return false;
-            }
         }
     }
     if (xml.hasError()) {
-        *error = QStringLiteral("共享文本不是正确的 XML：%1").arg(xml.errorString());
+        *error = xml.ErrorText(QStringLiteral("共享文本"));
         return false;
     }
     return true;
@@ -285,7 +358,7 @@ bool ParseCellReference(QStringView text, int* col, int* row)
 QString NumberText(const QString& value)
 {
     bool ok = false;
-    const double number = QLocale::c().toDouble(value.trimmed(), &ok);
+    const double number = QLocale::c().toDouble(QStringView(value).trimmed(), &ok);
     return ok && std::isfinite(number) ? WorkbookNumberText(number) : value;
 }
 
@@ -297,7 +370,7 @@ bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& v
 {
     if (!fullCalcOnLoad)
         return false;
-    const QString trimmed = value.trimmed();
+    const QStringView trimmed = QStringView(value).trimmed();
     bool ok = false;
     return trimmed.isEmpty() || ((type.isEmpty() || type == u"n") && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
 }
@@ -305,11 +378,11 @@ bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& v
 bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TWorkbookSheet* sheet, qint64* cells,
                    QString* error)
 {
-    QXmlStreamReader xml(bytes);
+    TPartXml xml(bytes);
     int row = -1;
     int col = -1;
     while (!xml.atEnd()) {
-        xml.readNext();
+        xml.Next();
         if (!xml.isStartElement())
             continue;
         if (xml.name() == u"row") {
@@ -332,18 +405,18 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool ful
         QString inlineText;
         bool formula = false;
         bool hasValue = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement() && xml.name() == u"c")
+        for (const int depth = xml.Depth(); !xml.atEnd();) {
+            xml.Next();
+            if (xml.isEndElement() && xml.Depth() < depth)
                 break;
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == u"v") {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                value = xml.ElementText();
                 hasValue = true;
             } else if (xml.name() == u"f") {
                 formula = true;
-                xml.skipCurrentElement();
+                xml.SkipElement();
             } else if (xml.name() == u"is") {
                 inlineText = StringItem(xml);
             }
@@ -357,10 +430,10 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool ful
         if (type == u"inlineStr") {
             sheet->SetCellText(c, r, inlineText);
         } else if (formula && (!hasValue || (value.isEmpty() && type != u"str") || UncomputedResult(fullCalcOnLoad, type, value))) {
-            sheet->SetNoResult(c, r);
+            sheet->SetFault(c, r, TWorkbookSheet::TFault::NoResult);
         } else if (type == u"s") {
             bool ok = false;
-            const int index = value.trimmed().toInt(&ok);
+            const int index = QStringView(value).trimmed().toInt(&ok);
             sheet->SetCellText(c, r, ok ? strings.value(index) : QString());
         } else if (type == u"b") {
             sheet->SetCellText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
@@ -373,7 +446,7 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool ful
         }
     }
     if (xml.hasError()) {
-        *error = QStringLiteral("工作表“%1”不是正确的 XML：%2").arg(sheet->Name, xml.errorString());
+        *error = xml.ErrorText(QStringLiteral("工作表“%1”").arg(sheet->Name));
         return false;
     }
     return true;
@@ -405,9 +478,9 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             worksheets.insert(rel->Id, rel->Target);
     QList<std::pair<QString, QString>> named;
     bool fullCalcOnLoad = false;
-    QXmlStreamReader xml(bytes);
+    TPartXml xml(bytes);
     while (!xml.atEnd()) {
-        xml.readNext();
+        xml.Next();
         if (xml.isStartElement() && xml.name() == u"calcPr") {
             const QStringView full = xml.attributes().value(QLatin1String("fullCalcOnLoad"));
             fullCalcOnLoad = full == u"1" || full == u"true";
@@ -421,7 +494,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         named.append({xml.attributes().value(QLatin1String("name")).toString(), part});
     }
     if (xml.hasError()) {
-        *error = QStringLiteral("“%1”不是正确的 XML：%2").arg(workbook, xml.errorString());
+        *error = xml.ErrorText(QStringLiteral("“%1”").arg(workbook));
         return false;
     }
 

@@ -2,21 +2,23 @@
 // package) or of Excel 97 to 2003 (.xls, BIFF8 records in a compound file), told apart by their
 // first bytes. Each sheet keeps its name and the text of every cell that holds something: a text
 // as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as the
-// result its program saved with it. A formula saved without a result, or with one its writer
-// never computed, is kept apart, so that the import can name it instead of taking it as empty.
+// result its program saved with it. A cell that could not be read is kept apart with the reason,
+// so that the import can name it instead of taking it as empty: a formula saved without a result
+// or with one its writer never computed, a text the file holds only in part.
 //
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
 // limit is refused with the reason, so that no file can make the program run out of memory or
-// read outside its buffers. Each part and record is read once and every cell and shared string
-// counted, so that the time a file costs follows its bytes, never the counts it states.
+// read outside its buffers. Each part and record is read once, every cell and shared string
+// counted and the nesting of a part's elements bounded, so that the time a file costs follows
+// its bytes, never the counts or the nesting it states.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <map>
-#include <set>
+#include <optional>
 
 namespace Fgn2004 {
 
@@ -29,22 +31,30 @@ struct TWorkbookSheet {
     static int ColOf(quint64 key) { return int(key >> 32); }
     static int RowOf(quint64 key) { return int(key & 0xFFFFFFFFu); }
 
+    // Why a cell was not read.
+    enum class TFault : quint8 {
+        NoResult,  // a formula saved without a result, or with one its writer never computed
+        Damaged,  // a text the file holds only in part
+    };
+
     QString Name;
     std::map<quint64, QString> Cells;
-    std::set<quint64> NoResult;  // formula cells saved without a result
+    std::map<quint64, TFault> Faults;  // the cells that were not read
 
     // The text of a cell (column and row from 0); empty where there is none.
     QString CellText(int col, int row) const;
-    bool HasNoResult(int col, int row) const { return NoResult.count(Key(col, row)) != 0; }
+    // Why the cell was not read; nothing for a cell that was (or holds nothing).
+    std::optional<TFault> FaultOf(int col, int row) const;
     void SetCellText(int col, int row, const QString& text);
-    void SetNoResult(int col, int row);
+    void SetFault(int col, int row, TFault fault);
     // "C7" for column 2, row 6.
     static QString CellName(int col, int row);
 };
 
-// Files, parts, cells and shared strings beyond these are refused: a statement workbook is far
-// smaller. Every shared string counts, an empty one too (a table of more strings than the cells
-// that could show them is no workbook's).
+// Files, cells and shared strings beyond these are refused, and so are the parts of a package
+// that inflate to more than half a file's limit together: a statement workbook is far smaller.
+// Every shared string counts, an empty one too (a table of more strings than the cells that could
+// show them is no workbook's).
 constexpr qint64 MaxWorkbookBytes = 64ll * 1024 * 1024;
 constexpr qint64 MaxWorkbookCells = 2'000'000;
 constexpr qint64 MaxWorkbookStrings = MaxWorkbookCells;

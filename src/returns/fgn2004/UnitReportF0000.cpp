@@ -5,6 +5,7 @@
 #include "F1Book.h"
 #include "FgnConst.h"
 #include "QvDialogs.h"
+#include "QvNumbers.h"
 #include "ReportActions.h"
 #include "ReportEINFO.h"
 #include "StreamOperation.h"
@@ -356,8 +357,36 @@ void TReportAF000::ReadBook(TQvReportData* data, TF1Book* book)
 
 // --- the workbook import -----------------------------------------------------------------------
 
+namespace {
+
+// The longest cell text the import looks into for a line number, an amount or a segment's marker:
+// a longer one is none of them, whatever blanks pad it, and is passed over without being read, so
+// that the import's time follows the workbook's bytes, never a text's length times the cells
+// that show it.
+constexpr qsizetype LongestReadText = 64;
+
+// A cell's text as the closing message names it: without the blanks around it; one longer than
+// LongestReadText by its first and last 16 characters.
+QString ShownCellText(QStringView text)
+{
+    if (text.size() <= LongestReadText)
+        return text.trimmed().toString();
+    constexpr qsizetype Ends = 16;
+    return text.first(Ends).trimmed().toString() + QStringLiteral("…") + text.last(Ends).trimmed().toString();
+}
+
+// Whether a cell's text is the line number.
+bool IsLineNumber(const QString& text, const QString& number)
+{
+    return text.size() <= LongestReadText && QStringView(text).trimmed() == number;
+}
+
+}  // namespace
+
 std::optional<double> StatementAmountOfText(const QString& text)
 {
+    if (text.size() > LongestReadText)
+        return std::nullopt;
     QString digits = text.trimmed();
     digits.remove(u' ');
     digits.remove(QChar(0x3000));
@@ -430,33 +459,36 @@ void TReportAF000::SettleTotals(TQvReportData* data)
             LoadBook(data, book);
 }
 
-namespace {
-
-// What a cell that was not read shows in the closing message.
-const QString NoResultText = QStringLiteral("公式没有保存计算结果");
-
-}  // namespace
-
 void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
-                                 QStringList* skipped, int* read, int* unread) const
+                                 TStatementImport* left, int* read, int* unread) const
 {
     for (int k = 0; k < m_layout.Cols; ++k) {
         const int at = col + 1 + k;
         const QString text = sheet.CellText(at, row);
-        const std::optional<double> value = sheet.HasNoResult(at, row) ? std::nullopt : StatementAmountOfText(text);
-        line[k] = value.value_or(0.0);
-        if (value) {
-            *read += text.trimmed().isEmpty() ? 0 : 1;
+        const std::optional<TWorkbookSheet::TFault> fault = sheet.FaultOf(at, row);
+        const std::optional<double> value = fault ? std::nullopt : StatementAmountOfText(text);
+        // An amount the cell would refuse if it were typed is not taken either.
+        const bool taken = value && std::abs(*value) < LargestEntryNumber;
+        line[k] = taken ? *value : 0.0;
+        if (taken) {
+            *read += QStringView(text).trimmed().isEmpty() ? 0 : 1;
             continue;
         }
         ++*unread;
-        skipped->append(QStringLiteral("%1!%2：%3")
-                            .arg(sheet.Name, TWorkbookSheet::CellName(at, row), sheet.HasNoResult(at, row) ? NoResultText : text.trimmed()));
+        const QString cell = QStringLiteral("%1!%2：").arg(sheet.Name, TWorkbookSheet::CellName(at, row));
+        if (value)
+            left->TooLarge.append(cell + ShownCellText(text));
+        else if (fault == TWorkbookSheet::TFault::NoResult)
+            left->Skipped.append(cell + QStringLiteral("公式没有保存计算结果"));
+        else if (fault == TWorkbookSheet::TFault::Damaged)
+            left->Skipped.append(cell + QStringLiteral("文件中的这个单元格已损坏"));
+        else
+            left->Skipped.append(cell + ShownCellText(text));
     }
 }
 
 bool TReportAF000::KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
-                                    const QStringList& skipped, int read, int unread, TStatementImport* result)
+                                    const TStatementImport& left, int read, int unread, TStatementImport* result)
 {
     if (read == 0 && unread > 0) {
         if (result)
@@ -464,8 +496,10 @@ bool TReportAF000::KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& s
         return false;
     }
     StatementData(data)->Values = std::move(values);
-    if (result)
-        result->Skipped += skipped;
+    if (result) {
+        result->Skipped += left.Skipped;
+        result->TooLarge += left.TooLarge;
+    }
     SettleTotals(data);
     return true;
 }
@@ -480,34 +514,35 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     // column from its top.
     std::vector<double> values = StatementData(data)->Values;
     std::vector<double> line(m_layout.Cols, 0.0);
-    QStringList skipped;
+    TStatementImport left;
     int read = 0;
     int unread = 0;
     const auto extra = ExtraLine();
     int next = 1;
+    QString number = QString::number(next);
     auto cell = sheet.Cells.cbegin();
     while (cell != sheet.Cells.cend() && next <= m_layout.Rows) {
         const int col = TWorkbookSheet::ColOf(cell->first);
         const auto columnEnd = sheet.Cells.lower_bound(TWorkbookSheet::Key(col + 1, 0));
         const int before = next;
         for (; cell != columnEnd && next <= m_layout.Rows; ++cell) {
-            if (cell->second.trimmed() != QString::number(next))
+            if (!IsLineNumber(cell->second, number))
                 continue;
             const int row = TWorkbookSheet::RowOf(cell->first);
-            TakeLineCells(sheet, col, row, line, &skipped, &read, &unread);
+            TakeLineCells(sheet, col, row, line, &left, &read, &unread);
             std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(next - 1) * m_layout.Cols);
             if (extra && next == extra->second) {
-                TakeLineCells(sheet, col, row + 1, line, &skipped, &read, &unread);
+                TakeLineCells(sheet, col, row + 1, line, &left, &read, &unread);
                 values[static_cast<std::size_t>(extra->first - 1) * m_layout.Cols] = line[0];
             }
-            ++next;
+            number = QString::number(++next);
         }
         // The amounts right of a column of line numbers are passed over.
         cell = next != before ? sheet.Cells.lower_bound(TWorkbookSheet::Key(col + m_layout.Cols + 1, 0)) : columnEnd;
     }
     if (next < m_layout.Rows)
         return false;
-    return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, skipped, read, unread, result);
+    return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, left, read, unread, result);
 }
 
 bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
@@ -516,21 +551,23 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
         return false;
     // The first cell that holds the marker begins the lines; a second one would only move them.
     const QString marker = QString::fromUtf16(m_def->Marker);
-    const auto at = std::find_if(sheet.Cells.cbegin(), sheet.Cells.cend(), [&](const auto& cell) { return cell.second.contains(marker); });
+    const auto at = std::find_if(sheet.Cells.cbegin(), sheet.Cells.cend(), [&](const auto& cell) {
+        return cell.second.size() <= LongestReadText && cell.second.contains(marker);
+    });
     if (at == sheet.Cells.cend())
         return false;
     const int col = TWorkbookSheet::ColOf(at->first);
     const int row = TWorkbookSheet::RowOf(at->first);
     std::vector<double> values(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
     std::vector<double> line(m_layout.Cols, 0.0);
-    QStringList skipped;
+    TStatementImport left;
     int read = 0;
     int unread = 0;
     for (int l = 1; l <= m_layout.Rows; ++l) {
-        TakeLineCells(sheet, col, row + l - 1, line, &skipped, &read, &unread);
+        TakeLineCells(sheet, col, row + l - 1, line, &left, &read, &unread);
         std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(l - 1) * m_layout.Cols);
     }
-    return KeepSheetAmounts(data, sheet, values, skipped, read, unread, result);
+    return KeepSheetAmounts(data, sheet, values, left, read, unread, result);
 }
 
 QString TStatementImport::Message() const
@@ -544,6 +581,9 @@ QString TStatementImport::Message() const
         text += QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + NotRead.join(QStringLiteral("\r\n"));
     if (!Skipped.isEmpty())
         text += QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n") + Skipped.join(QStringLiteral("\r\n"));
+    if (!TooLarge.isEmpty())
+        text += QStringLiteral("\r\n\r\n以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）：\r\n")
+              + TooLarge.join(QStringLiteral("\r\n"));
     return text;
 }
 

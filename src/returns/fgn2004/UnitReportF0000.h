@@ -72,11 +72,14 @@ struct TRepAF000Data {
 
 // What a workbook import of statements found: the statements that took a sheet, those whose
 // lines were found but none of whose amounts could be read (each with its sheet), and the cells
-// of their lines that were left out: a text that is no number, a formula saved without a result.
+// of their lines that were left out: a text that is no number, a formula saved without a result,
+// a cell the file holds only in part, and an amount of LargestEntryNumber or more in size (what
+// a cell refuses when it is typed).
 struct TStatementImport {
     QStringList Imported;
     QStringList NotRead;  // "<statement>（<sheet>）"
     QStringList Skipped;  // "<sheet>!<cell>：<text>"
+    QStringList TooLarge;  // "<sheet>!<cell>：<text>"
     // What the import says at its end.
     QString Message() const;
 };
@@ -124,8 +127,8 @@ private:
     void WalkBook(const TF1Book* book, const std::function<void(int line, int row, int col)>& visit) const;
     bool ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
     // The amounts of one line read from the sheet's cells right of `col`; counts the cells read as
-    // numbers and those that were not.
-    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line, QStringList* skipped,
+    // numbers and those that were not, which it names in `left`.
+    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line, TStatementImport* left,
                        int* read, int* unread) const;
     // After an import: the totals as the statement's sheet computes them from the lines taken,
     // so that a statement filed without being opened files what its sheet shows; the statement
@@ -135,7 +138,7 @@ private:
     // holds something could not be read: then the statement is named in `result` and keeps what
     // it had.
     bool KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
-                          const QStringList& skipped, int read, int unread, TStatementImport* result);
+                          const TStatementImport& left, int read, int unread, TStatementImport* result);
 
     const TStatementDef* m_def;
     TStatementLayout m_layout;
@@ -157,7 +160,8 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
                                        const QList<TWorkbookSheet>& sheets);
 
 // A text of a workbook cell as an amount: blanks and the thousands separators of "1,234.56" are
-// left out; a dash alone is zero. Nothing when the text is no number.
+// left out; a dash alone is zero. Nothing when the text is no number, and for a text longer than
+// any amount is written with.
 std::optional<double> StatementAmountOfText(const QString& text);
 
 }  // namespace Fgn2004

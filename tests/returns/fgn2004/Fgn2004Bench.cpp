@@ -135,12 +135,18 @@ void BM_ImportStatementWorkbook(benchmark::State& state)
 BENCHMARK(BM_ImportStatementWorkbook)->Unit(benchmark::kMillisecond);
 
 // Small hostile workbooks (written with the test workbooks, in their folder "hostile") read, or
-// refused, for the import: each in time and memory that follow its bytes, never the counts or
-// references it states.
-// - strings.xlsx: twelve million empty shared strings, the part named by four relationships;
+// refused, for the import and the sheets read offered to every statement of a return: each in time
+// and memory that follow its bytes, never the counts, references or nesting it states.
+// - strings.xlsx: three million empty shared strings, the part named by four relationships;
 // - cells.xlsx: a sheet of more cells than the limit;
 // - names.xlsx: one sheet part named by 100,000 sheets;
-// - sheets.xls: 16,000 sheet entries all pointing at one sheet of 55,000 records.
+// - sheets.xls: 16,000 sheet entries all pointing at one sheet of 55,000 records;
+// - nested-value.xlsx, nested-inline.xlsx, nested-shared.xlsx: 100,000 elements nested in a cell's
+//   value, an inline string, a shared string;
+// - long-string.xlsx: a shared string of 24 MB referenced by 100,000 cells and the amounts of the
+//   balance sheet's lines;
+// - four-sheets.xlsx: four sheets of 10 MB each once inflated, three read before the fourth passes
+//   the limit of a package.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/hostile/") + QLatin1String(name);
@@ -148,12 +154,18 @@ void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
         state.SkipWithError("the hostile workbooks were not written");
         return;
     }
+    TFgnTest t;
+    TDeclareRec* d = t.NewDecl(2006);
+    TQvReportData* current = t.Kind->FindReportData(d, IdAFF10);
+    TReportDataList statements;
+    static_cast<TReportAF000*>(current->Report)->ListStatements(d, statements);
     bool read = false;
     for (auto _ : state) {
         QList<TWorkbookSheet> sheets;
         QString error;
         read = ReadExcelWorkbook(file, &sheets, &error);
-        benchmark::DoNotOptimize(sheets);
+        if (read)
+            benchmark::DoNotOptimize(ImportStatementSheets(current, statements, sheets));
     }
     state.counters["read"] = read;
     state.counters["bytes"] = double(QFileInfo(file).size());
@@ -162,5 +174,10 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, strings, "strings.xlsx")->Unit(benchma
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, cells, "cells.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, names, "names.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets, "sheets.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_value, "nested-value.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_inline, "nested-inline.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_shared, "nested-shared.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_string, "long-string.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, four_sheets, "four-sheets.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace

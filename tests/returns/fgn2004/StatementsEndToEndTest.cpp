@@ -170,12 +170,13 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
         EXPECT_EQ(run.Book()->NumberRC(32, 11), 2609);
 
         // Excel 97: the balance sheet's amounts as runs of numbers (MULRK records), line 4's 年末数 a
-        // formula whose text result goes on past its record; every amount of the income statement a
-        // formula with its result, its line numbers texts at the end of the shared strings.
+        // formula whose text result goes on past its record (named by its beginning and end); every
+        // amount of the income statement a formula with its result, its line numbers texts at the
+        // end of the shared strings.
         ShowStatement(run, balance);
         EXPECT_EQ(Import(run, QStringLiteral("excel97.xls")),
-                  imported + balance + QStringLiteral("\r\n") + income + skipped + QStringLiteral("FF01 资产负债表!D6：见附注\r\nFF01 资产负债表!D8：")
-                      + QStringLiteral("see note ").repeated(1000).trimmed());
+                  imported + balance + QStringLiteral("\r\n") + income + skipped
+                      + QStringLiteral("FF01 资产负债表!D6：见附注\r\nFF01 资产负债表!D8：see note see not…e note see note"));
         EXPECT_EQ(run.Book()->NumberRC(7, 4), 300.5) << "line 3's closing balance, the last number of its run";
         EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104's";
         ShowStatement(run, income);
@@ -196,8 +197,8 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
             {"formulas.xlsx", QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + income
                                   + QStringLiteral("（FF02 利润及利润分配表）")},
             {"truncated.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
-            {"huge.xlsx", QStringLiteral("：工作表“FF01 资产负债表”：xl/worksheets/sheet1.xml: 解压后超过了 64 MB，超出了允许的大小")},
-            {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 解压后超过了 64 MB，超出了允许的大小")},
+            {"huge.xlsx", QStringLiteral("：工作表“FF01 资产负债表”：xl/worksheets/sheet1.xml: 解压后超过了 32 MB，超出了允许的大小")},
+            {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 解压后超过了 32 MB，超出了允许的大小")},
             {"encrypted.xlsx", QStringLiteral("：工作簿设置了打开密码，请在 Excel 中取消密码后另存，再导入。")},
         };
         for (const auto& r : refused) {
@@ -448,12 +449,13 @@ TEST_F(FgnEndToEnd, EveryLineOfEveryStatementLandsOnItsOwnLineOnTheGridAndInTheF
 
 // xlsxwriter and xlwt write what a spreadsheet program shows only after it computes: every formula
 // saved with 0 (xlsxwriter, asking for a full calculation on load) or an empty text (xlwt). Such
-// results are named, as formulas saved without one; the amounts keep every digit their doubles
-// hold, on the grid and in the data file; xlsxwriter's escape of a carriage return is read as one.
-TEST_F(FgnEndToEnd, AmountsKeepEveryDigitAndFormulasTheirWriterNeverComputedAreNamed)
+// results are named, as formulas saved without one. The amounts a cell takes keep every digit
+// their doubles hold, on the grid and in the data file, up to the largest, 9,999,999,999,999.99;
+// from 10^13 on, what a cell refuses when it is typed, an amount is named and not taken, a number
+// as a text. xlsxwriter's escape of a carriage return is read as one.
+TEST_F(FgnEndToEnd, AmountsACellTakesKeepEveryDigitLargerOnesAndFormulasTheirWriterNeverComputedAreNamed)
 {
     const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
-    const double large = 1152921504606846976.0;  // 2^60
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
                         {{"ZCLX", "310"}});
@@ -461,52 +463,105 @@ TEST_F(FgnEndToEnd, AmountsKeepEveryDigitAndFormulasTheirWriterNeverComputedAreN
         for (const char* file : {"xlsxwriter.xlsx", "xlwt.xls"}) {
             SCOPED_TRACE(file);
             ShowStatement(run, balance);
+            run.TypeIntoCell(5, 4, QStringLiteral("8765.43"));
             EXPECT_EQ(Import(run, QLatin1String(file)),
                       QStringLiteral("info: 成功导入以下报表数据\r\n") + balance
                           + QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n"
-                                           "FF01 资产负债表!C20：公式没有保存计算结果\r\nFF01 资产负债表!D20：公式没有保存计算结果"));
-            EXPECT_EQ(run.Book()->DisplayTextRC(5, 3), QStringLiteral("12,345,678,901,234.56"));
-            EXPECT_EQ(run.Book()->DisplayTextRC(5, 4), QStringLiteral("1,152,921,504,606,846,976.00"));
-            EXPECT_EQ(run.Book()->NumberRC(6, 3), 1234567890123456.0);
+                                           "FF01 资产负债表!C20：公式没有保存计算结果\r\nFF01 资产负债表!D20：公式没有保存计算结果"
+                                           "\r\n\r\n以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）：\r\n"
+                                           "FF01 资产负债表!D5：1E+13\r\nFF01 资产负债表!C6：-10,000,000,000,000.00"));
+            EXPECT_EQ(run.Book()->DisplayTextRC(5, 3), QStringLiteral("9,999,999,999,999.99"));
+            EXPECT_EQ(run.Book()->NumberRC(5, 4), 0) << "10^13, and what was typed there is gone";
+            EXPECT_EQ(run.Book()->NumberRC(6, 3), 0);
             EXPECT_EQ(run.Book()->NumberRC(7, 3), 2000.5) << "\"2,000.50\" and a carriage return";
             const QString archive = FilePath(QStringLiteral("%1.zip").arg(QLatin1String(file)));
             PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), archive)});
             const std::vector<double> stored = StoredAmounts(archive, 25);
             ASSERT_GE(stored.size(), 5u);
-            EXPECT_EQ(stored[0], 12345678901234.56);
-            EXPECT_EQ(stored[1], large);
-            EXPECT_EQ(stored[2], 1234567890123456.0);
+            EXPECT_EQ(stored[0], 9999999999999.99);
+            EXPECT_EQ(stored[1], 0);
+            EXPECT_EQ(stored[2], 0);
             EXPECT_EQ(stored[4], 2000.5);
         }
         run.CloseTab();
     }), ExitNormal);
 }
 
-// Small workbooks that once cost the reader minutes or gigabytes are refused at once with the
-// limit they pass or as damaged, and what the return holds stays as it was.
-TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
+// Excel 97 records: a text that a CONTINUE record cuts in the middle of a character, in the shared
+// strings or in a formula's STRING record, names its cell as damaged, and so do the cells of the
+// shared strings lost after it: no part of a text is ever taken as an amount ("12345678" read up
+// to the cut would be 123). A workbook its program computed saves ="" and =IF(B9=0,"",B9) with the
+// empty text as their result: such a cell is empty, as in an .xlsx, and a statement whose every
+// amount is one is read as empty.
+TEST_F(FgnEndToEnd, AnXlsTextCutInACharacterIsNamedAsDamagedAndTheEmptyTextOfAComputedWorkbookIsEmpty)
 {
+    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    const QString income = QStringLiteral("FF02  利润及利润分配表（非金融类）");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
                         {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006));
-        ShowStatement(run, QStringLiteral("FF01  资产负债表（非金融类）"));
+        ShowStatement(run, balance);
+        const QString damaged = QStringLiteral("：文件中的这个单元格已损坏");
+        EXPECT_EQ(Import(run, QStringLiteral("continue.xls")),
+                  QStringLiteral("info: 成功导入以下报表数据\r\n") + balance + QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n")
+                      + QStringLiteral("FF01 资产负债表!D5") + damaged + QStringLiteral("\r\nFF01 资产负债表!D6") + damaged
+                      + QStringLiteral("\r\nFF01 资产负债表!C7") + damaged);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 1234.56) << "a shared string before the cut";
+        EXPECT_EQ(run.Book()->NumberRC(5, 4), 0);
+        EXPECT_EQ(run.Book()->NumberRC(7, 3), 0) << "the formula's text cut at its fourth character";
+        EXPECT_EQ(run.Book()->NumberRC(8, 3), 400.25);
+
+        ShowStatement(run, income);
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        ShowStatement(run, balance);
+        run.TypeIntoCell(9, 3, QStringLiteral("8765.43"));
+        EXPECT_EQ(Import(run, QStringLiteral("empty-texts.xls")),
+                  QStringLiteral("info: 成功导入以下报表数据\r\n") + balance + QStringLiteral("\r\n") + income);
+        EXPECT_EQ(run.Book()->NumberRC(9, 3), 0) << "line 5, =IF(B9=0,\"\",B9)";
+        EXPECT_EQ(run.Book()->NumberRC(8, 3), 400.25);
+        ShowStatement(run, income);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 0) << "every amount the empty text";
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// Small workbooks that once cost the reader minutes, gigabytes or its stack are refused at once
+// with the limit they pass or as damaged, or read without a word of their over-long texts taken,
+// and what the return holds stays as it was.
+TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
+{
+    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        ShowStatement(run, balance);
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
         PressOnGrid(run, "Ctrl+S");
+        const QString deep = QStringLiteral("：XML 元素嵌套超过了 64 层，超出了允许的深度");
         const struct {
             const char* File;
-            QString Reason;
+            QString Reason;  // the refused file's, or what the import found in it
         } refused[] = {
-            {"strings.xlsx", QStringLiteral("工作簿的共享文本超过了 200 万个")},
-            {"cells.xlsx", QStringLiteral("工作簿的单元格超过了 200 万个")},
-            {"names.xlsx", QStringLiteral("工作表“S1”：文件已损坏，不是完整的 Excel 工作簿")},
-            {"sheets.xls", QStringLiteral("工作表“S00001”已损坏")},
+            {"strings.xlsx", QStringLiteral("：工作簿的共享文本超过了 200 万个")},
+            {"cells.xlsx", QStringLiteral("：工作簿的单元格超过了 200 万个")},
+            {"names.xlsx", QStringLiteral("：工作表“S1”：文件已损坏，不是完整的 Excel 工作簿")},
+            {"sheets.xls", QStringLiteral("：工作表“S00001”已损坏")},
+            {"nested-value.xlsx", QStringLiteral("：工作表“FF01”") + deep},
+            {"nested-inline.xlsx", QStringLiteral("：工作表“FF01”") + deep},
+            {"nested-shared.xlsx", QStringLiteral("：共享文本") + deep},
+            {"four-sheets.xlsx", QStringLiteral("：工作表“FF04”：xl/worksheets/sheet4.xml: 工作簿的各部分解压后共超过了 32 MB，超出了允许的大小")},
+            {"long-string.xlsx", QString()},
         };
         for (const auto& r : refused) {
             const QString file = QStringLiteral("hostile/") + QLatin1String(r.File);
             const QString shown = Import(run, file);
-            EXPECT_EQ(shown, QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n") + Workbooks + file
-                                 + QStringLiteral("：") + r.Reason);
+            // A file read names the statement whose lines it found, none of their amounts read.
+            const QString found = r.Reason.isEmpty() ? QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + balance
+                                                           + QStringLiteral("（FF01）")
+                                                     : Workbooks + file + r.Reason;
+            EXPECT_EQ(shown, QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n") + found);
             EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
             EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << r.File;
         }

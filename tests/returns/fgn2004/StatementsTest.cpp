@@ -307,6 +307,9 @@ TEST(FgnStatementImport, AmountTexts)
                  {"12,34", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt}, {"1e400", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(StatementAmountOfText(QString::fromUtf8(c.Text)), c.Value) << c.Text;
+    // A text longer than any amount is written with is none, whatever blanks pad it.
+    EXPECT_EQ(StatementAmountOfText(QString(62, u' ') + QStringLiteral("12")), 12);
+    EXPECT_EQ(StatementAmountOfText(QString(63, u' ') + QStringLiteral("12")), std::nullopt);
 }
 
 TEST(FgnStatementImport, ASegmentStatementFindsItsMarker)
