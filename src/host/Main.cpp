@@ -226,20 +226,28 @@ bool EndEditIn(QWidget* page)
 
 void TQuivantMainForm::PageChanged(int index)
 {
-    // Leaving a tab ends what is being typed in it, as any command does; an entry refused brings
-    // that tab back to the front, its cell still in edit.
+    // Leaving a tab ends what is being typed in it, as any command does, with that tab still in
+    // front: an entry it refuses keeps it there, its message over it and its cell in edit.
     const QPointer<QWidget> left = m_shownPage;
-    m_shownPage = m_pages->widget(index);
-    if (!m_keepingPage && left && left != m_shownPage && !EndEditIn(left)) {
-        m_keepingPage = true;
-        m_pages->setCurrentWidget(left);
-        m_keepingPage = false;
+    const QPointer<QWidget> wanted = m_pages->widget(index);
+    if (!m_keepingPage && left && left != wanted && m_pages->indexOf(left) >= 0) {
+        KeepPage(left);
+        if (EndEditIn(left) && wanted && m_pages->indexOf(wanted) >= 0)
+            KeepPage(wanted);
         return;
     }
+    m_shownPage = wanted;
     ShowActiveCaption();
     if (TQvTabSheet* sheet = m_pages->Sheet(index))
         if (QWidget* focus = FormFocusWidget(sheet->HostedForm()))
             focus->setFocus();
+}
+
+void TQuivantMainForm::KeepPage(QWidget* page)
+{
+    m_keepingPage = true;
+    m_pages->setCurrentWidget(page);
+    m_keepingPage = false;
 }
 
 void TQuivantMainForm::ShowActiveCaption()

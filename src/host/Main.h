@@ -59,6 +59,8 @@ private:
     void RemoveSheet(TQvHostEvent* event);
     void SheetCaption(TQvHostEvent* event);
     void PageChanged(int index);
+    // Brings `page` to the front as it is, without leaving the page in front first.
+    void KeepPage(QWidget* page);
     void CloseActivePage();
     void ShowActiveCaption();
     void UpdateTabWidth();
@@ -74,7 +76,7 @@ private:
     bool m_managerShown = false;
     TManagerFactory m_managerFactory;
     bool m_destroying = false;
-    // The page in front, and whether the window is bringing it back because leaving it was refused.
+    // The page in front, and whether KeepPage is bringing a page to the front.
     QPointer<QWidget> m_shownPage;
     bool m_keepingPage = false;
 };
