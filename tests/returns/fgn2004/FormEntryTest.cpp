@@ -27,6 +27,16 @@ protected:
     FgnFormEntry() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook")}) {}
 };
 
+const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+
+// The company's new 2006 return of type A, its form A shown.
+void NewReturnShowingFormA(TProgramRun& run)
+{
+    run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+    ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+    run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), FormA); });
+}
+
 // A described form and its entry in the report panel (none: shown through the declaration).
 struct TSweptForm {
     const char* Code;
@@ -146,11 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, FgnFormSweep, ::testing::ValuesIn(SweptForms),
 TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
 {
     const QString package = FilePath(QStringLiteral("申报.zip"));
-    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        NewReturnShowingFormA(run);
         // Line 3 (book and declared), the prepaid enterprise and local tax of lines 32 and 33.
         run.TypeIntoCell(13, 3, QStringLiteral("5000"));
         run.TypeIntoCell(13, 4, QStringLiteral("5000"));
@@ -166,7 +173,7 @@ TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
         run.CloseTab();
 
         ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), FormA); });
         book = run.Book();
         EXPECT_EQ(book->NumberRC(13, 3), 5000);
         EXPECT_EQ(book->NumberRC(42, 4), 1000.5);
@@ -191,11 +198,8 @@ TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
 // back; numbers as people type them (full-width, with thousands separators, negative) are taken.
 TEST_F(FgnFormEntry, AnAmountCellRefusesATextThatIsNoNumber)
 {
-    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        NewReturnShowingFormA(run);
         TF1Book* book = run.Book();
         // Line 32, the enterprise tax prepaid: line 34 (tax to pay) is its negative.
         ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("120000")));
@@ -226,7 +230,7 @@ TEST_F(FgnFormEntry, AnAmountCellRefusesATextThatIsNoNumber)
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
         ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), FormA); });
         EXPECT_EQ(run.Book()->NumberRC(42, 4), 350000);
         EXPECT_EQ(run.Book()->NumberRC(44, 4), -350000);
         run.CloseTab();
@@ -241,7 +245,6 @@ TEST_F(FgnFormEntry, AnAmountCellRefusesATextThatIsNoNumber)
 // included) is dropped.
 TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWithinRange)
 {
-    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
     const QString notANumber = QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕不是数字，请重新输入正确的数据！");
     const QString tooLarge = QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕超出了数值的允许范围"
                                             "（绝对值应小于10,000,000,000,000），请重新输入正确的数据！");
@@ -274,9 +277,7 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
         {u"=0.1+0.2", nullptr, u"0.30", u"-0.30"},
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        NewReturnShowingFormA(run);
         TF1Book* book = run.Book();
         TDeclareRec* decl = run.OpenDecl();
         // Line 32, the enterprise tax prepaid, saved: line 34 (tax to pay) is its negative.
@@ -326,7 +327,7 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
         ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
-        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), caption); });
+        run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), FormA); });
         EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("120,003.00"));
         EXPECT_EQ(run.Book()->DisplayTextRC(44, 4), QStringLiteral("-120,003.00"));
         run.CloseTab();
@@ -339,11 +340,7 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
 TEST_F(FgnFormEntry, AnAmountTakenBackUnchangedIsNeverRefused)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
-        run.Drive({}, [&] {
-            run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）"));
-        });
+        NewReturnShowingFormA(run);
         TF1Book* book = run.Book();
         for (const double held : {12345678901234.56, -1e15, 9999999999999.99}) {
             SCOPED_TRACE(held);
@@ -370,7 +367,6 @@ TEST_F(FgnFormEntry, AnAmountTakenBackUnchangedIsNeverRefused)
 TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
 {
     const QString group = QStringLiteral("年度申报报表");
-    const QString caption = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
     const auto cancel = [](QWidget* window) { EXPECT_TRUE(CancelDialog(window)) << window->windowTitle().toStdString(); };
     const auto key = [](const char* sequence) {
         return [sequence](TProgramRun& run) { run.Press(QKeySequence(QLatin1String(sequence))); };
@@ -394,14 +390,14 @@ TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
          [&](TProgramRun& run) { run.ClickPanelEntry(group, QStringLiteral("A01　营业收入表")); }, {}, false,
          [&](TProgramRun& run) {
              EXPECT_TRUE(run.Book()->TextRC(1, 1).contains(QStringLiteral("营业收入表")));
-             run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+             run.Drive({}, [&] { run.ClickPanelEntry(group, FormA); });
          }},
         {"关闭报表 (Ctrl+F4)", key("Ctrl+F4"), {}, true,
          [&](TProgramRun& run) {
              // Closed, and saved on the question that closing asks.
              ASSERT_TRUE(WaitFor([&] { return run.window->WinPages()->count() == 1; }));
              ASSERT_TRUE(run.OpenReturn(QStringLiteral("2006年度所得税申报表")));
-             run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+             run.Drive({}, [&] { run.ClickPanelEntry(group, FormA); });
              EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("130,000.00"));
          }},
         // Leaving the tab ends the edit as a command does; the keys are then the manager's.
@@ -420,7 +416,7 @@ TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         // Consolidated, so that the branch list is there.
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize"))); })});
-        run.Drive({}, [&] { run.ClickPanelEntry(group, caption); });
+        run.Drive({}, [&] { run.ClickPanelEntry(group, FormA); });
         ASSERT_TRUE(run.TypeIntoCell(42, 4, QStringLiteral("120000")));  // line 32
         PressOnGrid(run, "Ctrl+S");
         int pending = 0;
@@ -459,11 +455,7 @@ TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
 TEST_F(FgnFormEntry, AKeyThatMovesTheActiveCellEndsTheEditInItsOwnCell)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
-        run.Drive({}, [&] {
-            run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）"));
-        });
+        NewReturnShowingFormA(run);
         ExpectMovingKeysEndTheEditInItsCell(run, 42, 4, QStringLiteral("777777"));
         EXPECT_EQ(run.Book()->DisplayTextRC(42, 4), QStringLiteral("777,777.00"));
         EXPECT_EQ(run.Book()->DisplayTextRC(44, 4), QStringLiteral("-777,777.00")) << "line 34";
