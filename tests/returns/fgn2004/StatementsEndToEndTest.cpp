@@ -17,6 +17,14 @@ namespace {
 const QString Statements = QStringLiteral("年度财务决算报表");
 const QString FixedAssets = QStringLiteral("A04　固定资产折旧情况表");
 
+// A new return of `year` of a Shanghai company of foreign investment.
+void NewShanghaiReturn(TProgramRun& run, int year = 2006)
+{
+    run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+                    {{"ZCLX", "310"}});
+    ASSERT_TRUE(NewFgnReturn(run, year));
+}
+
 void ShowStatement(TProgramRun& run, const QString& name)
 {
     run.Drive({}, [&] { run.ClickPanelEntry(Statements, name); });
@@ -73,9 +81,7 @@ TEST_F(FgnEndToEnd, AWorkbookFillsTheStatementsAndTheNextYearOpensWithLastYearsC
     const QString income = QStringLiteral("FF02  利润及利润分配表（非金融类）");
     const QString workbook = QStringLiteral(FGN2004_WORKBOOKS "/excel.xlsx");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        NewShanghaiReturn(run);
         const QStringList names = run.ReportNames();
         EXPECT_TRUE(names.contains(balance) && names.contains(QStringLiteral("FT04  财务指标补充资料表"))) << "non-financial: style 1";
         EXPECT_FALSE(names.contains(QStringLiteral("FY01  资产负债表（银行类）")));
@@ -146,9 +152,7 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
     const QString skipped = QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n");
     const QString none = QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        NewShanghaiReturn(run);
         ShowStatement(run, balance);
 
         // Excel's layout, a number far out at IV65536 and XFD1048576 besides.
@@ -402,9 +406,7 @@ QString ImportedNames(const QList<const TStatementRow*>& statements)
 TEST_F(FgnEndToEnd, EveryLineOfEveryStatementLandsOnItsOwnLineOnTheGridAndInTheFiledFile)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        NewShanghaiReturn(run);
         for (int style = 1; style <= 4; ++style) {
             SCOPED_TRACE(style);
             const QList<const TStatementRow*> statements = StatementsOfStyle(style);
@@ -457,9 +459,7 @@ TEST_F(FgnEndToEnd, AmountsACellTakesKeepEveryDigitLargerOnesAndFormulasTheirWri
 {
     const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        NewShanghaiReturn(run);
         for (const char* file : {"xlsxwriter.xlsx", "xlwt.xls"}) {
             SCOPED_TRACE(file);
             ShowStatement(run, balance);
@@ -498,9 +498,7 @@ TEST_F(FgnEndToEnd, AnXlsTextCutInACharacterIsNamedAsDamagedAndTheEmptyTextOfACo
     const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
     const QString income = QStringLiteral("FF02  利润及利润分配表（非金融类）");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        NewShanghaiReturn(run);
         ShowStatement(run, balance);
         const QString damaged = QStringLiteral("：文件中的这个单元格已损坏");
         EXPECT_EQ(Import(run, QStringLiteral("continue.xls")),
@@ -533,9 +531,7 @@ TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
 {
     const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        NewShanghaiReturn(run);
         ShowStatement(run, balance);
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
         PressOnGrid(run, "Ctrl+S");
@@ -600,9 +596,7 @@ TEST_F(FgnEndToEnd, AReturnBefore2006HasNoStatementsToShowOrPrint)
         return Accept([year](QDialog* dialog) { TypeOver(Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")), QString::number(year)); });
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
-        ASSERT_TRUE(NewFgnReturn(run, 2004));
+        NewShanghaiReturn(run, 2004);
         EXPECT_EQ(panelStatements(run), QStringList()) << "2004";
         EXPECT_FALSE(printList(run).isEmpty());
         EXPECT_EQ(printList(run).filter(statement), QStringList()) << "2004";
