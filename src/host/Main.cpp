@@ -226,11 +226,16 @@ bool EndEditIn(QWidget* page)
 
 void TQuivantMainForm::PageChanged(int index)
 {
+    // A change that a later one has overtaken (the page control following a hidden tab) is done.
+    if (index != m_pages->currentIndex())
+        return;
     // Leaving a tab ends what is being typed in it, as any command does, with that tab still in
-    // front: an entry it refuses keeps it there, its message over it and its cell in edit.
+    // front: an entry it refuses keeps it there, its message over it and its cell in edit. A tab
+    // whose window hid itself is left as it is.
     const QPointer<QWidget> left = m_shownPage;
     const QPointer<QWidget> wanted = m_pages->widget(index);
-    if (!m_keepingPage && left && left != wanted && m_pages->indexOf(left) >= 0) {
+    const int leftIndex = left ? m_pages->indexOf(left) : -1;
+    if (!m_keepingPage && left && left != wanted && leftIndex >= 0 && m_pages->isTabVisible(leftIndex)) {
         KeepPage(left);
         if (EndEditIn(left) && wanted && m_pages->indexOf(wanted) >= 0)
             KeepPage(wanted);
