@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
@@ -127,7 +125,7 @@ TEST_F(FgnEndToEnd, AnUndatedCapitalRowSurvivesSavingARestartAndABackupRestoredI
     const QString package = FilePath(QStringLiteral("申报.zip"));
     QStringList typed;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         OpenSchedule(run);
         run.TypeIntoCell(4, 3, QStringLiteral("1000000"));
@@ -161,11 +159,7 @@ TEST_F(FgnEndToEnd, AnUndatedCapitalRowSurvivesSavingARestartAndABackupRestoredI
     EXPECT_TRUE(block.indexOf(DoubleBytes(700000)) > 12 + 2 * 48) << "the undated row after the end mark";
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.Select(Company);
-        TDeclareNode* node = run.Node(Caption(2006));
-        ASSERT_NE(node, nullptr);
-        ASSERT_EQ(node->Decl->PluginData, nullptr) << "the return is read from the register, nothing kept from the run before";
-        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        OpenSavedReturn(run, 2006);
         EXPECT_EQ(OpenSchedule(run), typed) << "after a new start";
         EXPECT_TRUE(run.CheckListTexts(0).contains(Undated)) << run.CheckListTexts(0).join(u'\n').toStdString();
         // The return's own backup file, restored into it, checked block by block as it is read.
@@ -233,7 +227,7 @@ TEST_F(FgnEndToEnd, ACapitalScheduleStoredWithoutUndatedRowsReadsAndIsStoredAsBe
         stream << 0.0;
     }
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), current)});
         ExpectMessages({QStringLiteral("info: 备份数据到数据文件〔")}, QStringLiteral("the backup"));

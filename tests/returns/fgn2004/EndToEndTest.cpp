@@ -336,8 +336,7 @@ TEST_F(FgnEndToEnd, ABranchAddedFromTheBranchGroupIsKeptWithTheReturn)
         return count;
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2005));
         TDeclareRec* decl = run.OpenDecl();
         PressOnGrid(run, "Ctrl+U", {Consolidated(true)});
@@ -501,8 +500,7 @@ TEST_F(FgnEndToEnd, TheFileDialogsOpenInTheHomeFolderThenWhereTheUserLastChoseAF
         };
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         PressOnGrid(run, "Ctrl+B", {opensIn(home.path(), FilePath(QStringLiteral("备份.zip")))});
         EXPECT_TRUE(QFile::exists(FilePath(QStringLiteral("备份.zip"))));
@@ -540,8 +538,7 @@ TEST_F(FgnEndToEnd, TheReturnsOwnPicturesTellTheirCommandsApart)
     QMap<QString, QImage> pictures;  // by the command's caption
     QMap<QString, int> images;       // the command's image number
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         auto* kind = QvQuery<IQvDeclare2>(decl->Declare);
@@ -596,8 +593,7 @@ TEST_F(FgnEndToEnd, EscapePutsAwayTheDatePickerOverADateCell)
 {
     const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), CapitalForm); });
         ASSERT_TRUE(run.TypeIntoCell(8, 2, QStringLiteral("2006-01-31")));

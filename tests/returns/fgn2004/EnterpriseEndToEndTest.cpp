@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 const QString RatesHint = QStringLiteral("设置申报数据的企业所得税以及地方所得税的税率");
 const QString InvestorsHint = QStringLiteral("打开企业的投资情况进行查阅或编辑");
 const QString NoRates = QStringLiteral("没有设置相应的税率信息。");
@@ -126,7 +124,7 @@ QStringList InvestorRows(QWidget* w)
 TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         ASSERT_NE(decl, nullptr);
@@ -216,7 +214,7 @@ TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
     const QStringList expected{QStringLiteral("香港精工控股有限公司|中国香港|60.00%|6000000.00"),
                                QStringLiteral("美国精密仪器公司|美国|40.00%|4000000.00")};
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         ClickReportButton(run, InvestorsHint, {[&](QWidget* w) {
                               EXPECT_EQ(w->windowTitle(), QStringLiteral("企业投资构成情况"));
@@ -247,7 +245,7 @@ TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
 TEST_F(FgnEndToEnd, TheHelpOfACellShowsItsHintAndItsArticles)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         run.FocusGrid();
         run.Book()->SetActiveCell(5, 2);
@@ -305,7 +303,7 @@ TEST_F(FgnEndToEnd, AClassAReturnFromItsRatesToItsFiledMainForm)
         EXPECT_EQ(book->NumberRC(47, 4), -1200.75) << "line 37";
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         EXPECT_TRUE(run.CheckListTexts(0).contains(NoRates)) << run.CheckListTexts(0).join(u'\n').toStdString();
 
@@ -412,7 +410,7 @@ TEST_F(FgnEndToEnd, TheCoverAndThePagesFieldsOnTheFormsTakeNoTyping)
         EXPECT_EQ(run.Book()->EntryRC(row, column), before) << row << "," << column;
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
         // The cover is shown first.
         ASSERT_EQ(run.Book()->TextRC(5, 2), Number);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 const QString BranchGroup = QStringLiteral("分支机构申报报表");
 const QString SummaryEntry = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
 const QString DistributionEntry = QStringLiteral("A1002总、分支机构或营业机构应纳税所得额分配情况表");
@@ -55,7 +53,7 @@ void Show(TProgramRun& run, const QString& group, const QString& entry)
 TEST_F(FgnEndToEnd, TheDistributionTypedIntoA1002FillsOnlyTheDistributedIncomeAndTheTaxes)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         NewConsolidatedReturn(run);
         Show(run, BranchGroup, DistributionEntry);
         TF1Book* book = run.Book();
@@ -166,7 +164,7 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
     const TEstablishment shenzhen{QStringLiteral("440300600112288"), QStringLiteral("深圳分公司"), QStringLiteral("1000"),
                                   QStringLiteral("15%"), QStringLiteral("800"), QStringLiteral("0.15")};
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         NewConsolidatedReturn(run);
         run.Drive({[&](QWidget* w) {
                       AddEstablishment(w, suzhou);
@@ -269,7 +267,7 @@ TEST_F(FgnEndToEnd, EachEstablishmentsTaxIsTakenToTheCentAndEachRecordPrintsItsO
     const QString pdf = FilePath(QStringLiteral("全部报表.pdf"));
     const QString package = FilePath(QStringLiteral("申报.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         NewConsolidatedReturn(run);
         run.Drive({[&](QWidget* w) {
                       AddEstablishment(w, suzhou);

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 const QString Group = QStringLiteral("分支机构申报报表");
 
 struct TBranch {
@@ -80,7 +78,7 @@ TQvReportData* RecordNamed(TDeclareRec* decl, const QString& name)
 TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextYear)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
                         SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
@@ -199,7 +197,7 @@ TEST_F(FgnEndToEnd, TheBranchListKeepsWhatWasJustTypedAndConfirmingKeepsTheEstab
     const QString summary = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
     const QString dataFile = FilePath(QStringLiteral("申报.etf"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {

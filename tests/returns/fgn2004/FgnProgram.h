@@ -17,6 +17,10 @@ namespace {
 
 const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报(已废止)〕");
 
+// The Shanghai company of foreign investment the tests work for.
+const QString Company = QStringLiteral("上海浦江精密机械有限公司");
+const QString Number = QStringLiteral("310115600112233");
+
 [[maybe_unused]] QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
@@ -37,6 +41,24 @@ bool NewFgnReturn(TProgramRun& run, int year, int type = -1, const std::function
                                  if (more)
                                      more(dialog);
                              })});
+}
+
+// The company made in the register (an equity joint venture in Shanghai's Pudong district), and
+// selected.
+[[maybe_unused]] void NewShanghaiTaxpayer(TProgramRun& run)
+{
+    run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+}
+
+// Opens the company's return of `year` saved in an earlier run of the program. It must come from
+// the register: a return still held in memory would show what was typed whatever was stored.
+[[maybe_unused]] void OpenSavedReturn(TProgramRun& run, int year)
+{
+    run.Select(Company);
+    TDeclareNode* node = run.Node(Caption(year));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->Decl->PluginData, nullptr) << "the return is read from the register";
+    ASSERT_TRUE(run.OpenReturn(Caption(year)));
 }
 
 // A command key pressed on the grid of the open return, its windows worked through `steps`.

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 const QString Book = QStringLiteral("账载金额");
 const QString Declared = QStringLiteral("依法申报金额");
 
@@ -113,7 +111,7 @@ TEST_F(FgnEndToEnd, EveryFiledFigureIsTheBookOrDeclaredFigureItsSheetShows)
     const QString package = FilePath(QStringLiteral("申报.zip"));
     const QHash<QString, TEntryCells> entries = ReadEntryCells();
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
                         SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));

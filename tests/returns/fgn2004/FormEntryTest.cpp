@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 
 class FgnFormEntry : public TProgramTest {
 protected:
@@ -84,7 +82,7 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
     ASSERT_TRUE(listed.contains(QLatin1String(f.Code))) << "add the form to fixtures/entry-cells.txt";
     QSet<QString> untyped = listed.value(QLatin1String(f.Code)).Cells;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
         // Consolidated, so that the head office's establishment schedule is there too.
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
@@ -412,7 +410,7 @@ TEST_F(FgnFormEntry, ACommandStopsAtATextTheAmountCellRefuses)
         {"退出系统 (Alt+F4)", key("Alt+F4"), {}, false, {}},
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         // Consolidated, so that the branch list is there.
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize"))); })});
@@ -466,7 +464,7 @@ TEST_F(FgnFormEntry, FormBComputesItsCaseAndBB1IsFiledForEachQuarter)
 {
     const QString package = FilePath(QStringLiteral("申报B.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
         run.Drive({}, [&] {
             run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）"));

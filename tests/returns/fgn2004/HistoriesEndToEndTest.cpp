@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString LossForm = QStringLiteral("A09　年度亏损弥补情况表");
@@ -145,7 +143,7 @@ TEST_F(FgnEndToEnd, TheProfitHistoryMakesUpLossesInTheLossScheduleAndMainFormA)
         "2006 70000.00 0.00 0.00 0.00 0.00 0.00 70000.00 0.00",
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         ASSERT_NE(decl, nullptr);
@@ -252,7 +250,7 @@ TEST_F(FgnEndToEnd, TheProfitHistoryMakesUpLossesInTheLossScheduleAndMainFormA)
 TEST_F(FgnEndToEnd, ForeignTaxAboveItsLimitIsCarriedIntoTheReportYear)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, ForeignForm); });
         ClickReportButton(run, ForeignHint, {[](QWidget* w) {
@@ -310,7 +308,7 @@ TEST_F(FgnEndToEnd, ForeignTaxAboveItsLimitIsCarriedIntoTheReportYear)
 TEST_F(FgnEndToEnd, APriorYearAdjustmentReachesMainFormAsLines35And36)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2004));
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, AdjustForm); });
         ClickReportButton(run, AdjustHint, {[](QWidget* w) {
@@ -418,7 +416,7 @@ TEST_F(FgnEndToEnd, FourteenCapitalInstalmentsSurviveSavingAndAreFiled)
 {
     const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2004));
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
         run.TypeIntoCell(4, 3, QStringLiteral("1400000"));
@@ -479,7 +477,7 @@ TEST_F(FgnEndToEnd, ACapitalRowWithoutItsDueDateIsNamedAndStoredButNeitherWorked
     const QStringList shown{QStringLiteral("100,000.00|100,000.00||10.00"), QStringLiteral("500,000.00|100,000.00||"),
                             QStringLiteral("100,000.00||100,000.00|184.00"), QStringLiteral("200,000.00|100,000.00|100,000.00|")};
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
@@ -555,7 +553,7 @@ TEST_F(FgnEndToEnd, TheConfirmedCapitalScheduleShowsTheSharesPaidIn)
     const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
     const QString dataFile = FilePath(QStringLiteral("申报.etf"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2004));
         TDeclareRec* decl = run.OpenDecl();
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, CapitalForm); });
@@ -640,7 +638,7 @@ TEST_F(FgnEndToEnd, ConfirmingAsDeclaredCarriesTheYearlyFiguresIntoTheAuditView)
 {
     const QString dataFile = FilePath(QStringLiteral("申报.etf"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
@@ -716,7 +714,7 @@ TEST_F(FgnEndToEnd, ConfirmingAsDeclaredCarriesTheYearlyFiguresIntoTheAuditView)
 TEST_F(FgnEndToEnd, EachYearOfTheYearlyDialogsKeepsItsOwnRecord)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2004));
         run.Drive({}, [&] { run.ClickPanelEntry(Annual, AdjustForm); });
         ClickReportButton(run, AdjustHint, {[](QWidget* w) {

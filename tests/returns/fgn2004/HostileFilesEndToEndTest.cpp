@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 constexpr std::int32_t EstablishmentId = 0x2004000C;
 
 // Moves the first block of `id` to just after the information page; its bytes.
@@ -69,7 +67,7 @@ TEST_F(FgnEndToEnd, AnEstablishmentsHistoryThatRunsPastItsBlockIsRestoredAndConf
     const QString damaged = FilePath(QStringLiteral("损坏.etf"));
     const QString again = FilePath(QStringLiteral("再次备份.etf"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         Summarize(run);
         run.Drive({}, [&] { run.ClickPanelEntry(group, head); });
@@ -138,7 +136,7 @@ TEST_F(FgnEndToEnd, AnAuditResultOfAnotherTaxpayerIsTakenOnlyWhenTheUserSaysSoAn
         WriteWholeFile(headerOnly, data.left(128));
         run.CloseTab();
 
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), FilePath(QStringLiteral("申报.zip")))});
         TDeclareRec* decl = run.OpenDecl();
@@ -184,7 +182,7 @@ TEST_F(FgnEndToEnd, ARestoreSaysInChineseWhyAnArchiveCannotBeRead)
 {
     const QString etf = Number + QStringLiteral("(2006).etf");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         const QString backup = FilePath(QStringLiteral("备份.etf"));
         PressOnGrid(run, "Ctrl+B", {ChooseFileIn(QStringLiteral("将备份数据文件保存为"), backup)});
@@ -238,7 +236,7 @@ TEST_F(FgnEndToEnd, TheRestoreAndConfirmingRefuseAFileWhoseBlocksHoldNoReport)
         return ReadWholeFile(file);
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         const QByteArray made = backUp(run);

@@ -76,7 +76,7 @@ TEST_F(FgnEndToEnd, TheMainFormsShowAndPrintTheirWholeTitleAndHeader)
          FilePath(QStringLiteral("B.pdf"))},
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
+        run.NewTaxpayer(Company, Number, QStringLiteral("310115"),
                         {{"ZCLX", "310"}, {"SCJYRQ", opening}, {"KHYH", bank}, {"YHZH", account}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));  // both forms
         for (const auto& form : forms) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString Company = QStringLiteral("上海浦江精密机械有限公司");
-const QString Number = QStringLiteral("310115600112233");
 const QString Annual = QStringLiteral("年度申报报表");
 const QString BranchGroup = QStringLiteral("分支机构申报报表");
 const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
@@ -26,17 +24,6 @@ void Show(TProgramRun& run, const QString& group, const QString& entry)
 {
     run.Drive({}, [&] { run.ClickPanelEntry(group, entry); });
     ASSERT_NE(run.Book(), nullptr);
-}
-
-// Opens the return saved in an earlier run of the program. It must come from the register: a
-// return still held in memory would show what was typed whatever was stored.
-void OpenSavedReturn(TProgramRun& run, int year)
-{
-    run.Select(Company);
-    TDeclareNode* node = run.Node(Caption(year));
-    ASSERT_NE(node, nullptr);
-    ASSERT_EQ(node->Decl->PluginData, nullptr) << "the return is read from the register";
-    ASSERT_TRUE(run.OpenReturn(Caption(year)));
 }
 
 // The enterprise's applicable and actual rate typed over in the rate dialog (in percent).
@@ -75,7 +62,7 @@ TEST_F(FgnEndToEnd, RatesTypedIntoFormBAreKeptAfterARestartUntilTheRateSettingCh
     QByteArray filed;
     const int rateRows[] = {18, 20, 23, 25};
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
         Show(run, Annual, FormB);
         for (const int row : rateRows)
@@ -144,7 +131,7 @@ TEST_F(FgnEndToEnd, RatesTypedIntoTheHeadOfficesScheduleAreKeptAfterARestartUnti
         EXPECT_EQ(book->NumberRC(18, col), actual) << "line 14";
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         MakeConsolidated(run);
         Show(run, BranchGroup, HeadOffice);
@@ -204,7 +191,7 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
     const QString oneMethod = QStringLiteral("本表已按收入比例（C列）填写分配比例，只能按一种方法分配，E列的比例不能填写。");
     const QString rateKept = QStringLiteral("第7行填有实际征收率或分配比例");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         MakeConsolidated(run);
         Show(run, BranchGroup, Distribution);

@@ -93,8 +93,7 @@ QStringList Filed(TProgramRun& run, const QString& caption, const QString& name)
 TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndTheNextYearKeepsTheEnterprisesOnly)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                        {{"ZCLX", "310"}});
+        NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         TDeclareRec* decl = run.OpenDecl();
         ASSERT_NE(decl, nullptr);

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString Company = QStringLiteral("苏州精工机械制造有限公司");
-const QString Number = QStringLiteral("320594600112233");
+const QString SuzhouCompany = QStringLiteral("苏州精工机械制造有限公司");
+const QString SuzhouNumber = QStringLiteral("320594600112233");
 const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 
@@ -35,7 +35,7 @@ TEST_F(FgnEndToEnd, TheSchedulesTypedKeyByKeyMakeMainFormAsProfitAndTaxAndFileWh
 {
     const QString folderPath = files.path();
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Company, Number, QStringLiteral("320594"), {{"ZCLX", "310"}});
+        run.NewTaxpayer(SuzhouCompany, SuzhouNumber, QStringLiteral("320594"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         const auto show = [&](const QString& caption) { run.Drive({}, [&] { run.ClickPanelEntry(Annual, caption); }); };
 

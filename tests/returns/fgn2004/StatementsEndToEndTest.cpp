@@ -17,11 +17,10 @@ namespace {
 const QString Statements = QStringLiteral("年度财务决算报表");
 const QString FixedAssets = QStringLiteral("A04　固定资产折旧情况表");
 
-// A new return of `year` of a Shanghai company of foreign investment.
+// A new return of `year` of the Shanghai company.
 void NewShanghaiReturn(TProgramRun& run, int year = 2006)
 {
-    run.NewTaxpayer(QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600112233"), QStringLiteral("310115"),
-                    {{"ZCLX", "310"}});
+    NewShanghaiTaxpayer(run);
     ASSERT_TRUE(NewFgnReturn(run, year));
 }
 
