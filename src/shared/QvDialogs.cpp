@@ -83,3 +83,15 @@ QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text,
 {
     return Show(parent, QMessageBox::Warning, text, buttons, defaultButton);
 }
+
+bool AskRemovingReports(QWidget* parent, const QString& change, const QStringList& names)
+{
+    constexpr qsizetype Listed = 20;
+    QStringList lines = names.mid(0, Listed);
+    if (names.size() > Listed)
+        lines.append(QStringLiteral("……以及其他%1张报表").arg(names.size() - Listed));
+    return AskWarning(parent,
+                      change + QStringLiteral("将删除以下报表及其中已填写的数据：\r\n") + lines.join(QStringLiteral("\r\n")) +
+                          QStringLiteral("\r\n\r\n选择〔确定〕将") + change + QStringLiteral("；\r\n选择〔放弃〕将保留当前的报表。"),
+                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+}

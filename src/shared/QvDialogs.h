@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -31,3 +32,7 @@ QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& text,
 QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text,
                                        QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton);
+// Asks before `change` (what the user asked for, as a phrase: "变更申报报表属性") removes reports
+// holding what was entered, one name a line (the first 20, then how many more): true for OK;
+// Cancel (the default) keeps the reports and the change is not made.
+bool AskRemovingReports(QWidget* parent, const QString& change, const QStringList& names);

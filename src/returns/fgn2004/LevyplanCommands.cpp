@@ -482,12 +482,7 @@ void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
     QStringList removed;
     for (TQvReportData* data : StatementsOutsideStyle(decl, style))
         removed.append(data->Name);
-    if (!removed.isEmpty()
-        && AskWarning(QApplication::activeWindow(),
-                      QStringLiteral("变换财务决算报表样式将删除以下报表及其中已填写的数据：\r\n") + removed.join(QStringLiteral("\r\n"))
-                          + QStringLiteral("\r\n\r\n选择〔确定〕将变换报表样式；\r\n选择〔放弃〕将保留当前的报表。"),
-                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-               != QMessageBox::Ok)
+    if (!removed.isEmpty() && !AskRemovingReports(QApplication::activeWindow(), QStringLiteral("变换财务决算报表样式"), removed))
         return;
     SetFinancialStyle(decl, style);
 }
