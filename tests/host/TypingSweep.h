@@ -44,8 +44,12 @@ inline bool TypedInto(TProgramRun& run, int row, int col, const QString& text)
     else
         book->SetActiveCell(row, col);
     TypeKeys(nullptr, text.left(1));
-    if (!book->IsEditing())
+    if (!book->IsEditing()) {
+        // A cell that takes no typing may say why in a message; the grid has the keys again once
+        // it is gone.
+        EXPECT_TRUE(WaitFor([] { return QApplication::focusWidget() != nullptr; })) << "no focus after a refused key";
         return false;
+    }
     TypeKeys(nullptr, text.mid(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     if (!book->IsEditing())

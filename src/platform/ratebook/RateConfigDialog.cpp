@@ -128,6 +128,8 @@ TfrmRateConfig::TfrmRateConfig(QWidget* parent, const QStringList& rateItems, co
     connect(cbReduction, &QComboBox::activated, this, [this] { ReductionYearChanged(); });
     connect(cbReductionType, &QComboBox::activated, this, [this] { ReductionKindChosen(); });
     connect(spReductionYear, &QSpinBox::valueChanged, this, [this] { ReductionYearChanged(); });
+    // The actual rate follows the applicable one whether the relief was chosen before or after.
+    connect(edtRates[0], &QDoubleSpinBox::valueChanged, this, [this] { ReductionChanged(); });
 }
 
 TReliefSchedule TfrmRateConfig::Schedule() const
@@ -151,8 +153,10 @@ void TfrmRateConfig::Show(const char* buffer, const std::array<double, 4>& rates
         spReductionYear->setValue(kind == Halved && halved > 0 && year > 0 ? free + year : year);
     }
     edtApproval->setText(text.mid(RateCodeLength));
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i) {
+        const QSignalBlocker block(edtRates[i]);
         edtRates[i]->setValue(rates[i] * 100);
+    }
     UpdateControls();
 }
 
@@ -174,7 +178,10 @@ std::array<double, 4> TfrmRateConfig::Take(char* buffer) const
 
 void TfrmRateConfig::RateCodeChosen()
 {
-    edtRates[0]->setValue(RateOfCode(cbRateCode->currentData().toString()));
+    {
+        const QSignalBlocker block(edtRates[0]);
+        edtRates[0]->setValue(RateOfCode(cbRateCode->currentData().toString()));
+    }
     ReductionChanged();
 }
 
@@ -210,7 +217,8 @@ void TfrmRateConfig::ReductionKindChosen()
 }
 
 // The actual rate follows the applicable one by the reduction kind: nothing while exempt, half
-// while halved, and half but at least 10% for the extended relief; the user may still change it.
+// while halved, and half but at least 10% for the extended relief; after a new applicable rate
+// and after a new relief alike. The user may still type another actual rate.
 void TfrmRateConfig::ReductionChanged()
 {
     const double applicable = edtRates[0]->value();

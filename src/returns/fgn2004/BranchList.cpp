@@ -622,7 +622,6 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
     TQvReportData* info = owner ? owner->FindReportData(decl, IdEINFO) : nullptr;
     if (!info)
         return false;
-    const std::array<double, 4> rates = EINFOOf(info) ? RatesOf(*EINFOOf(info)) : std::array<double, 4>{};
     {
         TfrmBranch dialog(QApplication::activeWindow(), selected, info);
         if (dialog.exec() != QDialog::Accepted)
@@ -635,8 +634,6 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
         if (record->Report->GetCode() == IdA1001)
             record->Report->Recalculate(record);
     info->Report->Recalculate(info);
-    if (EINFOOf(info) && RatesOf(*EINFOOf(info)) != rates)
-        ApplyPageRates(info);
     if (TQvReportData* summary = owner->FindReportData(decl, IdA1000))
         summary->Report->Recalculate(summary);
     if (selected.isEmpty())

@@ -276,8 +276,24 @@ void TfrmDeclareDetail::accept()
         ShowErrorMessage(this, QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。"));
         return;
     }
+    if (!RemovalConfirmed())
+        return;
     Apply();
     QDialog::accept();
+}
+
+bool TfrmDeclareDetail::RemovalConfirmed()
+{
+    TLevyplanDecalre* kind = TLevyplanDecalre::Instance(m_decl);
+    if (!kind || rgiDeclareStatus->checkedId() != 0 || GetRightsLevel(m_decl) < QvRightsReadWrite)
+        return true;
+    const TLevyplanDecalre::TReportSetKey key{QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId()))),
+                                              ckSummarize->isChecked(), edtReportYear->value()};
+    QStringList names;
+    for (TQvReportData* data : kind->ReportsRemovedBy(m_decl, key))
+        if (auto* report = dynamic_cast<TCustomReport*>(data->Report); report && report->HoldsEntries(data))
+            names.append(data->Name);
+    return names.isEmpty() || AskRemovingReports(this, QStringLiteral("变更申报报表属性"), names);
 }
 
 void TfrmDeclareDetail::Apply()

@@ -53,6 +53,9 @@ private:
     void UpdateControls();
     void YearChanged();
     void Apply();
+    // A new type, consolidation or year that removes reports holding what the user entered
+    // names them and asks first: false (the dialog stays, nothing changed) when not confirmed.
+    bool RemovalConfirmed();
     TRepEINFOData* Info() const;
 
     TDeclareRec* m_decl;

@@ -165,6 +165,43 @@ void TFgnFormReport::AllocData(TQvReportData* data)
     data->Block = block;
 }
 
+bool TFgnFormReport::HoldsEntries(TQvReportData* data)
+{
+    const TFgnFormData* block = FormData(data);
+    if (!block)
+        return false;
+    const TFormDescription& form = Form();
+    const TFormInstance& values = block->Values;
+    const auto typed = [](const TFormCell& cell, const TFormValue& value) {
+        return cell.Role == TFormRole::Entry && value.AsDouble() != cell.Initial.value_or(0);
+    };
+    for (const TFormLine& line : form.Lines)
+        for (int column = 0; column < line.Cells.size(); ++column) {
+            const TFormCell& cell = line.Cells[column];
+            const TFormCellRef ref{line.Number, column};
+            const bool rate = form.CellFormat(ref) == TFormFormat::Ratio || cell.Format == QLatin1String("percent");
+            if (!rate && FormStorageSize(cell.Storage) > 0 && cell.Storage != TFormStorage::ShortText &&
+                cell.Storage != TFormStorage::LongText && typed(cell, FormCellValue(form, values, ref)))
+                return true;
+        }
+    for (const QString& text : values.Texts)
+        if (!text.trimmed().isEmpty())
+            return true;
+    for (int l = 0; l < values.Lists.size() && l < form.Lists.size(); ++l) {
+        const TFormList& list = form.Lists[l];
+        for (const TFormListLine& line : values.Lists[l]) {
+            const int section = list.SectionOfKind(line.Lead);
+            for (int c = 0; section >= 0 && c < line.Values.size() && c < list.Sections[section].Cells.size(); ++c)
+                if (typed(list.Sections[section].Cells[c], line.Values[c]))
+                    return true;
+            for (const QString& text : line.Texts)
+                if (!text.trimmed().isEmpty())
+                    return true;
+        }
+    }
+    return false;
+}
+
 void TFgnFormReport::FreeData(TQvReportData* data)
 {
     if (!data)

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
@@ -424,6 +425,12 @@ std::int32_t TBlockReport::LoadFromStream(TQvReportData* data, QIODevice* stream
     const qint64 start = stream->pos();
     SetBlockBytes(data, ReadBlockBytes(stream, size));
     return static_cast<std::int32_t>(stream->pos() - start);
+}
+
+bool TBlockReport::HoldsEntries(TQvReportData* data)
+{
+    const QByteArray bytes = BlockBytes(data);
+    return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return byte != 0; });
 }
 
 std::int32_t TBlockReport::SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version)

@@ -90,6 +90,10 @@ public:
     // The declaration's period was changed in its details: a report that holds the period
     // takes the new one.
     virtual void PeriodChanged(TQvReportData* data) {}
+    // Whether the instance holds something the user entered, which removing it would lose (a
+    // new type or year of the return asks before it removes such a report). The base, for a
+    // report that says nothing of its data: yes.
+    virtual bool HoldsEntries(TQvReportData* data) { return true; }
     virtual void ApplyDefaultAmount(TQvReportData* data, TF1Book* book) {}
     virtual void ApplyAllDefaultAmounts(TQvReportData* data, TF1Book* book) {}
 
@@ -137,6 +141,8 @@ public:
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size,
                                 std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    // A block of nothing but zero bytes holds nothing.
+    bool HoldsEntries(TQvReportData* data) override;
     // The block's bytes (empty for an instance without data, or of a report not kept as bytes);
     // setting them does nothing to another report's instance.
     static QByteArray BlockBytes(const TQvReportData* data);

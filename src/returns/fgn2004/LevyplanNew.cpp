@@ -88,7 +88,7 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
     // declared, later changes of the register no longer reach it. The register's fields are
     // today's; what the properties, rate and investment dialogs set stays last year's.
     TakeRegisterData(decl);
-    // The new return's forms take the page's rates, the head office's schedule too.
+    // The new return's form B takes the page's rates, whatever order the reports were made in.
     ApplyPageRates(FindReportData(decl, IdEINFO));
     for (TQvReportData* data : std::as_const(*decl->ReportDataList))
         data->Report->Recalculate(data);

@@ -151,38 +151,30 @@ void TLevyplanDecalre::RebuildWindowCommands(TDeclareRec* decl)
     BuildEditWindowCommands(decl);
 }
 
-void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
+QList<TLevyplanDecalre::TReportSetStep> TLevyplanDecalre::ReportSetSteps(TDeclareRec* decl, const TReportSetKey& key)
 {
-    TDeclareHeaderRec* header = HeaderOf(decl);
-    if (!header)
-        return;
-    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) > QvStatusUndeclared) {
-        RebuildWindowCommands(decl);
-        return;
-    }
-    ReadBackActiveReport(decl);
-    const QString type = header->CollectionType;
-    const bool a = type == QStringLiteral("A") || type == QStringLiteral("C");
-    const bool b = type == QStringLiteral("B") || type == QStringLiteral("C");
-    const bool branches = a && header->Consolidated;
-    const int year = GetDeclareYear(decl);
-    const int area = GetAreaMode(decl);
+    QList<TReportSetStep> steps;
     auto ensure = [&](int from, int to) {
         for (int i = from; i <= to; ++i)
-            EnsureReport(decl, i);
+            steps.append({i, true});
     };
     auto remove = [&](int from, int to) {
         for (int i = from; i <= to; ++i)
-            RemoveReport(decl, i);
+            steps.append({i, false});
     };
+    const bool a = key.Type == QStringLiteral("A") || key.Type == QStringLiteral("C");
+    const bool b = key.Type == QStringLiteral("B") || key.Type == QStringLiteral("C");
+    const bool branches = a && key.Consolidated;
+    const int year = key.Year;
+    const int area = GetAreaMode(decl);
     if (a) {
         ensure(1, 11);
         for (int i : {15, 16, 19, 20, 21})
-            EnsureReport(decl, i);
+            ensure(i, i);
         if (area == 2 && year == 2005)
-            EnsureReport(decl, 24);
+            ensure(24, 24);
         else
-            RemoveReport(decl, 24);
+            remove(24, 24);
         if (year < 2006) {
             // No statements before 2006: neither the older forms nor the 2007 ones that a return
             // first made for a later year carries.
@@ -190,14 +182,21 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
             remove(46, 56);
             remove(72, 79);
         } else {
+            // A 2006 return without a style of its own takes the one its trade gives; from 2007 on
+            // every return has the 2007 statements.
             const int style = GetFinancialStyle(decl);
+            int wanted = 0;
             if (year == 2006 && (style == 0 || style == 5)) {
                 const TRepEINFOData* info = EINFOOf(FindReportData(decl, IdEINFO));
                 const int trade = info ? info->TradeCode.left(4).toInt() : 0;
-                SetFinancialStyle(decl, trade == 1068 ? 2 : trade == 1069 ? 3 : trade == 1070 ? 4 : 1);
+                wanted = trade == 1068 ? 2 : trade == 1069 ? 3 : trade == 1070 ? 4 : 1;
             } else if (year >= 2007 && style != 5) {
-                SetFinancialStyle(decl, 5);
+                wanted = 5;
             }
+            if (wanted != 0)
+                for (int index = 79; index >= 25; --index)
+                    if (IsStatementIndex(index))
+                        steps.append({index, StyleSets[wanted].contains(index)});
             if (area == 1) {
                 ensure(46, 56);
             } else {
@@ -209,7 +208,7 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
     } else {
         remove(1, 11);
         remove(15, 21);
-        RemoveReport(decl, 24);
+        remove(24, 24);
         remove(25, 56);
         remove(72, 79);
     }
@@ -221,6 +220,41 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
         ensure(22, 23);
     else
         remove(22, 23);
+    return steps;
+}
+
+TReportDataList TLevyplanDecalre::ReportsRemovedBy(TDeclareRec* decl, const TReportSetKey& key)
+{
+    TReportDataList removed;
+    if (!decl || !decl->ReportDataList)
+        return removed;
+    QList<int> absent;
+    for (const TReportSetStep& step : ReportSetSteps(decl, key))
+        if (!step.Present)
+            absent.append(step.Index);
+    for (TQvReportData* data : std::as_const(*decl->ReportDataList))
+        if (absent.contains(IndexOf(data)))
+            removed.append(data);
+    return removed;
+}
+
+void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header)
+        return;
+    if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) > QvStatusUndeclared) {
+        RebuildWindowCommands(decl);
+        return;
+    }
+    ReadBackActiveReport(decl);
+    const TReportSetKey key{header->CollectionType, header->Consolidated != 0, GetDeclareYear(decl)};
+    for (const TReportSetStep& step : ReportSetSteps(decl, key)) {
+        if (step.Present)
+            EnsureReport(decl, step.Index);
+        else
+            RemoveReport(decl, step.Index);
+    }
     if (decl->ReportDataList)
         for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
             data->Report->Recalculate(data);

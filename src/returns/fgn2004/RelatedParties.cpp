@@ -1178,6 +1178,13 @@ void TReportA1300::AssignData(TQvReportData* source, TQvReportData* dest)
     SetBlockBytes(dest, SaveA1300Block(carried));
 }
 
+bool TReportA1300::HoldsEntries(TQvReportData* data)
+{
+    const TRepA1300Data block = LoadA1300Block(BlockBytes(data));
+    return !block.Enterprises.isEmpty() ||
+           std::any_of(block.NonRelated.begin(), block.NonRelated.end(), [](double value) { return value != 0; });
+}
+
 void TRelatedFormReport::ShowReport(TQvReportData* data)
 {
     TRemovableReport::ShowReport(data);

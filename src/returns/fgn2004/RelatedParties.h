@@ -63,6 +63,8 @@ class TReportA1300 : public TBlockReport {
 public:
     using TBlockReport::TBlockReport;
     void AssignData(TQvReportData* source, TQvReportData* dest) override;
+    // An enterprise, or a non-related total.
+    bool HoldsEntries(TQvReportData* data) override;
 };
 
 // A1301 to A1307, the forms that show the related-party block: shown, they offer the

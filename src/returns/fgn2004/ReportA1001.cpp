@@ -7,12 +7,14 @@
 #include "QvDate.h"
 #include "RemarkLists.h"
 #include "ReportActions.h"
+#include "QvDialogs.h"
 #include "ReportEINFO.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "XmlUtils.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDate>
 #include <QtEndian>
@@ -306,6 +308,22 @@ public:
 
     void PeriodChanged(TQvReportData* data) override { StorePeriod(data); }
 
+    // A branch is the user's own (its registration and rates come from the branch list); the
+    // head office holds figures with an amount or a remark typed, or an earlier year of its
+    // history.
+    bool HoldsEntries(TQvReportData* data) override
+    {
+        const TRepA1001Data* block = BranchData(data);
+        if (!block)
+            return false;
+        if (!IsHeadOfficeRecord(data))
+            return true;
+        const int year = GetYear(data);
+        const QList<TBranchProfitYear>& history = block->Details.ProfitHistory;
+        return TFgnFormReport::HoldsEntries(data) ||
+               std::any_of(history.begin(), history.end(), [year](const TBranchProfitYear& y) { return y.Year != year; });
+    }
+
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
     {
         TRepA1001Data* block = BranchData(data);
@@ -439,6 +457,26 @@ public:
         TFgnFormReport::HideReport(data);
     }
 
+    // The head office's rates are the enterprise's: they are set with the rate settings (or the
+    // head office's rate setting in the branch list), never typed here, so that main form A, A15
+    // and the filed forms always show the rates its tax is computed with.
+    void StartEdit(TQvReportData* data, QString& editString, bool& cancel) override
+    {
+        TFgnFormReport::StartEdit(data, editString, cancel);
+        TF1Book* book = WindowBook(data);
+        if (cancel || !book || !IsHeadOfficeRate(data, book->Row(), book->Col()))
+            return;
+        cancel = true;
+        ShowInfoMessage(QApplication::activeWindow(), HeadOfficeRatesText());
+    }
+    void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
+                     QString& annotation, QString& references) override
+    {
+        TFgnFormReport::GetCellHint(data, col, row, item, nature, hint, annotation, references);
+        if (!IsReadOnly(data) && IsHeadOfficeRate(data, row, col))
+            annotation = annotation.isEmpty() ? HeadOfficeRatesText() : annotation + u'\n' + HeadOfficeRatesText();
+    }
+
     // The registration above the lines is edited in the branch list.
     void ShowCellHelp(TQvReportData* data) override
     {
@@ -506,6 +544,20 @@ protected:
     TFgnFormData* NewFormData() const override { return new TRepA1001Data; }
 
 private:
+    static QString HeadOfficeRatesText()
+    {
+        return QStringLiteral("总机构的适用税率和实际征收率就是企业的所得税税率，不能在本表中修改：请通过〔企业所得税税率设置...〕"
+                              "（或〔分支机构信息...〕中总机构的〔本年企业所得税税率情况〕）设置，本表、A表、A15和B表随之采用。");
+    }
+    // Whether a cell of the sheet is one of the head office's two declared rates.
+    bool IsHeadOfficeRate(TQvReportData* data, int row, int col)
+    {
+        const TFormDescription& view = View(data);
+        const TFormCellRef ref = view.CellAt(col, row);
+        return (ref.Line == RateLine || ref.Line == LevyLine) && ref.Column == view.AmountColumn(DeclaredIndex) &&
+               IsHeadOfficeRecord(data);
+    }
+
     // The first record of a declaration is the head office's, with the enterprise page's
     // registration, rate setting and rates; any other starts as a new branch.
     void InitBranch(TQvReportData* data)

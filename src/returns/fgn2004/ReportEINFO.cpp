@@ -167,9 +167,8 @@ void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool load
     info.Year = GetDeclareYear(data->Declare);
 }
 
-// The head office's establishment schedule takes the enterprise's registration data and rate
-// setting; its two rates are its own figures, which the page's rates replace only when they are
-// applied (ApplyRates).
+// The head office's establishment schedule takes the enterprise's registration data, rate
+// setting and rates: the head office's rates are the enterprise's.
 void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
 {
     TBranchDetails d = BranchDetailsOf(record);
@@ -184,6 +183,8 @@ void PushToHeadOffice(TQvReportData* record, const TRepEINFOData& e)
     d.ProfitYear = e.ProfitYear;
     CopyRateCodes(e, d);
     d.RateSet = e.RateSet;
+    d.TaxRate = e.TaxRate;
+    d.ActualTaxRate = e.ActualTaxRate;
     SetBranchDetails(record, d);
 }
 
@@ -478,6 +479,7 @@ void TReportEINFO::AssignData(TQvReportData* source, TQvReportData* dest)
     // The rates are to be confirmed again; the declaration's own settings stay its own.
     if (auto* info = static_cast<TRepEINFOData*>(dest ? dest->Block : nullptr)) {
         info->RateSet = false;
+        info->AppliedRates.reset();
         if (dest->Declare)
             TakeDeclarationSettings(dest, *info, false);
     }
@@ -577,11 +579,10 @@ void TReportEINFO::ConfigureRates(TQvReportData* data)
     TakeRateSetting(*info, setting);
     const bool changed = RateSettingText(RateSettingOf(before)) != RateSettingText(setting) ||
                          RatesOf(before) != setting.Rates || !before.RateSet;
+    // New rates reach the forms that take them.
     Recalculate(data);
-    if (changed) {
+    if (changed)
         data->Declare->Modified = 1;
-        ApplyRates(data);
-    }
     // The shown report again, with the checks of the new rates: its sheet shows the rates that
     // were applied before it is read back.
     IQvDeclare2* owner = OwnerDeclare();
@@ -620,7 +621,7 @@ void TReportEINFO::CheckReport(TQvReportData* data, TReportExInfoList* messages)
 
 void TReportEINFO::Recalculate(TQvReportData* data)
 {
-    const TRepEINFOData* info = EINFOOf(data);
+    TRepEINFOData* info = EINFOOf(data);
     if (!info || IsReadOnly(data))
         return;
     const std::array<double, 4> rates = RatesOf(*info);
@@ -631,27 +632,27 @@ void TReportEINFO::Recalculate(TQvReportData* data)
         PushToHeadOffice(record, *info);
         record->Report->Recalculate(record);
     }
+    // What form B holds when the return is opened or made is its own; new rates of the page
+    // replace it.
+    if (!info->AppliedRates)
+        info->AppliedRates = rates;
+    else if (*info->AppliedRates != rates)
+        ApplyRates(data);
 }
 
 void TReportEINFO::ApplyRates(TQvReportData* data)
 {
-    const TRepEINFOData* info = EINFOOf(data);
+    TRepEINFOData* info = EINFOOf(data);
     if (!info || IsReadOnly(data))
         return;
     const std::array<double, 4> rates = RatesOf(*info);
-    if (info->EnterpriseType == u"B") {
+    info->AppliedRates = rates;
+    if (info->EnterpriseType == u"B" || info->EnterpriseType == u"C") {
         if (TQvReportData* formB = FindReportData(data, IdB0000)) {
             const int lines[] = {8, 10, 13, 15};
             for (size_t i = 0; i < 4; ++i)
                 formB->Report->SetFloat(formB, IsConfirmed(data) ? 3 : 2, lines[i], rates[i]);
         }
-    }
-    for (TQvReportData* record : HeadOfficeRecords(data)) {
-        TBranchDetails d = BranchDetailsOf(record);
-        d.TaxRate = info->TaxRate;
-        d.ActualTaxRate = info->ActualTaxRate;
-        SetBranchDetails(record, d);
-        record->Report->Recalculate(record);
     }
 }
 

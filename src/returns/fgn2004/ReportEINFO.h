@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace Fgn2004 {
 
@@ -76,6 +77,10 @@ struct TRepEINFOData {
     bool NonIndependent = false;
     double ReservedAmount = 0;
     QList<TOnePartner> Investors;
+    // The four rates the forms that hold them as figures of their own (form B) were last given,
+    // or found holding when the return was opened or made; not stored. A change of the page's
+    // rates, whichever dialog made it, reaches them on the page's next computation.
+    std::optional<std::array<double, 4>> AppliedRates;
 };
 
 // The four rates (enterprise applicable and actual, local applicable and actual) of an
@@ -121,13 +126,14 @@ public:
     void ExecuteAction(TReportAction* sender) override;
     void ShowCellHelp(TQvReportData* data) override;
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
-    // Hands the rates to A15, which shows them, and the registration data and rate setting to
-    // the head office's establishment schedule. The rates that B0000 and the head office's
-    // schedule hold are their own figures: loading a return or computing leaves them as stored.
+    // Hands the rates to A15, which shows them, and the registration data, rate setting and
+    // rates to the head office's establishment schedule, whose rates are the enterprise's at
+    // every moment. Form B holds its rates as figures of its own, which the user may type over:
+    // they are given the page's rates when these change (from the rate settings, the
+    // properties' in-preparation mark or the branch list), never on loading or computing.
     void Recalculate(TQvReportData* data) override;
-    // Applies the page's rates to the forms that take them as their own figures: B0000's lines
-    // 8, 10, 13 and 15 for a B-type enterprise, the head office's lines 23 and 24. A new rate
-    // setting and a return made from last year's apply them.
+    // Gives the page's rates to the forms that hold them as figures of their own: B0000's lines
+    // 8, 10, 13 and 15 while the return is of type B or C.
     void ApplyRates(TQvReportData* data);
 
 private:

@@ -88,7 +88,21 @@ public:
     // with the reason before anything is released.
     static bool CheckStream(QIODevice* stream, QString* error);
 
-    // Report set and report panel.
+    // Report set and report panel. The reports a declaration has follow its type, consolidation
+    // and year (and its taxpayer's edition): RefreshReportSet makes and removes them, in the
+    // order of ReportSetSteps; ReportsRemovedBy tells beforehand which of its reports a new type,
+    // consolidation or year would remove.
+    struct TReportSetKey {
+        QString Type;  // "A", "B" or "C"
+        bool Consolidated = false;
+        int Year = 0;
+    };
+    struct TReportSetStep {
+        int Index;
+        bool Present;
+    };
+    QList<TReportSetStep> ReportSetSteps(TDeclareRec* decl, const TReportSetKey& key);
+    TReportDataList ReportsRemovedBy(TDeclareRec* decl, const TReportSetKey& key);
     void RefreshReportSet(TDeclareRec* decl);
     void EnsureReport(TDeclareRec* decl, int index);
     void RemoveReport(TDeclareRec* decl, int index);

@@ -114,6 +114,12 @@ TReportA0300::TReportA0300(IQvReports* reports, int index, std::shared_ptr<const
 
 TFgnFormData* TReportA0300::NewFormData() const { return new TA0300Data; }
 
+bool TReportA0300::HoldsEntries(TQvReportData* data)
+{
+    const TA0300Data* block = FormData(data) ? A0300Data(FormData(data)) : nullptr;
+    return TFgnFormReport::HoldsEntries(data) || (block && (!block->Items[0].isEmpty() || !block->Items[1].isEmpty()));
+}
+
 TA0300ExList TReportA0300::OtherItems(const TQvReportData* data, int side) const
 {
     const TFgnFormData* block = FormData(data);

@@ -63,6 +63,8 @@ public:
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
     void ReadBook(TQvReportData* data, TF1Book* book) override;
+    // The other items of either side are typed.
+    bool HoldsEntries(TQvReportData* data) override;
     void ApplyAllDefaultAmounts(TQvReportData* data, TF1Book* book) override;
     void Recalculate(TQvReportData* data) override;
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;

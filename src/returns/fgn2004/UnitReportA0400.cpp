@@ -37,6 +37,24 @@ public:
                 book->SetTextRC(line.Row, view.SheetColumnOf({line.Number, category}), line.Caption);
     }
 
+    // A category that shows the form's own caption, as the sheet does for one the user left
+    // empty, is none the user typed.
+    bool HoldsEntries(TQvReportData* data) override
+    {
+        TFgnFormData* block = FormData(data);
+        if (!block)
+            return false;
+        const TFormInstance kept = block->Values;
+        const TFormDescription& form = Form();
+        const int category = form.ColumnOf(QStringLiteral("n"));
+        for (const TFormLine& line : form.Lines)
+            if (FormCellText(block->Values, {line.Number, category}).trimmed() == line.Caption.trimmed())
+                SetFormCellText(block->Values, {line.Number, category}, QString());
+        const bool holds = TFgnFormReport::HoldsEntries(data);
+        block->Values = kept;
+        return holds;
+    }
+
     // Last year's closing cost is this year's opening cost; the categories come along.
     void AssignData(TQvReportData* source, TQvReportData* dest) override
     {

@@ -253,6 +253,13 @@ public:
         Recalculate(dest);
     }
 
+    // The instalments and the rows without their due date are typed.
+    bool HoldsEntries(TQvReportData* data) override
+    {
+        const TRepA0600Data* block = A0600Of(data);
+        return TFgnFormReport::HoldsEntries(data) || (block && (!block->Lines.isEmpty() || !block->Undated.isEmpty()));
+    }
+
     // The capital, then the stored list: its byte count, the instalments, the 0.0 that ends them
     // and the undated rows after it.
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override

@@ -12,6 +12,7 @@
 #include "XmlUtils.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <libxml/tree.h>
 
@@ -110,6 +111,16 @@ public:
         if (TRepA0900Data* to = A0900Of(dest))
             to->Values.Year = to->Audit.Year = GetYear(dest);
         Recalculate(dest);
+    }
+
+    // A year of the history with a result: the earlier years come from the dialog, the report
+    // year's from main form A.
+    bool HoldsEntries(TQvReportData* data) override
+    {
+        const TRepA0900Data* block = A0900Of(data);
+        return TFgnFormReport::HoldsEntries(data) ||
+               (block && std::any_of(block->DeclaredHistory.begin(), block->DeclaredHistory.end(),
+                                     [](const TProfitYear& year) { return year.Amount != 0; }));
     }
 
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override

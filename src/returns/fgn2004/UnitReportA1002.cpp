@@ -196,6 +196,12 @@ public:
     }
     // A new declaration starts with an empty distribution.
     void AssignData(TQvReportData*, TQvReportData*) override {}
+    // The classes typed, the distributed total aside (the summary hands it in).
+    bool HoldsEntries(TQvReportData* data) override
+    {
+        const TRepA1002Data* block = A1002Of(data);
+        return block && !block->Declared.Lines.isEmpty();
+    }
 
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
     {

@@ -150,6 +150,13 @@ public:
         Recalculate(dest);
     }
 
+    // A line of foreign income, of any year.
+    bool HoldsEntries(TQvReportData* data) override
+    {
+        const TRepA1200Data* block = A1200Of(data);
+        return TFgnFormReport::HoldsEntries(data) || (block && !block->DeclaredLines.isEmpty());
+    }
+
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
     {
         const TRepA1200Data* block = A1200Of(data);

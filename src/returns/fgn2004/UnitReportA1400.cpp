@@ -104,6 +104,12 @@ public:
     }
     // Adjustments belong to the year they were found in: nothing is carried into a new return.
     void AssignData(TQvReportData*, TQvReportData*) override {}
+    // A year's adjustments.
+    bool HoldsEntries(TQvReportData* data) override
+    {
+        const TRepA1400Data* block = A1400Of(data);
+        return TFgnFormReport::HoldsEntries(data) || (block && !block->Declared.isEmpty());
+    }
 
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
     {

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -184,6 +185,12 @@ void TReportAF000::CopyData(TQvReportData* source, TQvReportData* dest)
     if (!StatementData(dest))
         AllocData(dest);
     *StatementData(dest) = *from;
+}
+
+bool TReportAF000::HoldsEntries(TQvReportData* data)
+{
+    const TRepAF000Data* block = StatementData(data);
+    return block && std::any_of(block->Values.begin(), block->Values.end(), [](double value) { return value != 0; });
 }
 
 void TReportAF000::AssignData(TQvReportData* source, TQvReportData* dest)

@@ -98,6 +98,8 @@ public:
     void AssignData(TQvReportData* source, TQvReportData* dest) override;
     std::int32_t LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t version) override;
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t version) override;
+    // An amount other than 0.
+    bool HoldsEntries(TQvReportData* data) override;
     double GetFloat(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
     void ShowReport(TQvReportData* data) override;

@@ -208,6 +208,34 @@ TEST_F(FgnEndToEnd, TheRatesAreSetInTheRateDialogOfTheEnterprisePage)
     }), ExitNormal);
 }
 
+// In the rate dialog the actual rate follows the applicable rate and the relief in either order:
+// halved chosen first and 24 typed after gives 12 %, as 24 typed first and halved after does;
+// no relief again gives the applicable rate.
+TEST_F(FgnEndToEnd, TheActualRateFollowsTheApplicableRateAndTheReliefInEitherOrder)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        ClickReportButton(run, RatesHint, {[](QWidget* w) {
+                              Choose(w, "cbReduction", QStringLiteral("11"));
+                              ChooseEntry(Child<QComboBox>(w, "cbReductionType"), 2);
+                              TypeInto(Child<QDoubleSpinBox>(w, "edtTaxRate"), QStringLiteral("24"));
+                              EXPECT_EQ(ShownRates(w).mid(0, 2), (QList<double>{24, 12})) << "halved, then 24";
+                              ChooseEntry(Child<QComboBox>(w, "cbReductionType"), 0);
+                              EXPECT_EQ(ShownRates(w).mid(0, 2), (QList<double>{24, 24})) << "no relief";
+                              TypeInto(Child<QDoubleSpinBox>(w, "edtTaxRate"), QStringLiteral("30"));
+                              ChooseEntry(Child<QComboBox>(w, "cbReductionType"), 2);
+                              EXPECT_EQ(ShownRates(w).mid(0, 2), (QList<double>{30, 15})) << "30, then halved";
+                              ClickOk(w);
+                          }});
+        ClickReportButton(run, RatesHint, {[](QWidget* w) {
+                              EXPECT_EQ(ShownRates(w), (QList<double>{30, 15, 3, 3})) << "as confirmed";
+                              ASSERT_TRUE(CancelDialog(w));
+                          }});
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 // The investors entered in the page's investment composition are kept with the return.
 TEST_F(FgnEndToEnd, TheInvestorsOfTheEnterpriseAreKeptWithTheReturn)
 {

@@ -422,10 +422,11 @@ TEST(FgnEnterprisePage, TheRateTextIsCutOnACharacterAndKeepsItsEnd)
     EXPECT_EQ(back.ReductionYear, QStringLiteral("0"));
 }
 
-// The page hands its rates to A15 through its value accessors, and its registration data and rate
-// setting to the head office's own establishment schedule whenever it computes; its rates reach
-// form B of a B-type enterprise and the head office's schedule only when they are applied (their
-// rates are their own figures otherwise); a page that may not be changed hands over nothing.
+// The page hands its rates to A15 through its value accessors, and its registration data, rate
+// setting and rates to the head office's own establishment schedule whenever it computes; its
+// rates reach form B (types B and C) when they change, or when they are applied, never on a
+// computation that finds them as they were (form B's rates may be typed over); a page that may
+// not be changed hands over nothing.
 TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
 {
     TRecordingReport rates(IdA1500), formB(IdB0000);
@@ -451,7 +452,7 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
 
     page->Report->Recalculate(page);
     EXPECT_EQ(rates.Calls, (QStringList{"1,1,0.1500", "1,2,0.0750", "1,3,0.0300", "1,4,0.0000"}));
-    EXPECT_TRUE(formB.Calls.isEmpty()) << "class C is not B";
+    EXPECT_EQ(formB.Calls, (QStringList{"2,8,0.1500", "2,10,0.0750", "2,13,0.0300", "2,15,0.0000"})) << "new rates";
     TReportDataList offices;
     t.Kind->GetReportDataList(d, IdA1001, &offices);
     ASSERT_EQ(offices.size(), 2);
@@ -463,24 +464,26 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     EXPECT_EQ(head.RateCode, QStringLiteral("203"));
     EXPECT_EQ(head.ReductionType, 2);
     EXPECT_TRUE(head.RateSet);
-    EXPECT_EQ(head.TaxRate, 0.3) << "the head office's own rate";
-    EXPECT_EQ(head.ActualTaxRate, 0.3);
-
-    ApplyPageRates(page);
-    EXPECT_TRUE(formB.Calls.isEmpty()) << "class C is not B";
-    EXPECT_EQ(BranchDetailsOf(offices.first()).TaxRate, 0.15);
-    EXPECT_EQ(BranchDetailsOf(offices.first()).ActualTaxRate, 0.075);
+    EXPECT_EQ(head.TaxRate, 0.15) << "the enterprise's rates";
+    EXPECT_EQ(head.ActualTaxRate, 0.075);
     const TBranchDetails branchAfter = BranchDetailsOf(branch);
     EXPECT_EQ(branchAfter.BranchName, branchBefore.BranchName) << "a branch keeps its own";
     EXPECT_EQ(branchAfter.TaxRate, 0.3);
     EXPECT_FALSE(branchAfter.RateSet);
 
     rates.Calls.clear();
+    formB.Calls.clear();
     e.EnterpriseType = QStringLiteral("B");
     page->Report->Recalculate(page);
     EXPECT_TRUE(formB.Calls.isEmpty()) << "computing leaves form B's rates";
     ApplyPageRates(page);
     EXPECT_EQ(formB.Calls, (QStringList{"2,8,0.1500", "2,10,0.0750", "2,13,0.0300", "2,15,0.0000"}));
+    formB.Calls.clear();
+    e.EnterpriseType = QStringLiteral("A");
+    e.ActualTaxRate = 0.15;
+    page->Report->Recalculate(page);
+    EXPECT_TRUE(formB.Calls.isEmpty()) << "no form B in class A";
+    EXPECT_EQ(BranchDetailsOf(offices.first()).ActualTaxRate, 0.15);
 
     rates.Calls.clear();
     formB.Calls.clear();

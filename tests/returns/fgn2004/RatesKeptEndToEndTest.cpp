@@ -1,7 +1,8 @@
-// Rates typed into form B and into the head office's establishment schedule are the return's own:
-// saved, the program ended and started again, they are shown, taxed on screen, on paper and in
-// the filed files; a new rate setting of the enterprise page, and a new return, apply the page's
-// rates again. The distribution schedule A1002 takes typing only where it keeps what is typed.
+// The enterprise's rates reach every form that takes them at each change, whichever dialog makes
+// it: form B (types B and C) and the head office's schedule, whose rates are the enterprise's.
+// Rates typed into form B are the return's own: saved, the program ended and started again, they
+// are shown, taxed on screen, on paper and in the filed files until the enterprise's rates change.
+// The distribution schedule A1002 takes typing only where it keeps what is typed.
 #include "FgnProgram.h"
 #include "FilingElements.h"
 
@@ -112,73 +113,145 @@ TEST_F(FgnEndToEnd, RatesTypedIntoFormBAreKeptAfterARestartUntilTheRateSettingCh
         EXPECT_EQ(FiledElements(filed, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
 }
 
-// The head office of a consolidated return types its rates (24 %, 15 %) over the page's (30 %),
-// on a profit of 100,000: the summary A10 taxes it at them (24,000 and 15,000), after a restart
-// too, and its filed schedule carries them. The next year's return starts from the page's rates;
-// a new rate setting of the page (20 %, 10 %) is applied to the head office as well.
-TEST_F(FgnEndToEnd, RatesTypedIntoTheHeadOfficesScheduleAreKeptAfterARestartUntilTheRateSettingChanges)
+namespace {
+
+// Lines 12 and 14 of the summary A10's column of a rate class, found by its heading.
+void ExpectTaxed(TProgramRun& run, const QString& heading, double tax, double actual)
 {
-    const QString pdf = FilePath(QStringLiteral("A10.pdf"));
-    // Lines 12 and 14 of the summary's column of the head office's class, found by its heading.
-    const auto expectTaxed = [](TProgramRun& run, const QString& heading, double tax, double actual) {
-        Show(run, BranchGroup, Summary);
-        TF1Book* book = run.Book();
-        int col = 4;
-        while (col <= book->MaxCol() && book->TextRC(4, col) != heading)
-            ++col;
-        ASSERT_LE(col, book->MaxCol()) << "no column " << heading.toStdString();
-        EXPECT_EQ(book->NumberRC(16, col), tax) << "line 12";
-        EXPECT_EQ(book->NumberRC(18, col), actual) << "line 14";
-    };
+    Show(run, BranchGroup, Summary);
+    TF1Book* book = run.Book();
+    int col = 4;
+    while (col <= book->MaxCol() && book->TextRC(4, col) != heading)
+        ++col;
+    ASSERT_LE(col, book->MaxCol()) << "no column " << heading.toStdString();
+    EXPECT_EQ(book->NumberRC(16, col), tax) << "line 12";
+    EXPECT_EQ(book->NumberRC(18, col), actual) << "line 14";
+}
+
+// The rates of the shown form B (lines 8, 10, 13 and 15) and its lines 9 and 11 as shown.
+void ExpectFormB(TProgramRun& run, const QList<double>& rates, const QString& line9, const QString& line11)
+{
+    Show(run, Annual, FormB);
+    TF1Book* book = run.Book();
+    const int rows[] = {18, 20, 23, 25};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(book->NumberRC(rows[i], 4), rates[i]) << "row " << rows[i];
+    EXPECT_EQ(book->DisplayTextRC(19, 4), line9);
+    EXPECT_EQ(book->DisplayTextRC(21, 4), line11);
+}
+
+}  // namespace
+
+// A type C return's form B takes the enterprise's rates as they are set (24 %, 12 %) and keeps
+// them when the return becomes of type B: on a taxable income of 1,000,000 × 10 % = 100,000,
+// line 9 24,000 and line 11 12,000.
+TEST_F(FgnEndToEnd, FormBOfATypeCReturnTakesTheRateSettingsAndKeepsThemAsTypeB)
+{
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
-        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
-        MakeConsolidated(run);
-        Show(run, BranchGroup, HeadOffice);
-        EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.3) << "the page's rate";
-        for (const auto& [row, text] : QList<std::pair<int, QString>>{{12, "100000"}, {34, "0.24"}, {35, "0.15"}})
-            EXPECT_TRUE(run.TypeIntoCell(row, 5, text)) << row;
-        expectTaxed(run, QStringLiteral("24%税率的机构"), 24000, 15000);
-        PressOnGrid(run, "Ctrl+S");
-    }), ExitNormal);
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
+        Show(run, Annual, FormB);
+        EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
+        EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
+        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
+        ExpectFormB(run, {0.24, 0.12, 0.03, 0.03}, QStringLiteral("24,000.00"), QStringLiteral("12,000.00"));
+        Show(run, Annual, FormA);
+        EXPECT_EQ(run.Book()->NumberRC(27, 4), 0.24) << "line 17";
+        EXPECT_EQ(run.Book()->NumberRC(29, 4), 0.12) << "line 19";
 
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        OpenSavedReturn(run, 2006);
-        Show(run, BranchGroup, HeadOffice);
-        EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.24);
-        EXPECT_EQ(run.Book()->NumberRC(35, 5), 0.15);
-        EXPECT_EQ(run.Book()->DisplayTextRC(32, 5), QStringLiteral("100,000.00")) << "line 21";
-        TQvReportData* record = run.OpenDecl()->EditWindow->GetCurrentReport();
-        const QByteArray filed = ReportFilingFile(record, FilePath(QStringLiteral("head.xml")));
-        EXPECT_EQ(FiledElements(filed, QStringLiteral("QYSDSSL_SYSL")), (QStringList{"0.00", "0.2400", QString()}));
-        EXPECT_EQ(FiledElements(filed, QStringLiteral("QYSDSSL_SJZSL")), (QStringList{"0.00", "0.1500", QString()}));
-        expectTaxed(run, QStringLiteral("24%税率的机构"), 24000, 15000);
-        PressOnGrid(run, "Ctrl+P", {ChoosePdfPrinter(pdf)});
-        EXPECT_EQ(run.OpenDecl()->Modified, 0) << "opening changes nothing";
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); })});
+        ExpectFormB(run, {0.24, 0.12, 0.03, 0.03}, QStringLiteral("24,000.00"), QStringLiteral("12,000.00"));
+        EXPECT_FALSE(run.ReportNames().contains(FormA));
         run.CloseTab();
+    }), ExitNormal);
+}
 
-        // The next year's return: the head office's rates are the page's again.
-        ASSERT_TRUE(NewFgnReturn(run, 2007, 0, [](QDialog* dialog) {
+// A Shenzhen enterprise of type B at 15 % / 7.5 %, ticked "in preparation" in the properties: the
+// page's actual rate becomes its applicable one, and form B follows at once (line 11 15,000).
+TEST_F(FgnEndToEnd, FormBFollowsTheRatesThatTheMarkInPreparationGives)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("深圳南山精工电子有限公司"), QStringLiteral("440305600445566"), QStringLiteral("440305"),
+                        {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
+        Show(run, Annual, FormB);
+        EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
+        EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
+        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("15"), QStringLiteral("7.5"))});
+        ExpectFormB(run, {0.15, 0.075, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("7,500.00"));
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckProgress"))); })});
+        ExpectFormB(run, {0.15, 0.15, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("15,000.00"));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// The head office's rates are the enterprise's at every moment: its schedule shows the rate
+// settings (24 %, 12 %) and refuses typing over them with a word; the summary, form A and the
+// filed form A tax the head office's 100,000 at them; the branch list confirmed without a change
+// changes nothing; a new rate setting of the head office in the branch list (20 %, 10 %) is the
+// enterprise's, on the schedule, the summary and form B of the type C return alike.
+TEST_F(FgnEndToEnd, TheHeadOfficesRatesAreTheEnterprisesRates)
+{
+    const QString refused = QStringLiteral("总机构的适用税率和实际征收率就是企业的所得税税率，不能在本表中修改");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [](QDialog* dialog) {
             SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
         }));
-        Show(run, BranchGroup, HeadOffice);
-        EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.3);
-        EXPECT_EQ(run.Book()->NumberRC(35, 5), 0.3);
-        run.CloseTab();
-
-        // A new rate setting of this year's page reaches the head office.
-        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         Show(run, Annual, FormA);
-        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("20"), QStringLiteral("10"))});
+        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
+        Show(run, BranchGroup, HeadOffice);
+        TF1Book* book = run.Book();
+        EXPECT_EQ(book->NumberRC(34, 5), 0.24);
+        EXPECT_EQ(book->NumberRC(35, 5), 0.12);
+        EXPECT_TRUE(run.TypeIntoCell(12, 5, QStringLiteral("100000")));
+        for (const int row : {34, 35}) {
+            ClearShownMessages();
+            EXPECT_FALSE(run.TypeIntoCell(row, 5, QStringLiteral("0.2"))) << row;
+            EXPECT_TRUE(ShownMessages().join(u'\n').contains(refused)) << ShownMessages().join(u'\n').toStdString();
+            EXPECT_TRUE(CellHelp(run).contains(refused)) << CellHelp(run).toStdString();
+        }
+        EXPECT_EQ(book->NumberRC(34, 5), 0.24);
+        EXPECT_EQ(book->NumberRC(35, 5), 0.12);
+        ExpectTaxed(run, QStringLiteral("24%税率的机构"), 24000, 12000);
+        Show(run, Annual, FormA);
+        EXPECT_EQ(run.Book()->DisplayTextRC(30, 4), QStringLiteral("12,000.00")) << "line 20";
+        const QByteArray filed = ReportFilingFile(run.OpenDecl()->EditWindow->GetCurrentReport(), FilePath(QStringLiteral("A.xml")));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("YNQY_SYSL")), QStringList{"0.2400"}) << filed.toStdString();
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("YNQY_SJZSL")), QStringList{"0.1200"});
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("YNQY_SJSE")), QStringList{"12000.00"});
+
+        // The branch list confirmed as it is.
+        PressOnGrid(run, "Ctrl+N", {Accept()});
+        ClickReportButton(run, RatesHint, {[](QWidget* w) {
+                              EXPECT_EQ(w->findChild<QDoubleSpinBox*>(QStringLiteral("edtTaxRate"))->value(), 24);
+                              EXPECT_EQ(w->findChild<QDoubleSpinBox*>(QStringLiteral("edtActualTaxRate"))->value(), 12);
+                              CancelDialog(w);
+                          }});
+        ExpectTaxed(run, QStringLiteral("24%税率的机构"), 24000, 12000);
+
+        // The head office's rate setting in the branch list.
+        PressOnGrid(run, "Ctrl+N", {[](QWidget* w) {
+                                        EXPECT_EQ(w->windowTitle(), QStringLiteral("分支机构情况列表"));
+                                        TModalDriver rates({[](QWidget* r) {
+                                            EXPECT_EQ(r->windowTitle(), QStringLiteral("机构所得税税率设置"));
+                                            TypeOver(Usable<QDoubleSpinBox>(r, QStringLiteral("edtTaxRate")), QStringLiteral("20"));
+                                            TypeOver(Usable<QDoubleSpinBox>(r, QStringLiteral("edtActualTaxRate")), QStringLiteral("10"));
+                                            ClickEnabled(r, "btnOK");
+                                        }});
+                                        ClickEnabled(w, "rzbRate");
+                                        EXPECT_EQ(rates.StepsLeft(), 0);
+                                        ClickEnabled(w, "btnOK");
+                                    }});
         Show(run, BranchGroup, HeadOffice);
         EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.2);
         EXPECT_EQ(run.Book()->NumberRC(35, 5), 0.1);
-        expectTaxed(run, QStringLiteral("20%税率的机构"), 20000, 10000);
+        ExpectTaxed(run, QStringLiteral("20%税率的机构"), 20000, 10000);
+        Show(run, Annual, FormA);
+        EXPECT_EQ(run.Book()->DisplayTextRC(30, 4), QStringLiteral("10,000.00")) << "line 20";
+        ExpectFormB(run, {0.2, 0.1, 0.03, 0.03}, QString(), QString());
         run.CloseTab();
     }), ExitNormal);
-
-    const QString paper = PdfText(pdf);
-    EXPECT_EQ(PrintedFigures(paper, QStringLiteral("实际应纳企业所得税额")), (QStringList{"15,000.00", "15,000.00"})) << paper.toStdString();
 }
 
 // A1002 keeps the classes that have a rate and the ratios of one method: a class's actual rate

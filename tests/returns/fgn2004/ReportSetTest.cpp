@@ -1,6 +1,9 @@
 // The report set of a 2004 declaration, its commands' states, new declarations with their
 // numbering and the previous year's figures, and the records the user adds and deletes.
+#include "F1Book.h"
 #include "FgnFixture.h"
+#include "FgnForms.h"
+#include "FormBlock.h"
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
 #include "ReportMainForms.h"
@@ -266,8 +269,8 @@ TEST(FgnRecords, FilingRecordsAreAddedAndDeletedByArea)
     }
 }
 
-// The head office's own establishment cannot be deleted, takes the enterprise's rates when they
-// are applied and names its filing file with the enterprise's whole id, also when the id is
+// The head office's own establishment cannot be deleted, has the enterprise's rates at every
+// computation of the enterprise page and names its filing file with the enterprise's whole id, also when the id is
 // longer than the 17 characters its record keeps.
 TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
 {
@@ -292,10 +295,8 @@ TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
         TQvReportData* info = t.Kind->FindReportData(d, IdEINFO);
         info->Report->Recalculate(info);
         EXPECT_TRUE(BranchDetailsOf(own).RateSet);
-        EXPECT_EQ(BranchDetailsOf(own).TaxRate, 0.3) << "its own until the page's rates are applied";
-        ApplyPageRates(info);
         EXPECT_EQ(BranchDetailsOf(own).TaxRate, 0.24);
-        EXPECT_EQ(BranchDetailsOf(branch).TaxRate, 0.3);
+        EXPECT_EQ(BranchDetailsOf(branch).TaxRate, 0.3) << "a branch's own";
 
         const QStringList names = t.Kind->FilingFileNames(d);
         EXPECT_TRUE(names.contains(QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1_20050101_20051231_%1_V10.XML").arg(id)))
@@ -322,4 +323,65 @@ TEST(FgnRecords, ANewPeriodReachesTheFormsThatHoldIt)
     const QStringList names = t.Kind->FilingFileNames(d);
     EXPECT_TRUE(names.contains(QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_1_20050101_20051231_310115600112233_V10.XML")))
         << names.join(u',').toStdString();
+}
+
+// A new return holds nothing that a change of its type, consolidation or year would lose,
+// whatever its type, edition and year, also after the enterprise's rates changed; so such a change
+// asks nothing. What the user types is held: any figure of a cell a form takes typing in (a rate
+// aside, which the enterprise page gives), a remark, a statement's amount.
+TEST(FgnReportSet, ANewReturnHoldsNothingAndWhatIsTypedIsHeld)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    for (const QString area : {QStringLiteral("310115"), QStringLiteral("440305"), QStringLiteral("110105")}) {
+        TFgnTest t(area);
+        for (const int year : {2005, 2006, 2007})
+            for (const QString type : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+                for (const bool consolidated : {false, true}) {
+                    SCOPED_TRACE((area + u' ' + QString::number(year) + type + (consolidated ? u'+' : u' ')).toStdString());
+                    TDeclareRec* d = t.NewDecl(year, type, consolidated);
+                    TQvReportData* info = t.Kind->FindReportData(d, IdEINFO);
+                    TFgnTest::Page(d).TaxRate = TFgnTest::Page(d).ActualTaxRate = 0.24;
+                    info->Report->Recalculate(info);
+                    // Each form shown and read back as it showed (the cover, which no change
+                    // removes, aside).
+                    for (TQvReportData* data : d->ReportDataList->mid(1)) {
+                        TF1Book book;
+                        data->Report->LoadBook(data, &book);
+                        data->Report->ReadBook(data, &book);
+                    }
+                    for (TQvReportData* data : d->ReportDataList->mid(1)) {
+                        auto* report = dynamic_cast<Fgn2004::TCustomReport*>(data->Report);
+                        ASSERT_NE(report, nullptr);
+                        EXPECT_EQ(report->HoldsEntries(data), false) << data->Name.toStdString();
+                    }
+                    // Every figure a described form takes typing in, one at a time, and a remark.
+                    for (TQvReportData* data : std::as_const(*d->ReportDataList)) {
+                        auto* report = dynamic_cast<TFgnFormReport*>(data->Report);
+                        if (!report || !report->FormData(data))
+                            continue;
+                        const TFormDescription& form = report->Form();
+                        TFormInstance& values = report->FormData(data)->Values;
+                        for (const TFormLine& line : form.Lines)
+                            for (int c = 0; c < line.Cells.size(); ++c) {
+                                const TFormCellRef ref{line.Number, c};
+                                const TFormCell& cell = line.Cells[c];
+                                if (cell.Role != TFormRole::Entry || form.CellFormat(ref) == TFormFormat::Ratio ||
+                                    cell.Format == QLatin1String("percent"))
+                                    continue;
+                                const TFormInstance kept = values;
+                                if (form.Columns[c].Text || FormStorageSize(cell.Storage) == 0)
+                                    SetFormCellText(values, ref, QStringLiteral("台"));
+                                else
+                                    SetFormCellValue(form, values, ref, TFormValue::OfRatio(12.5));
+                                EXPECT_TRUE(report->HoldsEntries(data))
+                                    << data->Name.toStdString() << " line " << line.Number << " column " << c;
+                                values = kept;
+                            }
+                    }
+                    if (TQvReportData* statement = t.Kind->FindReportData(d, ReportIdOfIndex(25))) {
+                        statement->Report->SetFloat(statement, 1, 1, 1000);
+                        EXPECT_TRUE(dynamic_cast<Fgn2004::TCustomReport*>(statement->Report)->HoldsEntries(statement));
+                    }
+                }
+    }
 }

@@ -1,0 +1,138 @@
+// A change of the return's type, consolidation or year in its properties (Ctrl+U) that removes
+// forms holding what the user typed names them and asks first: Cancel returns to the dialog and
+// the return stays as it was, through saving and a new start; OK removes them. A change that
+// removes only empty forms, or adds forms, asks nothing.
+#include "FgnProgram.h"
+
+#include <QCheckBox>
+
+namespace {
+
+const QString Annual = QStringLiteral("年度申报报表");
+const QString BranchGroup = QStringLiteral("分支机构申报报表");
+const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
+const QString Income = QStringLiteral("A01　营业收入表");
+const QString HeadOffice = QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company);
+const QString Question = QStringLiteral("变更申报报表属性将删除以下报表及其中已填写的数据：");
+
+void Show(TProgramRun& run, const QString& group, const QString& entry)
+{
+    run.Drive({}, [&] { run.ClickPanelEntry(group, entry); });
+    ASSERT_NE(run.Book(), nullptr);
+}
+
+// The properties dialog (Ctrl+U) with another type chosen (0 A, 1 B, 2 C) and its OK clicked;
+// while the question that follows is answered with `answer` (Cancel keeps the dialog open, whose
+// own Cancel then closes it). The questions shown are left in ShownMessages.
+void ChangeType(TProgramRun& run, int type, QMessageBox::StandardButton answer)
+{
+    AutoAnswerMessages(answer);
+    ClearShownMessages();
+    PressOnGrid(run, "Ctrl+U", {[type](QWidget* window) {
+                    auto* dialog = qobject_cast<QDialog*>(window);
+                    ASSERT_NE(dialog, nullptr);
+                    ChooseEnterpriseType(dialog, type);
+                    ConfirmDialog(dialog);
+                    if (dialog->isVisible())
+                        CancelDialog(dialog);
+                }});
+    AutoAnswerMessages(QMessageBox::Yes);
+}
+
+QStringList Questions()
+{
+    return ShownMessages().filter(Question);
+}
+
+}  // namespace
+
+// A 2006 return of type A: A01's line 1 typed (100,000) reaches form A's tax. Type B would
+// remove A01 and form A with it: the question names A01, which holds what was typed (form A only
+// what A01 gives it); Cancel keeps both, after a restart too; OK removes them, and type A again brings them back empty without a question, as
+// type C and back to A keeps everything without one.
+TEST_F(FgnEndToEnd, AChangeOfTypeThatRemovesTypedFiguresAsksFirst)
+{
+    QString tax;
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        Show(run, Annual, Income);
+        EXPECT_TRUE(run.TypeIntoCell(6, 4, QStringLiteral("100000")));
+        Show(run, Annual, FormA);
+        tax = run.Book()->DisplayTextRC(37, 4);
+        EXPECT_NE(tax, QStringLiteral("0.00")) << "line 27";
+
+        // A to C and back removes nothing typed (C adds form B; back to A removes it empty).
+        ChangeType(run, 2, QMessageBox::Cancel);
+        ChangeType(run, 0, QMessageBox::Cancel);
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_TRUE(run.ReportNames().contains(Income));
+        Show(run, Annual, FormA);
+        EXPECT_EQ(run.Book()->DisplayTextRC(37, 4), tax);
+
+        ChangeType(run, 1, QMessageBox::Cancel);
+        const QStringList asked = Questions();
+        ASSERT_EQ(asked.size(), 1) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_TRUE(asked[0].contains(u'\n' + Income + u'\r')) << asked[0].toStdString();
+        EXPECT_FALSE(asked[0].contains(QStringLiteral("A02"))) << "an empty form is not named";
+        EXPECT_FALSE(asked[0].contains(FormA)) << "its figures are A01's";
+        EXPECT_FALSE(run.ReportNames().contains(FormB)) << "still of type A";
+        Show(run, Annual, Income);
+        EXPECT_EQ(run.Book()->NumberRC(6, 4), 100000);
+        PressOnGrid(run, "Ctrl+S");
+    }), ExitNormal);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        OpenSavedReturn(run, 2006);
+        Show(run, Annual, FormA);
+        EXPECT_EQ(run.Book()->DisplayTextRC(37, 4), tax);
+
+        ChangeType(run, 1, QMessageBox::Ok);
+        EXPECT_EQ(Questions().size(), 1);
+        EXPECT_FALSE(run.ReportNames().contains(Income));
+        EXPECT_TRUE(run.ReportNames().contains(FormB));
+
+        // Back to A: form B held only the enterprise's rates.
+        ChangeType(run, 0, QMessageBox::Cancel);
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        Show(run, Annual, Income);
+        EXPECT_EQ(run.Book()->NumberRC(6, 4), 0) << "a new form";
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// Form B of a type B return with its line 1 typed is named before type A removes it; the head
+// office's schedule of a consolidated return with its line 1 typed before type B removes it.
+TEST_F(FgnEndToEnd, TheQuestionNamesFormBAndTheHeadOfficesScheduleHoldingFigures)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
+        Show(run, Annual, FormB);
+        EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
+        ChangeType(run, 0, QMessageBox::Cancel);
+        ASSERT_EQ(Questions().size(), 1) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_TRUE(Questions()[0].contains(FormB));
+        Show(run, Annual, FormB);
+        EXPECT_EQ(run.Book()->NumberRC(11, 4), 1000000);
+        run.CloseTab();
+
+        ASSERT_TRUE(NewFgnReturn(run, 2007, 0, [](QDialog* dialog) {
+            SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+        }));
+        // Type B asks nothing while the schedules are empty...
+        ChangeType(run, 1, QMessageBox::Cancel);
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        ChangeType(run, 0, QMessageBox::Cancel);
+        // ... and names the head office's schedule once its line 1 is typed.
+        Show(run, BranchGroup, HeadOffice);
+        EXPECT_TRUE(run.TypeIntoCell(12, 5, QStringLiteral("100000")));
+        ChangeType(run, 1, QMessageBox::Cancel);
+        ASSERT_EQ(Questions().size(), 1) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_TRUE(Questions()[0].contains(HeadOffice)) << Questions()[0].toStdString();
+        Show(run, BranchGroup, HeadOffice);
+        EXPECT_EQ(run.Book()->NumberRC(12, 5), 100000);
+        run.CloseTab();
+    }), ExitNormal);
+}
