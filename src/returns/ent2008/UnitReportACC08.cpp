@@ -29,6 +29,8 @@ namespace {
 constexpr int ShareFirst = 16;
 constexpr int TemplateShareRows = 3;
 constexpr int TemplateHolderRows = 5;
+// A total quantity or a number of shares held is valid above this.
+constexpr double MinShareQuantity = 0.1;
 
 int QuestionRow(const TAcc08Data& t, int question) { return ShareFirst + t.ShareRows + question; }  // 0, 1
 int BurdenRow(const TAcc08Data& t) { return t.ShareRows + 21; }
@@ -434,12 +436,16 @@ void TReportACC08::ReadBook(TQvReportData* data, TF1Book* book)
     for (const TTextCell& cell : TextCells)
         t.Texts[cell.Text] = book->TextRC(cell.Row, cell.Col).trimmed();
     t.Texts[TAcc08Data::Currency] = GetWbNameCode(book->TextRC(CurrencyRow, CurrencyColumn).trimmed());
+    // Either side of a share row filled in is kept, also without its quantity (a date or a kind
+    // alone), and the check names what it lacks.
     for (int row = ShareFirst; row < ShareFirst + t.ShareRows; ++row) {
-        if (book->NumberRC(row, 1) > 0.1)
-            t.Totals.append({book->NumberRC(row, 1), book->NumberRC(row, 2), book->NumberRC(row, 3)});
-        if (book->NumberRC(row, 7) > 0.1)
-            t.Held.append({book->TextRC(row, ShareKindColumn), book->NumberRC(row, 5), book->NumberRC(row, 6),
-                           book->NumberRC(row, 7), book->NumberRC(row, 8)});
+        const TAcc08Total total{book->NumberRC(row, 1), book->NumberRC(row, 2), book->NumberRC(row, 3)};
+        if (total.Quantity != 0 || total.Start != 0 || total.End != 0)
+            t.Totals.append(total);
+        const TAcc08Held held{book->TextRC(row, ShareKindColumn), book->NumberRC(row, 5), book->NumberRC(row, 6),
+                              book->NumberRC(row, 7), book->NumberRC(row, 8)};
+        if (!held.Kind.trimmed().isEmpty() || held.Start != 0 || held.End != 0 || held.Number != 0 || held.Ratio != 0)
+            t.Held.append(held);
     }
     for (int row = HolderFirst(t); row < HolderFirst(t) + t.HolderRows; ++row) {
         TAcc08Holder line{book->TextRC(row, 1).trimmed(), GetAreaNameCode(book->TextRC(row, HolderAreaColumn).trimmed()),
@@ -686,6 +692,18 @@ void TReportACC08::CheckReport(TQvReportData* data, TReportExInfoList* messages)
     TReportChecks checks(data, messages);
     if (!t || !checks.Active())
         return;
+    // A share record filled in without a valid quantity (more than 0.1) is kept until it is
+    // completed or cleared; it stands in the share row of its place in its list.
+    for (int i = 0; i < t->Totals.size(); ++i)
+        if (!(t->Totals[i].Quantity > MinShareQuantity))
+            checks.Error(QStringLiteral("%1第 %2 行填有总股份信息，但未填写有效的“总股份量”，请补全或清除该行的总股份信息。")
+                             .arg(data->Name)
+                             .arg(ShareFirst + i));
+    for (int i = 0; i < t->Held.size(); ++i)
+        if (!(t->Held[i].Number > MinShareQuantity))
+            checks.Error(QStringLiteral("%1第 %2 行填有持股信息，但未填写有效的“持股数量”，请补全或清除该行的持股信息。")
+                             .arg(data->Name)
+                             .arg(ShareFirst + i));
     // A shareholder filled in without a name is kept until it is named or deleted.
     for (int i = 0; i < t->Holders.size(); ++i)
         if (t->Holders[i].Name.trimmed().isEmpty())

@@ -2,13 +2,14 @@
 
 #include "EditWindowIntf.h"
 #include "F1Book.h"
+#include "QvDialogs.h"
 #include "ReportActions.h"
 #include "TaxmlFiling.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanCommon.h"
 #include "XmlUtils.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cmath>
 #include <libxml/tree.h>
 
@@ -159,6 +160,24 @@ void TReportACC09::ReadBook(TQvReportData* data, TF1Book* book)
             Store(data, item, m_treaty, TFormValue::OfAmount(AnswerOf(book->TextRC(row, TreatyColumn)) * CurrencyScale));
         }
     TFormReport::ReadBook(data, book);
+}
+
+void TReportACC09::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
+{
+    // The treaty answer is kept as a byte, 是 or 否: any other text is refused, never taken as
+    // no answer.
+    QString typed = editString.trimmed();
+    if (typed.startsWith(u'\''))
+        typed = typed.mid(1).trimmed();
+    if (!cancel && AnswerCellBook(data, TreatyColumn) && !typed.isEmpty() && AnswerOf(typed) == 0) {
+        cancel = true;
+        ShowInfoMessage(QApplication::activeWindow(),
+                        QStringLiteral("“是否享受税收协定优惠”只能填写“是”或“否”（也可以从单元格的下拉选项中选择），"
+                                       "不能填写“%1”。")
+                            .arg(typed));
+        return;
+    }
+    TFormReport::EndEdit(data, editString, cancel);
 }
 
 TF1Book* TReportACC09::AnswerCellBook(TQvReportData* data, int column) const

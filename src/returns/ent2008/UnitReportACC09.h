@@ -1,7 +1,8 @@
 // The outward payments table ACC09 of the related-party report set: nineteen kinds of payment
 // abroad and the detail lines under "17.其他". What its description cannot say: the withheld tax
 // of an item or a line may be "不适用" (a flag; the amount is then 0), the treaty question is
-// answered "是" or "否" from the cell's drop-down, access by kind and item, and the body.
+// answered "是" or "否" from the cell's drop-down or typed (any other text is refused), access by
+// kind and item, and the body.
 #pragma once
 
 #include "UnitFormReport.h"
@@ -16,6 +17,8 @@ public:
     void SetFloat(TQvReportData* data, std::int32_t col, std::int32_t row, double value) override;
     void LoadBook(TQvReportData* data, TF1Book* book) override;
     void ReadBook(TQvReportData* data, TF1Book* book) override;
+    // A treaty answer other than 是 or 否 is refused with a message.
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
     void CreateActions(TQvReportData* data) override;
     void ExecuteAction(TReportAction* sender) override;
     void ShowCellHelp(TQvReportData* data) override;

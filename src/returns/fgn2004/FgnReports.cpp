@@ -271,12 +271,17 @@ void TCustomReport::ExecuteAction(TReportAction* sender)
             ApplyAllDefaultAmounts(active, book);
         sender->DeclareData->Modified = 1;
     }
+    // F5: the shown form takes its sheet back and is shown again, its checks made anew.
+    if (sender->ActionIndex == CmdRefresh) {
+        if (IQvDeclare2* owner = OwnerDeclare())
+            owner->ActivateReport(active);
+        return;
+    }
     // The window's commands under this framework's numbers.
     static const std::pair<int, int> windowCommands[] = {{CmdExportExcel, ::CmdExportExcel},
                                                          {CmdImportExcel, ::CmdImportExcel},
                                                          {CmdInsertRow, ::CmdInsertRow},
-                                                         {CmdDeleteRow, ::CmdDeleteRow},
-                                                         {CmdRefresh, ::CmdRefreshReport}};
+                                                         {CmdDeleteRow, ::CmdDeleteRow}};
     for (const auto& [own, shared] : windowCommands)
         if (sender->ActionIndex == own)
             ::TCustomReport::RunWindowCommand(sender, active, shared);

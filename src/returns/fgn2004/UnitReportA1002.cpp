@@ -4,7 +4,8 @@
 // keeps the two sets, streams and files them, and has the summary A10 compute again. The stored
 // set holds the classes that have a rate and the ratios of one method: the sheet takes typing
 // only where it keeps it (a class's actual rate and ratios once its rate is there, the ratios of
-// the method already typed), and a class's rate is cleared only after its figures.
+// the method already typed; a key or a paste elsewhere is refused with a message saying why),
+// and a class's rate is cleared only after its figures.
 #include "UnitReportA1002.h"
 
 #include "F1Book.h"
@@ -77,6 +78,19 @@ QString TypingRefused(TF1Book* book, int row, int col)
                               "改用%4分配时，请先清除%2列的比例。")
             .arg(MethodName(typed), ColumnLetter(RatioColumn(typed)), ColumnLetter(col), MethodName(method));
     return {};
+}
+
+// Tells the user why a cell refused typing. A paste puts its figures into cell after cell before
+// the program waits for the user again: of the cells it gives that refuse them, only the first is
+// told, so that a block pasted gives one message and not one a cell.
+void TellRefusedTyping(const QString& why)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    ShowInfoMessage(QApplication::activeWindow(), why);
+    QMetaObject::invokeMethod(qApp, [] { told = false; }, Qt::QueuedConnection);
 }
 
 // Whether a class row holds an actual rate or a ratio.
@@ -316,13 +330,20 @@ public:
             return kind == DeclaredColumn ? block->Declared.Total : block->Audit.Total;
         return kind == DeclaredColumn && index >= 0 && index < DistributionRowValues ? block->Declared.ColumnTotals[index] : 0;
     }
-    // Only what the stored set keeps takes typing (TypingRefused; the cell's help says why).
+    // Only what the stored set keeps takes typing (TypingRefused): a key typed into another cell,
+    // or a figure pasted there, is refused and the user told why at once (the cell's help says it
+    // too).
     void StartEdit(TQvReportData* data, QString& editString, bool& cancel) override
     {
         TFgnFormReport::StartEdit(data, editString, cancel);
         TF1Book* book = WindowBook(data);
-        if (!cancel && book && !TypingRefused(book, book->Row(), book->Col()).isEmpty())
-            cancel = true;
+        if (cancel || !book)
+            return;
+        const QString refused = TypingRefused(book, book->Row(), book->Col());
+        if (refused.isEmpty())
+            return;
+        cancel = true;
+        TellRefusedTyping(refused);
     }
     // A class's rate is not cleared while the class holds figures, which would be lost with it.
     void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override

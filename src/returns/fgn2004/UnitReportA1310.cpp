@@ -6,7 +6,7 @@
 //   the name and unit as short texts and the 15 figures of columns 3 to 17;
 // - the book: more than 25 products add rows under the template's, each with the rate of its own
 //   row, so that one empty row stays below the products; read back is every row with a name, and
-//   every row with figures but no name (kept, and named in an error until it gets one).
+//   every row with a unit or figures but no name (kept, and named in an error until it gets one).
 #include "F1Book.h"
 #include "FgnForms.h"
 #include "LinesBlock.h"
@@ -101,9 +101,9 @@ public:
             line.Texts[UnitColumn] = book->TextRC(row, UnitColumn + 1).trimmed();
             for (int c = UnitColumn + 1; c < Columns; ++c)
                 line.Values[c] = TFormValue::OfRatio(book->NumberRC(row, c + 1));
-            // A row with figures but no name is kept: what the user typed is not lost, and the
-            // check names the row until it is named or deleted.
-            if (!line.Texts[NameColumn].isEmpty() || HoldsFigures(line))
+            // A row with a unit or figures but no name is kept: what the user typed is not lost,
+            // and the check names the row until it is named or deleted.
+            if (!line.Texts[NameColumn].isEmpty() || !line.Texts[UnitColumn].isEmpty() || HoldsFigures(line))
                 lines->append(line);
         }
     }

@@ -157,12 +157,16 @@ TEST(Ent2008ForeignInvestment, RowsGrowWithTheListsAndTheQuestionsMoveBelowThem)
     EXPECT_DOUBLE_EQ(book.NumberRC(25, 5), 300) << "the sheet's after-tax profit";
     EXPECT_DOUBLE_EQ(book.NumberRC(25, 7), 0.25);
 
-    // A share row whose total is 0.05 keeps only its held shares; the shareholders below move.
+    // A share row whose total is 0.05 keeps it, and the check names it; the shareholders below
+    // move.
     book.SetNumberRC(17, 1, 0.05);
     book.SetTextRC(28, 1, QStringLiteral("Holder"));
     book.SetTextRC(28, 3, QStringLiteral("新加坡"));
     d.Show("ACC00");
-    ASSERT_EQ(t.Totals.size(), 1);
+    ASSERT_EQ(t.Totals.size(), 2);
+    EXPECT_EQ(t.Totals[1].Quantity, 0.05);
+    EXPECT_EQ(d.Errors().filter(QStringLiteral("第 17 行填有总股份信息，但未填写有效的“总股份量”")).size(), 1)
+        << d.Errors().join(u'\n').toStdString();
     EXPECT_EQ(t.Held.size(), 4);
     ASSERT_EQ(t.Holders.size(), 1);
     EXPECT_EQ(t.Holders[0].Area, QStringLiteral("702"));
@@ -241,6 +245,46 @@ TEST(Ent2008ForeignInvestment, AnUnnamedShareholderIsKeptAndNamedInAnError)
     // Shown again, the kept line stands in the area's first row.
     EXPECT_TRUE(errors[0].contains(QStringLiteral("第 27 行"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("表⒏对外投资情况表"))) << errors[0].toStdString();
+}
+
+// A share row given only a date, or only the kind of the shares held, is kept as typed: shown
+// again once the form is left and after the return is saved and loaded, and named by the checks
+// with what it lacks until it is completed.
+TEST(Ent2008ForeignInvestment, AShareRowWithoutItsQuantityIsKeptAndNamedInAnError)
+{
+    const QString noTotal = QStringLiteral("表⒏对外投资情况表第 16 行填有总股份信息，但未填写有效的“总股份量”，请补全或清除该行的总股份信息。");
+    const QString noNumber = QStringLiteral("表⒏对外投资情况表第 16 行填有持股信息，但未填写有效的“持股数量”，请补全或清除该行的持股信息。");
+    const struct {
+        int Col;
+        const char16_t* Typed;
+        const char16_t* Shown;
+        int QuantityCol;
+        bool Total;
+    } cases[] = {{2, u"2008-01-01", u"2008-01-01", 1, true},
+                 {3, u"2008-12-31", u"2008-12-31", 1, true},
+                 {4, u"优先股", u"优先股", 7, false},
+                 {6, u"2008-06-30", u"2008-06-30", 7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Col);
+        TInvestmentDeclaration d;
+        d.Show("ACC08");
+        ASSERT_TRUE(d.TypeInto(16, c.Col, QString::fromUtf16(c.Typed)));
+        d.Show("ACC00");
+        EXPECT_EQ(d.Table().Totals.size(), c.Total ? 1 : 0);
+        EXPECT_EQ(d.Table().Held.size(), c.Total ? 0 : 1);
+        EXPECT_EQ(d.Errors(), QStringList{c.Total ? noTotal : noNumber});
+
+        TInvestmentDeclaration reopened(false);
+        reopened.Load(d.Stream());
+        reopened.OpenWindow();
+        reopened.Show("ACC08");
+        EXPECT_EQ(reopened.Book().DisplayTextRC(16, c.Col), QString::fromUtf16(c.Shown));
+        EXPECT_EQ(reopened.Errors(), QStringList{c.Total ? noTotal : noNumber});
+        // Completed, it is no error.
+        ASSERT_TRUE(reopened.TypeInto(16, c.QuantityCol, QStringLiteral("1000")));
+        reopened.Show("ACC00");
+        EXPECT_EQ(reopened.Errors(), QStringList{});
+    }
 }
 
 TEST(Ent2008ForeignInvestment, EachTableFilesOneFb8InDeclarationOrder)

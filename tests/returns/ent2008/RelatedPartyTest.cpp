@@ -855,6 +855,46 @@ TEST(Ent2008RelatedTables, OutwardPaymentsTotalWithoutTheRoyaltyPartsAndTakeNotA
     ClearShownMessages();
 }
 
+// The treaty answer is kept as 是 or 否: any other text typed into its column, on an item or a
+// detail line, is refused with a message saying what the cell takes, the cell left as it was and
+// nothing stored; 是 and 否 typed are kept, also after the return is saved and loaded again.
+TEST(Ent2008RelatedTables, OutwardPaymentsRefuseATreatyAnswerOtherThanYesOrNo)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    TRelatedDeclaration d;
+    d.Show("ACC09");
+    ASSERT_TRUE(d.TypeInto(23, 1, QStringLiteral("　其中：会议费")));
+    d.Show("ACC02");
+    const QByteArray before = StreamBlock(d.Data("ACC09"));
+    d.Show("ACC09");
+    for (const char16_t* text : {u"Y", u"有", u"享受", u"不适用", u"是的"})
+        for (const int row : {4, 23}) {
+            SCOPED_TRACE(QString::fromUtf16(text).toStdString() + " in row " + std::to_string(row));
+            ClearShownMessages();
+            EXPECT_FALSE(d.TypeInto(row, 5, QString::fromUtf16(text)));
+            EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("“是否享受税收协定优惠”只能填写“是”或“否”（也可以从单元格的"
+                                                                  "下拉选项中选择），不能填写“%1”。")
+                                                       .arg(QString::fromUtf16(text))});
+            EXPECT_EQ(d.Book().TextRC(row, 5), QString());
+        }
+    d.Show("ACC02");
+    EXPECT_EQ(StreamBlock(d.Data("ACC09")), before) << "nothing of the refused texts is stored";
+
+    d.Show("ACC09");
+    ClearShownMessages();
+    EXPECT_TRUE(d.TypeInto(4, 5, QStringLiteral("是")));
+    EXPECT_TRUE(d.TypeInto(23, 5, QStringLiteral("否")));
+    EXPECT_EQ(ShownMessages(), QStringList{});
+    d.Show("ACC02");
+    TRelatedDeclaration reopened(false);
+    reopened.Load(d.Stream());
+    reopened.OpenWindow();
+    reopened.Show("ACC09");
+    EXPECT_EQ(reopened.Book().TextRC(4, 5), QStringLiteral("是"));
+    EXPECT_EQ(reopened.Book().TextRC(23, 5), QStringLiteral("否"));
+    EXPECT_EQ(reopened.Get("ACC09", 1, 4), 1);
+}
+
 TEST(Ent2008RelatedTables, OutwardPaymentsWithoutDetailLinesFileAnEmptyOtherItem)
 {
     TRelatedDeclaration d(false);

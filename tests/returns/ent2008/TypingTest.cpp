@@ -18,6 +18,9 @@ QString Typed(const TFormDescription& form, const TFormCell& cell, int column)
 {
     if (cell.Format == u"date")
         return QStringLiteral("2008-03-18");
+    // ACC09's treaty answer takes 是 or 否 only.
+    if (form.Code == u"ACC09" && (column == form.ColumnOf(QStringLiteral("e")) || column == form.ColumnOf(QStringLiteral("y"))))
+        return QStringLiteral("是");
     if (form.Columns[column].Text || cell.Format == u"text")
         return QStringLiteral("甲");
     return QStringLiteral("1");

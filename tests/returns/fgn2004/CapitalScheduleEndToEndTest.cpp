@@ -1,8 +1,8 @@
 // The registered capital schedule A06 kept across the program's runs: a row typed without its due
 // date comes back where it was typed after saving, a new start of the program and a register
 // backup restored into an empty register; it stays out of the totals and the filing and is named
-// by the checks. The stored list stays readable by a reader that stops at its end mark, and a list
-// stored without such rows reads and is written back as it was.
+// by the checks, on F5 already. The stored list stays readable by a reader that stops at its end
+// mark, and a list stored without such rows reads and is written back as it was.
 #include "FgnProgram.h"
 #include "FilingElements.h"
 #include "StreamBlocks.h"
@@ -141,6 +141,12 @@ TEST_F(FgnEndToEnd, AnUndatedCapitalRowSurvivesSavingARestartAndABackupRestoredI
         EXPECT_EQ(typed.value(4).section(u'|', 1), QStringLiteral("|||||||")) << "the spare row";
         EXPECT_EQ(typed.value(5).section(u'|', 2), QStringLiteral("700,000.00||400,000.00||300,000.00|300,000.00|"))
             << typed.value(5).toStdString();
+        // F5 takes the rows and checks them as the form stands: the undated row is named at once,
+        // and everything is shown as typed.
+        EXPECT_FALSE(run.CheckListTexts(0).contains(Undated)) << "checked when the form was shown";
+        PressOnGrid(run, "F5");
+        EXPECT_TRUE(run.CheckListTexts(0).contains(Undated)) << run.CheckListTexts(0).join(u'\n').toStdString();
+        EXPECT_EQ(ShownSchedule(run), typed) << "refreshed";
         PressOnGrid(run, "Ctrl+S");
         ExpectMessages({}, QStringLiteral("saving"));
         // Shown again after another form, with its checks.

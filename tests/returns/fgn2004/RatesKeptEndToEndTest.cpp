@@ -7,6 +7,7 @@
 #include "FilingElements.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QTextBrowser>
 
@@ -41,6 +42,15 @@ TModalDriver::TStep SetEnterpriseRates(const QString& rate, const QString& actua
 void MakeConsolidated(TProgramRun& run)
 {
     PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize"))); })});
+}
+
+// The messages `act` brings, as the user sees them once the program waits for the next key.
+QStringList Told(const std::function<void()>& act)
+{
+    ClearShownMessages();
+    act();
+    SettleEvents();
+    return ShownMessages();
 }
 
 QString CellHelp(TProgramRun& run)
@@ -255,9 +265,10 @@ TEST_F(FgnEndToEnd, TheHeadOfficesRatesAreTheEnterprisesRates)
 }
 
 // A1002 keeps the classes that have a rate and the ratios of one method: a class's actual rate
-// and ratios take typing once its rate is there (its cell says so before), a second method's
-// ratios once the first method's are cleared, and a class's rate is not cleared while it holds
-// figures. What was typed is all there after a restart.
+// and ratios take typing once its rate is there, a second method's ratios once the first method's
+// are cleared (before, a key typed or a block pasted into such a cell is refused with one message
+// saying why, which its help says too), and a class's rate is not cleared while it holds figures.
+// What was typed is all there after a restart.
 TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
 {
     const QString noRate = QStringLiteral("第9行没有填写机构类别的适用税率（A列）");
@@ -273,16 +284,38 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
         for (const auto& [row, col, text] : QList<std::tuple<int, int, QString>>{{7, 1, "0.3"}, {7, 2, "0.3"}, {7, 3, "0.6"}})
             EXPECT_TRUE(run.TypeIntoCell(row, col, text)) << row << "," << col;
 
-        // Row 9 has no rate: its actual rate and ratio take no typing, and its cells say why.
+        // Row 9 has no rate: its actual rate and ratio take no typing; the first key brings a
+        // message saying why, and the cell's help says it too.
         for (const int col : {2, 3}) {
-            EXPECT_FALSE(run.TypeIntoCell(9, col, QStringLiteral("0.1"))) << col;
+            const QStringList told = Told([&] { EXPECT_FALSE(run.TypeIntoCell(9, col, QStringLiteral("0.1"))) << col; });
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told[0].startsWith(noRate)) << told[0].toStdString();
             EXPECT_EQ(book->NumberRC(9, col), 0);
             EXPECT_TRUE(CellHelp(run).contains(noRate)) << CellHelp(run).toStdString();
         }
         // A second method's ratio neither.
-        EXPECT_FALSE(run.TypeIntoCell(7, 5, QStringLiteral("0.5")));
+        QStringList told = Told([&] { EXPECT_FALSE(run.TypeIntoCell(7, 5, QStringLiteral("0.5"))); });
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].startsWith(oneMethod)) << told[0].toStdString();
         EXPECT_EQ(book->NumberRC(7, 5), 0);
         EXPECT_TRUE(CellHelp(run).contains(oneMethod)) << CellHelp(run).toStdString();
+        // Pasted over rows 7 to 9, the second method's ratios are refused cell by cell (row 7's
+        // for its method, rows 8 and 9 for want of a rate), in one message: the first cell's.
+        // So is a block pasted into a row without its rate.
+        const struct {
+            int Row, Col;
+            const char* Block;
+            QString Why;
+        } pasted[] = {{7, 5, "0.5\n0.2\n0.3\n", oneMethod}, {9, 2, "0.1\t0.4\n", noRate}};
+        for (const auto& p : pasted) {
+            QApplication::clipboard()->setText(QLatin1String(p.Block));
+            run.ClickCell(p.Row, p.Col);
+            told = Told([&] { run.Press(QKeySequence(QKeySequence::Paste)); });
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told[0].startsWith(p.Why)) << told[0].toStdString();
+        }
+        for (const auto& [row, col] : QList<std::pair<int, int>>{{7, 5}, {8, 5}, {9, 5}, {9, 2}, {9, 3}})
+            EXPECT_EQ(book->NumberRC(row, col), 0) << row << "," << col;
 
         // With its rate, row 9 takes them.
         EXPECT_TRUE(run.TypeIntoCell(9, 1, QStringLiteral("0.24")));

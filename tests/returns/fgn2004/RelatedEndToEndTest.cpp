@@ -332,19 +332,8 @@ QByteArray Streamed(TProgramRun& run, const QString& caption)
     ADD_FAILURE() << "no record " << caption.toStdString();
     return {};
 }
-QStringList CheckMessages(TProgramRun& run, const QString& caption)
-{
-    QStringList texts;
-    for (TQvReportData* data : *run.OpenDecl()->ReportDataList)
-        if (data->Name == caption) {
-            TReportExInfoList messages;
-            data->Report->CheckReport(data, &messages);
-            for (TReportExInfo* info : messages)
-                texts << info->Text;
-            qDeleteAll(messages);
-        }
-    return texts;
-}
+// The errors of the check list below the grid that name a product row.
+QStringList ProductRowErrors(TProgramRun& run) { return run.CheckListTexts(0).filter(QStringLiteral("产品名称或规格型号")); }
 }  // namespace
 
 TEST_F(FgnEndToEnd, TheProductFormKeepsItsProductsGrowsPastItsRowsAndNamesARowWithoutAName)
@@ -364,15 +353,20 @@ TEST_F(FgnEndToEnd, TheProductFormKeepsItsProductsGrowsPastItsRowsAndNamesARowWi
         run.TypeIntoCell(7, 3, QStringLiteral("80"));
         run.TypeIntoCell(7, 4, QStringLiteral("100"));
         EXPECT_EQ(book->NumberRC(7, 5), 0.25);
-        // Sales figures typed in a row before its name.
+        // Sales figures typed in a row before its name, and a row holding only its unit: both are
+        // kept and named by the checks, which F5 makes at once.
         run.TypeIntoCell(8, 10, QStringLiteral("5000"));
+        run.TypeIntoCell(9, 2, QStringLiteral("台"));
+        const QStringList unnamed{QStringLiteral("第 8 行已填有数据，但“产品名称或规格型号”未填写，请补全或删除该行。"),
+                                  QStringLiteral("第 9 行已填有数据，但“产品名称或规格型号”未填写，请补全或删除该行。")};
+        PressOnGrid(run, "F5");
+        EXPECT_EQ(ProductRowErrors(run), unnamed);
+        EXPECT_EQ(book->TextRC(9, 2), QStringLiteral("台")) << "refreshed";
         PressOnGrid(run, "Ctrl+S");
         const QByteArray bytes = Streamed(run, products);
         ASSERT_GE(bytes.size(), 6);
         EXPECT_EQ(bytes[4], '\0') << "each line leads with 0";
         EXPECT_EQ(static_cast<std::uint8_t>(bytes.back()), 255);
-        EXPECT_EQ(CheckMessages(run, products),
-                  QStringList{QStringLiteral("第 8 行已填有数据，但“产品名称或规格型号”未填写，请补全或删除该行。")});
         run.CloseTab();
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         run.Drive({}, [&] { run.ClickPanelEntry(Group, products); });
@@ -380,14 +374,17 @@ TEST_F(FgnEndToEnd, TheProductFormKeepsItsProductsGrowsPastItsRowsAndNamesARowWi
         EXPECT_EQ(book->TextRC(7, 1), QStringLiteral("精密轴承"));
         EXPECT_EQ(book->NumberRC(7, 5), 0.25);
         EXPECT_EQ(book->NumberRC(8, 10), 5000) << "the row without a name is kept";
+        EXPECT_EQ(book->TextRC(9, 2), QStringLiteral("台")) << "the row holding only its unit too";
+        EXPECT_EQ(ProductRowErrors(run), unnamed);
         // The name given, then 24 products more: 26 products fill the template's rows.
         run.TypeIntoCell(8, 1, QStringLiteral("齿轮箱"));
         for (int row = 9; row <= 32; ++row)
             run.TypeIntoCell(row, 1, QStringLiteral("产品%1").arg(row));
         run.TypeIntoCell(10, 3, QStringLiteral("200"));
         run.TypeIntoCell(10, 4, QStringLiteral("150"));
+        PressOnGrid(run, "F5");
+        EXPECT_EQ(ProductRowErrors(run), QStringList{});
         PressOnGrid(run, "Ctrl+S");
-        EXPECT_TRUE(CheckMessages(run, products).isEmpty());
         run.CloseTab();
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         run.Drive({}, [&] { run.ClickPanelEntry(Group, products); });
