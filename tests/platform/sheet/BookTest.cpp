@@ -381,6 +381,15 @@ TEST(BookEditing, AnEditEndsInTheCellWhereItBegan)
     }
 }
 
+// Gives the cells of a block the number format `format`.
+void FormatCells(TF1Book& book, int row1, int col1, int row2, int col2, const QString& format)
+{
+    book.SetSelection(row1, col1, row2, col2);
+    TF1CellFormat cells;
+    cells.SetNumberFormat(format);
+    book.SetCellFormat(cells);
+}
+
 // Typed into a cell, as the user types it: the edit begun empty and ended with the text.
 bool Typed(TF1Book& book, int row, int col, const QString& text)
 {
@@ -432,10 +441,7 @@ TEST(BookEditing, ANumberTypedIntoAPercentageCellReadsAsSpreadsheetsReadIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Format) + " " + c.Typed);
         TF1Book book;
-        book.SetSelection(2, 2, 2, 2);
-        TF1CellFormat format;
-        format.SetNumberFormat(QString::fromUtf8(c.Format));
-        book.SetCellFormat(format);
+        FormatCells(book, 2, 2, 2, 2, QString::fromUtf8(c.Format));
         ASSERT_TRUE(Typed(book, 2, 2, QString::fromUtf8(c.Typed)));
         EXPECT_EQ(book.NumberRC(2, 2), c.Number);
         EXPECT_EQ(ParseTypedNumber(QString::fromUtf8(c.Typed), QString::fromUtf8(c.Format)),
@@ -443,10 +449,7 @@ TEST(BookEditing, ANumberTypedIntoAPercentageCellReadsAsSpreadsheetsReadIt)
     }
     // Pasted or put by the program.
     TF1Book book;
-    book.SetSelection(2, 2, 2, 3);
-    TF1CellFormat percent;
-    percent.SetNumberFormat(QStringLiteral("0.00%"));
-    book.SetCellFormat(percent);
+    FormatCells(book, 2, 2, 2, 3, QStringLiteral("0.00%"));
     ASSERT_TRUE(book.SetEntryRC(2, 2, QStringLiteral("1")));
     EXPECT_EQ(book.NumberRC(2, 2), 1);
     EXPECT_EQ(book.TextRC(2, 2), QStringLiteral("100.00%"));
@@ -461,10 +464,7 @@ TEST(BookEditing, ANumberTypedIntoAPercentageCellReadsAsSpreadsheetsReadIt)
 TEST(BookEditing, APercentageIsEditedInPerCentAndReadsBackAsTheSameNumber)
 {
     TF1Book book;
-    book.SetSelection(1, 1, 2, 1);
-    TF1CellFormat percent;
-    percent.SetNumberFormat(QStringLiteral("0.00%"));
-    book.SetCellFormat(percent);
+    FormatCells(book, 1, 1, 2, 1, QStringLiteral("0.00%"));
     const struct {
         double Value;
         const char* Text;  // null: not checked
