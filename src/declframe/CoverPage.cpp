@@ -63,7 +63,7 @@ void AddCoverTips(TReportChecks& checks, bool active, TTypedKinds typed)
         tips << QStringLiteral("日期格式的数据除可以通过选择框进行选择外，也可以直接录入。")
              << QStringLiteral("日期格式的数据录入格式为“%1-%2-%3”或“%1/%2/%3”。").arg(today.year()).arg(today.month()).arg(today.day());
     if (typed.Percents)
-        tips << QStringLiteral("百分数数据录入需要直接录入百分数的数值或者完整的百分数数据，如“0.3”或“30%”。");
+        tips << QStringLiteral("百分数数据可以录入百分数的数值或者百分数，如“0.3”、“30%”或“30”：带“%”或不小于1的数按百分数读取，小于1的数按数值读取。");
     tips << QStringLiteral("可以通过批量打印功能一次性打印单张或多张当前各种类型的报表。")
          << QStringLiteral("可以通过“锁定固定行列”功能使得报表的标题行和列冻结，便于数据定位录入。")
          << QStringLiteral("在“锁定固定行列”的情况下，位于表格标题行和列的可编辑单元格必须通过“取消锁定固定行列”后才能进行编辑。");

@@ -40,6 +40,9 @@ std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text, 
     if (FoldFullWidthForm(typed[0]) == u'=') {
         // A formula, which the book would take as a text after white space: the white space goes.
         text = typed;
+        // A function the sheet does not know would give #NAME?, wherever the formula reaches it.
+        if (const QString unknown = sheet.UnknownFunction(typed); !unknown.isEmpty())
+            return UnknownFunctionErrorText(typed, unknown);
         const std::optional<TSheetValue> result = sheet.FormulaValue(typed);
         if (!result)
             return typed.mid(1).trimmed().isEmpty() ? std::optional(NumberEntryErrorText(typed)) : std::nullopt;
@@ -49,7 +52,7 @@ std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text, 
         if (result->IsNumber())
             number = result->AsNumber();
     } else {
-        number = ParseNumberText(FoldFullWidthForms(typed));
+        number = ParseTypedNumber(typed, numberFormat);
         if (!number)
             return NumberEntryErrorText(typed);
     }
@@ -68,6 +71,13 @@ QString DateEntryErrorText()
 QString NumberEntryErrorText(const QString& typed)
 {
     return QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕不是数字，请重新输入正确的数据！").arg(typed);
+}
+
+QString UnknownFunctionErrorText(const QString& typed, const QString& function)
+{
+    return QStringLiteral("在报表的数值数据的输入中存在格式错误：〔　%1　〕中的函数 %2 不能使用（不是本系统支持的函数），"
+                          "请重新输入正确的数据！")
+        .arg(typed, function);
 }
 
 QString NumberRangeErrorText(const QString& typed)

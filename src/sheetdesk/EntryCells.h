@@ -14,16 +14,21 @@
 class TF1Book;
 
 // The message that refuses `text` typed into a cell of `numberFormat` of `sheet`, or nothing when
-// the cell takes it. A date taken is normalised in `text`; a formula typed into a cell that shows
-// numbers loses the white space before it, and its result is computed on `sheet` as it stands
-// (nothing is stored) to be judged as a typed number is. A formula with a fault passes: the book
-// refuses it with its own reason.
+// the cell takes it. A date taken is normalised in `text`; a number is read as the book reads it
+// typed into a cell of `numberFormat` ("15" in a percentage cell is 0.15); a formula typed into a
+// cell that shows numbers loses the white space before it, is refused when it names a function
+// the sheet does not know, and its result is computed on `sheet` as it stands (nothing is
+// stored) to be judged as a typed number is. A formula with a fault passes: the book refuses it
+// with its own reason.
 std::optional<QString> RefusedEntry(const QString& numberFormat, QString& text, const TF1Book& sheet);
 
 // The message for a text that is no date, showing the current date and time as an example.
 QString DateEntryErrorText();
 // The message for a text that is no number, typed into a cell that holds numbers.
 QString NumberEntryErrorText(const QString& typed);
+// The message for a formula, typed into a cell that holds numbers, that names `function`, which
+// the sheet does not know.
+QString UnknownFunctionErrorText(const QString& typed, const QString& function);
 // The message for a number, typed into a cell that holds numbers, of LargestEntryNumber or more
 // in size.
 QString NumberRangeErrorText(const QString& typed);

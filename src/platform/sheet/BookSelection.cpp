@@ -159,7 +159,10 @@ bool TF1Book::EndEdit()
     emit OnEndEdit(text, cancel);
     if (cancel)
         return false;
-    if (text != EntryRC(m_activeRow, m_activeCol) && !SetEntryRC(m_activeRow, m_activeCol, text))
+    // Typed: a number reads by the cell's format, as spreadsheet programs read it ("15" in a
+    // percentage cell is 15 %).
+    if (text != EntryRC(m_activeRow, m_activeCol) &&
+        !PutEntry(m_activeRow, m_activeCol, text, CellStyle(m_activeRow, m_activeCol).NumberFormat))
         return false;
     m_editing = false;
     m_editText.clear();

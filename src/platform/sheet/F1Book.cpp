@@ -28,12 +28,14 @@ std::optional<double> ParseTypedDate(const QString& text)
     return DateToSerial(date);
 }
 
-// What a typed entry that is neither a formula nor marked as a text reads as: a number, a date, a
-// logical or an error value, typed in ASCII or in full-width forms; nullopt for a text.
-std::optional<TSheetValue> TypedValue(const QString& entry)
+// What an entry that is neither a formula nor marked as a text reads as: a number, a date, a
+// logical or an error value, typed in ASCII or in full-width forms; nullopt for a text. A number
+// reads by `numberFormat`, the format of the cell the user typed it into (ParseTypedNumber), or
+// as it is written when there is none.
+std::optional<TSheetValue> TypedValue(const QString& entry, const QString& numberFormat = QString())
 {
     const QString typed = FoldFullWidthForms(entry).trimmed();
-    if (const auto number = ParseNumberText(typed))
+    if (const auto number = ParseTypedNumber(typed, numberFormat))
         return TSheetValue::Number(*number);
     if (const auto date = ParseTypedDate(typed))
         return TSheetValue::Number(*date);
@@ -187,7 +189,9 @@ QString TF1Book::EntryRC(int row, int col) const
         if (IsDateFormat(d->Cells.Style(row, col).NumberFormat))
             return SerialToDate(cell->Value.AsNumber()).toString(QStringLiteral("yyyy-MM-dd"));
         // Every digit of the number, so that the text edited and taken back unchanged is the same
-        // number again.
+        // number again; in per cent where the cell shows it so, as typing reads it ("24%").
+        if (IsPercentFormat(d->Cells.Style(row, col).NumberFormat))
+            return ExactPercentText(cell->Value.AsNumber());
         return ExactNumberText(cell->Value.AsNumber());
     }
     const QString text = TextRC(row, col);
@@ -199,6 +203,11 @@ QString TF1Book::EntryRC(int row, int col) const
 
 bool TF1Book::SetEntryRC(int row, int col, const QString& entry)
 {
+    return PutEntry(row, col, entry, QString());
+}
+
+bool TF1Book::PutEntry(int row, int col, const QString& entry, const QString& typedFormat)
+{
     if (IsFormulaEntry(entry))
         return SetFormulaRC(row, col, entry);
     if (entry.startsWith(u'\'')) {
@@ -207,7 +216,7 @@ bool TF1Book::SetEntryRC(int row, int col, const QString& entry)
     }
     if (entry.trimmed().isEmpty())
         PutCell(row, col, TSheetValue(), nullptr);
-    else if (const auto value = TypedValue(entry))
+    else if (const auto value = TypedValue(entry, typedFormat))
         PutCell(row, col, *value, nullptr);
     else
         PutCell(row, col, TSheetValue::Text(entry), nullptr);
@@ -245,6 +254,12 @@ std::optional<TSheetValue> TF1Book::FormulaValue(const QString& formula) const
     if (!parsed.Formula)
         return std::nullopt;
     return TEvaluator(d->Cells).Evaluate(*parsed.Formula);
+}
+
+QString TF1Book::UnknownFunction(const QString& formula) const
+{
+    const TParseResult parsed = ParseFormula(formula);
+    return parsed.Formula ? parsed.Formula->UnknownFunction() : QString();
 }
 
 QString TF1Book::FormulaLocalRC(int row, int col) const

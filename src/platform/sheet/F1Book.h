@@ -95,12 +95,16 @@ public:
     QString TextRC(int row, int col) const;
     // Puts a text; an empty text empties the cell.
     void SetTextRC(int row, int col, const QString& text);
-    // The text as entered: "=" and the formula, a number in full, a text as it is (with a
-    // leading apostrophe when it would otherwise read as a number, date, logical or formula).
+    // The text as entered: "=" and the formula, a number in full (in per cent in a cell shown
+    // as a percentage: "24%", "12.5%"), a text as it is (with a leading apostrophe when it would
+    // otherwise read as a number, date, logical or formula). Typed again (EndEdit) or given to
+    // SetEntryRC, it reads back as exactly the same value.
     QString EntryRC(int row, int col) const;
     // Puts a value as if typed: "=..." a formula, "'..." a text, a number, TRUE/FALSE, a date
     // (yyyy-mm-dd), an error value, else a text. Full-width digits and signs, as input methods
     // type them, read as their ASCII forms ("１２．５" is the number 12.5); a text keeps them.
+    // A number is the program's own, read as written whatever the cell's format ("1" is 1);
+    // what the user types is read by the cell's format (EndEdit).
     bool SetEntryRC(int row, int col, const QString& entry);
     // The formula without "=", empty when the cell holds none.
     QString FormulaRC(int row, int col) const;
@@ -113,6 +117,9 @@ public:
     // values as they are, so a formula that would close a cycle gives what the cycle's cells
     // hold now.
     std::optional<TSheetValue> FormulaValue(const QString& formula) const;
+    // The first function `formula` names that the sheet does not know ("TRUNC", whose result
+    // would be #NAME?); empty when it knows them all or the text is no formula.
+    QString UnknownFunction(const QString& formula) const;
     // The same in local notation, which here is the standard one.
     QString FormulaLocalRC(int row, int col) const;
     bool SetFormulaLocalRC(int row, int col, const QString& formula);
@@ -226,6 +233,8 @@ public:
     // Commits the edit into the cell where it began, made the active cell again should it have
     // moved meanwhile (OnEndEdit may cancel, which keeps editing and answers false). An entry the
     // book cannot take (a formula with a fault) also keeps editing, with LastError saying why.
+    // A number typed reads by the cell's format as spreadsheet programs read it
+    // (ParseTypedNumber: "15" in a cell shown as a percentage is 15 %).
     bool EndEdit();
     void CancelEdit();
     bool IsEditing() const;
@@ -325,6 +334,8 @@ private:
     void SelectionChanged();
     // Writes a cell's content (value or formula) and recomputes what depends on it.
     void PutCell(int row, int col, TSheetValue value, std::unique_ptr<class TFormula> formula);
+    // SetEntryRC, with a number read by `typedFormat` (ParseTypedNumber) when the user typed it.
+    bool PutEntry(int row, int col, const QString& entry, const QString& typedFormat);
     void GrowTo(int row, int col);
     void CopyNeighbourStyles(const struct TShift& shift);
     void ApplyShift(const struct TShift& shift);

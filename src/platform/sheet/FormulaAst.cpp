@@ -100,10 +100,10 @@ QString TFormula::Text() const
     return stack.empty() ? QString() : stack.back();
 }
 
-bool TFormula::UsesUnknownFunction() const
+QString TFormula::UnknownFunction() const
 {
     for (const TFormulaNode& n : m_nodes)
         if (n.Kind == TNodeKind::Call && !n.Function)
-            return true;
-    return false;
+            return TextAt(n.Text);
+    return QString();
 }

@@ -77,8 +77,9 @@ public:
     const QString& TextAt(int index) const { return m_texts[size_t(index)]; }
     // The formula text without the leading "=".
     QString Text() const;
-    // True when the formula names a function the engine does not know.
-    bool UsesUnknownFunction() const;
+    // The first function the formula names that the engine does not know ("TRUNC"), in capitals;
+    // empty when it knows them all.
+    QString UnknownFunction() const;
     // Calls `visit` for every reference and range node.
     template <typename TVisit>
     void ForEachReference(TVisit&& visit)

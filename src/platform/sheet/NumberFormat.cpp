@@ -302,3 +302,17 @@ bool IsDateFormat(const QString& format)
 {
     return !IsGeneral(format) && ParseSection(Sections(format).first()).IsDate;
 }
+
+bool IsPercentFormat(const QString& format)
+{
+    return !IsGeneral(format) && ParseSection(Sections(format).first()).Percent;
+}
+
+std::optional<double> ParseTypedNumber(const QString& typed, const QString& format)
+{
+    const QString text = FoldFullWidthForms(typed).trimmed();
+    const std::optional<double> number = ParseNumberText(text);
+    if (number && std::fabs(*number) >= 1 && !text.endsWith(u'%') && IsPercentFormat(format))
+        return ParseNumberText(text + u'%');
+    return number;
+}

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -222,28 +223,35 @@ std::optional<double> ParseNumberText(const QString& text)
     }
     if (!std::any_of(literal.begin(), literal.end(), [](QChar c) { return IsAsciiDigit(c.unicode()); }))
         return std::nullopt;
+    long long exponent = 0;
     if (i < n && (s[i] == u'e' || s[i] == u'E')) {
-        literal += u'e';
         ++i;
+        const bool negativeExponent = i < n && s[i] == u'-';
         if (i < n && (s[i] == u'+' || s[i] == u'-'))
-            literal += s[i++];
+            ++i;
         if (i >= n || !IsAsciiDigit(s[i].unicode()))
             return std::nullopt;
-        while (i < n && IsAsciiDigit(s[i].unicode()))
-            literal += s[i++];
+        // A huge exponent saturates, which decides the side of the range all the same.
+        for (; i < n && IsAsciiDigit(s[i].unicode()); ++i)
+            exponent = std::min(exponent * 10 + (s[i].unicode() - u'0'), 1'000'000'000LL);
+        exponent = negativeExponent ? -exponent : exponent;
     }
-    const bool percent = i < n && s[i] == u'%';
-    if (percent)
+    // Per cent is the decimal itself two places down ("7%" reads as "0.07" does), not a quotient
+    // that would round a second time.
+    if (i < n && s[i] == u'%') {
+        exponent -= 2;
         ++i;
+    }
     if (i != n)
         return std::nullopt;
     if (literal.startsWith(u'.'))
         literal.prepend(u'0');
+    if (exponent != 0)
+        literal += u'e' + QString::number(exponent);
     const auto value = ParseNumberLiteral(literal);
     if (!value)
         return std::nullopt;
-    const double signedValue = negative ? -*value : *value;
-    return percent ? signedValue / 100 : signedValue;
+    return negative ? -*value : *value;
 }
 
 QChar FoldFullWidthForm(QChar c)
@@ -268,6 +276,41 @@ QString ExactNumberText(double value)
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     QString text = QString::fromLatin1(buffer, end - buffer);
     return text.replace(u'e', u'E');
+}
+
+QString ExactPercentText(double value)
+{
+    if (!std::isfinite(value))
+        return ExactNumberText(value);
+    if (value == 0)
+        return ExactNumberText(value) + u'%'; // "0%", "-0%"
+    // The shortest digits that read back as the value ("-7.5e-02"), their point moved two places
+    // on: the same decimal, so the text reads back as the same number.
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const std::string_view text(buffer, size_t(end - buffer));
+    const size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (const char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    exponent += 2; // the place of the first digit, in per cent
+    QString percent = negative ? QStringLiteral("-") : QString();
+    if (exponent < -9 || exponent > 20) {
+        percent += QChar(digits.front());
+        if (digits.size() > 1)
+            percent += u'.' + QString::fromLatin1(digits.substr(1));
+        return percent + (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) + QString::number(std::abs(exponent)) + u'%';
+    }
+    if (exponent < 0)
+        return percent + QStringLiteral("0.") + QString(-exponent - 1, u'0') + QString::fromLatin1(digits) + u'%';
+    const size_t whole = size_t(exponent) + 1;
+    if (digits.size() <= whole)
+        return percent + QString::fromLatin1(digits) + QString(qsizetype(whole - digits.size()), u'0') + u'%';
+    return percent + QString::fromLatin1(digits.substr(0, whole)) + u'.' + QString::fromLatin1(digits.substr(whole)) + u'%';
 }
 
 QString GeneralNumberText(double value)

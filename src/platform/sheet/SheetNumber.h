@@ -50,7 +50,7 @@ private:
 // A text that reads as a number: an optional sign, digits with or without thousands
 // separators ("1,234,567"), a decimal point, an exponent and one trailing percent sign, with
 // spaces around. Nothing else reads as a number ("inf", "0x10", "1,23" do not); neither does a
-// number beyond the range of doubles.
+// number beyond the range of doubles. "7.5%" is the number "0.075" is.
 QV_SHEET_EXPORT std::optional<double> ParseNumberText(const QString& text);
 
 // A formula's number literal (digits, point, exponent; no sign). Beyond the range of doubles
@@ -65,3 +65,6 @@ QV_SHEET_EXPORT QChar FoldFullWidthForm(QChar c);
 // The shortest text that reads back as exactly the same number ("1.4999999999999998", "0.1",
 // "1E+20").
 QV_SHEET_EXPORT QString ExactNumberText(double value);
+// The same in per cent, which ParseNumberText reads back as exactly the same number: 0.24 is
+// "24%", 0.125 "12.5%", 1.4999999999999998 "149.99999999999998%", 1E-20 "1E-18%".
+QV_SHEET_EXPORT QString ExactPercentText(double value);

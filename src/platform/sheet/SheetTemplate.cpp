@@ -268,8 +268,8 @@ private:
             const QString cellName = CellName(row, col);
             if (!parsed.Formula)
                 Fail(where, QStringLiteral("%1 的公式“%2”有误：%3").arg(cellName, content.toString(), parsed.Error));
-            if (parsed.Formula->UsesUnknownFunction())
-                Fail(where, QStringLiteral("%1 的公式“%2”用了未知的函数").arg(cellName, content.toString()));
+            if (const QString unknown = parsed.Formula->UnknownFunction(); !unknown.isEmpty())
+                Fail(where, QStringLiteral("%1 的公式“%2”用了未知的函数 %3").arg(cellName, content.toString(), unknown));
             TakeCell(row, col, where).Formula = std::move(parsed.Formula);
         } else if (content.isString()) {
             PutText(row, col, content.toString(), where);

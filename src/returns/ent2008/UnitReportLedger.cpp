@@ -1,6 +1,7 @@
 #include "UnitReportLedger.h"
 
 #include "F1Book.h"
+#include "NumberFormat.h"
 #include "ReportActions.h"
 
 #include <QSignalBlocker>
@@ -93,7 +94,14 @@ void TReportS0900::ShowCellHelp(TQvReportData* data)
     FormatShares(data, WindowBook(data));
 }
 
-void TReportS0900::FormatShares(TQvReportData* data, TF1Book* book)
+void TReportS0900::EndEdit(TQvReportData* data, QString& editString, bool& cancel)
+{
+    TLedgerReport::EndEdit(data, editString, cancel);
+    if (!cancel)
+        FormatShares(data, WindowBook(data), &editString);
+}
+
+void TReportS0900::FormatShares(TQvReportData* data, TF1Book* book, const QString* typed)
 {
     const TFormReportData* block = FormData(data);
     const TFormList* list = Form().ShownList();
@@ -112,7 +120,12 @@ void TReportS0900::FormatShares(TQvReportData* data, TF1Book* book)
         const QSignalBlocker quiet(book);
         book->SetRepaint(false);
         for (int r = first; r < first + block->ShownRows[0]; ++r) {
-            const QString format = SharesFormat(book->NumberRC(r, column));
+            double value = book->NumberRC(r, column);
+            // A number being typed counts by its size as written: the sheet reads it by the format
+            // it finds ("2" in a cell shown as a percentage would be 2 %).
+            if (typed && r == row && column == col)
+                value = ParseTypedNumber(*typed, QString()).value_or(value);
+            const QString format = SharesFormat(value);
             if (book->CellStyle(r, column).NumberFormat == format)
                 continue;
             book->SetSelection(r, column, r, column);

@@ -29,17 +29,21 @@ private:
 
 // The ledger of one investment, S0009: a line's shares or ratio show as a number when they are
 // above 1 or at most 0.000001 (a count of shares), else as a percentage, both to six decimals.
+// A number typed counts by its size as written, whatever the cell shows: "2" is two shares, "0.4"
+// and "40%" a ratio of 40 %.
 class TReportS0900 : public TLedgerReport {
 public:
     using TLedgerReport::TLedgerReport;
 
     void LoadBook(TQvReportData* data, TF1Book* book) override;
     void ShowCellHelp(TQvReportData* data) override;
+    void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
 
     // The number format of a shares-or-ratio cell holding `value`.
     static QString SharesFormat(double value);
 
 private:
-    // Gives each row of the list the format of what its cell holds.
-    void FormatShares(TQvReportData* data, TF1Book* book);
+    // Gives each row of the list the format of what its cell holds, or for the cell being edited,
+    // of the number `typed` reads as written, before the sheet reads it by that format.
+    void FormatShares(TQvReportData* data, TF1Book* book, const QString* typed = nullptr);
 };

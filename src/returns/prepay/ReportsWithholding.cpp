@@ -8,6 +8,7 @@
 #include "F1Book.h"
 #include "LevyNumbers.h"
 #include "LevyXml.h"
+#include "NumberFormat.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
@@ -46,10 +47,13 @@ TQvCurrency RoundedQuotient(__int128 numerator, __int128 denominator)
     return static_cast<TQvCurrency>(std::clamp<__int128>(quotient, -limit, limit));
 }
 
-// A cell's value: the entered text for the current cell, the book's number for the others.
+// A cell's value: for the current cell the number the entered text reads as there, as the book
+// takes it when typed ("1,234", "１５", "15" in a rate cell is 15 %), the book's number for the others.
 double CellNumber(TF1Book* book, int row, int col, const QString& entered)
 {
-    return row == book->Row() && col == book->Col() ? StrToFloatDef(entered) : book->NumberRC(row, col);
+    if (row != book->Row() || col != book->Col())
+        return book->NumberRC(row, col);
+    return ParseTypedNumber(entered, book->CellStyle(row, col).NumberFormat).value_or(0);
 }
 
 // A record still belongs to its declaration (a command may outlive the record it was lent to).

@@ -1,7 +1,11 @@
 // The book's cell members, formats, selection, editing and modified state.
 #include "F1Book.h"
+#include "NumberFormat.h"
 #include "QvDate.h"
+#include "SheetNumber.h"
 
+#include <bit>
+#include <cfloat>
 #include <gtest/gtest.h>
 
 namespace {
@@ -374,6 +378,118 @@ TEST(BookEditing, AnEditEndsInTheCellWhereItBegan)
         book.CancelEdit();
         ASSERT_TRUE(book.SetEntryRC(3, 3, text));
         EXPECT_EQ(book.NumberRC(3, 3), value) << text.toStdString();
+    }
+}
+
+// Gives the cells of a block the number format `format`.
+void FormatCells(TF1Book& book, int row1, int col1, int row2, int col2, const QString& format)
+{
+    book.SetSelection(row1, col1, row2, col2);
+    TF1CellFormat cells;
+    cells.SetNumberFormat(format);
+    book.SetCellFormat(cells);
+}
+
+// Typed into a cell, as the user types it: the edit begun empty and ended with the text.
+bool Typed(TF1Book& book, int row, int col, const QString& text)
+{
+    book.SetActiveCell(row, col);
+    if (!book.StartEdit(true))
+        return false;
+    book.SetEditText(text);
+    return book.EndEdit();
+}
+
+// The book reads a number typed into a cell by the cell's number format as spreadsheet programs
+// do: in a cell shown as a percentage a number of 1 or more in size is per cent with or without
+// "%", one below 1 the fraction it is. A formula, a cell of any other format and a value the
+// program puts (SetEntryRC, as loading does) read as written.
+TEST(BookEditing, ANumberTypedIntoAPercentageCellReadsAsSpreadsheetsReadIt)
+{
+    const struct {
+        const char* Format;
+        const char* Typed;
+        double Number;
+    } cases[] = {
+        {"0.00%", "15", 0.15},
+        {"0.00%", "15%", 0.15},
+        {"0.00%", "0.15", 0.15},
+        {"0.00%", "１５％", 0.15},
+        {"0.00%", "１５", 0.15},
+        {"0.00%", " 24 ", 0.24},
+        {"0.00%", "-15", -0.15},
+        {"0.00%", "-0.5", -0.5},
+        {"0.00%", "0", 0},
+        {"0.00%", "1", 0.01},
+        {"0.00%", "-1", -0.01},
+        {"0.00%", "0.999", 0.999},
+        {"0.00%", "150", 1.5},
+        {"0.00%", "12.5", 0.125},
+        {"0.00%", "7.5%", 0.075},
+        {"0.00%", "0.5%", 0.005},
+        {"0.00%", "1,500", 15},
+        {"0.00%", "1E2", 1},
+        {"0.00%", "=15", 15},
+        {"0.00%", "=0.15", 0.15},
+        {"0%", "33", 0.33},
+        {"[Red]0.0%;-0.0%", "7", 0.07},
+        {"0.00\"%\"", "15", 15},
+        {"0.00\\%", "15", 15},
+        {"#,##0.00", "15", 15},
+        {"General", "15", 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Format) + " " + c.Typed);
+        TF1Book book;
+        FormatCells(book, 2, 2, 2, 2, QString::fromUtf8(c.Format));
+        ASSERT_TRUE(Typed(book, 2, 2, QString::fromUtf8(c.Typed)));
+        EXPECT_EQ(book.NumberRC(2, 2), c.Number);
+        EXPECT_EQ(ParseTypedNumber(QString::fromUtf8(c.Typed), QString::fromUtf8(c.Format)),
+                  c.Typed[0] == '=' ? std::nullopt : std::optional(c.Number));
+    }
+    // Pasted or put by the program.
+    TF1Book book;
+    FormatCells(book, 2, 2, 2, 3, QStringLiteral("0.00%"));
+    ASSERT_TRUE(book.SetEntryRC(2, 2, QStringLiteral("1")));
+    EXPECT_EQ(book.NumberRC(2, 2), 1);
+    EXPECT_EQ(book.TextRC(2, 2), QStringLiteral("100.00%"));
+    ASSERT_TRUE(book.SetEntryRC(2, 3, QStringLiteral("15%")));
+    EXPECT_EQ(book.NumberRC(2, 3), 0.15);
+    EXPECT_FALSE(IsPercentFormat(QStringLiteral("yyyy-mm-dd")));
+    EXPECT_FALSE(IsPercentFormat(QString()));
+}
+
+// A number in a percentage cell is edited in per cent with every digit ("24%"), and that text,
+// taken back unchanged or typed again, is exactly the same number.
+TEST(BookEditing, APercentageIsEditedInPerCentAndReadsBackAsTheSameNumber)
+{
+    TF1Book book;
+    FormatCells(book, 1, 1, 2, 1, QStringLiteral("0.00%"));
+    const struct {
+        double Value;
+        const char* Text;  // null: not checked
+    } cases[] = {
+        {0.24, "24%"}, {0.125, "12.5%"}, {0.0750, "7.5%"}, {0.07, "7%"}, {0.15, "15%"}, {0.33, "33%"},
+        {1.5, "150%"}, {-0.5, "-50%"}, {0, "0%"}, {-0.0, "-0%"}, {0.001, "0.1%"}, {1e-20, "1E-18%"},
+        {1e20, "1E+22%"}, {123456789.123, "12345678912.3%"}, {0.1 + 0.2, "30.000000000000004%"},
+        {1.4999999999999998, "149.99999999999998%"}, {0.07 * 3, nullptr}, {0.29 * 100, nullptr},
+        {1.0 / 3, nullptr}, {DBL_MAX, nullptr}, {DBL_MIN, nullptr}, {-DBL_TRUE_MIN, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        book.SetNumberRC(1, 1, c.Value);
+        book.SetActiveCell(1, 1);
+        ASSERT_TRUE(book.StartEdit());
+        const QString text = book.EditText();
+        if (c.Text) {
+            EXPECT_EQ(text, QString::fromUtf8(c.Text));
+        }
+        book.SetModified(false);
+        EXPECT_TRUE(book.EndEdit());
+        EXPECT_FALSE(book.Modified()) << "taken back unchanged";
+        ASSERT_TRUE(Typed(book, 2, 1, text));
+        EXPECT_EQ(std::bit_cast<quint64>(book.NumberRC(2, 1)), std::bit_cast<quint64>(c.Value)) << text.toStdString();
+        EXPECT_EQ(std::bit_cast<quint64>(*ParseNumberText(text)), std::bit_cast<quint64>(c.Value)) << text.toStdString();
     }
 }
 

@@ -262,7 +262,7 @@ TEST_F(FgnFormEntry, AnAmountCellTakesAFormulaOrFigureOnlyWhenItGivesAnAmountWit
         {u"=1E308*10", &notANumber},
         {u"=TRUE", &notANumber},
         {u"=1>0", &notANumber},
-        {u"=NA()", &notANumber},
+        {u"=#N/A", &notANumber},
         {u"1.7976931348623157e308", &tooLarge},
         {u"1e13", &tooLarge},
         {u"-10000000000000", &tooLarge},
