@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace Fgn2004 {
 
@@ -602,14 +603,16 @@ QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) 
     // The statements imported are named all (a return has a handful); the other lists get a line
     // each, then take one more each in turn while the lines last, so that a long one leaves the
     // others theirs.
+    lists[0].Shown = Imported.size();
+    const std::span others = std::span(lists).subspan(1);
     qsizetype left = whole ? std::numeric_limits<qsizetype>::max() : MaxShownEntries - Imported.size();
-    for (TList& list : lists) {
-        list.Shown = std::min<qsizetype>(list.Entries.size(), &list == lists ? list.Entries.size() : 1);
-        left -= &list == lists ? 0 : list.Shown;
+    for (TList& list : others) {
+        list.Shown = std::min<qsizetype>(list.Entries.size(), 1);
+        left -= list.Shown;
     }
     for (bool more = true; more && left > 0;) {
         more = false;
-        for (TList& list : lists)
+        for (TList& list : others)
             if (left > 0 && list.Shown < list.Entries.size()) {
                 ++list.Shown;
                 --left;
