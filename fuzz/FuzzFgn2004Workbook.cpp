@@ -1,7 +1,7 @@
 // A workbook of any bytes read for the statement import (.xlsx when it begins as a ZIP archive,
 // .xls as a compound file) and its sheets offered to the statements of a return: a refused file
-// says why; what is read stays within the limits, and the statements keep only finite amounts,
-// those that took no sheet the amounts they had.
+// says why; what is read stays within the limits, a sheet passed over holds no cell, and the
+// statements keep only finite amounts, those that took no sheet the amounts they had.
 #include "ExcelWorkbook.h"
 #include "FgnFixture.h"
 #include "FuzzKit.h"
@@ -30,13 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzWriteFile(file, FuzzBytes(data, size));
     QList<TWorkbookSheet> sheets;
     QString error;
-    if (!ReadExcelWorkbook(file, &sheets, &error)) {
+    if (!ReadStatementWorkbook(file, statements, &sheets, &error)) {
         FuzzCheck(!error.isEmpty(), "a refused workbook says why");
         return 0;
     }
+    FuzzCheck(sheets.size() <= MaxWorkbookSheets, "no more sheets than the limit");
     qint64 cells = 0;
     for (const TWorkbookSheet& sheet : std::as_const(sheets)) {
         cells += qint64(sheet.Cells.size() + sheet.Faults.size());
+        FuzzCheck(sheet.Name.size() <= LongestSheetName, "a sheet's name is kept short");
+        FuzzCheck(sheet.NotRead.isEmpty() || (sheet.Cells.empty() && sheet.Faults.empty()), "a sheet passed over holds no cell");
         for (const auto& [key, text] : sheet.Cells)
             FuzzCheck(!text.isEmpty() && !sheet.Faults.count(key), "a cell holds a text or was not read");
     }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -72,6 +73,34 @@ QString TZipArchive::EntryName(qint64 index) const
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     return utf8.hasError() ? GbkDecode(bytes) : text;
+}
+
+qint64 TZipArchive::EntrySize(qint64 index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!m_zip || index < 0 || zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+        || stat.size > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()))
+        return -1;
+    return static_cast<qint64>(stat.size);
+}
+
+qint64 ZipDirectoryHeaders(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // Every entry of a directory begins with this signature, each at a place of its own.
+    static const QByteArray signature("PK\x01\x02", 4);
+    QByteArray read;
+    const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (!mapped)
+        read = file.readAll();
+    const QByteArrayView bytes = mapped ? QByteArrayView(mapped, file.size()) : QByteArrayView(read);
+    qint64 count = 0;
+    for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 1))
+        ++count;
+    return count;
 }
 
 QString TZipArchive::EntryBaseName(qint64 index) const

@@ -38,6 +38,8 @@ public:
     qint64 EntryCount() const;
     // The entry's name as text: UTF-8 when it reads as such, else GBK.
     QString EntryName(qint64 index) const;
+    // The size the archive's directory states of the entry once inflated; -1 when it states none.
+    qint64 EntrySize(qint64 index) const;
     // The last part of the entry's name, whichever separator the archive used.
     QString EntryBaseName(qint64 index) const;
     // The first entry whose base name satisfies `match` and is a plain file name; -1 when none.
@@ -51,6 +53,12 @@ private:
     QString LastError() const;
     zip* m_zip = nullptr;
 };
+
+// The most entries the directory of the archive in the file can list: the headers of directory
+// entries its bytes hold, found without reading any directory (-1 when the file cannot be read).
+// Reading a directory costs time and memory for each entry, so a caller that needs no more than a
+// few entries counts them first: an archive of 64 MB can list more than a million.
+qint64 ZipDirectoryHeaders(const QString& fileName);
 
 // A file of an archive built in memory: its name in the archive ('/' between folders) and bytes.
 struct TZipMemoryEntry {

@@ -13,7 +13,7 @@ QString ApplicationTitle()
 namespace {
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton)
+                                 QMessageBox::StandardButton defaultButton, const QString& details = {})
 {
     // Offscreen tests answer message boxes through two properties of the application object,
     // which every module shares: the answer to give and the list of texts shown.
@@ -29,6 +29,8 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
     }
     QMessageBox box(icon, ApplicationTitle(), text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     // A question that tells the user to choose 〔放弃〕 has its Cancel button read so.
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel); cancel && text.contains(QStringLiteral("〔放弃〕")))
         cancel->setText(QStringLiteral("放弃(&C)"));
@@ -47,14 +49,14 @@ void ShowErrorMessage(QWidget* parent, const QString& text)
     Show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void ShowWarningMessage(QWidget* parent, const QString& text)
+void ShowWarningMessage(QWidget* parent, const QString& text, const QString& details)
 {
-    Show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+    Show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok, details);
 }
 
-void ShowInfoMessage(QWidget* parent, const QString& text)
+void ShowInfoMessage(QWidget* parent, const QString& text, const QString& details)
 {
-    Show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+    Show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok, details);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text, bool defaultYes)

@@ -16,8 +16,10 @@ inline constexpr char QvShownMessagesProperty[] = "qvShownMessages";
 // The application title (the host sets it; "Pellago" before it has).
 QString ApplicationTitle();
 void ShowErrorMessage(QWidget* parent, const QString& text);
-void ShowWarningMessage(QWidget* parent, const QString& text);
-void ShowInfoMessage(QWidget* parent, const QString& text);
+// `details`, when given, is offered behind the box's 〔显示详细信息〕 button, in a text the user
+// scrolls (a list too long for the box).
+void ShowWarningMessage(QWidget* parent, const QString& text, const QString& details = {});
+void ShowInfoMessage(QWidget* parent, const QString& text, const QString& details = {});
 // Yes/No question; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& text, bool defaultYes = true);
 // Yes/No/Cancel question.

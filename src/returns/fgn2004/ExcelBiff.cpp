@@ -3,8 +3,9 @@
 // results their program saved included. Every sector, chain, length and count read from the file
 // is checked against what the file holds; a file that fails a check is refused as damaged, and a
 // cell whose text its records hold only in part is kept apart as damaged, never read in part. The
-// sheets' records are walked once: sheets whose records together run longer than the stream
-// overlap, and refuse the file as damaged.
+// sheets' records are walked once, each read where it stands (a record and the CONTINUE records it
+// runs on into are joined in one buffer): sheets whose records together run longer than the
+// stream overlap, and refuse the file as damaged. Only the sheets chosen are walked.
 #include "ExcelWorkbook.h"
 
 #include "QvGbk.h"
@@ -56,7 +57,7 @@ private:
     const char* Entry(const QString& name) const;
     qint64 SectorCount() const { return m_file.size() / m_sectorSize - 1; }
     // The sectors of a chain joined, cut to `size` bytes (all of them for -1); false when the
-    // chain leaves the file, loops or ends short of `size`.
+    // chain leaves the file, loops (comes to a sector it passed) or ends short of `size`.
     bool Chain(quint32 first, qint64 size, QByteArray* out) const;
     bool MiniChain(quint32 first, qint64 size, QByteArray* out) const;
 
@@ -135,9 +136,11 @@ bool TCompoundFile::Chain(quint32 first, qint64 size, QByteArray* out) const
 {
     out->clear();
     const qint64 sectors = SectorCount();
+    std::vector<bool> met(static_cast<std::size_t>(std::max<qint64>(sectors, 0)));
     for (quint32 s = first; s != EndOfChain && (size < 0 || out->size() < size);) {
-        if (s >= m_fat.size() || s >= sectors || out->size() / m_sectorSize >= sectors)
+        if (s >= m_fat.size() || s >= sectors || met[s])
             return false;
+        met[s] = true;
         out->append(m_file.constData() + (qint64(s) + 1) * m_sectorSize, m_sectorSize);
         s = m_fat[s];
     }
@@ -153,9 +156,11 @@ bool TCompoundFile::MiniChain(quint32 first, qint64 size, QByteArray* out) const
 {
     out->clear();
     const qint64 sectors = m_miniStream.size() / 64;
+    std::vector<bool> met(static_cast<std::size_t>(sectors));
     for (quint32 s = first; s != EndOfChain && out->size() < size;) {
-        if (s >= m_miniFat.size() || s >= sectors || out->size() / 64 >= sectors)
+        if (s >= m_miniFat.size() || s >= sectors || met[s])
             return false;
+        met[s] = true;
         out->append(m_miniStream.constData() + qint64(s) * 64, 64);
         s = m_miniFat[s];
     }
@@ -204,10 +209,16 @@ bool TCompoundFile::ReadStream(const QStringList& names, QByteArray* stream, QSt
 
 // --- the records -------------------------------------------------------------------------------
 
+// A record: its type and its data, a view into the stream.
 struct TRecord {
     quint16 Type = 0;
-    QByteArray Data;
+    QByteArrayView Data;
 };
+
+// No record runs on into more CONTINUE records than this (a file whose record does is refused as
+// damaged): the shared strings of the largest file (64 MB) in records of the most a record holds
+// (8224 bytes) take some 8,000 of them, in the 2080 bytes of Excel 5's records some 32,000.
+constexpr qsizetype MaxContinues = 65536;
 
 enum : quint16 {
     RecFormula = 0x0006,
@@ -228,6 +239,13 @@ enum : quint16 {
     RecBof = 0x0809,
 };
 
+// The data of a record and of the CONTINUE records it runs on into, joined in one buffer, with the
+// place where each record's data begins.
+struct TJoined {
+    QByteArray Bytes;
+    std::vector<quint32> Starts;
+};
+
 class TRecords {
 public:
     TRecords(const QByteArray& stream, qint64 at) : m_stream(stream), m_at(at) {}
@@ -241,21 +259,26 @@ public:
         if (m_at + 4 + length > m_stream.size())
             return false;
         record->Type = U16(p);
-        record->Data = m_stream.mid(m_at + 4, length);
+        record->Data = QByteArrayView(p + 4, length);
         m_at += 4 + length;
         return true;
     }
     // The type of the record that follows, 0 at the end.
     quint16 PeekType() const { return m_at >= 0 && m_at + 4 <= m_stream.size() ? U16(m_stream.constData() + m_at) : 0; }
     // The data of the record read last and of the CONTINUE records after it, which it runs on
-    // into (the CONTINUE records are read).
-    QList<QByteArray> WithContinues(const TRecord& record)
+    // into (the CONTINUE records are read); false when more than MaxContinues follow it.
+    bool WithContinues(const TRecord& record, TJoined* joined)
     {
-        QList<QByteArray> pieces{record.Data};
+        joined->Bytes = record.Data.toByteArray();
+        joined->Starts.assign(1, 0);
         TRecord more;
-        while (PeekType() == RecContinue && Next(&more))
-            pieces.append(more.Data);
-        return pieces;
+        while (PeekType() == RecContinue && Next(&more)) {
+            if (qsizetype(joined->Starts.size()) > MaxContinues)
+                return false;
+            joined->Starts.push_back(quint32(joined->Bytes.size()));
+            joined->Bytes.append(more.Data);
+        }
+        return true;
     }
     qint64 Position() const { return m_at; }
 
@@ -275,17 +298,18 @@ QString CodePageText(const QByteArray& bytes, quint16 codePage)
     return decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
 }
 
-// Reads the pieces of a record and the CONTINUE records after it as one: a text that runs into
-// the next piece goes on with a byte of its own telling how its characters are stored.
+// Reads a record and the CONTINUE records after it as one: a text that runs into the next record
+// goes on with a byte of its own telling how its characters are stored.
 class TPieces {
 public:
-    explicit TPieces(QList<QByteArray> pieces) : m_pieces(std::move(pieces)) {}
-    bool AtEnd() { return !Settle(); }
+    explicit TPieces(QByteArrayView bytes) : m_bytes(bytes), m_starts(1, 0) {}
+    explicit TPieces(const TJoined& joined) : m_bytes(joined.Bytes), m_starts(joined.Starts) {}
+    bool AtEnd() const { return m_at >= m_bytes.size(); }
     bool Byte(quint8* value)
     {
-        if (!Settle())
+        if (AtEnd())
             return false;
-        *value = quint8(m_pieces[m_piece][m_at++]);
+        *value = quint8(m_bytes[m_at++]);
         return true;
     }
     bool Word(quint32* value, int bytes)
@@ -301,56 +325,55 @@ public:
     }
     bool Skip(qint64 count)
     {
-        while (count > 0) {
-            if (!Settle())
-                return false;
-            const qint64 here = std::min<qint64>(count, m_pieces[m_piece].size() - m_at);
-            m_at += here;
-            count -= here;
-        }
+        if (count > m_bytes.size() - m_at)
+            return false;
+        m_at += count;
         return true;
     }
-    // `count` characters, one or two bytes each as `wide` says, a new piece beginning with its own
-    // flag byte.
+    // `count` characters, one or two bytes each as `wide` says, a new record beginning with its
+    // own flag byte.
     bool Characters(quint32 count, bool wide, QString* text)
     {
         text->clear();
         while (quint32(text->size()) < count) {
-            if (m_piece >= m_pieces.size())
-                return false;
-            if (m_at >= m_pieces[m_piece].size()) {
-                if (++m_piece >= m_pieces.size() || m_pieces[m_piece].isEmpty())
+            const qsizetype end = PieceEnd();
+            if (m_at >= end) {
+                // The record is used up: the text goes on in the next one, after its flag byte.
+                if (m_piece + 1 >= m_starts.size() || PieceEnd(m_piece + 1) <= end)
                     return false;
-                wide = (m_pieces[m_piece][0] & 1) != 0;
-                m_at = 1;
+                wide = (m_bytes[end] & 1) != 0;
+                m_at = end + 1;
                 continue;
             }
-            const QByteArray& piece = m_pieces[m_piece];
-            const qint64 room = (piece.size() - m_at) / (wide ? 2 : 1);
+            const qint64 room = (end - m_at) / (wide ? 2 : 1);
             if (room == 0)
                 return false;
             const qint64 take = std::min<qint64>(room, count - text->size());
             if (wide)
-                text->append(QString::fromUtf16(reinterpret_cast<const char16_t*>(piece.constData() + m_at), take));
+                text->append(QString::fromUtf16(reinterpret_cast<const char16_t*>(m_bytes.data() + m_at), take));
             else
-                text->append(QString::fromLatin1(piece.constData() + m_at, take));
+                text->append(QString::fromLatin1(m_bytes.data() + m_at, take));
             m_at += take * (wide ? 2 : 1);
         }
         return true;
     }
 
 private:
-    // Moves past an exhausted piece; false when none is left.
-    bool Settle()
+    // Where the record being read ends (where the next one begins): a place at the end of one
+    // record is still in it, so that a text going on past it reads the next one's flag byte.
+    qsizetype PieceEnd()
     {
-        while (m_piece < m_pieces.size() && m_at >= m_pieces[m_piece].size()) {
+        while (m_piece + 1 < m_starts.size() && m_starts[m_piece + 1] < m_at)
             ++m_piece;
-            m_at = 0;
-        }
-        return m_piece < m_pieces.size();
+        return PieceEnd(m_piece);
     }
-    QList<QByteArray> m_pieces;
-    qsizetype m_piece = 0;
+    qsizetype PieceEnd(std::size_t piece) const
+    {
+        return piece + 1 < m_starts.size() ? qsizetype(m_starts[piece + 1]) : m_bytes.size();
+    }
+    QByteArrayView m_bytes;
+    std::vector<quint32> m_starts;
+    std::size_t m_piece = 0;
     qint64 m_at = 0;
 };
 
@@ -373,19 +396,21 @@ bool UnicodeText(TPieces& in, int countBytes, QString* text)
 
 // A text in a record by itself: Excel 97 on as above, Excel 5/95 a count and code-page bytes.
 // False when the record holds fewer characters than the text states.
-bool RecordText(const QByteArray& data, qsizetype at, int countBytes, bool biff8, quint16 codePage, QString* text)
+bool RecordText(QByteArrayView data, qsizetype at, int countBytes, bool biff8, quint16 codePage, QString* text)
 {
     text->clear();
+    if (at > data.size())
+        return false;
     if (biff8) {
-        TPieces in({data.mid(at)});
+        TPieces in(data.sliced(at));
         return UnicodeText(in, countBytes, text);
     }
     if (at + countBytes > data.size())
         return false;
-    const quint32 count = countBytes == 1 ? quint8(data[at]) : U16(data.constData() + at);
+    const quint32 count = countBytes == 1 ? quint8(data[at]) : U16(data.data() + at);
     if (at + countBytes + qint64(count) > data.size())
         return false;
-    *text = CodePageText(data.mid(at + countBytes, count), codePage);
+    *text = CodePageText(data.sliced(at + countBytes, count).toByteArray(), codePage);
     return true;
 }
 
@@ -431,38 +456,46 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
         *error = QStringLiteral("只能读取 Excel 5.0 及以后版本的工作簿");
         return false;
     }
-    const quint16 version = U16(record.Data.constData());
+    const quint16 version = U16(record.Data.data());
     if (version != 0x0600 && version != 0x0500) {
         *error = QStringLiteral("只能读取 Excel 5.0 及以后版本的工作簿");
         return false;
     }
     globals->Biff8 = version == 0x0600;
     while (records.Next(&record) && record.Type != RecEof) {
-        const QByteArray& d = record.Data;
+        const QByteArrayView d = record.Data;
         switch (record.Type) {
         case RecFilePass:
             *error = PasswordProtected;
             return false;
         case RecCodePage:
             if (d.size() >= 2)
-                globals->CodePage = U16(d.constData());
+                globals->CodePage = U16(d.data());
             break;
         case RecBoundSheet:
             // Worksheets only: chart sheets and macro sheets hold no statement.
             if (d.size() >= 7 && quint8(d[5]) == 0) {
+                if (globals->Sheets.size() >= MaxWorkbookSheets) {
+                    *error = TooManySheetsText();
+                    return false;
+                }
                 QString name;
                 if (!RecordText(d, 6, 1, globals->Biff8, globals->CodePage, &name)) {
                     *error = Damaged;
                     return false;
                 }
-                globals->Sheets.append({name, U32(d.constData())});
+                globals->Sheets.append({name, U32(d.data())});
             }
             break;
         case RecSst: {
-            QList<QByteArray> pieces = records.WithContinues(record);
-            const quint32 count = d.size() >= 8 ? U32(d.constData() + 4) : 0;
-            pieces.first().remove(0, 8);
-            TPieces in(pieces);
+            TJoined joined;
+            if (!records.WithContinues(record, &joined)) {
+                *error = Damaged;
+                return false;
+            }
+            const quint32 count = d.size() >= 8 ? U32(d.data() + 4) : 0;
+            TPieces in(joined);
+            in.Skip(count > 0 ? 8 : 0);
             QString text;
             for (quint32 i = 0; i < count && !in.AtEnd(); ++i) {
                 // A string cut by damage ends the table: the cells of the strings lost are named.
@@ -503,11 +536,12 @@ struct TSheetWalk {
     // sheets overlap.
     qint64 Walked = 0;
     bool Computed = false;  // a formula holds a result other than the empty text
-    // The cells of each sheet read whose formula holds the empty text.
+    // The cells of each sheet whose formula holds the empty text (none for a sheet not read).
     std::vector<std::set<quint64>> EmptyTexts;
 };
 
-// The records of one sheet.
+// The records of one sheet; the cells whose formula holds the empty text go to the last set of
+// `walk`'s EmptyTexts.
 bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32 at, TWorkbookSheet* sheet, TSheetWalk* walk,
                       QString* error)
 {
@@ -519,34 +553,35 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     }
     const qint64 before = walk->Walked;
     const auto past = [&] { return before + (records.Position() - qint64(at)) > stream.size(); };
+    TSheetCells found;
     const auto set = [&](int col, int row, const QString& text) {
         if (++walk->Cells > MaxWorkbookCells)
             return false;
-        sheet->SetCellText(col, row, text);
+        found.SetText(col, row, text);
         return true;
     };
     const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) {
         if (++walk->Cells > MaxWorkbookCells)
             return false;
-        sheet->SetFault(col, row, why);
+        found.SetFault(col, row, why);
         return true;
     };
-    std::set<quint64>& emptyTexts = walk->EmptyTexts.emplace_back();
+    std::set<quint64>& emptyTexts = walk->EmptyTexts.back();
     bool ok = true;
     while (ok && records.Next(&record) && record.Type != RecEof) {
         if (past()) {
             *error = Damaged;
             return false;
         }
-        const QByteArray& d = record.Data;
+        const QByteArrayView d = record.Data;
         if (d.size() < 6)
             continue;
-        const int row = U16(d.constData());
-        const int col = U16(d.constData() + 2);
+        const int row = U16(d.data());
+        const int col = U16(d.data() + 2);
         switch (record.Type) {
         case RecLabelSst:
             if (d.size() >= 10) {
-                const quint32 index = U32(d.constData() + 6);
+                const quint32 index = U32(d.data() + 6);
                 ok = index < quint32(globals.Strings.size()) ? set(col, row, globals.Strings[index])
                                                               : fault(col, row, TWorkbookSheet::TFault::Damaged);
             }
@@ -560,15 +595,15 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         }
         case RecNumber:
             if (d.size() >= 14)
-                ok = set(col, row, WorkbookNumberText(F64(d.constData() + 6)));
+                ok = set(col, row, WorkbookNumberText(F64(d.data() + 6)));
             break;
         case RecRk:
             if (d.size() >= 10)
-                ok = set(col, row, WorkbookNumberText(RkValue(U32(d.constData() + 6))));
+                ok = set(col, row, WorkbookNumberText(RkValue(U32(d.data() + 6))));
             break;
         case RecMulRk:
             for (qsizetype i = 0; ok && 4 + 6 * i + 6 <= d.size() - 2; ++i)
-                ok = set(col + int(i), row, WorkbookNumberText(RkValue(U32(d.constData() + 4 + 6 * i + 2))));
+                ok = set(col + int(i), row, WorkbookNumberText(RkValue(U32(d.data() + 4 + 6 * i + 2))));
             break;
         case RecBoolErr:
             if (d.size() >= 8)
@@ -577,7 +612,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         case RecFormula: {
             if (d.size() < 14)
                 break;
-            const char* result = d.constData() + 6;
+            const char* result = d.data() + 6;
             if (U16(result + 6) != 0xFFFF) {
                 walk->Computed = true;
                 ok = set(col, row, WorkbookNumberText(F64(result)));
@@ -593,7 +628,12 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 for (quint16 next = records.PeekType(); !whole && next != 0; next = records.PeekType()) {
                     if (next == RecString && records.Next(&text)) {
                         if (globals.Biff8) {
-                            TPieces in(records.WithContinues(text));
+                            TJoined joined;
+                            if (!records.WithContinues(text, &joined)) {
+                                *error = Damaged;
+                                return false;
+                            }
+                            TPieces in(joined);
                             whole = UnicodeText(in, 2, &value);
                         } else {
                             whole = RecordText(text.Data, 0, 2, false, globals.CodePage, &value);
@@ -638,14 +678,17 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         return false;
     }
     walk->Walked = before + (records.Position() - qint64(at));
-    if (!ok)
+    if (!ok) {
         *error = TooManyCellsText();
-    return ok;
+        return false;
+    }
+    found.MoveInto(sheet);
+    return true;
 }
 
 }  // namespace
 
-bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QString* error)
+bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose)
 {
     TCompoundFile compound(file);
     QByteArray stream;
@@ -664,9 +707,12 @@ bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QStr
     TSheetWalk walk;
     for (const auto& [name, at] : std::as_const(globals.Sheets)) {
         read.append(TWorkbookSheet{name});
+        walk.EmptyTexts.emplace_back();
+        if (choose && !choose(name, globals.Sheets.size()))
+            continue;
         if (!ReadSheetRecords(stream, globals, at, &read.last(), &walk, error)) {
             if (*error == Damaged)
-                *error = QStringLiteral("工作表“%1”已损坏").arg(name);
+                *error = QStringLiteral("工作表“%1”已损坏").arg(ShownSheetName(name));
             return false;
         }
     }

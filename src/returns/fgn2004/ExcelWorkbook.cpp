@@ -42,6 +42,35 @@ void TWorkbookSheet::SetFault(int col, int row, TFault fault)
     Faults[Key(col, row)] = fault;
 }
 
+void TSheetCells::SetText(int col, int row, QString text)
+{
+    m_cells.push_back({TWorkbookSheet::Key(col, row), std::nullopt, std::move(text)});
+}
+
+void TSheetCells::SetFault(int col, int row, TWorkbookSheet::TFault fault)
+{
+    m_cells.push_back({TWorkbookSheet::Key(col, row), fault, QString()});
+}
+
+void TSheetCells::MoveInto(TWorkbookSheet* sheet)
+{
+    // The places with the order they came in, sorted: the cells themselves are not moved.
+    std::vector<std::pair<quint64, std::size_t>> order(m_cells.size());
+    for (std::size_t i = 0; i < m_cells.size(); ++i)
+        order[i] = {m_cells[i].Key, i};
+    std::sort(order.begin(), order.end());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + 1 < order.size() && order[i + 1].first == order[i].first)
+            continue;
+        TCell& cell = m_cells[order[i].second];
+        if (cell.Fault)
+            sheet->Faults.emplace_hint(sheet->Faults.end(), cell.Key, *cell.Fault);
+        else if (!cell.Text.isEmpty())
+            sheet->Cells.emplace_hint(sheet->Cells.end(), cell.Key, std::move(cell.Text));
+    }
+    m_cells = {};
+}
+
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
 
 QString TWorkbookSheet::CellName(int col, int row) { return SheetColumnName(col + 1) + QString::number(row + 1); }
@@ -57,6 +86,13 @@ QString TooManyCellsText() { return QStringLiteral("工作簿的单元格超过�
 
 QString TooManyStringsText() { return QStringLiteral("工作簿的共享文本超过了 %1 万个").arg(MaxWorkbookStrings / 10000); }
 
+QString TooManySheetsText() { return QStringLiteral("工作簿的工作表超过了 %1 张").arg(MaxWorkbookSheets); }
+
+QString ShownSheetName(const QString& name)
+{
+    return name.size() <= ShownSheetNameLength ? name : name.left(ShownSheetNameLength) + QStringLiteral("…");
+}
+
 namespace {
 
 // --- .xlsx: an Open XML package ----------------------------------------------------------------
@@ -71,6 +107,11 @@ constexpr qint64 MaxPackageBytes = MaxWorkbookBytes / 2;
 // The deepest nesting of elements a part may have: a worksheet's deepest, in its extensions, is
 // about ten.
 constexpr int MaxXmlDepth = 64;
+// The most parts a package may have, and relationships a part: a sheet comes with a few (its part,
+// its relationships, a drawing, comments), so four for each sheet a workbook may have.
+constexpr qint64 MaxPackageParts = 4 * MaxWorkbookSheets;
+
+QString TooManyPartsText() { return QStringLiteral("工作簿的组成部分超过了 %1 个").arg(MaxPackageParts); }
 
 // The XML of a part read token by token with the depth of its elements counted: a part nested
 // deeper than MaxXmlDepth is stopped there with that reason. An element's text is read in a loop,
@@ -204,16 +245,43 @@ private:
 
 class TPackage {
 public:
+    // False with the reason for a file that is no package, or one of more parts than a workbook
+    // has (counted before its directory is read), or of two parts of the same name.
     bool Open(const QString& fileName, QString* error)
     {
-        m_zip = TZipArchive::OpenForReading(fileName, error);
-        if (!m_zip.IsOpen())
+        if (ZipDirectoryHeaders(fileName) > MaxPackageParts) {
+            *error = TooManyPartsText();
             return false;
-        for (qint64 i = 0; i < m_zip.EntryCount(); ++i)
-            m_entries.insert(NormalPartName(m_zip.EntryName(i)), i);
+        }
+        m_zip = TZipArchive::OpenForReading(fileName, error);
+        if (!m_zip.IsOpen() || m_zip.EntryCount() > MaxPackageParts) {
+            *error = DamagedWorkbookText();
+            return false;
+        }
+        for (qint64 i = 0; i < m_zip.EntryCount(); ++i) {
+            const QString name = m_zip.EntryName(i);
+            const QString part = NormalPartName(name);
+            if (m_entries.contains(part)) {
+                *error = DamagedWorkbookText() + QStringLiteral("：其中有两个部分都名为“%1”").arg(name);
+                return false;
+            }
+            m_entries.insert(part, i);
+        }
         return true;
     }
     bool Has(const QString& part) const { return m_entries.contains(part); }
+    // Why the part cannot be read with the parts read before: the size the package states of it
+    // passes what is left of MaxPackageBytes. Empty when it can be read (a part that inflates to
+    // more than it states is refused as it inflates).
+    QString Unaffordable(const QString& part) const
+    {
+        const qint64 stated = m_zip.EntrySize(m_entries.value(part, -1));
+        if (stated <= MaxPackageBytes - m_read)
+            return {};
+        if (stated > MaxPackageBytes)
+            return QStringLiteral("解压后超过了 %1 MB").arg(MaxPackageBytes >> 20);
+        return QStringLiteral("解压后与读入的其他部分共超过了 %1 MB").arg(MaxPackageBytes >> 20);
+    }
     // The bytes of a part; false with the reason when it is missing, cannot be inflated, is
     // larger than the limits allow or was read before (no sound workbook names one part for two
     // purposes, and reading each part once keeps the time a file costs to its bytes).
@@ -256,6 +324,10 @@ public:
             const QXmlStreamAttributes a = xml.attributes();
             if (a.value(QLatin1String("TargetMode")).compare(u"External", Qt::CaseInsensitive) == 0)
                 continue;
+            if (rels->size() >= MaxPackageParts) {
+                *error = TooManyPartsText();
+                return false;
+            }
             const QString type = a.value(QLatin1String("Type")).toString();
             rels->append({a.value(QLatin1String("Id")).toString(), type.mid(type.lastIndexOf(u'/') + 1),
                           TargetPart(folder, a.value(QLatin1String("Target")).toString())});
@@ -378,6 +450,7 @@ bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& v
 bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TWorkbookSheet* sheet, qint64* cells,
                    QString* error)
 {
+    TSheetCells found;
     TPartXml xml(bytes);
     int row = -1;
     int col = -1;
@@ -428,39 +501,38 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool ful
             return false;
         }
         if (type == u"inlineStr") {
-            sheet->SetCellText(c, r, inlineText);
+            found.SetText(c, r, inlineText);
         } else if (formula && (!hasValue || (value.isEmpty() && type != u"str") || UncomputedResult(fullCalcOnLoad, type, value))) {
-            sheet->SetFault(c, r, TWorkbookSheet::TFault::NoResult);
+            found.SetFault(c, r, TWorkbookSheet::TFault::NoResult);
         } else if (type == u"s") {
             bool ok = false;
             const int index = QStringView(value).trimmed().toInt(&ok);
-            sheet->SetCellText(c, r, ok ? strings.value(index) : QString());
+            found.SetText(c, r, ok ? strings.value(index) : QString());
         } else if (type == u"b") {
-            sheet->SetCellText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            found.SetText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         } else if (type == u"str") {
-            sheet->SetCellText(c, r, DecodeEscapes(value));
+            found.SetText(c, r, DecodeEscapes(value));
         } else if (type == u"e" || type == u"d") {
-            sheet->SetCellText(c, r, value);
+            found.SetText(c, r, value);
         } else {
-            sheet->SetCellText(c, r, NumberText(value));
+            found.SetText(c, r, NumberText(value));
         }
     }
     if (xml.hasError()) {
-        *error = xml.ErrorText(QStringLiteral("工作表“%1”").arg(sheet->Name));
+        *error = xml.ErrorText(QStringLiteral("工作表“%1”").arg(ShownSheetName(sheet->Name)));
         return false;
     }
+    found.MoveInto(sheet);
     return true;
 }
 
 }  // namespace
 
-bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error)
+bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose)
 {
     TPackage package;
-    if (!package.Open(fileName, error)) {
-        *error = DamagedWorkbookText();
+    if (!package.Open(fileName, error))
         return false;
-    }
     QList<TRelationship> rels;
     if (!package.Relationships(QString(), &rels, error))
         return false;
@@ -487,32 +559,44 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         }
         if (!xml.isStartElement() || xml.name() != u"sheet")
             continue;
+        if (named.size() >= MaxWorkbookSheets) {
+            *error = TooManySheetsText();
+            return false;
+        }
         QString part;
         for (const QXmlStreamAttribute& a : xml.attributes())
             if (a.name() == u"id" && !a.namespaceUri().isEmpty())
                 part = worksheets.value(a.value().toString());
-        named.append({xml.attributes().value(QLatin1String("name")).toString(), part});
+        named.append({xml.attributes().value(QLatin1String("name")).left(LongestSheetName).toString(), part});
     }
     if (xml.hasError()) {
         *error = xml.ErrorText(QStringLiteral("“%1”").arg(workbook));
         return false;
     }
+    // Worksheets only: chart sheets and dialog sheets hold no statement.
+    named.removeIf([](const auto& sheet) { return sheet.second.isEmpty(); });
+    const auto chosen = [&](const QString& name) { return !choose || choose(name, named.size()); };
 
-    // A workbook has one table of shared strings.
+    // A workbook has one table of shared strings, read when a sheet is.
     QStringList strings;
     const QString shared = FirstOfType(rels, u"sharedStrings");
-    if (package.Has(shared) && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
+    if (std::any_of(named.cbegin(), named.cend(), [&](const auto& sheet) { return chosen(sheet.first); }) && package.Has(shared)
+        && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
         return false;
 
     QList<TWorkbookSheet> read;
     qint64 cells = 0;
     for (const auto& [name, part] : std::as_const(named)) {
-        // Worksheets only: chart sheets and dialog sheets hold no statement.
-        if (part.isEmpty())
-            continue;
         read.append(TWorkbookSheet{name});
+        if (!chosen(name))
+            continue;
+        // A sheet that would pass the limit of the package with the parts read before is passed
+        // over; the others are still read.
+        read.last().NotRead = package.Has(part) ? package.Unaffordable(part) : QString();
+        if (!read.last().NotRead.isEmpty())
+            continue;
         if (!package.Read(part, &bytes, error)) {
-            *error = QStringLiteral("工作表“%1”：%2").arg(name, *error);
+            *error = QStringLiteral("工作表“%1”：%2").arg(ShownSheetName(name), *error);
             return false;
         }
         if (!ReadXlsxSheet(bytes, strings, fullCalcOnLoad, &read.last(), &cells, error))
@@ -522,7 +606,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
     return true;
 }
 
-bool ReadExcelWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error)
+bool ReadExcelWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -538,10 +622,10 @@ bool ReadExcelWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, Q
     static const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (head.startsWith(zip)) {
         file.close();
-        return ReadXlsxWorkbook(fileName, sheets, error);
+        return ReadXlsxWorkbook(fileName, sheets, error, choose);
     }
     if (head == compound)
-        return ReadXlsWorkbook(file.readAll(), sheets, error);
+        return ReadXlsWorkbook(file.readAll(), sheets, error, choose);
     *error = QStringLiteral("不是 Excel 工作簿");
     return false;
 }

@@ -9,16 +9,19 @@
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
 // limit is refused with the reason, so that no file can make the program run out of memory or
-// read outside its buffers. Each part and record is read once, every cell and shared string
-// counted and the nesting of a part's elements bounded, so that the time a file costs follows
-// its bytes, never the counts or the nesting it states.
+// read outside its buffers. Each part and record is read once, every sheet, part, cell and
+// shared string counted and the nesting of a part's elements bounded, so that the time a file
+// costs follows its bytes, never the counts or the nesting it states. Only the sheets the caller
+// chooses are read: a sheet it has no use for costs nothing, however large.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Fgn2004 {
 
@@ -37,7 +40,10 @@ struct TWorkbookSheet {
         Damaged,  // a text the file holds only in part
     };
 
-    QString Name;
+    QString Name;  // at most LongestSheetName characters
+    // Why a sheet chosen to be read was passed over (its part states more than the package may
+    // still inflate); empty for a sheet read, and for one not chosen (kept by its name only).
+    QString NotRead;
     std::map<quint64, QString> Cells;
     std::map<quint64, TFault> Faults;  // the cells that were not read
 
@@ -51,31 +57,67 @@ struct TWorkbookSheet {
     static QString CellName(int col, int row);
 };
 
-// Files, cells and shared strings beyond these are refused, and so are the parts of a package
-// that inflate to more than half a file's limit together: a statement workbook is far smaller.
-// Every shared string counts, an empty one too (a table of more strings than the cells that could
-// show them is no workbook's).
+// The cells of a sheet as a reader finds them, in any order, put into the sheet at once, sorted:
+// two million cells put in place one by one as they come cost a second, sorted first a fraction of
+// that. Where a place is set twice the later wins, as with SetCellText and SetFault.
+class TSheetCells {
+public:
+    void SetText(int col, int row, QString text);
+    void SetFault(int col, int row, TWorkbookSheet::TFault fault);
+    // Puts the cells into `sheet`, which holds none yet, and forgets them.
+    void MoveInto(TWorkbookSheet* sheet);
+
+private:
+    struct TCell {
+        quint64 Key;
+        std::optional<TWorkbookSheet::TFault> Fault;
+        QString Text;
+    };
+    std::vector<TCell> m_cells;
+};
+
+// Files, sheets, cells and shared strings beyond these are refused, and so are the parts of a
+// package that inflate to more than half a file's limit together: a statement workbook is far
+// smaller. Every shared string counts, an empty one too (a table of more strings than the cells
+// that could show them is no workbook's). A statement workbook has a handful of sheets, the
+// ledger a program exports with it some dozens: 4096 is far above either, and keeps what the
+// names and places of the sheets cost to a few milliseconds.
 constexpr qint64 MaxWorkbookBytes = 64ll * 1024 * 1024;
 constexpr qint64 MaxWorkbookCells = 2'000'000;
 constexpr qint64 MaxWorkbookStrings = MaxWorkbookCells;
+constexpr qint64 MaxWorkbookSheets = 4096;
+// A sheet's name is kept to this many characters (the most an .xls can hold; Excel lets a name
+// have 31), and a message names a sheet by its first ShownSheetNameLength.
+constexpr qsizetype LongestSheetName = 255;
+constexpr qsizetype ShownSheetNameLength = 31;
 
 // The reason given for a file whose container or records do not hold together.
 QString DamagedWorkbookText();
-// The reasons given for a workbook beyond the limits of cells and of shared strings.
+// The reasons given for a workbook beyond the limits of sheets, cells and shared strings.
+QString TooManySheetsText();
 QString TooManyCellsText();
 QString TooManyStringsText();
+// A sheet's name as a message shows it: its first ShownSheetNameLength characters, and "…" when
+// it has more.
+QString ShownSheetName(const QString& name);
 
 // The text a reader gives a number: the shortest that reads back as the same double, so that every
 // digit it holds is kept ("12345678901234.56", "1152921504606846976", "0.1"); "#NUM!" for a
 // value that is no finite number.
 QString WorkbookNumberText(double value);
 
-// Reads the sheets of a workbook in their order; false with the reason in *error when the file
-// cannot be read, is no workbook of a kind read here, or is refused for its size.
-bool ReadExcelWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error);
+// Whether to read a worksheet of that name in a workbook of `sheets` worksheets.
+using TSheetChoice = std::function<bool(const QString& name, qsizetype sheets)>;
+
+// Reads the worksheets of a workbook in their order, those `choose` refuses (none when it is
+// empty) kept by their names only; false with the reason in *error when the file cannot be read,
+// is no workbook of a kind read here, or is refused for its size.
+bool ReadExcelWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error,
+                       const TSheetChoice& choose = {});
 
 // The two readers by themselves (ReadExcelWorkbook chooses one by the file's first bytes).
-bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error);
-bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QString* error);
+bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error,
+                      const TSheetChoice& choose = {});
+bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose = {});
 
 }  // namespace Fgn2004

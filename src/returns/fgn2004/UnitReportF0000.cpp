@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <span>
 
 namespace Fgn2004 {
 
@@ -372,15 +374,18 @@ namespace {
 // that show it.
 constexpr qsizetype LongestReadText = 64;
 
-// A cell's text as the closing message names it: without the blanks around it; one longer than
-// LongestReadText by its first and last 16 characters.
-QString ShownCellText(QStringView text)
+// A text from a file as a message names it: without the blanks around it; one longer than
+// `longest` by its first and last `ends` characters.
+QString ShownFileText(QStringView text, qsizetype longest, qsizetype ends)
 {
-    if (text.size() <= LongestReadText)
+    if (text.size() <= longest)
         return text.trimmed().toString();
-    constexpr qsizetype Ends = 16;
-    return text.first(Ends).trimmed().toString() + QStringLiteral("…") + text.last(Ends).trimmed().toString();
+    return text.first(ends).trimmed().toString() + QStringLiteral("…") + text.last(ends).trimmed().toString();
 }
+
+// A cell's text as the closing message names it: one longer than LongestReadText by its first
+// and last 16 characters.
+QString ShownCellText(QStringView text) { return ShownFileText(text, LongestReadText, 16); }
 
 // Whether a cell's text is the line number.
 bool IsLineNumber(const QString& text, const QString& number)
@@ -482,7 +487,7 @@ void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, 
             continue;
         }
         ++*unread;
-        const QString cell = QStringLiteral("%1!%2：").arg(sheet.Name, TWorkbookSheet::CellName(at, row));
+        const QString cell = QStringLiteral("%1!%2：").arg(ShownSheetName(sheet.Name), TWorkbookSheet::CellName(at, row));
         if (value)
             left->TooLarge.append(cell + ShownCellText(text));
         else if (fault == TWorkbookSheet::TFault::NoResult)
@@ -499,7 +504,7 @@ bool TReportAF000::KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& s
 {
     if (read == 0 && unread > 0) {
         if (result)
-            result->NotRead.append(QStringLiteral("%1（%2）").arg(data->Name, sheet.Name));
+            result->NotRead.append(QStringLiteral("%1（%2）").arg(data->Name, ShownSheetName(sheet.Name)));
         return false;
     }
     StatementData(data)->Values = std::move(values);
@@ -577,20 +582,69 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
     return KeepSheetAmounts(data, sheet, values, left, read, unread, result);
 }
 
-QString TStatementImport::Message() const
+QString TStatementImport::Message() const { return Text(false, QStringLiteral("\r\n")); }
+
+QString TStatementImport::Details() const
 {
-    QString text;
-    if (!Imported.isEmpty())
-        text = QStringLiteral("成功导入以下报表数据\r\n") + Imported.join(QStringLiteral("\r\n"));
-    else
-        text = QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
-    if (!NotRead.isEmpty())
-        text += QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + NotRead.join(QStringLiteral("\r\n"));
-    if (!Skipped.isEmpty())
-        text += QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n") + Skipped.join(QStringLiteral("\r\n"));
-    if (!TooLarge.isEmpty())
-        text += QStringLiteral("\r\n\r\n以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）：\r\n")
-              + TooLarge.join(QStringLiteral("\r\n"));
+    bool cut = false;
+    Text(false, QString(), &cut);
+    return cut ? Text(true, QStringLiteral("\n")) : QString();
+}
+
+QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) const
+{
+    struct TList {
+        const QStringList& Entries;
+        QString Heading;
+        QString Rest;  // "……另有%1个单元格"
+        qsizetype Shown = 0;
+    };
+    TList lists[] = {
+        {Imported, QStringLiteral("成功导入以下报表数据"), QString()},
+        {NotRead, QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入："), QStringLiteral("……另有%1张报表")},
+        {SheetsNotRead, QStringLiteral("以下工作表太大，没有读入："), QStringLiteral("……另有%1张工作表")},
+        {Skipped, QStringLiteral("以下单元格不是数字，没有读入（按 0 计）："), QStringLiteral("……另有%1个单元格")},
+        {TooLarge, QStringLiteral("以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）："),
+         QStringLiteral("……另有%1个单元格")},
+    };
+    // The statements imported are named all (a return has a handful); the other lists get a line
+    // each, then take one more each in turn while the lines last, so that a long one leaves the
+    // others theirs.
+    lists[0].Shown = Imported.size();
+    const std::span others = std::span(lists).subspan(1);
+    qsizetype left = whole ? std::numeric_limits<qsizetype>::max() : MaxShownEntries - Imported.size();
+    for (TList& list : others) {
+        list.Shown = std::min<qsizetype>(list.Entries.size(), 1);
+        left -= list.Shown;
+    }
+    for (bool more = true; more && left > 0;) {
+        more = false;
+        for (TList& list : others)
+            if (left > 0 && list.Shown < list.Entries.size()) {
+                ++list.Shown;
+                --left;
+                more = true;
+            }
+    }
+    QString text = Imported.isEmpty() ? QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。") : QString();
+    for (const TList& list : lists) {
+        if (list.Entries.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += lineBreak + lineBreak;
+        text += list.Heading;
+        for (qsizetype i = 0; i < list.Shown; ++i) {
+            const QString& entry = list.Entries[i];
+            const bool longer = !whole && entry.size() > LongestShownEntry;
+            text += lineBreak + (longer ? entry.left(LongestShownEntry - 1) + u'…' : entry);
+            if (cut)
+                *cut = *cut || longer;
+        }
+        if (list.Shown < list.Entries.size())
+            text += lineBreak + list.Rest.arg(list.Entries.size() - list.Shown);
+        if (cut)
+            *cut = *cut || list.Shown < list.Entries.size();
+    }
     return text;
 }
 
@@ -598,6 +652,9 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
                                        const QList<TWorkbookSheet>& sheets)
 {
     TStatementImport result;
+    for (const TWorkbookSheet& sheet : sheets)
+        if (!sheet.NotRead.isEmpty())
+            result.SheetsNotRead.append(QStringLiteral("%1：%2").arg(ShownSheetName(sheet.Name), sheet.NotRead));
     const auto took = [&](TQvReportData* statement) {
         result.Imported.append(statement->Name);
         // A sheet before it that held its lines without amounts is no longer worth a word.
@@ -617,6 +674,17 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
         took(current);
     result.NotRead.removeDuplicates();
     return result;
+}
+
+bool ReadStatementWorkbook(const QString& fileName, const TReportDataList& statements, QList<TWorkbookSheet>* sheets,
+                           QString* error)
+{
+    QStringList numbers;
+    for (const TQvReportData* statement : statements)
+        numbers.append(static_cast<const TReportAF000*>(statement->Report)->FormNumber());
+    return ReadExcelWorkbook(fileName, sheets, error, [&numbers](const QString& name, qsizetype count) {
+        return count == 1 || std::any_of(numbers.cbegin(), numbers.cend(), [&](const QString& number) { return SheetCarries(name, number); });
+    });
 }
 
 bool TReportAF000::ImportExcel(TQvReportData* data)
@@ -649,17 +717,18 @@ bool TReportAF000::ReadExcelFile(const QString& fileName, TQvReportData* data)
     QList<TWorkbookSheet> sheets;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool read = ReadExcelWorkbook(fileName, &sheets, &error);
+    const bool read = ReadStatementWorkbook(fileName, statements, &sheets, &error);
     const TStatementImport result = read ? ImportStatementSheets(data, statements, sheets) : TStatementImport{};
     QApplication::restoreOverrideCursor();
     if (result.Imported.isEmpty()) {
         QString text = result.Message();
+        // The reason may quote the file (a part's name, an entity's): a long one is cut.
         if (!read)
-            text += QStringLiteral("\r\n\r\n") + fileName + QStringLiteral("：") + error;
-        ShowWarningMessage(QApplication::activeWindow(), text);
+            text += QStringLiteral("\r\n\r\n") + fileName + QStringLiteral("：") + ShownFileText(error, 240, 100);
+        ShowWarningMessage(QApplication::activeWindow(), text, result.Details());
         return false;
     }
-    ShowInfoMessage(QApplication::activeWindow(), result.Message());
+    ShowInfoMessage(QApplication::activeWindow(), result.Message(), result.Details());
     return true;
 }
 

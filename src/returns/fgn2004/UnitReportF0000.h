@@ -71,18 +71,33 @@ struct TRepAF000Data {
 };
 
 // What a workbook import of statements found: the statements that took a sheet, those whose
-// lines were found but none of whose amounts could be read (each with its sheet), and the cells
-// of their lines that were left out: a text that is no number, a formula saved without a result,
-// a cell the file holds only in part, and an amount of LargestEntryNumber or more in size (what
-// a cell refuses when it is typed).
+// lines were found but none of whose amounts could be read (each with its sheet), the sheets of
+// statements too large to be read with the rest, and the cells of their lines that were left out:
+// a text that is no number, a formula saved without a result, a cell the file holds only in part,
+// and an amount of LargestEntryNumber or more in size (what a cell refuses when it is typed).
+// Sheets are named as ShownSheetName gives them.
 struct TStatementImport {
     QStringList Imported;
     QStringList NotRead;  // "<statement>（<sheet>）"
+    QStringList SheetsNotRead;  // "<sheet>：<reason>"
     QStringList Skipped;  // "<sheet>!<cell>：<text>"
     QStringList TooLarge;  // "<sheet>!<cell>：<text>"
-    // What the import says at its end.
+    // What the import says at its end, short enough for any screen: the statements imported, and
+    // of the other lists MaxShownEntries entries in all at most (each list one, then one more each
+    // in turn), each cut to LongestShownEntry characters (two lines of the box), the rest of each
+    // list counted.
     QString Message() const;
+    // The lists in full when the message leaves some of them out; empty when it names them all.
+    QString Details() const;
+
+private:
+    // The message with every list in full (`whole`) or shortened; *cut tells whether it was.
+    QString Text(bool whole, const QString& lineBreak, bool* cut = nullptr) const;
 };
+// The most entries the closing message of an import names (the statements imported included), and
+// the most characters of each it shows.
+constexpr qsizetype MaxShownEntries = 12;
+constexpr qsizetype LongestShownEntry = 48;
 
 class TReportAF000 : public TCustomReport {
 public:
@@ -157,9 +172,15 @@ protected:
 
 // Offers the sheets of a workbook to the statements, in list order: each statement takes the
 // first sheet that carries its form number and holds its lines, so a second sheet never
-// overwrites one it took; a workbook of one sheet named otherwise is offered to `current`.
+// overwrites one it took; a workbook of one sheet named otherwise is offered to `current`. A sheet
+// passed over by the reader is named.
 TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
                                        const QList<TWorkbookSheet>& sheets);
+// Reads a workbook for the statements: only the sheets ImportStatementSheets may offer them (those
+// that carry one of their form numbers, and the sheet of a workbook of one) are read, so a sheet
+// of anything else costs nothing, whatever its size.
+bool ReadStatementWorkbook(const QString& fileName, const TReportDataList& statements, QList<TWorkbookSheet>* sheets,
+                           QString* error);
 
 // A text of a workbook cell as an amount: blanks and the thousands separators of "1,234.56" are
 // left out; a dash alone is zero. Nothing when the text is no number, and for a text longer than

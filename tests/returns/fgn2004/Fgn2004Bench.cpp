@@ -114,70 +114,92 @@ void BM_ImportPreviousVersionFiles(benchmark::State& state)
 }
 BENCHMARK(BM_ImportPreviousVersionFiles)->Unit(benchmark::kMillisecond);
 
-// The Excel-style test workbook, whose balance sheet has one number far out at IV65536 and one at
-// XFD1048576, read and offered to every statement of a return.
-void BM_ImportStatementWorkbook(benchmark::State& state)
-{
+// The statements of a new 2006 return, and the one shown (the balance sheet).
+struct TImportTarget {
     TFgnTest t;
-    TDeclareRec* d = t.NewDecl(2006);
-    TQvReportData* current = t.Kind->FindReportData(d, IdAFF10);
-    TReportDataList statements;
-    static_cast<TReportAF000*>(current->Report)->ListStatements(d, statements);
-    for (auto _ : state) {
+    TQvReportData* Current = nullptr;
+    TReportDataList Statements;
+    TImportTarget()
+    {
+        TDeclareRec* d = t.NewDecl(2006);
+        Current = t.Kind->FindReportData(d, IdAFF10);
+        static_cast<TReportAF000*>(Current->Report)->ListStatements(d, Statements);
+    }
+    // Reads the workbook for the statements and offers them its sheets, as the import does; the
+    // number of statements that took one, -1 when the workbook is refused.
+    qsizetype Import(const QString& file)
+    {
         QList<TWorkbookSheet> sheets;
         QString error;
-        if (!ReadExcelWorkbook(QStringLiteral(FGN2004_WORKBOOKS "/excel.xlsx"), &sheets, &error))
-            state.SkipWithError(qPrintable(error));
-        else if (ImportStatementSheets(current, statements, sheets).Imported.size() != 2)
-            state.SkipWithError("the two statements were not taken");
+        if (!ReadStatementWorkbook(file, Statements, &sheets, &error))
+            return -1;
+        return ImportStatementSheets(Current, Statements, sheets).Imported.size();
     }
-}
-BENCHMARK(BM_ImportStatementWorkbook)->Unit(benchmark::kMillisecond);
+};
 
-// Small hostile workbooks (written with the test workbooks, in their folder "hostile") read, or
-// refused, for the import and the sheets read offered to every statement of a return: each in time
-// and memory that follow its bytes, never the counts, references or nesting it states.
+// The Excel-style test workbook, whose balance sheet has one number far out at IV65536 and one at
+// XFD1048576, read and offered to every statement of a return; and the balance sheet beside a
+// journal of 34 MB and a sheet of the income statement's form number as large, which are passed
+// over.
+void BM_ImportStatementWorkbook(benchmark::State& state, const char* name)
+{
+    TImportTarget target;
+    const qsizetype expected = QLatin1String(name) == QLatin1String("excel.xlsx") ? 2 : 1;
+    for (auto _ : state)
+        if (target.Import(QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name)) != expected)
+            state.SkipWithError("the statements were not taken");
+}
+BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, excel, "excel.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, ledger, "ledger.xlsx")->Unit(benchmark::kMillisecond);
+
+// Hostile workbooks (written with the test workbooks, in their folder "hostile", and the large ones
+// in "large" by the build's target fgn2004_large_workbooks) read, or refused, for the import and
+// the sheets read offered to every statement of a return: each in time and memory that follow its
+// bytes, never the counts, references or nesting it states.
 // - strings.xlsx: three million empty shared strings, the part named by four relationships;
 // - cells.xlsx: a sheet of more cells than the limit;
-// - names.xlsx: one sheet part named by 100,000 sheets;
-// - sheets.xls: 16,000 sheet entries all pointing at one sheet of 55,000 records;
+// - names.xlsx: one sheet part named by 4,000 sheets;
+// - sheets.xls: 4,000 sheet entries all pointing at one sheet of 55,000 records;
 // - nested-value.xlsx, nested-inline.xlsx, nested-shared.xlsx: 100,000 elements nested in a cell's
 //   value, an inline string, a shared string;
 // - long-string.xlsx: a shared string of 24 MB referenced by 100,000 cells and the amounts of the
 //   balance sheet's lines;
-// - four-sheets.xlsx: four sheets of 10 MB each once inflated, three read before the fourth passes
-//   the limit of a package.
+// - four-sheets.xlsx: four sheets of 10 MB each once inflated, three read before the fourth would
+//   pass the limit of a package;
+// - long-name.xlsx: a sheet named by a million characters, 207 of its amounts texts;
+// - large/sheets.xls: 5,000,000 sheet entries;
+// - large/continues.xls: shared strings followed by 13,000,000 CONTINUE records of a byte each;
+// - large/directory.xlsx: a package whose directory lists 1,200,000 entries;
+// - large/sheets.xlsx: 300,000 sheets;
+// - large/cells.xlsx: a sheet of 1,999,999 numbers, within the limit.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
-    const QString file = QStringLiteral(FGN2004_WORKBOOKS "/hostile/") + QLatin1String(name);
+    const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
     if (!QFile::exists(file)) {
-        state.SkipWithError("the hostile workbooks were not written");
+        state.SkipWithError("the workbook was not written");
         return;
     }
-    TFgnTest t;
-    TDeclareRec* d = t.NewDecl(2006);
-    TQvReportData* current = t.Kind->FindReportData(d, IdAFF10);
-    TReportDataList statements;
-    static_cast<TReportAF000*>(current->Report)->ListStatements(d, statements);
-    bool read = false;
-    for (auto _ : state) {
-        QList<TWorkbookSheet> sheets;
-        QString error;
-        read = ReadExcelWorkbook(file, &sheets, &error);
-        if (read)
-            benchmark::DoNotOptimize(ImportStatementSheets(current, statements, sheets));
-    }
-    state.counters["read"] = read;
+    TImportTarget target;
+    qsizetype imported = -1;
+    for (auto _ : state)
+        imported = target.Import(file);
+    state.counters["read"] = imported >= 0;
     state.counters["bytes"] = double(QFileInfo(file).size());
 }
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, strings, "strings.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, cells, "cells.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, names, "names.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets, "sheets.xls")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_value, "nested-value.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_inline, "nested-inline.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_shared, "nested-shared.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_string, "long-string.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, four_sheets, "four-sheets.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, strings, "hostile/strings.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, cells, "hostile/cells.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, names, "hostile/names.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets, "hostile/sheets.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_value, "hostile/nested-value.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_inline, "hostile/nested-inline.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_shared, "hostile/nested-shared.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_string, "hostile/long-string.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, four_sheets, "hostile/four-sheets.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_name, "hostile/long-name.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheet_entries, "large/sheets.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, continues, "large/continues.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, directory, "large/directory.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, many_sheets, "large/sheets.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_cells, "large/cells.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace

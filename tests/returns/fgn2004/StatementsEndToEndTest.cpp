@@ -5,7 +5,10 @@
 #include "FgnProgram.h"
 #include "ZipEntries.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -140,7 +143,7 @@ TEST_F(FgnEndToEnd, AWorkbookFillsTheStatementsAndTheNextYearOpensWithLastYearsC
 }
 
 // Workbooks as Excel, WPS, openpyxl and Excel 97 save them each fill their statements; a workbook
-// whose amounts cannot be read, a damaged one and one that states or inflates to a huge size are
+// whose amounts cannot be read, a damaged one and one that inflates to more than it states are
 // refused with the reason, and what the return holds stays as it was.
 TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
 {
@@ -192,7 +195,8 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
         EXPECT_EQ(Import(run, QStringLiteral("damaged.xls")).left(imported.size() + balance.size()), imported + balance);
         PressOnGrid(run, "Ctrl+S");
 
-        // Refused, each with its reason; nothing changes.
+        // Refused, each with its reason; nothing changes. A package of two parts whose names differ
+        // only in letter case, and a compound file whose chain of sectors loops, are damaged.
         const struct {
             const char* File;
             QString Reason;
@@ -200,8 +204,9 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
             {"formulas.xlsx", QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + income
                                   + QStringLiteral("（FF02 利润及利润分配表）")},
             {"truncated.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
-            {"huge.xlsx", QStringLiteral("：工作表“FF01 资产负债表”：xl/worksheets/sheet1.xml: 解压后超过了 32 MB，超出了允许的大小")},
-            {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 解压后超过了 32 MB，超出了允许的大小")},
+            {"duplicate.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿：其中有两个部分都名为“XL/Worksheets/Sheet1.xml”")},
+            {"loop.xls", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
+            {"bomb.xlsx", QStringLiteral("：工作表“FF01”：xl/worksheets/sheet1.xml: 工作簿的各部分解压后共超过了 32 MB，超出了允许的大小")},
             {"encrypted.xlsx", QStringLiteral("：工作簿设置了打开密码，请在 Excel 中取消密码后另存，再导入。")},
         };
         for (const auto& r : refused) {
@@ -535,31 +540,148 @@ TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
         PressOnGrid(run, "Ctrl+S");
         const QString deep = QStringLiteral("：XML 元素嵌套超过了 64 层，超出了允许的深度");
+        const QString sheets = QStringLiteral("：工作簿的工作表超过了 4096 张");
+        const QString parts = QStringLiteral("：工作簿的组成部分超过了 16384 个");
         const struct {
             const char* File;
-            QString Reason;  // the refused file's, or what the import found in it
+            QString Reason;  // the refused file's, or (from a line break on) what the import found in it
         } refused[] = {
             {"strings.xlsx", QStringLiteral("：工作簿的共享文本超过了 200 万个")},
             {"cells.xlsx", QStringLiteral("：工作簿的单元格超过了 200 万个")},
-            {"names.xlsx", QStringLiteral("：工作表“S1”：文件已损坏，不是完整的 Excel 工作簿")},
-            {"sheets.xls", QStringLiteral("：工作表“S00001”已损坏")},
+            {"names.xlsx", QStringLiteral("：工作表“FF01 S1”：文件已损坏，不是完整的 Excel 工作簿")},
+            {"sheets.xls", QStringLiteral("：工作表“FF01 S00001”已损坏")},
+            {"many-sheets.xlsx", sheets},
+            {"many-sheets.xls", sheets},
+            {"many-parts.xlsx", parts},
+            {"many-relationships.xlsx", parts},
+            {"continues.xls", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
             {"nested-value.xlsx", QStringLiteral("：工作表“FF01”") + deep},
             {"nested-inline.xlsx", QStringLiteral("：工作表“FF01”") + deep},
             {"nested-shared.xlsx", QStringLiteral("：共享文本") + deep},
-            {"four-sheets.xlsx", QStringLiteral("：工作表“FF04”：xl/worksheets/sheet4.xml: 工作簿的各部分解压后共超过了 32 MB，超出了允许的大小")},
-            {"long-string.xlsx", QString()},
+            {"four-sheets.xlsx", QStringLiteral("\r\n以下工作表太大，没有读入：\r\nFF02：解压后与读入的其他部分共超过了 32 MB")},
+            {"long-string.xlsx",
+             QStringLiteral("\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + balance + QStringLiteral("（FF01）")},
         };
         for (const auto& r : refused) {
             const QString file = QStringLiteral("hostile/") + QLatin1String(r.File);
             const QString shown = Import(run, file);
-            // A file read names the statement whose lines it found, none of their amounts read.
-            const QString found = r.Reason.isEmpty() ? QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + balance
-                                                           + QStringLiteral("（FF01）")
-                                                     : Workbooks + file + r.Reason;
+            const QString found = r.Reason.startsWith(u'\r') ? r.Reason.mid(2) : Workbooks + file + r.Reason;
             EXPECT_EQ(shown, QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n") + found);
             EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
             EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << r.File;
         }
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// Accountants keep the statements in the workbook their ledger exports to: the statements' sheets
+// are read, a sheet that carries no statement's form number is never looked into whatever its
+// size (the journal of 34 MB), and a statement's sheet too large to be read with the rest is named
+// and passed over, the others read.
+TEST_F(FgnEndToEnd, StatementsBesideALargeSheetAreReadAndAStatementsSheetTooLargeIsNamed)
+{
+    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    const QString income = QStringLiteral("FF02  利润及利润分配表（非金融类）");
+    const QString passed = QStringLiteral("\r\n\r\n以下工作表太大，没有读入：\r\n");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, income);
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        ShowStatement(run, balance);
+        EXPECT_EQ(Import(run, QStringLiteral("ledger.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + balance + passed
+                                                                  + QStringLiteral("FF02 利润表明细：解压后超过了 32 MB"));
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
+        EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104";
+        ShowStatement(run, income);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << "the sheet passed over leaves the statement as it was";
+
+        // The balance sheet's part states 4 GB: the income statement is read.
+        EXPECT_EQ(Import(run, QStringLiteral("huge.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + income + passed
+                                                                + QStringLiteral("FF01 资产负债表：解压后超过了 32 MB"));
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 1000.75);
+        ShowStatement(run, balance);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// Sheets named by a million characters: the closing message names a sheet by its first 31
+// characters; of the cells left out of the balance sheet (206 texts) it names a few, each cut to
+// what two of its lines hold, one a line, leaving the other lists their lines, and counts the rest.
+// Every list is there in full behind the details button. The box fits a screen of 1024 x 768, and
+// Enter closes it.
+TEST_F(FgnEndToEnd, TheClosingMessageOfAnImportFitsTheScreenWhateverTheWorkbookHolds)
+{
+    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    const QString income = QStringLiteral("FF02  利润及利润分配表（非金融类）");
+    const auto sheet = [](const char* number) {
+        const QString name = QLatin1String(number) + u' ';
+        return name + QString(31 - name.size(), u'资') + u'…';
+    };
+    // The amounts left out, line after line: D5 (line 1's closing balance), C6, D6, ... G56.
+    const QString note = QStringLiteral("见附注").repeated(21) + QStringLiteral("见");
+    QStringList cells;
+    for (int line = 1; line <= 104; ++line)
+        for (int k = line == 1 ? 1 : 0; k < (line == 104 ? 1 : 2); ++k)
+            cells << QStringLiteral("%1!%2%3：%4")
+                         .arg(sheet("FF01"), QString(QLatin1Char(char((line <= 52 ? 'C' : 'G') + k))))
+                         .arg(5 + (line - 1) % 52)
+                         .arg(note);
+    ASSERT_EQ(cells.size(), 206);
+    const QStringList lists[] = {
+        {QStringLiteral("成功导入以下报表数据"), balance},
+        {QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入："), income + QStringLiteral("（%1）").arg(sheet("FF02"))},
+        {QStringLiteral("以下工作表太大，没有读入："), sheet("FF0101") + QStringLiteral("：解压后超过了 32 MB")},
+        QStringList{QStringLiteral("以下单元格不是数字，没有读入（按 0 计）：")} + cells,
+        {QStringLiteral("以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）："),
+         sheet("FF01") + QStringLiteral("!H56：1E+13")},
+    };
+    // The message: every list but the cells' whole, its entries cut to 48 characters; eight cells.
+    QStringList message, details;
+    for (const QStringList& list : lists) {
+        details << list.join(u'\n');
+        QStringList shown = list.mid(0, list.size() > 2 ? 9 : 2);
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            if (shown[i].size() > 48)
+                shown[i] = shown[i].left(47) + u'…';
+        if (list.size() > 2)
+            shown << QStringLiteral("……另有%1个单元格").arg(list.size() - 9);
+        message << shown.join(QStringLiteral("\r\n"));
+    }
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, balance);
+        StopAnsweringMessages();
+        QString text, detailed;
+        QRect box, screen;
+        bool okShown = false;
+        PressOnGrid(run, "Ctrl+T",
+                    {ChooseFileIn(ImportTitle, Workbooks + QStringLiteral("hostile/long-name.xlsx")),
+                     [](QWidget* window) {
+                         // The question: Enter answers 〔是〕, all statements.
+                         ASSERT_NE(qobject_cast<QMessageBox*>(window), nullptr);
+                         PressKey(window, Qt::Key_Return, Qt::NoModifier);
+                     },
+                     [&](QWidget* window) {
+                         auto* shown = qobject_cast<QMessageBox*>(window);
+                         ASSERT_NE(shown, nullptr);
+                         text = shown->text();
+                         detailed = shown->detailedText();
+                         box = shown->frameGeometry();
+                         screen = shown->screen()->availableGeometry();
+                         const QAbstractButton* ok = shown->button(QMessageBox::Ok);
+                         okShown = ok && ok->isVisible() && shown->rect().contains(QRect(ok->mapTo(shown, QPoint()), ok->size()));
+                         PressKey(window, Qt::Key_Return, Qt::NoModifier);
+                     }});
+        AutoAnswerMessages(QMessageBox::Yes);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the box";
+        EXPECT_EQ(text, message.join(QStringLiteral("\r\n\r\n")));
+        EXPECT_EQ(detailed, details.join(QStringLiteral("\n\n")));
+        EXPECT_LE(box.height(), 768) << box.height();
+        EXPECT_LE(box.width(), 1024) << box.width();
+        EXPECT_TRUE(screen.contains(box)) << "the box within the screen";
+        EXPECT_TRUE(okShown) << "the OK button within the box";
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25) << "line 1's opening balance, the one amount";
         run.CloseTab();
     }), ExitNormal);
 }

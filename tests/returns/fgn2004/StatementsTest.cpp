@@ -332,6 +332,34 @@ TEST(FgnStatementImport, ASegmentStatementFindsItsMarker)
     EXPECT_FALSE(report->ReadSheet(s.Data, TWorkbookSheet{QStringLiteral("FF0201")}, &result));
 }
 
+// The closing message names every statement imported and a dozen entries in all: each other list
+// one, then one more each in turn, so that a long list leaves the others their lines; each entry
+// cut to 48 characters, the rest of a list counted. The details hold every list whole, and are
+// empty when the message leaves nothing out.
+TEST(FgnStatementImport, TheClosingMessageNamesTheStatementsAndADozenEntriesAndCountsTheRest)
+{
+    TStatementImport result;
+    result.Imported = {QStringLiteral("F01 资产负债表"), QStringLiteral("F02 利润表"), QStringLiteral("F03 现金流量表")};
+    EXPECT_EQ(result.Details(), QString());
+    result.SheetsNotRead = {QStringLiteral("F04 明细：解压后超过了 32 MB")};
+    for (int i = 1; i <= 40; ++i)
+        result.Skipped << QStringLiteral("F01!C%1：见附注").arg(i);
+    result.Skipped[1] += QString(40, u'注');
+    result.TooLarge = {QStringLiteral("F01!D1：1E+13"), QStringLiteral("F01!D2：1E+14"), QStringLiteral("F01!D3：1E+15")};
+    const QString cut = result.Skipped[1].left(47) + u'…';
+    EXPECT_EQ(result.Message(),
+              QStringLiteral("成功导入以下报表数据\r\nF01 资产负债表\r\nF02 利润表\r\nF03 现金流量表"
+                             "\r\n\r\n以下工作表太大，没有读入：\r\nF04 明细：解压后超过了 32 MB"
+                             "\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\nF01!C1：见附注\r\n")
+                  + cut
+                  + QStringLiteral("\r\nF01!C3：见附注\r\nF01!C4：见附注\r\nF01!C5：见附注\r\n……另有35个单元格"
+                                   "\r\n\r\n以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）："
+                                   "\r\nF01!D1：1E+13\r\nF01!D2：1E+14\r\nF01!D3：1E+15"));
+    const QString details = result.Details();
+    EXPECT_TRUE(details.contains(QStringLiteral("\n") + result.Skipped.join(u'\n') + QStringLiteral("\n\n"))) << details.toStdString();
+    EXPECT_FALSE(details.contains(u'\r'));
+}
+
 // --- the style dialog and the change of style ---------------------------------------------------
 
 TEST(FgnStatementStyle, TheDialogOffersTheFourSetsAndAnswersTheChoice)
