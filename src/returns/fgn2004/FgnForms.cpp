@@ -742,6 +742,14 @@ void TAnnualFormReport::AssignData(TQvReportData* source, TQvReportData* dest)
     }
 }
 
+void TAnnualFormReport::TakePageRates(TQvReportData* data)
+{
+    if (!FormData(data) || IsReadOnly(data))
+        return;
+    StoreRates(data, m_rateLines, PageRates(data));
+    Recalculate(data);
+}
+
 void TAnnualFormReport::ShowReport(TQvReportData* data)
 {
     TFgnFormReport::ShowReport(data);

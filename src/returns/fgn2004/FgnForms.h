@@ -132,6 +132,9 @@ public:
     void StoreRates(TQvReportData* data, const std::array<int, 4>& lines, const std::array<double, 4>& rates);
     // The period of the form from its declaration.
     void StorePeriod(TQvReportData* data);
+    // A form that holds the enterprise page's rates as figures of its own (which the user may
+    // type over) takes the page's rates anew and computes; the others do nothing.
+    virtual void TakePageRates(TQvReportData* data) {}
 
 protected:
     // A new instance's data: a schedule that keeps more than its form's cells makes its own.
@@ -180,6 +183,7 @@ public:
     void AssignData(TQvReportData* source, TQvReportData* dest) override;
     void PeriodChanged(TQvReportData* data) override { StorePeriod(data); }
     void ShowReport(TQvReportData* data) override;
+    void TakePageRates(TQvReportData* data) override;
 
 private:
     std::array<int, 4> m_rateLines;

@@ -5,6 +5,7 @@
 #include "F1Book.h"
 #include "FgnCommon.h"
 #include "FgnConst.h"
+#include "FgnForms.h"
 #include "QvBinaryStream.h"
 #include "QvDate.h"
 #include "QvGbk.h"
@@ -632,8 +633,8 @@ void TReportEINFO::Recalculate(TQvReportData* data)
         PushToHeadOffice(record, *info);
         record->Report->Recalculate(record);
     }
-    // What form B holds when the return is opened or made is its own; new rates of the page
-    // replace it.
+    // The rates form B and the quarterly forms hold when the return is opened or made are their
+    // own; new rates of the page replace them.
     if (!info->AppliedRates)
         info->AppliedRates = rates;
     else if (*info->AppliedRates != rates)
@@ -647,13 +648,11 @@ void TReportEINFO::ApplyRates(TQvReportData* data)
         return;
     const std::array<double, 4> rates = RatesOf(*info);
     info->AppliedRates = rates;
-    if (info->EnterpriseType == u"B" || info->EnterpriseType == u"C") {
-        if (TQvReportData* formB = FindReportData(data, IdB0000)) {
-            const int lines[] = {8, 10, 13, 15};
-            for (size_t i = 0; i < 4; ++i)
-                formB->Report->SetFloat(formB, IsConfirmed(data) ? 3 : 2, lines[i], rates[i]);
-        }
-    }
+    if (!data->Declare || !data->Declare->ReportDataList)
+        return;
+    for (TQvReportData* record : TReportDataList(*data->Declare->ReportDataList))
+        if (auto* form = dynamic_cast<TFgnFormReport*>(record->Report))
+            form->TakePageRates(record);
 }
 
 TReportDataList TReportEINFO::HeadOfficeRecords(TQvReportData* data)

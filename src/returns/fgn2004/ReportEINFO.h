@@ -128,12 +128,13 @@ public:
     void CheckReport(TQvReportData* data, TReportExInfoList* messages) override;
     // Hands the rates to A15, which shows them, and the registration data, rate setting and
     // rates to the head office's establishment schedule, whose rates are the enterprise's at
-    // every moment. Form B holds its rates as figures of its own, which the user may type over:
-    // they are given the page's rates when these change (from the rate settings, the
-    // properties' in-preparation mark or the branch list), never on loading or computing.
+    // every moment. Form B and the quarterly forms hold their rates as figures of their own, which
+    // the user may type over: they are given the page's rates when these change (from the rate
+    // settings, the properties' in-preparation mark or the branch list), never on loading or
+    // computing.
     void Recalculate(TQvReportData* data) override;
-    // Gives the page's rates to the forms that hold them as figures of their own: B0000's lines
-    // 8, 10, 13 and 15 while the return is of type B or C.
+    // Gives the page's rates to the forms that hold them as figures of their own (form B, AA1 and
+    // BB1: TFgnFormReport::TakePageRates).
     void ApplyRates(TQvReportData* data);
 
 private:

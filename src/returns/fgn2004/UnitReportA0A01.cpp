@@ -43,6 +43,13 @@ public:
             InitQuarter(data);
         return read;
     }
+    void TakePageRates(TQvReportData* data) override
+    {
+        if (!FormData(data) || IsReadOnly(data))
+            return;
+        StoreRates(data, m_rateLines, PageRates(data));
+        Recalculate(data);
+    }
     // The declaration's year changed: the quarter's dates follow it.
     void PeriodChanged(TQvReportData* data) override
     {

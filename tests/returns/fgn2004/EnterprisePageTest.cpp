@@ -424,22 +424,39 @@ TEST(FgnEnterprisePage, TheRateTextIsCutOnACharacterAndKeepsItsEnd)
 
 // The page hands its rates to A15 through its value accessors, and its registration data, rate
 // setting and rates to the head office's own establishment schedule whenever it computes; its
-// rates reach form B (types B and C) when they change, or when they are applied, never on a
-// computation that finds them as they were (form B's rates may be typed over); a page that may
-// not be changed hands over nothing.
+// rates reach form B and every quarterly record when they change, or when they are applied,
+// never on a computation that finds them as they were (those rates may be typed over); a page
+// that may not be changed hands over nothing.
 TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
 {
-    TRecordingReport rates(IdA1500), formB(IdB0000);
+    TRecordingReport rates(IdA1500);
     TFgnTest t;
     TDeclareRec* d = t.NewDecl(2005, "C", true);
     TQvReportData* page = d->ReportDataList->first();
     Replace(t, d, rates);
-    Replace(t, d, formB);
     TQvReportData* branch = t.Add(d, "A1001");
     TBranchDetails branchBefore = BranchDetailsOf(branch);
     branchBefore.TaxpayerId = QStringLiteral("320500600112299");
     branchBefore.BranchName = QStringLiteral("苏州分公司");
     SetBranchDetails(branch, branchBefore);
+    // The four rates of the forms that hold them (form B, each BB1 and AA1 record), one text each.
+    const auto held = [&] {
+        QStringList texts;
+        const std::pair<std::int32_t, QList<int>> forms[] = {
+            {IdB0000, {8, 10, 13, 15}}, {IdB0B01, {8, 10, 13, 15}}, {IdA0A01, {6, 8, 11, 13}}};
+        for (const auto& [id, lines] : forms) {
+            TReportDataList records;
+            t.Kind->GetReportDataList(d, id, &records);
+            for (TQvReportData* record : records) {
+                QStringList four;
+                for (const int line : lines)
+                    four << QString::number(record->Report->GetFloat(record, 2, line));
+                texts << four.join(u',');
+            }
+        }
+        return texts;
+    };
+    ASSERT_EQ(held().size(), 9);
     TRepEINFOData& e = TFgnTest::Page(d);
     CompletePage(e);
     e.TaxRate = 0.15;
@@ -452,7 +469,7 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
 
     page->Report->Recalculate(page);
     EXPECT_EQ(rates.Calls, (QStringList{"1,1,0.1500", "1,2,0.0750", "1,3,0.0300", "1,4,0.0000"}));
-    EXPECT_EQ(formB.Calls, (QStringList{"2,8,0.1500", "2,10,0.0750", "2,13,0.0300", "2,15,0.0000"})) << "new rates";
+    EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.15,0.075,0.03,0"))) << "new rates";
     TReportDataList offices;
     t.Kind->GetReportDataList(d, IdA1001, &offices);
     ASSERT_EQ(offices.size(), 2);
@@ -471,25 +488,25 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     EXPECT_EQ(branchAfter.TaxRate, 0.3);
     EXPECT_FALSE(branchAfter.RateSet);
 
-    rates.Calls.clear();
-    formB.Calls.clear();
-    e.EnterpriseType = QStringLiteral("B");
+    // A rate typed over on form B stays while the page's rates stay, and gives way to new ones.
+    TQvReportData* formB = t.Kind->FindReportData(d, IdB0000);
+    formB->Report->SetFloat(formB, 2, 8, 0.2);
     page->Report->Recalculate(page);
-    EXPECT_TRUE(formB.Calls.isEmpty()) << "computing leaves form B's rates";
+    EXPECT_EQ(held().first(), QStringLiteral("0.2,0.075,0.03,0")) << "computing leaves form B's rates";
     ApplyPageRates(page);
-    EXPECT_EQ(formB.Calls, (QStringList{"2,8,0.1500", "2,10,0.0750", "2,13,0.0300", "2,15,0.0000"}));
-    formB.Calls.clear();
-    e.EnterpriseType = QStringLiteral("A");
+    EXPECT_EQ(held().first(), QStringLiteral("0.15,0.075,0.03,0"));
     e.ActualTaxRate = 0.15;
+    formB->Report->SetFloat(formB, 2, 8, 0.2);
     page->Report->Recalculate(page);
-    EXPECT_TRUE(formB.Calls.isEmpty()) << "no form B in class A";
+    EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.15,0.15,0.03,0")));
     EXPECT_EQ(BranchDetailsOf(offices.first()).ActualTaxRate, 0.15);
 
     rates.Calls.clear();
-    formB.Calls.clear();
     d->Flags = QvStatusDeclared;
+    e.ActualTaxRate = 0.1;
     page->Report->Recalculate(page);
     ApplyPageRates(page);
-    EXPECT_TRUE(rates.Calls.isEmpty() && formB.Calls.isEmpty()) << "declared";
+    EXPECT_TRUE(rates.Calls.isEmpty()) << "declared";
+    EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.15,0.15,0.03,0"))) << "declared";
     d->Flags = QvStatusUndeclared;
 }

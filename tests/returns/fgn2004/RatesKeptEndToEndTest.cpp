@@ -152,8 +152,8 @@ void ExpectFormB(TProgramRun& run, const QList<double>& rates, const QString& li
 
 }  // namespace
 
-// A type C return's form B takes the enterprise's rates as they are set (24 %, 12 %) and keeps
-// them when the return becomes of type B: on a taxable income of 1,000,000 × 10 % = 100,000,
+// A type C return's form B takes the enterprise's rates as they are set (24 %, 12 %), as the
+// quarterly forms do, and keeps them when the return becomes of type B: on a taxable income of 1,000,000 × 10 % = 100,000,
 // line 9 24,000 and line 11 12,000.
 TEST_F(FgnEndToEnd, FormBOfATypeCReturnTakesTheRateSettingsAndKeepsThemAsTypeB)
 {
@@ -168,6 +168,13 @@ TEST_F(FgnEndToEnd, FormBOfATypeCReturnTakesTheRateSettingsAndKeepsThemAsTypeB)
         Show(run, Annual, FormA);
         EXPECT_EQ(run.Book()->NumberRC(27, 4), 0.24) << "line 17";
         EXPECT_EQ(run.Book()->NumberRC(29, 4), 0.12) << "line 19";
+        // The quarterly records of both classes too (AA1's lines 6 and 8, BB1's 8 and 10).
+        for (const auto& [caption, row] : QList<std::pair<QString, int>>{{QStringLiteral("AA1　第一季度所得税申报表"), 16},
+                                                                         {QStringLiteral("BB1　第四季度所得税申报表"), 18}}) {
+            Show(run, QStringLiteral("季度申报报表"), caption);
+            EXPECT_EQ(run.Book()->NumberRC(row, 4), 0.24) << caption.toStdString();
+            EXPECT_EQ(run.Book()->NumberRC(row + 2, 4), 0.12) << caption.toStdString();
+        }
 
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); })});
         ExpectFormB(run, {0.24, 0.12, 0.03, 0.03}, QStringLiteral("24,000.00"), QStringLiteral("12,000.00"));
