@@ -744,7 +744,9 @@ void TAnnualFormReport::AssignData(TQvReportData* source, TQvReportData* dest)
 
 void TAnnualFormReport::TakePageRates(TQvReportData* data)
 {
-    if (!FormData(data) || IsReadOnly(data))
+    // Main form A's rates are handed in by A15, not its own.
+    const TFormCell* rate = Form().Cell({m_rateLines[0], Form().AmountColumn(DeclaredIndex)});
+    if (!FormData(data) || IsReadOnly(data) || !rate || rate->Role != TFormRole::Entry)
         return;
     StoreRates(data, m_rateLines, PageRates(data));
     Recalculate(data);
