@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString CapitalForm = QStringLiteral("A06　注册资本到位情况表");
 constexpr std::int32_t IdCapital = 0x20040007;

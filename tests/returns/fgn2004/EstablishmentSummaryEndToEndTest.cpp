@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString BranchGroup = QStringLiteral("分支机构申报报表");
 const QString SummaryEntry = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
 const QString DistributionEntry = QStringLiteral("A1002总、分支机构或营业机构应纳税所得额分配情况表");
 const QString MainEntry = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
@@ -36,12 +35,6 @@ void NewConsolidatedReturn(TProgramRun& run)
                 }});
 }
 
-void Show(TProgramRun& run, const QString& group, const QString& entry)
-{
-    run.Drive({}, [&] { run.ClickPanelEntry(group, entry); });
-    ASSERT_TRUE(run.Book());
-}
-
 }  // namespace
 
 // The enterprise distributes 10000 by revenue: the 30 % class (actual 30 %) 60 %, the 15 % class
@@ -55,7 +48,7 @@ TEST_F(FgnEndToEnd, TheDistributionTypedIntoA1002FillsOnlyTheDistributedIncomeAn
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         NewConsolidatedReturn(run);
-        Show(run, BranchGroup, DistributionEntry);
+        ShowForm(run, BranchGroup, DistributionEntry);
         TF1Book* book = run.Book();
         ASSERT_EQ(book->TextRC(1, 1), QStringLiteral("A1002　总、分支机构或营业机构应纳税所得额分配情况表"));
         run.TypeIntoCell(4, 2, QStringLiteral("10000"));
@@ -71,7 +64,7 @@ TEST_F(FgnEndToEnd, TheDistributionTypedIntoA1002FillsOnlyTheDistributedIncomeAn
         run.TypeIntoCell(7, 4, QStringLiteral("1"));
         EXPECT_EQ(book->NumberRC(7, 4), 6000);
 
-        Show(run, BranchGroup, SummaryEntry);
+        ShowForm(run, BranchGroup, SummaryEntry);
         book = run.Book();
         EXPECT_EQ(book->TextRC(4, 4), QStringLiteral("30%税率的机构"));
         EXPECT_EQ(book->TextRC(4, 6), QStringLiteral("15%税率的机构"));
@@ -83,7 +76,7 @@ TEST_F(FgnEndToEnd, TheDistributionTypedIntoA1002FillsOnlyTheDistributedIncomeAn
         EXPECT_EQ(book->NumberRC(18, 6), 300) << "line 14";
         EXPECT_EQ(book->NumberRC(16, 7), 2400) << "line 12 in total";
 
-        Show(run, QStringLiteral("年度申报报表"), MainEntry);
+        ShowForm(run, QStringLiteral("年度申报报表"), MainEntry);
         book = run.Book();
         const std::pair<int, double> lines[] = {{18, 2400}, {20, 2100}, {23, 300}, {25, 300}};
         for (const auto& [line, value] : lines)
@@ -91,9 +84,9 @@ TEST_F(FgnEndToEnd, TheDistributionTypedIntoA1002FillsOnlyTheDistributedIncomeAn
         PressOnGrid(run, "Ctrl+S");
 
         // Revenue ratios of 0.5 and 0.4: no method.
-        Show(run, BranchGroup, DistributionEntry);
+        ShowForm(run, BranchGroup, DistributionEntry);
         run.TypeIntoCell(7, 3, QStringLiteral("0.5"));
-        Show(run, BranchGroup, SummaryEntry);
+        ShowForm(run, BranchGroup, SummaryEntry);
         EXPECT_EQ(run.Book()->NumberRC(14, 7), 0) << "nothing distributed";
         EXPECT_TRUE(run.CheckListTexts(0).join(u'\n').contains(QStringLiteral("分配情况表按收入比例的比例合计为90.00%，不是100%")))
             << run.CheckListTexts().join(u'\n').toStdString();
@@ -101,7 +94,7 @@ TEST_F(FgnEndToEnd, TheDistributionTypedIntoA1002FillsOnlyTheDistributedIncomeAn
         run.CloseTab();
 
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
-        Show(run, BranchGroup, DistributionEntry);
+        ShowForm(run, BranchGroup, DistributionEntry);
         EXPECT_EQ(run.Book()->NumberRC(7, 3), 0.5) << "the typed ratio kept";
         EXPECT_EQ(run.Book()->NumberRC(8, 2), 0.075);
         run.CloseTab();
@@ -176,7 +169,7 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
         const TEstablishment head{QString(), Company, QString(), QString(), QStringLiteral("5000"), QString()};
         for (const TEstablishment& e : {head, suzhou, shenzhen}) {
             SCOPED_TRACE(e.Name.toStdString());
-            Show(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(e.Name));
+            ShowForm(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(e.Name));
             run.TypeIntoCell(12, 5, e.Income);
             if (!e.Rate.isEmpty()) {
                 run.TypeIntoCell(34, 5, e.Rate);
@@ -184,7 +177,7 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
             }
         }
 
-        Show(run, BranchGroup, SummaryEntry);
+        ShowForm(run, BranchGroup, SummaryEntry);
         TF1Book* book = run.Book();
         const QStringList headings = {book->TextRC(4, 4), book->TextRC(4, 5), book->TextRC(4, 6), book->TextRC(4, 7)};
         EXPECT_EQ(headings, (QStringList{QStringLiteral("30%税率的机构"), QStringLiteral("24%税率的机构"),
@@ -203,13 +196,13 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
             QStringLiteral("合并申报报表利润（亏损）总额的依法申报金额数据和各机构合计数据不一致，合并报表数据为0.00，各机构合计数据为6800.00。")))
             << run.CheckListTexts().join(u'\n').toStdString();
 
-        Show(run, QStringLiteral("年度申报报表"), MainEntry);
+        ShowForm(run, QStringLiteral("年度申报报表"), MainEntry);
         const std::pair<int, double> taxes[] = {{18, 1824}, {20, 1824}, {23, 204}, {25, 204}};
         for (const auto& [line, value] : taxes)
             EXPECT_EQ(run.Book()->NumberRC(line + 10, 4), value) << "line " << line;
 
         // The distribution by revenue replaces the establishments' own figures.
-        Show(run, BranchGroup, DistributionEntry);
+        ShowForm(run, BranchGroup, DistributionEntry);
         run.TypeIntoCell(4, 2, QStringLiteral("6800"));
         const struct {
             int Row, Col;
@@ -218,7 +211,7 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
                      {8, 3, "0.3"}, {9, 1, "0.15"}, {9, 2, "0.15"}, {9, 3, "0.2"}};
         for (const auto& cell : typed)
             run.TypeIntoCell(cell.Row, cell.Col, QLatin1String(cell.Text));
-        Show(run, BranchGroup, SummaryEntry);
+        ShowForm(run, BranchGroup, SummaryEntry);
         book = run.Book();
         for (int line = 1; line <= 9; ++line)
             EXPECT_EQ(book->NumberRC(4 + line, 7), 0) << "line " << line;
@@ -226,7 +219,7 @@ TEST_F(FgnEndToEnd, ASummaryOfThreeRatesPaysAMakeUpBackAtThePayersRate)
         EXPECT_EQ(book->NumberRC(14, 5), 2040);
         EXPECT_EQ(book->NumberRC(14, 6), 1360);
         EXPECT_NEAR(book->NumberRC(16, 7), 1713.6, 1e-9) << "line 12 in total";
-        Show(run, QStringLiteral("年度申报报表"), MainEntry);
+        ShowForm(run, QStringLiteral("年度申报报表"), MainEntry);
         EXPECT_NEAR(run.Book()->NumberRC(28, 4), 1713.6, 1e-9) << "line 18";
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
@@ -274,9 +267,9 @@ TEST_F(FgnEndToEnd, EachEstablishmentsTaxIsTakenToTheCentAndEachRecordPrintsItsO
                       ClickEnabled(w, "btnOK");
                   }},
                   [&] { run.ClickPanelEntry(BranchGroup, QStringLiteral("添加汇总合并纳税分支机构...")); });
-        Show(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company));
+        ShowForm(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company));
         run.TypeIntoCell(12, 5, QStringLiteral("1000.01"));
-        Show(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(suzhou.Name));
+        ShowForm(run, BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(suzhou.Name));
         run.TypeIntoCell(12, 5, suzhou.Income);
         run.TypeIntoCell(34, 5, QStringLiteral("0.24"));
         run.TypeIntoCell(35, 5, QStringLiteral("0.12"));
@@ -295,13 +288,13 @@ TEST_F(FgnEndToEnd, EachEstablishmentsTaxIsTakenToTheCentAndEachRecordPrintsItsO
             run.TypeIntoCell(10, 7, party.Price);
         }
 
-        Show(run, BranchGroup, SummaryEntry);
+        ShowForm(run, BranchGroup, SummaryEntry);
         TF1Book* book = run.Book();
         EXPECT_EQ(book->NumberRC(18, 4), 300) << "line 14 at 30 %";
         EXPECT_EQ(book->NumberRC(18, 5), 40) << "line 14 at 24 %";
         EXPECT_EQ(book->NumberRC(18, 7), 340) << "line 14 in total";
         EXPECT_EQ(book->NumberRC(16, 5), 80.01) << "line 12 at 24 %";
-        Show(run, QStringLiteral("年度申报报表"), MainEntry);
+        ShowForm(run, QStringLiteral("年度申报报表"), MainEntry);
         book = run.Book();
         EXPECT_EQ(book->NumberRC(30, 4), 340) << "line 20";
         EXPECT_EQ(book->NumberRC(35, 4), 40) << "line 25";

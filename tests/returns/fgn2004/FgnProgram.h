@@ -23,6 +23,13 @@ const QString Number = QStringLiteral("310115600112233");
 
 [[maybe_unused]] QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
+// The report panel's groups and forms the tests show.
+const QString Annual = QStringLiteral("年度申报报表");
+const QString BranchGroup = QStringLiteral("分支机构申报报表");
+const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
+const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
+const QString HeadOffice = QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company);
+
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
 // 1 B, 2 both) clicked and `more` done in the properties dialog, otherwise as proposed and
 // confirmed with its OK.
@@ -59,6 +66,13 @@ bool NewFgnReturn(TProgramRun& run, int year, int type = -1, const std::function
     ASSERT_NE(node, nullptr);
     ASSERT_EQ(node->Decl->PluginData, nullptr) << "the return is read from the register";
     ASSERT_TRUE(run.OpenReturn(Caption(year)));
+}
+
+// The form of the report panel's group `group` listed as `entry`, shown with a click on it.
+[[maybe_unused]] void ShowForm(TProgramRun& run, const QString& group, const QString& entry)
+{
+    run.Drive({}, [&] { run.ClickPanelEntry(group, entry); });
+    ASSERT_NE(run.Book(), nullptr);
 }
 
 // A command key pressed on the grid of the open return, its windows worked through `steps`.

@@ -25,7 +25,6 @@ protected:
     FgnFormEntry() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook")}) {}
 };
 
-const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 
 // The company's new 2006 return of type A, its form A shown.
 void NewReturnShowingFormA(TProgramRun& run)

@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString LossForm = QStringLiteral("A09　年度亏损弥补情况表");
 const QString ForeignForm = QStringLiteral("A12　外国税额扣除计算表");

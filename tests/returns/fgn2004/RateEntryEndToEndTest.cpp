@@ -9,9 +9,6 @@
 
 namespace {
 
-const QString Annual = QStringLiteral("年度申报报表");
-const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
-const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
 
 // Form B's line `line` stands in row line + 10, its declared figure in column D.
 constexpr int Declared = 4;

@@ -13,20 +13,9 @@
 
 namespace {
 
-const QString Annual = QStringLiteral("年度申报报表");
-const QString BranchGroup = QStringLiteral("分支机构申报报表");
-const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
-const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString Summary = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
 const QString Distribution = QStringLiteral("A1002总、分支机构或营业机构应纳税所得额分配情况表");
-const QString HeadOffice = QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company);
 const QString RatesHint = QStringLiteral("设置申报数据的企业所得税以及地方所得税的税率");
-
-void Show(TProgramRun& run, const QString& group, const QString& entry)
-{
-    run.Drive({}, [&] { run.ClickPanelEntry(group, entry); });
-    ASSERT_NE(run.Book(), nullptr);
-}
 
 // The enterprise's applicable and actual rate typed over in the rate dialog (in percent).
 TModalDriver::TStep SetEnterpriseRates(const QString& rate, const QString& actual)
@@ -75,7 +64,7 @@ TEST_F(FgnEndToEnd, RatesTypedIntoFormBAreKeptAfterARestartUntilTheRateSettingCh
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
-        Show(run, Annual, FormB);
+        ShowForm(run, Annual, FormB);
         for (const int row : rateRows)
             EXPECT_EQ(run.Book()->NumberRC(row, 4), row < 23 ? 0.3 : 0.03) << "the page's rate, row " << row;
         const QList<std::pair<int, QString>> typed{{11, "1000000"}, {12, "0.1"}, {18, "0.2"}, {20, "0.15"},
@@ -88,7 +77,7 @@ TEST_F(FgnEndToEnd, RatesTypedIntoFormBAreKeptAfterARestartUntilTheRateSettingCh
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         OpenSavedReturn(run, 2006);
-        Show(run, Annual, FormB);
+        ShowForm(run, Annual, FormB);
         TF1Book* book = run.Book();
         const QList<std::pair<int, double>> rates{{18, 0.2}, {20, 0.15}, {23, 0.02}, {25, 0.01}};
         for (const auto& [row, rate] : rates)
@@ -128,7 +117,7 @@ namespace {
 // Lines 12 and 14 of the summary A10's column of a rate class, found by its heading.
 void ExpectTaxed(TProgramRun& run, const QString& heading, double tax, double actual)
 {
-    Show(run, BranchGroup, Summary);
+    ShowForm(run, BranchGroup, Summary);
     TF1Book* book = run.Book();
     int col = 4;
     while (col <= book->MaxCol() && book->TextRC(4, col) != heading)
@@ -141,7 +130,7 @@ void ExpectTaxed(TProgramRun& run, const QString& heading, double tax, double ac
 // The rates of the shown form B (lines 8, 10, 13 and 15) and its lines 9 and 11 as shown.
 void ExpectFormB(TProgramRun& run, const QList<double>& rates, const QString& line9, const QString& line11)
 {
-    Show(run, Annual, FormB);
+    ShowForm(run, Annual, FormB);
     TF1Book* book = run.Book();
     const int rows[] = {18, 20, 23, 25};
     for (int i = 0; i < 4; ++i)
@@ -160,18 +149,18 @@ TEST_F(FgnEndToEnd, FormBOfATypeCReturnTakesTheRateSettingsAndKeepsThemAsTypeB)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
-        Show(run, Annual, FormB);
+        ShowForm(run, Annual, FormB);
         EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
         EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
         ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
         ExpectFormB(run, {0.24, 0.12, 0.03, 0.03}, QStringLiteral("24,000.00"), QStringLiteral("12,000.00"));
-        Show(run, Annual, FormA);
+        ShowForm(run, Annual, FormA);
         EXPECT_EQ(run.Book()->NumberRC(27, 4), 0.24) << "line 17";
         EXPECT_EQ(run.Book()->NumberRC(29, 4), 0.12) << "line 19";
         // The quarterly records of both classes too (AA1's lines 6 and 8, BB1's 8 and 10).
         for (const auto& [caption, row] : QList<std::pair<QString, int>>{{QStringLiteral("AA1　第一季度所得税申报表"), 16},
                                                                          {QStringLiteral("BB1　第四季度所得税申报表"), 18}}) {
-            Show(run, QStringLiteral("季度申报报表"), caption);
+            ShowForm(run, QStringLiteral("季度申报报表"), caption);
             EXPECT_EQ(run.Book()->NumberRC(row, 4), 0.24) << caption.toStdString();
             EXPECT_EQ(run.Book()->NumberRC(row + 2, 4), 0.12) << caption.toStdString();
         }
@@ -191,7 +180,7 @@ TEST_F(FgnEndToEnd, FormBFollowsTheRatesThatTheMarkInPreparationGives)
         run.NewTaxpayer(QStringLiteral("深圳南山精工电子有限公司"), QStringLiteral("440305600445566"), QStringLiteral("440305"),
                         {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
-        Show(run, Annual, FormB);
+        ShowForm(run, Annual, FormB);
         EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
         EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
         ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("15"), QStringLiteral("7.5"))});
@@ -215,9 +204,9 @@ TEST_F(FgnEndToEnd, TheHeadOfficesRatesAreTheEnterprisesRates)
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [](QDialog* dialog) {
             SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
         }));
-        Show(run, Annual, FormA);
+        ShowForm(run, Annual, FormA);
         ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
-        Show(run, BranchGroup, HeadOffice);
+        ShowForm(run, BranchGroup, HeadOffice);
         TF1Book* book = run.Book();
         EXPECT_EQ(book->NumberRC(34, 5), 0.24);
         EXPECT_EQ(book->NumberRC(35, 5), 0.12);
@@ -231,7 +220,7 @@ TEST_F(FgnEndToEnd, TheHeadOfficesRatesAreTheEnterprisesRates)
         EXPECT_EQ(book->NumberRC(34, 5), 0.24);
         EXPECT_EQ(book->NumberRC(35, 5), 0.12);
         ExpectTaxed(run, QStringLiteral("24%税率的机构"), 24000, 12000);
-        Show(run, Annual, FormA);
+        ShowForm(run, Annual, FormA);
         EXPECT_EQ(run.Book()->DisplayTextRC(30, 4), QStringLiteral("12,000.00")) << "line 20";
         const QByteArray filed = ReportFilingFile(run.OpenDecl()->EditWindow->GetCurrentReport(), FilePath(QStringLiteral("A.xml")));
         EXPECT_EQ(FiledElements(filed, QStringLiteral("YNQY_SYSL")), QStringList{"0.2400"}) << filed.toStdString();
@@ -260,11 +249,11 @@ TEST_F(FgnEndToEnd, TheHeadOfficesRatesAreTheEnterprisesRates)
                                         EXPECT_EQ(rates.StepsLeft(), 0);
                                         ClickEnabled(w, "btnOK");
                                     }});
-        Show(run, BranchGroup, HeadOffice);
+        ShowForm(run, BranchGroup, HeadOffice);
         EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.2);
         EXPECT_EQ(run.Book()->NumberRC(35, 5), 0.1);
         ExpectTaxed(run, QStringLiteral("20%税率的机构"), 20000, 10000);
-        Show(run, Annual, FormA);
+        ShowForm(run, Annual, FormA);
         EXPECT_EQ(run.Book()->DisplayTextRC(30, 4), QStringLiteral("10,000.00")) << "line 20";
         ExpectFormB(run, {0.2, 0.1, 0.03, 0.03}, QString(), QString());
         run.CloseTab();
@@ -285,7 +274,7 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
         MakeConsolidated(run);
-        Show(run, BranchGroup, Distribution);
+        ShowForm(run, BranchGroup, Distribution);
         TF1Book* book = run.Book();
         run.TypeIntoCell(4, 2, QStringLiteral("10000"));
         for (const auto& [row, col, text] : QList<std::tuple<int, int, QString>>{{7, 1, "0.3"}, {7, 2, "0.3"}, {7, 3, "0.6"}})
@@ -341,14 +330,14 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
         EXPECT_TRUE(run.TypeIntoCell(7, 5, QStringLiteral("0.5")));
         EXPECT_TRUE(run.TypeIntoCell(9, 5, QStringLiteral("0.5")));
         EXPECT_EQ(book->NumberRC(9, 6), 5000) << "the sheet's share";
-        Show(run, BranchGroup, Summary);
+        ShowForm(run, BranchGroup, Summary);
         EXPECT_EQ(run.Book()->NumberRC(14, 4), 5000) << "line 10 of the 30 % class";
         PressOnGrid(run, "Ctrl+S");
     }), ExitNormal);
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         OpenSavedReturn(run, 2006);
-        Show(run, BranchGroup, Distribution);
+        ShowForm(run, BranchGroup, Distribution);
         TF1Book* book = run.Book();
         const QList<std::tuple<int, int, double>> kept{{4, 2, 10000}, {7, 1, 0.3}, {7, 2, 0.3}, {7, 5, 0.5},
                                                        {8, 1, 0.24}, {8, 2, 0.1}, {8, 5, 0.5}};

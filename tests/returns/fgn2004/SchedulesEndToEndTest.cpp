@@ -16,7 +16,6 @@ namespace {
 
 const QString SuzhouCompany = QStringLiteral("苏州精工机械制造有限公司");
 const QString SuzhouNumber = QStringLiteral("320594600112233");
-const QString Annual = QStringLiteral("年度申报报表");
 const QString MainForm = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 
 // Main form A's figure of a line as the grid shows it (declared column).

@@ -8,19 +8,8 @@
 
 namespace {
 
-const QString Annual = QStringLiteral("年度申报报表");
-const QString BranchGroup = QStringLiteral("分支机构申报报表");
-const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
-const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
 const QString Income = QStringLiteral("A01　营业收入表");
-const QString HeadOffice = QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company);
 const QString Question = QStringLiteral("变更申报报表属性将删除以下报表及其中已填写的数据：");
-
-void Show(TProgramRun& run, const QString& group, const QString& entry)
-{
-    run.Drive({}, [&] { run.ClickPanelEntry(group, entry); });
-    ASSERT_NE(run.Book(), nullptr);
-}
 
 // The properties dialog (Ctrl+U) with another type chosen (0 A, 1 B, 2 C) and its OK clicked;
 // while the question that follows is answered with `answer` (Cancel keeps the dialog open, whose
@@ -57,9 +46,9 @@ TEST_F(FgnEndToEnd, AChangeOfTypeThatRemovesTypedFiguresAsksFirst)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
-        Show(run, Annual, Income);
+        ShowForm(run, Annual, Income);
         EXPECT_TRUE(run.TypeIntoCell(6, 4, QStringLiteral("100000")));
-        Show(run, Annual, FormA);
+        ShowForm(run, Annual, FormA);
         tax = run.Book()->DisplayTextRC(37, 4);
         EXPECT_NE(tax, QStringLiteral("0.00")) << "line 27";
 
@@ -68,7 +57,7 @@ TEST_F(FgnEndToEnd, AChangeOfTypeThatRemovesTypedFiguresAsksFirst)
         ChangeType(run, 0, QMessageBox::Cancel);
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
         EXPECT_TRUE(run.ReportNames().contains(Income));
-        Show(run, Annual, FormA);
+        ShowForm(run, Annual, FormA);
         EXPECT_EQ(run.Book()->DisplayTextRC(37, 4), tax);
 
         ChangeType(run, 1, QMessageBox::Cancel);
@@ -78,14 +67,14 @@ TEST_F(FgnEndToEnd, AChangeOfTypeThatRemovesTypedFiguresAsksFirst)
         EXPECT_FALSE(asked[0].contains(QStringLiteral("A02"))) << "an empty form is not named";
         EXPECT_FALSE(asked[0].contains(FormA)) << "its figures are A01's";
         EXPECT_FALSE(run.ReportNames().contains(FormB)) << "still of type A";
-        Show(run, Annual, Income);
+        ShowForm(run, Annual, Income);
         EXPECT_EQ(run.Book()->NumberRC(6, 4), 100000);
         PressOnGrid(run, "Ctrl+S");
     }), ExitNormal);
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         OpenSavedReturn(run, 2006);
-        Show(run, Annual, FormA);
+        ShowForm(run, Annual, FormA);
         EXPECT_EQ(run.Book()->DisplayTextRC(37, 4), tax);
 
         ChangeType(run, 1, QMessageBox::Ok);
@@ -96,7 +85,7 @@ TEST_F(FgnEndToEnd, AChangeOfTypeThatRemovesTypedFiguresAsksFirst)
         // Back to A: form B held only the enterprise's rates.
         ChangeType(run, 0, QMessageBox::Cancel);
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
-        Show(run, Annual, Income);
+        ShowForm(run, Annual, Income);
         EXPECT_EQ(run.Book()->NumberRC(6, 4), 0) << "a new form";
         run.CloseTab();
     }), ExitNormal);
@@ -109,12 +98,12 @@ TEST_F(FgnEndToEnd, TheQuestionNamesFormBAndTheHeadOfficesScheduleHoldingFigures
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
-        Show(run, Annual, FormB);
+        ShowForm(run, Annual, FormB);
         EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
         ChangeType(run, 0, QMessageBox::Cancel);
         ASSERT_EQ(Questions().size(), 1) << ShownMessages().join(u'\n').toStdString();
         EXPECT_TRUE(Questions()[0].contains(FormB));
-        Show(run, Annual, FormB);
+        ShowForm(run, Annual, FormB);
         EXPECT_EQ(run.Book()->NumberRC(11, 4), 1000000);
         run.CloseTab();
 
@@ -126,12 +115,12 @@ TEST_F(FgnEndToEnd, TheQuestionNamesFormBAndTheHeadOfficesScheduleHoldingFigures
         EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
         ChangeType(run, 0, QMessageBox::Cancel);
         // ... and names the head office's schedule once its line 1 is typed.
-        Show(run, BranchGroup, HeadOffice);
+        ShowForm(run, BranchGroup, HeadOffice);
         EXPECT_TRUE(run.TypeIntoCell(12, 5, QStringLiteral("100000")));
         ChangeType(run, 1, QMessageBox::Cancel);
         ASSERT_EQ(Questions().size(), 1) << ShownMessages().join(u'\n').toStdString();
         EXPECT_TRUE(Questions()[0].contains(HeadOffice)) << Questions()[0].toStdString();
-        Show(run, BranchGroup, HeadOffice);
+        ShowForm(run, BranchGroup, HeadOffice);
         EXPECT_EQ(run.Book()->NumberRC(12, 5), 100000);
         run.CloseTab();
     }), ExitNormal);
