@@ -60,6 +60,9 @@ public:
     void InsertRow(TQvReportData* data, TF1Book* book) override;
     void DeleteRow(TQvReportData* data, TF1Book* book) override;
     QPoint GetHintCell(TQvReportData* data, TF1Book* book) override;
+    // The form's entries (FormHoldsEntries against a new instance) and the texts the schedule
+    // keeps after its block; what the form computes or takes from other forms counts for nothing.
+    bool HoldsEntries(TQvReportData* data) override;
 
     // A cell's value and storing into it (no computation follows).
     TFormValue Value(const TQvReportData* data, int line, int column = 0) const;
