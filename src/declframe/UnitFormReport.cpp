@@ -232,11 +232,15 @@ void TFormReport::CopyData(TQvReportData* source, TQvReportData* dest)
 bool TFormReport::HoldsEntries(TQvReportData* data)
 {
     const TFormReportData* block = FormData(data);
-    if (!block)
-        return false;
+    return block && ValuesHoldEntries(data, block->Values);
+}
+
+bool TFormReport::ValuesHoldEntries(TQvReportData* data, const TFormInstance& values)
+{
+    const TFormReportData* block = FormData(data);
     TNewReportInstance fresh(this, data->Declare);
     const TFormReportData* made = FormData(fresh.Data());
-    if (FormHoldsEntries(*m_form, block->Values, made->Values))
+    if (FormHoldsEntries(*m_form, values, made->Values))
         return true;
     for (qsizetype i = 0; i < std::max(block->KeptTexts.size(), made->KeptTexts.size()); ++i)
         if (block->KeptTexts.value(i).trimmed() != made->KeptTexts.value(i).trimmed())

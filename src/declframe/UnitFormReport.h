@@ -83,6 +83,8 @@ public:
     int SectionAt(const TQvReportData* data, int sheetRow, int* firstRow = nullptr) const;
 
 protected:
+    // Whether `values`, as the instance's, hold entries (HoldsEntries).
+    bool ValuesHoldEntries(TQvReportData* data, const TFormInstance& values);
     // Hooks of the schedules: before the cells are computed, and after they and the pushes are.
     virtual void BeforeCompute(TQvReportData* data) {}
     virtual void AfterCompute(TQvReportData* data) {}

@@ -334,6 +334,10 @@ bool FormHoldsEntries(const TFormDescription& form, const TFormInstance& instanc
 
 bool FormListLineHoldsEntries(const TFormDescription& form, const TFormList& list, const TFormListLine& line)
 {
+    // A list without sections is the form's own: every value it keeps counts.
+    if (list.Sections.isEmpty())
+        return std::any_of(line.Values.cbegin(), line.Values.cend(), [](const TFormValue& v) { return v.AsDouble() != 0; }) ||
+               std::any_of(line.Texts.cbegin(), line.Texts.cend(), [](const QString& t) { return !t.trimmed().isEmpty(); });
     const int s = list.SectionOfKind(line.Lead);
     if (s < 0)
         return true;

@@ -66,7 +66,8 @@ bool FormHoldsEntries(const TFormDescription& form, const TFormInstance& instanc
 // Whether a line of a list holds what the user entered: a cell its section lets the user enter
 // holding a number or a text that a new line of the section does not (a word kept as a number:
 // one other than 0; a text the form prints in the list's rows, none). A line of no section of the
-// list counts whole.
+// list counts whole; of a list without sections (kept by the form's own code), any value other
+// than 0 or any text counts.
 bool FormListLineHoldsEntries(const TFormDescription& form, const TFormList& list, const TFormListLine& line);
 
 // Clears the always-zero cells, computes the lines of the lists row by row and then every

@@ -3,6 +3,7 @@
 #include "Ent2008Window.h"
 #include "LevyplanReportSet.h"
 #include "TestUtil.h"
+#include "LossSchedule.h"
 #include "UnitReportF2009.h"
 
 #include <QDialog>
@@ -14,9 +15,18 @@
 namespace {
 
 // Every instance of the declaration that holds entries, by name.
-QStringList HoldingEntries(TEnt2008Window& d)
+QStringList HoldingEntries(TEnt2008Declaration& d)
 {
     return ReportsHoldingEntries(&d.Decl, [](TQvReportData*) { return true; });
+}
+
+// The same of the declaration saved and opened again.
+QStringList HoldingEntriesReopened(TEnt2008Window& d)
+{
+    TEnt2008Window reopened(false);
+    reopened.Params.Values = d.Params.Values;
+    reopened.Load(d.Stream());
+    return HoldingEntries(reopened);
 }
 
 // The sheet cell (row, column) of the first entry cell of a form, of its lines or else of its
@@ -88,6 +98,7 @@ TEST(Ent2008EntriesHeld, AReportHoldsEntriesOnceAFigureIsTypedIntoItAndNotForWha
         for (TQvReportData* data : TReportDataList(*d.Decl.ReportDataList))
             d.Kind->ActivateReport(data);
         EXPECT_EQ(HoldingEntries(d), QStringList()) << "a new return";
+        EXPECT_EQ(HoldingEntriesReopened(d), QStringList()) << "a new return saved and opened again";
 
         for (TQvReportData* data : TReportDataList(*d.Decl.ReportDataList)) {
             const QString code = LevyplanCodeTable().Code(LevyplanCodeTable().IndexOfId(data->Report->GetDataCode(data)));
@@ -114,10 +125,41 @@ TEST(Ent2008EntriesHeld, AReportHoldsEntriesOnceAFigureIsTypedIntoItAndNotForWha
             ASSERT_TRUE(d.TypeInto(cell->Row, cell->Col, cell->Text)) << cell->Row << "," << cell->Col;
             d.Kind->ReadBackActiveReport(&d.Decl);
             EXPECT_EQ(HoldingEntries(d), QStringList{data->Name}) << "typed at " << cell->Row << "," << cell->Col;
+            EXPECT_EQ(HoldingEntriesReopened(d), QStringList{data->Name}) << "typed at " << cell->Row << "," << cell->Col;
             // Deleted again, the report is empty again.
             ASSERT_TRUE(d.TypeInto(cell->Row, cell->Col, QString()));
             d.Kind->ReadBackActiveReport(&d.Decl);
             EXPECT_EQ(HoldingEntries(d), QStringList()) << "deleted at " << cell->Row << "," << cell->Col;
         }
     }
+}
+
+TEST(Ent2008EntriesHeld, TheLossScheduleHoldsTheEarlierYearsItIsGivenNotTheMainFormsResult)
+{
+    TEnt2008Window d;
+    TQvReportData* losses = d.Data("A0400");
+    auto* report = dynamic_cast<TLossScheduleReport*>(losses->Report);
+    ASSERT_NE(report, nullptr);
+    // This year's result typed into the main form (line 3, a cost, makes a loss).
+    d.Show("A0000");
+    ASSERT_TRUE(d.TypeInto(8, 8, QStringLiteral("7000")));
+    for (const bool history : {false, true}) {
+        SCOPED_TRACE(history ? "history entry" : "table entry");
+        if (history) {
+            // The schedule's switch, its question answered Yes.
+            d.Show("A0400");
+            AutoAnswerMessages(QMessageBox::Yes);
+            report->GetAction(losses, LossCmdSwitchMode)->Execute();
+            ASSERT_TRUE(report->HistoryMode(losses));
+        }
+        d.Show("A0400");
+        d.Show("A0000");
+        EXPECT_EQ(HoldingEntries(d), QStringList{d.Data("A0000")->Name});
+        EXPECT_EQ(HoldingEntriesReopened(d), QStringList{d.Data("A0000")->Name});
+    }
+    // An earlier year's result typed on the history page is the schedule's.
+    d.Kind->ActivateReport(d.Kind->FindReportData(&d.Decl, HisIReportId));
+    ASSERT_TRUE(d.TypeInto(6, 2, QStringLiteral("-100")));
+    d.Kind->ReadBackActiveReport(&d.Decl);
+    EXPECT_EQ(HoldingEntries(d), (QStringList{d.Data("A0000")->Name, losses->Name}));
 }
