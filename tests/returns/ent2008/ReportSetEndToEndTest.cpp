@@ -43,20 +43,13 @@ void Attach(QDialog* dialog, const QString& caption, bool attached)
             SetChecked(check, attached);
 }
 
-// The reports a question before a change names, one a line after its first line.
-QStringList NamedReports(const QString& question)
-{
-    const QString list = question.section(QStringLiteral("：\r\n"), 1).section(QStringLiteral("\r\n\r\n"), 0, 0);
-    return list.split(QStringLiteral("\r\n"));
-}
-
 // A change and the figure it would take away.
 struct TChange {
     const char* Name;
     TEntry Figure;  // typed first
     std::function<void(QDialog*)> Set;
-    QStringList Named;                    // the reports the question names
-    QStringList Gone;                     // once made, the reports gone
+    QStringList Named;  // the reports the question names
+    QStringList Gone;   // once made, the reports gone
 };
 
 }  // namespace
@@ -106,18 +99,11 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
             ASSERT_TRUE(run.TypeIntoCell(f.Row, f.Col, f.Text));
             // Cancel: the dialog stays open for another choice, and is left unchanged.
             AutoAnswerMessages(QMessageBox::Cancel);
-            run.RunCommand(cmdProperties, {[&](QWidget* window) {
-                               auto* dialog = qobject_cast<QDialog*>(window);
-                               ASSERT_NE(dialog, nullptr);
-                               c.Set(dialog);
-                               ConfirmDialog(dialog);
-                               EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
-                               CancelDialog(dialog);
-                           }});
+            run.RunCommand(cmdProperties, {ConfirmStaysOpen(c.Set)});
             const QStringList shown = ShownMessagesWithKind();
             ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
             EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 变更申报报表属性将删除以下报表及其中已填写的数据："))) << shown[0].toStdString();
-            EXPECT_EQ(NamedReports(shown[0]), c.Named);
+            EXPECT_EQ(ReportsNamedIn(shown[0]), c.Named);
             ClearShownMessages();
             for (const QString& name : c.Gone)
                 EXPECT_TRUE(run.ReportNames().contains(name)) << "kept: " << name.toStdString();
@@ -145,6 +131,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
         ExpectMessages({}, QStringLiteral("the change over empty reports"));
         EXPECT_FALSE(run.ReportNames().contains(QStringLiteral("企业所得税年度纳税申报表（B类）")));
         EXPECT_TRUE(run.ReportNames().contains(MainForm));
+        AutoAnswerMessages(QMessageBox::Yes);  // the program closes as the other tests close it
     }), 0);
 }
 
@@ -165,7 +152,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardOfTheTaxpayerAsksBefo
             ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
             EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 按纳税人基本信息中的适用会计制度（企业会计准则）改填财务报表将删除以下报表")))
                 << shown[0].toStdString();
-            EXPECT_EQ(NamedReports(shown[0]), QStringList{BalanceSheet});
+            EXPECT_EQ(ReportsNamedIn(shown[0]), QStringList{BalanceSheet});
             ClearShownMessages();
             // Cancel keeps the statements of the accounting system with the figure; OK brings
             // the four of the standards.
@@ -176,5 +163,6 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardOfTheTaxpayerAsksBefo
                 run.RunCommand(cmdTaxpayer, {FillTaxpayer({{"SYKJZD", QStringLiteral("企业会计制度")}})});
             ExpectMessages({}, QStringLiteral("the standard the return follows"));
         }
+        AutoAnswerMessages(QMessageBox::Yes);
     }), 0);
 }
