@@ -93,6 +93,16 @@ inline TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
     };
 }
 
+// Message boxes answered with `button` while it lives, then with Yes again, as the program tests
+// answer them (closing the program among them), also when a failed assertion leaves the scope.
+class TAnsweringWith {
+public:
+    explicit TAnsweringWith(QMessageBox::StandardButton button) { AutoAnswerMessages(button); }
+    ~TAnsweringWith() { AutoAnswerMessages(QMessageBox::Yes); }
+    TAnsweringWith(const TAnsweringWith&) = delete;
+    TAnsweringWith& operator=(const TAnsweringWith&) = delete;
+};
+
 // A step that makes `change` in a dialog and confirms it with its OK button where the dialog is to
 // stay open (a question answered with Cancel): it must still be shown, and is then closed with
 // its cancel button.

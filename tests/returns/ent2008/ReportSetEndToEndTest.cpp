@@ -98,8 +98,10 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
             run.Drive({}, [&] { run.ClickPanelEntry(f.Group, f.Schedule); });
             ASSERT_TRUE(run.TypeIntoCell(f.Row, f.Col, f.Text));
             // Cancel: the dialog stays open for another choice, and is left unchanged.
-            AutoAnswerMessages(QMessageBox::Cancel);
-            run.RunCommand(cmdProperties, {ConfirmStaysOpen(c.Set)});
+            {
+                const TAnsweringWith cancel(QMessageBox::Cancel);
+                run.RunCommand(cmdProperties, {ConfirmStaysOpen(c.Set)});
+            }
             const QStringList shown = ShownMessagesWithKind();
             ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
             EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 变更申报报表属性将删除以下报表及其中已填写的数据："))) << shown[0].toStdString();
@@ -118,8 +120,10 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
                 reopened = true;
             }
             // OK: the change is made.
-            AutoAnswerMessages(QMessageBox::Ok);
-            run.RunCommand(cmdProperties, {Accept(c.Set)});
+            {
+                const TAnsweringWith ok(QMessageBox::Ok);
+                run.RunCommand(cmdProperties, {Accept(c.Set)});
+            }
             EXPECT_EQ(ShownMessages().size(), 1);
             ClearShownMessages();
             for (const QString& name : c.Gone)
@@ -131,7 +135,6 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
         ExpectMessages({}, QStringLiteral("the change over empty reports"));
         EXPECT_FALSE(run.ReportNames().contains(QStringLiteral("企业所得税年度纳税申报表（B类）")));
         EXPECT_TRUE(run.ReportNames().contains(MainForm));
-        AutoAnswerMessages(QMessageBox::Yes);  // the program closes as the other tests close it
     }), 0);
 }
 
@@ -146,8 +149,10 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardOfTheTaxpayerAsksBefo
         ASSERT_TRUE(run.TypeIntoCell(7, 4, QStringLiteral("3200000")));
         ClearShownMessages();
         for (const auto answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
-            AutoAnswerMessages(answer);
-            run.RunCommand(cmdTaxpayer, {FillTaxpayer({{"SYKJZD", QStringLiteral("企业会计准则")}})});
+            {
+                const TAnsweringWith answering(answer);
+                run.RunCommand(cmdTaxpayer, {FillTaxpayer({{"SYKJZD", QStringLiteral("企业会计准则")}})});
+            }
             const QStringList shown = ShownMessagesWithKind();
             ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
             EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 按纳税人基本信息中的适用会计制度（企业会计准则）改填财务报表将删除以下报表")))
@@ -163,6 +168,5 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardOfTheTaxpayerAsksBefo
                 run.RunCommand(cmdTaxpayer, {FillTaxpayer({{"SYKJZD", QStringLiteral("企业会计制度")}})});
             ExpectMessages({}, QStringLiteral("the standard the return follows"));
         }
-        AutoAnswerMessages(QMessageBox::Yes);
     }), 0);
 }

@@ -63,8 +63,10 @@ TEST_P(NonresReportSetEndToEndTest, ACollectionTypeChangeRemovingFilledFormsAsks
         const auto toB = [](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); };
 
         // Cancel: the form and its figure stay, also saved and opened again.
-        AutoAnswerMessages(QMessageBox::Cancel);
-        run.RunCommand(cmdProperties, {ConfirmStaysOpen(toB)});
+        {
+            const TAnsweringWith cancel(QMessageBox::Cancel);
+            run.RunCommand(cmdProperties, {ConfirmStaysOpen(toB)});
+        }
         QStringList shown = ShownMessagesWithKind();
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 变更申报报表属性将删除以下报表及其中已填写的数据："))) << shown[0].toStdString();
@@ -79,8 +81,10 @@ TEST_P(NonresReportSetEndToEndTest, ACollectionTypeChangeRemovingFilledFormsAsks
         EXPECT_EQ(run.Book()->NumberRC(k.Row, k.Col), 500000);
 
         // OK: the B class, the A-class forms gone.
-        AutoAnswerMessages(QMessageBox::Ok);
-        run.RunCommand(cmdProperties, {Accept(toB)});
+        {
+            const TAnsweringWith ok(QMessageBox::Ok);
+            run.RunCommand(cmdProperties, {Accept(toB)});
+        }
         EXPECT_EQ(ShownMessages().size(), 1);
         ClearShownMessages();
         EXPECT_FALSE(run.ReportNames().contains(k.Filled));
@@ -100,14 +104,15 @@ TEST_P(NonresReportSetEndToEndTest, ACollectionTypeChangeRemovingFilledFormsAsks
         ASSERT_TRUE(run.TypeIntoCell(k.BRow, k.BCol, QStringLiteral("100000")));
         run.RunCommand(cmdProperties, {Accept(toB)});
         ExpectMessages({}, QStringLiteral("the change over empty A-class forms"));
-        AutoAnswerMessages(QMessageBox::Cancel);
-        run.RunCommand(cmdProperties, {ConfirmStaysOpen([](QDialog* dialog) { ChooseEnterpriseType(dialog, 0); })});
+        {
+            const TAnsweringWith cancel(QMessageBox::Cancel);
+            run.RunCommand(cmdProperties, {ConfirmStaysOpen([](QDialog* dialog) { ChooseEnterpriseType(dialog, 0); })});
+        }
         shown = ShownMessages();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(ReportsNamedIn(shown[0]), QStringList{k.BForm});
         ClearShownMessages();
         EXPECT_TRUE(run.ReportNames().contains(k.BForm));
-        AutoAnswerMessages(QMessageBox::Yes);  // the program closes as the other tests close it
     }), 0);
 }
 

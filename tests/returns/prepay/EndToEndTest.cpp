@@ -216,13 +216,14 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
 
         // No longer a head office: the allocation table, which holds the branches, goes once the
         // user agrees, and the head office's shares with it.
-        AutoAnswerMessages(QMessageBox::Ok);
         ClearShownMessages();
-        run.RunCommand(CmdProperties, {[](QWidget* window) {
-                           SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbBranch")), false);
-                           ConfirmDialog(window);
-                       }});
-        AutoAnswerMessages(QMessageBox::Yes);
+        {
+            const TAnsweringWith ok(QMessageBox::Ok);
+            run.RunCommand(CmdProperties, {[](QWidget* window) {
+                               SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbBranch")), false);
+                               ConfirmDialog(window);
+                           }});
+        }
         ExpectMessages({QStringLiteral("warning: 变更申报属性将删除以下报表及其中已填写的数据：\r\n2011版企业所得税汇总纳税分支机构分配表\r\n")},
                        QStringLiteral("leaving the head office"));
         EXPECT_EQ(run.ReportNames(), QStringList{"企业所得税月(季)度纳税申报表（A类）"});

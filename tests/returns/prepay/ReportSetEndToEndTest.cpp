@@ -77,8 +77,10 @@ TEST_F(PrepayProgram, APropertiesChangeRemovingFilledReportsAsksAndCancelKeepsTh
             };
             show();
             ASSERT_TRUE(run.TypeIntoCell(c.Row, c.Col, c.Figure));
-            AutoAnswerMessages(QMessageBox::Cancel);
-            run.RunCommand(CmdProperties, {ConfirmStaysOpen(c.Set)});
+            {
+                const TAnsweringWith cancel(QMessageBox::Cancel);
+                run.RunCommand(CmdProperties, {ConfirmStaysOpen(c.Set)});
+            }
             const QStringList shown = ShownMessagesWithKind();
             ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
             EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 变更申报属性将删除以下报表及其中已填写的数据："))) << shown[0].toStdString();
@@ -94,8 +96,10 @@ TEST_F(PrepayProgram, APropertiesChangeRemovingFilledReportsAsksAndCancelKeepsTh
                 EXPECT_EQ(shows(), c.Figure.toDouble()) << "after saving and opening again";
                 reopened = true;
             }
-            AutoAnswerMessages(QMessageBox::Ok);
-            run.RunCommand(CmdProperties, {Accept(c.Set)});
+            {
+                const TAnsweringWith ok(QMessageBox::Ok);
+                run.RunCommand(CmdProperties, {Accept(c.Set)});
+            }
             EXPECT_EQ(ShownMessages().size(), 1);
             ClearShownMessages();
             for (const QString& name : c.Gone)
@@ -108,6 +112,5 @@ TEST_F(PrepayProgram, APropertiesChangeRemovingFilledReportsAsksAndCancelKeepsTh
         ExpectMessages({}, QStringLiteral("the change over an empty form"));
         ASSERT_EQ(run.ReportNames(), QStringList{BForm});
         EXPECT_NE(run.OpenDecl()->ReportDataList->first()->Report->GetDataCode(run.OpenDecl()->ReportDataList->first()), edition);
-        AutoAnswerMessages(QMessageBox::Yes);  // the program closes as the other tests close it
     }), ExitNormal);
 }
