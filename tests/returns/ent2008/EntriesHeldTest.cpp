@@ -70,30 +70,10 @@ std::optional<TEntryCell> FirstEntryCell(TFormReport* report, TQvReportData* dat
 TEST(Ent2008EntriesHeld, AReportHoldsEntriesOnceAFigureIsTypedIntoItAndNotForWhatOthersFeedIt)
 {
     AutoAnswerMessages(QMessageBox::No);
-    const struct {
-        const char* Name;
-        std::uint8_t ACollectKind;
-        QStringList Locked;  // entry cells the kind's schedules fill and lock
-    } kinds[] = {
-        {"general enterprise", 1, {}},
-        {"financial enterprise", 2, {}},
-        {"public institution", 3, {QStringLiteral("A0000!H14")}},
-    };
     QSet<QString> swept;
-    for (const auto& kind : kinds) {
+    for (const TEnterpriseKind& kind : EnterpriseKinds()) {
         SCOPED_TRACE(kind.Name);
-        TEnt2008Window d(true, [&](TDeclareHeaderRec* h) {
-            h->CollectionType = QStringLiteral("C");
-            h->ACollectKind = kind.ACollectKind;
-            h->Consolidation = 1;
-            h->RelatedParty = 1;
-            h->StatementsKind = 1;
-            h->Employees = 120;
-        });
-        d.Params.Values.insert(QStringLiteral("CYRS"), QStringLiteral("120"));
-        for (int index = 0; index < LevyplanCodeTable().Count(); ++index)
-            if (LevyplanReportDef(index).Presence == TReportPresence::Ledger)
-                d.Add(LevyplanCodeTable().Code(index));
+        TEveryReportWindow d(kind);
         // Every report shown once, as the user goes through a new return: none holds anything.
         for (TQvReportData* data : TReportDataList(*d.Decl.ReportDataList))
             d.Kind->ActivateReport(data);
