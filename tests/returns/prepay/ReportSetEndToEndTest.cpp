@@ -20,14 +20,6 @@ const QString BForm = QStringLiteral("企业所得税月(季)度纳税申报表�
 const QString Allocation = QStringLiteral("2011版企业所得税汇总纳税分支机构分配表");
 const QString BalanceSheet = QStringLiteral("2007年企业财务报表资产负债表");
 
-void ChooseRadio(QWidget* window, const char* group, int index)
-{
-    auto* box = Usable<QWidget>(window, QLatin1String(group));
-    const QList<QRadioButton*> buttons = box ? box->findChildren<QRadioButton*>() : QList<QRadioButton*>();
-    ASSERT_LT(index, buttons.size()) << group;
-    SetChecked(buttons[index]);
-}
-
 void Check(QWidget* window, const char* box, bool checked)
 {
     SetChecked(Usable<QCheckBox>(window, QLatin1String(box)), checked);
