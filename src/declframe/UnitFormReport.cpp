@@ -238,6 +238,8 @@ bool TFormReport::HoldsEntries(TQvReportData* data)
 bool TFormReport::ValuesHoldEntries(TQvReportData* data, const TFormInstance& values)
 {
     const TFormReportData* block = FormData(data);
+    if (!block)
+        return false;
     TNewReportInstance fresh(this, data->Declare);
     const TFormReportData* made = FormData(fresh.Data());
     if (FormHoldsEntries(*m_form, values, made->Values))
