@@ -6,6 +6,7 @@
 #include "QvDialogs.h"
 #include "StandCodeItem.h"
 #include "UnitLevyplanCommon.h"
+#include "UnitReports.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -372,13 +373,18 @@ bool TDeclareDetailDialog::ApplySharedFields(const QDate& periodKey)
     if (status == QvStatusNew)
         h->Year = static_cast<std::uint16_t>(edtReportYear->value());
     if (rgiEnterpriseType)
-        h->CollectionType = QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId())));
+        h->CollectionType = ChosenCollectionType();
     if (rgiBCollectType)
         h->BCollectKind = static_cast<std::uint8_t>(std::max(0, rgiBCollectType->checkedId()) + 1);
     if (m_area)
         h->InvestorArea = m_area->Area();
     h->ReportDate = rdRepDateSet->isChecked() ? DateToSerial(rdRepDate->date()) : 0;
     return true;
+}
+
+QString TDeclareDetailDialog::ChosenCollectionType() const
+{
+    return QString(QChar(u'A' + std::max(0, rgiEnterpriseType ? rgiEnterpriseType->checkedId() : 0)));
 }
 
 bool HasDeclareData(const TDeclareRec* decl) { return decl && FrameHeaderOf(decl); }
@@ -398,6 +404,12 @@ void TDeclareDetailDialog::accept()
     if (!problem.isEmpty()) {
         ShowErrorMessage(this, problem);
         return;
+    }
+    // Only the editing status applies the options (ApplySharedFields).
+    if (rgiDeclareStatus->checkedId() == 0) {
+        const QStringList removed = ReportsHoldingEntries(m_decl, [this](TQvReportData* data) { return RemovesReport(data); });
+        if (!removed.isEmpty() && !AskRemovingReports(this, QStringLiteral("变更申报报表属性"), removed))
+            return;
     }
     Apply();
     QDialog::accept();

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 struct TDeclareRec;
+struct TQvReportData;
 class QButtonGroup;
 class QCheckBox;
 class QDate;
@@ -103,6 +104,9 @@ public:
     QString CheckBeforeClose() const;
     // Applies the dialog to the declaration (what OK does once the checks pass).
     virtual void Apply() = 0;
+    // OK: the checks, then, where the options chosen would remove reports holding entries, the
+    // question naming them (Cancel keeps the dialog open and the declaration as it was), then
+    // Apply.
     void accept() override;
 
     QLabel* lblInfo = nullptr;
@@ -136,6 +140,10 @@ protected:
     virtual void UpdateControls() { UpdateSharedControls(); }
     // The period of the year chosen: the whole year.
     virtual void YearChanged();
+    // Whether the options chosen take the instance out of the declaration's report set.
+    virtual bool RemovesReport(TQvReportData* data) const { return false; }
+    // The collection type chosen ("A", "B", "C").
+    QString ChosenCollectionType() const;
     // What every kind's dialog enables by the rights and the status option chosen: the status
     // times, the year (a new declaration's only), period and filling date, the collection type,
     // the region, the status options (an administrator's, once the declaration exists) and OK.

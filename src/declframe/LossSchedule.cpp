@@ -168,6 +168,25 @@ void TLossScheduleReport::EnsureThisYear(TQvReportData* data)
         SetHistoryYear(data, year, TQvCurrency(0), 0);
 }
 
+bool TLossScheduleReport::HoldsEntries(TQvReportData* data)
+{
+    const TFormReportData* block = FormData(data);
+    if (!block || HistoryList >= block->Values.Lists.size())
+        return false;
+    // This year's result in the history is the main form's.
+    TFormInstance values = block->Values;
+    QList<TFormListLine>& history = values.Lists[HistoryList];
+    for (TFormListLine& line : history)
+        if (line.Lead == GetYear(data) && m_layout.ResultColumn < line.Values.size())
+            line.Values[m_layout.ResultColumn] = TFormValue::OfAmount(0);
+    // In history entry the table follows from the history (and the mode is a choice, no figure).
+    if (HistoryMode(data))
+        return std::any_of(history.cbegin(), history.cend(), [this](const TFormListLine& line) {
+            return FormListLineHoldsEntries(Form(), Form().Lists[HistoryList], line);
+        });
+    return ValuesHoldEntries(data, values);
+}
+
 std::optional<TLossTable> TLossScheduleReport::CarriedTable(TQvReportData* data)
 {
     if (!HistoryMode(data))

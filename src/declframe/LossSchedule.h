@@ -70,6 +70,9 @@ public:
     void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override;
     // Col 0: the number of history entries.
     std::int32_t GetInteger(TQvReportData* data, std::int32_t col, std::int32_t row) override;
+    // This year's result in the history is the main form's, no entry; in history entry the table
+    // follows from the history, whose other results and merged losses are the entries.
+    bool HoldsEntries(TQvReportData* data) override;
 
     bool HistoryMode(const TQvReportData* data) const;
     void SetHistoryMode(TQvReportData* data, bool history);

@@ -229,6 +229,27 @@ void TFormReport::CopyData(TQvReportData* source, TQvReportData* dest)
     FormData(dest)->KeptTexts = from->KeptTexts;
 }
 
+bool TFormReport::HoldsEntries(TQvReportData* data)
+{
+    const TFormReportData* block = FormData(data);
+    return block && ValuesHoldEntries(data, block->Values);
+}
+
+bool TFormReport::ValuesHoldEntries(TQvReportData* data, const TFormInstance& values)
+{
+    const TFormReportData* block = FormData(data);
+    if (!block)
+        return false;
+    TNewReportInstance fresh(this, data->Declare);
+    const TFormReportData* made = FormData(fresh.Data());
+    if (FormHoldsEntries(*m_form, values, made->Values))
+        return true;
+    for (qsizetype i = 0; i < std::max(block->KeptTexts.size(), made->KeptTexts.size()); ++i)
+        if (block->KeptTexts.value(i).trimmed() != made->KeptTexts.value(i).trimmed())
+            return true;
+    return false;
+}
+
 std::int32_t TFormReport::LoadFromStream(TQvReportData* data, QIODevice* stream, std::int32_t size, std::int32_t)
 {
     TFormReportData* block = FormData(data);

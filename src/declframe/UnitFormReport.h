@@ -60,6 +60,9 @@ public:
     void InsertRow(TQvReportData* data, TF1Book* book) override;
     void DeleteRow(TQvReportData* data, TF1Book* book) override;
     QPoint GetHintCell(TQvReportData* data, TF1Book* book) override;
+    // The form's entries (FormHoldsEntries against a new instance) and the texts the schedule
+    // keeps after its block; what the form computes or takes from other forms counts for nothing.
+    bool HoldsEntries(TQvReportData* data) override;
 
     // A cell's value and storing into it (no computation follows).
     TFormValue Value(const TQvReportData* data, int line, int column = 0) const;
@@ -80,6 +83,8 @@ public:
     int SectionAt(const TQvReportData* data, int sheetRow, int* firstRow = nullptr) const;
 
 protected:
+    // Whether `values`, as the instance's, hold entries (HoldsEntries).
+    bool ValuesHoldEntries(TQvReportData* data, const TFormInstance& values);
     // Hooks of the schedules: before the cells are computed, and after they and the pushes are.
     virtual void BeforeCompute(TQvReportData* data) {}
     virtual void AfterCompute(TQvReportData* data) {}

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <limits>
 
 namespace {
 
@@ -392,6 +393,43 @@ void TCustomReport::ShowCellHelp(TQvReportData* data)
             text = text.mid(tag);
     }
     window->ShowCellInfo(QString::fromUtf16(CellHelpHead) + text + QString::fromUtf16(CellHelpTail));
+}
+
+bool TCustomReport::HoldsEntries(TQvReportData* data)
+{
+    if (!data)
+        return false;
+    TNewReportInstance fresh(this, data->Declare);
+    const auto written = [this](TQvReportData* instance) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        SaveToStream(instance, &buffer, std::numeric_limits<std::int32_t>::max());
+        return buffer.data();
+    };
+    return written(data) != written(fresh.Data());
+}
+
+TNewReportInstance::TNewReportInstance(TCustomReport* report, TDeclareRec* decl) : m_report(report)
+{
+    m_data.Declare = decl;
+    m_data.Report = report;
+    report->AllocData(&m_data);
+}
+
+TNewReportInstance::~TNewReportInstance() { m_report->FreeData(&m_data); }
+
+QStringList ReportsHoldingEntries(const TDeclareRec* decl, const std::function<bool(TQvReportData*)>& removed)
+{
+    QStringList names;
+    if (decl && decl->ReportDataList)
+        for (TQvReportData* data : *decl->ReportDataList) {
+            if (!removed(data))
+                continue;
+            auto* report = dynamic_cast<TCustomReport*>(data->Report);
+            if (!report || report->HoldsEntries(data))
+                names.append(data->Name);
+        }
+    return names;
 }
 
 std::int32_t TCustomReport::SaveToFile(TQvReportData* data, const QString& fileName, std::int32_t version)

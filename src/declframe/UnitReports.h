@@ -11,6 +11,8 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -104,6 +106,11 @@ public:
     virtual QPoint GetHintCell(TQvReportData* data, TF1Book* book);
     // The magic number of the single-report file (the framework's data stream magic).
     virtual std::uint32_t ReportFileMagic() const { return DataStreamMagic; }
+    // Whether the instance holds what the user entered, which would be lost with it: the base
+    // compares what it writes into the data stream with what a new instance of the report in the
+    // same declaration writes; a report that also keeps what it computes there says which of its
+    // values are entries.
+    virtual bool HoldsEntries(TQvReportData* data);
 
     // The report's code text and display name: from its return's code table by CodeIndex.
     virtual QString ReportCodeText() const;
@@ -145,6 +152,26 @@ protected:
     std::uint16_t FrozenRows = 0;
     std::uint8_t CodeIndex = 0;
 };
+
+// A new instance of a report in a declaration, standing in no report list: what a change would
+// put back, to compare an instance with. Freed with the object.
+class TNewReportInstance {
+public:
+    TNewReportInstance(TCustomReport* report, TDeclareRec* decl);
+    ~TNewReportInstance();
+    TNewReportInstance(const TNewReportInstance&) = delete;
+    TNewReportInstance& operator=(const TNewReportInstance&) = delete;
+    TQvReportData* Data() { return &m_data; }
+
+private:
+    TCustomReport* m_report;
+    TQvReportData m_data;
+};
+
+// The names of the declaration's instances that `removed` picks and that hold what the user
+// entered (HoldsEntries; an instance of a report of another kind counts), in list order: what
+// the question before a change that removes them names.
+QStringList ReportsHoldingEntries(const TDeclareRec* decl, const std::function<bool(TQvReportData*)>& removed);
 
 // A report whose instance block is a `Block` of its own: a new one made (value-initialised) with
 // the instance, freed with it and copied whole (onto an instance without one, after making it).

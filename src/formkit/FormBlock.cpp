@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -41,13 +42,15 @@ bool SameValue(const TFormValue& a, const TFormValue& b)
     return a.Kind == b.Kind && a.Amount == b.Amount && a.Ratio == b.Ratio;
 }
 
-bool IsDoubleField(const TFormList& list, int column)
+bool IsFieldOfType(const TFormList& list, int column, TFormFieldType type)
 {
     for (const TFormListField& field : list.Fields)
         if (field.Column == column)
-            return field.Type == TFormFieldType::Double;
+            return field.Type == type;
     return false;
 }
+
+bool IsDoubleField(const TFormList& list, int column) { return IsFieldOfType(list, column, TFormFieldType::Double); }
 
 // A value as the list's field of its column keeps it.
 TFormValue AsListValue(const TFormList& list, int column, const TFormValue& value)
@@ -288,6 +291,79 @@ TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& i
         if (column < line.Values.size())
             total += line.Values[column].AsAmount();
     return total;
+}
+
+bool FormHoldsEntries(const TFormDescription& form, const TFormInstance& instance, const TFormInstance& fresh)
+{
+    // The bytes of the cells the form fills itself; every other byte must be as new.
+    std::vector<bool> derived(static_cast<std::size_t>(instance.Bytes.size()), false);
+    const auto markDerived = [&derived](const TFormCell& cell) {
+        const int size = FormStorageSize(cell.Storage);
+        if (cell.Role == TFormRole::Entry || cell.Offset < 0)
+            return;
+        for (int i = cell.Offset; i < cell.Offset + size && i < static_cast<int>(derived.size()); ++i)
+            derived[static_cast<std::size_t>(i)] = true;
+    };
+    for (const TFormLine& line : form.Lines)
+        for (const TFormCell& cell : line.Cells)
+            markDerived(cell);
+    for (const TFormNamedValue& value : form.Values)
+        markDerived(value.Cell);
+    for (qsizetype i = 0; i < instance.Bytes.size(); ++i)
+        if (!derived[static_cast<std::size_t>(i)] && instance.Bytes.at(i) != (i < fresh.Bytes.size() ? fresh.Bytes.at(i) : '\0'))
+            return true;
+
+    const auto textDiffers = [&](quint64 key) {
+        const TFormCell* cell = form.Cell({static_cast<int>(key >> 32), static_cast<int>(static_cast<quint32>(key))});
+        return (!cell || cell->Role == TFormRole::Entry) &&
+               instance.Texts.value(key).trimmed() != fresh.Texts.value(key).trimmed();
+    };
+    for (auto it = instance.Texts.cbegin(); it != instance.Texts.cend(); ++it)
+        if (textDiffers(it.key()))
+            return true;
+    for (auto it = fresh.Texts.cbegin(); it != fresh.Texts.cend(); ++it)
+        if (textDiffers(it.key()))
+            return true;
+
+    for (int l = 0; l < form.Lists.size() && l < instance.Lists.size(); ++l)
+        for (const TFormListLine& line : instance.Lists[l])
+            if (FormListLineHoldsEntries(form, form.Lists[l], line))
+                return true;
+    return false;
+}
+
+bool FormListLineHoldsEntries(const TFormDescription& form, const TFormList& list, const TFormListLine& line)
+{
+    // A list without sections is the form's own: every value it keeps counts.
+    if (list.Sections.isEmpty())
+        return std::any_of(line.Values.cbegin(), line.Values.cend(), [](const TFormValue& v) { return v.AsDouble() != 0; }) ||
+               std::any_of(line.Texts.cbegin(), line.Texts.cend(), [](const QString& t) { return !t.trimmed().isEmpty(); });
+    const int s = list.SectionOfKind(line.Lead);
+    if (s < 0)
+        return true;
+    const TFormListSection& section = list.Sections[s];
+    const TFormListLine blank = NewFormListLine(form, list, s);
+    // A text the form prints into the column within the list's rows ("　其中：") is none.
+    const auto printed = [&](int c, const QString& text) {
+        for (const TFormText& t : form.Texts)
+            if (t.Column == form.Columns[c].SheetColumn && t.Row >= list.FirstRow && t.Row <= list.LastRow() &&
+                t.Text.trimmed() == text)
+                return true;
+        return false;
+    };
+    for (int c = 0; c < form.Columns.size() && c < section.Cells.size(); ++c) {
+        if (section.Cells[c].Role != TFormRole::Entry)
+            continue;
+        if (form.Columns[c].Text) {
+            const QString text = line.Texts.value(c).trimmed();
+            const bool word = IsFieldOfType(list, c, TFormFieldType::Byte);
+            if (word ? text.toInt() != 0 : text != blank.Texts.value(c).trimmed() && !printed(c, text))
+                return true;
+        } else if (line.Values.value(c).AsDouble() != blank.Values.value(c).AsDouble()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void RecalculateForm(const TFormDescription& form, TFormInstance& instance, const TFormCellFilter& computes)

@@ -57,6 +57,19 @@ bool FormAmountsUsable(const TFormDescription& form, const TFormInstance& instan
 // The total of a list's column over all the list's lines (an amount).
 TFormCurrency FormListTotal(const TFormDescription& form, const TFormInstance& instance, int list, int column);
 
+// Whether the instance holds what the user entered, as against `fresh`, a new instance of the
+// form as its report makes it: an entry cell or a byte the description names no cell for (where
+// a schedule keeps its own answers) that differs, a text of an entry cell that differs, or a list
+// line holding entries (FormListLineHoldsEntries). What the form computes, takes from other forms
+// or keeps for itself (computed, fed, stored, year and sheet cells) counts for nothing.
+bool FormHoldsEntries(const TFormDescription& form, const TFormInstance& instance, const TFormInstance& fresh);
+// Whether a line of a list holds what the user entered: a cell its section lets the user enter
+// holding a number or a text that a new line of the section does not (a word kept as a number:
+// one other than 0; a text the form prints in the list's rows, none). A line of no section of the
+// list counts whole; of a list without sections (kept by the form's own code), any value other
+// than 0 or any text counts.
+bool FormListLineHoldsEntries(const TFormDescription& form, const TFormList& list, const TFormListLine& line);
+
 // Clears the always-zero cells, computes the lines of the lists row by row and then every
 // computed cell, each after what it reads; only the computed cells `computes` answers when it is
 // given. A form of doubles computes as the sheet computes (TFormExpr::EvaluateNumber).

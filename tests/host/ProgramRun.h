@@ -93,6 +93,39 @@ inline TModalDriver::TStep Accept(std::function<void(QDialog*)> prepare = {})
     };
 }
 
+// Message boxes answered with `button` while it lives, then with Yes again, as the program tests
+// answer them (closing the program among them), also when a failed assertion leaves the scope.
+class TAnsweringWith {
+public:
+    explicit TAnsweringWith(QMessageBox::StandardButton button) { AutoAnswerMessages(button); }
+    ~TAnsweringWith() { AutoAnswerMessages(QMessageBox::Yes); }
+    TAnsweringWith(const TAnsweringWith&) = delete;
+    TAnsweringWith& operator=(const TAnsweringWith&) = delete;
+};
+
+// A step that makes `change` in a dialog and confirms it with its OK button where the dialog is to
+// stay open (a question answered with Cancel): it must still be shown, and is then closed with
+// its cancel button.
+inline TModalDriver::TStep ConfirmStaysOpen(std::function<void(QDialog*)> change)
+{
+    return [change](QWidget* window) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+        change(dialog);
+        ConfirmDialog(dialog);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        if (dialog->isVisible() && !CancelDialog(dialog))
+            dialog->reject();
+    };
+}
+
+// The reports that the question before a change that removes them names (AskRemovingReports):
+// one a line, after its first line and before its choices.
+inline QStringList ReportsNamedIn(const QString& question)
+{
+    return question.section(QStringLiteral("：\r\n"), 1).section(QStringLiteral("\r\n\r\n"), 0, 0).split(QStringLiteral("\r\n"));
+}
+
 // A step that checks a message box's icon and answers it with a click on `button`.
 inline TModalDriver::TStep Answer(QMessageBox::Icon icon, QMessageBox::StandardButton button)
 {

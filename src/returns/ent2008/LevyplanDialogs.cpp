@@ -111,18 +111,35 @@ void TfrmDeclareDetail::UpdateControls()
         b->setEnabled(!locked && !typeA);
 }
 
+void TfrmDeclareDetail::ApplyReportOptions(TDeclareHeaderRec& h) const
+{
+    const bool a = rgiEnterpriseType->checkedId() != 1;
+    h.ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
+    h.Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
+    h.RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
+    h.StatementsKind = a && ckFinRep->isChecked() ? h.NewStandard + 1 : 0;
+}
+
+bool TfrmDeclareDetail::RemovesReport(TQvReportData* data) const
+{
+    const TLevyplanReportDef* def = LevyplanReportDefOfId(data->Report->GetDataCode(data));
+    if (!def)
+        return false;
+    TDeclareHeaderRec chosen = *HeaderOf(m_decl);
+    chosen.CollectionType = ChosenCollectionType();
+    ApplyReportOptions(chosen);
+    return WantedPresence(*def, chosen) == TPresenceWanted::Absent;
+}
+
 void TfrmDeclareDetail::Apply()
 {
     if (!ApplySharedFields(QDate(edtReportYear->value(), 12, 31)))
         return;
     TDeclareHeaderRec* h = HeaderOf(m_decl);
-    const bool a = rgiEnterpriseType->checkedId() != 1;
-    h->ACollectKind = static_cast<std::uint8_t>(std::max(0, rgiACollectType->checkedId()) + 1);
-    h->Consolidation = a ? static_cast<std::uint8_t>(std::max(0, rgiSummarize->checkedId())) : 0;
-    h->RelatedParty = a && ckAccRep->isChecked() ? 1 : 0;
-    if (a && ckFinRep->isChecked() && h->StatementsKind == 0)
+    // Statements added follow the standard chosen for them.
+    if (rgiEnterpriseType->checkedId() != 1 && ckFinRep->isChecked() && h->StatementsKind == 0)
         ChooseUnrecognisedStandard(m_decl);
-    h->StatementsKind = a && ckFinRep->isChecked() ? h->NewStandard + 1 : 0;
+    ApplyReportOptions(*h);
 }
 
 // --- ledger schedules ------------------------------------------------------------------------

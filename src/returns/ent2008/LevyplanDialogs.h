@@ -4,6 +4,7 @@
 
 #include "DeclareDialogs.h"
 
+struct TDeclareHeaderRec;
 struct TQvReportData;
 
 // Creates one instance of each ticked ledger schedule; the last one made, null when cancelled.
@@ -25,4 +26,10 @@ public:
 protected:
     void ShowKindFields() override;
     void UpdateControls() override;
+    bool RemovesReport(TQvReportData* data) const override;
+
+private:
+    // The report options chosen, set on a header: the A-class kind, consolidation, the
+    // related-party report and the statements (of the standard the header follows).
+    void ApplyReportOptions(TDeclareHeaderRec& header) const;
 };

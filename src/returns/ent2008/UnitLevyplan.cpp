@@ -141,11 +141,27 @@ void TLevyplanDecalre::TakeFromTaxpayer(TDeclareRec* decl)
 {
     if (!IsDeclareEditable(decl))
         return;
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    TDeclareHeaderRec taken = *header;
     switch (AccountingStandardOf(AccountingStandardText(decl))) {
-    case TAccountingStandard::System: HeaderOf(decl)->NewStandard = 0; break;
-    case TAccountingStandard::Standards: HeaderOf(decl)->NewStandard = 1; break;
-    case TAccountingStandard::Unrecognised: break;  // as chosen for the return
+    case TAccountingStandard::System: taken.NewStandard = 0; break;
+    case TAccountingStandard::Standards: taken.NewStandard = 1; break;
+    case TAccountingStandard::Unrecognised: return;  // as chosen for the return
     }
+    if (taken.NewStandard == header->NewStandard)
+        return;
+    // The statements of the other standard replace those the return holds: what was entered into
+    // them goes only when the user agrees; else the return keeps its standard.
+    ReadBackActiveReport(decl);
+    const QStringList removed = ReportsHoldingEntries(decl, [&taken](TQvReportData* data) {
+        const TLevyplanReportDef* def = LevyplanReportDefOfId(data->Report->GetDataCode(data));
+        return def && def->Presence == TReportPresence::Statements && WantedPresence(*def, taken) == TPresenceWanted::Absent;
+    });
+    if (!removed.isEmpty() &&
+        !AskRemovingReports(g_appHandle, QStringLiteral("按纳税人基本信息中的适用会计制度（%1）改填财务报表").arg(AccountingStandardName(taken)),
+                            removed))
+        return;
+    header->NewStandard = taken.NewStandard;
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)

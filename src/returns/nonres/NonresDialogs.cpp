@@ -139,6 +139,12 @@ void TfrmDeclareDetail::YearChanged()
     edtEndDate->setDate(QDate(year, last, QDate(year, last, 1).daysInMonth()));
 }
 
+bool TfrmDeclareDetail::RemovesReport(TQvReportData* data) const
+{
+    const TLevyplanDecalre* kind = TLevyplanDecalre::Instance(m_decl);
+    return kind && kind->LeavesOut(data, ChosenCollectionType());
+}
+
 void TfrmDeclareDetail::Apply()
 {
     TDeclareInfoRec* info = InfoOf(m_decl);

@@ -25,6 +25,8 @@ protected:
     void UpdateControls() override;
     // A quarter's period in the quarterly return.
     void YearChanged() override;
+    // What the collection type chosen leaves out.
+    bool RemovesReport(TQvReportData* data) const override;
 
 private:
     bool m_quarterly = false;

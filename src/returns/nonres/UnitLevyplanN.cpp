@@ -287,6 +287,14 @@ void TLevyplanDecalre::ApplyReportSet(TDeclareRec* decl)
         BuildEditWindow(decl);
 }
 
+bool TLevyplanDecalre::LeavesOut(TQvReportData* data, const QString& collectType) const
+{
+    const TDeclareInfoRec* info = InfoOf(data->Declare);
+    const int index = data->Report->GetDataCode(data) - m_def.IdBase;
+    return info && index >= 0 && index < m_def.Table().Count() &&
+           m_def.Wanted(index, collectType, info->StatementsKind) == TWanted::Absent;
+}
+
 void TLevyplanDecalre::SetStatementSet(TDeclareRec* decl, int set)
 {
     TDeclareInfoRec* info = InfoOf(decl);

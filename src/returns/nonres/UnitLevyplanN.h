@@ -122,6 +122,9 @@ public:
 
     // Adds and removes reports as the collection type and the statement set want.
     void ApplyReportSet(TDeclareRec* decl) override;
+    // Whether the report set of collection type `collectType` leaves the instance out of its
+    // declaration (the statement set as it is).
+    bool LeavesOut(TQvReportData* data, const QString& collectType) const;
     void SetStatementSet(TDeclareRec* decl, int set);
 
     // The statement set's commands.

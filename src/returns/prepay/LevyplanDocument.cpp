@@ -107,40 +107,70 @@ TVatReportData* TCustomDeclare::FindReportDataByCode(const TDeclareRec* decl, in
 
 // --- the report list -------------------------------------------------------------------------
 
-void TCustomDeclare::BuildReports(TDeclareRec* decl)
+TCustomDeclare::TReportSetChoice TCustomDeclare::ReportSetChoiceOf(const TDeclareRec* decl) const
 {
+    TXmlNode options = DeclareOptions(decl);
+    return {GetFormKind(decl), SerialToDate(decl->SB).year(),
+            options && QvXml::HasAttribute(options, "Branch") && QvXml::Attribute(options, "Branch") == QStringLiteral("0"),
+            LevyXml::Integer(options, "CWBB") > 0};
+}
+
+QList<TXmlNode> TCustomDeclare::WantedReports(const TDeclareRec* decl, const TReportSetChoice& choice) const
+{
+    QList<TXmlNode> wanted;
     TXmlNode reports = m_definitions->Reports();
-    if (!reports || !DataOf(decl))
-        return;
-    const int formKind = GetFormKind(decl);
+    if (!reports)
+        return wanted;
     // Periods after 2011 have the 2011 editions of the prepayment forms; the withholding report
     // kept its form, so its main code stays the one that has a workbook.
-    const bool late = SerialToDate(decl->SB).year() > 2011;
-    QString mainCode = QString::number(formKind + 1) + QStringLiteral("100");
-    if (late && formKind < 2)
+    const bool late = choice.Year > 2011;
+    QString mainCode = QString::number(choice.FormKind + 1) + QStringLiteral("100");
+    if (late && choice.FormKind < 2)
         mainCode[2] = u'1';
-    QList<TXmlNode> wanted;
     for (TXmlNode definition : LevyXml::Children(reports, QStringLiteral("Report")))
         if (QvXml::Attribute(definition, "Id") == mainCode)
             wanted.append(definition);
-    TXmlNode options = DeclareOptions(decl);
-    if (options && QvXml::HasAttribute(options, "Branch") && QvXml::Attribute(options, "Branch") == QStringLiteral("0"))
+    if (choice.HeadOffice)
         wanted.append(m_definitions->FindReport(late ? QStringLiteral("1211") : QStringLiteral("1201")));
-    if (LevyXml::Integer(options, "CWBB") > 0) {
+    if (choice.Statements) {
         const bool oldSystem = TaxpayerParam(decl, QStringLiteral("SYKJZD")) == QStringLiteral("企业会计制度");
         for (int code : oldSystem ? QList<int>{5001, 5002, 5003} : QList<int>{7001, 7002, 7003})
             wanted.append(m_definitions->FindReport(QString::number(code)));
     }
     wanted.removeAll(nullptr);
-    auto isWanted = [&](int code) {
-        for (TXmlNode definition : wanted)
-            if (QvXml::Attribute(definition, "Id").toInt() == code)
-                return true;
-        return false;
-    };
+    return wanted;
+}
+
+namespace {
+
+bool HasDefinitionOf(const QList<TXmlNode>& definitions, int code)
+{
+    for (TXmlNode definition : definitions)
+        if (QvXml::Attribute(definition, "Id").toInt() == code)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QStringList TCustomDeclare::RemovedReportsHoldingEntries(const TDeclareRec* decl, const TReportSetChoice& choice) const
+{
+    const QList<TXmlNode> wanted = WantedReports(decl, choice);
+    QStringList names;
+    for (TVatReportData* record : ReportRecords(decl))
+        if (!HasDefinitionOf(wanted, record->Code) && TCustomReport::HoldsEntries(record))
+            names.append(record->Name);
+    return names;
+}
+
+void TCustomDeclare::BuildReports(TDeclareRec* decl)
+{
+    if (!m_definitions->Reports() || !DataOf(decl))
+        return;
+    const QList<TXmlNode> wanted = WantedReports(decl, ReportSetChoiceOf(decl));
     const QList<TVatReportData*> existing = ReportRecords(decl);
     for (qsizetype i = existing.size() - 1; i >= 0; --i)
-        if (!isWanted(existing[i]->Code))
+        if (!HasDefinitionOf(wanted, existing[i]->Code))
             RemoveReportData(existing[i]);
     QList<TVatReportData*> old = ReportRecords(decl);
     decl->ReportDataList->clear();

@@ -135,6 +135,21 @@ public:
     bool LoadForCommand(TDeclareRec* decl);
     // 2 for the withholding report; else the form variant of the options (0 A form, 1 B form).
     int GetFormKind(const TDeclareRec* decl) const;
+    // What chooses a declaration's reports: the form kind (GetFormKind), the year of the period's
+    // first day (the 2011 editions after 2011), a head office's allocation table and the
+    // statements.
+    struct TReportSetChoice {
+        int FormKind = 0;
+        int Year = 0;
+        bool HeadOffice = false;
+        bool Statements = false;
+    };
+    TReportSetChoice ReportSetChoiceOf(const TDeclareRec* decl) const;
+    // The definitions of the reports of a choice, in list order.
+    QList<TXmlNode> WantedReports(const TDeclareRec* decl, const TReportSetChoice& choice) const;
+    // The names of the declaration's reports that a choice leaves out and that hold what the user
+    // entered (TCustomReport::HoldsEntries), in list order.
+    QStringList RemovedReportsHoldingEntries(const TDeclareRec* decl, const TReportSetChoice& choice) const;
     // Makes the report list agree with the definitions and the declaration's options.
     void BuildReports(TDeclareRec* decl);
     TVatReportData* AddReportData(TDeclareRec* decl, TXmlNode definition, TXmlNode stored);

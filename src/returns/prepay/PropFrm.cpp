@@ -291,8 +291,16 @@ std::int32_t TVatPropForm::ChosenPeriod() const
 
 void TVatPropForm::accept()
 {
-    if (PeriodIsFree(ChosenPeriod()))
-        QDialog::accept();
+    if (!PeriodIsFree(ChosenPeriod()))
+        return;
+    // The options as Save writes them, and the period's first day as it sets it.
+    const TCustomDeclare::TReportSetChoice chosen{std::max(0, rgTypes->ItemIndex()), m_begin->date().year(),
+                                                  cbBranch->isChecked() && std::max(0, rgBranch->ItemIndex()) == 0,
+                                                  cbFinance->isChecked()};
+    const QStringList removed = TCustomDeclare::Of(m_decl)->RemovedReportsHoldingEntries(m_decl, chosen);
+    if (!removed.isEmpty() && !AskRemovingReports(this, QStringLiteral("变更申报属性"), removed))
+        return;
+    QDialog::accept();
 }
 
 void TVatPropForm::Save()

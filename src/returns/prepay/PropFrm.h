@@ -75,7 +75,9 @@ class TVatPropForm : public TPropFormBase {
 public:
     TVatPropForm(TDeclareRec* decl, QWidget* parent);
     void Save();
-    // Closes with OK when no other declaration of the kind has the chosen period.
+    // Closes with OK when no other declaration of the kind has the chosen period and, where the
+    // options chosen would remove reports holding entries, the user agrees to it (else the dialog
+    // stays open and the declaration as it was).
     void accept() override;
 
 private:

@@ -195,6 +195,30 @@ TXmlNode StoredRegion(TVatReportData* data, int r1)
     return nullptr;
 }
 
+bool TCustomReport::HoldsEntries(TVatReportData* data)
+{
+    if (!data || !data->Data)
+        return false;
+    const auto isFigure = [](const QString& value) {
+        bool number = false;
+        const double amount = value.trimmed().toDouble(&number);
+        return number ? amount != 0 : !value.trimmed().isEmpty();
+    };
+    QSet<QString> derived = TCustomDeclare::Of(data->Declare)->ComputedCells(data->Declare, data->Code);
+    for (TXmlNode synced : QvXml::Elements(LevyXml::Child(data->Definition, QStringLiteral("SyncInfo"))))
+        derived.insert(QvXml::Name(synced));
+    for (const TCellPos& cell : FixedCells(data)) {
+        const QString address = CellAddress(cell.Col, cell.Row);
+        if (!derived.contains(address) && isFigure(LevyXml::CellValue(data->Data, address)))
+            return true;
+    }
+    for (const TVarRegion& region : Regions(data, false))
+        for (const QString& value : region.Stored ? LevyXml::CellValues(region.Stored) : QHash<QString, QString>())
+            if (isFigure(value))
+                return true;
+    return false;
+}
+
 bool TCustomReport::IsReadOnly(const TQvReportData* data)
 {
     return data && data->Declare && !IsDeclareEditable(data->Declare);

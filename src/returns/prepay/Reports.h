@@ -92,6 +92,10 @@ public:
     // Whether a row may be inserted or deleted at the book's current row.
     static void RowCommandsAllowed(TVatReportData* data, int row, bool& insert, bool& remove);
 
+    // Whether the record holds what the user entered: a cell of its data or of its variable rows
+    // holding a text that is not a zero number, the cells it takes from the taxpayer (SyncInfo)
+    // and those the declaration's formula lines compute aside.
+    static bool HoldsEntries(TVatReportData* data);
     static bool IsReadOnly(const TQvReportData* data);
     // The book of the declaration's open edit window; null without one.
     static TF1Book* WindowBook(const TQvReportData* data);

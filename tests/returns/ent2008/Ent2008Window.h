@@ -8,6 +8,7 @@
 #include "F1Book.h"
 #include "F1View.h"
 #include "LevyplanFiling.h"
+#include "LevyplanReportSet.h"
 #include "UnitFormReport.h"
 #include "XmlUtils.h"
 
@@ -127,6 +128,44 @@ struct TEnt2008Window : TEnt2008Declaration {
                 if (child->type == XML_ELEMENT_NODE)
                     children.append(child);
         return children;
+    }
+};
+
+// The kinds of enterprise whose A-class schedules differ, with the entry cells a kind's schedules
+// fill and lock.
+struct TEnterpriseKind {
+    const char* Name;
+    std::uint8_t ACollectKind;
+    QStringList Locked;
+};
+inline const QList<TEnterpriseKind>& EnterpriseKinds()
+{
+    static const QList<TEnterpriseKind> kinds = {
+        {"general enterprise", 1, {}},
+        {"financial enterprise", 2, {}},
+        // A public institution's investment income is its income schedule's.
+        {"public institution", 3, {QStringLiteral("A0000!H14")}},
+    };
+    return kinds;
+}
+
+// A return of both classes of a kind of enterprise with every report: consolidated, with the
+// related-party report and the statements, and one of each ledger as the user adds them; its
+// 120 employees kept with the header.
+struct TEveryReportWindow : TEnt2008Window {
+    explicit TEveryReportWindow(const TEnterpriseKind& kind)
+        : TEnt2008Window(true, [&](TDeclareHeaderRec* h) {
+              h->CollectionType = QStringLiteral("C");
+              h->ACollectKind = kind.ACollectKind;
+              h->Consolidation = 1;
+              h->RelatedParty = 1;
+              h->StatementsKind = 1;
+              h->Employees = 120;
+          })
+    {
+        for (int index = 0; index < LevyplanCodeTable().Count(); ++index)
+            if (LevyplanReportDef(index).Presence == TReportPresence::Ledger)
+                Add(LevyplanCodeTable().Code(index));
     }
 };
 

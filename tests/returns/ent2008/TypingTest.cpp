@@ -67,38 +67,15 @@ QList<TCellTyping> TypeEveryCell(TEnt2008Window& d, TQvReportData* data)
     return cells;
 }
 
-struct TKindCase {
-    const char* Name;
-    std::uint8_t ACollectKind;
-    // Entry cells the kind's schedules fill and lock.
-    QStringList Locked;
-};
-
 }  // namespace
 
 TEST(Ent2008Typing, EveryEntryCellTakesTypingAndNoOtherCellDoes)
 {
     AutoAnswerMessages(QMessageBox::No);
-    const TKindCase kinds[] = {
-        {"general enterprise", 1, {}},
-        {"financial enterprise", 2, {}},
-        // A public institution's investment income is its income schedule's.
-        {"public institution", 3, {QStringLiteral("A0000!H14")}},
-    };
     QSet<QString> swept;
-    for (const TKindCase& kind : kinds) {
+    for (const TEnterpriseKind& kind : EnterpriseKinds()) {
         SCOPED_TRACE(kind.Name);
-        TEnt2008Window d(true, [&](TDeclareHeaderRec* h) {
-            h->CollectionType = QStringLiteral("C");
-            h->ACollectKind = kind.ACollectKind;
-            h->Consolidation = 1;
-            h->RelatedParty = 1;
-            h->StatementsKind = 1;
-        });
-        // The ledgers are added by the user, one of each.
-        for (int index = 0; index < LevyplanCodeTable().Count(); ++index)
-            if (LevyplanReportDef(index).Presence == TReportPresence::Ledger)
-                d.Add(LevyplanCodeTable().Code(index));
+        TEveryReportWindow d(kind);
         for (TQvReportData* data : TReportDataList(*d.Decl.ReportDataList)) {
             auto* report = dynamic_cast<TFormReport*>(data->Report);
             // Each schedule once, the main form in every kind (its lines differ with the kind).

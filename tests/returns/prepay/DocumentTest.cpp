@@ -86,6 +86,40 @@ TEST(Document, AHeadOfficeThatBecomesABranchLosesTheHeadOfficeCellsAndItsAllocat
     EXPECT_FALSE(QString::fromUtf8(Saved(decl)).contains(QStringLiteral("Id=\"1201\"")));
 }
 
+TEST(Document, AReportHoldsEntriesForTheFiguresTheUserGaveItAndAChangeNamesWhatItWouldRemove)
+{
+    // New reports of every set hold none: the taxpayer's data and what the formula lines compute
+    // (the year to date from the first quarter's figures) are not the user's entries.
+    TPrepayWorld world;
+    world.Params->Values.insert(QStringLiteral("SYKJZD"), QStringLiteral("企业会计准则"));
+    TDeclareRec* first = world.AddQuarter(2011, 1, {{"Branch", "0"}});
+    SetCell(first, 1100, "F8", QStringLiteral("40000"));
+    TCustomDeclare::Of(first)->ApplyDeclareFormulas(first);
+    SetCell(world.AddQuarter(2012, 1, {{"Branch", "0"}}), 1110, "F7", QStringLiteral("40000"));
+    for (const int year : {2011, 2012})
+        for (const char* form : {"0", "1"}) {
+            TDeclareRec* decl = world.AddQuarter(year, 2, {{"Id", QString::fromLatin1(form)}, {"Branch", "0"}, {"CWBB", "1"}});
+            for (TVatReportData* record : ReportRecords(decl))
+                EXPECT_FALSE(TCustomReport::HoldsEntries(record)) << year << " " << record->Code;
+            if (year == 2011 && *form == '0')
+                EXPECT_EQ(Cell(decl, 1100, "G8"), QStringLiteral("40000")) << "the year to date is there";
+        }
+
+    TDeclareRec* decl = world.AddQuarter(2012, 3, {{"Branch", "0"}, {"CWBB", "1"}});
+    TCustomDeclare* kind = TCustomDeclare::Of(decl);
+    const TCustomDeclare::TReportSetChoice deemed{1, 2012, false, false};
+    SetCell(decl, 1110, "F7", QStringLiteral("0.00"));
+    NewRegion(decl, 1211, 9, 10);
+    EXPECT_EQ(kind->RemovedReportsHoldingEntries(decl, deemed), QStringList()) << "zeros and empty rows are no figures";
+    SetCell(decl, 7001, "C7", QStringLiteral("1000"));
+    LevyXml::AppendCellValue(StoredRegion(Record(decl, 1211), 9), QStringLiteral("C9"), QStringLiteral("番禺分公司"));
+    EXPECT_EQ(kind->RemovedReportsHoldingEntries(decl, deemed),
+              (QStringList{QStringLiteral("2011版企业所得税汇总纳税分支机构分配表"), QStringLiteral("2007年企业财务报表资产负债表")}));
+    EXPECT_EQ(kind->RemovedReportsHoldingEntries(decl, {0, 2012, true, false}), QStringList{QStringLiteral("2007年企业财务报表资产负债表")});
+    EXPECT_EQ(kind->RemovedReportsHoldingEntries(decl, kind->ReportSetChoiceOf(decl)), QStringList()) << "no change";
+    EXPECT_EQ(Codes(decl), (QList<int>{1110, 1211, 7001, 7002, 7003})) << "asking removes nothing";
+}
+
 TEST(Document, ChangingTheMethodErasesTheCellsOfTheOtherMethods)
 {
     TPrepayWorld world;

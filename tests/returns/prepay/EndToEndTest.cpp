@@ -214,11 +214,18 @@ TEST_F(PrepayEndToEnd, AHeadOfficeTakesItsSharesIntoTheAllocationTable)
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 6), 40000);
         EXPECT_EQ(run.OpenDecl()->Modified, 0);
 
-        // No longer a head office: the allocation table and the head office's shares go.
-        run.RunCommand(CmdProperties, {[](QWidget* window) {
-                           SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbBranch")), false);
-                           ConfirmDialog(window);
-                       }});
+        // No longer a head office: the allocation table, which holds the branches, goes once the
+        // user agrees, and the head office's shares with it.
+        ClearShownMessages();
+        {
+            const TAnsweringWith ok(QMessageBox::Ok);
+            run.RunCommand(CmdProperties, {[](QWidget* window) {
+                               SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbBranch")), false);
+                               ConfirmDialog(window);
+                           }});
+        }
+        ExpectMessages({QStringLiteral("warning: 变更申报属性将删除以下报表及其中已填写的数据：\r\n2011版企业所得税汇总纳税分支机构分配表\r\n")},
+                       QStringLiteral("leaving the head office"));
         EXPECT_EQ(run.ReportNames(), QStringList{"企业所得税月(季)度纳税申报表（A类）"});
         EXPECT_EQ(run.Book()->FormulaRC(31, 6), QString());
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(31, 6), 0);

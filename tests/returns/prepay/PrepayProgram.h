@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QSpinBox>
 
 // The properties of a new return as offered.
@@ -17,6 +18,15 @@ inline void ChoosePeriod(QWidget* window, int year, int quarter)
         years->setValue(year);
     if (auto* quarters = Usable<QComboBox>(window, QStringLiteral("Session2")))
         quarters->setCurrentIndex(quarter - 1);
+}
+
+// An option of a radio group of the properties dialog (rgTypes, rgCalc, rgBranch), by its place.
+inline void ChooseRadio(QWidget* window, const char* group, int index)
+{
+    auto* box = Usable<QWidget>(window, QLatin1String(group));
+    const QList<QRadioButton*> buttons = box ? box->findChildren<QRadioButton*>() : QList<QRadioButton*>();
+    ASSERT_LT(index, buttons.size()) << group;
+    SetChecked(buttons[index]);
 }
 
 class PrepayProgram : public TProgramTest {

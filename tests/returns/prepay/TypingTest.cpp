@@ -30,14 +30,6 @@ struct TQuarterCase {
     QList<std::pair<int, const char*>> Entries;
 };
 
-void ChooseRadio(QWidget* window, const char* group, int index)
-{
-    auto* box = Usable<QWidget>(window, QLatin1String(group));
-    const QList<QRadioButton*> buttons = box ? box->findChildren<QRadioButton*>() : QList<QRadioButton*>();
-    ASSERT_LT(index, buttons.size()) << group;
-    SetChecked(buttons[index]);
-}
-
 TModalDriver::TStep ChooseProperties(const TQuarterCase& c)
 {
     return [&c](QWidget* window) {

@@ -1,0 +1,172 @@
+// A change that takes reports out of a 2008 annual return, through the real program: the
+// properties dialog (Ctrl+U) and the taxpayer's accounting standard. Where a report to go holds a
+// figure the user typed, a question names it first: Cancel keeps the return as it was (also once
+// saved and opened again), OK makes the change; a change over empty reports asks nothing.
+#include "AcceptanceCases.h"
+#include "DeclareCommands.h"
+#include "ProgramRun.h"
+#include "TestUtil.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace {
+
+using namespace accept;
+
+const QString NewEntry = QStringLiteral("新建〔企业所得税年度申报表〕");
+const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(QDate::currentDate().year() - 1);
+const QString Related = QStringLiteral("关联业务往来报告表");
+const QString MainForm = QStringLiteral("企业所得税年度纳税申报表（A类）");
+const QString Ledger = QStringLiteral("表⒈收入税法与会计时间性差异明细表");
+
+class Ent2008ReportSetEndToEndTest : public TProgramTest {
+protected:
+    Ent2008ReportSetEndToEndTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008")}) {}
+};
+
+// An option of the properties dialog as the user sets it: a radio button of a group, by its
+// place, or a box of the attached reports, by its caption's start.
+void Choose(QDialog* dialog, const char* group, int index)
+{
+    auto* box = Usable<QGroupBox>(dialog, QLatin1String(group));
+    ASSERT_NE(box, nullptr) << group;
+    SetChecked(box->findChildren<QRadioButton*>().value(index));
+}
+void Attach(QDialog* dialog, const QString& caption, bool attached)
+{
+    auto* box = Usable<QGroupBox>(dialog, QStringLiteral("rzExReports"));
+    ASSERT_NE(box, nullptr);
+    for (QCheckBox* check : box->findChildren<QCheckBox*>())
+        if (check->text().remove(u'&').mid(2).startsWith(caption))
+            SetChecked(check, attached);
+}
+
+// A change and the figure it would take away.
+struct TChange {
+    const char* Name;
+    TEntry Figure;  // typed first
+    std::function<void(QDialog*)> Set;
+    QStringList Named;  // the reports the question names
+    QStringList Gone;   // once made, the reports gone
+};
+
+}  // namespace
+
+TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksAndCancelKeepsThem)
+{
+    const QString company = QStringLiteral("广州白云恒信贸易有限公司");
+    const TChange changes[] = {
+        {"kind of enterprise", Detail(A0201, 3, QStringLiteral("612000")),
+         [](QDialog* d) { Choose(d, "rgiACollectType", 1); }, {A0201}, {A0101, A0201}},
+        {"not consolidated", {Annual, A0SUB, 9, 4, QStringLiteral("2100000")},
+         [](QDialog* d) { Choose(d, "rgiSummarize", 0); }, {A0SUB}, {A0SUB}},
+        {"no statements", Statement(BalanceSheet, 7, 4, QStringLiteral("3200000")),
+         [](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), false); }, {BalanceSheet}, {BalanceSheet, IncomeStatement}},
+        {"no related-party report", {Related, QStringLiteral("表⒌无形资产表"), 7, 4, QStringLiteral("50000")},
+         [](QDialog* d) { Attach(d, QStringLiteral("企业年度关联业务往来报告表"), false); }, {QStringLiteral("表⒌无形资产表")},
+         {QStringLiteral("表⒈关联关系表"), QStringLiteral("表⒌无形资产表")}},
+        {"B class", {Ledgers, Ledger, 6, 4, QStringLiteral("150000")},
+         [](QDialog* d) { ChooseEnterpriseType(d, 1); }, {MainForm, Ledger}, {MainForm, A0300, Ledger}},
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("440111750012345"), QStringLiteral("440111"));
+        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) {
+                                                     Choose(d, "rgiSummarize", 1);
+                                                     Attach(d, QStringLiteral("企业年度会计报表"), true);
+                                                     Attach(d, QStringLiteral("企业年度关联业务往来报告表"), true);
+                                                 })}));
+        run.Drive({[](QWidget* dialog) {
+                      SetChecked(dialog->findChildren<QCheckBox*>().value(0));
+                      ConfirmDialog(dialog);
+                  }},
+                  [&] { run.ClickMenu(QStringLiteral("台账"), QStringLiteral("新建附送台账报表")); });
+        // The main form holds a figure from the start; the related-party report set is attached.
+        run.Drive({}, [&] { run.ClickPanelEntry(Annual, MainForm); });
+        ASSERT_TRUE(run.TypeIntoCell(8, 8, QStringLiteral("46000")));
+        ClearShownMessages();
+
+        bool reopened = false;
+        for (const TChange& c : changes) {
+            SCOPED_TRACE(c.Name);
+            const TEntry& f = c.Figure;
+            const auto shows = [&] {
+                run.Drive({}, [&] { run.ClickPanelEntry(f.Group, f.Schedule); });
+                return run.Book()->NumberRC(f.Row, f.Col);
+            };
+            run.Drive({}, [&] { run.ClickPanelEntry(f.Group, f.Schedule); });
+            ASSERT_TRUE(run.TypeIntoCell(f.Row, f.Col, f.Text));
+            // Cancel: the dialog stays open for another choice, and is left unchanged.
+            {
+                const TAnsweringWith cancel(QMessageBox::Cancel);
+                run.RunCommand(cmdProperties, {ConfirmStaysOpen(c.Set)});
+            }
+            const QStringList shown = ShownMessagesWithKind();
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 变更申报报表属性将删除以下报表及其中已填写的数据："))) << shown[0].toStdString();
+            EXPECT_EQ(ReportsNamedIn(shown[0]), c.Named);
+            ClearShownMessages();
+            for (const QString& name : c.Gone)
+                EXPECT_TRUE(run.ReportNames().contains(name)) << "kept: " << name.toStdString();
+            EXPECT_EQ(shows(), f.Text.toDouble());
+            if (!reopened) {
+                // Saved and opened again, the return is as it was.
+                run.FocusGrid();
+                run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+                run.CloseTab();
+                ASSERT_TRUE(run.OpenReturn(Caption));
+                EXPECT_EQ(shows(), f.Text.toDouble()) << "after saving and opening again";
+                reopened = true;
+            }
+            // OK: the change is made.
+            {
+                const TAnsweringWith ok(QMessageBox::Ok);
+                run.RunCommand(cmdProperties, {Accept(c.Set)});
+            }
+            EXPECT_EQ(ShownMessages().size(), 1);
+            ClearShownMessages();
+            for (const QString& name : c.Gone)
+                EXPECT_FALSE(run.ReportNames().contains(name)) << "gone: " << name.toStdString();
+        }
+        // Back to the A class: the empty B-class forms go without a question.
+        ASSERT_TRUE(run.ReportNames().contains(QStringLiteral("企业所得税年度纳税申报表（B类）")));
+        run.RunCommand(cmdProperties, {Accept([](QDialog* d) { ChooseEnterpriseType(d, 0); })});
+        ExpectMessages({}, QStringLiteral("the change over empty reports"));
+        EXPECT_FALSE(run.ReportNames().contains(QStringLiteral("企业所得税年度纳税申报表（B类）")));
+        EXPECT_TRUE(run.ReportNames().contains(MainForm));
+    }), 0);
+}
+
+TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardOfTheTaxpayerAsksBeforeFilledStatementsGo)
+{
+    const QString company = QStringLiteral("北京朝阳会计准则试点有限公司");
+    const QString equityStatement = QStringLiteral("表⒋所有者权益变动表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("110105750012345"), QStringLiteral("110105"), {{"SYKJZD", QStringLiteral("企业会计制度")}});
+        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), true); })}));
+        run.Drive({}, [&] { run.ClickPanelEntry(Statements, BalanceSheet); });
+        ASSERT_TRUE(run.TypeIntoCell(7, 4, QStringLiteral("3200000")));
+        ClearShownMessages();
+        for (const auto answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+            {
+                const TAnsweringWith answering(answer);
+                run.RunCommand(cmdTaxpayer, {FillTaxpayer({{"SYKJZD", QStringLiteral("企业会计准则")}})});
+            }
+            const QStringList shown = ShownMessagesWithKind();
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 按纳税人基本信息中的适用会计制度（企业会计准则）改填财务报表将删除以下报表")))
+                << shown[0].toStdString();
+            EXPECT_EQ(ReportsNamedIn(shown[0]), QStringList{BalanceSheet});
+            ClearShownMessages();
+            // Cancel keeps the statements of the accounting system with the figure; OK brings
+            // the four of the standards.
+            EXPECT_EQ(run.ReportNames().contains(equityStatement), answer == QMessageBox::Ok);
+            run.Drive({}, [&] { run.ClickPanelEntry(Statements, BalanceSheet); });
+            EXPECT_EQ(run.Book()->NumberRC(7, 4), answer == QMessageBox::Ok ? 0 : 3200000);
+            if (answer == QMessageBox::Cancel)  // the standard back as it was, the return unchanged
+                run.RunCommand(cmdTaxpayer, {FillTaxpayer({{"SYKJZD", QStringLiteral("企业会计制度")}})});
+            ExpectMessages({}, QStringLiteral("the standard the return follows"));
+        }
+    }), 0);
+}
