@@ -170,36 +170,20 @@ bool TFgnFormReport::HoldsEntries(TQvReportData* data)
     const TFgnFormData* block = FormData(data);
     if (!block)
         return false;
+    // A new form as the report makes it, with the instance's period and the rates the enterprise
+    // page gives (a rate typed over is no figure of the user's that a change of type would lose).
     const TFormDescription& form = Form();
-    const TFormInstance& values = block->Values;
-    const auto typed = [](const TFormCell& cell, const TFormValue& value) {
-        return cell.Role == TFormRole::Entry && value.AsDouble() != cell.Initial.value_or(0);
-    };
+    TFormInstance fresh = NewFormInstance(form);
+    fresh.Year = block->Values.Year;
+    for (const TFormNamedValue& value : form.Values)
+        SetFormNamedValue(form, fresh, value.Name, FormNamedValue(form, block->Values, value.Name));
     for (const TFormLine& line : form.Lines)
         for (int column = 0; column < line.Cells.size(); ++column) {
-            const TFormCell& cell = line.Cells[column];
             const TFormCellRef ref{line.Number, column};
-            const bool rate = form.CellFormat(ref) == TFormFormat::Ratio || cell.Format == QLatin1String("percent");
-            if (!rate && FormStorageSize(cell.Storage) > 0 && cell.Storage != TFormStorage::ShortText &&
-                cell.Storage != TFormStorage::LongText && typed(cell, FormCellValue(form, values, ref)))
-                return true;
+            if (form.CellFormat(ref) == TFormFormat::Ratio || line.Cells[column].Format == QLatin1String("percent"))
+                SetFormCellValue(form, fresh, ref, FormCellValue(form, block->Values, ref));
         }
-    for (const QString& text : values.Texts)
-        if (!text.trimmed().isEmpty())
-            return true;
-    for (int l = 0; l < values.Lists.size() && l < form.Lists.size(); ++l) {
-        const TFormList& list = form.Lists[l];
-        for (const TFormListLine& line : values.Lists[l]) {
-            const int section = list.SectionOfKind(line.Lead);
-            for (int c = 0; section >= 0 && c < line.Values.size() && c < list.Sections[section].Cells.size(); ++c)
-                if (typed(list.Sections[section].Cells[c], line.Values[c]))
-                    return true;
-            for (const QString& text : line.Texts)
-                if (!text.trimmed().isEmpty())
-                    return true;
-        }
-    }
-    return false;
+    return FormHoldsEntries(form, block->Values, fresh);
 }
 
 void TFgnFormReport::FreeData(TQvReportData* data)

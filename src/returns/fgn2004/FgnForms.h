@@ -114,9 +114,9 @@ public:
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
     void Recalculate(TQvReportData* data) override;
-    // A figure of a cell the user types other than a new form's (a rate aside: the enterprise
-    // page gives it), a text, or a line of a list with something typed; a schedule that keeps
-    // more than its form's cells adds what it keeps.
+    // What the user entered against a new form of the same period (FormHoldsEntries), a rate
+    // aside (the enterprise page gives it); a schedule that keeps more than its form's cells adds
+    // what it keeps.
     bool HoldsEntries(TQvReportData* data) override;
 
     // A cell's number (0 for no cell) and storing one (no computation follows). `index` is the
