@@ -139,6 +139,14 @@ void ExpectFormB(TProgramRun& run, const QList<double>& rates, const QString& li
     EXPECT_EQ(book->DisplayTextRC(21, 4), line11);
 }
 
+// Form B shown, its line 1 typed 1,000,000 and its line 2 10 %: a taxable income of 100,000.
+void TypeFormBIncome(TProgramRun& run)
+{
+    ShowForm(run, Annual, FormB);
+    EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
+    EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
+}
+
 }  // namespace
 
 // A type C return's form B takes the enterprise's rates as they are set (24 %, 12 %), as the
@@ -149,9 +157,7 @@ TEST_F(FgnEndToEnd, FormBOfATypeCReturnTakesTheRateSettingsAndKeepsThemAsTypeB)
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
-        ShowForm(run, Annual, FormB);
-        EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
-        EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
+        TypeFormBIncome(run);
         ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
         ExpectFormB(run, {0.24, 0.12, 0.03, 0.03}, QStringLiteral("24,000.00"), QStringLiteral("12,000.00"));
         ShowForm(run, Annual, FormA);
@@ -180,9 +186,7 @@ TEST_F(FgnEndToEnd, FormBFollowsTheRatesThatTheMarkInPreparationGives)
         run.NewTaxpayer(QStringLiteral("深圳南山精工电子有限公司"), QStringLiteral("440305600445566"), QStringLiteral("440305"),
                         {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
-        ShowForm(run, Annual, FormB);
-        EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
-        EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
+        TypeFormBIncome(run);
         ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("15"), QStringLiteral("7.5"))});
         ExpectFormB(run, {0.15, 0.075, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("7,500.00"));
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckProgress"))); })});
