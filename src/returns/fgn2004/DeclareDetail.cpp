@@ -289,10 +289,8 @@ bool TfrmDeclareDetail::RemovalConfirmed()
         return true;
     const TLevyplanDecalre::TReportSetKey key{QString(QChar(u'A' + std::max(0, rgiEnterpriseType->checkedId()))),
                                               ckSummarize->isChecked(), edtReportYear->value()};
-    QStringList names;
-    for (TQvReportData* data : kind->ReportsRemovedBy(m_decl, key))
-        if (auto* report = dynamic_cast<TCustomReport*>(data->Report); report && report->HoldsEntries(data))
-            names.append(data->Name);
+    const TReportDataList removed = kind->ReportsRemovedBy(m_decl, key);
+    const QStringList names = ReportsHoldingEntries(m_decl, [&removed](TQvReportData* data) { return removed.contains(data); });
     return names.isEmpty() || AskRemovingReports(this, QStringLiteral("变更申报报表属性"), names);
 }
 

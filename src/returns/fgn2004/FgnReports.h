@@ -90,10 +90,6 @@ public:
     // The declaration's period was changed in its details: a report that holds the period
     // takes the new one.
     virtual void PeriodChanged(TQvReportData* data) {}
-    // Whether the instance holds something the user entered, which removing it would lose (a
-    // new type or year of the return asks before it removes such a report). The base, for a
-    // report that says nothing of its data: yes.
-    virtual bool HoldsEntries(TQvReportData* data) { return true; }
     virtual void ApplyDefaultAmount(TQvReportData* data, TF1Book* book) {}
     virtual void ApplyAllDefaultAmounts(TQvReportData* data, TF1Book* book) {}
 

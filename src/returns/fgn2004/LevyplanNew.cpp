@@ -56,6 +56,8 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
         return id == IdEINFO || (id >= IdA0000 && id <= IdA1000) || (id >= IdA1002 && id <= IdA1200) || id == IdA1400 ||
                id == IdA1500 || id == IdB0000 || (id >= IdAFF10 && id <= IdA1310) || (id >= IdAFF01 && id <= IdAFFF4);
     };
+    // The enterprise page stands first: the forms after it take its rates as last year's left
+    // them.
     for (TQvReportData* data : TReportDataList(*decl->ReportDataList)) {
         const std::int32_t id = data->Report->GetCode();
         TReportDataList sources;
@@ -88,8 +90,6 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
     // declared, later changes of the register no longer reach it. The register's fields are
     // today's; what the properties, rate and investment dialogs set stays last year's.
     TakeRegisterData(decl);
-    // The new return's form B takes the page's rates, whatever order the reports were made in.
-    ApplyPageRates(FindReportData(decl, IdEINFO));
     for (TQvReportData* data : std::as_const(*decl->ReportDataList))
         data->Report->Recalculate(data);
 }

@@ -666,10 +666,4 @@ TReportDataList TReportEINFO::HeadOfficeRecords(TQvReportData* data)
     return records;
 }
 
-void ApplyPageRates(TQvReportData* page)
-{
-    if (auto* report = page ? dynamic_cast<TReportEINFO*>(page->Report) : nullptr)
-        report->ApplyRates(page);
-}
-
 }  // namespace Fgn2004

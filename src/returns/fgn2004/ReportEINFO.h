@@ -143,7 +143,5 @@ private:
     TReportDataList HeadOfficeRecords(TQvReportData* data);
 };
 
-// TReportEINFO::ApplyRates of the page's instance (nothing for another report's).
-void ApplyPageRates(TQvReportData* page);
 
 }  // namespace Fgn2004

@@ -493,7 +493,7 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     formB->Report->SetFloat(formB, 2, 8, 0.2);
     page->Report->Recalculate(page);
     EXPECT_EQ(held().first(), QStringLiteral("0.2,0.075,0.03,0")) << "computing leaves form B's rates";
-    ApplyPageRates(page);
+    static_cast<TReportEINFO*>(page->Report)->ApplyRates(page);
     EXPECT_EQ(held().first(), QStringLiteral("0.15,0.075,0.03,0"));
     e.ActualTaxRate = 0.15;
     formB->Report->SetFloat(formB, 2, 8, 0.2);
@@ -505,7 +505,7 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     d->Flags = QvStatusDeclared;
     e.ActualTaxRate = 0.1;
     page->Report->Recalculate(page);
-    ApplyPageRates(page);
+    static_cast<TReportEINFO*>(page->Report)->ApplyRates(page);
     EXPECT_TRUE(rates.Calls.isEmpty()) << "declared";
     EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.15,0.15,0.03,0"))) << "declared";
     d->Flags = QvStatusUndeclared;

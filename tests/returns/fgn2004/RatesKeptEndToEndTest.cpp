@@ -264,6 +264,92 @@ TEST_F(FgnEndToEnd, TheHeadOfficesRatesAreTheEnterprisesRates)
     }), ExitNormal);
 }
 
+namespace {
+
+const QString Shenzhen = QStringLiteral("深圳南山精工电子有限公司");
+
+// The enterprise's applicable and actual rate as every form holding a copy of them shows it: form
+// B (lines 8 and 10), the first AA1 (lines 6 and 8) and the fourth BB1 (lines 8 and 10) where the
+// return's type has them, and the head office's schedule (lines 23 and 24) of a consolidated one.
+void ExpectRatesEverywhere(TProgramRun& run, const QString& type, bool consolidated, const QString& rate, const QString& actual)
+{
+    struct TCopy {
+        QString Group, Entry;
+        int Row, Col;
+        bool Present;
+    };
+    const bool a = type != u"B", b = type != u"A";
+    const TCopy copies[] = {{Annual, FormB, 18, 4, b},
+                            {QStringLiteral("季度申报报表"), QStringLiteral("AA1　第一季度所得税申报表"), 16, 4, a},
+                            {QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表"), 18, 4, b},
+                            {BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(Shenzhen), 34, 5, a && consolidated}};
+    for (const TCopy& copy : copies) {
+        SCOPED_TRACE(copy.Entry.toStdString());
+        EXPECT_EQ(run.ReportNames().contains(copy.Entry), copy.Present);
+        if (!copy.Present)
+            continue;
+        ShowForm(run, copy.Group, copy.Entry);
+        const int actualRow = copy.Row + (copy.Col == 5 ? 1 : 2);
+        EXPECT_EQ(run.Book()->DisplayTextRC(copy.Row, copy.Col), rate);
+        EXPECT_EQ(run.Book()->DisplayTextRC(actualRow, copy.Col), actual);
+    }
+}
+
+}  // namespace
+
+// Every event that changes the enterprise's rates reaches every form holding a copy of them: the
+// rate settings, the head office's rate setting in the branch list, the mark "in preparation" in
+// the properties; the copies are as they were after saving and a new start; a change of type
+// keeps them in the forms it keeps and gives them to the forms it brings; the next year's return
+// made from this one starts from them.
+TEST_F(FgnEndToEnd, EveryChangeOfTheEnterprisesRatesReachesEveryFormHoldingThem)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [](QDialog* dialog) {
+            SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+        }));
+        ShowForm(run, Annual, FormB);
+        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("15"), QStringLiteral("7.5"))});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("15.00%"), QStringLiteral("7.50%"));
+
+        PressOnGrid(run, "Ctrl+N",
+                    {[](QWidget* w) {
+                        TModalDriver rates({[](QWidget* r) {
+                            TypeOver(Usable<QDoubleSpinBox>(r, QStringLiteral("edtTaxRate")), QStringLiteral("20"));
+                            TypeOver(Usable<QDoubleSpinBox>(r, QStringLiteral("edtActualTaxRate")), QStringLiteral("10"));
+                            ClickEnabled(r, "btnOK");
+                        }});
+                        ClickEnabled(w, "rzbRate");
+                        EXPECT_EQ(rates.StepsLeft(), 0);
+                        ClickEnabled(w, "btnOK");
+                    }});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
+
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckProgress"))); })});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("20.00%"));
+        PressOnGrid(run, "Ctrl+S");
+    }), ExitNormal);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(Shenzhen);
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("20.00%"));
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); })});
+        ExpectRatesEverywhere(run, QStringLiteral("B"), false, QStringLiteral("20.00%"), QStringLiteral("20.00%"));
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 2); })});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("20.00%"));
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+
+        ASSERT_TRUE(NewFgnReturn(run, 2007, 2, [](QDialog* dialog) {
+            SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+        }));
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("20.00%"));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 // A1002 keeps the classes that have a rate and the ratios of one method: a class's actual rate
 // and ratios take typing once its rate is there, a second method's ratios once the first method's
 // are cleared (before, a key typed or a block pasted into such a cell is refused with one message

@@ -350,7 +350,7 @@ TEST(FgnReportSet, ANewReturnHoldsNothingAndWhatIsTypedIsHeld)
                         data->Report->ReadBook(data, &book);
                     }
                     for (TQvReportData* data : d->ReportDataList->mid(1)) {
-                        auto* report = dynamic_cast<Fgn2004::TCustomReport*>(data->Report);
+                        auto* report = dynamic_cast<::TCustomReport*>(data->Report);
                         ASSERT_NE(report, nullptr);
                         EXPECT_EQ(report->HoldsEntries(data), false) << data->Name.toStdString();
                     }
@@ -380,7 +380,7 @@ TEST(FgnReportSet, ANewReturnHoldsNothingAndWhatIsTypedIsHeld)
                     }
                     if (TQvReportData* statement = t.Kind->FindReportData(d, ReportIdOfIndex(25))) {
                         statement->Report->SetFloat(statement, 1, 1, 1000);
-                        EXPECT_TRUE(dynamic_cast<Fgn2004::TCustomReport*>(statement->Report)->HoldsEntries(statement));
+                        EXPECT_TRUE(dynamic_cast<::TCustomReport*>(statement->Report)->HoldsEntries(statement));
                     }
                 }
     }
