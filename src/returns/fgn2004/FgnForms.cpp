@@ -260,6 +260,15 @@ void TFgnFormReport::StoreRates(TQvReportData* data, const std::array<int, 4>& l
     }
 }
 
+void TFgnFormReport::TakePageRatesInto(TQvReportData* data, const std::array<int, 4>& lines)
+{
+    const TFormCell* rate = Form().Cell({lines[0], Form().AmountColumn(DeclaredIndex)});
+    if (!FormData(data) || IsReadOnly(data) || !rate || rate->Role != TFormRole::Entry)
+        return;
+    StoreRates(data, lines, PageRates(data));
+    Recalculate(data);
+}
+
 void TFgnFormReport::StorePeriod(TQvReportData* data)
 {
     if (!data || !data->Declare)
@@ -726,15 +735,7 @@ void TAnnualFormReport::AssignData(TQvReportData* source, TQvReportData* dest)
     }
 }
 
-void TAnnualFormReport::TakePageRates(TQvReportData* data)
-{
-    // Main form A's rates are handed in by A15, not its own.
-    const TFormCell* rate = Form().Cell({m_rateLines[0], Form().AmountColumn(DeclaredIndex)});
-    if (!FormData(data) || IsReadOnly(data) || !rate || rate->Role != TFormRole::Entry)
-        return;
-    StoreRates(data, m_rateLines, PageRates(data));
-    Recalculate(data);
-}
+void TAnnualFormReport::TakePageRates(TQvReportData* data) { TakePageRatesInto(data, m_rateLines); }
 
 void TAnnualFormReport::ShowReport(TQvReportData* data)
 {

@@ -135,6 +135,10 @@ public:
     // A form that holds the enterprise page's rates as figures of its own (which the user may
     // type over) takes the page's rates anew and computes; the others do nothing.
     virtual void TakePageRates(TQvReportData* data) {}
+    // What TakePageRates does for a form whose rates are these four lines: where they take
+    // typing (rates another form hands in are not the form's own), the page's rates, then the
+    // computation.
+    void TakePageRatesInto(TQvReportData* data, const std::array<int, 4>& lines);
 
 protected:
     // A new instance's data: a schedule that keeps more than its form's cells makes its own.

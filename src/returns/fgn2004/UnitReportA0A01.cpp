@@ -43,13 +43,7 @@ public:
             InitQuarter(data);
         return read;
     }
-    void TakePageRates(TQvReportData* data) override
-    {
-        if (!FormData(data) || IsReadOnly(data))
-            return;
-        StoreRates(data, m_rateLines, PageRates(data));
-        Recalculate(data);
-    }
+    void TakePageRates(TQvReportData* data) override { TakePageRatesInto(data, m_rateLines); }
     // The declaration's year changed: the quarter's dates follow it.
     void PeriodChanged(TQvReportData* data) override
     {
