@@ -313,8 +313,7 @@ void TfrmBranch::ShowBranch()
 
 void TfrmBranch::ShowRateInfo()
 {
-    const QString code = (m_rateSet ? QStringLiteral("1") : QStringLiteral("0")) + RateSettingText(m_rate).left(7);
-    const QString text = DescribeRate(code, m_rate.Rates[0], m_rate.Rates[1], m_rate.Rates[2], m_rate.Rates[3]);
+    const QString text = DescribeRateSetting(m_rate, m_rateSet);
     m_rateLabel->setText(text);
     m_rateLabel->setToolTip(text);
 }
@@ -622,6 +621,7 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
     TQvReportData* info = owner ? owner->FindReportData(decl, IdEINFO) : nullptr;
     if (!info)
         return false;
+    const std::array<double, 4> rates = EnterpriseRates(decl);
     {
         TfrmBranch dialog(QApplication::activeWindow(), selected, info);
         if (dialog.exec() != QDialog::Accepted)
@@ -634,6 +634,8 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
         if (record->Report->GetCode() == IdA1001)
             record->Report->Recalculate(record);
     info->Report->Recalculate(info);
+    if (EnterpriseRates(decl) != rates)
+        GiveEnterpriseRates(decl);
     if (TQvReportData* summary = owner->FindReportData(decl, IdA1000))
         summary->Report->Recalculate(summary);
     if (selected.isEmpty())

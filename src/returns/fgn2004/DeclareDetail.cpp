@@ -183,6 +183,10 @@ TfrmDeclareDetail::TfrmDeclareDetail(TDeclareRec* decl, QWidget* parent)
         });
     for (QCheckBox* box : {ckEntConvert, ckMult, ckSummarize})
         connect(box, &QCheckBox::toggled, this, [this] { UpdateControls(); });
+    connect(ckProgress, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked && !PreparationConfirmed())
+            ckProgress->setChecked(false);
+    });
     connect(edtReportYear, &QSpinBox::valueChanged, this, [this] { YearChanged(); });
 }
 
@@ -282,6 +286,23 @@ void TfrmDeclareDetail::accept()
     QDialog::accept();
 }
 
+bool TfrmDeclareDetail::PreparationConfirmed()
+{
+    const TRepEINFOData* info = Info();
+    if (!info || info->PreparationState == 3)
+        return true;
+    const TRateSetting setting = RateSettingOf(*info);
+    if (setting.ReductionCode == QStringLiteral("00") && setting.ReductionType == 0 && info->ActualTaxRate == info->TaxRate)
+        return true;
+    const QString text =
+        QStringLiteral("筹建中企业尚未开始生产经营，不享受所得税减免优惠。标记为筹建中企业将清除当前税率设置中的企业所得税减免情况，"
+                       "实际征收率改为适用税率%1%，开业时间和获利年度也将清除；以后取消该标记时，需要重新设置税率和这些信息。\r\n\r\n"
+                       "当前的税率设置：\r\n%2\r\n\r\n选择〔确定〕标记为筹建中企业，选择〔放弃〕不作标记。")
+            .arg(QString::number(info->TaxRate * 100, 'f', 2),
+                 DescribeRateSetting(setting, info->RateSet));
+    return AskQuestion(this, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 bool TfrmDeclareDetail::RemovalConfirmed()
 {
     TLevyplanDecalre* kind = TLevyplanDecalre::Instance(m_decl);
@@ -346,11 +367,16 @@ bool ShowDeclareDetail(TDeclareRec* decl, bool* changed)
     const double oldStart = decl->SB;
     const double oldEnd = decl->SE;
     const QByteArray before = DeclarationState(decl);
+    const std::array<double, 4> rates = EnterpriseRates(decl);
     {
         TfrmDeclareDetail dialog(decl, QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
+    // The mark "in preparation" sets the actual rate to the applicable one; a filed return set
+    // back in the same confirmation takes them as well, its status being set first.
+    if (EnterpriseRates(decl) != rates)
+        GiveEnterpriseRates(decl);
     // The reports that hold the period take the new one.
     if ((decl->SB != oldStart || decl->SE != oldEnd) && decl->ReportDataList)
         for (TQvReportData* data : std::as_const(*decl->ReportDataList))

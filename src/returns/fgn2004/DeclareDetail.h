@@ -56,6 +56,10 @@ private:
     // A new type, consolidation or year that removes reports holding what the user entered
     // names them and asks first: false (the dialog stays, nothing changed) when not confirmed.
     bool RemovalConfirmed();
+    // The mark "in preparation" ticked: an enterprise not yet operating has no tax relief, so the
+    // relief of the rate settings goes with the opening date and the profit year; the user is told
+    // which and may leave the mark off (false).
+    bool PreparationConfirmed();
     TRepEINFOData* Info() const;
 
     TDeclareRec* m_decl;

@@ -268,6 +268,12 @@ QString DescribeRate(const QString& rateCode, double enterpriseApplicable, doubl
     return lines.join(QStringLiteral("\r\n"));
 }
 
+QString DescribeRateSetting(const TRateSetting& setting, bool set)
+{
+    const QString code = (set ? QStringLiteral("1") : QStringLiteral("0")) + RateSettingText(setting).left(7);
+    return DescribeRate(code, setting.Rates[0], setting.Rates[1], setting.Rates[2], setting.Rates[3]);
+}
+
 bool CheckIndustryCode(QLineEdit* edit)
 {
     const QString code = edit->text().left(6).trimmed();

@@ -79,6 +79,8 @@ void CopyRateCodes(const From& from, To& to)
 }
 // The rate text of the dialog's buffer: the codes (7 characters) and the approval text.
 QString RateSettingText(const TRateSetting& setting);
+// DescribeRate of a setting, made (`set`) or not.
+QString DescribeRateSetting(const TRateSetting& setting, bool set);
 // The codes and the approval text of a rate text; missing characters give the defaults ("0"
 // for the year, 0 for a kind that is no digit). The rates are left as they are.
 void TakeRateSettingText(const QString& text, TRateSetting& setting);

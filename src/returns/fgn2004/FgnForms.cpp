@@ -170,20 +170,20 @@ bool TFgnFormReport::HoldsEntries(TQvReportData* data)
     const TFgnFormData* block = FormData(data);
     if (!block)
         return false;
-    // A new form as the report makes it, with the instance's period and the rates the enterprise
-    // page gives (a rate typed over is no figure of the user's that a change of type would lose).
+    // A new form as the report makes it, with the instance's period and what the return gives it.
     const TFormDescription& form = Form();
     TFormInstance fresh = NewFormInstance(form);
     fresh.Year = block->Values.Year;
     for (const TFormNamedValue& value : form.Values)
         SetFormNamedValue(form, fresh, value.Name, FormNamedValue(form, block->Values, value.Name));
-    for (const TFormLine& line : form.Lines)
-        for (int column = 0; column < line.Cells.size(); ++column) {
-            const TFormCellRef ref{line.Number, column};
-            if (form.CellFormat(ref) == TFormFormat::Ratio || line.Cells[column].Format == QLatin1String("percent"))
-                SetFormCellValue(form, fresh, ref, FormCellValue(form, block->Values, ref));
-        }
+    StoreGiven(data, fresh);
     return FormHoldsEntries(form, block->Values, fresh);
+}
+
+void TFgnFormReport::StoreGiven(TQvReportData* data, TFormInstance& fresh)
+{
+    if (const auto lines = PageRateLines())
+        StoreRates(fresh, *lines, PageRates(data));
 }
 
 void TFgnFormReport::FreeData(TQvReportData* data)
@@ -252,20 +252,34 @@ std::array<double, 4> TFgnFormReport::PageRates(TQvReportData* data)
     return info ? RatesOf(*info) : DefaultRates(GetAreaMode(nullptr, data));
 }
 
-void TFgnFormReport::StoreRates(TQvReportData* data, const std::array<int, 4>& lines, const std::array<double, 4>& rates)
+void TFgnFormReport::StoreRates(TFormInstance& values, const std::array<int, 4>& lines,
+                                const std::array<double, 4>& rates) const
 {
-    for (int i = 0; i < 4; ++i) {
-        StoreNumber(data, lines[i], DeclaredIndex, rates[i]);
-        StoreNumber(data, lines[i], ProvisionalIndex, rates[i]);
-    }
+    for (int i = 0; i < 4; ++i)
+        for (const int index : {DeclaredIndex, ProvisionalIndex})
+            if (const int column = Form().AmountColumn(index); Form().Cell({lines[i], column}))
+                SetFormCellValue(Form(), values, {lines[i], column}, TFormValue::OfRatio(rates[i]));
 }
 
-void TFgnFormReport::TakePageRatesInto(TQvReportData* data, const std::array<int, 4>& lines)
+void TFgnFormReport::StorePageRates(TQvReportData* data)
 {
-    const TFormCell* rate = Form().Cell({lines[0], Form().AmountColumn(DeclaredIndex)});
+    TFgnFormData* block = FormData(data);
+    const auto lines = PageRateLines();
+    if (!block || !lines)
+        return;
+    const QByteArray before = block->Values.Bytes;
+    StoreRates(block->Values, *lines, PageRates(data));
+    if (block->Values.Bytes != before)
+        block->Changed = true;
+}
+
+void TFgnFormReport::TakePageRates(TQvReportData* data)
+{
+    const auto lines = PageRateLines();
+    const TFormCell* rate = lines ? Form().Cell({(*lines)[0], Form().AmountColumn(DeclaredIndex)}) : nullptr;
     if (!FormData(data) || IsReadOnly(data) || !rate || rate->Role != TFormRole::Entry)
         return;
-    StoreRates(data, lines, PageRates(data));
+    StorePageRates(data);
     Recalculate(data);
 }
 
@@ -723,7 +737,7 @@ void TAnnualFormReport::AllocData(TQvReportData* data)
     TFgnFormReport::AllocData(data);
     if (FormData(data)) {
         StorePeriod(data);
-        StoreRates(data, m_rateLines, PageRates(data));
+        StorePageRates(data);
     }
 }
 
@@ -731,11 +745,9 @@ void TAnnualFormReport::AssignData(TQvReportData* source, TQvReportData* dest)
 {
     if (FormData(dest)) {
         StorePeriod(dest);
-        StoreRates(dest, m_rateLines, PageRates(dest));
+        StorePageRates(dest);
     }
 }
-
-void TAnnualFormReport::TakePageRates(TQvReportData* data) { TakePageRatesInto(data, m_rateLines); }
 
 void TAnnualFormReport::ShowReport(TQvReportData* data)
 {

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 struct _xmlNode;
 
@@ -114,8 +115,8 @@ public:
     QString GetText(TQvReportData* data, std::int32_t col, std::int32_t row) override;
     void SetText(TQvReportData* data, std::int32_t col, std::int32_t row, const QString& text) override;
     void Recalculate(TQvReportData* data) override;
-    // What the user entered against a new form of the same period (FormHoldsEntries), a rate
-    // aside (the enterprise page gives it); a schedule that keeps more than its form's cells adds
+    // What the user entered against a new form of the same period holding what the return gives
+    // it (StoreGiven), by FormHoldsEntries; a schedule that keeps more than its form's cells adds
     // what it keeps.
     bool HoldsEntries(TQvReportData* data) override;
 
@@ -128,17 +129,19 @@ public:
     QString Remark(const TQvReportData* data, int line) const;
     // The four rates of the enterprise page, or the defaults of the taxpayer's edition without it.
     std::array<double, 4> PageRates(TQvReportData* data);
-    // Stores the rates into the declared and provisional figures of the four lines.
-    void StoreRates(TQvReportData* data, const std::array<int, 4>& lines, const std::array<double, 4>& rates);
     // The period of the form from its declaration.
     void StorePeriod(TQvReportData* data);
-    // A form that holds the enterprise page's rates as figures of its own (which the user may
-    // type over) takes the page's rates anew and computes; the others do nothing.
-    virtual void TakePageRates(TQvReportData* data) {}
-    // What TakePageRates does for a form whose rates are these four lines: where they take
-    // typing (rates another form hands in are not the form's own), the page's rates, then the
-    // computation.
-    void TakePageRatesInto(TQvReportData* data, const std::array<int, 4>& lines);
+    // The lines whose declared and provisional figures hold the enterprise page's four rates
+    // (enterprise applicable and actual, local applicable and actual); none for most forms.
+    virtual std::optional<std::array<int, 4>> PageRateLines() const { return std::nullopt; }
+    // Stores the page's rates into the rate lines, without a computation: what a form made
+    // holds. A form whose rate lines take typing holds them as figures of its own, which the
+    // user may type over; rates another form hands in are not the form's own.
+    void StorePageRates(TQvReportData* data);
+    // The page's rates changed (TReportEINFO::GiveRates, the one step by which they reach the
+    // forms): a form holding them as figures of its own takes them and computes; the others do
+    // nothing.
+    void TakePageRates(TQvReportData* data);
 
 protected:
     // A new instance's data: a schedule that keeps more than its form's cells makes its own.
@@ -157,6 +160,9 @@ protected:
     // Whether reading the block from the stream or the grid ends with a computation (most forms:
     // yes).
     virtual bool ComputesAfterReading() const { return true; }
+    // Stores into a new instance of the form what the return gives this instance rather than the
+    // user: the base, the page's rates into the rate lines.
+    virtual void StoreGiven(TQvReportData* data, TFormInstance& fresh);
     // The first instance of the report with `code` in the instance's declaration.
     TQvReportData* Sibling(TQvReportData* data, const QString& code);
     // The remark list of the instance's texts, and taking the texts from a remark list (a
@@ -165,6 +171,7 @@ protected:
     void TakeRemarks(TQvReportData* data, QIODevice* stream);
 
 private:
+    void StoreRates(TFormInstance& values, const std::array<int, 4>& lines, const std::array<double, 4>& rates) const;
     void WriteHeaderFields(TQvReportData* data, TF1Book* book, const TFormDescription& view);
     void WriteHead(TQvReportData* data, _xmlNode* node);
     void WriteBodies(TQvReportData* data, _xmlNode* body, std::int32_t kind);
@@ -187,7 +194,7 @@ public:
     void AssignData(TQvReportData* source, TQvReportData* dest) override;
     void PeriodChanged(TQvReportData* data) override { StorePeriod(data); }
     void ShowReport(TQvReportData* data) override;
-    void TakePageRates(TQvReportData* data) override;
+    std::optional<std::array<int, 4>> PageRateLines() const override { return m_rateLines; }
 
 private:
     std::array<int, 4> m_rateLines;

@@ -431,7 +431,8 @@ void TLevyplanDecalre::TakeRegisterData(TDeclareRec* decl)
             const QString value = text(fixed);
             return value.isEmpty() ? text(mobile) : value;
         };
-        info->TaxpayerId = header->TaxpayerId = text("NSRSBH");
+        header->TaxpayerId = text("NSRSBH");
+        static_cast<TReportEINFO*>(page->Report)->TakeTaxpayerId(page, header->TaxpayerId);
         info->CollectionCode = text("GSDAH");
         info->ArchiveCode = text("GSDAH");
         info->EnterpriseName = header->TaxpayerName = text("NSRMC");

@@ -445,8 +445,9 @@ void TLevyplanDecalre::AdoptTaxpayer(TDeclareRec* decl)
         return;
     header->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
     header->TaxpayerName = decl->Taxpayer->NSRMC;
-    if (TRepEINFOData* info = EINFOOf(FindReportData(decl, IdEINFO))) {
-        info->TaxpayerId = header->TaxpayerId;
+    TQvReportData* page = FindReportData(decl, IdEINFO);
+    if (TRepEINFOData* info = EINFOOf(page)) {
+        static_cast<TReportEINFO*>(page->Report)->TakeTaxpayerId(page, header->TaxpayerId);
         info->EnterpriseName = header->TaxpayerName;
     }
     TaxpayerChanged(decl);

@@ -90,6 +90,9 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
     // declared, later changes of the register no longer reach it. The register's fields are
     // today's; what the properties, rate and investment dialogs set stays last year's.
     TakeRegisterData(decl);
+    // Every form holding a copy of the enterprise's rates takes last year's, those last year's
+    // return had not (another type, consolidation) as well as the others.
+    GiveEnterpriseRates(decl);
     for (TQvReportData* data : std::as_const(*decl->ReportDataList))
         data->Report->Recalculate(data);
 }

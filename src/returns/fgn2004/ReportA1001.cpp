@@ -50,8 +50,10 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block)
 
 bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId)
 {
-    return branchId == enterpriseId.left(IdLength);
+    return branchId == HeadOfficeId(enterpriseId);
 }
+
+QString HeadOfficeId(const QString& enterpriseId) { return enterpriseId.left(IdLength); }
 
 namespace {
 
@@ -324,6 +326,20 @@ public:
                std::any_of(history.begin(), history.end(), [year](const TBranchProfitYear& y) { return y.Year != year; });
     }
 
+protected:
+    // The head office's rates are the enterprise's, which the page gives.
+    void StoreGiven(TQvReportData* data, TFormInstance& fresh) override
+    {
+        const TRepA1001Data* block = BranchData(data);
+        if (!block || !IsHeadOfficeRecord(data))
+            return;
+        for (const int line : {RateLine, LevyLine})
+            for (const int index : {DeclaredIndex, ProvisionalIndex})
+                if (const TFormCellRef ref{line, Form().AmountColumn(index)}; Form().Cell(ref))
+                    SetFormCellValue(Form(), fresh, ref, FormCellValue(Form(), block->Values, ref));
+    }
+
+public:
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override
     {
         TRepA1001Data* block = BranchData(data);

@@ -24,8 +24,9 @@ struct TBranchIdentity {
 };
 TBranchIdentity ReadBranchIdentity(const QByteArray& block);
 // Whether an establishment's id is the enterprise's own: the record's field keeps 17 characters,
-// so the head office of an enterprise with a longer id holds its beginning.
+// so the head office of an enterprise with a longer id holds its beginning (HeadOfficeId).
 bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId);
+QString HeadOfficeId(const QString& enterpriseId);
 // A block holding the period and the establishment's id and name, every amount 0.
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name);
 

@@ -480,7 +480,6 @@ void TReportEINFO::AssignData(TQvReportData* source, TQvReportData* dest)
     // The rates are to be confirmed again; the declaration's own settings stay its own.
     if (auto* info = static_cast<TRepEINFOData*>(dest ? dest->Block : nullptr)) {
         info->RateSet = false;
-        info->AppliedRates.reset();
         if (dest->Declare)
             TakeDeclarationSettings(dest, *info, false);
     }
@@ -580,8 +579,10 @@ void TReportEINFO::ConfigureRates(TQvReportData* data)
     TakeRateSetting(*info, setting);
     const bool changed = RateSettingText(RateSettingOf(before)) != RateSettingText(setting) ||
                          RatesOf(before) != setting.Rates || !before.RateSet;
-    // New rates reach the forms that take them.
     Recalculate(data);
+    // New rates reach the forms that hold a copy of them.
+    if (RatesOf(before) != setting.Rates)
+        GiveRates(data);
     if (changed)
         data->Declare->Modified = 1;
     // The shown report again, with the checks of the new rates: its sheet shows the rates that
@@ -633,26 +634,52 @@ void TReportEINFO::Recalculate(TQvReportData* data)
         PushToHeadOffice(record, *info);
         record->Report->Recalculate(record);
     }
-    // The rates form B and the quarterly forms hold when the return is opened or made are their
-    // own; new rates of the page replace them.
-    if (!info->AppliedRates)
-        info->AppliedRates = rates;
-    else if (*info->AppliedRates != rates)
-        ApplyRates(data);
 }
 
-void TReportEINFO::ApplyRates(TQvReportData* data)
+void TReportEINFO::GiveRates(TQvReportData* data)
 {
-    TRepEINFOData* info = EINFOOf(data);
-    if (!info || IsReadOnly(data))
-        return;
-    const std::array<double, 4> rates = RatesOf(*info);
-    info->AppliedRates = rates;
-    if (!data->Declare || !data->Declare->ReportDataList)
+    if (!EINFOOf(data) || IsReadOnly(data) || !data->Declare || !data->Declare->ReportDataList)
         return;
     for (TQvReportData* record : TReportDataList(*data->Declare->ReportDataList))
         if (auto* form = dynamic_cast<TFgnFormReport*>(record->Report))
             form->TakePageRates(record);
+}
+
+namespace {
+
+TQvReportData* PageOf(TDeclareRec* decl)
+{
+    TLevyplanDecalre* kind = TLevyplanDecalre::Instance(decl);
+    return kind ? kind->FindReportData(decl, IdEINFO) : nullptr;
+}
+
+}  // namespace
+
+void TReportEINFO::TakeTaxpayerId(TQvReportData* data, const QString& id)
+{
+    TRepEINFOData* info = EINFOOf(data);
+    if (!info || info->TaxpayerId == id)
+        return;
+    for (TQvReportData* record : HeadOfficeRecords(data)) {
+        TBranchDetails details = BranchDetailsOf(record);
+        details.TaxpayerId = HeadOfficeId(id);
+        SetBranchDetails(record, details);
+    }
+    info->TaxpayerId = id;
+}
+
+std::array<double, 4> EnterpriseRates(TDeclareRec* decl)
+{
+    TQvReportData* page = PageOf(decl);
+    const TRepEINFOData* info = EINFOOf(page);
+    return info ? RatesOf(*info) : DefaultRates(GetAreaMode(decl));
+}
+
+void GiveEnterpriseRates(TDeclareRec* decl)
+{
+    TQvReportData* page = PageOf(decl);
+    if (auto* report = page ? dynamic_cast<TReportEINFO*>(page->Report) : nullptr)
+        report->GiveRates(page);
 }
 
 TReportDataList TReportEINFO::HeadOfficeRecords(TQvReportData* data)

@@ -77,10 +77,6 @@ struct TRepEINFOData {
     bool NonIndependent = false;
     double ReservedAmount = 0;
     QList<TOnePartner> Investors;
-    // The four rates the forms that hold them as figures of their own (form B) were last given,
-    // or found holding when the return was opened or made; not stored. A change of the page's
-    // rates, whichever dialog made it, reaches them on the page's next computation.
-    std::optional<std::array<double, 4>> AppliedRates;
 };
 
 // The four rates (enterprise applicable and actual, local applicable and actual) of an
@@ -99,6 +95,16 @@ void ReadEINFOBlock(QIODevice* stream, TRepEINFOData& info, std::int32_t version
 
 // The page's record of an instance; null without one.
 TRepEINFOData* EINFOOf(const TQvReportData* data);
+
+// The enterprise's four rates as the declaration's page holds them (the edition's defaults
+// without a page).
+std::array<double, 4> EnterpriseRates(TDeclareRec* decl);
+// The one step by which the enterprise's rates reach the forms holding a copy of them as figures
+// of their own (form B, AA1 and BB1; TReportEINFO::GiveRates). Whatever changes the page's rates
+// (the rate settings, the properties' in-preparation mark, the head office's rates in the branch
+// list) ends with it, and so does the making of a return from last year's; nothing else gives a
+// form rates, so rates typed into a form stay until the enterprise's change.
+void GiveEnterpriseRates(TDeclareRec* decl);
 
 // The check messages of the page, in their order: kind, text and the declaration commands that
 // go with each.
@@ -129,13 +135,15 @@ public:
     // Hands the rates to A15, which shows them, and the registration data, rate setting and
     // rates to the head office's establishment schedule, whose rates are the enterprise's at
     // every moment. Form B and the quarterly forms hold their rates as figures of their own, which
-    // the user may type over: they are given the page's rates when these change (from the rate
-    // settings, the properties' in-preparation mark or the branch list), never on loading or
-    // computing.
+    // the user may type over: GiveRates gives them the page's, never a loading or a computation.
     void Recalculate(TQvReportData* data) override;
     // Gives the page's rates to the forms that hold them as figures of their own (form B, AA1 and
-    // BB1: TFgnFormReport::TakePageRates).
-    void ApplyRates(TQvReportData* data);
+    // BB1: TFgnFormReport::TakePageRates); nothing on a read-only return.
+    void GiveRates(TQvReportData* data);
+    // The enterprise's taxpayer id becomes `id` (a new code in the register, a return restored
+    // for another taxpayer): the head office's establishment schedules, known by the enterprise's
+    // id, take it too, so that the head office stays the head office.
+    void TakeTaxpayerId(TQvReportData* data, const QString& id);
 
 private:
     void ConfigureRates(TQvReportData* data);

@@ -43,7 +43,7 @@ public:
             InitQuarter(data);
         return read;
     }
-    void TakePageRates(TQvReportData* data) override { TakePageRatesInto(data, m_rateLines); }
+    std::optional<std::array<int, 4>> PageRateLines() const override { return m_rateLines; }
     // The declaration's year changed: the quarter's dates follow it.
     void PeriodChanged(TQvReportData* data) override
     {
@@ -95,7 +95,7 @@ private:
     }
     void ApplyPeriod(TQvReportData* data)
     {
-        StoreRates(data, m_rateLines, PageRates(data));
+        StorePageRates(data);
         if (Quarter(data) < 1 || Quarter(data) > 4)
             InitQuarter(data);
         StoreDates(data);

@@ -18,9 +18,9 @@ public:
     void AllocData(TQvReportData* data) override
     {
         TFgnFormReport::AllocData(data);
-        if (FormData(data))
-            StoreRates(data, {1, 2, 3, 4}, PageRates(data));
+        StorePageRates(data);
     }
+    std::optional<std::array<int, 4>> PageRateLines() const override { return std::array{1, 2, 3, 4}; }
     void AssignData(TQvReportData* source, TQvReportData* dest) override { CopyData(source, dest); }
     void ShowReport(TQvReportData* data) override
     {

@@ -33,29 +33,6 @@ T* Child(QWidget* window, const char* name)
     return child;
 }
 
-// Chooses the entry `at` of a list as the user does: the list opened, the entry picked in it
-// and taken with Enter.
-void ChooseEntry(QComboBox* box, int at)
-{
-    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    ASSERT_TRUE(WaitFor([view] { return view->isVisible(); }));
-    view->setCurrentIndex(view->model()->index(at, box->modelColumn()));
-    QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(box->currentIndex(), at) << box->objectName().toStdString();
-}
-
-// Chooses a code in a list of the rate dialog as the user does.
-void Choose(QWidget* window, const char* list, const QString& code)
-{
-    auto* box = Child<QComboBox>(window, list);
-    const int at = box->findData(code);
-    ASSERT_GE(at, 0) << code.toStdString();
-    ChooseEntry(box, at);
-}
-
 // Types `text` over what a field holds, key by key.
 void TypeInto(QWidget* field, const QString& text)
 {

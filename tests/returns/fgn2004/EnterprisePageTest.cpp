@@ -424,9 +424,8 @@ TEST(FgnEnterprisePage, TheRateTextIsCutOnACharacterAndKeepsItsEnd)
 
 // The page hands its rates to A15 through its value accessors, and its registration data, rate
 // setting and rates to the head office's own establishment schedule whenever it computes; its
-// rates reach form B and every quarterly record when they change, or when they are applied,
-// never on a computation that finds them as they were (those rates may be typed over); a page
-// that may not be changed hands over nothing.
+// rates reach form B and every quarterly record when it gives them, never on a computation
+// (those rates may be typed over); a page that may not be changed hands over nothing.
 TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
 {
     TRecordingReport rates(IdA1500);
@@ -467,8 +466,11 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     e.ReductionCode = QStringLiteral("11");
     e.ReductionType = 2;
 
+    auto* report = static_cast<TReportEINFO*>(page->Report);
     page->Report->Recalculate(page);
     EXPECT_EQ(rates.Calls, (QStringList{"1,1,0.1500", "1,2,0.0750", "1,3,0.0300", "1,4,0.0000"}));
+    EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.3,0.3,0.03,0.03"))) << "computing gives no form rates";
+    report->GiveRates(page);
     EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.15,0.075,0.03,0"))) << "new rates";
     TReportDataList offices;
     t.Kind->GetReportDataList(d, IdA1001, &offices);
@@ -493,11 +495,12 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     formB->Report->SetFloat(formB, 2, 8, 0.2);
     page->Report->Recalculate(page);
     EXPECT_EQ(held().first(), QStringLiteral("0.2,0.075,0.03,0")) << "computing leaves form B's rates";
-    static_cast<TReportEINFO*>(page->Report)->ApplyRates(page);
+    report->GiveRates(page);
     EXPECT_EQ(held().first(), QStringLiteral("0.15,0.075,0.03,0"));
     e.ActualTaxRate = 0.15;
     formB->Report->SetFloat(formB, 2, 8, 0.2);
     page->Report->Recalculate(page);
+    report->GiveRates(page);
     EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.15,0.15,0.03,0")));
     EXPECT_EQ(BranchDetailsOf(offices.first()).ActualTaxRate, 0.15);
 
@@ -505,7 +508,7 @@ TEST(FgnEnterprisePage, RatesAndRegistrationReachTheSchedulesThatShowThem)
     d->Flags = QvStatusDeclared;
     e.ActualTaxRate = 0.1;
     page->Report->Recalculate(page);
-    static_cast<TReportEINFO*>(page->Report)->ApplyRates(page);
+    report->GiveRates(page);
     EXPECT_TRUE(rates.Calls.isEmpty()) << "declared";
     EXPECT_EQ(held(), QStringList(9, QStringLiteral("0.15,0.15,0.03,0"))) << "declared";
     d->Flags = QvStatusUndeclared;

@@ -4,6 +4,8 @@
 
 #include "ProgramRun.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QPushButton>
@@ -121,6 +123,30 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
         EXPECT_EQ(picker.StepsLeft(), 0);
         EXPECT_TRUE(trade->text().startsWith(code)) << trade->text().toStdString();
     }
+}
+
+// Chooses the entry `at` of a list as the user does: the list opened, the entry picked in it
+// and taken with Enter.
+[[maybe_unused]] void ChooseEntry(QComboBox* box, int at)
+{
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(WaitFor([view] { return view->isVisible(); }));
+    view->setCurrentIndex(view->model()->index(at, box->modelColumn()));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(box->currentIndex(), at) << box->objectName().toStdString();
+}
+
+// Chooses a code in a list of the rate dialog as the user does.
+[[maybe_unused]] void Choose(QWidget* window, const char* list, const QString& code)
+{
+    auto* box = Usable<QComboBox>(window, QLatin1String(list));
+    ASSERT_NE(box, nullptr) << list;
+    const int at = box->findData(code);
+    ASSERT_GE(at, 0) << code.toStdString();
+    ChooseEntry(box, at);
 }
 
 // Clicks a dialog's named button, which must be shown and enabled.

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QTextBrowser>
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 const QString Summary = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
 const QString Distribution = QStringLiteral("A1002总、分支机构或营业机构应纳税所得额分配情况表");
 const QString RatesHint = QStringLiteral("设置申报数据的企业所得税以及地方所得税的税率");
+const QString Shenzhen = QStringLiteral("深圳南山精工电子有限公司");
 
 // The enterprise's applicable and actual rate typed over in the rate dialog (in percent).
 TModalDriver::TStep SetEnterpriseRates(const QString& rate, const QString& actual)
@@ -26,6 +28,36 @@ TModalDriver::TStep SetEnterpriseRates(const QString& rate, const QString& actua
         TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("edtActualTaxRate")), actual);
         ClickEnabled(w, "btnOK");
     };
+}
+
+// The enterprise's four rates typed over in the rate dialog (in percent).
+TModalDriver::TStep SetAllRates(const QStringList& rates)
+{
+    return [=](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("企业所得税税率设置"));
+        const char* names[] = {"edtTaxRate", "edtActualTaxRate", "edtLocalTaxRate", "edtActualLocalTaxRate"};
+        for (int i = 0; i < 4; ++i)
+            TypeOver(Usable<QDoubleSpinBox>(w, QLatin1String(names[i])), rates.value(i));
+        ClickEnabled(w, "btnOK");
+    };
+}
+
+// A relief chosen in the rate dialog by its code and kind (2: halved), which gives the actual rate.
+TModalDriver::TStep SetRelief(const QString& code, int kind)
+{
+    return [=](QWidget* w) {
+        Choose(w, "cbReduction", code);
+        ChooseEntry(Usable<QComboBox>(w, QStringLiteral("cbReductionType")), kind);
+        ClickEnabled(w, "btnOK");
+    };
+}
+
+// The status chosen in the properties dialog: 0 填录中, 1 已申报.
+void ChooseStatus(QDialog* dialog, int status)
+{
+    auto* group = Usable<QGroupBox>(dialog, QStringLiteral("rgiDeclareStatus"));
+    ASSERT_NE(group, nullptr);
+    SetChecked(group->findChildren<QRadioButton*>().value(status));
 }
 
 void MakeConsolidated(TProgramRun& run)
@@ -178,19 +210,65 @@ TEST_F(FgnEndToEnd, FormBOfATypeCReturnTakesTheRateSettingsAndKeepsThemAsTypeB)
     }), ExitNormal);
 }
 
-// A Shenzhen enterprise of type B at 15 % / 7.5 %, ticked "in preparation" in the properties: the
-// page's actual rate becomes its applicable one, and form B follows at once (line 11 15,000).
+// A Shenzhen enterprise of type B at 15 % with the relief of a production enterprise halved (7.5 %),
+// ticked "in preparation" in the properties: the tick says that the relief goes and shows it;
+// answered 〔放弃〕 the mark stays off and nothing changes. Answered 〔确定〕, the page's actual rate
+// becomes its applicable one and form B follows at once (line 11 15,000).
 TEST_F(FgnEndToEnd, FormBFollowsTheRatesThatTheMarkInPreparationGives)
 {
+    const auto tick = [](QMessageBox::StandardButton answer, bool ticked) {
+        return Accept([=](QDialog* dialog) {
+            TAnsweringWith answering(answer);
+            ClearShownMessages();
+            auto* box = Usable<QCheckBox>(dialog, QStringLiteral("ckProgress"));
+            ClickEnabled(box, QStringLiteral("ckProgress"));
+            const QString told = ShownMessages().join(u'\n');
+            EXPECT_TRUE(told.contains(QStringLiteral("标记为筹建中企业将清除当前税率设置中的企业所得税减免情况"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("企业所得税减免情况：")) && told.contains(QStringLiteral("减半征收企业所得税")))
+                << told.toStdString();
+            EXPECT_EQ(box->isChecked(), ticked);
+        });
+    };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(QStringLiteral("深圳南山精工电子有限公司"), QStringLiteral("440305600445566"), QStringLiteral("440305"),
-                        {{"ZCLX", "310"}});
+        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
         TypeFormBIncome(run);
-        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("15"), QStringLiteral("7.5"))});
+        ClickReportButton(run, RatesHint, {SetRelief(QStringLiteral("11"), 2)});
         ExpectFormB(run, {0.15, 0.075, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("7,500.00"));
-        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckProgress"))); })});
+        PressOnGrid(run, "Ctrl+U", {tick(QMessageBox::Cancel, false)});
+        ExpectFormB(run, {0.15, 0.075, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("7,500.00"));
+        PressOnGrid(run, "Ctrl+U", {tick(QMessageBox::Ok, true)});
         ExpectFormB(run, {0.15, 0.15, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("15,000.00"));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// The same Shenzhen return filed (declared in its properties), saved and opened again, so that it
+// opens read-only: one confirmation of the properties sets it back to 填录中 and ticks "in
+// preparation". Form B takes the actual rate 15 % at once, on screen and in its filing file.
+TEST_F(FgnEndToEnd, AFiledReturnSetBackAndMarkedInPreparationAtOnceTakesTheNewRates)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
+        TypeFormBIncome(run);
+        ClickReportButton(run, RatesHint, {SetRelief(QStringLiteral("11"), 2)});
+        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseStatus(dialog, 1); })});
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        run.Select(Shenzhen);
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        ExpectFormB(run, {0.15, 0.075, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("7,500.00"));
+        {
+            TAnsweringWith answering(QMessageBox::Ok);
+            PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
+                            ChooseStatus(dialog, 0);
+                            SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckProgress")));
+                        })});
+        }
+        ExpectFormB(run, {0.15, 0.15, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("15,000.00"));
+        const QByteArray filed = ReportFilingFile(run.OpenDecl()->EditWindow->GetCurrentReport(), FilePath(QStringLiteral("B.xml")));
+        EXPECT_EQ(FiledElements(filed, QStringLiteral("YNQY_SJZSL")), QStringList{"0.1500"}) << filed.toStdString();
         run.CloseTab();
     }), ExitNormal);
 }
@@ -266,33 +344,39 @@ TEST_F(FgnEndToEnd, TheHeadOfficesRatesAreTheEnterprisesRates)
 
 namespace {
 
-const QString Shenzhen = QStringLiteral("深圳南山精工电子有限公司");
-
-// The enterprise's applicable and actual rate as every form holding a copy of them shows it: form
-// B (lines 8 and 10), the first AA1 (lines 6 and 8) and the fourth BB1 (lines 8 and 10) where the
-// return's type has them, and the head office's schedule (lines 23 and 24) of a consolidated one.
-void ExpectRatesEverywhere(TProgramRun& run, const QString& type, bool consolidated, const QString& rate, const QString& actual)
+// The enterprise's rates as every form holding a copy of them shows them: form B (lines 8, 10, 13
+// and 15), the first AA1 (lines 6, 8, 11 and 13) and the fourth BB1 (lines 8, 10, 13 and 15) where
+// the return's type has them, the first two (applicable and actual) or all four as given; the
+// head office's schedule (lines 23 and 24) of a consolidated one, the first two.
+void ExpectRatesEverywhere(TProgramRun& run, const QString& company, const QString& type, bool consolidated,
+                           const QStringList& rates)
 {
     struct TCopy {
         QString Group, Entry;
-        int Row, Col;
+        QList<int> Lines;
+        int Col;
         bool Present;
     };
     const bool a = type != u"B", b = type != u"A";
-    const TCopy copies[] = {{Annual, FormB, 18, 4, b},
-                            {QStringLiteral("季度申报报表"), QStringLiteral("AA1　第一季度所得税申报表"), 16, 4, a},
-                            {QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表"), 18, 4, b},
-                            {BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(Shenzhen), 34, 5, a && consolidated}};
+    const TCopy copies[] = {{Annual, FormB, {8, 10, 13, 15}, 4, b},
+                            {QStringLiteral("季度申报报表"), QStringLiteral("AA1　第一季度所得税申报表"), {6, 8, 11, 13}, 4, a},
+                            {QStringLiteral("季度申报报表"), QStringLiteral("BB1　第四季度所得税申报表"), {8, 10, 13, 15}, 4, b},
+                            {BranchGroup, QStringLiteral("A1001〖%1〗的所得税情况表").arg(company), {23, 24}, 5, a && consolidated}};
     for (const TCopy& copy : copies) {
         SCOPED_TRACE(copy.Entry.toStdString());
         EXPECT_EQ(run.ReportNames().contains(copy.Entry), copy.Present);
         if (!copy.Present)
             continue;
         ShowForm(run, copy.Group, copy.Entry);
-        const int actualRow = copy.Row + (copy.Col == 5 ? 1 : 2);
-        EXPECT_EQ(run.Book()->DisplayTextRC(copy.Row, copy.Col), rate);
-        EXPECT_EQ(run.Book()->DisplayTextRC(actualRow, copy.Col), actual);
+        for (int i = 0; i < copy.Lines.size() && i < rates.size(); ++i)
+            EXPECT_EQ(run.Book()->DisplayTextRC(copy.Lines[i] + (copy.Col == 5 ? 11 : 10), copy.Col), rates[i])
+                << "line " << copy.Lines[i];
     }
+}
+
+void ExpectRatesEverywhere(TProgramRun& run, const QString& type, bool consolidated, const QString& rate, const QString& actual)
+{
+    ExpectRatesEverywhere(run, Shenzhen, type, consolidated, {rate, actual});
 }
 
 }  // namespace
@@ -326,7 +410,10 @@ TEST_F(FgnEndToEnd, EveryChangeOfTheEnterprisesRatesReachesEveryFormHoldingThem)
                     }});
         ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
 
-        PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckProgress"))); })});
+        {
+            TAnsweringWith answering(QMessageBox::Ok);
+            PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckProgress"))); })});
+        }
         ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("20.00%"));
         PressOnGrid(run, "Ctrl+S");
     }), ExitNormal);
@@ -433,6 +520,145 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
                                                        {8, 1, 0.24}, {8, 2, 0.1}, {8, 5, 0.5}};
         for (const auto& [row, col, value] : kept)
             EXPECT_EQ(book->NumberRC(row, col), value) << row << "," << col;
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+namespace {
+
+// One return of a chain of years: its type (0 A, 1 B, 2 both) and consolidation.
+struct TChainYear {
+    int Type;
+    bool Consolidated;
+};
+// A taxpayer's returns of the years from 2004 on, each made from the one before by the program.
+struct TRatesChain {
+    const char* Name;
+    const char* Company;
+    const char* Id;
+    QList<TChainYear> Years;
+};
+void PrintTo(const TRatesChain& chain, std::ostream* out) { *out << chain.Name; }
+
+// The enterprise's four rates set in each year's return (enterprise applicable and actual, local
+// applicable and actual), in percent.
+const QList<QList<double>> YearRates{{24, 12, 2, 1}, {15, 7.5, 3, 1.5}, {20, 10, 1, 0.5}, {30, 15, 3, 2}};
+
+QStringList Typed(const QList<double>& rates)
+{
+    QStringList texts;
+    for (const double rate : rates)
+        texts << QString::number(rate);
+    return texts;
+}
+
+QStringList Shown(const QList<double>& rates)
+{
+    QStringList texts;
+    for (const double rate : rates)
+        texts << QString::number(rate, 'f', 2) + u'%';
+    return texts;
+}
+
+QString Amount(double value) { return QLocale(QLocale::English).toString(value, 'f', 2); }
+
+class FgnRatesCarried : public FgnEndToEnd, public ::testing::WithParamInterface<TRatesChain> {};
+
+}  // namespace
+
+// Each year's return is made from last year's of its own or another type (the program carries it
+// over) and holds the rates last year's set in every form holding a copy of them, those last
+// year's return had not among them: form B of a return whose last year had none taxes at them on
+// screen and in its filing file (1,000,000 × 10 % at last year's actual rates). Then the year's
+// own rates, set in the rate dialog, reach every copy.
+TEST_P(FgnRatesCarried, EveryFormOfTheNextYearsReturnHoldsTheRatesLastYearsSet)
+{
+    const TRatesChain& chain = GetParam();
+    const QString company = QString::fromUtf8(chain.Company);
+    const QString id = QString::fromLatin1(chain.Id);
+    const bool shenzhen = id.startsWith(QLatin1String("4403"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, id, id.left(6), {{"ZCLX", "310"}});
+        QList<double> carried = shenzhen ? QList<double>{15, 15, 3} : QList<double>{30, 30, 3, 3};
+        for (int i = 0; i < chain.Years.size(); ++i) {
+            const TChainYear& y = chain.Years[i];
+            const int year = 2004 + i;
+            const QString type = QStringList{"A", "B", "C"}.value(y.Type);
+            SCOPED_TRACE(QStringLiteral("%1 of type %2%3").arg(year).arg(type, y.Consolidated ? QStringLiteral(", consolidated") : QString()).toStdString());
+            ASSERT_TRUE(NewFgnReturn(run, year, y.Type, [&](QDialog* dialog) {
+                if (y.Consolidated)
+                    SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+            }));
+            ExpectRatesEverywhere(run, company, type, y.Consolidated, Shown(carried));
+            if (i > 0 && type != u"A") {
+                TypeFormBIncome(run);
+                EXPECT_EQ(run.Book()->DisplayTextRC(21, 4), Amount(100000 * carried[1] / 100)) << "line 11";
+                EXPECT_EQ(run.Book()->DisplayTextRC(32, 4), Amount(100000 * (carried[1] + carried[3]) / 100)) << "line 22";
+                PressOnGrid(run, "Ctrl+S");
+                const QByteArray filed =
+                    ReportFilingFile(run.OpenDecl()->EditWindow->GetCurrentReport(), FilePath(QStringLiteral("B%1.xml").arg(year)));
+                EXPECT_EQ(FiledElements(filed, QStringLiteral("YNQY_SJZSL")), QStringList{QString::number(carried[1] / 100, 'f', 4)});
+                EXPECT_EQ(FiledElements(filed, QStringLiteral("YBT_YBTSDSE")),
+                          QStringList{QString::number(1000 * (carried[1] + carried[3]), 'f', 2)});
+            }
+            ShowForm(run, Annual, type == u"B" ? FormB : FormA);
+            ClickReportButton(run, RatesHint, {SetAllRates(Typed(YearRates[i]))});
+            carried = YearRates[i];
+            ExpectRatesEverywhere(run, company, type, y.Consolidated, Shown(carried));
+            PressOnGrid(run, "Ctrl+S");
+            run.CloseTab();
+        }
+    }), ExitNormal);
+}
+
+// Every type into every other: A, B and C, each with consolidation where it has any, in Shanghai
+// and in Shenzhen (whose own defaults the first year shows).
+INSTANTIATE_TEST_SUITE_P(
+    Chains, FgnRatesCarried,
+    ::testing::Values(TRatesChain{"A_B_C_A", "上海浦江精密机械有限公司", "310115600112233", {{0, false}, {1, false}, {2, false}, {0, false}}},
+                      TRatesChain{"B_A_Cc_B", "上海浦东精密机械有限公司", "310115600112234", {{1, false}, {0, false}, {2, true}, {1, false}}},
+                      TRatesChain{"C_B_Cc_C", "上海闵行精密机械有限公司", "310112600112235", {{2, false}, {1, false}, {2, true}, {2, false}}},
+                      TRatesChain{"Ac_Cc_A_C", "上海松江精密机械有限公司", "310117600112236", {{0, true}, {2, true}, {0, false}, {2, false}}},
+                      TRatesChain{"Shenzhen_A_B_Ac", "深圳南山精工电子有限公司", "440305600445566", {{0, false}, {1, false}, {0, true}}}),
+    [](const ::testing::TestParamInfo<TRatesChain>& info) { return std::string(info.param.Name); });
+
+// A consolidated return whose taxpayer's 15-character id the register replaces with the unified
+// 18-character code while it is open: its head office's schedule stays the head office's. It takes
+// the rates set afterwards (24 %, 12 %), refuses typing over them and offers no deletion, also
+// after a restart.
+TEST_F(FgnEndToEnd, TheHeadOfficeStaysTheHeadOfficeWhenTheTaxpayerIdChanges)
+{
+    const QString refused = QStringLiteral("总机构的适用税率和实际征收率就是企业的所得税税率，不能在本表中修改");
+    const auto expectHeadOffice = [&](TProgramRun& run) {
+        ExpectRatesEverywhere(run, Company, QStringLiteral("C"), true, {QStringLiteral("24.00%"), QStringLiteral("12.00%")});
+        ShowForm(run, BranchGroup, HeadOffice);
+        ClearShownMessages();
+        EXPECT_FALSE(run.TypeIntoCell(34, 5, QStringLiteral("0.2")));
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(refused)) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.24);
+        auto* toolbar = run.Widget<QToolBar>("stbReport");
+        ASSERT_NE(toolbar, nullptr);
+        for (QAction* action : toolbar->actions())
+            if (action->isVisible() && action->text().startsWith(QStringLiteral("删除")))
+                EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [](QDialog* dialog) {
+            SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+        }));
+        PressOnGrid(run, "Ctrl+S");
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", "91310115600112233D"}})});
+        run.window->WinPages()->setCurrentIndex(1);
+        ShowForm(run, Annual, FormA);
+        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
+        expectHeadOffice(run);
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+    }), ExitNormal);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        OpenSavedReturn(run, 2006);
+        expectHeadOffice(run);
         run.CloseTab();
     }), ExitNormal);
 }

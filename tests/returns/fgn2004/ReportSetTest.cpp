@@ -326,9 +326,10 @@ TEST(FgnRecords, ANewPeriodReachesTheFormsThatHoldIt)
 }
 
 // A new return holds nothing that a change of its type, consolidation or year would lose,
-// whatever its type, edition and year, also after the enterprise's rates changed; so such a change
-// asks nothing. What the user types is held: any figure of a cell a form takes typing in (a rate
-// aside, which the enterprise page gives), a remark, a statement's amount.
+// whatever its type, edition and year, also after the enterprise's rates changed and reached the
+// forms holding a copy of them; so such a change asks nothing. What the user types is held: any
+// figure of a cell a form takes typing in (a rate too: one typed over the enterprise's, a deemed
+// profit rate), a remark, a statement's amount.
 TEST(FgnReportSet, ANewReturnHoldsNothingAndWhatIsTypedIsHeld)
 {
     AutoAnswerMessages(QMessageBox::Ok);
@@ -342,6 +343,7 @@ TEST(FgnReportSet, ANewReturnHoldsNothingAndWhatIsTypedIsHeld)
                     TQvReportData* info = t.Kind->FindReportData(d, IdEINFO);
                     TFgnTest::Page(d).TaxRate = TFgnTest::Page(d).ActualTaxRate = 0.24;
                     info->Report->Recalculate(info);
+                    GiveEnterpriseRates(d);
                     // Each form shown and read back as it showed (the cover, which no change
                     // removes, aside).
                     for (TQvReportData* data : d->ReportDataList->mid(1)) {
@@ -357,7 +359,8 @@ TEST(FgnReportSet, ANewReturnHoldsNothingAndWhatIsTypedIsHeld)
                     // Every figure a described form takes typing in, one at a time, and a remark.
                     for (TQvReportData* data : std::as_const(*d->ReportDataList)) {
                         auto* report = dynamic_cast<TFgnFormReport*>(data->Report);
-                        if (!report || !report->FormData(data))
+                        // A1002 keeps its classes as records of its own, not in its form's cells.
+                        if (!report || !report->FormData(data) || data->Report->GetCode() == IdA1002)
                             continue;
                         const TFormDescription& form = report->Form();
                         TFormInstance& values = report->FormData(data)->Values;
@@ -365,8 +368,9 @@ TEST(FgnReportSet, ANewReturnHoldsNothingAndWhatIsTypedIsHeld)
                             for (int c = 0; c < line.Cells.size(); ++c) {
                                 const TFormCellRef ref{line.Number, c};
                                 const TFormCell& cell = line.Cells[c];
-                                if (cell.Role != TFormRole::Entry || form.CellFormat(ref) == TFormFormat::Ratio ||
-                                    cell.Format == QLatin1String("percent"))
+                                // The head office's rates are the enterprise's: they take no typing.
+                                if (cell.Role != TFormRole::Entry ||
+                                    (form.CellFormat(ref) == TFormFormat::Ratio && IsHeadOfficeRecord(data)))
                                     continue;
                                 const TFormInstance kept = values;
                                 if (form.Columns[c].Text || FormStorageSize(cell.Storage) == 0)

@@ -5,6 +5,7 @@
 #include "FgnProgram.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 
 namespace {
 
@@ -123,5 +124,45 @@ TEST_F(FgnEndToEnd, TheQuestionNamesFormBAndTheHeadOfficesScheduleHoldingFigures
         ShowForm(run, BranchGroup, HeadOffice);
         EXPECT_EQ(run.Book()->NumberRC(12, 5), 100000);
         run.CloseTab();
+    }), ExitNormal);
+}
+
+// Form B of a type B return holding only a rate the user typed (its deemed profit rate, line 2,
+// or an enterprise rate typed over the one the rate settings gave, line 8) is named before type A
+// removes it, and kept on Cancel; holding only the rates the rate settings gave it (24 %, 12 %),
+// it goes without a question.
+TEST_F(FgnEndToEnd, FormBHoldingOnlyATypedRateIsNamedBeforeItGoes)
+{
+    const struct {
+        int Row;
+        const char* Typed;
+        bool Named;
+    } cases[] = {{12, "10%", true}, {18, "20%", true}, {0, nullptr, false}};
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        int year = 2005;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Row);
+            ASSERT_TRUE(NewFgnReturn(run, year++, 1));
+            ShowForm(run, Annual, FormB);
+            ClickReportButton(run, QStringLiteral("设置申报数据的企业所得税以及地方所得税的税率"),
+                              {[](QWidget* w) {
+                                  TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("edtTaxRate")), QStringLiteral("24"));
+                                  TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("edtActualTaxRate")), QStringLiteral("12"));
+                                  ClickEnabled(w, "btnOK");
+                              }});
+            if (c.Typed)
+                EXPECT_TRUE(run.TypeIntoCell(c.Row, 4, QLatin1String(c.Typed)));
+            ChangeType(run, 0, QMessageBox::Cancel);
+            ASSERT_EQ(Questions().size(), c.Named ? 1 : 0) << ShownMessages().join(u'\n').toStdString();
+            if (c.Named) {
+                EXPECT_TRUE(Questions()[0].contains(FormB)) << Questions()[0].toStdString();
+                ShowForm(run, Annual, FormB);
+                EXPECT_EQ(run.Book()->DisplayTextRC(c.Row, 4), QString::fromLatin1(c.Typed) == "10%" ? "10.00%" : "20.00%");
+            } else {
+                EXPECT_FALSE(run.ReportNames().contains(FormB));
+            }
+            run.CloseTab();
+        }
     }), ExitNormal);
 }
