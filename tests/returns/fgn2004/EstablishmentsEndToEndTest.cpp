@@ -19,44 +19,12 @@ namespace {
 
 const QString Group = QStringLiteral("分支机构申报报表");
 
-struct TBranch {
-    QString Id;
-    QString Name;
-    QString Loss2005;  // the profit history's 2005 entry
-    QString Rate;      // "24%"
-    // Typed into the schedule: lines 1 and 2 (declared) and the rate of lines 23 and 24.
-    QString Income;
-    QString Cost;
-    QString SheetRate;
-};
-
 const TBranch Suzhou{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QStringLiteral("-50000"),
                      QStringLiteral("24%"), QStringLiteral("200000"), QStringLiteral("150000"), QStringLiteral("0.24")};
 const TBranch Shenzhen{QStringLiteral("440300600112288"), QStringLiteral("深圳分公司"), QStringLiteral("80000"),
                        QStringLiteral("15%"), QStringLiteral("90000"), QStringLiteral("10000"), QStringLiteral("0.15")};
 
 QString ScheduleName(const QString& name) { return QStringLiteral("A1001〖%1〗的所得税情况表").arg(name); }
-
-// Fills the shown tab of the branch list as a new branch with one earlier year of its history.
-void FillBranch(QWidget* w, const TBranch& b)
-{
-    auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
-    ASSERT_NE(tabs, nullptr);
-    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("新建机构"));
-    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reTaxid")), b.Id);
-    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reNames")), b.Name);
-    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("星湖街1号"));
-    // The trade code is chosen in the code table's own picker.
-    PickTrade(w, QStringLiteral("106920"));
-    auto* opening = w->findChild<QDateEdit*>(QStringLiteral("reStart"));
-    TypeDate(opening, {QStringLiteral("2003"), QStringLiteral("05"), QStringLiteral("01")});
-    EXPECT_EQ(opening->date(), QDate(2003, 5, 1));
-    TypeOver(w->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
-    TypeOver(w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), b.Loss2005);
-    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), b.Rate);
-    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.Rate);
-    ClickEnabled(w, "btnAppend");
-}
 
 // The 2005 entry of an establishment's history as the branch list shows it.
 QString HistoryRow(const TBranch& b)

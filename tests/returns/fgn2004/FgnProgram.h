@@ -7,6 +7,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -168,6 +171,39 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
         rows << texts.join(u'|');
     }
     return rows;
+}
+
+// An establishment as the branch list takes it.
+struct TBranch {
+    QString Id;
+    QString Name;
+    QString Loss2005;  // the profit history's 2005 entry
+    QString Rate;      // "24%"
+    // Typed into the schedule: lines 1 and 2 (declared) and the rate of lines 23 and 24.
+    QString Income;
+    QString Cost;
+    QString SheetRate;
+};
+
+// Fills the shown tab of the branch list as a new branch with one earlier year of its history.
+[[maybe_unused]] void FillBranch(QWidget* w, const TBranch& b)
+{
+    auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("新建机构"));
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reTaxid")), b.Id);
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reNames")), b.Name);
+    TypeOver(w->findChild<QLineEdit*>(QStringLiteral("reAddress")), QStringLiteral("星湖街1号"));
+    // The trade code is chosen in the code table's own picker.
+    PickTrade(w, QStringLiteral("106920"));
+    auto* opening = w->findChild<QDateEdit*>(QStringLiteral("reStart"));
+    TypeDate(opening, {QStringLiteral("2003"), QStringLiteral("05"), QStringLiteral("01")});
+    EXPECT_EQ(opening->date(), QDate(2003, 5, 1));
+    TypeOver(w->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
+    TypeOver(w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), b.Loss2005);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), b.Rate);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.Rate);
+    ClickEnabled(w, "btnAppend");
 }
 
 // The figures ("1,000.01") of the printed line that shows `caption`, in their order; the line is

@@ -42,7 +42,15 @@ struct TSweptForm {
     // A list that grows a row when its last line is typed into: that line, left out (the lines
     // above it and below the list are swept).
     int GrowingLine = 0;
+    // The form's name in fixtures/entry-cells.txt when it is not its code; a form swept as a
+    // branch's (added in the branch list first).
+    const char* Listed = nullptr;
+    bool Branch = false;
 };
+
+// The branch whose establishment schedule is swept: its rates are its own.
+const TBranch Branch{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QStringLiteral("-50000"),
+                     QStringLiteral("24%"), {}, {}, {}};
 
 const TSweptForm SweptForms[] = {
     {"A0000", u"年度申报报表", u"A　　外商投资企业和外国企业所得税年度申报表（A类）"},
@@ -64,6 +72,7 @@ const TSweptForm SweptForms[] = {
     {"A1400", u"年度申报报表", u"A14　以前年度损益调整应纳所得税申报表"},
     {"A0600", u"年度申报报表", u"A06　注册资本到位情况表", 11},
     {"A1001", u"分支机构申报报表", u"A1001〖上海浦江精密机械有限公司〗的所得税情况表"},
+    {"A1001", u"分支机构申报报表", u"A1001〖苏州分公司〗的所得税情况表", 0, "A1001-branch", true},
 };
 
 // One form per test, so that the tests share out among the program's runs.
@@ -78,8 +87,9 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
     ASSERT_TRUE(form);
     // Whether a cell takes typing is the fixture's word, not the description's.
     const QHash<QString, TEntryCells> listed = ReadEntryCells();
-    ASSERT_TRUE(listed.contains(QLatin1String(f.Code))) << "add the form to fixtures/entry-cells.txt";
-    QSet<QString> untyped = listed.value(QLatin1String(f.Code)).Cells;
+    const QString name = QLatin1String(f.Listed ? f.Listed : f.Code);
+    ASSERT_TRUE(listed.contains(name)) << "add the form to fixtures/entry-cells.txt";
+    QSet<QString> untyped = listed.value(name).Cells;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2));
@@ -87,6 +97,12 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) {
                         dialog->findChild<QCheckBox*>(QStringLiteral("ckSummarize"))->setChecked(true);
                     })});
+        if (f.Branch)
+            run.Drive({[](QWidget* w) {
+                          FillBranch(w, Branch);
+                          ClickEnabled(w, "btnOK");
+                      }},
+                      [&] { run.ClickPanelEntry(QString::fromUtf16(f.Group), QStringLiteral("添加汇总合并纳税分支机构...")); });
         if (*f.Caption) {
             run.Drive({}, [&] { run.ClickPanelEntry(QString::fromUtf16(f.Group), QString::fromUtf16(f.Caption)); });
         } else {
@@ -147,8 +163,9 @@ TEST_P(FgnFormSweep, EveryCellTheUserFillsTakesTypingAndEveryOtherRefusesIt)
     }), ExitNormal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FgnFormSweep, ::testing::ValuesIn(SweptForms),
-                         [](const ::testing::TestParamInfo<TSweptForm>& info) { return std::string(info.param.Code); });
+INSTANTIATE_TEST_SUITE_P(Forms, FgnFormSweep, ::testing::ValuesIn(SweptForms), [](const ::testing::TestParamInfo<TSweptForm>& info) {
+    return QString::fromLatin1(info.param.Listed ? info.param.Listed : info.param.Code).remove(u'-').toStdString();
+});
 
 TEST_F(FgnFormEntry, MainFormATypedKeyByKeyIsKept)
 {
