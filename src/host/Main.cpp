@@ -189,6 +189,9 @@ void TQuivantMainForm::RemoveSheet(TQvHostEvent* event)
         UpdateTabWidth();
         m_pages->setCurrentIndex(i == m_pages->count() ? i - 1 : i);
         ShowActiveCaption();
+        // The list shows the declaration as the window left it: a discard reads it back while the
+        // window goes, after the list was last shown.
+        ManagerCommand(QStringLiteral("WindowClosed"), QVariant());
         return;
     }
 }

@@ -399,13 +399,18 @@ void TTaxpayerManager::WriteLayout()
         WriteRegInteger(QStringLiteral("Frm_Col_%1").arg(i), m_declares->columnWidth(i));
 }
 
+void TTaxpayerManager::RefreshDeclares()
+{
+    for (TDeclareNode* node : m_declares->Nodes())
+        m_declares->RefreshNode(node);
+    UpdateDeclareActions();
+}
+
 void TTaxpayerManager::showEvent(QShowEvent* event)
 {
     TQvForm::showEvent(event);
     // Back from an edit window, which may have declared or saved a declaration.
-    for (TDeclareNode* node : m_declares->Nodes())
-        m_declares->RefreshNode(node);
-    UpdateDeclareActions();
+    RefreshDeclares();
     if (m_layoutApplied)
         return;
     m_layoutApplied = true;
@@ -844,5 +849,7 @@ void TTaxpayerManager::ExecuteHostCommand(const QString& verb, const QVariant& a
             item->setText(0, taxpayer->NSRMC);
         m_taxpayers->viewport()->update();
         RebuildDeclares();
+    } else if (verb == QLatin1String("WindowClosed")) {
+        RefreshDeclares();
     }
 }

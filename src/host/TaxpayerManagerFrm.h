@@ -32,7 +32,8 @@ public:
     ~TTaxpayerManager() override;
 
     // A command of the framer: "Import" (restore from the folder in `argument`), "Homepage",
-    // "Feedback", "TaxpayerEdited" (the taxpayer record in `argument` changed).
+    // "Feedback", "TaxpayerEdited" (the taxpayer record in `argument` changed), "WindowClosed"
+    // (an edit window is gone: what it left of its declaration, a discard read back among it).
     Q_INVOKABLE void ExecuteHostCommand(const QString& verb, const QVariant& argument);
 
     // True when the taxpayer record (or, without one, the user) has at least `level`; else
@@ -81,6 +82,8 @@ private:
     void TaxpayerSelectionChanged();
     void UpdateTaxpayerActions();
     void UpdateDeclareActions();
+    // The declarations' lines as their records stand, and the commands that follow them.
+    void RefreshDeclares();
     void RebuildDeclares();
     static QString NothingFoundText(const QString& text);
     void QuickSearchChanged(const QString& text);

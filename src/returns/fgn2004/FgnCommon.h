@@ -27,6 +27,7 @@ namespace Fgn2004 {
 // "11...", 2 (Shenzhen) for "4403...", else 0; 0 without a declaration or taxpayer. With a null
 // declaration the report data's declaration is used.
 std::uint8_t GetAreaMode(const TDeclareRec* decl, const TQvReportData* data = nullptr);
+inline constexpr int AreaModeCount = 3;
 
 // The lines of a text cut at CR, LF and NUL; empty lines are left out, the text ends at its
 // first NUL. Each line is UTF-8, or GBK where it is not UTF-8.

@@ -468,8 +468,8 @@ void TLevyplanDecalre::ShowRelatedPartyInfo(TDeclareRec* decl)
         ActivateReport(shown);
 }
 
-// A change that would remove statements holding the user's figures asks first; the 2007
-// statements of a declaration from 2007 on stay.
+// A change that would remove statements holding the user's figures asks first, naming those;
+// the 2007 statements of a declaration from 2007 on stay.
 void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
 {
     if (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared || GetDeclareYear(decl) >= 2007)
@@ -479,9 +479,8 @@ void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
     if (style == 0 || style == present)
         return;
     ReadBackActiveReport(decl);
-    QStringList removed;
-    for (TQvReportData* data : StatementsOutsideStyle(decl, style))
-        removed.append(data->Name);
+    const TReportDataList outside = StatementsOutsideStyle(decl, style);
+    const QStringList removed = ReportsHoldingEntries(decl, [&outside](TQvReportData* data) { return outside.contains(data); });
     if (!removed.isEmpty() && !AskRemovingReports(QApplication::activeWindow(), QStringLiteral("变换财务决算报表样式"), removed))
         return;
     SetFinancialStyle(decl, style);
@@ -500,7 +499,8 @@ void TLevyplanDecalre::ShowDeclarationDetails(TDeclareRec* decl)
     TQvReportData* active = GetActiveReportData(decl);
     if (TF1Book* book = active && decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr)
         active->Report->LoadBook(active, book);
-    RefreshReportSet(decl);
+    // The dialog asked before its change removed reports holding what the user entered.
+    RefreshReportSet(decl, true);
     decl->Modified = 1;
     RefreshCaption(decl);
     Reactivate(decl);

@@ -101,6 +101,12 @@ bool TLevyplanDecalre::OffersRegisterType(const QString& type)
     return type.startsWith(u'2') || type.startsWith(u'3');
 }
 
+// After the end marker the register's copy of a declaration carries the register's own notes: this
+// marker, the length of what follows and the edition of the taxpayer for which the user kept
+// reports (TDeclareHeaderRec::KeptForEdition). A data file filed or backed up never holds them,
+// and every reader of the data stream stops at the end marker.
+constexpr std::int32_t NotesMarker = 0x4E4F5445;
+
 // --- loaded data -----------------------------------------------------------------------------
 
 void TLevyplanDecalre::InitDeclareHeader(TDeclareRec* decl)
@@ -176,7 +182,9 @@ bool TLevyplanDecalre::CheckStream(QIODevice* stream, QString* error)
     return true;
 }
 
-std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream)
+std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream) { return WriteStream(decl, stream, true); }
+
+std::int32_t TLevyplanDecalre::WriteStream(TDeclareRec* decl, QIODevice* stream, bool withNotes)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header || !stream)
@@ -207,10 +215,23 @@ std::int32_t TLevyplanDecalre::SaveToStream(TDeclareRec* decl, QIODevice* stream
         }
     }
     WriteStreamInteger(stream, EndMarker);
+    if (withNotes && header->KeptForEdition != 0) {
+        WriteStreamInteger(stream, NotesMarker);
+        WriteStreamInteger(stream, 1);
+        WriteStreamByte(stream, header->KeptForEdition);
+    }
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
-std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
+std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stream) { return ReadStream(decl, stream, true); }
+
+void TLevyplanDecalre::RememberStoredRecord(TDeclareRec* decl)
+{
+    if (TDeclareHeaderRec* header = HeaderOf(decl))
+        header->Stored = TDeclareHeaderRec::TStoredRecord{decl->SB, decl->SE, decl->DT, decl->AT, decl->ST, decl->Flags};
+}
+
+std::int32_t TLevyplanDecalre::ReadStream(TDeclareRec* decl, QIODevice* stream, bool fromRegister)
 {
     if (!decl || !stream)
         return 0;
@@ -219,8 +240,23 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         ShowErrorMessage(QApplication::activeWindow(), QStringLiteral("申报数据已损坏，未能读入：\r\n") + problem);
         return 0;
     }
+    // The register's data read for the first time comes with the record as the register holds
+    // it; read again (changes discarded), the record's fields come back with the reports.
+    const TDeclareHeaderRec* loaded = HeaderOf(decl);
+    const std::optional<TDeclareHeaderRec::TStoredRecord> stored = loaded ? loaded->Stored : std::nullopt;
+    if (fromRegister && stored) {
+        decl->SB = stored->SB;
+        decl->SE = stored->SE;
+        decl->DT = stored->DT;
+        decl->AT = stored->AT;
+        decl->ST = stored->ST;
+        decl->Flags = stored->Flags;
+    }
     InitDeclareHeader(decl);
     TDeclareHeaderRec* header = HeaderOf(decl);
+    header->Stored = stored;
+    if (fromRegister && !loaded)
+        RememberStoredRecord(decl);
     const qint64 start = stream->pos();
     ReadStreamInteger(stream);
     header->DataVersion = static_cast<std::uint32_t>(ReadStreamInteger(stream));
@@ -266,6 +302,14 @@ std::int32_t TLevyplanDecalre::LoadFromStream(TDeclareRec* decl, QIODevice* stre
         stream->seek(next);
         id = stream->pos() + 4 <= size ? ReadStreamInteger(stream) : EndMarker;
     }
+    if (stream->pos() + 9 <= size && ReadStreamInteger(stream) == NotesMarker) {
+        const std::int32_t length = ReadStreamInteger(stream);
+        if (length >= 1 && stream->pos() + length <= size) {
+            const std::uint8_t edition = ReadStreamByte(stream);
+            header->KeptForEdition = edition <= AreaModeCount ? edition : 0;
+            stream->seek(stream->pos() + length - 1);
+        }
+    }
     header->DataVersion = DataVersion;
     header->State = 0;
     RefreshCaption(decl);
@@ -304,12 +348,19 @@ std::int32_t TLevyplanDecalre::OpenDeclare(TDeclareRec* decl)
 {
     if (!decl)
         return 0;
-    if (!decl->EditWindow)
+    const bool opening = !decl->EditWindow;
+    if (opening)
         CreateEditWindow(decl);
     RefreshCaption(decl);
     if (auto* reference = decl->EditWindow ? QvQuery<IQvComponentReference>(decl->EditWindow) : nullptr)
         if (QWidget* form = reference->GetComponent())
             form->show();
+    if (opening && HeaderOf(decl)) {
+        // A new declaration is opened as the register has just stored it.
+        if (!HeaderOf(decl)->Stored)
+            RememberStoredRecord(decl);
+        SettleKeptReports(decl);
+    }
     return 0;
 }
 
@@ -327,6 +378,7 @@ bool TLevyplanDecalre::StoreDeclaration(TDeclareRec* decl)
         ShowErrorMessage(QApplication::activeWindow(), QStringLiteral("申报数据未能保存到数据库中。"));
         return false;
     }
+    RememberStoredRecord(decl);
     decl->Modified = 0;
     RefreshCaption(decl);
     return true;

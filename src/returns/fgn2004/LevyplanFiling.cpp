@@ -95,8 +95,11 @@ TLevyplanDecalre::TStatusState TLevyplanDecalre::StatusState(TDeclareRec* decl, 
         state.LockFlag = header->LockFlag;
         state.Sequence = header->Sequence;
     }
-    if (withData)
-        state.Data = DataFileBytes(decl);
+    if (withData) {
+        QBuffer buffer(&state.Data);
+        buffer.open(QIODevice::WriteOnly);
+        SaveToStream(decl, &buffer);
+    }
     return state;
 }
 
@@ -107,6 +110,7 @@ bool TLevyplanDecalre::StoreStatus(TDeclareRec* decl, const TStatusState& before
         return true;
     QString why;
     if (TCustomDeclare::StoreDeclaration(decl, &why)) {
+        RememberStoredRecord(decl);
         decl->Modified = 0;
         RefreshCaption(decl);
         return true;
@@ -116,7 +120,7 @@ bool TLevyplanDecalre::StoreStatus(TDeclareRec* decl, const TStatusState& before
         QByteArray bytes = before.Data;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        LoadFromStream(decl, &buffer);
+        ReadStream(decl, &buffer, false);
     }
     decl->Flags = before.Flags;
     decl->DT = before.Declared;
@@ -160,7 +164,7 @@ QByteArray TLevyplanDecalre::DataFileBytes(TDeclareRec* decl)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    SaveToStream(decl, &buffer);
+    WriteStream(decl, &buffer, false);
     return bytes;
 }
 
@@ -362,7 +366,7 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
             SetDeclareStatus(decl, QvStatusConfirmed);
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
-            LoadFromStream(decl, &buffer);
+            ReadStream(decl, &buffer, false);
             if (foreign)
                 AdoptTaxpayer(decl);
             HeaderOf(decl)->LockFlag = 0xFF;
@@ -427,13 +431,14 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
         return 1;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(decl, &buffer);
+    ReadStream(decl, &buffer, false);
     if (foreign)
         AdoptTaxpayer(decl);
     // The restored data are not stored until they are saved.
     decl->Modified = 1;
     if (decl->EditWindow)
         BuildEditWindowCommands(decl);
+    SettleKeptReports(decl);
     RefreshCaption(decl);
     return 1;
 }

@@ -2,6 +2,7 @@
 // sets, the report panel's seven groups and the print list.
 #include "EditWindowIntf.h"
 #include "FgnCommon.h"
+#include "QvDialogs.h"
 #include "QvDate.h"
 #include "RelatedParties.h"
 #include "ReportA1001.h"
@@ -14,8 +15,8 @@
 #include "UnitReportF0000.h"
 #include "UnitReportS0000.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace Fgn2004 {
@@ -71,6 +72,14 @@ int GroupOfIndex(int index)
 }
 
 int IndexOf(const TQvReportData* data) { return ReportIndexOfId(data->Report->GetCode()); }
+
+// Whether removing the report would lose what the user entered; a report of no known kind keeps
+// what it holds.
+bool HoldsUserEntries(TQvReportData* data)
+{
+    auto* report = dynamic_cast<::TCustomReport*>(data->Report);
+    return !report || report->HoldsEntries(data);
+}
 
 // The declaration command that deletes a record of the report; 0 for reports whose records the
 // user does not remove.
@@ -166,7 +175,7 @@ QList<TLevyplanDecalre::TReportSetStep> TLevyplanDecalre::ReportSetSteps(TDeclar
     const bool b = key.Type == QStringLiteral("B") || key.Type == QStringLiteral("C");
     const bool branches = a && key.Consolidated;
     const int year = key.Year;
-    const int area = GetAreaMode(decl);
+    const int area = key.Area.value_or(GetAreaMode(decl));
     if (a) {
         ensure(1, 11);
         for (int i : {15, 16, 19, 20, 21})
@@ -223,22 +232,50 @@ QList<TLevyplanDecalre::TReportSetStep> TLevyplanDecalre::ReportSetSteps(TDeclar
     return steps;
 }
 
-TReportDataList TLevyplanDecalre::ReportsRemovedBy(TDeclareRec* decl, const TReportSetKey& key)
+TLevyplanDecalre::TReportSetKey TLevyplanDecalre::ReportSetKeyOf(TDeclareRec* decl)
 {
-    TReportDataList removed;
+    const TDeclareHeaderRec* header = HeaderOf(decl);
+    return header ? TReportSetKey{header->CollectionType, header->Consolidated != 0, GetDeclareYear(decl)} : TReportSetKey{};
+}
+
+TReportDataList TLevyplanDecalre::ReportsLeftOut(TDeclareRec* decl, const TReportSetKey& key)
+{
+    TReportDataList left;
     if (!decl || !decl->ReportDataList)
-        return removed;
+        return left;
     QList<int> absent;
     for (const TReportSetStep& step : ReportSetSteps(decl, key))
         if (!step.Present)
             absent.append(step.Index);
     for (TQvReportData* data : std::as_const(*decl->ReportDataList))
         if (absent.contains(IndexOf(data)))
-            removed.append(data);
+            left.append(data);
+    return left;
+}
+
+TReportDataList TLevyplanDecalre::ReportsRemovedBy(TDeclareRec* decl, const TReportSetKey& key)
+{
+    // A report that another edition of the return has under the key is no report of this
+    // change: it is there because the user kept it against the taxpayer's edition.
+    TReportSetKey edition = key;
+    edition.Area = 0;
+    TReportDataList removed = ReportsLeftOut(decl, edition);
+    for (int area = 1; area < AreaModeCount; ++area) {
+        edition.Area = area;
+        const TReportDataList left = ReportsLeftOut(decl, edition);
+        removed.removeIf([&left](TQvReportData* data) { return !left.contains(data); });
+    }
     return removed;
 }
 
-void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
+TReportDataList TLevyplanDecalre::KeptReports(TDeclareRec* decl)
+{
+    TReportDataList kept = ReportsLeftOut(decl, ReportSetKeyOf(decl));
+    kept.removeIf([](TQvReportData* data) { return !HoldsUserEntries(data); });
+    return kept;
+}
+
+void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl, bool agreed)
 {
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
@@ -248,16 +285,57 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl)
         return;
     }
     ReadBackActiveReport(decl);
-    const TReportSetKey key{header->CollectionType, header->Consolidated != 0, GetDeclareYear(decl)};
+    const TReportSetKey key = ReportSetKeyOf(decl);
+    // A report holding what the user entered goes only when the user agreed to its removal;
+    // otherwise it is kept until the user is asked (SettleKeptReports).
+    const TReportDataList agreedTo = agreed ? ReportsRemovedBy(decl, key) : TReportDataList();
     for (const TReportSetStep& step : ReportSetSteps(decl, key)) {
-        if (step.Present)
+        if (step.Present) {
             EnsureReport(decl, step.Index);
-        else
-            RemoveReport(decl, step.Index);
+            continue;
+        }
+        TReportDataList records;
+        GetReportDataList(decl, ReportIdOfIndex(step.Index), &records);
+        for (TQvReportData* data : std::as_const(records))
+            if (agreedTo.contains(data) || !HoldsUserEntries(data)) {
+                data->Report->FreeReportData(data);
+                decl->Modified = 1;
+            }
     }
     if (decl->ReportDataList)
         for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
             data->Report->Recalculate(data);
+    RebuildWindowCommands(decl);
+    SettleKeptReports(decl);
+}
+
+void TLevyplanDecalre::SettleKeptReports(TDeclareRec* decl)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || header->Loading || !decl->EditWindow || GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) > QvStatusUndeclared)
+        return;
+    const TReportDataList kept = KeptReports(decl);
+    const auto edition = static_cast<std::uint8_t>(GetAreaMode(decl) + 1);
+    if (kept.isEmpty()) {
+        header->KeptForEdition = 0;
+        return;
+    }
+    if (header->KeptForEdition == edition)
+        return;
+    QStringList names;
+    for (TQvReportData* data : kept)
+        names.append(data->Name);
+    decl->Modified = 1;
+    if (!AskRemovingReports(QApplication::activeWindow(), QStringLiteral("按纳税人基本信息调整申报报表"), names)) {
+        header->KeptForEdition = edition;
+        return;
+    }
+    ReadBackActiveReport(decl);
+    header->KeptForEdition = 0;
+    for (TQvReportData* data : kept)
+        data->Report->FreeReportData(data);
+    for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
+        data->Report->Recalculate(data);
     RebuildWindowCommands(decl);
 }
 

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace Fgn2004 {
 
@@ -35,6 +36,17 @@ struct TDeclareHeaderRec {
     // Set while the declaration is read from its stream: the summary of establishments (A10),
     // which every establishment's schedule has compute again, is worked out once at the end.
     bool Loading = false;
+    // The taxpayer's edition (GetAreaMode + 1) for which the user chose to keep the reports that
+    // the report set no longer has but that hold what the user entered; 0 while none are kept.
+    // The register's copy of the data stream keeps it after the end marker.
+    std::uint8_t KeptForEdition = 0;
+    // The fields of the declaration record that the properties change, as the register holds
+    // them: the register's data read again (changes discarded) brings them back with the reports.
+    struct TStoredRecord {
+        double SB = 0, SE = 0, DT = 0, AT = 0;
+        std::int32_t ST = 0, Flags = 0;
+    };
+    std::optional<TStoredRecord> Stored;
 };
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
@@ -91,19 +103,28 @@ public:
     // Report set and report panel. The reports a declaration has follow its type, consolidation
     // and year (and its taxpayer's edition): RefreshReportSet makes and removes them, in the
     // order of ReportSetSteps; ReportsRemovedBy tells beforehand which of its reports a new type,
-    // consolidation or year would remove.
+    // consolidation or year would remove. A report that holds what the user entered goes only
+    // when the user agreed: the properties ask before their change; any other change (the
+    // register's, data read in) keeps it (KeptReports) until the declaration is open for editing,
+    // where SettleKeptReports asks, once for each edition of the taxpayer.
     struct TReportSetKey {
         QString Type;  // "A", "B" or "C"
         bool Consolidated = false;
         int Year = 0;
+        std::optional<int> Area;  // the taxpayer's edition (GetAreaMode) when not given
     };
     struct TReportSetStep {
         int Index;
         bool Present;
     };
     QList<TReportSetStep> ReportSetSteps(TDeclareRec* decl, const TReportSetKey& key);
+    static TReportSetKey ReportSetKeyOf(TDeclareRec* decl);
+    // The reports the change to `key` removes whatever the taxpayer's edition.
     TReportDataList ReportsRemovedBy(TDeclareRec* decl, const TReportSetKey& key);
-    void RefreshReportSet(TDeclareRec* decl);
+    TReportDataList KeptReports(TDeclareRec* decl);
+    // `agreed`: the user agreed to the removal of what ReportsRemovedBy names.
+    void RefreshReportSet(TDeclareRec* decl, bool agreed = false);
+    void SettleKeptReports(TDeclareRec* decl);
     void EnsureReport(TDeclareRec* decl, int index);
     void RemoveReport(TDeclareRec* decl, int index);
     void RebuildWindowCommands(TDeclareRec* decl);
@@ -176,6 +197,16 @@ private:
     // there is nothing to do.
     bool StoreStatus(TDeclareRec* decl, const TStatusState& before, const QString& failure);
     void CreateEditWindow(TDeclareRec* decl);
+    // The reports the steps for `key` leave out.
+    TReportDataList ReportsLeftOut(TDeclareRec* decl, const TReportSetKey& key);
+    // The data stream, with the register's notes after the end marker or without them (the data
+    // file that is filed or backed up).
+    std::int32_t WriteStream(TDeclareRec* decl, QIODevice* stream, bool withNotes);
+    // Reads the data stream; the register's (`fromRegister`) read again over loaded data brings
+    // back the record's fields as the register holds them (TDeclareHeaderRec::Stored).
+    std::int32_t ReadStream(TDeclareRec* decl, QIODevice* stream, bool fromRegister);
+    // The record's fields are those the register holds (read, made or stored just now).
+    static void RememberStoredRecord(TDeclareRec* decl);
     bool StoreDeclaration(TDeclareRec* decl);
     void Reactivate(TDeclareRec* decl);
     // The enterprise page takes what the taxpayer register holds now, while the declaration may

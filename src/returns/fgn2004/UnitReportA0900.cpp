@@ -113,14 +113,15 @@ public:
         Recalculate(dest);
     }
 
-    // A year of the history with a result: the earlier years come from the dialog, the report
-    // year's from main form A.
+    // An earlier year of the history with a result, which only the dialog gives; the report
+    // year's result is main form A's.
     bool HoldsEntries(TQvReportData* data) override
     {
         const TRepA0900Data* block = A0900Of(data);
+        const int year = GetYear(data);
         return TFgnFormReport::HoldsEntries(data) ||
                (block && std::any_of(block->DeclaredHistory.begin(), block->DeclaredHistory.end(),
-                                     [](const TProfitYear& year) { return year.Amount != 0; }));
+                                     [year](const TProfitYear& y) { return y.Year < year && y.Amount != 0; }));
     }
 
     std::int32_t SaveToStream(TQvReportData* data, QIODevice* stream, std::int32_t) override

@@ -731,3 +731,38 @@ TEST_F(FgnEndToEnd, AReturnBefore2006HasNoStatementsToShowOrPrint)
         run.CloseTab();
     }), ExitNormal);
 }
+
+// A change of the statements' style names the statements that hold figures, and only those: the
+// change of a new return's empty statements asks nothing; a figure typed into the banking balance
+// sheet has it named alone when the style changes back, and Cancel keeps it.
+TEST_F(FgnEndToEnd, AChangeOfStatementStyleNamesOnlyTheStatementsHoldingFigures)
+{
+    const QString bankBalance = QStringLiteral("FY01  资产负债表（银行类）");
+    const auto changeStyle = [](TProgramRun& run, int item, QMessageBox::StandardButton answer) {
+        ClearShownMessages();
+        TAnsweringWith answering(answer);
+        ClickReportButton(run, QStringLiteral("重新选择财务报表样式"), {[item](QWidget* window) {
+                              window->findChildren<QRadioButton*>().value(item)->click();
+                              ConfirmDialog(window);
+                          }});
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, QStringLiteral("FF01  资产负债表（非金融类）"));
+        changeStyle(run, 1, QMessageBox::Cancel);
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        ASSERT_TRUE(run.ReportNames().contains(bankBalance));
+
+        ShowStatement(run, bankBalance);
+        const int row = RowOfLine(run.Book(), 1);
+        ASSERT_GT(row, 0);
+        EXPECT_TRUE(run.TypeIntoCell(row, 3, QStringLiteral("8765.43")));
+        changeStyle(run, 0, QMessageBox::Cancel);
+        const QStringList asked = ShownMessages().filter(QStringLiteral("变换财务决算报表样式将删除以下报表"));
+        ASSERT_EQ(asked.size(), 1) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(ReportsNamedIn(asked[0]), QStringList{bankBalance});
+        ShowStatement(run, bankBalance);
+        EXPECT_EQ(run.Book()->NumberRC(row, 3), 8765.43);
+        run.CloseTab();
+    }), ExitNormal);
+}

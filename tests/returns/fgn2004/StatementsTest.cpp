@@ -398,6 +398,10 @@ TEST(FgnStatementStyle, AChangeThatRemovesStatementsAsksFirst)
     TFgnTest t;
     TDeclareRec* d = t.NewDecl(2006);
     ASSERT_EQ(t.Kind->GetFinancialStyle(d), 1);
+    // A figure in the balance sheet; the other statements of the set are empty.
+    TQvReportData* balance = t.Kind->FindReportData(d, ReportIdOfIndex(25));
+    ASSERT_NE(balance, nullptr);
+    balance->Report->SetFloat(balance, 0, 1, 7);
     auto choose = [](int item) {
         return [item](QWidget* window) {
             window->findChildren<QRadioButton*>()[item]->click();
@@ -412,6 +416,7 @@ TEST(FgnStatementStyle, AChangeThatRemovesStatementsAsksFirst)
         EXPECT_EQ(t.Kind->GetFinancialStyle(d), 1) << "kept";
         ASSERT_EQ(ShownMessages().size(), 1);
         EXPECT_TRUE(ShownMessages()[0].contains(QStringLiteral("FF01  资产负债表（非金融类）"))) << ShownMessages()[0].toStdString();
+        EXPECT_FALSE(ShownMessages()[0].contains(QStringLiteral("FF02"))) << "an empty statement is not named";
         EXPECT_FALSE(ShownMessages()[0].contains(QStringLiteral("FT04"))) << "AFT40 stays in every set";
     }
     {

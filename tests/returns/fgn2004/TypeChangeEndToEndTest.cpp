@@ -38,8 +38,8 @@ QStringList Questions()
 }  // namespace
 
 // A 2006 return of type A: A01's line 1 typed (100,000) reaches form A's tax. Type B would
-// remove A01 and form A with it: the question names A01, which holds what was typed (form A only
-// what A01 gives it); Cancel keeps both, after a restart too; OK removes them, and type A again brings them back empty without a question, as
+// remove A01 and form A with it: the question names A01, which holds what was typed (form A and
+// the loss schedule A09 only what A01 gives them); Cancel keeps both, after a restart too; OK removes them, and type A again brings them back empty without a question, as
 // type C and back to A keeps everything without one.
 TEST_F(FgnEndToEnd, AChangeOfTypeThatRemovesTypedFiguresAsksFirst)
 {
@@ -64,9 +64,8 @@ TEST_F(FgnEndToEnd, AChangeOfTypeThatRemovesTypedFiguresAsksFirst)
         ChangeType(run, 1, QMessageBox::Cancel);
         const QStringList asked = Questions();
         ASSERT_EQ(asked.size(), 1) << ShownMessages().join(u'\n').toStdString();
-        EXPECT_TRUE(asked[0].contains(u'\n' + Income + u'\r')) << asked[0].toStdString();
-        EXPECT_FALSE(asked[0].contains(QStringLiteral("A02"))) << "an empty form is not named";
-        EXPECT_FALSE(asked[0].contains(FormA)) << "its figures are A01's";
+        // Neither the empty forms nor form A and A09, whose figures are A01's.
+        EXPECT_EQ(ReportsNamedIn(asked[0]), QStringList{Income});
         EXPECT_FALSE(run.ReportNames().contains(FormB)) << "still of type A";
         ShowForm(run, Annual, Income);
         EXPECT_EQ(run.Book()->NumberRC(6, 4), 100000);
@@ -123,6 +122,27 @@ TEST_F(FgnEndToEnd, TheQuestionNamesFormBAndTheHeadOfficesScheduleHoldingFigures
         EXPECT_TRUE(Questions()[0].contains(HeadOffice)) << Questions()[0].toStdString();
         ShowForm(run, BranchGroup, HeadOffice);
         EXPECT_EQ(run.Book()->NumberRC(12, 5), 100000);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// A loss of an earlier year entered in the loss schedule's dialog is the user's: type B names A09.
+TEST_F(FgnEndToEnd, TheQuestionNamesTheLossScheduleHoldingAnEarlierYearsLoss)
+{
+    const QString losses = QStringLiteral("A09　年度亏损弥补情况表");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 0));
+        ShowForm(run, Annual, losses);
+        ClickReportButton(run, QStringLiteral("打开企业历史盈亏情况数据进行查看或者编辑"), {[](QWidget* window) {
+                              TypeOver(Usable<QSpinBox>(window, QStringLiteral("rsYear")), QStringLiteral("2005"));
+                              TypeOver(Usable<QDoubleSpinBox>(window, QStringLiteral("rnProfit")), QStringLiteral("-50000"));
+                              ClickEnabled(window, "btnAppend");
+                              ClickEnabled(window, "btnOK");
+                          }});
+        ChangeType(run, 1, QMessageBox::Cancel);
+        ASSERT_EQ(Questions().size(), 1) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(ReportsNamedIn(Questions()[0]), QStringList{losses});
         run.CloseTab();
     }), ExitNormal);
 }
