@@ -24,6 +24,7 @@ struct TBranch {
     QString Name;
     QString Loss2005;  // the profit history's 2005 entry
     QString Rate;      // "24%"
+    QString LevyRate;  // the same as the user types it into the actual rate
     // Typed into the schedule: lines 1 and 2 (declared) and the rate of lines 23 and 24.
     QString Income;
     QString Cost;
@@ -31,9 +32,11 @@ struct TBranch {
 };
 
 const TBranch Suzhou{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QStringLiteral("-50000"),
-                     QStringLiteral("24%"), QStringLiteral("200000"), QStringLiteral("150000"), QStringLiteral("0.24")};
+                     QStringLiteral("24%"), QStringLiteral("24"), QStringLiteral("200000"), QStringLiteral("150000"),
+                     QStringLiteral("0.24")};
 const TBranch Shenzhen{QStringLiteral("440300600112288"), QStringLiteral("深圳分公司"), QStringLiteral("80000"),
-                       QStringLiteral("15%"), QStringLiteral("90000"), QStringLiteral("10000"), QStringLiteral("0.15")};
+                       QStringLiteral("15%"), QStringLiteral("１５　％"), QStringLiteral("90000"), QStringLiteral("10000"),
+                       QStringLiteral("0.15")};
 
 QString ScheduleName(const QString& name) { return QStringLiteral("A1001〖%1〗的所得税情况表").arg(name); }
 
@@ -54,7 +57,7 @@ void FillBranch(QWidget* w, const TBranch& b)
     TypeOver(w->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
     TypeOver(w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), b.Loss2005);
     TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), b.Rate);
-    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.Rate);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.LevyRate);
     ClickEnabled(w, "btnAppend");
 }
 
