@@ -5,13 +5,12 @@
 // the grid shows is what is filed and what comes back after a restart.
 #include "AcceptanceCases.h"
 #include "DeclareCommands.h"
+#include "FilingElements.h"
 #include "ProgramRun.h"
-#include "QvGbk.h"
 #include "TestUtil.h"
 #include "ZipEntries.h"
 
 #include <QCheckBox>
-#include <QRegularExpression>
 
 namespace {
 
@@ -29,22 +28,12 @@ protected:
     Ent2008TypedFiguresTest() : TProgramTest({QStringLiteral("Ent_Levyplan_2008")}) {}
 };
 
-// The texts of the elements `name` in a filed message, in order.
-QStringList Leaves(const QString& message, const QString& name)
-{
-    QStringList texts;
-    const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>|<%1/>").arg(name));
-    for (auto it = element.globalMatch(message); it.hasNext();)
-        texts << it.next().captured(1);
-    return texts;
-}
-
 // The related-party message of a filed package.
-QString RelatedMessage(const QString& package)
+QByteArray RelatedMessage(const QString& package)
 {
     for (const QString& entry : ZipEntries(package))
         if (entry.contains(QStringLiteral("QysdsGlqyNd")) && entry.endsWith(QStringLiteral("_V10.xml")))
-            return GbkDecode(ZipEntry(package, entry));
+            return ZipEntry(package, entry);
     return {};
 }
 
@@ -123,13 +112,13 @@ TEST_F(Ent2008TypedFiguresTest, TheOutwardInvestmentTableKeepsItsRatiosAndKindsA
         run.CloseTab();
     }), ExitNormal);
 
-    const QString message = RelatedMessage(package);
+    const QByteArray message = RelatedMessage(package);
     ASSERT_FALSE(message.isEmpty());
-    EXPECT_EQ(Leaves(message, QStringLiteral("cyBtzwgqyCgbl")), (QStringList{"15", "15", "15"}));
-    EXPECT_EQ(Leaves(message, QStringLiteral("zqbgfbl")), (QStringList{"24", "24", "0.5"}));
-    EXPECT_EQ(Leaves(message, QStringLiteral("cyBtzwgqyGfzl")), (QStringList{"00", "03", ""}));
-    EXPECT_EQ(Leaves(message, QStringLiteral("cgzl")), (QStringList{"00", "00", "00"}));
-    EXPECT_EQ(Leaves(message, QStringLiteral("fdsdsl")), QStringList{"0.25"});
+    EXPECT_EQ(FiledElements(message, QStringLiteral("cyBtzwgqyCgbl")), (QStringList{"15", "15", "15"}));
+    EXPECT_EQ(FiledElements(message, QStringLiteral("zqbgfbl")), (QStringList{"24", "24", "0.5"}));
+    EXPECT_EQ(FiledElements(message, QStringLiteral("cyBtzwgqyGfzl")), (QStringList{"00", "03", ""}));
+    EXPECT_EQ(FiledElements(message, QStringLiteral("cgzl")), (QStringList{"00", "00", "00"}));
+    EXPECT_EQ(FiledElements(message, QStringLiteral("fdsdsl")), QStringList{"0.25"});
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.Select(company);

@@ -97,6 +97,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
                       EXPECT_EQ(year->value(), 2005);
                       ClickEnabled(w, "btnNew");
                       FillBranch(w, Shenzhen);
+                      EXPECT_EQ(ListRows(w), QStringList{HistoryRow(Shenzhen)}) << "the actual rate as typed";
                       EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-establishments.png"))));
                       ClickEnabled(w, "btnOK");
                   }},
