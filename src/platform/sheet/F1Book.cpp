@@ -223,6 +223,23 @@ bool TF1Book::PutEntry(int row, int col, const QString& entry, const QString& ty
     return true;
 }
 
+std::optional<double> TF1Book::TypedNumber(int row, int col, const QString& entry) const
+{
+    const QString& format = CellStyle(row, col).NumberFormat;
+    std::optional<TSheetValue> value;
+    if (IsFormulaEntry(entry))
+        value = FormulaValue(entry);
+    else if (!entry.startsWith(u'\''))
+        value = TypedValue(entry, format);
+    if (!value || !value->IsNumber())
+        return std::nullopt;
+    // Shown to its decimals, a number is held as shown (PutCell, and the engine for a formula).
+    if (d->PrecisionAsDisplayed)
+        if (const auto decimals = DisplayedDecimals(value->AsNumber(), format))
+            return RoundHalfAway(value->AsNumber(), *decimals);
+    return value->AsNumber();
+}
+
 QString TF1Book::FormulaRC(int row, int col) const
 {
     const TCell* cell = d->Cells.Find(row, col);

@@ -236,6 +236,11 @@ public:
     // A number typed reads by the cell's format as spreadsheet programs read it
     // (ParseTypedNumber: "15" in a cell shown as a percentage is 15 %).
     bool EndEdit();
+    // The number the cell would hold were `entry` typed into it and its edit ended: a formula's
+    // result, or the text read by the cell's format as EndEdit reads it; nothing for a text or
+    // a formula whose result is no number, for an empty entry too. An owner that computes with
+    // what is being typed (OnEndEdit) reads it here, as the cell will.
+    std::optional<double> TypedNumber(int row, int col, const QString& entry) const;
     void CancelEdit();
     bool IsEditing() const;
     QString EditText() const;

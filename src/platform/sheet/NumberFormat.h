@@ -26,7 +26,8 @@ QV_SHEET_EXPORT bool IsDateFormat(const QString& format);
 QV_SHEET_EXPORT bool IsPercentFormat(const QString& format);
 
 // The number a text typed into a cell of `format` reads as, as spreadsheet programs read it:
-// full-width forms as ASCII ("１２．５", "１５％"), thousands separators, a sign, "%" (ParseNumberText).
+// full-width forms as ASCII ("１２．５", "１５％"), thousands separators, a sign, "%" with or without
+// blanks before it ("15 %", "１５　％") (ParseNumberText).
 // In a cell shown as a percentage a number of 1 or more in size is per cent with or without "%",
 // one below 1 the fraction it is: "15", "15%" and "0.15" are all 0.15, "-15" is -0.15, "-0.5" is
 // -0.5. nullopt for a text that is no number.

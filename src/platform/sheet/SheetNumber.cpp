@@ -237,10 +237,13 @@ std::optional<double> ParseNumberText(const QString& text)
         exponent = negativeExponent ? -exponent : exponent;
     }
     // Per cent is the decimal itself two places down ("7%" reads as "0.07" does), not a quotient
-    // that would round a second time.
-    if (i < n && s[i] == u'%') {
+    // that would round a second time. Blanks may stand before the sign ("15 %").
+    qsizetype sign = i;
+    while (sign < n && s[sign].isSpace())
+        ++sign;
+    if (sign < n && s[sign] == u'%') {
         exponent -= 2;
-        ++i;
+        i = sign + 1;
     }
     if (i != n)
         return std::nullopt;

@@ -48,9 +48,10 @@ private:
 };
 
 // A text that reads as a number: an optional sign, digits with or without thousands
-// separators ("1,234,567"), a decimal point, an exponent and one trailing percent sign, with
-// spaces around. Nothing else reads as a number ("inf", "0x10", "1,23" do not); neither does a
-// number beyond the range of doubles. "7.5%" is the number "0.075" is.
+// separators ("1,234,567"), a decimal point, an exponent and one trailing percent sign (blanks
+// may stand before it: "15 %"), with spaces around. Nothing else reads as a number ("inf",
+// "0x10", "1,23" do not); neither does a number beyond the range of doubles. "7.5%" is the
+// number "0.075" is.
 QV_SHEET_EXPORT std::optional<double> ParseNumberText(const QString& text);
 
 // A formula's number literal (digits, point, exponent; no sign). Beyond the range of doubles

@@ -4,10 +4,12 @@
 #include "EditWindowIntf.h"
 #include "F1Book.h"
 #include "LinesBlock.h"
+#include "NumberFormat.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "ReportActions.h"
 #include "ReportChecks.h"
+#include "SheetNumber.h"
 #include "StandCodeItem.h"
 #include "StreamOperation.h"
 #include "TaxmlFiling.h"
@@ -45,6 +47,9 @@ constexpr int ShareKindColumn = 4;
 constexpr int HolderKindColumn = 5;
 constexpr int CurrencyRow = 10;
 constexpr int CurrencyColumn = 6;
+// The ratio of a share row ("持股比例%") and of a shareholder row ("占全部股份比例%"): figures in per
+// cent, filed as typed ("15" for fifteen per cent).
+constexpr int RatioColumn = 8;
 
 enum : int {
     CmdArea = 1, CmdCurrency = 2, CmdChooseKind = 3, CmdKind1 = 4, CmdChooseAnswer = 8, CmdYes = 9, CmdNo = 10,
@@ -108,6 +113,31 @@ void SetPeriod(xmlNode* parent, const char* name, double start, double end, doub
 
 // A share kind as two digits ("00" for a text that is none of the four).
 QString KindDigits(const QString& text) { return QStringLiteral("%1").arg(TReportACC08::ShareKind(text), 2, 10, QLatin1Char('0')); }
+
+// A figure typed in per cent under a "%" heading: with its sign ("15%", "１５　％") it is the same
+// figure as without ("15"), not the fraction a percentage cell would read it as.
+QString PerCentFigure(const QString& typed)
+{
+    if (!FoldFullWidthForms(typed).trimmed().endsWith(u'%'))
+        return typed;
+    const std::optional<double> fraction = ParseTypedNumber(typed, QString());
+    if (!fraction)
+        return typed;
+    QString figure = ExactPercentText(*fraction);
+    figure.chop(1);
+    return figure;
+}
+
+// The check of a share kind typed rather than chosen: the filed data hold only the four kinds'
+// codes, and any other kind goes as "00" without its name.
+QString UnfiledKindText(const QString& table, int row, const QString& caption, const QString& kind)
+{
+    return QStringLiteral("%1第 %2 行的“%3”“%4”不是可选的四种股份种类之一：申报数据只能报送股份种类的代码，"
+                          "“%4”不能申报，该行将报送为“00”。如属可选的股份种类，请从单元格的下拉选项中选择。")
+        .arg(table)
+        .arg(row)
+        .arg(caption, kind);
+}
 
 }  // namespace
 
@@ -637,6 +667,8 @@ void TReportACC08::EndEdit(TQvReportData* data, QString& editString, bool& cance
         editString = CheckedCurrencyEntry(editString);
     else if (AreaOf(*t, book->Row()) == 2 && book->Col() == HolderAreaColumn)
         editString = CheckedAreaEntry(editString, true);
+    else if (AreaOf(*t, book->Row()) != 0 && book->Col() == RatioColumn)
+        editString = PerCentFigure(editString);
 }
 
 void TReportACC08::ShowCellHelp(TQvReportData* data)
@@ -710,6 +742,13 @@ void TReportACC08::CheckReport(TQvReportData* data, TReportExInfoList* messages)
             checks.Error(QStringLiteral("%1第 %2 行已填有数据，但“股东名称”未填写，请补全或删除该行。")
                              .arg(data->Name)
                              .arg(HolderFirst(*t) + i));
+    // A kind typed that is none of the four is kept and shown, but filed without its name.
+    for (int i = 0; i < t->Held.size(); ++i)
+        if (const QString kind = t->Held[i].Kind; !kind.trimmed().isEmpty() && ShareKind(kind) == 0)
+            checks.Doubt(UnfiledKindText(data->Name, ShareFirst + i, QStringLiteral("股份种类"), kind));
+    for (int i = 0; i < t->Holders.size(); ++i)
+        if (const QString kind = t->Holders[i].Kind; !kind.isEmpty() && ShareKind(kind) == 0)
+            checks.Doubt(UnfiledKindText(data->Name, HolderFirst(*t) + i, QStringLiteral("持股种类"), kind));
     if (!data->Active)
         return;
     static const char16_t* const tips[] = {

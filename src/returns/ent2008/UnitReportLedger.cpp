@@ -3,6 +3,7 @@
 #include "F1Book.h"
 #include "NumberFormat.h"
 #include "ReportActions.h"
+#include "SheetNumber.h"
 
 #include <QSignalBlocker>
 
@@ -101,7 +102,7 @@ void TReportS0900::EndEdit(TQvReportData* data, QString& editString, bool& cance
         FormatShares(data, WindowBook(data), &editString);
 }
 
-void TReportS0900::FormatShares(TQvReportData* data, TF1Book* book, const QString* typed)
+void TReportS0900::FormatShares(TQvReportData* data, TF1Book* book, QString* typed)
 {
     const TFormReportData* block = FormData(data);
     const TFormList* list = Form().ShownList();
@@ -122,10 +123,15 @@ void TReportS0900::FormatShares(TQvReportData* data, TF1Book* book, const QStrin
         for (int r = first; r < first + block->ShownRows[0]; ++r) {
             double value = book->NumberRC(r, column);
             // A number being typed counts by its size as written: the sheet reads it by the format
-            // it finds ("2" in a cell shown as a percentage would be 2 %).
-            if (typed && r == row && column == col)
-                value = ParseTypedNumber(*typed, QString()).value_or(value);
+            // it finds ("2" in a cell shown as a percentage would be 2 %, "1" 1 %), so a ratio goes
+            // to the sheet in per cent ("1" as "100%").
+            const std::optional<double> number =
+                typed && r == row && column == col ? ParseTypedNumber(*typed, QString()) : std::nullopt;
+            if (number)
+                value = *number;
             const QString format = SharesFormat(value);
+            if (number && IsPercentFormat(format))
+                *typed = ExactPercentText(*number);
             if (book->CellStyle(r, column).NumberFormat == format)
                 continue;
             book->SetSelection(r, column, r, column);

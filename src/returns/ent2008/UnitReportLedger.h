@@ -29,8 +29,8 @@ private:
 
 // The ledger of one investment, S0009: a line's shares or ratio show as a number when they are
 // above 1 or at most 0.000001 (a count of shares), else as a percentage, both to six decimals.
-// A number typed counts by its size as written, whatever the cell shows: "2" is two shares, "0.4"
-// and "40%" a ratio of 40 %.
+// A number typed counts by its size as written, whatever the cell shows: "2" is two shares, "1"
+// the whole holding (100 %), "0.4" and "40%" a ratio of 40 %.
 class TReportS0900 : public TLedgerReport {
 public:
     using TLedgerReport::TLedgerReport;
@@ -44,6 +44,7 @@ public:
 
 private:
     // Gives each row of the list the format of what its cell holds, or for the cell being edited,
-    // of the number `typed` reads as written, before the sheet reads it by that format.
-    void FormatShares(TQvReportData* data, TF1Book* book, const QString* typed = nullptr);
+    // of the number `typed` reads as written, before the sheet reads it by that format; a ratio
+    // typed is then written in per cent, which that format reads as the same number.
+    void FormatShares(TQvReportData* data, TF1Book* book, QString* typed = nullptr);
 };

@@ -5,10 +5,12 @@
 #include "FgnCommon.h"
 #include "FgnConst.h"
 #include "FgnReports.h"
+#include "NumberFormat.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
 #include "ReportA1001.h"
 #include "ReportEINFO.h"
+#include "SheetNumber.h"
 #include "StandCodeItem.h"
 #include "UnitCustomDeclare.h"
 #include "UnitLevyplanCommon.h"
@@ -37,14 +39,14 @@ namespace {
 
 IQvDeclare2* OwnerOf(const TDeclareRec* decl) { return decl ? dynamic_cast<IQvDeclare2*>(decl->Declare) : nullptr; }
 
-// A rate as the entry row shows it ("30%", "7.5%"), as a fraction; 0 when unreadable.
-double RateOf(const QString& text)
+// A rate as the entry row shows it and the user types it, in per cent with or without its sign
+// ("30%", "7.5", "７．５％"), as a fraction; nothing when it is no number.
+std::optional<double> TypedRate(const QString& text)
 {
-    QString t = text.trimmed();
-    if (t.endsWith(u'%'))
-        t.chop(1);
-    return t.trimmed().toDouble() / 100;
+    const QString typed = FoldFullWidthForms(text).trimmed();
+    return ParseTypedNumber(typed.endsWith(u'%') ? typed : typed + u'%', QString());
 }
+double RateOf(const QString& text) { return TypedRate(text).value_or(0); }
 
 QString PercentText(double fraction) { return QString::asprintf("%0.2f", fraction * 100) + u'%'; }
 
@@ -511,6 +513,8 @@ QString TfrmBranch::EntryProblem() const
         return QStringLiteral("年度应在%1年至%2年之间。").arg(FirstYear).arg(LastYear);
     if (RateOf(m_entryTaxRate->currentText()) <= 0)
         return QStringLiteral("请填写该年度的适用税率。");
+    if (!m_entryLevyRate->currentText().trimmed().isEmpty() && !TypedRate(m_entryLevyRate->currentText()))
+        return QStringLiteral("该年度的实际征收率“%1”不是数字，请重新填写。").arg(m_entryLevyRate->currentText().trimmed());
     return QString();
 }
 

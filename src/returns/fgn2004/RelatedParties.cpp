@@ -7,6 +7,7 @@
 #include "FgnCommon.h"
 #include "FgnConst.h"
 #include "FgnReports.h"
+#include "NumberFormat.h"
 #include "QvBinaryStream.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
@@ -123,12 +124,9 @@ IQvDeclare2* OwnerOf(TQvReportData* data)
 // Amounts to the cent as the lists show them and the block keeps them: halves away from zero.
 QString Amount2(double value) { return FixedDecimalText(value, 2); }
 
-double ParseAmount(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
+// An amount as typed into the dialog's fields (which take "1,234.5" as the grid does) or shown in
+// its lists, read as the grid reads it; 0 for an empty field.
+double ParseAmount(const QString& text) { return ParseTypedNumber(text, QString()).value_or(0); }
 
 // The options of the related-party information: the older reports A13(A) and A13(B) made from it
 // too, and an empty A13(A) for an enterprise without transactions.

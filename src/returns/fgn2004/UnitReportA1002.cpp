@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <algorithm>
+#include <optional>
+#include <utility>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
@@ -61,36 +64,64 @@ int TypedMethod(TF1Book* book)
     return 0;
 }
 
-// Why a cell of the sheet takes no typing; empty when it does. A class without its rate is not
+// Why cells refuse what is typed: a text, with "%1" for the rows it names and "%2" for "该行" or
+// "这些行" where it names rows, and the rows.
+struct TRefusal {
+    QString Text;
+    QList<int> Rows;
+};
+
+QString RefusalMessage(TRefusal refusal)
+{
+    if (refusal.Rows.isEmpty())
+        return refusal.Text;
+    std::sort(refusal.Rows.begin(), refusal.Rows.end());
+    QStringList rows;
+    for (const int row : refusal.Rows)
+        rows << QString::number(row);
+    return refusal.Text.arg(rows.join(u'、'), refusal.Rows.size() == 1 ? QStringLiteral("该行") : QStringLiteral("这些行"));
+}
+
+// Why a cell of the sheet takes no typing; nothing when it does. A class without its rate is not
 // kept, nor the ratios of a second method.
-QString TypingRefused(TF1Book* book, int row, int col)
+std::optional<TRefusal> TypingRefused(TF1Book* book, int row, int col)
 {
     const int method = MethodOfColumn(col);
     if (!IsClassRow(row) || (col != LevyColumn && method == 0))
-        return {};
+        return std::nullopt;
     if (book->NumberRC(row, RateColumn) == 0)
-        return QStringLiteral("第%1行没有填写机构类别的适用税率（A列），该行不参加分配：请先在A列填写适用税率，"
-                              "再填写该行的实际征收率和分配比例。")
-            .arg(row);
+        return TRefusal{QStringLiteral("第%1行没有填写机构类别的适用税率（A列），%2不参加分配：请先在A列填写适用税率，"
+                                       "再填写%2的实际征收率和分配比例。"),
+                        {row}};
     const int typed = TypedMethod(book);
     if (method != 0 && typed != 0 && typed != method)
-        return QStringLiteral("本表已%1（%2列）填写分配比例，只能按一种方法分配，%3列的比例不能填写。"
-                              "改用%4分配时，请先清除%2列的比例。")
-            .arg(MethodName(typed), ColumnLetter(RatioColumn(typed)), ColumnLetter(col), MethodName(method));
-    return {};
+        return TRefusal{QStringLiteral("本表已%1（%2列）填写分配比例，只能按一种方法分配，%3列的比例不能填写。"
+                                       "改用%4分配时，请先清除%2列的比例。")
+                            .arg(MethodName(typed), ColumnLetter(RatioColumn(typed)), ColumnLetter(col), MethodName(method)),
+                        {}};
+    return std::nullopt;
 }
 
-// Tells the user why a cell refused typing. A paste puts its figures into cell after cell before
-// the program waits for the user again: of the cells it gives that refuse them, only the first is
-// told, so that a block pasted gives one message and not one a cell.
-void TellRefusedTyping(const QString& why)
+// Tells the user why cells refused what was typed, once the program waits for the user again. A
+// paste puts its figures into cell after cell before that: all it had refused is told in one
+// message, each reason once with every row it was refused for.
+void TellRefusal(const TRefusal& refusal)
 {
-    static bool told = false;
-    if (told)
-        return;
-    told = true;
-    ShowInfoMessage(QApplication::activeWindow(), why);
-    QMetaObject::invokeMethod(qApp, [] { told = false; }, Qt::QueuedConnection);
+    static QList<TRefusal> pending;
+    if (pending.isEmpty())
+        QMetaObject::invokeMethod(qApp, [] {
+            QStringList texts;
+            for (const TRefusal& told : std::exchange(pending, {}))
+                texts << RefusalMessage(told);
+            ShowInfoMessage(QApplication::activeWindow(), texts.join(QStringLiteral("\r\n")));
+        }, Qt::QueuedConnection);
+    const auto same = std::find_if(pending.begin(), pending.end(), [&](const TRefusal& r) { return r.Text == refusal.Text; });
+    if (same == pending.end())
+        pending.append(refusal);
+    else
+        for (const int row : refusal.Rows)
+            if (!same->Rows.contains(row))
+                same->Rows.append(row);
 }
 
 // Whether a class row holds an actual rate or a ratio.
@@ -104,14 +135,14 @@ bool HasClassFigures(TF1Book* book, int row)
     return false;
 }
 
-// Whether a text typed into a rate cell clears it (nothing, or a zero).
-bool ClearsRate(const QString& typed)
+// Whether a text typed into a class's rate cell clears it: nothing, or what gives 0 there as the
+// cell reads it ("0", "０", "0%", "=0", "=A1-A1").
+bool ClearsRate(TF1Book* book, int row, const QString& typed)
 {
-    QString text = typed.trimmed();
-    text.remove(u'%').remove(u',');
-    bool number = false;
-    const double value = text.toDouble(&number);
-    return text.isEmpty() || (number && value == 0);
+    if (typed.trimmed().isEmpty())
+        return true;
+    const std::optional<double> rate = book->TypedNumber(row, RateColumn, typed);
+    return rate && *rate == 0;
 }
 
 QByteArray SetBytes(const TA1002Set& set)
@@ -339,25 +370,24 @@ public:
         TF1Book* book = WindowBook(data);
         if (cancel || !book)
             return;
-        const QString refused = TypingRefused(book, book->Row(), book->Col());
-        if (refused.isEmpty())
+        const std::optional<TRefusal> refused = TypingRefused(book, book->Row(), book->Col());
+        if (!refused)
             return;
         cancel = true;
-        TellRefusedTyping(refused);
+        TellRefusal(*refused);
     }
     // A class's rate is not cleared while the class holds figures, which would be lost with it.
     void EndEdit(TQvReportData* data, QString& editString, bool& cancel) override
     {
         TFgnFormReport::EndEdit(data, editString, cancel);
         TF1Book* book = WindowBook(data);
-        if (cancel || !book || book->Col() != RateColumn || !IsClassRow(book->Row()) || !ClearsRate(editString) ||
-            !HasClassFigures(book, book->Row()))
+        if (cancel || !book || book->Col() != RateColumn || !IsClassRow(book->Row()) ||
+            !ClearsRate(book, book->Row(), editString) || !HasClassFigures(book, book->Row()))
             return;
         cancel = true;
-        ShowInfoMessage(QApplication::activeWindow(),
-                        QStringLiteral("第%1行填有实际征收率或分配比例，没有适用税率的行不参加分配，这些数据不能保存。"
-                                       "请先清除该行的实际征收率和分配比例，再清除适用税率。")
-                            .arg(book->Row()));
+        TellRefusal({QStringLiteral("第%1行填有实际征收率或分配比例，没有适用税率的行不参加分配，这些数据不能保存。"
+                                    "请先清除%2的实际征收率和分配比例，再清除适用税率。"),
+                     {book->Row()}});
     }
     void GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
                      QString& annotation, QString& references) override
@@ -365,8 +395,10 @@ public:
         TFgnFormReport::GetCellHint(data, col, row, item, nature, hint, annotation, references);
         TF1Book* book = WindowBook(data);
         if (book && !IsReadOnly(data))
-            if (const QString refused = TypingRefused(book, row, col); !refused.isEmpty())
-                annotation = annotation.isEmpty() ? refused : annotation + u'\n' + refused;
+            if (const std::optional<TRefusal> refused = TypingRefused(book, row, col)) {
+                const QString why = RefusalMessage(*refused);
+                annotation = annotation.isEmpty() ? why : annotation + u'\n' + why;
+            }
     }
 
     void SetFloat(TQvReportData*, std::int32_t, std::int32_t, double) override {}

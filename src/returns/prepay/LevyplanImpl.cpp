@@ -10,6 +10,7 @@
 #include "QvDialogs.h"
 #include "Reports.h"
 #include "SettingsUnit.h"
+#include "SheetNumber.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
@@ -387,9 +388,12 @@ void TCustomDeclare::EndEdit(TDeclareRec* decl, QString& editString, bool& cance
     active->Report->EndEdit(active, editString, cancel);
     if (cancel)
         return;
-    if (TF1Book* book = decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr)
+    // The lines compute with the number the cell takes from what was typed ("1,234", "１５", "=2*3").
+    if (TF1Book* book = decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr) {
+        const std::optional<double> typed = book->TypedNumber(book->Row(), book->Col(), editString);
         ApplyDeclareFormulas(decl, QString::number(active->Code) + u'!' + CellAddress(book->Col(), book->Row()),
-                             editString, false);
+                             typed ? ExactNumberText(*typed) : QString(), false);
+    }
     if (!decl->Modified) {
         decl->Modified = 1;
         UpdateWindow(decl);

@@ -8,7 +8,6 @@
 #include "F1Book.h"
 #include "LevyNumbers.h"
 #include "LevyXml.h"
-#include "NumberFormat.h"
 #include "QvConst.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
@@ -47,13 +46,14 @@ TQvCurrency RoundedQuotient(__int128 numerator, __int128 denominator)
     return static_cast<TQvCurrency>(std::clamp<__int128>(quotient, -limit, limit));
 }
 
-// A cell's value: for the current cell the number the entered text reads as there, as the book
-// takes it when typed ("1,234", "１５", "15" in a rate cell is 15 %), the book's number for the others.
+// A cell's value: for the current cell the number the entered text gives there, as the book
+// takes it when typed ("1,234", "１５", "=6.8", "15" in a rate cell is 15 %), the book's number
+// for the others.
 double CellNumber(TF1Book* book, int row, int col, const QString& entered)
 {
     if (row != book->Row() || col != book->Col())
         return book->NumberRC(row, col);
-    return ParseTypedNumber(entered, book->CellStyle(row, col).NumberFormat).value_or(0);
+    return book->TypedNumber(row, col, entered).value_or(0);
 }
 
 // A record still belongs to its declaration (a command may outlive the record it was lent to).
@@ -264,10 +264,12 @@ void TsbbQysdsKj::ComputeRow(TF1Book* book, QString& editString)
 {
     const int row = book->Row();
     const int col = book->Col();
+    // A rate typed for a currency is kept to five decimals and offered again with the currency;
+    // a cell emptied leaves the rate remembered as it was.
     if (col == 11) {
         const QString currency = book->TextRC(row, 9);
-        if (!currency.isEmpty()) {
-            editString = QString::asprintf("%.5f", StrToFloatDef(editString));
+        if (const std::optional<double> rate = book->TypedNumber(row, col, editString); rate && !currency.isEmpty()) {
+            editString = QString::asprintf("%.5f", *rate);
             TQvIniFile(SettingsFileName()).WriteString(QStringLiteral("FCRate"), currency.left(3), editString);
         }
     }

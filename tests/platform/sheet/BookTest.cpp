@@ -416,6 +416,9 @@ TEST(BookEditing, ANumberTypedIntoAPercentageCellReadsAsSpreadsheetsReadIt)
         {"0.00%", "0.15", 0.15},
         {"0.00%", "１５％", 0.15},
         {"0.00%", "１５", 0.15},
+        {"0.00%", "15 %", 0.15},
+        {"0.00%", "１５　％", 0.15},
+        {"0.00%", "12.5  %", 0.125},
         {"0.00%", " 24 ", 0.24},
         {"0.00%", "-15", -0.15},
         {"0.00%", "-0.5", -0.5},
@@ -436,12 +439,15 @@ TEST(BookEditing, ANumberTypedIntoAPercentageCellReadsAsSpreadsheetsReadIt)
         {"0.00\"%\"", "15", 15},
         {"0.00\\%", "15", 15},
         {"#,##0.00", "15", 15},
+        {"#,##0.00", "15 %", 0.15},
         {"General", "15", 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Format) + " " + c.Typed);
         TF1Book book;
         FormatCells(book, 2, 2, 2, 2, QString::fromUtf8(c.Format));
+        // What an owner reads while the edit ends is what the cell then holds.
+        EXPECT_EQ(book.TypedNumber(2, 2, QString::fromUtf8(c.Typed)), c.Number);
         ASSERT_TRUE(Typed(book, 2, 2, QString::fromUtf8(c.Typed)));
         EXPECT_EQ(book.NumberRC(2, 2), c.Number);
         EXPECT_EQ(ParseTypedNumber(QString::fromUtf8(c.Typed), QString::fromUtf8(c.Format)),
@@ -457,6 +463,14 @@ TEST(BookEditing, ANumberTypedIntoAPercentageCellReadsAsSpreadsheetsReadIt)
     EXPECT_EQ(book.NumberRC(2, 3), 0.15);
     EXPECT_FALSE(IsPercentFormat(QStringLiteral("yyyy-mm-dd")));
     EXPECT_FALSE(IsPercentFormat(QString()));
+    // A text, an empty entry and a formula giving no number give no number; held as shown, the
+    // number is the one shown.
+    for (const char* entry : {"15 %%", "'15", "", "=\"15\""})
+        EXPECT_EQ(book.TypedNumber(2, 2, QString::fromUtf8(entry)), std::nullopt) << entry;
+    book.SetPrecisionAsDisplayed(true);
+    EXPECT_EQ(book.TypedNumber(2, 2, QStringLiteral("12.345%")), 0.1235);
+    ASSERT_TRUE(Typed(book, 2, 2, QStringLiteral("12.345%")));
+    EXPECT_EQ(book.NumberRC(2, 2), 0.1235);
 }
 
 // A number in a percentage cell is edited in per cent with every digit ("24%"), and that text,

@@ -20,9 +20,11 @@ namespace {
 const QString Group = QStringLiteral("分支机构申报报表");
 
 const TBranch Suzhou{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QStringLiteral("-50000"),
-                     QStringLiteral("24%"), QStringLiteral("200000"), QStringLiteral("150000"), QStringLiteral("0.24")};
+                     QStringLiteral("24%"), QStringLiteral("24"), QStringLiteral("200000"), QStringLiteral("150000"),
+                     QStringLiteral("0.24")};
 const TBranch Shenzhen{QStringLiteral("440300600112288"), QStringLiteral("深圳分公司"), QStringLiteral("80000"),
-                       QStringLiteral("15%"), QStringLiteral("90000"), QStringLiteral("10000"), QStringLiteral("0.15")};
+                       QStringLiteral("15%"), QStringLiteral("１５　％"), QStringLiteral("90000"), QStringLiteral("10000"),
+                       QStringLiteral("0.15")};
 
 QString ScheduleName(const QString& name) { return QStringLiteral("A1001〖%1〗的所得税情况表").arg(name); }
 
@@ -62,6 +64,7 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
                       EXPECT_EQ(year->value(), 2005);
                       ClickEnabled(w, "btnNew");
                       FillBranch(w, Shenzhen);
+                      EXPECT_EQ(ListRows(w), QStringList{HistoryRow(Shenzhen)}) << "the actual rate as typed";
                       EXPECT_TRUE(w->grab().save(TestOutputPath(QStringLiteral("fgn2004-establishments.png"))));
                       ClickEnabled(w, "btnOK");
                   }},

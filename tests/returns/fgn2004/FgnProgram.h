@@ -179,6 +179,7 @@ struct TBranch {
     QString Name;
     QString Loss2005;  // the profit history's 2005 entry
     QString Rate;      // "24%"
+    QString LevyRate;  // the same as the user types it into the actual rate
     // Typed into the schedule: lines 1 and 2 (declared) and the rate of lines 23 and 24.
     QString Income;
     QString Cost;
@@ -202,7 +203,7 @@ struct TBranch {
     TypeOver(w->findChild<QSpinBox*>(QStringLiteral("rsYear")), QStringLiteral("2005"));
     TypeOver(w->findChild<QDoubleSpinBox*>(QStringLiteral("rnProfit")), b.Loss2005);
     TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcTaxRate"))->lineEdit(), b.Rate);
-    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.Rate);
+    TypeOver(w->findChild<QComboBox*>(QStringLiteral("rcFactRate"))->lineEdit(), b.LevyRate);
     ClickEnabled(w, "btnAppend");
 }
 

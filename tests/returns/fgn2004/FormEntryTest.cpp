@@ -50,7 +50,7 @@ struct TSweptForm {
 
 // The branch whose establishment schedule is swept: its rates are its own.
 const TBranch Branch{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QStringLiteral("-50000"),
-                     QStringLiteral("24%"), {}, {}, {}};
+                     QStringLiteral("24%"), QStringLiteral("24"), {}, {}, {}};
 
 const TSweptForm SweptForms[] = {
     {"A0000", u"年度申报报表", u"A　　外商投资企业和外国企业所得税年度申报表（A类）"},

@@ -1,7 +1,7 @@
 // A rate typed into a cell shown as a percentage reads as spreadsheet programs read it: "15",
-// "15%", "0.15" and "１５％" are all 15 %, and F2 gives the rate back in per cent ("15%"), which
-// Enter takes back as exactly the same number. A formula typed into an amount cell that names a
-// function the sheet does not know is refused with the function's name.
+// "15%", "0.15", "１５％", "15 %" and "１５　％" are all 15 %, and F2 gives the rate back in per
+// cent ("15%"), which Enter takes back as exactly the same number. A formula typed into an
+// amount cell that names a function the sheet does not know is refused with the function's name.
 #include "FgnProgram.h"
 
 #include <QClipboard>
@@ -42,6 +42,8 @@ TEST_F(FgnEndToEnd, ARateTypedIntoFormBReadsAsSpreadsheetProgramsReadIt)
             {u"15%", u"15.00%", u"15,000.00", u"15,000.00"},
             {u"0.15", u"15.00%", u"15,000.00", u"15,000.00"},
             {u"１５％", u"15.00%", u"15,000.00", u"15,000.00"},
+            {u"15 %", u"15.00%", u"15,000.00", u"15,000.00"},
+            {u"１５　％", u"15.00%", u"15,000.00", u"15,000.00"},
             {u"１２．５", u"12.50%", u"12,500.00", u"17,500.00"},
             {u"1", u"1.00%", u"1,000.00", u"29,000.00"},
             {u"0.5", u"50.00%", u"50,000.00", u"-20,000.00"},

@@ -440,11 +440,13 @@ TEST_F(FgnEndToEnd, EveryChangeOfTheEnterprisesRatesReachesEveryFormHoldingThem)
 // A1002 keeps the classes that have a rate and the ratios of one method: a class's actual rate
 // and ratios take typing once its rate is there, a second method's ratios once the first method's
 // are cleared (before, a key typed or a block pasted into such a cell is refused with one message
-// saying why, which its help says too), and a class's rate is not cleared while it holds figures.
-// What was typed is all there after a restart.
+// saying why and naming every row refused, which its help says too), and a class's rate is not
+// cleared while it holds figures, however the zero is typed. What was typed is all there after a
+// restart.
 TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
 {
-    const QString noRate = QStringLiteral("第9行没有填写机构类别的适用税率（A列）");
+    const QString noRate = QStringLiteral("第9行没有填写机构类别的适用税率（A列），该行不参加分配");
+    const QString noRates = QStringLiteral("第8、9行没有填写机构类别的适用税率（A列），这些行不参加分配");
     const QString oneMethod = QStringLiteral("本表已按收入比例（C列）填写分配比例，只能按一种方法分配，E列的比例不能填写。");
     const QString rateKept = QStringLiteral("第7行填有实际征收率或分配比例");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
@@ -473,21 +475,27 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
         EXPECT_EQ(book->NumberRC(7, 5), 0);
         EXPECT_TRUE(CellHelp(run).contains(oneMethod)) << CellHelp(run).toStdString();
         // Pasted over rows 7 to 9, the second method's ratios are refused cell by cell (row 7's
-        // for its method, rows 8 and 9 for want of a rate), in one message: the first cell's.
-        // So is a block pasted into a row without its rate.
+        // for its method, rows 8 and 9 for want of a rate), in one message naming every row
+        // refused, each reason once. So is a block pasted into rows without their rates.
         const struct {
             int Row, Col;
             const char* Block;
-            QString Why;
-        } pasted[] = {{7, 5, "0.5\n0.2\n0.3\n", oneMethod}, {9, 2, "0.1\t0.4\n", noRate}};
+            QStringList Why;
+        } pasted[] = {{7, 5, "0.5\n0.2\n0.3\n", {oneMethod, noRates}},
+                      {9, 2, "0.1\t0.4\n", {noRate}},
+                      {8, 2, "0.1\t0.4\n0.2\t0.6\n", {noRates}}};
         for (const auto& p : pasted) {
+            SCOPED_TRACE(p.Block);
             QApplication::clipboard()->setText(QLatin1String(p.Block));
             run.ClickCell(p.Row, p.Col);
             told = Told([&] { run.Press(QKeySequence(QKeySequence::Paste)); });
             ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-            EXPECT_TRUE(told[0].startsWith(p.Why)) << told[0].toStdString();
+            const QStringList reasons = told[0].split(QStringLiteral("\r\n"));
+            ASSERT_EQ(reasons.size(), p.Why.size()) << told[0].toStdString();
+            for (qsizetype i = 0; i < reasons.size(); ++i)
+                EXPECT_TRUE(reasons[i].startsWith(p.Why[i])) << reasons[i].toStdString();
         }
-        for (const auto& [row, col] : QList<std::pair<int, int>>{{7, 5}, {8, 5}, {9, 5}, {9, 2}, {9, 3}})
+        for (const auto& [row, col] : QList<std::pair<int, int>>{{7, 5}, {8, 5}, {9, 5}, {8, 2}, {8, 3}, {9, 2}, {9, 3}})
             EXPECT_EQ(book->NumberRC(row, col), 0) << row << "," << col;
 
         // With its rate, row 9 takes them.
@@ -495,12 +503,31 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
         EXPECT_TRUE(run.TypeIntoCell(9, 2, QStringLiteral("0.1")));
         EXPECT_TRUE(run.TypeIntoCell(9, 3, QStringLiteral("0.4")));
         EXPECT_FALSE(CellHelp(run).contains(noRate));
-        // Row 7's rate is not cleared under its figures: the message says why, Esc keeps it.
-        ClearShownMessages();
-        EXPECT_FALSE(run.TypeIntoCell(7, 1, QStringLiteral("0")));
-        EXPECT_TRUE(ShownMessages().join(u'\n').contains(rateKept)) << ShownMessages().join(u'\n').toStdString();
-        run.Press(QKeySequence(Qt::Key_Escape));
+        // Row 7's rate is not cleared under its figures, whichever way the zero is typed: the
+        // message says why, Esc keeps it.
+        for (const char16_t* zero : {u"0", u"０", u"=0", u"0%", u"０　％", u"=A7-A7"}) {
+            SCOPED_TRACE(QString::fromUtf16(zero).toStdString());
+            ClearShownMessages();
+            EXPECT_FALSE(run.TypeIntoCell(7, 1, QString::fromUtf16(zero)));
+            EXPECT_EQ(ShownMessages().size(), 1);
+            EXPECT_TRUE(ShownMessages().join(u'\n').contains(rateKept)) << ShownMessages().join(u'\n').toStdString();
+            run.Press(QKeySequence(Qt::Key_Escape));
+            EXPECT_EQ(book->NumberRC(7, 1), 0.3);
+            EXPECT_EQ(book->NumberRC(7, 3), 0.6);
+        }
+        // Nor are two rates under a pasted block of zeros: one message names both rows.
+        QApplication::clipboard()->setText(QStringLiteral("0\n０\n"));
+        run.ClickCell(8, 1);
+        told = Told([&] { run.Press(QKeySequence(QKeySequence::Paste)); });
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("第9行填有实际征收率或分配比例"))) << told[0].toStdString();
+        QApplication::clipboard()->setText(QStringLiteral("0\n0\n0\n"));
+        run.ClickCell(7, 1);
+        told = Told([&] { run.Press(QKeySequence(QKeySequence::Paste)); });
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("第7、9行填有实际征收率或分配比例"))) << told[0].toStdString();
         EXPECT_EQ(book->NumberRC(7, 1), 0.3);
+        EXPECT_EQ(book->NumberRC(9, 1), 0.24);
         // The revenue ratios cleared, the cost ratios take typing.
         EXPECT_TRUE(run.TypeIntoCell(7, 3, QStringLiteral("0")));
         EXPECT_TRUE(run.TypeIntoCell(9, 3, QStringLiteral("0")));

@@ -115,8 +115,9 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
                 EXPECT_EQ(radio->isChecked(), radio->text() == QStringLiteral("境外"));
             Type(window, "BSAmount", QStringLiteral("120000.5"));
             ClickEnabled(window, "BSAppend");
-            Type(window, "BSN1", QStringLiteral("80000"));
-            Type(window, "BSN4", QStringLiteral("650000"));
+            // Amounts typed as users type them, with thousands separators.
+            Type(window, "BSN1", QStringLiteral("80,000"));
+            Type(window, "BSN4", QStringLiteral("650,000"));
             pages->setCurrentIndex(2);
             Pick(window, "LSName", 0);
             Type(window, "LSAmount", QStringLiteral("30000"));
@@ -125,12 +126,12 @@ TEST_F(FgnEndToEnd, RelatedEnterprisesGiveTheDetailFormsAndTheOlderReportsAndThe
             // A loan from the finance company, a guarantee by the third.
             pages->setCurrentIndex(3);
             Pick(window, "FIName", 1);
-            Type(window, "FIAmount", QStringLiteral("500000"));
+            Type(window, "FIAmount", QStringLiteral("500,000"));
             Type(window, "FIInterest", QStringLiteral("25000"));
             ClickEnabled(window, "FIAppend");
             Pick(window, "GUName", 2);
             Type(window, "GUAmount", QStringLiteral("300000"));
-            Type(window, "GUFee", QStringLiteral("3000"));
+            Type(window, "GUFee", QStringLiteral("3,000"));
             ClickEnabled(window, "GUAppend");
             Child<QCheckBox>(window, "cbOldReports")->setChecked(true);
             Child<QCheckBox>(window, "cbEmptyReports")->setChecked(false);

@@ -1,6 +1,7 @@
 // The real program in-process over every real module and the prepayment plug-in: quarterly
-// returns of two quarters filed by area, a withholding report, a declaration exported to XML and
-// imported into another taxpayer's, and the program starting without the definitions file.
+// returns of two quarters filed by area, a withholding report, figures typed in any of their
+// spellings, a declaration exported to XML and imported into another taxpayer's, and the program
+// starting without the definitions file.
 #include "DeclareEditIntf.h"
 #include "PrepayProgram.h"
 #include "QvGbk.h"
@@ -313,6 +314,132 @@ TEST_F(PrepayEndToEnd, AWithholdingReportGrowsByARowAndIsFiledAsAPackage)
         EXPECT_EQ(run.Book()->TextRC(8, 1), "110105199001011234");
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8, 17), 155);
         EXPECT_DOUBLE_EQ(run.Book()->NumberRC(8 + 11, 17), 285) << "the total below eleven rows";
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// An exchange rate (column K) reads as every amount cell reads what is typed: with the input
+// method's full-width digits and point, thousands separators or a formula it is the rate, which
+// converts the foreign amount (L = J × K), is offered again with its currency for the next payee,
+// is filed and comes back after a restart.
+TEST_F(PrepayEndToEnd, AnExchangeRateTypedInAnyOfItsSpellingsIsTheRate)
+{
+    const QString company = QStringLiteral("上海远帆物流有限公司");
+    const QString number = QStringLiteral("310115987654321");
+    const QString caption = QStringLiteral("扣缴所得税报告表(2013-5-20)");
+    const QString package = files.filePath(QStringLiteral("扣缴.zip"));
+    constexpr int Currency = 9, Foreign = 10, Rate = 11, Converted = 12;
+    const struct {
+        const char16_t* Typed;
+        const char16_t* Shown;      // the rate, to five decimals
+        const char16_t* Converted;  // 100 of the currency
+        const char16_t* Filed;      // sreWbhl
+        const char16_t* FiledConverted;
+    } cases[] = {
+        {u"６．８", u"6.80000", u"680.00", u"6.8", u"680"},
+        {u"1,234.5", u"1234.50000", u"123,450.00", u"1234.5", u"123450"},
+        {u"=6.85*1", u"6.85000", u"685.00", u"6.85", u"685"},
+        {u"７．１２３４５６", u"7.12346", u"712.35", u"7.12346", u"712.35"},
+        {u"6.5", u"6.50000", u"650.00", u"6.5", u"650"},
+    };
+    const qsizetype count = std::size(cases);
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
+        run.NewTaxpayer(company, number, QStringLiteral("310115"));
+        ASSERT_TRUE(run.Open(WithholdingEntry, run.manager->actNewDeclare, {ChooseDay(QDate(2013, 5, 20))}));
+        TF1Book* book = run.Book();
+        for (int i = 0; i < count; ++i) {
+            const int row = 8 + i;
+            SCOPED_TRACE(QString::fromUtf16(cases[i].Typed).toStdString());
+            run.TypeIntoCell(row, 1, QStringLiteral("GB-0427-11%1").arg(i));
+            run.TypeIntoCell(row, 2, QStringLiteral("Beta Ltd. %1").arg(i));
+            run.Pick(row, Currency, {PickCurrency(QStringLiteral("840"))});
+            // The rate typed for the payee before is offered with the currency.
+            if (i > 0) {
+                EXPECT_EQ(book->DisplayTextRC(row, Rate), QString::fromUtf16(cases[i - 1].Shown));
+            }
+            ASSERT_TRUE(run.TypeIntoCell(row, Foreign, QStringLiteral("100")));
+            ClearShownMessages();
+            EXPECT_TRUE(run.TypeIntoCell(row, Rate, QString::fromUtf16(cases[i].Typed)));
+            EXPECT_EQ(ShownMessages(), QStringList{});
+            EXPECT_EQ(book->DisplayTextRC(row, Rate), QString::fromUtf16(cases[i].Shown));
+            EXPECT_EQ(book->DisplayTextRC(row, Converted), QString::fromUtf16(cases[i].Converted));
+        }
+        // An emptied rate converts nothing and leaves the rate remembered as it was.
+        const int last = 8 + int(count);
+        run.Pick(last, Currency, {PickCurrency(QStringLiteral("840"))});
+        EXPECT_EQ(book->DisplayTextRC(last, Rate), QString::fromUtf16(cases[count - 1].Shown));
+        run.FocusGrid();
+        run.ClickCell(last, Rate);
+        run.Press(QKeySequence(Qt::Key_Delete));
+        WaitForCommandEnd();
+        EXPECT_EQ(book->DisplayTextRC(last, Rate), QString());
+        run.Pick(last + 1, Currency, {PickCurrency(QStringLiteral("840"))});
+        EXPECT_EQ(book->DisplayTextRC(last + 1, Rate), QString::fromUtf16(cases[count - 1].Shown));
+        run.RunCommand(CmdSave);
+        run.RunCommand(CmdDeclare, {ChooseFile(package)});
+        run.CloseTab();
+    }), ExitNormal);
+
+    const QString message = ZipEntries(package).filter(QStringLiteral("Kjbgb")).filter(QStringLiteral("_V10.xml")).value(0);
+    const QStringList lines = GbkDecode(ZipEntry(package, message)).split(QStringLiteral("<kjqysdsMxxx>")).mid(1);
+    ASSERT_EQ(lines.size(), count) << message.toStdString();
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(lines[i].contains(QStringLiteral("<sreWbhl>%1</sreWbhl>").arg(QString::fromUtf16(cases[i].Filed))))
+            << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].contains(QStringLiteral("<sreWbzhrmb>%1</sreWbzhrmb>").arg(QString::fromUtf16(cases[i].FiledConverted))))
+            << lines[i].toStdString();
+    }
+
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
+        run.Select(company);
+        ASSERT_TRUE(run.Open(caption, run.manager->actOpenDeclare));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(run.Book()->DisplayTextRC(8 + i, Rate), QString::fromUtf16(cases[i].Shown)) << i;
+            EXPECT_EQ(run.Book()->DisplayTextRC(8 + i, Converted), QString::fromUtf16(cases[i].Converted)) << i;
+        }
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// A figure typed into the A form of the 2008 edition counts in the lines the return computes
+// from it across the form (the quarter's tax, the year to date) as the cell reads it, in any of
+// the ways a user types it; the return opened again shows the same.
+TEST_F(PrepayEndToEnd, AFigureTypedIntoTheAFormCountsInTheLinesComputedFromIt)
+{
+    const QString company = QStringLiteral("广州南岭电子有限公司");
+    // Line 4, the quarter's profit (F10): line 6 (F12) is its 25 %, its year to date G10 and the tax
+    // to pay G15.
+    constexpr int Row = 10, Quarter = 6, YearToDate = 7, TaxRow = 12, DueRow = 15;
+    const struct {
+        const char16_t* Typed;
+        const char16_t* Profit;
+        const char16_t* Tax;
+    } cases[] = {
+        {u"4,000", u"4,000.00", u"1,000.00"},
+        {u"１２００", u"1,200.00", u"300.00"},
+        {u"=800*2", u"1,600.00", u"400.00"},
+        {u"2,000.5", u"2,000.50", u"500.13"},
+    };
+    QString caption;
+    EXPECT_EQ(RunProgram<TPrepayRun>(folder.Path(), [&](TPrepayRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("440106555666777"), QStringLiteral("440106"));
+        ASSERT_TRUE(run.Open(QuarterlyEntry, run.manager->actNewDeclare, {ChooseQuarter(2010, 1)}));
+        caption = run.OpenDecl()->Caption;
+        TF1Book* book = run.Book();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString::fromUtf16(c.Typed).toStdString());
+            ClearShownMessages();
+            EXPECT_TRUE(run.TypeIntoCell(Row, Quarter, QString::fromUtf16(c.Typed)));
+            EXPECT_EQ(ShownMessages(), QStringList{});
+            EXPECT_EQ(book->DisplayTextRC(Row, YearToDate), QString::fromUtf16(c.Profit));
+            EXPECT_EQ(book->DisplayTextRC(TaxRow, Quarter), QString::fromUtf16(c.Tax));
+            EXPECT_EQ(book->DisplayTextRC(DueRow, YearToDate), QString::fromUtf16(c.Tax));
+        }
+        run.RunCommand(CmdSave);
+        run.CloseTab();
+        ASSERT_TRUE(run.Open(caption, run.manager->actOpenDeclare));
+        EXPECT_EQ(run.Book()->DisplayTextRC(Row, YearToDate), QStringLiteral("2,000.50"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(DueRow, YearToDate), QStringLiteral("500.13"));
         run.CloseTab();
     }), ExitNormal);
 }

@@ -1,7 +1,7 @@
 // The withholding report's rate, typed into its cell shown as a percentage, reads as spreadsheet
 // programs read it, in the row the report computes while the entry ends as in the cell itself:
-// "10", "10%", "0.1" and "１０％" are all 10 %; F2 gives it back as "10%", which Enter takes back
-// as exactly the same number.
+// "10", "10%", "0.1", "１０％", "10 %" and "１０　％" are all 10 %; F2 gives it back as "10%", which
+// Enter takes back as exactly the same number.
 #include "PrepayProgram.h"
 
 #include <bit>
@@ -32,6 +32,7 @@ TEST_F(PrepayProgram, AWithholdingRateTypedIntoItsCellReadsAsSpreadsheetPrograms
         } cases[] = {
             {u"10", 0.1, u"10.00%", 100},    {u"10%", 0.1, u"10.00%", 100},  {u"0.1", 0.1, u"10.00%", 100},
             {u"１０％", 0.1, u"10.00%", 100}, {u"2.5", 0.025, u"2.50%", 25}, {u"0.5", 0.5, u"50.00%", 500},
+            {u"10 %", 0.1, u"10.00%", 100},  {u"１０　％", 0.1, u"10.00%", 100},
         };
         for (const auto& c : cases) {
             const QString typed = QString::fromUtf16(c.Typed);
