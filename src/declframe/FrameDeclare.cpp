@@ -80,7 +80,7 @@ std::int32_t TFrameDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
         AllocDeclareData(decl);
         FrameHeaderOf(decl)->LockFlag = lock;
         StreamLoaded(decl, false);
-        TaxpayerChanged(decl);
+        FollowTaxpayer(decl, false);
         return 0;
     }
     QString problem;
@@ -107,7 +107,7 @@ std::int32_t TFrameDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
     header->State = 0;
     StreamLoaded(decl, true);
     RefreshDeclareCaption(decl);
-    TaxpayerChanged(decl);
+    FollowTaxpayer(decl, false);
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
@@ -148,6 +148,9 @@ void TFrameDeclare::OpenEditWindow(TDeclareRec* decl)
 {
     if (!decl || decl->EditWindow || !EnsureDeclareData(decl, true))
         return;
+    // Opened for editing: the change of the taxpayer the kind asks about before following it.
+    if (AskTaxpayerChange(decl))
+        ApplyReportSet(decl);
     IDeclareEditWindow* window = nullptr;
     if (TNewDeclareEditWindowEntry entry = BindNewDeclareEditWindow())
         entry(decl, &window);
@@ -412,15 +415,35 @@ void TFrameDeclare::CopyTaxpayerInfo(TDeclareRec* decl)
 
 std::int32_t TFrameDeclare::TaxpayerChanged(TDeclareRec* decl)
 {
+    FollowTaxpayer(decl, decl && decl->EditWindow);
+    return 0;
+}
+
+void TFrameDeclare::FollowTaxpayer(TDeclareRec* decl, bool ask)
+{
     if (!decl || !decl->Taxpayer || !FrameHeaderOf(decl))
-        return 0;
-    CopyTaxpayerInfo(decl);
+        return;
+    // What the shown report's grid holds is the data's before anything follows the taxpayer, and
+    // the grid shows what followed before anything reads it back again.
+    ReadBackActiveReport(decl);
     TakeFromTaxpayer(decl);
+    CopyTaxpayerInfo(decl);
+    ReloadActiveBook(decl);
+    if (ask)
+        AskTaxpayerChange(decl);
     ApplyReportSet(decl);
     RefreshDeclareCaption(decl);
     if (TQvReportData* active = GetActiveReportData(decl))
         ActivateReport(active);
-    return 0;
+}
+
+void TFrameDeclare::ReloadActiveBook(TDeclareRec* decl)
+{
+    if (TQvReportData* active = GetActiveReportData(decl))
+        if (TF1Book* book = decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr) {
+            active->Report->LoadBook(active, book);
+            book->SetModified(false);
+        }
 }
 
 void TFrameDeclare::AllocNewDeclareData(TDeclareRec* decl, const QString& area, bool stateTax)
@@ -444,11 +467,7 @@ void TFrameDeclare::EditProperties(TDeclareRec* decl)
     ReadBackActiveReport(decl);
     if (!EditDetail(decl))
         return;
-    if (TQvReportData* active = GetActiveReportData(decl))
-        if (TF1Book* book = decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr) {
-            active->Report->LoadBook(active, book);
-            book->SetModified(false);
-        }
+    ReloadActiveBook(decl);
     ApplyReportSet(decl);
     decl->Modified = 1;
     RefreshDeclareCaption(decl);

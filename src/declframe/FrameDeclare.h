@@ -163,7 +163,8 @@ public:
     // Copies the enterprise data from the taxpayer while the declaration may be edited.
     void CopyTaxpayerInfo(TDeclareRec* decl);
     // After the taxpayer changed: the enterprise data copied, the report set applied and the
-    // shown report shown again.
+    // shown report shown again; a declaration open for editing asks first about what the kind
+    // follows of the register only with the user's consent (AskTaxpayerChange).
     std::int32_t TaxpayerChanged(TDeclareRec* decl) override;
 
     // Filing without its dialogs: writes the package to `target` (a ZIP file, or the folder in
@@ -201,8 +202,15 @@ protected:
     // After loading, before the caption and the taxpayer's data are refreshed; `fromBlocks`: the
     // stream held a header and blocks (else it was empty).
     virtual void StreamLoaded(TDeclareRec* decl, bool fromBlocks) {}
-    // What the kind takes from the taxpayer beyond the enterprise data.
+    // What the kind takes from the taxpayer beyond the enterprise data, at every load: before the
+    // enterprise data is copied, so that it sees the enterprise data the declaration held.
     virtual void TakeFromTaxpayer(TDeclareRec* decl) {}
+    // What the kind follows of the taxpayer only with the user's consent, since it may remove
+    // reports holding entries; the kind keeps the answer in the declaration's data. Asked while the
+    // declaration is open for editing (when its window opens, and when the taxpayer changes while
+    // it is open), never in a load for another purpose (printing, filing, a status command, a
+    // reload). True when the report set is to be applied again.
+    virtual bool AskTaxpayerChange(TDeclareRec* decl) { return false; }
     // Runs the kind's details dialog; true when closed with OK.
     virtual bool EditDetail(TDeclareRec* decl) = 0;
     // The window's commands, the panel's groups, and the report shown first (the first one).
@@ -234,6 +242,11 @@ protected:
     QWidget* AppHandle() const { return m_appHandle; }
 
 private:
+    // What the kind takes from the taxpayer and the enterprise data, the change the kind asks
+    // about (`ask`), the report set, the caption and the shown report.
+    void FollowTaxpayer(TDeclareRec* decl, bool ask);
+    // The shown report's grid loaded again from its data, which changed beneath it.
+    void ReloadActiveBook(TDeclareRec* decl);
     std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next, const QString& question);
 
     QString m_iconFolder;

@@ -73,6 +73,10 @@ void ApplyReportBookSettings(TF1Book* book)
     book->SetAllowFormulas(false);
     book->SetAllowDelete(false);
     book->SetEnableProtection(false);
+    // A book takes typing on a white ground unless its report is read-only, which the report
+    // sets after loading it: a book shown again after a change of status follows the status.
+    book->SetAllowInCellEditing(true);
+    book->SetBackColor(QColor(Qt::white));
     book->SetExtraColor(face);
     book->SetShowSelections(F1Auto);
     book->SetShowHScrollBar(F1Auto);

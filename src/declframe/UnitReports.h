@@ -37,7 +37,8 @@ QString ReportTemplateFolder();
 // The folder of override templates: "F1BOOK" in the program folder.
 QString ReportOverrideFolder();
 
-// The fixed settings of every report book (no edit bar, no sheet tabs, headers and colours).
+// The fixed settings of every report book (no edit bar, no sheet tabs, headers and colours),
+// taking typing on a white ground: a read-only report sets its own after loading its book.
 void ApplyReportBookSettings(TF1Book* book);
 
 // Loads the template of a report code into the book (an override file in the program folder's

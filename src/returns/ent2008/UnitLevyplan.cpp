@@ -2,6 +2,7 @@
 // save, close), the report set rules, activation, caption and the status commands.
 #include "UnitLevyplan.h"
 
+#include "UnitReportB0100.h"
 #include "UnitReportF2009.h"
 
 #include "QvTaxpayerId.h"
@@ -25,6 +26,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 QIcon PluginIcon(const QString& name) { return QIcon(QStringLiteral(":/ent2008/icons/%1.svg").arg(name)); }
 
@@ -137,31 +139,83 @@ void ChooseUnrecognisedStandard(TDeclareRec* decl)
 
 // --- the declaration's data ------------------------------------------------------------------
 
+namespace {
+
+// The NewStandard value of the taxpayer's accounting standard; none for a text the return does not
+// recognise (the return then keeps the standard it holds).
+std::optional<std::uint8_t> RegisteredStandard(const TDeclareRec* decl)
+{
+    switch (AccountingStandardOf(AccountingStandardText(decl))) {
+    case TAccountingStandard::System: return 0;
+    case TAccountingStandard::Standards: return 1;
+    case TAccountingStandard::Unrecognised: break;
+    }
+    return std::nullopt;
+}
+
+// Keeps the standard the user declined (0: none) in the declaration's data: stored at once when
+// nothing else waits to be saved, so that the answer holds whether or not the user saves later;
+// else with the next save.
+void KeepDeclinedStandard(TLevyplanDecalre* kind, TDeclareRec* decl, std::uint8_t declined)
+{
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    if (header->DeclinedStandard == declined)
+        return;
+    header->DeclinedStandard = declined;
+    if (decl->Modified || !kind->StoreDeclaration(decl, nullptr))
+        decl->Modified = 1;
+}
+
+}  // namespace
+
 void TLevyplanDecalre::TakeFromTaxpayer(TDeclareRec* decl)
 {
-    if (!IsDeclareEditable(decl))
+    // The incentive schedules' industry class as given from the industry code the header still
+    // holds follows the taxpayer's code.
+    const TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || !decl->ReportDataList || !IsDeclareEditable(decl))
         return;
+    const QString code = ParamText(decl->Taxpayer->Params, QStringLiteral("GBHY"));
+    for (TQvReportData* data : *decl->ReportDataList)
+        if (auto* incentives = dynamic_cast<TReportB0100*>(data->Report))
+            incentives->FollowIndustry(data, header->IndustryCode, code);
+}
+
+bool TLevyplanDecalre::AskTaxpayerChange(TDeclareRec* decl)
+{
     TDeclareHeaderRec* header = HeaderOf(decl);
+    if (!header || !IsDeclareEditable(decl))
+        return false;
+    const std::optional<std::uint8_t> registered = RegisteredStandard(decl);
+    const std::uint8_t declined = registered ? *registered + 1 : 0;
+    // Once the taxpayer's standard is another than the one declined, that answer is forgotten:
+    // a later change asks again.
+    if (header->DeclinedStandard != declined)
+        KeepDeclinedStandard(this, decl, 0);
+    if (!registered || *registered == header->NewStandard)
+        return false;
     TDeclareHeaderRec taken = *header;
-    switch (AccountingStandardOf(AccountingStandardText(decl))) {
-    case TAccountingStandard::System: taken.NewStandard = 0; break;
-    case TAccountingStandard::Standards: taken.NewStandard = 1; break;
-    case TAccountingStandard::Unrecognised: return;  // as chosen for the return
-    }
-    if (taken.NewStandard == header->NewStandard)
-        return;
+    taken.NewStandard = *registered;
     // The statements of the other standard replace those the return holds: what was entered into
-    // them goes only when the user agrees; else the return keeps its standard.
+    // them goes only when the user agrees (asked once for this standard); else the return keeps
+    // its own.
     ReadBackActiveReport(decl);
     const QStringList removed = ReportsHoldingEntries(decl, [&taken](TQvReportData* data) {
         const TLevyplanReportDef* def = LevyplanReportDefOfId(data->Report->GetDataCode(data));
         return def && def->Presence == TReportPresence::Statements && WantedPresence(*def, taken) == TPresenceWanted::Absent;
     });
-    if (!removed.isEmpty() &&
-        !AskRemovingReports(g_appHandle, QStringLiteral("按纳税人基本信息中的适用会计制度（%1）改填财务报表").arg(AccountingStandardName(taken)),
-                            removed))
-        return;
+    if (!removed.isEmpty()) {
+        if (header->DeclinedStandard == declined)
+            return false;
+        if (!AskRemovingReports(g_appHandle, QStringLiteral("按纳税人基本信息中的适用会计制度（%1）改填财务报表").arg(AccountingStandardName(taken)),
+                                removed)) {
+            KeepDeclinedStandard(this, decl, declined);
+            return false;
+        }
+    }
     header->NewStandard = taken.NewStandard;
+    header->DeclinedStandard = 0;
+    return true;
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
@@ -187,6 +241,8 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     AllocNewDeclareData(decl, area, stateTax);
     TDeclareHeaderRec* header = HeaderOf(decl);
     header->ACollectKind = 1;
+    // A new return follows the taxpayer's accounting standard: it holds no statements yet.
+    header->NewStandard = RegisteredStandard(decl).value_or(0);
     TaxpayerChanged(decl);
 
     if (!RunDetailDialog<TfrmDeclareDetail>(decl)) {

@@ -36,6 +36,10 @@ inline constexpr std::int32_t IdLastAttached = 0x20090030;
 struct TDeclareHeaderRec : TFrameHeaderRec {
     std::uint8_t ACollectKind = 0;
     std::uint8_t NewStandard = 0;
+    // The taxpayer's accounting standard the user declined to follow for this return, as 1 +
+    // its NewStandard value; 0 when none. The same standard is not asked about again; another
+    // one, or the taxpayer's standard back at the return's, forgets it.
+    std::uint8_t DeclinedStandard = 0;
     QString Reserved26;
 };
 
@@ -88,6 +92,7 @@ protected:
     bool FilesControlManifest() const override { return true; }
     void StreamLoaded(TDeclareRec* decl, bool fromBlocks) override;
     void TakeFromTaxpayer(TDeclareRec* decl) override;
+    bool AskTaxpayerChange(TDeclareRec* decl) override;
     bool EditDetail(TDeclareRec* decl) override;
     // The window's commands and report panel.
     TCommandLayout CommandLayout() const override;

@@ -41,12 +41,21 @@ QString ClassText(int industryClass)
                                                           : QString();
 }
 
+// The industry class of a long industry code (the header's), by its section.
+int IndustryClassOfLongCode(const QString& longCode)
+{
+    const QString section = longCode.left(2);
+    return section == u"02" || section == u"03" || section == u"04" ? TReportB0100::IndustrialClass : TReportB0100::OtherClass;
+}
+
 }  // namespace
 
-int TReportB0100::IndustryClassOfCode(const QString& shortCode)
+int TReportB0100::IndustryClassOfCode(const QString& shortCode) { return IndustryClassOfLongCode(ChangeShorTradeCodeToLong(shortCode)); }
+
+void TReportB0100::FollowIndustry(TQvReportData* data, const QString& heldCode, const QString& shortCode)
 {
-    const QString section = ChangeShorTradeCodeToLong(shortCode).left(2);
-    return section == u"02" || section == u"03" || section == u"04" ? IndustrialClass : OtherClass;
+    if (FormData(data) && Value(data, IndustryLine).AsDouble() == IndustryClassOfLongCode(heldCode))
+        Store(data, IndustryLine, 0, TFormValue::OfRatio(IndustryClassOfCode(shortCode)));
 }
 
 void TReportB0100::AllocData(TQvReportData* data)

@@ -1,7 +1,8 @@
 // Schedule 1 of the B-class return, B0100 (tax incentives): its description holds the 44 lines
 // with their sums, the number of employees, the total assets and the industry class. This class
 // keeps the employees in step with the declaration, proposes the industry from the taxpayer's
-// industry code, shows and reads the industry as its text, and offers the two texts as commands.
+// industry code (and follows the code while the proposal stands), shows and reads the industry as
+// its text, and offers the two texts as commands.
 #pragma once
 
 #include "UnitFormReport.h"
@@ -31,6 +32,10 @@ public:
     // The industry class of an industry code as the taxpayer's parameter holds it (the short
     // code): 1 for mining, manufacturing and the utilities, 2 for any other industry.
     static int IndustryClassOfCode(const QString& shortCode);
+    // The industry class follows the taxpayer's industry code (`shortCode`) while the schedule holds
+    // the class of the code the declaration held (`heldCode`, the long code of the header): the
+    // class the schedule was given, never one the user chose otherwise.
+    void FollowIndustry(TQvReportData* data, const QString& heldCode, const QString& shortCode);
 
 protected:
     void AfterCompute(TQvReportData* data) override;

@@ -2,6 +2,7 @@
 
 #include "QvDate.h"
 #include "ReportChecks.h"
+#include "StreamOperation.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 
@@ -22,6 +23,9 @@ std::int32_t TReportEINFO::LoadFromStream(TQvReportData* data, QIODevice* stream
     ReadCoverFields(stream, *h,
                     {&h->ACollectKind, &h->BCollectKind, &h->Consolidation, &h->NewStandard, &h->RelatedParty, &h->StatementsKind},
                     {}, taxpayer && taxpayer->Params ? std::optional(ParamText(taxpayer->Params, QStringLiteral("SZDQ"))) : std::nullopt);
+    // The byte after the cover's fields, which blocks without a declined standard lack.
+    const std::uint8_t declined = stream->bytesAvailable() > 0 ? ReadStreamByte(stream) : 0;
+    h->DeclinedStandard = declined <= 2 ? declined : 0;
     return static_cast<std::int32_t>(stream->pos() - start);
 }
 
@@ -30,6 +34,11 @@ void TReportEINFO::WriteBlock(const TQvReportData* data, QIODevice* stream)
     const TDeclareHeaderRec& h = *HeaderOf(data->Declare);
     WriteCoverFields(stream, h, {h.ACollectKind, h.BCollectKind, h.Consolidation, h.NewStandard, h.RelatedParty, h.StatementsKind},
                      {});
+    // The accounting standard of the taxpayer that the user declined to follow, after the fields
+    // that every reader knows (they stop before it): written only when there is one, so that the
+    // block of every other return stays as it was.
+    if (h.DeclinedStandard != 0)
+        WriteStreamByte(stream, h.DeclinedStandard);
 }
 
 void TReportEINFO::AddKindChecks(TReportChecks& checks, const TQvReportData* data)

@@ -1,15 +1,18 @@
 // A change that takes reports out of a 2008 annual return, through the real program: the
 // properties dialog (Ctrl+U) and the taxpayer's accounting standard. Where a report to go holds a
 // figure the user typed, a question names it first: Cancel keeps the return as it was (also once
-// saved and opened again), OK makes the change; a change over empty reports asks nothing.
+// saved and opened again), OK makes the change; a change over empty reports asks nothing. The
+// standard is asked about only where the return is open for editing, once for a standard.
 #include "AcceptanceCases.h"
 #include "DeclareCommands.h"
 #include "ProgramRun.h"
 #include "TestUtil.h"
+#include "ZipEntries.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -169,4 +172,155 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardOfTheTaxpayerAsksBefo
             ExpectMessages({}, QStringLiteral("the standard the return follows"));
         }
     }), 0);
+}
+
+// The taxpayer's new accounting standard is asked about where the return is open for editing,
+// once for that standard: the answer Cancel stays with the return (closed, opened again, after a
+// restart); filing from the list of returns and opening it filed neither ask nor remove anything;
+// the standard back at the return's and then changed again asks again.
+TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardIsAskedOnceWhereTheReturnIsEditedAndCancelStaysWithIt)
+{
+    const QString company = QStringLiteral("北京朝阳会计准则试点有限公司");
+    const QString equityStatement = QStringLiteral("表⒋所有者权益变动表");
+    const QString question = QStringLiteral("warning: 按纳税人基本信息中的适用会计制度（企业会计准则）改填财务报表将删除以下报表");
+    const QString package = FilePath(QStringLiteral("filed.zip"));
+    const auto registerStandard = [&](TProgramRun& run, const QString& text) {
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"SYKJZD", text}})});
+        run.window->WinPages()->setCurrentIndex(run.window->WinPages()->count() - 1);
+    };
+    const auto balanceSheetShows = [](TProgramRun& run) {
+        run.Drive({}, [&] { run.ClickPanelEntry(Statements, BalanceSheet); });
+        return run.Book()->NumberRC(7, 4);
+    };
+    const auto openAsking = [&](TProgramRun& run, QMessageBox::StandardButton answer) {
+        const TAnsweringWith answering(answer);
+        EXPECT_TRUE(run.OpenReturn(Caption));
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, QStringLiteral("110105750012345"), QStringLiteral("110105"), {{"SYKJZD", QStringLiteral("企业会计制度")}});
+        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), true); })}));
+        run.Drive({}, [&] { run.ClickPanelEntry(Statements, BalanceSheet); });
+        ASSERT_TRUE(run.TypeIntoCell(7, 4, QStringLiteral("3200000")));
+        run.FocusGrid();
+        run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
+        run.CloseTab();
+    }), 0);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        ClearShownMessages();
+        // The register changed while the return is closed, then the return read to be filed from
+        // the list: nothing asks, the statements of the accounting system are filed with the figure.
+        registerStandard(run, QStringLiteral("企业会计准则"));
+        ASSERT_TRUE(run.SelectNode(Caption));
+        run.ClickManager(run.manager->actDeclare, {ChooseFile(package)});
+        EXPECT_FALSE(ShownMessages().join(u'\n').contains(QStringLiteral("改填财务报表"))) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
+        const QStringList filed = ZipEntries(package);
+        const QStringList statements = filed.filter(QRegularExpression(QStringLiteral("^[A-Z]+_\\d{8}_.*_V10.xml$")));
+        EXPECT_EQ(statements.size(), 3) << "the accounting system's three statements: " << filed.join(u',').toStdString();
+        const QStringList balanceSheet = statements.filter(QRegularExpression(QStringLiteral("^ZCFZB_")));
+        ASSERT_EQ(balanceSheet.size(), 1) << filed.join(u',').toStdString();
+        EXPECT_TRUE(ZipEntry(package, balanceSheet.first()).contains("<QMS>3200000.00</QMS>"));
+        // Opened filed, it is not edited: nothing asks. Set back, it asks once it is opened again.
+        ClearShownMessages();
+        ASSERT_TRUE(run.OpenReturn(Caption));
+        ExpectMessages({}, QStringLiteral("opening the filed return"));
+        run.RunCommand(cmdUndoDeclared);
+        ExpectMessages({QStringLiteral("question: 你确定要撤销企业所得税的已申报状态？")}, QStringLiteral("撤销申报"));
+        run.CloseTab();
+        ExpectMessages({}, QStringLiteral("closing the return set back"));
+
+        // Opened for editing: asked; Cancel keeps the statements with the figure, and the answer
+        // stays with the return, which closes without a question.
+        openAsking(run, QMessageBox::Cancel);
+        const QStringList shown = ShownMessagesWithKind();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(question)) << shown[0].toStdString();
+        EXPECT_EQ(ReportsNamedIn(shown[0]), QStringList{BalanceSheet});
+        ClearShownMessages();
+        EXPECT_FALSE(run.ReportNames().contains(equityStatement));
+        EXPECT_EQ(balanceSheetShows(run), 3200000);
+        run.CloseTab();
+        ExpectMessages({}, QStringLiteral("closing after Cancel"));
+        openAsking(run, QMessageBox::Ok);
+        ExpectMessages({}, QStringLiteral("opening the return again"));
+        run.CloseTab();
+    }), 0);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(company);
+        ClearShownMessages();
+        openAsking(run, QMessageBox::Ok);
+        ExpectMessages({}, QStringLiteral("opening the return after a restart"));
+        EXPECT_EQ(balanceSheetShows(run), 3200000);
+        // While it is open: the standard back at the return's asks nothing; the new standard
+        // again asks again, and OK brings the statements of the standards.
+        registerStandard(run, QStringLiteral("企业会计制度"));
+        ExpectMessages({}, QStringLiteral("the standard back at the return's"));
+        {
+            const TAnsweringWith ok(QMessageBox::Ok);
+            registerStandard(run, QStringLiteral("企业会计准则"));
+        }
+        const QStringList shown = ShownMessagesWithKind();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(question)) << shown[0].toStdString();
+        ClearShownMessages();
+        EXPECT_TRUE(run.ReportNames().contains(equityStatement));
+        EXPECT_EQ(balanceSheetShows(run), 0);
+    }), 0);
+}
+
+// The incentive schedule of the B class proposes the industry of the taxpayer's industry code; a
+// new code in the register reaches the proposal, so a change to the A class over the schedule
+// asks nothing, while an industry the user chose is named.
+TEST_F(Ent2008ReportSetEndToEndTest, TheIncentiveSchedulesIndustryFollowsTheRegisterUntilTheUserChoosesOne)
+{
+    const QString company = QStringLiteral("昆明滇池机械制造有限公司");
+    const QString incentives = QStringLiteral("附表⒈税收优惠明细表");
+    const QString industrial = QStringLiteral("工业企业");
+    const QString other = QStringLiteral("其他企业");
+    const struct {
+        const char* Name;
+        QString Number;
+        QString Chosen;  // typed into the industry cell; nothing: left as proposed
+        QStringList Named;
+    } cases[] = {
+        {"proposed", QStringLiteral("530112670011223"), {}, {}},
+        {"chosen", QStringLiteral("530112670011224"), industrial, {incentives}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+            run.NewTaxpayer(company + QString::fromLatin1(c.Name), c.Number, QStringLiteral("530112"), {{"GBHY", QStringLiteral("1310")}});
+            ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) { ChooseEnterpriseType(d, 1); })}));
+            const auto industry = [&] {
+                run.Drive({}, [&] { run.ClickPanelEntry(Annual, incentives); });
+                return run.Book()->TextRC(51, 3);
+            };
+            EXPECT_EQ(industry(), industrial) << "proposed from the manufacturing code";
+            // A retail code in the register while the return is open.
+            run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"GBHY", QStringLiteral("5210")}})});
+            run.window->WinPages()->setCurrentIndex(1);
+            if (!c.Chosen.isEmpty()) {
+                industry();
+                ASSERT_TRUE(run.TypeIntoCell(51, 3, c.Chosen));
+            }
+            EXPECT_EQ(industry(), c.Chosen.isEmpty() ? other : c.Chosen);
+            ClearShownMessages();
+            {
+                // The A class chosen and confirmed; a question answered Cancel keeps the dialog
+                // open, which is then cancelled.
+                const TAnsweringWith cancel(QMessageBox::Cancel);
+                run.RunCommand(cmdProperties, {[](QWidget* window) {
+                                   ChooseEnterpriseType(window, 0);
+                                   ConfirmDialog(window);
+                                   if (window->isVisible())
+                                       CancelDialog(window);
+                               }});
+            }
+            const QStringList shown = ShownMessages();
+            EXPECT_EQ(shown.isEmpty() ? QStringList() : ReportsNamedIn(shown.first()), c.Named) << shown.join(u'\n').toStdString();
+        }), 0);
+    }
 }
