@@ -194,11 +194,12 @@ void TCustomReport::LoadBook(TQvReportData* data, TF1Book* book)
         return;
     LoadWorkbookResource(IsConfirmed(data) ? QStringLiteral("M1BOOK") : QStringLiteral("F1BOOK"), ReportCodeText(), book);
     book->SetTitle(data->Name + QStringLiteral(".Report"));
-    // The window keeps its book while the return's status changes (filed, or set back to be
-    // filled in): the book takes typing exactly while the return may be edited.
-    const bool readOnly = IsReadOnly(data);
-    book->SetBackColor(readOnly ? ButtonFaceColor() : QColor(Qt::white));
-    book->SetAllowInCellEditing(!readOnly);
+    // The template's settings give a book that takes typing (ApplyReportBookSettings): the window
+    // keeps its book while the return's status changes, and the book follows the status.
+    if (IsReadOnly(data)) {
+        book->SetBackColor(ButtonFaceColor());
+        book->SetAllowInCellEditing(false);
+    }
 }
 
 void TCustomReport::GetCellHint(TQvReportData* data, int col, int row, QString& item, QString& nature, QString& hint,
