@@ -150,6 +150,10 @@ bool TCompoundFile::Take(quint32 sector)
 bool TCompoundFile::Chain(quint32 first, qint64 size, QByteArray* out)
 {
     out->clear();
+    // A size is never more than the file's (its callers check): taken at once, a stream as large
+    // as the file is never copied as it grows.
+    if (size > 0)
+        out->reserve(size);
     for (quint32 s = first; s != EndOfChain && (size < 0 || out->size() < size);) {
         if (s >= m_fat.size() || !Take(s))
             return false;
@@ -580,6 +584,7 @@ bool WorkbookComputed(const QByteArray& stream)
 // What the walk over the sheets' records carries from one sheet to the next.
 struct TSheetWalk {
     bool Computed = false;  // WorkbookComputed
+    TSheetCells Found;  // the cells of the sheet walked
     qint64 Cells = 0;
     // The bytes of the records walked over all sheets, which can reach the stream's size only when
     // sheets overlap.
@@ -598,7 +603,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     }
     const qint64 before = walk->Walked;
     const auto past = [&] { return before + (records.Position() - qint64(at)) > stream.size(); };
-    TSheetCells found;
+    TSheetCells& found = walk->Found;
     const auto set = [&](int col, int row, const QString& text) {
         if (++walk->Cells > MaxWorkbookCells)
             return false;

@@ -70,7 +70,7 @@ void TSheetCells::MoveInto(TWorkbookSheet* sheet)
         else if (!cell.Text.isEmpty())
             sheet->Cells.emplace_hint(sheet->Cells.end(), cell.Key, std::move(cell.Text));
     }
-    m_cells = {};
+    m_cells.clear();
 }
 
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
@@ -624,10 +624,9 @@ bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& v
     return trimmed.isEmpty() || ((type.isEmpty() || type == u"n") && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
 }
 
-bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TWorkbookSheet* sheet, qint64* cells,
-                   QString* error)
+bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet,
+                   qint64* cells, QString* error)
 {
-    TSheetCells found;
     TPartXml xml(bytes);
     int row = -1;
     int col = -1;
@@ -762,6 +761,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         return false;
 
     QList<TWorkbookSheet> read;
+    TSheetCells found;
     qint64 cells = 0;
     for (const auto& [name, part] : std::as_const(named)) {
         read.append(TWorkbookSheet{name});
@@ -776,7 +776,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             *error = QStringLiteral("工作表“%1”：%2").arg(ShownSheetName(name), *error);
             return false;
         }
-        if (!ReadXlsxSheet(bytes, strings, fullCalcOnLoad, &read.last(), &cells, error))
+        if (!ReadXlsxSheet(bytes, strings, fullCalcOnLoad, found, &read.last(), &cells, error))
             return false;
     }
     *sheets = read;

@@ -64,7 +64,8 @@ class TSheetCells {
 public:
     void SetText(int col, int row, QString text);
     void SetFault(int col, int row, TWorkbookSheet::TFault fault);
-    // Puts the cells into `sheet`, which holds none yet, and forgets them.
+    // Puts the cells into `sheet`, which holds none yet, and forgets them; the room they took is
+    // kept for the next sheet's, so that a reader holds one for all the sheets it reads.
     void MoveInto(TWorkbookSheet* sheet);
 
 private:

@@ -397,7 +397,13 @@ bool IsLineNumber(const QString& text, const QString& number)
 
 std::optional<double> StatementAmountOfText(const QString& text)
 {
-    if (text.size() > LongestReadText)
+    // A text with a character no amount is written with is told at once, without the patterns
+    // below: most texts of a sheet are captions and notes.
+    const auto inAmount = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || QStringView(u",.+-eE\u2212\uFF0D\u2014\u2013").contains(c) || c.isSpace();
+    };
+    if (text.size() > LongestReadText || !std::all_of(text.cbegin(), text.cend(), inAmount))
         return std::nullopt;
     QString digits = text.trimmed();
     digits.remove(u' ');
