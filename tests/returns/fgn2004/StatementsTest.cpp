@@ -423,13 +423,13 @@ QString PackageFile(const QTemporaryDir& folder, const QByteArray& sheet, const 
 }
 
 // What the reader makes of the file: the text of the first sheet's A1, or why it refused it.
-QString ReadA1(const QString& file)
+std::string ReadA1(const QString& file)
 {
     QList<TWorkbookSheet> sheets;
     QString error;
     if (!ReadExcelWorkbook(file, &sheets, &error))
-        return error;
-    return sheets.isEmpty() ? QStringLiteral("no sheet") : sheets.first().CellText(0, 0);
+        return error.toStdString();
+    return sheets.isEmpty() ? "no sheet" : sheets.first().CellText(0, 0).toStdString();
 }
 
 }  // namespace
@@ -478,7 +478,7 @@ TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
     };
     QTemporaryDir folder;
     for (const auto& c : cases)
-        EXPECT_EQ(ReadA1(PackageFile(folder, c.Sheet)), c.Read) << c.What;
+        EXPECT_EQ(ReadA1(PackageFile(folder, c.Sheet)), c.Read.toStdString()) << c.What;
 }
 
 // A package's parts are written in UTF-8 or UTF-16 (a byte order mark, or the first character's
@@ -513,7 +513,7 @@ TEST(FgnWorkbookReader, APartIsReadInUtf8OrUtf16AndNoOtherEncoding)
     };
     QTemporaryDir folder;
     for (const auto& c : cases)
-        EXPECT_EQ(ReadA1(PackageFile(folder, c.Sheet)), c.Read) << c.What;
+        EXPECT_EQ(ReadA1(PackageFile(folder, c.Sheet)), c.Read.toStdString()) << c.What;
 }
 
 // The package's own relationships are the first part read, and are bounded alike; a relationship's
@@ -527,11 +527,11 @@ TEST(FgnWorkbookReader, TheRelationshipsAndThePartsOfAPackageAreBoundedAlike)
     const QByteArray sheet = SheetXml();
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", rels)), "7") << "128 attributes";
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", QByteArray(rels).replace(" Id=", " a=\"\" Id="))),
-              QStringLiteral("“_rels/.rels”：XML 元素的属性超过了 128 个，超出了允许的数目"));
+              "“_rels/.rels”：XML 元素的属性超过了 128 个，超出了允许的数目");
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, QByteArray("a/./b/../../").repeated(5000) + "worksheets/sheet1.xml")), "7");
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "/xl/media/../worksheets/sheet1.xml")), "7") << "absolute";
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16384 - 4)), "7");
-    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16385 - 4)), QStringLiteral("工作簿的组成部分超过了 16384 个"));
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16385 - 4)), "工作簿的组成部分超过了 16384 个");
 }
 
 // --- the style dialog and the change of style ---------------------------------------------------
