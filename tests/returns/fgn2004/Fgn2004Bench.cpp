@@ -186,7 +186,9 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 //   one chain of sectors serves the directory, the mini stream and the workbook stream;
 // - large/sheets-given-nothing.xls, .xlsx: 3,800 and 4,096 sheets, each named with the form number
 //   of every statement and holding their lines with a text for every amount, offered to every
-//   statement and taken by none.
+//   statement and taken by none;
+// - large/xml-bounds.xlsx: the XML reader's worst within the bounds of a part's XML, 64 namespace
+//   declarations in scope around 30 MB of elements of 128 attributes each.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -226,5 +228,6 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_strings, "large/strings.xls")->Un
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, large_shared_chain, "large/shared-chain.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xls, "large/sheets-given-nothing.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xlsx, "large/sheets-given-nothing.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace
