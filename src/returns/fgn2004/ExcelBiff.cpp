@@ -150,22 +150,18 @@ bool TCompoundFile::Take(quint32 sector)
 bool TCompoundFile::Chain(quint32 first, qint64 size, QByteArray* out)
 {
     out->clear();
-    // A size is never more than the file's (its callers check): taken at once, a stream as large
-    // as the file is never copied as it grows.
+    // A size is never more than the file's (its callers check): taken at once, and the last
+    // sector only in part, a stream as large as the file is never copied as it grows.
     if (size > 0)
         out->reserve(size);
     for (quint32 s = first; s != EndOfChain && (size < 0 || out->size() < size);) {
         if (s >= m_fat.size() || !Take(s))
             return false;
-        out->append(m_file.constData() + (qint64(s) + 1) * m_sectorSize, m_sectorSize);
+        const qint64 part = size < 0 ? m_sectorSize : std::min(m_sectorSize, size - out->size());
+        out->append(m_file.constData() + (qint64(s) + 1) * m_sectorSize, part);
         s = m_fat[s];
     }
-    if (size < 0)
-        return true;
-    if (out->size() < size)
-        return false;
-    out->truncate(size);
-    return true;
+    return size < 0 || out->size() == size;
 }
 
 bool TCompoundFile::MiniChain(quint32 first, qint64 size, QByteArray* out) const
