@@ -7,10 +7,13 @@
 #include "PageFixture.h"
 #include "ReportA1001.h"
 #include "StreamBlocks.h"
+#include "ZipArchive.h"
 
 #include <algorithm>
 
+#include <QBuffer>
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -44,6 +47,29 @@ void WorkbookSeeds()
         if (book.WriteEx(folder.filePath(QStringLiteral("AFB12.xlsx"))))
             FuzzSeed("fgn2004_workbook", QStringLiteral("export-AFB12.xlsx"), FuzzReadFile(folder.filePath(QStringLiteral("AFB12.xlsx"))));
     }
+}
+
+// The parts of the test workbooks' packages, and XML the scan of a part and the XML reader must
+// agree on: markup inside a comment, a CDATA section, a processing instruction and a quoted value,
+// a namespace declaration spaced around its '=', and the same in UTF-16.
+void PartXmlSeeds()
+{
+    const QDir workbooks(QStringLiteral(FGN2004_WORKBOOKS));
+    for (const QString& name : workbooks.entryList({QStringLiteral("*.xlsx")}, QDir::Files)) {
+        const TZipArchive zip = TZipArchive::OpenForReading(workbooks.filePath(name));
+        for (qint64 i = 0; i < zip.EntryCount(); ++i) {
+            const QString part = zip.EntryName(i);
+            QByteArray bytes;
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            if ((part.endsWith(QLatin1String(".xml")) || part.endsWith(QLatin1String(".rels"))) && zip.CopyEntry(i, &out, 256 * 1024))
+                FuzzSeed("fgn2004_xml", QStringLiteral("%1-%2").arg(name).arg(i), bytes);
+        }
+    }
+    const QString shapes = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- <!DOCTYPE a> <b c=\"1\"> -->"
+                                          "<a xmlns=\"u\" xmlns:p = 'v' p:x=\"a>b=c\"><![CDATA[<e f=\"g\"></e>]]><?pi <h i=\"j\"> ?><k/></a>");
+    FuzzSeed("fgn2004_xml", QStringLiteral("markup"), shapes.toUtf8());
+    FuzzSeed("fgn2004_xml", QStringLiteral("utf16"), QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(shapes));
 }
 
 // Every report's block as the return writes it, for a declaration being filled in and for a
@@ -105,6 +131,7 @@ int main(int argc, char** argv)
     return FuzzSeedsMain(argc, argv, [] {
         Fgn2004Seeds();
         WorkbookSeeds();
+        PartXmlSeeds();
         Fgn2004BlockSeeds();
     });
 }

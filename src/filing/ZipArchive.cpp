@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QThreadPool>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -85,21 +86,50 @@ qint64 TZipArchive::EntrySize(qint64 index) const
     return static_cast<qint64>(stat.size);
 }
 
-qint64 ZipDirectoryHeaders(const QString& fileName)
+qint64 ZipDirectoryEntries(const QString& fileName, qint64 most)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    // Every entry of a directory begins with this signature, each at a place of its own.
-    static const QByteArray signature("PK\x01\x02", 4);
     QByteArray read;
     const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (!mapped)
         read = file.readAll();
     const QByteArrayView bytes = mapped ? QByteArrayView(mapped, file.size()) : QByteArrayView(read);
+    const auto u16 = [&](quint64 at) { return qFromLittleEndian<quint16>(bytes.data() + at); };
+    const auto u32 = [&](quint64 at) { return qFromLittleEndian<quint32>(bytes.data() + at); };
+    const auto u64 = [&](quint64 at) { return qFromLittleEndian<quint64>(bytes.data() + at); };
+    const auto holds = [&](quint64 at, quint64 length, QByteArrayView signature) {
+        return at <= quint64(bytes.size()) && length <= quint64(bytes.size()) - at && bytes.sliced(qsizetype(at), 4) == signature;
+    };
+    // Where libzip looks for end records: the last bytes that can hold a comment of the longest
+    // length, the record and the locator of a zip64 end record before it.
+    constexpr qsizetype EndRecord = 22;
+    constexpr qsizetype Locator = 20;
+    constexpr qsizetype Zip64End = 56;
+    constexpr qsizetype DirectoryEntry = 46;
+    constexpr qsizetype Searched = 65535 + EndRecord + Locator;
+    const qsizetype from = bytes.size() < Searched ? 0 : bytes.size() - Searched + Locator;
     qint64 count = 0;
-    for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 1))
-        ++count;
+    for (qsizetype at = bytes.indexOf("PK\5\6", from); at >= 0 && at + EndRecord <= bytes.size(); at = bytes.indexOf("PK\5\6", at + 1)) {
+        quint64 size = u32(at + 12);
+        quint64 offset = u32(at + 16);
+        if (at >= Locator && holds(at - Locator, Locator, "PK\6\7")) {
+            const quint64 end64 = u64(at - Locator + 8);
+            if (holds(end64, Zip64End, "PK\6\6")) {
+                size = u64(end64 + 40);
+                offset = u64(end64 + 48);
+            }
+        }
+        // A directory lies before its end record, its entries one after the other.
+        if (offset > quint64(at) || size > quint64(at) - offset)
+            continue;
+        for (quint64 entry = offset; entry + DirectoryEntry <= offset + size && holds(entry, DirectoryEntry, "PK\1\2");) {
+            if (++count > most)
+                return count;
+            entry += DirectoryEntry + u16(entry + 28) + u16(entry + 30) + u16(entry + 32);
+        }
+    }
     return count;
 }
 

@@ -54,11 +54,13 @@ private:
     zip* m_zip = nullptr;
 };
 
-// The most entries the directory of the archive in the file can list: the headers of directory
-// entries its bytes hold, found without reading any directory (-1 when the file cannot be read).
-// Reading a directory costs time and memory for each entry, so a caller that needs no more than a
-// few entries counts them first: an archive of 64 MB can list more than a million.
-qint64 ZipDirectoryHeaders(const QString& fileName);
+// The entries libzip will read when it opens the archive in the file, counted up to `most` + 1
+// (-1 when the file cannot be read): those of the directory of each end record near the end of the
+// file, which libzip reads all of before it keeps the one that holds together best. Reading a
+// directory costs time and memory for each entry, so a caller that needs no more than a few
+// entries counts them first: an archive of 64 MB can list more than a million. Only directories
+// are counted, never the bytes of an entry that happen to look like a directory's.
+qint64 ZipDirectoryEntries(const QString& fileName, qint64 most);
 
 // A file of an archive built in memory: its name in the archive ('/' between folders) and bytes.
 struct TZipMemoryEntry {

@@ -1,5 +1,6 @@
-// The ZIP wrapper and the folders of a package: writing a whole archive, taking entries out by name only,
-// refusing entry paths that leave the folder, and deleting trees without following links.
+// The ZIP wrapper and the folders of a package: writing a whole archive, counting the entries of its
+// directories before it is opened, taking entries out by name only, refusing entry paths that leave
+// the folder, and deleting trees without following links.
 #include "FilingFolders.h"
 #include "QvFiles.h"
 #include "TestUtil.h"
@@ -112,4 +113,32 @@ TEST(ZipArchive, EntryPathsOutsideTheFolderAreRefused)
     }
     WriteWholeFile(temp.filePath("plain.zip"), "not a zip");
     EXPECT_FALSE(CheckZipEntryNames(temp.filePath("plain.zip"), &error));
+}
+
+// The entries counted before an archive is opened are those of its directory, however often an
+// entry's bytes hold the signature of a directory entry; and those of every end record libzip reads
+// near the end of the file: a comment holding the end record again makes libzip read the
+// directory twice.
+TEST(ZipArchive, TheEntriesCountedAreThoseOfTheDirectoriesLibzipReads)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath("stored.zip");
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    const QByteArray signatures = QByteArray("PK\x01\x02").repeated(1000);
+    for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+        const zip_int64_t index =
+            zip_file_add(zip, name, zip_source_buffer(zip, signatures.constData(), zip_uint64_t(signatures.size()), 0), 0);
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+    EXPECT_EQ(ZipDirectoryEntries(path, 100), 3);
+
+    const QByteArray bytes = ReadWholeFile(path);
+    const QByteArray end = bytes.right(22);
+    ASSERT_TRUE(end.startsWith("PK\x05\x06"));
+    WriteWholeFile(path, bytes.left(bytes.size() - 2) + QByteArray("\x16\x00", 2) + end);
+    EXPECT_EQ(ZipDirectoryEntries(path, 100), 6);
+    EXPECT_EQ(ZipDirectoryEntries(path, 4), 5) << "counted up to one past the most asked for";
+    EXPECT_EQ(ZipDirectoryEntries(temp.filePath("none.zip"), 4), -1);
 }

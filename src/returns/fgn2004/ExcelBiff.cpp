@@ -1,11 +1,13 @@
 // The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
 // files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
 // results their program saved included. Every sector, chain, length and count read from the file
-// is checked against what the file holds; a file that fails a check is refused as damaged, and a
-// cell whose text its records hold only in part is kept apart as damaged, never read in part. The
-// sheets' records are walked once, each read where it stands (a record and the CONTINUE records it
-// runs on into are joined in one buffer): sheets whose records together run longer than the
-// stream overlap, and refuse the file as damaged. Only the sheets chosen are walked.
+// is checked against what the file holds, and no sector may serve two chains; a file that fails a
+// check is refused as damaged, and a cell whose text its records hold only in part is kept apart
+// as damaged, never read in part. Once the workbook stream is read, the file and the rest of its
+// container are let go. The sheets' records are walked once, each read where it stands (a record
+// and the CONTINUE records it runs on into are read where each of them stands): sheets whose
+// records together run longer than the stream overlap, and refuse the file as damaged. Only the
+// sheets chosen are walked.
 #include "ExcelWorkbook.h"
 
 #include "QvGbk.h"
@@ -14,7 +16,6 @@
 #include <QtEndian>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace Fgn2004 {
@@ -49,21 +50,26 @@ public:
     bool Open(QString* error);
     // The stream of the first of the names (letter case aside) the file's directory holds; false
     // with the reason.
-    bool ReadStream(const QStringList& names, QByteArray* stream, QString* error) const;
+    bool ReadStream(const QStringList& names, QByteArray* stream, QString* error);
     bool HasStream(const QString& name) const { return Entry(name) != nullptr; }
 
 private:
     // The directory entry of the stream of that name, letter case aside; null for none.
     const char* Entry(const QString& name) const;
     qint64 SectorCount() const { return m_file.size() / m_sectorSize - 1; }
+    // Takes a sector for the allocation table or a chain: false when it lies beyond the file or
+    // was taken before (a chain that loops comes back to a sector it passed, and a sector that
+    // serves two chains, or a chain and the table, is damage: a sound file gives each its own).
+    bool Take(quint32 sector);
     // The sectors of a chain joined, cut to `size` bytes (all of them for -1); false when the
-    // chain leaves the file, loops (comes to a sector it passed) or ends short of `size`.
-    bool Chain(quint32 first, qint64 size, QByteArray* out) const;
+    // chain leaves the file, comes to a sector taken before or ends short of `size`.
+    bool Chain(quint32 first, qint64 size, QByteArray* out);
     bool MiniChain(quint32 first, qint64 size, QByteArray* out) const;
 
     const QByteArray& m_file;
     qint64 m_sectorSize = 512;
     quint32 m_miniCutoff = 4096;
+    std::vector<bool> m_taken;
     std::vector<quint32> m_fat;
     std::vector<quint32> m_miniFat;
     QByteArray m_directory;
@@ -85,6 +91,7 @@ bool TCompoundFile::Open(QString* error)
     m_miniCutoff = U32(h + 0x38);
     const qint64 sectors = SectorCount();
     const qint64 perSector = m_sectorSize / 4;
+    m_taken.assign(std::size_t(std::max<qint64>(sectors, 0)), false);
 
     // The sectors of the allocation table: 109 in the header, the rest in a chain of sectors
     // whose last entry names the next one.
@@ -93,8 +100,8 @@ bool TCompoundFile::Open(QString* error)
     for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
         fatSectors.push_back(U32(h + 0x4C + 4 * i));
     quint32 next = U32(h + 0x44);
-    for (qint64 steps = 0; next != EndOfChain && next != FreeSector && fatSectors.size() < fatCount; ++steps) {
-        if (next >= sectors || steps > sectors || qint64(fatSectors.size()) > sectors)
+    while (next != EndOfChain && next != FreeSector && fatSectors.size() < fatCount) {
+        if (!Take(next) || qint64(fatSectors.size()) > sectors)
             return false;
         const char* s = h + (qint64(next) + 1) * m_sectorSize;
         for (qint64 i = 0; i < perSector - 1 && fatSectors.size() < fatCount; ++i)
@@ -104,7 +111,7 @@ bool TCompoundFile::Open(QString* error)
     if (fatSectors.size() < fatCount || qint64(fatSectors.size()) > sectors)
         return false;
     for (const quint32 s : fatSectors) {
-        if (s >= sectors)
+        if (!Take(s))
             return false;
         const char* p = h + (qint64(s) + 1) * m_sectorSize;
         for (qint64 i = 0; i < perSector && qint64(m_fat.size()) < sectors; ++i)
@@ -132,24 +139,29 @@ bool TCompoundFile::Open(QString* error)
     return true;
 }
 
-bool TCompoundFile::Chain(quint32 first, qint64 size, QByteArray* out) const
+bool TCompoundFile::Take(quint32 sector)
+{
+    if (sector >= m_taken.size() || m_taken[sector])
+        return false;
+    m_taken[sector] = true;
+    return true;
+}
+
+bool TCompoundFile::Chain(quint32 first, qint64 size, QByteArray* out)
 {
     out->clear();
-    const qint64 sectors = SectorCount();
-    std::vector<bool> met(static_cast<std::size_t>(std::max<qint64>(sectors, 0)));
+    // A size is never more than the file's (its callers check): taken at once, and the last
+    // sector only in part, a stream as large as the file is never copied as it grows.
+    if (size > 0)
+        out->reserve(size);
     for (quint32 s = first; s != EndOfChain && (size < 0 || out->size() < size);) {
-        if (s >= m_fat.size() || s >= sectors || met[s])
+        if (s >= m_fat.size() || !Take(s))
             return false;
-        met[s] = true;
-        out->append(m_file.constData() + (qint64(s) + 1) * m_sectorSize, m_sectorSize);
+        const qint64 part = size < 0 ? m_sectorSize : std::min(m_sectorSize, size - out->size());
+        out->append(m_file.constData() + (qint64(s) + 1) * m_sectorSize, part);
         s = m_fat[s];
     }
-    if (size < 0)
-        return true;
-    if (out->size() < size)
-        return false;
-    out->truncate(size);
-    return true;
+    return size < 0 || out->size() == size;
 }
 
 bool TCompoundFile::MiniChain(quint32 first, qint64 size, QByteArray* out) const
@@ -186,7 +198,7 @@ const char* TCompoundFile::Entry(const QString& wanted) const
     return nullptr;
 }
 
-bool TCompoundFile::ReadStream(const QStringList& names, QByteArray* stream, QString* error) const
+bool TCompoundFile::ReadStream(const QStringList& names, QByteArray* stream, QString* error)
 {
     for (const QString& wanted : names) {
         const char* e = Entry(wanted);
@@ -239,12 +251,9 @@ enum : quint16 {
     RecBof = 0x0809,
 };
 
-// The data of a record and of the CONTINUE records it runs on into, joined in one buffer, with the
-// place where each record's data begins.
-struct TJoined {
-    QByteArray Bytes;
-    std::vector<quint32> Starts;
-};
+// The data of a record and of the CONTINUE records it runs on into, each where it stands in the
+// stream: a table of shared strings as large as the stream is never copied.
+using TRecordRun = std::vector<QByteArrayView>;
 
 class TRecords {
 public:
@@ -267,16 +276,14 @@ public:
     quint16 PeekType() const { return m_at >= 0 && m_at + 4 <= m_stream.size() ? U16(m_stream.constData() + m_at) : 0; }
     // The data of the record read last and of the CONTINUE records after it, which it runs on
     // into (the CONTINUE records are read); false when more than MaxContinues follow it.
-    bool WithContinues(const TRecord& record, TJoined* joined)
+    bool WithContinues(const TRecord& record, TRecordRun* run)
     {
-        joined->Bytes = record.Data.toByteArray();
-        joined->Starts.assign(1, 0);
+        run->assign(1, record.Data);
         TRecord more;
         while (PeekType() == RecContinue && Next(&more)) {
-            if (qsizetype(joined->Starts.size()) > MaxContinues)
+            if (qsizetype(run->size()) > MaxContinues)
                 return false;
-            joined->Starts.push_back(quint32(joined->Bytes.size()));
-            joined->Bytes.append(more.Data);
+            run->push_back(more.Data);
         }
         return true;
     }
@@ -302,14 +309,23 @@ QString CodePageText(const QByteArray& bytes, quint16 codePage)
 // goes on with a byte of its own telling how its characters are stored.
 class TPieces {
 public:
-    explicit TPieces(QByteArrayView bytes) : m_bytes(bytes), m_starts(1, 0) {}
-    explicit TPieces(const TJoined& joined) : m_bytes(joined.Bytes), m_starts(joined.Starts) {}
-    bool AtEnd() const { return m_at >= m_bytes.size(); }
+    explicit TPieces(QByteArrayView bytes) : m_pieces(1, bytes), m_left(bytes.size()) {}
+    explicit TPieces(TRecordRun run) : m_pieces(std::move(run))
+    {
+        for (const QByteArrayView piece : m_pieces)
+            m_left += piece.size();
+    }
+    bool AtEnd() const { return m_left == 0; }
     bool Byte(quint8* value)
     {
         if (AtEnd())
             return false;
-        *value = quint8(m_bytes[m_at++]);
+        while (m_at >= m_pieces[m_piece].size()) {
+            ++m_piece;
+            m_at = 0;
+        }
+        *value = quint8(m_pieces[m_piece][m_at++]);
+        --m_left;
         return true;
     }
     bool Word(quint32* value, int bytes)
@@ -323,11 +339,23 @@ public:
         }
         return true;
     }
+    // Passes over `count` bytes; a place at the end of a record is left in it, so that a text
+    // going on past it reads the next one's flag byte.
     bool Skip(qint64 count)
     {
-        if (count > m_bytes.size() - m_at)
+        if (count > m_left)
             return false;
-        m_at += count;
+        m_left -= count;
+        while (count > 0) {
+            const qint64 take = std::min<qint64>(count, m_pieces[m_piece].size() - m_at);
+            if (take == 0) {
+                ++m_piece;
+                m_at = 0;
+                continue;
+            }
+            m_at += take;
+            count -= take;
+        }
         return true;
     }
     // `count` characters, one or two bytes each as `wide` says, a new record beginning with its
@@ -336,45 +364,36 @@ public:
     {
         text->clear();
         while (quint32(text->size()) < count) {
-            const qsizetype end = PieceEnd();
-            if (m_at >= end) {
+            const QByteArrayView piece = m_pieces[m_piece];
+            if (m_at >= piece.size()) {
                 // The record is used up: the text goes on in the next one, after its flag byte.
-                if (m_piece + 1 >= m_starts.size() || PieceEnd(m_piece + 1) <= end)
+                if (m_piece + 1 >= m_pieces.size() || m_pieces[m_piece + 1].isEmpty())
                     return false;
-                wide = (m_bytes[end] & 1) != 0;
-                m_at = end + 1;
+                ++m_piece;
+                wide = (m_pieces[m_piece][0] & 1) != 0;
+                m_at = 1;
+                --m_left;
                 continue;
             }
-            const qint64 room = (end - m_at) / (wide ? 2 : 1);
+            const qint64 room = (piece.size() - m_at) / (wide ? 2 : 1);
             if (room == 0)
                 return false;
             const qint64 take = std::min<qint64>(room, count - text->size());
             if (wide)
-                text->append(QString::fromUtf16(reinterpret_cast<const char16_t*>(m_bytes.data() + m_at), take));
+                text->append(QString::fromUtf16(reinterpret_cast<const char16_t*>(piece.data() + m_at), take));
             else
-                text->append(QString::fromLatin1(m_bytes.data() + m_at, take));
+                text->append(QString::fromLatin1(piece.data() + m_at, take));
             m_at += take * (wide ? 2 : 1);
+            m_left -= take * (wide ? 2 : 1);
         }
         return true;
     }
 
 private:
-    // Where the record being read ends (where the next one begins): a place at the end of one
-    // record is still in it, so that a text going on past it reads the next one's flag byte.
-    qsizetype PieceEnd()
-    {
-        while (m_piece + 1 < m_starts.size() && m_starts[m_piece + 1] < m_at)
-            ++m_piece;
-        return PieceEnd(m_piece);
-    }
-    qsizetype PieceEnd(std::size_t piece) const
-    {
-        return piece + 1 < m_starts.size() ? qsizetype(m_starts[piece + 1]) : m_bytes.size();
-    }
-    QByteArrayView m_bytes;
-    std::vector<quint32> m_starts;
+    TRecordRun m_pieces;
     std::size_t m_piece = 0;
-    qint64 m_at = 0;
+    qint64 m_at = 0;  // in the piece read
+    qint64 m_left = 0;  // in all the pieces
 };
 
 // A text of Excel 97 on: its count of characters (`countBytes` wide), a flag byte, and the
@@ -488,13 +507,13 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
             }
             break;
         case RecSst: {
-            TJoined joined;
-            if (!records.WithContinues(record, &joined)) {
+            TRecordRun run;
+            if (!records.WithContinues(record, &run)) {
                 *error = Damaged;
                 return false;
             }
             const quint32 count = d.size() >= 8 ? U32(d.data() + 4) : 0;
-            TPieces in(joined);
+            TPieces in(std::move(run));
             in.Skip(count > 0 ? 8 : 0);
             QString text;
             for (quint32 i = 0; i < count && !in.AtEnd(); ++i) {
@@ -517,31 +536,58 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
     return true;
 }
 
-// What the walk over the sheets' records carries from one sheet to the next.
+// Records that may stand between a formula and the STRING record of its text result: those of a
+// shared formula, an array formula and a table.
+bool StandsBeforeString(quint16 type) { return type == 0x04BC || type == 0x0221 || type == 0x0236; }
+
+// Whether the workbook was computed, as the formula results it saved tell.
 //
-// What tells a workbook that was computed from one that never was is the results it saved. A
-// spreadsheet program computes every formula before it saves, and saves the empty text that
-// ="" or =IF(A1=0,"",A1) shows as a result of its own kind (type 3, no STRING record after it);
-// xlwt, which computes nothing, saves that very result with every formula. Nothing else in the
-// records tells the two apart: the formula's flags are the same, and the record naming the engine
-// that last computed the workbook is written by writers that compute nothing as well. So a
-// workbook with one formula result of another kind (a number, a text, a truth value, an error) was
-// computed, and its empty texts are empty cells; a workbook whose every formula holds the empty
-// text is taken as never computed, and its formulas are named as saved without a result. A
-// computed workbook whose every formula shows nothing is named so too: it has no amount in a
-// formula to lose.
+// A spreadsheet program computes every formula before it saves, and saves the empty text that ="" or
+// =IF(A1=0,"",A1) shows as a result of its own kind (type 3, no STRING record after it); xlwt,
+// which computes nothing, saves that very result with every formula. Nothing else in the records
+// tells the two apart: the formula's flags are the same, and the record naming the engine that
+// last computed the workbook is written by writers that compute nothing as well. So a workbook
+// with one formula result of another kind (a number, a text in its STRING record, a truth value,
+// an error) was computed, and its empty texts are empty cells; in a workbook whose every formula
+// holds the empty text, its formulas are named as saved without a result. A computed workbook
+// whose every formula shows nothing is named so too: it has no amount in a formula to lose.
+//
+// The question is answered from every record of the stream, whichever sheets are read, so that a
+// sheet reads the same whatever is imported with it: a statement's sheet of ="" cells beside a
+// computed working sheet, or imported alone beside the other statements' computed sheets. The walk
+// is one pass over the records' headers, ending at the first computed result.
+bool WorkbookComputed(const QByteArray& stream)
+{
+    TRecords records(stream, 0);
+    TRecord record;
+    while (records.Next(&record)) {
+        if (record.Type != RecFormula || record.Data.size() < 14)
+            continue;
+        const char* result = record.Data.data() + 6;
+        const quint8 type = quint8(result[0]);
+        if (U16(result + 6) != 0xFFFF || type == 1 || type == 2)
+            return true;
+        if (type != 0)
+            continue;
+        while (StandsBeforeString(records.PeekType()) && records.Next(&record))
+            continue;
+        if (records.PeekType() == RecString)
+            return true;
+    }
+    return false;
+}
+
+// What the walk over the sheets' records carries from one sheet to the next.
 struct TSheetWalk {
+    bool Computed = false;  // WorkbookComputed
+    TSheetCells Found;  // the cells of the sheet walked
     qint64 Cells = 0;
     // The bytes of the records walked over all sheets, which can reach the stream's size only when
     // sheets overlap.
     qint64 Walked = 0;
-    bool Computed = false;  // a formula holds a result other than the empty text
-    // The cells of each sheet whose formula holds the empty text (none for a sheet not read).
-    std::vector<std::set<quint64>> EmptyTexts;
 };
 
-// The records of one sheet; the cells whose formula holds the empty text go to the last set of
-// `walk`'s EmptyTexts.
+// The records of one sheet.
 bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32 at, TWorkbookSheet* sheet, TSheetWalk* walk,
                       QString* error)
 {
@@ -553,7 +599,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     }
     const qint64 before = walk->Walked;
     const auto past = [&] { return before + (records.Position() - qint64(at)) > stream.size(); };
-    TSheetCells found;
+    TSheetCells& found = walk->Found;
     const auto set = [&](int col, int row, const QString& text) {
         if (++walk->Cells > MaxWorkbookCells)
             return false;
@@ -566,7 +612,6 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         found.SetFault(col, row, why);
         return true;
     };
-    std::set<quint64>& emptyTexts = walk->EmptyTexts.back();
     bool ok = true;
     while (ok && records.Next(&record) && record.Type != RecEof) {
         if (past()) {
@@ -614,7 +659,6 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 break;
             const char* result = d.data() + 6;
             if (U16(result + 6) != 0xFFFF) {
-                walk->Computed = true;
                 ok = set(col, row, WorkbookNumberText(F64(result)));
                 break;
             }
@@ -628,40 +672,36 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 for (quint16 next = records.PeekType(); !whole && next != 0; next = records.PeekType()) {
                     if (next == RecString && records.Next(&text)) {
                         if (globals.Biff8) {
-                            TJoined joined;
-                            if (!records.WithContinues(text, &joined)) {
+                            TRecordRun run;
+                            if (!records.WithContinues(text, &run)) {
                                 *error = Damaged;
                                 return false;
                             }
-                            TPieces in(joined);
+                            TPieces in(std::move(run));
                             whole = UnicodeText(in, 2, &value);
                         } else {
                             whole = RecordText(text.Data, 0, 2, false, globals.CodePage, &value);
                         }
-                    } else if ((next == 0x04BC || next == 0x0221 || next == 0x0236) && records.Next(&text)) {
+                    } else if (StandsBeforeString(next) && records.Next(&text)) {
                         continue;
                     } else {
                         break;
                     }
                 }
-                walk->Computed = walk->Computed || whole == true;
                 ok = !whole ? fault(col, row, TWorkbookSheet::TFault::NoResult)
                      : *whole ? set(col, row, value)
                               : fault(col, row, TWorkbookSheet::TFault::Damaged);
                 break;
             }
             case 1:
-                walk->Computed = true;
                 ok = set(col, row, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 break;
             case 2:
-                walk->Computed = true;
                 ok = set(col, row, ErrorText(quint8(result[2])));
                 break;
             case 3:
                 // The empty text: an empty cell, unless the workbook was never computed.
-                ok = set(col, row, QString());
-                emptyTexts.insert(TWorkbookSheet::Key(col, row));
+                ok = walk->Computed ? set(col, row, QString()) : fault(col, row, TWorkbookSheet::TFault::NoResult);
                 break;
             default:
                 ok = fault(col, row, TWorkbookSheet::TFault::NoResult);
@@ -688,26 +728,29 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
 
 }  // namespace
 
-bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose)
+bool ReadXlsWorkbook(QByteArray file, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose)
 {
-    TCompoundFile compound(file);
     QByteArray stream;
-    if (!compound.Open(error))
-        return false;
-    if (compound.HasStream(QStringLiteral("EncryptedPackage"))) {
-        *error = PasswordProtected;
-        return false;
+    {
+        TCompoundFile compound(file);
+        if (!compound.Open(error))
+            return false;
+        if (compound.HasStream(QStringLiteral("EncryptedPackage"))) {
+            *error = PasswordProtected;
+            return false;
+        }
+        if (!compound.ReadStream({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream, error))
+            return false;
     }
-    if (!compound.ReadStream({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream, error))
-        return false;
+    file = QByteArray();
     TGlobals globals;
     if (!ReadGlobals(stream, &globals, error))
         return false;
     QList<TWorkbookSheet> read;
     TSheetWalk walk;
+    walk.Computed = WorkbookComputed(stream);
     for (const auto& [name, at] : std::as_const(globals.Sheets)) {
         read.append(TWorkbookSheet{name});
-        walk.EmptyTexts.emplace_back();
         if (choose && !choose(name, globals.Sheets.size()))
             continue;
         if (!ReadSheetRecords(stream, globals, at, &read.last(), &walk, error)) {
@@ -716,12 +759,6 @@ bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QStr
             return false;
         }
     }
-    // A workbook never computed: its empty texts are results that are none.
-    if (!walk.Computed)
-        for (qsizetype i = 0; i < read.size(); ++i)
-            for (const quint64 key : walk.EmptyTexts[std::size_t(i)])
-                if (!read[i].Cells.count(key) && !read[i].Faults.count(key))
-                    read[i].SetFault(TWorkbookSheet::ColOf(key), TWorkbookSheet::RowOf(key), TWorkbookSheet::TFault::NoResult);
     *sheets = read;
     return true;
 }

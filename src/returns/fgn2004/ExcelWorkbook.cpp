@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstring>
 
 namespace Fgn2004 {
 
@@ -68,7 +70,7 @@ void TSheetCells::MoveInto(TWorkbookSheet* sheet)
         else if (!cell.Text.isEmpty())
             sheet->Cells.emplace_hint(sheet->Cells.end(), cell.Key, std::move(cell.Text));
     }
-    m_cells = {};
+    m_cells.clear();
 }
 
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
@@ -93,6 +95,158 @@ QString ShownSheetName(const QString& name)
     return name.size() <= ShownSheetNameLength ? name : name.left(ShownSheetNameLength) + QStringLiteral("…");
 }
 
+// --- the XML of a package's parts --------------------------------------------------------------
+
+namespace {
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether every encoding the XML declaration at the start of `xml` names (after a byte order mark
+// of UTF-8) is one of `allowed`; true when it names none. The word "encoding" in the declaration
+// without a quoted name after it is taken as naming another, as is a name the program does not
+// know: the reader decodes the rest of the part in whatever the last one names.
+bool NamesOnly(QByteArrayView xml, std::initializer_list<QStringConverter::Encoding> allowed)
+{
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        xml = xml.sliced(3);
+    if (!xml.startsWith("<?xml"))
+        return true;
+    const qsizetype close = xml.indexOf("?>");
+    const QByteArrayView declaration = close < 0 ? xml : xml.first(close);
+    for (qsizetype at = declaration.indexOf("encoding"); at >= 0; at = declaration.indexOf("encoding", at + 1)) {
+        qsizetype i = at + 8;
+        while (i < declaration.size() && IsXmlSpace(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || declaration[i] != '=')
+            return false;
+        for (++i; i < declaration.size() && IsXmlSpace(declaration[i]);)
+            ++i;
+        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+            return false;
+        const qsizetype end = declaration.indexOf(declaration[i], i + 1);
+        if (end < 0)
+            return false;
+        const auto encoding = QStringConverter::encodingForName(declaration.sliced(i + 1, end - i - 1).toByteArray().constData());
+        if (!encoding || std::find(allowed.begin(), allowed.end(), *encoding) == allowed.end())
+            return false;
+    }
+    return true;
+}
+
+// The markup of a part's XML in UTF-8 scanned as the reader will read it: each start tag with its
+// attributes (an '=' outside the quotes of a value) and its namespace declarations (an attribute
+// named xmlns or xmlns:...), the elements open and the declarations in scope; comments, processing
+// instructions and CDATA sections passed over. Where the XML is not well formed, the reader stops
+// with its own reason at the first fault, and the scan agrees with it up to there. The reason for
+// the first bound passed; empty when there is none.
+QString MarkupProblem(QByteArrayView xml)
+{
+    std::vector<int> open;  // the namespace declarations of each element open
+    int inScope = 0;
+    const char* const end = xml.data() + xml.size();
+    const auto past = [&](const char* from, QByteArrayView what) {
+        const qsizetype at = QByteArrayView(from, end - from).indexOf(what);
+        return at < 0 ? end : from + at + what.size();
+    };
+    for (const char* p = xml.data(); p < end;) {
+        p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!p)
+            break;
+        const QByteArrayView rest(p, end - p);
+        if (rest.startsWith("<?")) {
+            p = past(p + 2, "?>");
+            continue;
+        }
+        if (rest.startsWith("<!--")) {
+            p = past(p + 4, "-->");
+            continue;
+        }
+        if (rest.startsWith("<![CDATA[")) {
+            p = past(p + 9, "]]>");
+            continue;
+        }
+        if (rest.startsWith("<!"))
+            return QStringLiteral("XML 中有文档类型定义（DTD），这不是工作簿会有的内容");
+        if (rest.startsWith("</")) {
+            p = past(p + 2, ">");
+            if (!open.empty()) {
+                inScope -= open.back();
+                open.pop_back();
+            }
+            continue;
+        }
+        const char* const tag = p;
+        const char* word = nullptr;  // where the word before an '=' began: an attribute's name
+        bool spaced = false;
+        char quote = 0;
+        int attributes = 0;
+        int declarations = 0;
+        for (++p; p < end && (quote || *p != '>'); ++p) {
+            if (p - tag + 2 > MaxStartTagBytes)  // with its '>' still to come
+                return QStringLiteral("XML 元素的开始标记超过了 %1 KB，超出了允许的长度").arg(MaxStartTagBytes / 1024);
+            const char c = *p;
+            if (quote) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > MaxTagAttributes)
+                    return QStringLiteral("XML 元素的属性超过了 %1 个，超出了允许的数目").arg(MaxTagAttributes);
+                const char* name = p;
+                while (word && name > word && IsXmlSpace(name[-1]))
+                    --name;
+                const QByteArrayView attribute = word ? QByteArrayView(word, name - word) : QByteArrayView();
+                declarations += attribute == "xmlns" || attribute.startsWith("xmlns:");
+                word = nullptr;
+            } else if (IsXmlSpace(c)) {
+                spaced = true;
+            } else if (spaced) {
+                word = p;
+                spaced = false;
+            }
+        }
+        if (p >= end)
+            break;
+        const bool empty = p[-1] == '/';
+        if (int(open.size()) + 1 > MaxXmlDepth)
+            return QStringLiteral("XML 元素嵌套超过了 %1 层，超出了允许的深度").arg(MaxXmlDepth);
+        if (inScope + declarations > MaxNamespacesInScope)
+            return QStringLiteral("XML 中同时有效的命名空间声明超过了 %1 个，超出了允许的数目").arg(MaxNamespacesInScope);
+        if (!empty) {
+            open.push_back(declarations);
+            inScope += declarations;
+        }
+        ++p;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool CheckWorkbookXml(QByteArray* xml, QString* problem)
+{
+    using enum QStringConverter::Encoding;
+    *problem = QStringLiteral("XML 的编码不是 UTF-8 或 UTF-16");
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(*xml, u'<');
+    if (encoding == Utf16 || encoding == Utf16LE || encoding == Utf16BE) {
+        QStringDecoder decoder(*encoding);
+        const QString text = decoder.decode(*xml);
+        QByteArray utf8 = text.toUtf8();
+        if (!NamesOnly(utf8, {Utf16, Utf16LE, Utf16BE}))
+            return false;
+        if (utf8.startsWith("<?xml")) {
+            const qsizetype close = utf8.indexOf("?>");
+            utf8.remove(0, close < 0 ? utf8.size() : close + 2);
+        }
+        *xml = utf8;
+        encoding = QStringConverter::encodingForData(*xml, u'<');
+    }
+    if ((encoding && *encoding != Utf8) || !NamesOnly(*xml, {Utf8}))
+        return false;
+    *problem = MarkupProblem(*xml);
+    return problem->isEmpty();
+}
+
 namespace {
 
 // --- .xlsx: an Open XML package ----------------------------------------------------------------
@@ -104,21 +258,19 @@ constexpr int XlsxRows = 1 << 20;
 // worst package within it is read in about two seconds, and a statement workbook's parts come to
 // far less (a statement's sheet is some tens of kilobytes).
 constexpr qint64 MaxPackageBytes = MaxWorkbookBytes / 2;
-// The deepest nesting of elements a part may have: a worksheet's deepest, in its extensions, is
-// about ten.
-constexpr int MaxXmlDepth = 64;
 // The most parts a package may have, and relationships a part: a sheet comes with a few (its part,
 // its relationships, a drawing, comments), so four for each sheet a workbook may have.
 constexpr qint64 MaxPackageParts = 4 * MaxWorkbookSheets;
 
 QString TooManyPartsText() { return QStringLiteral("工作簿的组成部分超过了 %1 个").arg(MaxPackageParts); }
 
-// The XML of a part read token by token with the depth of its elements counted: a part nested
-// deeper than MaxXmlDepth is stopped there with that reason. An element's text is read in a loop,
-// never by recursion, so no nesting can exhaust the stack.
+// The XML of a part, checked by CheckWorkbookXml before the reader is given it (a part it refuses
+// is stopped at once with that reason), read token by token with the depth of its elements
+// counted. An element's text is read in a loop, never by recursion, so no nesting can exhaust the
+// stack.
 class TPartXml : private QXmlStreamReader {
 public:
-    explicit TPartXml(const QByteArray& bytes) : QXmlStreamReader(bytes) {}
+    explicit TPartXml(const QByteArray& bytes) : TPartXml(Checked(bytes)) {}
     using QXmlStreamReader::atEnd;
     using QXmlStreamReader::attributes;
     using QXmlStreamReader::hasError;
@@ -129,8 +281,8 @@ public:
     void Next()
     {
         const TokenType token = readNext();
-        if (token == StartElement && ++m_depth > MaxXmlDepth)
-            raiseError(QStringLiteral("XML 元素嵌套超过了 %1 层，超出了允许的深度").arg(MaxXmlDepth));
+        if (token == StartElement)
+            ++m_depth;
         else if (token == EndElement)
             --m_depth;
     }
@@ -159,8 +311,8 @@ public:
                 break;
         }
     }
-    // Why the part could not be read: `what` ("工作表“FF01”") is not well-formed XML, or is nested
-    // too deep.
+    // Why the part could not be read: `what` ("工作表“FF01”") is not well-formed XML, or was refused
+    // by CheckWorkbookXml.
     QString ErrorText(const QString& what) const
     {
         if (error() == CustomError)
@@ -169,25 +321,50 @@ public:
     }
 
 private:
+    struct TChecked {
+        QByteArray Bytes;
+        QString Problem;
+    };
+    static TChecked Checked(QByteArray bytes)
+    {
+        TChecked checked;
+        if (CheckWorkbookXml(&bytes, &checked.Problem))
+            checked.Bytes = std::move(bytes);
+        return checked;
+    }
+    explicit TPartXml(const TChecked& checked) : QXmlStreamReader(checked.Bytes)
+    {
+        if (!checked.Problem.isEmpty())
+            raiseError(checked.Problem);
+    }
+
     int m_depth = 0;
 };
 
 // A part name as the package's directory keeps it: no leading '/', "a/../b" resolved; letter case
 // does not tell part names apart.
-QString NormalPartName(const QString& name)
+// Built in one string: a name of millions of segments costs no more than its characters.
+QString NormalPartName(QStringView name)
 {
-    QStringList parts;
-    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u".")
+    QString normal;
+    normal.reserve(name.size());
+    for (qsizetype at = 0; at <= name.size();) {
+        qsizetype slash = name.indexOf(u'/', at);
+        if (slash < 0)
+            slash = name.size();
+        const QStringView part = name.sliced(at, slash - at);
+        at = slash + 1;
+        if (part.isEmpty() || part == u".")
             continue;
         if (part == u"..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
+            normal.truncate(std::max<qsizetype>(normal.lastIndexOf(u'/'), 0));
             continue;
         }
-        parts.append(part);
+        if (!normal.isEmpty())
+            normal += u'/';
+        normal += part;
     }
-    return parts.join(u'/').toLower();
+    return normal.toLower();
 }
 
 // The folder of a part, for the targets of its relationships: "xl/" for "xl/workbook.xml".
@@ -249,7 +426,7 @@ public:
     // has (counted before its directory is read), or of two parts of the same name.
     bool Open(const QString& fileName, QString* error)
     {
-        if (ZipDirectoryHeaders(fileName) > MaxPackageParts) {
+        if (ZipDirectoryEntries(fileName, MaxPackageParts) > MaxPackageParts) {
             *error = TooManyPartsText();
             return false;
         }
@@ -447,10 +624,9 @@ bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& v
     return trimmed.isEmpty() || ((type.isEmpty() || type == u"n") && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
 }
 
-bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TWorkbookSheet* sheet, qint64* cells,
-                   QString* error)
+bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet,
+                   qint64* cells, QString* error)
 {
-    TSheetCells found;
     TPartXml xml(bytes);
     int row = -1;
     int col = -1;
@@ -585,6 +761,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         return false;
 
     QList<TWorkbookSheet> read;
+    TSheetCells found;
     qint64 cells = 0;
     for (const auto& [name, part] : std::as_const(named)) {
         read.append(TWorkbookSheet{name});
@@ -599,7 +776,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             *error = QStringLiteral("工作表“%1”：%2").arg(ShownSheetName(name), *error);
             return false;
         }
-        if (!ReadXlsxSheet(bytes, strings, fullCalcOnLoad, &read.last(), &cells, error))
+        if (!ReadXlsxSheet(bytes, strings, fullCalcOnLoad, found, &read.last(), &cells, error))
             return false;
     }
     *sheets = read;

@@ -64,7 +64,8 @@ class TSheetCells {
 public:
     void SetText(int col, int row, QString text);
     void SetFault(int col, int row, TWorkbookSheet::TFault fault);
-    // Puts the cells into `sheet`, which holds none yet, and forgets them.
+    // Puts the cells into `sheet`, which holds none yet, and forgets them; the room they took is
+    // kept for the next sheet's, so that a reader holds one for all the sheets it reads.
     void MoveInto(TWorkbookSheet* sheet);
 
 private:
@@ -90,6 +91,26 @@ constexpr qint64 MaxWorkbookSheets = 4096;
 // have 31), and a message names a sheet by its first ShownSheetNameLength.
 constexpr qsizetype LongestSheetName = 255;
 constexpr qsizetype ShownSheetNameLength = 31;
+
+// The XML of a package's parts is scanned before the XML reader is given it, and a part is refused
+// at the first of what would make the reader work on by itself, where no count of ours gets control
+// back: the reader compares each attribute of a start tag with every one before it, looks up each
+// element's namespace among every declaration in scope, and applies the defaults a DTD declares at
+// every start tag. The widest start tag a writer of workbooks writes is a few hundred bytes of some
+// twenty attributes, ten of them namespace declarations; a worksheet's deepest nesting, in its
+// extensions, is about ten. At these bounds the reader reads the largest package in about the time
+// its bytes take anyway.
+constexpr int MaxXmlDepth = 64;
+constexpr qsizetype MaxStartTagBytes = 64 * 1024;
+constexpr int MaxTagAttributes = 128;  // its namespace declarations included
+constexpr int MaxNamespacesInScope = 64;
+// Readies a part's XML for the XML reader: a part in UTF-16, which a package may hold besides
+// UTF-8, is converted to UTF-8 without its XML declaration, so that the reader reads the bytes
+// scanned. False with the reason for any other encoding (the one the first bytes tell or the one
+// the declaration names), a DTD, a start tag beyond MaxStartTagBytes or MaxTagAttributes, more
+// namespace declarations in scope than MaxNamespacesInScope, or elements nested deeper than
+// MaxXmlDepth.
+bool CheckWorkbookXml(QByteArray* xml, QString* problem);
 
 // The reason given for a file whose container or records do not hold together.
 QString DamagedWorkbookText();
@@ -118,6 +139,6 @@ bool ReadExcelWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, Q
 // The two readers by themselves (ReadExcelWorkbook chooses one by the file's first bytes).
 bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QString* error,
                       const TSheetChoice& choose = {});
-bool ReadXlsWorkbook(const QByteArray& file, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose = {});
+bool ReadXlsWorkbook(QByteArray file, QList<TWorkbookSheet>* sheets, QString* error, const TSheetChoice& choose = {});
 
 }  // namespace Fgn2004

@@ -397,7 +397,13 @@ bool IsLineNumber(const QString& text, const QString& number)
 
 std::optional<double> StatementAmountOfText(const QString& text)
 {
-    if (text.size() > LongestReadText)
+    // A text with a character no amount is written with is told at once, without the patterns
+    // below: most texts of a sheet are captions and notes.
+    const auto inAmount = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || QStringView(u",.+-eE\u2212\uFF0D\u2014\u2013").contains(c) || c.isSpace();
+    };
+    if (text.size() > LongestReadText || !std::all_of(text.cbegin(), text.cend(), inAmount))
         return std::nullopt;
     QString digits = text.trimmed();
     digits.remove(u' ');
@@ -471,47 +477,61 @@ void TReportAF000::SettleTotals(TQvReportData* data)
             LoadBook(data, book);
 }
 
+namespace {
+
+// A taken amount of a sheet's cell; none for a cell that is no number, was not read by the reader
+// or holds an amount a cell would refuse if it were typed.
+std::optional<double> TakenAmount(const TWorkbookSheet& sheet, int col, int row)
+{
+    const std::optional<double> value = sheet.FaultOf(col, row) ? std::nullopt : StatementAmountOfText(sheet.CellText(col, row));
+    return value && std::abs(*value) < LargestEntryNumber ? value : std::nullopt;
+}
+
+// Names a cell left out of a sheet taken in the list of `result` that tells why.
+void NameLeftCell(const TWorkbookSheet& sheet, const std::pair<int, int>& place, TStatementImport* result)
+{
+    const auto [col, row] = place;
+    const QString cell = QStringLiteral("%1!%2：").arg(ShownSheetName(sheet.Name), TWorkbookSheet::CellName(col, row));
+    const QString text = sheet.CellText(col, row);
+    const std::optional<TWorkbookSheet::TFault> fault = sheet.FaultOf(col, row);
+    if (fault == TWorkbookSheet::TFault::NoResult)
+        result->Skipped.append(cell + QStringLiteral("公式没有保存计算结果"));
+    else if (fault == TWorkbookSheet::TFault::Damaged)
+        result->Skipped.append(cell + QStringLiteral("文件中的这个单元格已损坏"));
+    else if (StatementAmountOfText(text))
+        result->TooLarge.append(cell + ShownCellText(text));
+    else
+        result->Skipped.append(cell + ShownCellText(text));
+}
+
+}  // namespace
+
 void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
-                                 TStatementImport* left, int* read, int* unread) const
+                                 std::vector<std::pair<int, int>>* left, int* read) const
 {
     for (int k = 0; k < m_layout.Cols; ++k) {
         const int at = col + 1 + k;
-        const QString text = sheet.CellText(at, row);
-        const std::optional<TWorkbookSheet::TFault> fault = sheet.FaultOf(at, row);
-        const std::optional<double> value = fault ? std::nullopt : StatementAmountOfText(text);
-        // An amount the cell would refuse if it were typed is not taken either.
-        const bool taken = value && std::abs(*value) < LargestEntryNumber;
-        line[k] = taken ? *value : 0.0;
-        if (taken) {
-            *read += QStringView(text).trimmed().isEmpty() ? 0 : 1;
-            continue;
-        }
-        ++*unread;
-        const QString cell = QStringLiteral("%1!%2：").arg(ShownSheetName(sheet.Name), TWorkbookSheet::CellName(at, row));
-        if (value)
-            left->TooLarge.append(cell + ShownCellText(text));
-        else if (fault == TWorkbookSheet::TFault::NoResult)
-            left->Skipped.append(cell + QStringLiteral("公式没有保存计算结果"));
-        else if (fault == TWorkbookSheet::TFault::Damaged)
-            left->Skipped.append(cell + QStringLiteral("文件中的这个单元格已损坏"));
-        else
-            left->Skipped.append(cell + ShownCellText(text));
+        const std::optional<double> value = TakenAmount(sheet, at, row);
+        line[k] = value.value_or(0.0);
+        if (!value)
+            left->emplace_back(at, row);
+        else if (!QStringView(sheet.CellText(at, row)).trimmed().isEmpty())
+            ++*read;
     }
 }
 
 bool TReportAF000::KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
-                                    const TStatementImport& left, int read, int unread, TStatementImport* result)
+                                    const std::vector<std::pair<int, int>>& left, int read, TStatementImport* result)
 {
-    if (read == 0 && unread > 0) {
+    if (read == 0 && !left.empty()) {
         if (result)
             result->NotRead.append(QStringLiteral("%1（%2）").arg(data->Name, ShownSheetName(sheet.Name)));
         return false;
     }
     StatementData(data)->Values = std::move(values);
-    if (result) {
-        result->Skipped += left.Skipped;
-        result->TooLarge += left.TooLarge;
-    }
+    if (result)
+        for (const auto& place : left)
+            NameLeftCell(sheet, place, result);
     SettleTotals(data);
     return true;
 }
@@ -526,9 +546,8 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     // column from its top.
     std::vector<double> values = StatementData(data)->Values;
     std::vector<double> line(m_layout.Cols, 0.0);
-    TStatementImport left;
+    std::vector<std::pair<int, int>> left;  // named only once the sheet is taken
     int read = 0;
-    int unread = 0;
     const auto extra = ExtraLine();
     int next = 1;
     QString number = QString::number(next);
@@ -541,10 +560,10 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
             if (!IsLineNumber(cell->second, number))
                 continue;
             const int row = TWorkbookSheet::RowOf(cell->first);
-            TakeLineCells(sheet, col, row, line, &left, &read, &unread);
+            TakeLineCells(sheet, col, row, line, &left, &read);
             std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(next - 1) * m_layout.Cols);
             if (extra && next == extra->second) {
-                TakeLineCells(sheet, col, row + 1, line, &left, &read, &unread);
+                TakeLineCells(sheet, col, row + 1, line, &left, &read);
                 values[static_cast<std::size_t>(extra->first - 1) * m_layout.Cols] = line[0];
             }
             number = QString::number(++next);
@@ -554,7 +573,7 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     }
     if (next < m_layout.Rows)
         return false;
-    return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, left, read, unread, result);
+    return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, left, read, result);
 }
 
 bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
@@ -572,14 +591,13 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
     const int row = TWorkbookSheet::RowOf(at->first);
     std::vector<double> values(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
     std::vector<double> line(m_layout.Cols, 0.0);
-    TStatementImport left;
+    std::vector<std::pair<int, int>> left;
     int read = 0;
-    int unread = 0;
     for (int l = 1; l <= m_layout.Rows; ++l) {
-        TakeLineCells(sheet, col, row + l - 1, line, &left, &read, &unread);
+        TakeLineCells(sheet, col, row + l - 1, line, &left, &read);
         std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(l - 1) * m_layout.Cols);
     }
-    return KeepSheetAmounts(data, sheet, values, left, read, unread, result);
+    return KeepSheetAmounts(data, sheet, values, left, read, result);
 }
 
 QString TStatementImport::Message() const { return Text(false, QStringLiteral("\r\n")); }

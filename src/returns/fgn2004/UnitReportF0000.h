@@ -144,18 +144,19 @@ private:
     void WalkBook(const TF1Book* book, const std::function<void(int line, int row, int col)>& visit) const;
     bool ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
     // The amounts of one line read from the sheet's cells right of `col`; counts the cells read as
-    // numbers and those that were not, which it names in `left`.
-    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line, TStatementImport* left,
-                       int* read, int* unread) const;
+    // numbers, and keeps the places of those that were not in `left` (column, row), to be named
+    // only once the sheet is taken: a sheet passed over costs no message.
+    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
+                       std::vector<std::pair<int, int>>* left, int* read) const;
     // After an import: the totals as the statement's sheet computes them from the lines taken,
     // so that a statement filed without being opened files what its sheet shows; the statement
     // shown shows them.
     void SettleTotals(TQvReportData* data);
-    // Keeps the amounts read from a sheet whose lines were found, unless every cell of them that
-    // holds something could not be read: then the statement is named in `result` and keeps what
-    // it had.
+    // Keeps the amounts read from a sheet whose lines were found, and names in `result` the cells
+    // left out, unless every cell of them that holds something could not be read: then the
+    // statement is named in `result` and keeps what it had.
     bool KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
-                          const TStatementImport& left, int read, int unread, TStatementImport* result);
+                          const std::vector<std::pair<int, int>>& left, int read, TStatementImport* result);
 
     const TStatementDef* m_def;
     TStatementLayout m_layout;

@@ -138,9 +138,10 @@ struct TImportTarget {
 };
 
 // The Excel-style test workbook, whose balance sheet has one number far out at IV65536 and one at
-// XFD1048576, read and offered to every statement of a return; and the balance sheet beside a
-// journal of 34 MB and a sheet of the income statement's form number as large, which are passed
-// over.
+// XFD1048576, read and offered to every statement of a return; the balance sheet beside a journal
+// of 34 MB and a sheet of the income statement's form number as large, which are passed over; and
+// the balance sheet's package with a picture stored whose bytes hold the signature of a directory
+// entry 16,385 times.
 void BM_ImportStatementWorkbook(benchmark::State& state, const char* name)
 {
     TImportTarget target;
@@ -151,6 +152,7 @@ void BM_ImportStatementWorkbook(benchmark::State& state, const char* name)
 }
 BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, excel, "excel.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, ledger, "ledger.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Unit(benchmark::kMillisecond);
 
 // Hostile workbooks (written with the test workbooks, in their folder "hostile", and the large ones
 // in "large" by the build's target fgn2004_large_workbooks) read, or refused, for the import and
@@ -166,12 +168,27 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, ledger, "ledger.xlsx")->Unit(bench
 //   balance sheet's lines;
 // - four-sheets.xlsx: four sheets of 10 MB each once inflated, three read before the fourth would
 //   pass the limit of a package;
-// - long-name.xlsx: a sheet named by a million characters, 207 of its amounts texts;
+// - long-name.xlsx: a sheet named by 20,000 characters, 207 of its amounts texts;
+// - attributes.xlsx, rels-attributes.xlsx: 100,000 attributes on a row's start tag, on the
+//   package's relationship;
+// - dtd.xlsx: a DTD of 20,000 attribute defaults before 100,000 elements;
+// - namespaces.xlsx: 100 namespace declarations on each of 58 nested elements around 2,000,000
+//   elements;
+// - long-target.xlsx: a relationship's target of 15,500,000 path segments;
+// - shared-chain.xls: a compound file whose directory, mini stream and workbook stream share one
+//   chain of sectors;
 // - large/sheets.xls: 5,000,000 sheet entries;
 // - large/continues.xls: shared strings followed by 13,000,000 CONTINUE records of a byte each;
 // - large/directory.xlsx: a package whose directory lists 1,200,000 entries;
 // - large/sheets.xlsx: 300,000 sheets;
-// - large/cells.xlsx: a sheet of 1,999,999 numbers, within the limit.
+// - large/cells.xlsx: a sheet of 1,999,999 numbers, within the limit;
+// - large/strings.xls: 2,000,000 shared strings in 60 MB, and large/shared-chain.xls the same whose
+//   one chain of sectors serves the directory, the mini stream and the workbook stream;
+// - large/sheets-given-nothing.xls, .xlsx: 3,800 and 4,096 sheets, each named with the form number
+//   of every statement and holding their lines with a text for every amount, offered to every
+//   statement and taken by none;
+// - large/xml-bounds.xlsx: the XML reader's worst within the bounds of a part's XML, 64 namespace
+//   declarations in scope around 30 MB of elements of 128 attributes each.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -196,10 +213,21 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, nested_shared, "hostile/nested-shared.
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_string, "hostile/long-string.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, four_sheets, "hostile/four-sheets.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_name, "hostile/long-name.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, attributes, "hostile/attributes.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, rels_attributes, "hostile/rels-attributes.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, dtd, "hostile/dtd.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, namespaces, "hostile/namespaces.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_target, "hostile/long-target.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, shared_chain, "hostile/shared-chain.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheet_entries, "large/sheets.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, continues, "large/continues.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, directory, "large/directory.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, many_sheets, "large/sheets.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_cells, "large/cells.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_strings, "large/strings.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, large_shared_chain, "large/shared-chain.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xls, "large/sheets-given-nothing.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xlsx, "large/sheets-given-nothing.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace

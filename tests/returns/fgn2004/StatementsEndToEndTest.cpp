@@ -524,28 +524,59 @@ TEST_F(FgnEndToEnd, AnXlsTextCutInACharacterIsNamedAsDamagedAndTheEmptyTextOfACo
         EXPECT_EQ(run.Book()->NumberRC(8, 3), 400.25);
         ShowStatement(run, income);
         EXPECT_EQ(run.Book()->NumberRC(5, 3), 0) << "every amount the empty text";
+
+        // The income statement alone (否, only the statement shown) reads its sheet alike: whether
+        // the workbook was computed is told by all of it, the balance sheet's SUM included.
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        AutoAnswerMessages(QMessageBox::No);
+        EXPECT_EQ(Import(run, QStringLiteral("empty-texts.xls")), QStringLiteral("info: 成功导入以下报表数据\r\n") + income);
+        AutoAnswerMessages(QMessageBox::Yes);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 0);
         run.CloseTab();
     }), ExitNormal);
 }
+
+namespace {
+
+const QString Balance = QStringLiteral("FF01  资产负债表（非金融类）");
+
+// A hostile workbook of the folder "hostile" and what the import says of it: the refused file's
+// reason, or (from a line break on) what the import found in it.
+struct THostileWorkbook {
+    const char* File;
+    QString Reason;
+};
+
+// A new return whose balance sheet, shown, holds 8765.43 in line 1 and is saved; then each of the
+// workbooks imported into it is refused with its reason, and what the return holds stays as it was.
+void ExpectRefused(TProgramRun& run, std::initializer_list<THostileWorkbook> workbooks)
+{
+    NewShanghaiReturn(run);
+    ShowStatement(run, Balance);
+    run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+    PressOnGrid(run, "Ctrl+S");
+    for (const auto& r : workbooks) {
+        const QString file = QStringLiteral("hostile/") + QLatin1String(r.File);
+        const QString shown = Import(run, file);
+        const QString found = r.Reason.startsWith(u'\r') ? r.Reason.mid(2) : Workbooks + file + r.Reason;
+        EXPECT_EQ(shown, QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n") + found);
+        EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << r.File;
+    }
+}
+
+}  // namespace
 
 // Small workbooks that once cost the reader minutes, gigabytes or its stack are refused at once
 // with the limit they pass or as damaged, or read without a word of their over-long texts taken,
 // and what the return holds stays as it was.
 TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
 {
-    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    const QString deep = QStringLiteral("：XML 元素嵌套超过了 64 层，超出了允许的深度");
+    const QString sheets = QStringLiteral("：工作簿的工作表超过了 4096 张");
+    const QString parts = QStringLiteral("：工作簿的组成部分超过了 16384 个");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        NewShanghaiReturn(run);
-        ShowStatement(run, balance);
-        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
-        PressOnGrid(run, "Ctrl+S");
-        const QString deep = QStringLiteral("：XML 元素嵌套超过了 64 层，超出了允许的深度");
-        const QString sheets = QStringLiteral("：工作簿的工作表超过了 4096 张");
-        const QString parts = QStringLiteral("：工作簿的组成部分超过了 16384 个");
-        const struct {
-            const char* File;
-            QString Reason;  // the refused file's, or (from a line break on) what the import found in it
-        } refused[] = {
+        ExpectRefused(run, {
             {"strings.xlsx", QStringLiteral("：工作簿的共享文本超过了 200 万个")},
             {"cells.xlsx", QStringLiteral("：工作簿的单元格超过了 200 万个")},
             {"names.xlsx", QStringLiteral("：工作表“FF01 S1”：文件已损坏，不是完整的 Excel 工作簿")},
@@ -559,17 +590,34 @@ TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
             {"nested-inline.xlsx", QStringLiteral("：工作表“FF01”") + deep},
             {"nested-shared.xlsx", QStringLiteral("：共享文本") + deep},
             {"four-sheets.xlsx", QStringLiteral("\r\n以下工作表太大，没有读入：\r\nFF02：解压后与读入的其他部分共超过了 32 MB")},
-            {"long-string.xlsx",
-             QStringLiteral("\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + balance + QStringLiteral("（FF01）")},
-        };
-        for (const auto& r : refused) {
-            const QString file = QStringLiteral("hostile/") + QLatin1String(r.File);
-            const QString shown = Import(run, file);
-            const QString found = r.Reason.startsWith(u'\r') ? r.Reason.mid(2) : Workbooks + file + r.Reason;
-            EXPECT_EQ(shown, QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n") + found);
-            EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
-            EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << r.File;
-        }
+            {"long-string.xlsx", QStringLiteral("\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + Balance + QStringLiteral("（FF01）")},
+        });
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// The XML reader works on by itself before the import counts anything, so a part whose XML would
+// keep it at it is refused at once with the reason: a start tag of 100,000 attributes in a sheet
+// and in the package's own relationships (the first part read), a DTD of 20,000 attribute
+// defaults, 5,800 namespace declarations in scope, a relationship's target of 31 MB. So is a
+// compound file whose directory, mini stream and workbook stream share their sectors. What the
+// return holds stays as it was; and a sound package whose picture happens to hold the signature of
+// a directory entry 16,385 times is read.
+TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPackageIsReadWhateverItsBytesHold)
+{
+    const QString sheet = QStringLiteral("：工作表“FF01 资产负债表”：");
+    const QString attributes = QStringLiteral("XML 元素的属性超过了 128 个，超出了允许的数目");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        ExpectRefused(run, {
+            {"attributes.xlsx", sheet + attributes},
+            {"rels-attributes.xlsx", QStringLiteral("：“_rels/.rels”：") + attributes},
+            {"dtd.xlsx", sheet + QStringLiteral("XML 中有文档类型定义（DTD），这不是工作簿会有的内容")},
+            {"namespaces.xlsx", sheet + QStringLiteral("XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目")},
+            {"long-target.xlsx", QStringLiteral("：“xl/_rels/workbook.xml.rels”：XML 元素的开始标记超过了 64 KB，超出了允许的长度")},
+            {"shared-chain.xls", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
+        });
+        EXPECT_EQ(Import(run, QStringLiteral("signatures.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
         run.CloseTab();
     }), ExitNormal);
 }
@@ -605,7 +653,7 @@ TEST_F(FgnEndToEnd, StatementsBesideALargeSheetAreReadAndAStatementsSheetTooLarg
     }), ExitNormal);
 }
 
-// Sheets named by a million characters: the closing message names a sheet by its first 31
+// Sheets named by 20,000 characters: the closing message names a sheet by its first 31
 // characters; of the cells left out of the balance sheet (206 texts) it names a few, each cut to
 // what two of its lines hold, one a line, leaving the other lists their lines, and counts the rest.
 // Every list is there in full behind the details button. The box fits a screen of 1024 x 768, and

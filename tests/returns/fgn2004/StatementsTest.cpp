@@ -8,11 +8,14 @@
 #include "FinanceReportStyle.h"
 #include "WizardDriver.h"
 #include "UnitReportF0000.h"
+#include "ZipArchive.h"
 
 #include <QButtonGroup>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <random>
@@ -358,6 +361,177 @@ TEST(FgnStatementImport, TheClosingMessageNamesTheStatementsAndADozenEntriesAndC
     const QString details = result.Details();
     EXPECT_TRUE(details.contains(QStringLiteral("\n") + result.Skipped.join(u'\n') + QStringLiteral("\n\n"))) << details.toStdString();
     EXPECT_FALSE(details.contains(u'\r'));
+}
+
+// --- the workbook reader's bounds on the XML of a package ------------------------------------------
+
+namespace {
+
+const QByteArray Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const QByteArray Relations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const QByteArray PackageRelations = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// " a0="" a1="" ..." for `count` attributes, or namespace declarations (" xmlns:p0="u0" ...").
+QByteArray Attributes(int count, const char* name = "a", const char* value = "")
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray(" ") + name + QByteArray::number(i) + "=\"" + value + QByteArray::number(i) + "\"";
+    return text;
+}
+QByteArray Declarations(int count) { return Attributes(count, "xmlns:p", "urn:"); }
+
+// The sheet part of a package of one sheet "FF01" whose cell A1 holds 7: `rowAttributes` on its row,
+// `after` after its rows, `before` before its root.
+QByteArray SheetXml(const QByteArray& rowAttributes = {}, const QByteArray& after = {}, const QByteArray& before = {})
+{
+    return before + "<worksheet xmlns=\"" + Main + "\"><sheetData><row r=\"1\"" + rowAttributes
+           + "><c r=\"A1\"><v>7</v></c></row></sheetData>" + after + "</worksheet>";
+}
+
+QByteArray Encoded(const QByteArray& utf8, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+// The package of that sheet part as an .xlsx in `folder`: the package's relationships `rels` (the
+// workbook's by default), the sheet named by the relationship's `target`, and `more` empty parts
+// besides its four.
+QString PackageFile(const QTemporaryDir& folder, const QByteArray& sheet, const QByteArray& target = "worksheets/sheet1.xml",
+                    const QByteArray& rels = {}, int more = 0)
+{
+    QList<TZipMemoryEntry> entries{
+        {QStringLiteral("_rels/.rels"),
+         rels.isEmpty() ? "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship Id=\"rId1\" Type=\"" + Relations
+                              + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"
+                        : rels},
+        {QStringLiteral("xl/workbook.xml"), "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Relations
+                                                + "\"><sheets><sheet name=\"FF01\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship Id=\"rId1\" Type=\""
+                                                           + Relations + "/worksheet\" Target=\"" + target + "\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
+    };
+    for (int i = 0; i < more; ++i)
+        entries.append({QStringLiteral("xl/media/empty%1.bin").arg(i), QByteArray()});
+    QString error;
+    const QByteArray bytes = ZipArchiveBytes(entries, TZipNames::Utf8, QDateTime(QDate(2008, 1, 1), QTime(0, 0)), {}, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    const QString file = folder.filePath(QStringLiteral("package.xlsx"));
+    WriteWholeFile(file, bytes);
+    return file;
+}
+
+// What the reader makes of the file: the text of the first sheet's A1, or why it refused it.
+std::string ReadA1(const QString& file)
+{
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    if (!ReadExcelWorkbook(file, &sheets, &error))
+        return error.toStdString();
+    return sheets.isEmpty() ? "no sheet" : sheets.first().CellText(0, 0).toStdString();
+}
+
+}  // namespace
+
+// The XML of every part is scanned before the XML reader meets it, and a part is refused at the
+// first start tag of more than 128 attributes (namespace declarations included) or 64 KB, at the
+// 65th namespace declaration in scope, at the 65th level of nesting and at a DTD; each bound holds
+// at its edge, and what only looks like markup (in a comment, a CDATA section, a processing
+// instruction or a quoted value) counts for nothing.
+TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
+{
+    const QString attributes = QStringLiteral("工作表“FF01”：XML 元素的属性超过了 128 个，超出了允许的数目");
+    const QString longTag = QStringLiteral("工作表“FF01”：XML 元素的开始标记超过了 64 KB，超出了允许的长度");
+    const QString namespaces = QStringLiteral("工作表“FF01”：XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目");
+    const QString deep = QStringLiteral("工作表“FF01”：XML 元素嵌套超过了 64 层，超出了允许的深度");
+    const QString dtd = QStringLiteral("工作表“FF01”：XML 中有文档类型定义（DTD），这不是工作簿会有的内容");
+    // A row's start tag of exactly `bytes` bytes: <row r="1" a="xxx...">.
+    const auto rowOf = [](int bytes) { return " a=\"" + QByteArray(bytes - int(qstrlen("<row r=\"1\" a=\"\">")), 'x') + "\""; };
+    const auto nested = [](int levels, const QByteArray& innermost = {}) {
+        return QByteArray("<x>").repeated(levels) + innermost + QByteArray("</x>").repeated(levels);
+    };
+    const struct {
+        const char* What;
+        QByteArray Sheet;
+        QString Read;  // A1's text, or the reason
+    } cases[] = {
+        {"128 attributes", SheetXml(Attributes(127)), "7"},
+        {"129", SheetXml(Attributes(128)), attributes},
+        {"128 counting the namespace declarations", SheetXml(Attributes(64) + Declarations(63)), "7"},
+        {"a start tag of 64 KB", SheetXml(rowOf(64 * 1024)), "7"},
+        {"64 KB and a byte", SheetXml(rowOf(64 * 1024 + 1)), longTag},
+        {"64 declarations in scope, the root's one among them", SheetXml(Declarations(63)), "7"},
+        {"65", SheetXml(Declarations(64)), namespaces},
+        {"65 on an empty element", SheetXml({}, "<e" + Declarations(64) + "/>"), namespaces},
+        {"declarations spaced around their '='", SheetXml(QByteArray(Declarations(64)).replace("=", " =\t")), namespaces},
+        {"declarations out of scope again", SheetXml({}, "<e" + Declarations(63) + "/><e" + Declarations(63) + "></e>"), "7"},
+        {"64 levels", SheetXml({}, nested(63)), "7"},
+        {"65", SheetXml({}, nested(64)), deep},
+        {"65 with an empty element", SheetXml({}, nested(63, "<y/>")), deep},
+        {"a DTD", SheetXml({}, {}, "<!DOCTYPE worksheet>"), dtd},
+        {"a DTD after the declaration", SheetXml({}, {}, "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet [<!ATTLIST e a CDATA \"v\">]>"), dtd},
+        {"markup that is none", SheetXml(" x=\"a>b='c' xmlns:q=\"", "<extLst><!-- <!DOCTYPE x> <e" + Attributes(200)
+                                                                       + "> --><ext><![CDATA[<!DOCTYPE x><e" + Attributes(200)
+                                                                       + ">]]><?pi <e" + Attributes(200) + "> ?></ext></extLst>"),
+         "7"},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadA1(PackageFile(folder, c.Sheet)), c.Read.toStdString()) << c.What;
+}
+
+// A package's parts are written in UTF-8 or UTF-16 (a byte order mark, or the first character's
+// bytes, tells which): a part in UTF-16 is read, and a part of any other encoding, the one its bytes
+// begin in or the one its declaration names, is refused, as the reader would read it in that
+// encoding and never as the scan did.
+TEST(FgnWorkbookReader, APartIsReadInUtf8OrUtf16AndNoOtherEncoding)
+{
+    using enum QStringConverter::Encoding;
+    const QString notUnicode = QStringLiteral("工作表“FF01”：XML 的编码不是 UTF-8 或 UTF-16");
+    const QByteArray sheet = SheetXml();
+    const auto declared = [&](const char* encoding) { return "<?xml version=\"1.0\" encoding='" + QByteArray(encoding) + "'?>" + sheet; };
+    QByteArray ebcdic = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+    ebcdic = Encoded(ebcdic + "<?xml version=\"1.0\" encoding=\"IBM037\"?>", Utf16LE) + QStringEncoder("IBM037").encode(QString::fromUtf8(sheet));
+    const struct {
+        const char* What;
+        QByteArray Sheet;
+        QString Read;
+    } cases[] = {
+        {"UTF-8 declared", declared("UTF-8"), "7"},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + declared("utf-8"), "7"},
+        {"UTF-16 LE", Encoded(declared("UTF-16"), Utf16LE), "7"},
+        {"UTF-16 BE", Encoded(declared("UTF-16"), Utf16BE), "7"},
+        {"UTF-16 without a byte order mark", Encoded(declared("UTF-16"), Utf16LE).mid(2), "7"},
+        {"UTF-16 without a declaration", Encoded(sheet, Utf16LE), "7"},
+        {"Latin-1 declared", declared("ISO-8859-1"), notUnicode},
+        {"UTF-16 declared of UTF-8 bytes", declared("UTF-16"), notUnicode},
+        {"a second encoding declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"IBM037\"?>" + sheet, notUnicode},
+        {"an encoding that is not named", "<?xml version=\"1.0\" encoding=UTF-8?>" + sheet, notUnicode},
+        {"UTF-32", Encoded(sheet, Utf32LE), notUnicode},
+        {"EBCDIC declared after a UTF-16 declaration", ebcdic, notUnicode},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadA1(PackageFile(folder, c.Sheet)), c.Read.toStdString()) << c.What;
+}
+
+// The package's own relationships are the first part read, and are bounded alike; a relationship's
+// target resolves "." and ".." however many segments it has, and a package of 16,384 parts is read
+// where one more is refused.
+TEST(FgnWorkbookReader, TheRelationshipsAndThePartsOfAPackageAreBoundedAlike)
+{
+    const QByteArray rels = "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship" + Attributes(125) + " Id=\"rId1\" Type=\""
+                            + Relations + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    QTemporaryDir folder;
+    const QByteArray sheet = SheetXml();
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", rels)), "7") << "128 attributes";
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", QByteArray(rels).replace(" Id=", " a=\"\" Id="))),
+              "“_rels/.rels”：XML 元素的属性超过了 128 个，超出了允许的数目");
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, QByteArray("a/./b/../../").repeated(5000) + "worksheets/sheet1.xml")), "7");
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "/xl/media/../worksheets/sheet1.xml")), "7") << "absolute";
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16384 - 4)), "7");
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16385 - 4)), "工作簿的组成部分超过了 16384 个");
 }
 
 // --- the style dialog and the change of style ---------------------------------------------------
