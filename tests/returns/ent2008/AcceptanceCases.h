@@ -20,6 +20,12 @@ inline const QDate FillDate(2010, 4, 20);
 inline const QString Annual = QStringLiteral("年度申报报表");
 inline const QString Statements = QStringLiteral("附送财务报表");
 inline const QString Ledgers = QStringLiteral("附送台账报表");
+inline const QString RelatedGroup = QStringLiteral("关联业务往来报告表");
+
+// The register's entry for a new annual return, which is made for last year, and that return's
+// caption.
+inline const QString NewAnnualEntry = QStringLiteral("新建〔企业所得税年度申报表〕");
+inline const QString LastYearsCaption = QStringLiteral("%1年度企业所得税申报表").arg(QDate::currentDate().year() - 1);
 
 // A text typed into a cell of a schedule, opened from its entry in the report panel, and what
 // the cell then shows where that is not the text itself nor its number (a code shown by name).

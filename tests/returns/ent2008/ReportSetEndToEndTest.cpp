@@ -18,9 +18,6 @@ namespace {
 
 using namespace accept;
 
-const QString NewEntry = QStringLiteral("新建〔企业所得税年度申报表〕");
-const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(QDate::currentDate().year() - 1);
-const QString Related = QStringLiteral("关联业务往来报告表");
 const QString MainForm = QStringLiteral("企业所得税年度纳税申报表（A类）");
 const QString Ledger = QStringLiteral("表⒈收入税法与会计时间性差异明细表");
 
@@ -67,7 +64,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
          [](QDialog* d) { Choose(d, "rgiSummarize", 0); }, {A0SUB}, {A0SUB}},
         {"no statements", Statement(BalanceSheet, 7, 4, QStringLiteral("3200000")),
          [](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), false); }, {BalanceSheet}, {BalanceSheet, IncomeStatement}},
-        {"no related-party report", {Related, QStringLiteral("表⒌无形资产表"), 7, 4, QStringLiteral("50000")},
+        {"no related-party report", {RelatedGroup, QStringLiteral("表⒌无形资产表"), 7, 4, QStringLiteral("50000")},
          [](QDialog* d) { Attach(d, QStringLiteral("企业年度关联业务往来报告表"), false); }, {QStringLiteral("表⒌无形资产表")},
          {QStringLiteral("表⒈关联关系表"), QStringLiteral("表⒌无形资产表")}},
         {"B class", {Ledgers, Ledger, 6, 4, QStringLiteral("150000")},
@@ -75,7 +72,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("440111750012345"), QStringLiteral("440111"));
-        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) {
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept([](QDialog* d) {
                                                      Choose(d, "rgiSummarize", 1);
                                                      Attach(d, QStringLiteral("企业年度会计报表"), true);
                                                      Attach(d, QStringLiteral("企业年度关联业务往来报告表"), true);
@@ -118,7 +115,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, APropertiesChangeRemovingFilledReportsAsksA
                 run.FocusGrid();
                 run.Drive({}, [&] { run.Press(QKeySequence(QStringLiteral("Ctrl+S"))); });
                 run.CloseTab();
-                ASSERT_TRUE(run.OpenReturn(Caption));
+                ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
                 EXPECT_EQ(shows(), f.Text.toDouble()) << "after saving and opening again";
                 reopened = true;
             }
@@ -147,7 +144,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardOfTheTaxpayerAsksBefo
     const QString equityStatement = QStringLiteral("表⒋所有者权益变动表");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("110105750012345"), QStringLiteral("110105"), {{"SYKJZD", QStringLiteral("企业会计制度")}});
-        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), true); })}));
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept([](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), true); })}));
         run.Drive({}, [&] { run.ClickPanelEntry(Statements, BalanceSheet); });
         ASSERT_TRUE(run.TypeIntoCell(7, 4, QStringLiteral("3200000")));
         ClearShownMessages();
@@ -194,11 +191,11 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardIsAskedOnceWhereTheRe
     };
     const auto openAsking = [&](TProgramRun& run, QMessageBox::StandardButton answer) {
         const TAnsweringWith answering(answer);
-        EXPECT_TRUE(run.OpenReturn(Caption));
+        EXPECT_TRUE(run.OpenReturn(LastYearsCaption));
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("110105750012345"), QStringLiteral("110105"), {{"SYKJZD", QStringLiteral("企业会计制度")}});
-        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), true); })}));
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept([](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), true); })}));
         run.Drive({}, [&] { run.ClickPanelEntry(Statements, BalanceSheet); });
         ASSERT_TRUE(run.TypeIntoCell(7, 4, QStringLiteral("3200000")));
         run.FocusGrid();
@@ -212,10 +209,10 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardIsAskedOnceWhereTheRe
         // The register changed while the return is closed, then the return read to be filed from
         // the list: nothing asks, the statements of the accounting system are filed with the figure.
         registerStandard(run, QStringLiteral("企业会计准则"));
-        ASSERT_TRUE(run.SelectNode(Caption));
+        ASSERT_TRUE(run.SelectNode(LastYearsCaption));
         run.ClickManager(run.manager->actDeclare, {ChooseFile(package)});
         EXPECT_FALSE(ShownMessages().join(u'\n').contains(QStringLiteral("改填财务报表"))) << ShownMessages().join(u'\n').toStdString();
-        EXPECT_EQ(run.Status(Caption), QStringLiteral("已申报"));
+        EXPECT_EQ(run.Status(LastYearsCaption), QStringLiteral("已申报"));
         const QStringList filed = ZipEntries(package);
         const QStringList statements = filed.filter(QRegularExpression(QStringLiteral("^[A-Z]+_\\d{8}_.*_V10.xml$")));
         EXPECT_EQ(statements.size(), 3) << "the accounting system's three statements: " << filed.join(u',').toStdString();
@@ -224,7 +221,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardIsAskedOnceWhereTheRe
         EXPECT_TRUE(ZipEntry(package, balanceSheet.first()).contains("<QMS>3200000.00</QMS>"));
         // Opened filed, it is not edited: nothing asks. Set back, it asks once it is opened again.
         ClearShownMessages();
-        ASSERT_TRUE(run.OpenReturn(Caption));
+        ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
         ExpectMessages({}, QStringLiteral("opening the filed return"));
         run.RunCommand(cmdUndoDeclared);
         ExpectMessages({QStringLiteral("question: 你确定要撤销企业所得税的已申报状态？")}, QStringLiteral("撤销申报"));
@@ -293,7 +290,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, TheIncentiveSchedulesIndustryFollowsTheRegi
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
             run.NewTaxpayer(company + QString::fromLatin1(c.Name), c.Number, QStringLiteral("530112"), {{"GBHY", QStringLiteral("1310")}});
-            ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept([](QDialog* d) { ChooseEnterpriseType(d, 1); })}));
+            ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept([](QDialog* d) { ChooseEnterpriseType(d, 1); })}));
             const auto industry = [&] {
                 run.Drive({}, [&] { run.ClickPanelEntry(Annual, incentives); });
                 return run.Book()->TextRC(51, 3);

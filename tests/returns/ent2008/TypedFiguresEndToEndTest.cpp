@@ -16,9 +16,6 @@ namespace {
 
 using namespace accept;
 
-const QString NewEntry = QStringLiteral("新建〔企业所得税年度申报表〕");
-const QString Caption = QStringLiteral("%1年度企业所得税申报表").arg(QDate::currentDate().year() - 1);
-const QString Related = QStringLiteral("关联业务往来报告表");
 const QString Cover = QStringLiteral("企业所得税年度申报封面");
 const QString Investment = QStringLiteral("表⒏对外投资情况表");
 const QString InvestmentLedger = QStringLiteral("表⒐投资税法与会计差异明细表");
@@ -85,8 +82,8 @@ TEST_F(Ent2008TypedFiguresTest, TheOutwardInvestmentTableKeepsItsRatiosAndKindsA
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("350203777888999"), QStringLiteral("350203"));
-        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept()}));
-        Show(run, Related, Investment);
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept()}));
+        Show(run, RelatedGroup, Investment);
         TF1Book* book = run.Book();
         for (const auto& r : ratios) {
             SCOPED_TRACE(QString::fromUtf16(r.Typed).toStdString());
@@ -122,8 +119,8 @@ TEST_F(Ent2008TypedFiguresTest, TheOutwardInvestmentTableKeepsItsRatiosAndKindsA
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.Select(company);
-        ASSERT_TRUE(run.OpenReturn(Caption));
-        Show(run, Related, Investment);
+        ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
+        Show(run, RelatedGroup, Investment);
         expectShown(run.Book());
         run.CloseTab();
     }), ExitNormal);
@@ -152,7 +149,7 @@ TEST_F(Ent2008TypedFiguresTest, TheInvestmentLedgerCountsSharesOrARatioByTheirSi
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("440106555666777"), QStringLiteral("440106"));
-        ASSERT_TRUE(run.NewReturnFrom(NewEntry, {Accept(), Accept()}));
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept()}));
         run.Drive({[](QWidget* dialog) {
                       for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
                           if (box->text() == InvestmentLedger)
@@ -175,7 +172,7 @@ TEST_F(Ent2008TypedFiguresTest, TheInvestmentLedgerCountsSharesOrARatioByTheirSi
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.Select(company);
-        ASSERT_TRUE(run.OpenReturn(Caption));
+        ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
         Show(run, Ledgers, InvestmentLedger);
         expectHeld(run.Book());
         run.CloseTab();
