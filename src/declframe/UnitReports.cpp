@@ -422,17 +422,19 @@ TNewReportInstance::TNewReportInstance(TCustomReport* report, TDeclareRec* decl)
 
 TNewReportInstance::~TNewReportInstance() { m_report->FreeData(&m_data); }
 
+bool InstanceHoldsEntries(TQvReportData* data)
+{
+    auto* report = dynamic_cast<TCustomReport*>(data->Report);
+    return !report || report->HoldsEntries(data);
+}
+
 QStringList ReportsHoldingEntries(const TDeclareRec* decl, const std::function<bool(TQvReportData*)>& removed)
 {
     QStringList names;
     if (decl && decl->ReportDataList)
-        for (TQvReportData* data : *decl->ReportDataList) {
-            if (!removed(data))
-                continue;
-            auto* report = dynamic_cast<TCustomReport*>(data->Report);
-            if (!report || report->HoldsEntries(data))
+        for (TQvReportData* data : *decl->ReportDataList)
+            if (removed(data) && InstanceHoldsEntries(data))
                 names.append(data->Name);
-        }
     return names;
 }
 

@@ -169,9 +169,12 @@ private:
     TQvReportData m_data;
 };
 
+// Whether removing the instance would lose what the user entered (HoldsEntries); an instance of a
+// report of another kind keeps what it holds.
+bool InstanceHoldsEntries(TQvReportData* data);
 // The names of the declaration's instances that `removed` picks and that hold what the user
-// entered (HoldsEntries; an instance of a report of another kind counts), in list order: what
-// the question before a change that removes them names.
+// entered (InstanceHoldsEntries), in list order: what the question before a change that removes
+// them names.
 QStringList ReportsHoldingEntries(const TDeclareRec* decl, const std::function<bool(TQvReportData*)>& removed);
 
 // A report whose instance block is a `Block` of its own: a new one made (value-initialised) with

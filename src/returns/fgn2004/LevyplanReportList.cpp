@@ -73,14 +73,6 @@ int GroupOfIndex(int index)
 
 int IndexOf(const TQvReportData* data) { return ReportIndexOfId(data->Report->GetCode()); }
 
-// Whether removing the report would lose what the user entered; a report of no known kind keeps
-// what it holds.
-bool HoldsUserEntries(TQvReportData* data)
-{
-    auto* report = dynamic_cast<::TCustomReport*>(data->Report);
-    return !report || report->HoldsEntries(data);
-}
-
 // The declaration command that deletes a record of the report; 0 for reports whose records the
 // user does not remove.
 int DeleteCommandOf(std::int32_t id)
@@ -144,13 +136,15 @@ void TLevyplanDecalre::EnsureReport(TDeclareRec* decl, int index)
     decl->Modified = 1;
 }
 
-void TLevyplanDecalre::RemoveReport(TDeclareRec* decl, int index)
+void TLevyplanDecalre::RemoveReport(TDeclareRec* decl, int index, const std::function<bool(TQvReportData*)>& goes)
 {
-    const std::int32_t id = ReportIdOfIndex(index);
-    while (TQvReportData* data = FindReportData(decl, id)) {
-        data->Report->FreeReportData(data);
-        decl->Modified = 1;
-    }
+    TReportDataList records;
+    GetReportDataList(decl, ReportIdOfIndex(index), &records);
+    for (TQvReportData* data : std::as_const(records))
+        if (goes(data)) {
+            data->Report->FreeReportData(data);
+            decl->Modified = 1;
+        }
 }
 
 void TLevyplanDecalre::RebuildWindowCommands(TDeclareRec* decl)
@@ -271,7 +265,7 @@ TReportDataList TLevyplanDecalre::ReportsRemovedBy(TDeclareRec* decl, const TRep
 TReportDataList TLevyplanDecalre::KeptReports(TDeclareRec* decl)
 {
     TReportDataList kept = ReportsLeftOut(decl, ReportSetKeyOf(decl));
-    kept.removeIf([](TQvReportData* data) { return !HoldsUserEntries(data); });
+    kept.removeIf([](TQvReportData* data) { return !InstanceHoldsEntries(data); });
     return kept;
 }
 
@@ -294,13 +288,7 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl, bool agreed)
             EnsureReport(decl, step.Index);
             continue;
         }
-        TReportDataList records;
-        GetReportDataList(decl, ReportIdOfIndex(step.Index), &records);
-        for (TQvReportData* data : std::as_const(records))
-            if (agreedTo.contains(data) || !HoldsUserEntries(data)) {
-                data->Report->FreeReportData(data);
-                decl->Modified = 1;
-            }
+        RemoveReport(decl, step.Index, [&agreedTo](TQvReportData* data) { return agreedTo.contains(data) || !InstanceHoldsEntries(data); });
     }
     if (decl->ReportDataList)
         for (TQvReportData* data : TReportDataList(*decl->ReportDataList))

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace Fgn2004 {
@@ -126,7 +127,8 @@ public:
     void RefreshReportSet(TDeclareRec* decl, bool agreed = false);
     void SettleKeptReports(TDeclareRec* decl);
     void EnsureReport(TDeclareRec* decl, int index);
-    void RemoveReport(TDeclareRec* decl, int index);
+    // Removes the records of the report that `goes` names (all by default).
+    void RemoveReport(TDeclareRec* decl, int index, const std::function<bool(TQvReportData*)>& goes = [](TQvReportData*) { return true; });
     void RebuildWindowCommands(TDeclareRec* decl);
     int GetFinancialStyle(TDeclareRec* decl);
     void SetFinancialStyle(TDeclareRec* decl, int style);
