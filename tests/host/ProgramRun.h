@@ -678,6 +678,24 @@ protected:
 
     QString FilePath(const QString& name) const { return files.filePath(name); }
 
+    // Runs `work` in the program of another folder with the same modules and an empty register,
+    // as on another computer (a backup restored there).
+    int RunInAnEmptyRegister(const std::function<void(TProgramRun&)>& work)
+    {
+        TTestProgramFolder elsewhere;
+        for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams"} + m_returns)
+            elsewhere.AddModule(name);
+        QTemporaryDir empty;
+        const QByteArray data = qgetenv("QVDECLARE_DATA");
+        qputenv("QVDECLARE_DATA", QFile::encodeName(empty.path()));
+        const int exit = RunProgram(elsewhere.Path(), [&work](TProgramRun& run) {
+            EXPECT_EQ(run.Store()->GetCount(), 0) << "an empty register";
+            work(run);
+        });
+        qputenv("QVDECLARE_DATA", data);
+        return exit;
+    }
+
     TTestProgramFolder folder;
     QTemporaryDir files;
 

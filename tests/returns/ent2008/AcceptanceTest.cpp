@@ -351,10 +351,7 @@ TEST_P(AcceptanceTest, AYearIsFilledCheckedPrintedFiledConfirmedAndRestored)
         ExpectCrcListsMatch(package);
 
     // An empty register: the backup restored, the return reads back as it was.
-    QTemporaryDir empty;
-    qputenv("QVDECLARE_DATA", QFile::encodeName(empty.path()));
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        ASSERT_EQ(run.Store()->GetCount(), 0);
+    EXPECT_EQ(RunInAnEmptyRegister([&](TProgramRun& run) {
         run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
         ExpectMessages({}, QStringLiteral("restoring"));
         run.Select(c.Company);

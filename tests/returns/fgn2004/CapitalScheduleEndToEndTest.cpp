@@ -179,14 +179,7 @@ TEST_F(FgnEndToEnd, AnUndatedCapitalRowSurvivesSavingARestartAndABackupRestoredI
     }), ExitNormal);
 
     // Restored into an empty register of another program folder.
-    TTestProgramFolder elsewhere;
-    for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams", "Levyplan_FGN_2004", "ratebook"})
-        elsewhere.AddModule(name);
-    QTemporaryDir empty;
-    const QByteArray data = qgetenv("QVDECLARE_DATA");
-    qputenv("QVDECLARE_DATA", QFile::encodeName(empty.path()));
-    EXPECT_EQ(RunProgram(elsewhere.Path(), [&](TProgramRun& run) {
-        ASSERT_EQ(run.Store()->GetCount(), 0);
+    EXPECT_EQ(RunInAnEmptyRegister([&](TProgramRun& run) {
         run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
         ExpectMessages({}, QStringLiteral("restoring"));
         run.Select(Company);
@@ -198,7 +191,6 @@ TEST_F(FgnEndToEnd, AnUndatedCapitalRowSurvivesSavingARestartAndABackupRestoredI
         EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
         run.CloseTab();
     }), ExitNormal);
-    qputenv("QVDECLARE_DATA", data);
 
     const QByteArray filed = FiledSchedule(package);
     EXPECT_TRUE(filed.contains("<ZCZBDWQK COUNT=\"2\">")) << filed.toStdString();

@@ -30,12 +30,6 @@
 
 namespace {
 
-// The properties dialog consolidating the return with its branches, or not.
-TModalDriver::TStep Consolidated(bool consolidated)
-{
-    return Accept([consolidated](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")), consolidated); });
-}
-
 // The text of the first element `name` in a GBK document.
 QString ElementText(const QByteArray& gbk, const QString& name)
 {

@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -98,6 +99,18 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     TypeKeys(editor, text);
+}
+
+// The properties dialog (Ctrl+U) consolidating the return with its branches, or not, and confirmed.
+[[maybe_unused]] TModalDriver::TStep Consolidated(bool consolidated)
+{
+    return Accept([consolidated](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")), consolidated); });
+}
+
+// The properties dialog (Ctrl+U) with the report year typed over and confirmed.
+[[maybe_unused]] TModalDriver::TStep ReportYear(int year)
+{
+    return Accept([year](QDialog* dialog) { TypeOver(Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")), QString::number(year)); });
 }
 
 // Types a date into a date editor section by section (year, month, day), as the user does.

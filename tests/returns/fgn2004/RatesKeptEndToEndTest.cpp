@@ -437,6 +437,40 @@ TEST_F(FgnEndToEnd, EveryChangeOfTheEnterprisesRatesReachesEveryFormHoldingThem)
     }), ExitNormal);
 }
 
+// The changes that make or keep forms without changing the rates leave every copy holding them:
+// consolidation taken away and given back (the head office's schedule made anew), a change of
+// year, and a backup of the register restored into an empty one on another computer.
+TEST_F(FgnEndToEnd, EveryCopyKeepsTheRatesThroughConsolidationAChangeOfYearAndARestoredBackup)
+{
+    const QString backup = FilePath(QStringLiteral("登记册备份.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [](QDialog* dialog) {
+            SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+        }));
+        ShowForm(run, Annual, FormB);
+        ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("20"), QStringLiteral("10"))});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
+        PressOnGrid(run, "Ctrl+U", {Consolidated(false)});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), false, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
+        PressOnGrid(run, "Ctrl+U", {Consolidated(true)});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
+        PressOnGrid(run, "Ctrl+U", {ReportYear(2007)});
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+        run.ClickManager(run.manager->actExport, {ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
+    }), ExitNormal);
+
+    EXPECT_EQ(RunInAnEmptyRegister([&](TProgramRun& run) {
+        run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
+        run.Select(Shenzhen);
+        ASSERT_TRUE(run.OpenReturn(Caption(2007)));
+        ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 // A1002 keeps the classes that have a rate and the ratios of one method: a class's actual rate
 // and ratios take typing once its rate is there, a second method's ratios once the first method's
 // are cleared (before, a key typed or a block pasted into such a cell is refused with one message

@@ -24,9 +24,7 @@ void SetStatus(TProgramRun& run, int option)
 // The report year typed in the properties (Ctrl+U) and confirmed.
 void SetYear(TProgramRun& run, int year)
 {
-    PressOnGrid(run, "Ctrl+U", {Accept([year](QDialog* dialog) {
-                    TypeOver(Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")), QString::number(year));
-                })});
+    PressOnGrid(run, "Ctrl+U", {ReportYear(year)});
 }
 
 // The report year the properties show.

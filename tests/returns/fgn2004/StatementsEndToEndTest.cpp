@@ -761,18 +761,15 @@ TEST_F(FgnEndToEnd, AReturnBefore2006HasNoStatementsToShowOrPrint)
                 QTest::mouseClick(heading, Qt::LeftButton);
         return run.PanelEntries().filter(statement);
     };
-    const auto correctYear = [](int year) {
-        return Accept([year](QDialog* dialog) { TypeOver(Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")), QString::number(year)); });
-    };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiReturn(run, 2004);
         EXPECT_EQ(panelStatements(run), QStringList()) << "2004";
         EXPECT_FALSE(printList(run).isEmpty());
         EXPECT_EQ(printList(run).filter(statement), QStringList()) << "2004";
 
-        PressOnGrid(run, "Ctrl+U", {correctYear(2007)});
+        PressOnGrid(run, "Ctrl+U", {ReportYear(2007)});
         EXPECT_TRUE(panelStatements(run).contains(QStringLiteral("F01 资产负债表"))) << run.ReportNames().join(u',').toStdString();
-        PressOnGrid(run, "Ctrl+U", {correctYear(2005)});
+        PressOnGrid(run, "Ctrl+U", {ReportYear(2005)});
         EXPECT_EQ(run.ReportNames().filter(statement), QStringList()) << "2005";
         EXPECT_EQ(printList(run).filter(statement), QStringList()) << "2005";
         EXPECT_EQ(panelStatements(run), QStringList()) << "2005";
