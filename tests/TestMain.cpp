@@ -26,6 +26,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvtest-XXXXXX"));
+    // Without a folder of its own every test would write into the root's folders: none runs.
+    if (!home.isValid()) {
+        std::fprintf(stderr, "The tests' temporary folder cannot be made in %s: %s\n", qPrintable(QDir::tempPath()),
+                     qPrintable(home.errorString()));
+        return 1;
+    }
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     if (qEnvironmentVariableIsEmpty("QVDECLARE_DATA"))

@@ -127,14 +127,43 @@ QString TestOutputPath(const QString& name)
     return folder + u'/' + name;
 }
 
+QString MadeFolderPath(const QTemporaryDir& dir)
+{
+    if (!dir.isValid() || !QDir::isAbsolutePath(dir.path()))
+        throw TTestFolderError(QStringLiteral("the test's temporary folder cannot be made in %1: %2")
+                                   .arg(QDir::tempPath(), dir.errorString())
+                                   .toStdString());
+    return dir.path();
+}
+
+QString RemoveTestFolder(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return QStringLiteral("not removed: \"%1\" is no absolute path").arg(path);
+    const QString folder = QDir::cleanPath(path);
+    const QString here = QDir::cleanPath(QDir::currentPath());
+    // The folder as named and as its links resolve: either may be the one the working directory is in.
+    for (const QString& name : {folder, QFileInfo(folder).canonicalFilePath()})
+        if (!name.isEmpty() && (QDir(name).isRoot() || here == name || here.startsWith(name + u'/')))
+            return QStringLiteral("not removed: %1 is the root or holds the working directory %2").arg(path, here);
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+        return QStringLiteral("%1 could not be removed entirely").arg(folder);
+    return {};
+}
+
 TTestProgramFolder::TTestProgramFolder()
 {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qvprog-XXXXXX"));
+    m_path = MadeFolderPath(dir);
     dir.setAutoRemove(false);
-    m_path = dir.path();
 }
 
-TTestProgramFolder::~TTestProgramFolder() { QDir(m_path).removeRecursively(); }
+TTestProgramFolder::~TTestProgramFolder()
+{
+    const QString refused = RemoveTestFolder(m_path);
+    if (!refused.isEmpty())
+        ADD_FAILURE() << refused.toStdString();
+}
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <stdexcept>
 #include <QPointer>
 #include <QTimer>
 
@@ -37,6 +39,19 @@ int PdfPageCount(const QString& pdf);
 // `layout` false, in reading order, so that a cell's wrapped text stays together) and separated by
 // form feeds; empty when it cannot be read.
 QString PdfText(const QString& pdf, bool layout = true);
+// The path of a temporary folder a test made. Where it could not be made (a full disk, a temporary
+// folder that is no folder) the test fails at once with the reason: a test goes on with no path of
+// its own to write into or remove. Throws TTestFolderError, which GoogleTest reports as the test's
+// failure wherever it is raised (a test body, a fixture's constructor or SetUp).
+QString MadeFolderPath(const QTemporaryDir& dir);
+struct TTestFolderError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Removes a folder a test made, with everything in it. A path that cannot be one is refused and
+// kept, with the reason returned (empty when the folder was removed or was not there): an empty or
+// relative path (QDir takes either for the working directory), the root, the working directory or
+// a folder holding it.
+QString RemoveTestFolder(const QString& path);
 // Puts a file of the build into a test's program folder (hard-linked or copied); empty when done,
 // else what failed, with the disk space left.
 QString PlaceBuildFile(const QString& source, const QString& target);

@@ -207,7 +207,7 @@ TEST_F(ReportBase, OverrideTemplatesAndFixedCellTexts)
     EXPECT_TRUE(ShownMessages().first().contains("A0101.json"));
     Report->HideReport(Data);
     QFile::remove(textFile);
-    QDir(overrideFolder).removeRecursively();
+    EXPECT_EQ(RemoveTestFolder(overrideFolder), QString());
 
     // Fixed texts of the content table replace only texts the code page cannot show.
     QTemporaryDir temp;

@@ -175,7 +175,7 @@ TEST(Settings, AFileThatCannotBeWrittenIsReportedAndTheDialogStays)
     ASSERT_EQ(ShownMessages().size(), 1);
     EXPECT_TRUE(ShownMessages()[0].contains(SettingsFileName()));
     StopAnsweringMessages();
-    QDir(SettingsFileName()).removeRecursively();
+    EXPECT_EQ(RemoveTestFolder(SettingsFileName()), QString());
 }
 
 namespace {

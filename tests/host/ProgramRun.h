@@ -664,7 +664,8 @@ protected:
     void SetUp() override
     {
         m_savedData = qgetenv("QVDECLARE_DATA");
-        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
+        qputenv("QVDECLARE_DATA", QFile::encodeName(MadeFolderPath(m_data)));
+        MadeFolderPath(files);
         for (const QString& name : RequiredModuleNames() + QStringList{"actlog", "stdparams"} + m_returns)
             folder.AddModule(name);
         AutoAnswerMessages(QMessageBox::Yes);
@@ -687,7 +688,7 @@ protected:
             elsewhere.AddModule(name);
         QTemporaryDir empty;
         const QByteArray data = qgetenv("QVDECLARE_DATA");
-        qputenv("QVDECLARE_DATA", QFile::encodeName(empty.path()));
+        qputenv("QVDECLARE_DATA", QFile::encodeName(MadeFolderPath(empty)));
         const int exit = RunProgram(elsewhere.Path(), [&work](TProgramRun& run) {
             EXPECT_EQ(run.Store()->GetCount(), 0) << "an empty register";
             work(run);

@@ -103,7 +103,7 @@ HMODULE ModuleOf(const QString& folder, const char* name)
 }  // namespace
 
 TStoreSession::TStoreSession(const QString& programFolder, const QString& dataFolder, bool withStore)
-    : m_dataFolder(dataFolder.isEmpty() ? m_tempData.path() : dataFolder), m_oldData(qgetenv("QVDECLARE_DATA"))
+    : m_dataFolder(dataFolder.isEmpty() ? MadeFolderPath(m_tempData) : dataFolder), m_oldData(qgetenv("QVDECLARE_DATA"))
 {
     qputenv("QVDECLARE_DATA", QFile::encodeName(m_dataFolder));
     Declares.Register(&AnnualKind);

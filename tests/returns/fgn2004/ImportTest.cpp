@@ -44,7 +44,7 @@ protected:
     {
         return t.Kind->DoAction(0, QVariantList{QStringLiteral("Import"), files.join(QStringLiteral("\r\n")), Folder()});
     }
-    QString Folder() const { return m_out.path() + u'/'; }
+    QString Folder() const { return MadeFolderPath(m_out) + u'/'; }
     TExchangeData Read()
     {
         TExchangeData data;
@@ -169,7 +169,7 @@ TEST_F(FgnImport, DatesThatAreNoDaysAreLeftOutAndNamed)
         EXPECT_EQ(params.value(QStringLiteral("SCJYRQ")), c.opening == good ? opening : QString());
         ASSERT_EQ(ShownMessages().size(), 1) << name.toStdString();
         EXPECT_TRUE(ShownMessages().first().endsWith(QString::fromUtf8(c.refused))) << ShownMessages().first().toStdString();
-        EXPECT_TRUE(QDir(Folder()).removeRecursively() && QDir().mkpath(Folder()));
+        EXPECT_TRUE(RemoveTestFolder(Folder()).isEmpty() && QDir().mkpath(Folder()));
     }
 }
 

@@ -16,9 +16,8 @@ class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_data.isValid());
         m_oldData = qgetenv("QVDECLARE_DATA");
-        qputenv("QVDECLARE_DATA", QFile::encodeName(m_data.path()));
+        qputenv("QVDECLARE_DATA", QFile::encodeName(MadeFolderPath(m_data)));
         m_module = LoadModule(ModuleFileOf(QStringLiteral(QV_BIN_DIR), QStringLiteral("qvdbc")));
         ASSERT_NE(m_module, nullptr);
         m_get = ResolveFunction<TQvlGetDatabase>(m_module, "QvlGetDatabase");
@@ -143,7 +142,7 @@ TEST_F(DatabaseTest, UnusableDatabaseFileIsReportedAndLeftUntouched)
     for (TKind kind : {PlainText, Folder, IncompleteTables}) {
         SCOPED_TRACE(kind);
         QFile::remove(DatabaseFile());
-        QDir(DatabaseFile()).removeRecursively();
+        ASSERT_EQ(RemoveTestFolder(DatabaseFile()), QString());
         if (kind == Folder) {
             ASSERT_TRUE(QDir().mkpath(DatabaseFile()));
         } else if (kind == IncompleteTables) {
