@@ -657,8 +657,8 @@ TEST_F(FgnEndToEnd, ABalanceSheetWithANumberingColumnAFootnoteOrAChartImportsIts
         ShowStatement(run, Balance);
         for (const auto& w : workbooks) {
             SCOPED_TRACE(w.File);
-            run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
-            run.TypeIntoCell(56, 8, QStringLiteral("8765.43"));
+            EXPECT_TRUE(run.TypeIntoCell(5, 3, QStringLiteral("8765.43")));
+            EXPECT_TRUE(run.TypeIntoCell(56, 8, QStringLiteral("8765.43")));
             EXPECT_EQ(Import(run, QLatin1String(w.File)), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
             EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, w.Closing).join(u'\n').toStdString(), "");
             EXPECT_EQ(run.Book()->DisplayTextRC(56, 7), QStringLiteral("10,400.25")) << "line 104's 年初数";
