@@ -37,11 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzCheck(sheets.size() <= MaxWorkbookSheets, "no more sheets than the limit");
     qint64 cells = 0;
     for (const TWorkbookSheet& sheet : std::as_const(sheets)) {
-        cells += qint64(sheet.Cells.size() + sheet.Faults.size());
+        cells += qint64(sheet.Cells().size());
         FuzzCheck(sheet.Name.size() <= LongestSheetName, "a sheet's name is kept short");
-        FuzzCheck(sheet.NotRead.isEmpty() || (sheet.Cells.empty() && sheet.Faults.empty()), "a sheet passed over holds no cell");
-        for (const auto& [key, text] : sheet.Cells)
-            FuzzCheck(!text.isEmpty() && !sheet.Faults.count(key), "a cell holds a text or was not read");
+        FuzzCheck(sheet.NotRead.isEmpty() || sheet.Cells().empty(), "a sheet passed over holds no cell");
+        for (std::size_t i = 0; i < sheet.Cells().size(); ++i) {
+            const TWorkbookSheet::TCell& cell = sheet.Cells()[i];
+            FuzzCheck(i == 0 || sheet.Cells()[i - 1].Key < cell.Key, "one cell for each place, in the order of their places");
+            FuzzCheck(sheet.Text(cell).isEmpty() == TWorkbookSheet::Fault(cell).has_value(), "a cell holds a text or was not read");
+        }
     }
     FuzzCheck(cells <= MaxWorkbookCells, "no more cells than the limit");
 

@@ -7,7 +7,8 @@
 // container are let go. The sheets' records are walked once, each read where it stands (a record
 // and the CONTINUE records it runs on into are read where each of them stands): sheets whose
 // records together run longer than the stream overlap, and refuse the file as damaged. Only the
-// sheets chosen are walked.
+// sheets chosen are walked, and of a sheet's records only its own: an embedded chart's substream
+// among them, which caches the chart's series as cell records, is passed over.
 #include "ExcelWorkbook.h"
 
 #include "QvGbk.h"
@@ -600,24 +601,33 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     const qint64 before = walk->Walked;
     const auto past = [&] { return before + (records.Position() - qint64(at)) > stream.size(); };
     TSheetCells& found = walk->Found;
-    const auto set = [&](int col, int row, const QString& text) {
+    // A cell is put into the sheet unless it passes the limit of cells.
+    const auto put = [&](const auto& store) {
         if (++walk->Cells > MaxWorkbookCells)
             return false;
-        found.SetText(col, row, text);
+        store();
         return true;
     };
-    const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) {
-        if (++walk->Cells > MaxWorkbookCells)
-            return false;
-        found.SetFault(col, row, why);
-        return true;
-    };
+    const auto set = [&](int col, int row, const QString& text) { return put([&] { found.SetText(col, row, text); }); };
+    const auto number = [&](int col, int row, double value) { return put([&] { found.SetNumber(col, row, value); }); };
+    const auto shared = [&](int col, int row, quint32 index) { return put([&] { found.SetShared(col, row, index); }); };
+    const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) { return put([&] { found.SetFault(col, row, why); }); };
+    // An embedded chart is a substream of its own among the sheet's records, from a BOF to the EOF
+    // that matches it, and caches its series as cell records (the point as the row, the series as
+    // the column): its records are passed over, and the sheet's own EOF ends the sheet.
+    int nested = 0;
     bool ok = true;
-    while (ok && records.Next(&record) && record.Type != RecEof) {
+    while (ok && records.Next(&record) && (record.Type != RecEof || nested > 0)) {
         if (past()) {
             *error = Damaged;
             return false;
         }
+        if (record.Type == RecBof || record.Type == RecEof) {
+            nested += record.Type == RecBof ? 1 : -1;
+            continue;
+        }
+        if (nested > 0)
+            continue;
         const QByteArrayView d = record.Data;
         if (d.size() < 6)
             continue;
@@ -627,8 +637,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         case RecLabelSst:
             if (d.size() >= 10) {
                 const quint32 index = U32(d.data() + 6);
-                ok = index < quint32(globals.Strings.size()) ? set(col, row, globals.Strings[index])
-                                                              : fault(col, row, TWorkbookSheet::TFault::Damaged);
+                ok = index < quint32(globals.Strings.size()) ? shared(col, row, index) : fault(col, row, TWorkbookSheet::TFault::Damaged);
             }
             break;
         case RecLabel:
@@ -640,15 +649,15 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         }
         case RecNumber:
             if (d.size() >= 14)
-                ok = set(col, row, WorkbookNumberText(F64(d.data() + 6)));
+                ok = number(col, row, F64(d.data() + 6));
             break;
         case RecRk:
             if (d.size() >= 10)
-                ok = set(col, row, WorkbookNumberText(RkValue(U32(d.data() + 6))));
+                ok = number(col, row, RkValue(U32(d.data() + 6)));
             break;
         case RecMulRk:
             for (qsizetype i = 0; ok && 4 + 6 * i + 6 <= d.size() - 2; ++i)
-                ok = set(col + int(i), row, WorkbookNumberText(RkValue(U32(d.data() + 4 + 6 * i + 2))));
+                ok = number(col + int(i), row, RkValue(U32(d.data() + 4 + 6 * i + 2)));
             break;
         case RecBoolErr:
             if (d.size() >= 8)
@@ -659,7 +668,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 break;
             const char* result = d.data() + 6;
             if (U16(result + 6) != 0xFFFF) {
-                ok = set(col, row, WorkbookNumberText(F64(result)));
+                ok = number(col, row, F64(result));
                 break;
             }
             switch (quint8(result[0])) {
@@ -748,6 +757,7 @@ bool ReadXlsWorkbook(QByteArray file, QList<TWorkbookSheet>* sheets, QString* er
         return false;
     QList<TWorkbookSheet> read;
     TSheetWalk walk;
+    walk.Found = TSheetCells(globals.Strings);
     walk.Computed = WorkbookComputed(stream);
     for (const auto& [name, at] : std::as_const(globals.Sheets)) {
         read.append(TWorkbookSheet{name});

@@ -12,65 +12,110 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace Fgn2004 {
 
+QString TWorkbookSheet::Text(const TCell& cell) const
+{
+    switch (cell.Kind) {
+    case TCell::TKind::Number: return WorkbookNumberText(cell.Number);
+    case TCell::TKind::Shared: return m_shared.value(cell.Index);
+    case TCell::TKind::Text: return m_texts.value(cell.Index);
+    default: return {};
+    }
+}
+
+std::optional<TWorkbookSheet::TFault> TWorkbookSheet::Fault(const TCell& cell)
+{
+    if (cell.Kind == TCell::TKind::NoResult)
+        return TFault::NoResult;
+    if (cell.Kind == TCell::TKind::Damaged)
+        return TFault::Damaged;
+    return std::nullopt;
+}
+
+const TWorkbookSheet::TCell* TWorkbookSheet::CellAt(int col, int row) const
+{
+    const quint64 key = Key(col, row);
+    const auto at = std::lower_bound(m_cells.cbegin(), m_cells.cend(), key, [](const TCell& cell, quint64 k) { return cell.Key < k; });
+    return at != m_cells.cend() && at->Key == key ? &*at : nullptr;
+}
+
 QString TWorkbookSheet::CellText(int col, int row) const
 {
-    const auto at = Cells.find(Key(col, row));
-    return at == Cells.end() ? QString() : at->second;
+    const TCell* cell = CellAt(col, row);
+    return cell ? Text(*cell) : QString();
 }
 
 std::optional<TWorkbookSheet::TFault> TWorkbookSheet::FaultOf(int col, int row) const
 {
-    const auto at = Faults.find(Key(col, row));
-    return at == Faults.end() ? std::nullopt : std::optional(at->second);
+    const TCell* cell = CellAt(col, row);
+    return cell ? Fault(*cell) : std::nullopt;
 }
 
-void TWorkbookSheet::SetCellText(int col, int row, const QString& text)
+void TSheetCells::Add(int col, int row, TCell cell)
 {
-    Faults.erase(Key(col, row));
-    if (text.isEmpty())
-        Cells.erase(Key(col, row));
-    else
-        Cells[Key(col, row)] = text;
+    cell.Key = TWorkbookSheet::Key(col, row);
+    cell.Order = quint32(m_cells.size());
+    m_cells.push_back(cell);
 }
 
-void TWorkbookSheet::SetFault(int col, int row, TFault fault)
+void TSheetCells::SetNumber(int col, int row, double value)
 {
-    Cells.erase(Key(col, row));
-    Faults[Key(col, row)] = fault;
+    TCell cell;
+    cell.Kind = TCell::TKind::Number;
+    cell.Number = value;
+    Add(col, row, cell);
 }
 
 void TSheetCells::SetText(int col, int row, QString text)
 {
-    m_cells.push_back({TWorkbookSheet::Key(col, row), std::nullopt, std::move(text)});
+    TCell cell;
+    if (!text.isEmpty()) {
+        cell.Kind = TCell::TKind::Text;
+        cell.Index = quint32(m_texts.size());
+        m_texts.append(std::move(text));
+    }
+    Add(col, row, cell);
+}
+
+void TSheetCells::SetShared(int col, int row, quint32 index)
+{
+    TCell cell;
+    if (!m_shared.value(index).isEmpty()) {
+        cell.Kind = TCell::TKind::Shared;
+        cell.Index = index;
+    }
+    Add(col, row, cell);
 }
 
 void TSheetCells::SetFault(int col, int row, TWorkbookSheet::TFault fault)
 {
-    m_cells.push_back({TWorkbookSheet::Key(col, row), fault, QString()});
+    TCell cell;
+    cell.Kind = fault == TWorkbookSheet::TFault::NoResult ? TCell::TKind::NoResult : TCell::TKind::Damaged;
+    Add(col, row, cell);
 }
 
 void TSheetCells::MoveInto(TWorkbookSheet* sheet)
 {
-    // The places with the order they came in, sorted: the cells themselves are not moved.
-    std::vector<std::pair<quint64, std::size_t>> order(m_cells.size());
-    for (std::size_t i = 0; i < m_cells.size(); ++i)
-        order[i] = {m_cells[i].Key, i};
-    std::sort(order.begin(), order.end());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + 1 < order.size() && order[i + 1].first == order[i].first)
+    // Sorted in place, each place's cells in the order they came; the last of each place is kept,
+    // unless it leaves the place empty.
+    std::sort(m_cells.begin(), m_cells.end(), [](const TCell& a, const TCell& b) { return a.Key != b.Key ? a.Key < b.Key : a.Order < b.Order; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        if ((i + 1 < m_cells.size() && m_cells[i + 1].Key == m_cells[i].Key) || m_cells[i].Kind == TCell::TKind::None)
             continue;
-        TCell& cell = m_cells[order[i].second];
-        if (cell.Fault)
-            sheet->Faults.emplace_hint(sheet->Faults.end(), cell.Key, *cell.Fault);
-        else if (!cell.Text.isEmpty())
-            sheet->Cells.emplace_hint(sheet->Cells.end(), cell.Key, std::move(cell.Text));
+        m_cells[kept++] = m_cells[i];
     }
-    m_cells.clear();
+    m_cells.resize(kept);
+    sheet->m_cells = std::move(m_cells);
+    sheet->m_shared = m_shared;
+    sheet->m_texts = std::move(m_texts);
+    m_cells = {};
+    m_texts = {};
 }
 
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
@@ -603,12 +648,15 @@ bool ParseCellReference(QStringView text, int* col, int* row)
     return true;
 }
 
-// A number with every digit its double holds; a value that is no number is kept as written.
-QString NumberText(const QString& value)
+// A number's value as its double; a value that is no number is kept as written.
+void SetNumberValue(TSheetCells& found, int col, int row, const QString& value)
 {
     bool ok = false;
     const double number = QLocale::c().toDouble(QStringView(value).trimmed(), &ok);
-    return ok && std::isfinite(number) ? WorkbookNumberText(number) : value;
+    if (ok && std::isfinite(number))
+        found.SetNumber(col, row, number);
+    else
+        found.SetText(col, row, value);
 }
 
 // Whether a formula's saved result is one its writer never computed. A workbook that asks for a
@@ -624,7 +672,7 @@ bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& v
     return trimmed.isEmpty() || ((type.isEmpty() || type == u"n") && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
 }
 
-bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet,
+bool ReadXlsxSheet(const QByteArray& bytes, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet,
                    qint64* cells, QString* error)
 {
     TPartXml xml(bytes);
@@ -683,7 +731,10 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool ful
         } else if (type == u"s") {
             bool ok = false;
             const int index = QStringView(value).trimmed().toInt(&ok);
-            found.SetText(c, r, ok ? strings.value(index) : QString());
+            if (ok && index >= 0)
+                found.SetShared(c, r, quint32(index));
+            else
+                found.SetText(c, r, QString());
         } else if (type == u"b") {
             found.SetText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         } else if (type == u"str") {
@@ -691,7 +742,7 @@ bool ReadXlsxSheet(const QByteArray& bytes, const QStringList& strings, bool ful
         } else if (type == u"e" || type == u"d") {
             found.SetText(c, r, value);
         } else {
-            found.SetText(c, r, NumberText(value));
+            SetNumberValue(found, c, r, value);
         }
     }
     if (xml.hasError()) {
@@ -761,7 +812,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         return false;
 
     QList<TWorkbookSheet> read;
-    TSheetCells found;
+    TSheetCells found(strings);
     qint64 cells = 0;
     for (const auto& [name, part] : std::as_const(named)) {
         read.append(TWorkbookSheet{name});
@@ -776,7 +827,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             *error = QStringLiteral("工作表“%1”：%2").arg(ShownSheetName(name), *error);
             return false;
         }
-        if (!ReadXlsxSheet(bytes, strings, fullCalcOnLoad, found, &read.last(), &cells, error))
+        if (!ReadXlsxSheet(bytes, fullCalcOnLoad, found, &read.last(), &cells, error))
             return false;
     }
     *sheets = read;

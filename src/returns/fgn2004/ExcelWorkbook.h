@@ -1,8 +1,8 @@
 // A spreadsheet file read for its cell texts: an Excel workbook of today (.xlsx, an Open XML
 // package) or of Excel 97 to 2003 (.xls, BIFF8 records in a compound file), told apart by their
-// first bytes. Each sheet keeps its name and the text of every cell that holds something: a text
-// as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as the
-// result its program saved with it. A cell that could not be read is kept apart with the reason,
+// first bytes. Each sheet keeps its name and every cell that holds something, and gives its text:
+// a text as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as
+// the result its program saved with it. A cell that could not be read is kept apart with the reason,
 // so that the import can name it instead of taking it as empty: a formula saved without a result
 // or with one its writer never computed, a text the file holds only in part.
 //
@@ -18,14 +18,22 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
 namespace Fgn2004 {
 
-struct TWorkbookSheet {
+class TSheetCells;
+
+// A sheet read: its name and the cells that hold something, in the order of a walk down each
+// column, left to right, one for each place. A cell keeps a number as its double and a text where
+// the sheet keeps it (a shared string in the workbook's table, which the sheets of a workbook share);
+// its text is made when it is asked for, so that a sheet of two million numbers costs their doubles,
+// not two million texts.
+class TWorkbookSheet {
+public:
     explicit TWorkbookSheet(QString name = {}) : Name(std::move(name)) {}
 
     // A cell's place: its column in the high half, its row in the low one, so that the cells
@@ -40,41 +48,69 @@ struct TWorkbookSheet {
         Damaged,  // a text the file holds only in part
     };
 
+    // What a cell holds; read through the sheet's Text and Fault.
+    struct TCell {
+        enum class TKind : quint8 { Number, Shared, Text, NoResult, Damaged, None };
+        quint64 Key = 0;
+        union {
+            double Number = 0;
+            quint32 Index;  // of a shared string, or of a text of the sheet's own
+        };
+        quint32 Order = 0;  // while the cells are put into the sheet: the order they came in
+        TKind Kind = TKind::None;
+    };
+
     QString Name;  // at most LongestSheetName characters
     // Why a sheet chosen to be read was passed over (its part states more than the package may
     // still inflate); empty for a sheet read, and for one not chosen (kept by its name only).
     QString NotRead;
-    std::map<quint64, QString> Cells;
-    std::map<quint64, TFault> Faults;  // the cells that were not read
 
+    // The cells, faults included, in the order of their keys.
+    const std::vector<TCell>& Cells() const { return m_cells; }
+    // The text of a cell: a number's the shortest that reads back as the same double
+    // (WorkbookNumberText); empty for a cell that was not read.
+    QString Text(const TCell& cell) const;
+    // Why the cell was not read; nothing for a cell that was.
+    static std::optional<TFault> Fault(const TCell& cell);
+    // The cell of a place; null where there is none.
+    const TCell* CellAt(int col, int row) const;
     // The text of a cell (column and row from 0); empty where there is none.
     QString CellText(int col, int row) const;
     // Why the cell was not read; nothing for a cell that was (or holds nothing).
     std::optional<TFault> FaultOf(int col, int row) const;
-    void SetCellText(int col, int row, const QString& text);
-    void SetFault(int col, int row, TFault fault);
     // "C7" for column 2, row 6.
     static QString CellName(int col, int row);
+
+private:
+    friend class TSheetCells;
+    std::vector<TCell> m_cells;
+    QStringList m_shared;  // the workbook's shared strings
+    QStringList m_texts;  // the texts of its own
 };
 
 // The cells of a sheet as a reader finds them, in any order, put into the sheet at once, sorted:
 // two million cells put in place one by one as they come cost a second, sorted first a fraction of
-// that. Where a place is set twice the later wins, as with SetCellText and SetFault.
+// that. Where a place is set twice the later wins; an empty text leaves the place empty.
 class TSheetCells {
 public:
+    // `shared`: the workbook's shared strings, which SetShared names.
+    explicit TSheetCells(QStringList shared = {}) : m_shared(std::move(shared)) {}
+    void SetNumber(int col, int row, double value);
     void SetText(int col, int row, QString text);
+    // The shared string `index`; an index beyond the table, like an empty text, leaves the place
+    // empty.
+    void SetShared(int col, int row, quint32 index);
     void SetFault(int col, int row, TWorkbookSheet::TFault fault);
-    // Puts the cells into `sheet`, which holds none yet, and forgets them; the room they took is
-    // kept for the next sheet's, so that a reader holds one for all the sheets it reads.
+    // Puts the cells into `sheet`, which holds none yet, and forgets them.
     void MoveInto(TWorkbookSheet* sheet);
 
 private:
-    struct TCell {
-        quint64 Key;
-        std::optional<TWorkbookSheet::TFault> Fault;
-        QString Text;
-    };
+    using TCell = TWorkbookSheet::TCell;
+    void Add(int col, int row, TCell cell);
+
     std::vector<TCell> m_cells;
+    QStringList m_shared;
+    QStringList m_texts;
 };
 
 // Files, sheets, cells and shared strings beyond these are refused, and so are the parts of a

@@ -479,12 +479,30 @@ void TReportAF000::SettleTotals(TQvReportData* data)
 
 namespace {
 
-// A taken amount of a sheet's cell; none for a cell that is no number, was not read by the reader
-// or holds an amount a cell would refuse if it were typed.
-std::optional<double> TakenAmount(const TWorkbookSheet& sheet, int col, int row)
+// A taken amount of a sheet's cell (none where there is no cell: 0); none for a cell that is no
+// number, was not read by the reader or holds an amount a cell would refuse if it were typed.
+std::optional<double> TakenAmount(const TWorkbookSheet& sheet, const TWorkbookSheet::TCell* cell)
 {
-    const std::optional<double> value = sheet.FaultOf(col, row) ? std::nullopt : StatementAmountOfText(sheet.CellText(col, row));
+    if (!cell)
+        return 0.0;
+    const std::optional<double> value = TWorkbookSheet::Fault(*cell) ? std::nullopt : StatementAmountOfText(sheet.Text(*cell));
     return value && std::abs(*value) < LargestEntryNumber ? value : std::nullopt;
+}
+
+// Whether one of the `cols` columns right of `col`, those its line numbers would take the amounts
+// from, holds the same numbers on the same rows, `first` on the first of `rows` and one more on
+// each next: then `col` numbers the rows (a 序号 column left of 行次), and the statement's line
+// numbers stand further right.
+bool SameNumbersBeside(const TWorkbookSheet& sheet, int col, int cols, int first, const std::vector<int>& rows)
+{
+    for (int k = 1; k <= cols; ++k) {
+        bool same = true;
+        for (std::size_t i = 0; same && i < rows.size(); ++i)
+            same = IsLineNumber(sheet.CellText(col + k, rows[i]), QString::number(first + int(i)));
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 // Names a cell left out of a sheet taken in the list of `result` that tells why.
@@ -511,11 +529,12 @@ void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, 
 {
     for (int k = 0; k < m_layout.Cols; ++k) {
         const int at = col + 1 + k;
-        const std::optional<double> value = TakenAmount(sheet, at, row);
+        const TWorkbookSheet::TCell* cell = sheet.CellAt(at, row);
+        const std::optional<double> value = TakenAmount(sheet, cell);
         line[k] = value.value_or(0.0);
         if (!value)
             left->emplace_back(at, row);
-        else if (!QStringView(sheet.CellText(at, row)).trimmed().isEmpty())
+        else if (cell && !QStringView(sheet.Text(*cell)).trimmed().isEmpty())
             ++*read;
     }
 }
@@ -549,27 +568,41 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     std::vector<std::pair<int, int>> left;  // named only once the sheet is taken
     int read = 0;
     const auto extra = ExtraLine();
+    const std::vector<TWorkbookSheet::TCell>& cells = sheet.Cells();
+    const auto columnFrom = [&cells](int col) {
+        return std::lower_bound(cells.cbegin(), cells.cend(), TWorkbookSheet::Key(col, 0),
+                                [](const TWorkbookSheet::TCell& cell, quint64 key) { return cell.Key < key; });
+    };
     int next = 1;
-    QString number = QString::number(next);
-    auto cell = sheet.Cells.cbegin();
-    while (cell != sheet.Cells.cend() && next <= m_layout.Rows) {
-        const int col = TWorkbookSheet::ColOf(cell->first);
-        const auto columnEnd = sheet.Cells.lower_bound(TWorkbookSheet::Key(col + 1, 0));
-        const int before = next;
-        for (; cell != columnEnd && next <= m_layout.Rows; ++cell) {
-            if (!IsLineNumber(cell->second, number))
+    std::vector<int> rows;  // the rows of the lines a column holds, from line `next` on
+    for (auto cell = cells.cbegin(); cell != cells.cend() && next <= m_layout.Rows;) {
+        const int col = TWorkbookSheet::ColOf(cell->Key);
+        const auto columnEnd = columnFrom(col + 1);
+        rows.clear();
+        QString number = QString::number(next);
+        for (; cell != columnEnd && next + int(rows.size()) <= m_layout.Rows; ++cell) {
+            if (!IsLineNumber(sheet.Text(*cell), number))
                 continue;
-            const int row = TWorkbookSheet::RowOf(cell->first);
+            rows.push_back(TWorkbookSheet::RowOf(cell->Key));
+            number = QString::number(next + int(rows.size()));
+        }
+        cell = columnEnd;
+        // A lone line 1 (a footnote's mark under the table, in the column of the captions) is no
+        // run of lines, and a column whose numbers stand again among its amounts numbers the rows:
+        // neither holds the statement's lines, and the scan goes on with the column after it.
+        if (rows.empty() || (next == 1 && rows.size() == 1) || SameNumbersBeside(sheet, col, m_layout.Cols, next, rows))
+            continue;
+        for (const int row : rows) {
             TakeLineCells(sheet, col, row, line, &left, &read);
             std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(next - 1) * m_layout.Cols);
             if (extra && next == extra->second) {
                 TakeLineCells(sheet, col, row + 1, line, &left, &read);
                 values[static_cast<std::size_t>(extra->first - 1) * m_layout.Cols] = line[0];
             }
-            number = QString::number(++next);
+            ++next;
         }
         // The amounts right of a column of line numbers are passed over.
-        cell = next != before ? sheet.Cells.lower_bound(TWorkbookSheet::Key(col + m_layout.Cols + 1, 0)) : columnEnd;
+        cell = columnFrom(col + m_layout.Cols + 1);
     }
     if (next < m_layout.Rows)
         return false;
@@ -582,13 +615,14 @@ bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& s
         return false;
     // The first cell that holds the marker begins the lines; a second one would only move them.
     const QString marker = QString::fromUtf16(m_def->Marker);
-    const auto at = std::find_if(sheet.Cells.cbegin(), sheet.Cells.cend(), [&](const auto& cell) {
-        return cell.second.size() <= LongestReadText && cell.second.contains(marker);
+    const auto at = std::find_if(sheet.Cells().cbegin(), sheet.Cells().cend(), [&](const TWorkbookSheet::TCell& cell) {
+        const QString text = sheet.Text(cell);
+        return text.size() <= LongestReadText && text.contains(marker);
     });
-    if (at == sheet.Cells.cend())
+    if (at == sheet.Cells().cend())
         return false;
-    const int col = TWorkbookSheet::ColOf(at->first);
-    const int row = TWorkbookSheet::RowOf(at->first);
+    const int col = TWorkbookSheet::ColOf(at->Key);
+    const int row = TWorkbookSheet::RowOf(at->Key);
     std::vector<double> values(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
     std::vector<double> line(m_layout.Cols, 0.0);
     std::vector<std::pair<int, int>> left;

@@ -184,6 +184,8 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 // - large/cells.xlsx: a sheet of 1,999,999 numbers, within the limit;
 // - large/strings.xls: 2,000,000 shared strings in 60 MB, and large/shared-chain.xls the same whose
 //   one chain of sectors serves the directory, the mini stream and the workbook stream;
+// - large/strings-cells.xls: 2,000,000 shared strings of 20 characters and a sheet of 2,000,000
+//   numbers in MULRK records, both at their bounds (58 MB);
 // - large/sheets-given-nothing.xls, .xlsx: 3,800 and 4,096 sheets, each named with the form number
 //   of every statement and holding their lines with a text for every amount, offered to every
 //   statement and taken by none;
@@ -226,6 +228,7 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, many_sheets, "large/sheets.xlsx")->Uni
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_cells, "large/cells.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_strings, "large/strings.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, large_shared_chain, "large/shared-chain.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, strings_and_cells, "large/strings-cells.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xls, "large/sheets-given-nothing.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xlsx, "large/sheets-given-nothing.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);

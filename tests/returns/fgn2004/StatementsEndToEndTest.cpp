@@ -622,6 +622,51 @@ TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPacka
     }), ExitNormal);
 }
 
+namespace {
+
+// The balance sheet's lines whose amounts the grid does not show as line n's n * 100 + `opening`
+// and n * 100 + `closing` (lines 1 to 52 in the left block, 53 to 104 in the right one; a total
+// shows what its formula computes).
+QStringList OtherBalanceFigures(const TF1Book* book, double opening, double closing)
+{
+    QStringList other;
+    for (int line = 1; line <= 104; ++line)
+        for (int k = 0; k < 2; ++k) {
+            const int row = 5 + (line - 1) % 52;
+            const int col = (line <= 52 ? 3 : 7) + k;
+            if (book->FormulaRC(row, col).isEmpty() && book->NumberRC(row, col) != line * 100 + (k == 0 ? opening : closing))
+                other << QStringLiteral("line %1 column %2: %3").arg(line).arg(k).arg(book->DisplayTextRC(row, col));
+        }
+    return other;
+}
+
+}  // namespace
+
+// Balance sheets as accountants lay them out around what the import looks for, each imported whole
+// and shown line by line with its own figures: a 序号 column (1 to 104) left of 行次; a footnote's
+// mark 1 under the table in the column of the captions; an Excel 97 sheet with an embedded chart
+// of its amounts among its records, whose substream caches the chart's series over A1:B104.
+TEST_F(FgnEndToEnd, ABalanceSheetWithANumberingColumnAFootnoteOrAChartImportsItsOwnFigures)
+{
+    const struct {
+        const char* File;
+        double Closing;  // line n's 期末数 n * 100 + Closing, its 年初数 n * 100 + 0.25
+    } workbooks[] = {{"numbering.xlsx", 1.25}, {"footnote.xlsx", 1.25}, {"chart.xls", 0.5}};
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, Balance);
+        for (const auto& w : workbooks) {
+            SCOPED_TRACE(w.File);
+            EXPECT_TRUE(run.TypeIntoCell(5, 3, QStringLiteral("8765.43")));
+            EXPECT_TRUE(run.TypeIntoCell(56, 8, QStringLiteral("8765.43")));
+            EXPECT_EQ(Import(run, QLatin1String(w.File)), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
+            EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, w.Closing).join(u'\n').toStdString(), "");
+            EXPECT_EQ(run.Book()->DisplayTextRC(56, 7), QStringLiteral("10,400.25")) << "line 104's 年初数";
+        }
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 // Accountants keep the statements in the workbook their ledger exports to: the statements' sheets
 // are read, a sheet that carries no statement's form number is never looked into whatever its
 // size (the journal of 34 MB), and a statement's sheet too large to be read with the rest is named

@@ -17,6 +17,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -239,23 +240,35 @@ TEST(FgnStatements, LastYearsClosingFiguresOpenTheNewYear)
 
 namespace {
 
-// A sheet laid out as a statement prints it: the line numbers in a column, the amounts right of
-// them; a balance sheet in two blocks of lines side by side.
-TWorkbookSheet PrintedSheet(const QString& name, int lines, int cols, int perBlock, double base)
+// A sheet of the cells `fill` puts, as a reader puts them.
+TWorkbookSheet SheetOf(const QString& name, const std::function<void(TSheetCells&)>& fill)
 {
-    TWorkbookSheet sheet;
-    sheet.Name = name;
-    sheet.SetCellText(0, 0, QStringLiteral("编制单位：测试"));
-    for (int line = 1; line <= lines; ++line) {
-        const int block = (line - 1) / perBlock;
-        const int row = 3 + (line - 1) % perBlock;
-        const int numberCol = 1 + block * (cols + 2);
-        sheet.SetCellText(numberCol - 1, row, QStringLiteral("项目%1").arg(line));
-        sheet.SetCellText(numberCol, row, QString::number(line));
-        for (int c = 0; c < cols; ++c)
-            sheet.SetCellText(numberCol + 1 + c, row, WorkbookNumberText(base + line * 10 + c));
-    }
+    TSheetCells cells;
+    fill(cells);
+    TWorkbookSheet sheet(name);
+    cells.MoveInto(&sheet);
     return sheet;
+}
+
+// A sheet laid out as a statement prints it: the line numbers in a column, the amounts right of
+// them; a balance sheet in two blocks of lines side by side. `more` puts cells after them.
+TWorkbookSheet PrintedSheet(const QString& name, int lines, int cols, int perBlock, double base,
+                            const std::function<void(TSheetCells&)>& more = {})
+{
+    return SheetOf(name, [&](TSheetCells& cells) {
+        cells.SetText(0, 0, QStringLiteral("编制单位：测试"));
+        for (int line = 1; line <= lines; ++line) {
+            const int block = (line - 1) / perBlock;
+            const int row = 3 + (line - 1) % perBlock;
+            const int numberCol = 1 + block * (cols + 2);
+            cells.SetText(numberCol - 1, row, QStringLiteral("项目%1").arg(line));
+            cells.SetNumber(numberCol, row, line);
+            for (int c = 0; c < cols; ++c)
+                cells.SetNumber(numberCol + 1 + c, row, base + line * 10 + c);
+        }
+        if (more)
+            more(cells);
+    });
 }
 
 }  // namespace
@@ -268,16 +281,17 @@ TEST(FgnStatementImport, ASheetIsTakenOnlyWhenItsLineNumbersAreThere)
     report->SetFloat(s.Data, 0, 1, 7);
     TStatementImport result;
     // Lines 1 to 103 in order are enough; a gap is not.
-    TWorkbookSheet gap = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000);
-    gap.SetCellText(1, 3 + 29, QString());
+    const TWorkbookSheet gap = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000,
+                                            [](TSheetCells& cells) { cells.SetText(1, 3 + 29, QString()); });
     EXPECT_FALSE(report->ReadSheet(s.Data, gap, &result));
     EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 7) << "nothing of a refused sheet is stored";
     EXPECT_TRUE(result.Skipped.isEmpty());
 
-    TWorkbookSheet sheet = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000);
-    sheet.SetCellText(2, 3, QStringLiteral("1,234.56"));
-    sheet.SetCellText(3, 4, QStringLiteral("见附注"));
-    sheet.SetCellText(2, 5, QStringLiteral("－"));
+    const TWorkbookSheet sheet = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000, [](TSheetCells& cells) {
+        cells.SetText(2, 3, QStringLiteral("1,234.56"));
+        cells.SetText(3, 4, QStringLiteral("见附注"));
+        cells.SetText(2, 5, QStringLiteral("－"));
+    });
     ASSERT_TRUE(report->ReadSheet(s.Data, sheet, &result));
     EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 1234.56) << "thousands separators";
     EXPECT_EQ(report->GetFloat(s.Data, 1, 1), 1011);
@@ -286,6 +300,76 @@ TEST(FgnStatementImport, ASheetIsTakenOnlyWhenItsLineNumbersAreThere)
     EXPECT_EQ(report->GetFloat(s.Data, 0, 53), 1530) << "the right block";
     EXPECT_EQ(report->GetFloat(s.Data, 1, 104), 2041);
     EXPECT_EQ(result.Skipped, QStringList{QStringLiteral("FF01!D5：见附注")});
+}
+
+namespace {
+
+// Lines `first` to `last` of a statement down the sheet from row 4: the caption in column
+// `captions`, the line's number in each of the columns `numbers`, and right of the last of them
+// `cols` amounts, line n's k-th n * 100 + k + 0.25.
+void PutLines(TSheetCells& cells, int first, int last, int captions, const QList<int>& numbers, int cols)
+{
+    for (int n = first; n <= last; ++n) {
+        const int row = 4 + n - first;
+        cells.SetText(captions, row, QStringLiteral("项目%1").arg(n));
+        for (const int col : numbers)
+            cells.SetNumber(col, row, n);
+        for (int k = 0; k < cols; ++k)
+            cells.SetNumber(numbers.last() + 1 + k, row, n * 100 + k + 0.25);
+    }
+}
+
+}  // namespace
+
+// The statement's line numbers are the column right of which its amounts stand: a column that
+// numbers the rows (序号) left of them, beside them or with the captions between, is passed over,
+// and so is a lone 1 (a footnote's mark under the table in the captions' column); a last line
+// alone in a block of its own, as FZ02 prints its line 53, is still taken.
+TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
+{
+    const struct {
+        const char* What;
+        const char* Code;
+        int Lines;  // of the statement
+        std::function<void(TSheetCells&)> Fill;
+    } cases[] = {
+        {"序号 left of 行次", "AFF10", 104, [](TSheetCells& c) { PutLines(c, 1, 104, 0, {1, 2}, 2); }},
+        {"序号, the captions, 行次", "AFF10", 104, [](TSheetCells& c) { PutLines(c, 1, 104, 1, {0, 2}, 2); }},
+        {"a footnote's mark under the table", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 104, 0, {1}, 2);
+             c.SetNumber(0, 110, 1);
+             c.SetText(1, 110, QStringLiteral("本表金额单位为元。"));
+         }},
+        {"line 53 alone in a third block", "AFZ20", 53,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 26, 0, {1}, 2);
+             PutLines(c, 27, 52, 4, {5}, 2);
+             PutLines(c, 53, 53, 8, {9}, 2);
+         }},
+    };
+    TFgnTest t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TStatementCase s(t, QLatin1String(c.Code));
+        TReportAF000* report = Statement(s.Data);
+        TStatementImport result;
+        ASSERT_TRUE(report->ReadSheet(s.Data, SheetOf(QLatin1String(c.Code), c.Fill), &result));
+        // Every amount of the sheet, the totals aside: those the statement computes at once.
+        std::vector<double> taken, expected;
+        TF1Book book;
+        report->LoadBook(s.Data, &book);
+        WalkStatementLines(report->Layout(), &book, [&](int line, int row, int col) {
+            for (int k = 0; k < 2; ++k)
+                if (book.FormulaRC(row, col + k).isEmpty()) {
+                    taken.push_back(report->GetFloat(s.Data, k, line));
+                    expected.push_back(line * 100 + k + 0.25);
+                }
+        });
+        EXPECT_GT(taken.size(), std::size_t(c.Lines)) << "the lines typed";
+        EXPECT_EQ(taken, expected);
+        EXPECT_TRUE(result.Skipped.isEmpty()) << result.Skipped.join(u'\n').toStdString();
+    }
 }
 
 // Each statement takes the first sheet it accepts; a later sheet of the same form number
@@ -320,13 +404,14 @@ TEST(FgnStatementImport, ASegmentStatementFindsItsMarker)
     TFgnTest t;
     TStatementCase s(t, QStringLiteral("AFF21"));
     TReportAF000* report = Statement(s.Data);
-    TWorkbookSheet sheet{QStringLiteral("FF0201")};
-    sheet.SetCellText(3, 5, QStringLiteral("第一业务部（本年数）"));
-    for (int l = 0; l < 26; ++l)
-        for (int k = 0; k < 10; ++k)
-            sheet.SetCellText(4 + k, 5 + l, WorkbookNumberText(l * 100 + k));
-    // A second marker further down would only move the lines.
-    sheet.SetCellText(3, 20, QStringLiteral("第一业务部"));
+    const TWorkbookSheet sheet = SheetOf(QStringLiteral("FF0201"), [](TSheetCells& cells) {
+        cells.SetText(3, 5, QStringLiteral("第一业务部（本年数）"));
+        for (int l = 0; l < 26; ++l)
+            for (int k = 0; k < 10; ++k)
+                cells.SetNumber(4 + k, 5 + l, l * 100 + k);
+        // A second marker further down would only move the lines.
+        cells.SetText(3, 20, QStringLiteral("第一业务部"));
+    });
     TStatementImport result;
     ASSERT_TRUE(report->ReadSheet(s.Data, sheet, &result));
     EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 0);
@@ -361,6 +446,30 @@ TEST(FgnStatementImport, TheClosingMessageNamesTheStatementsAndADozenEntriesAndC
     const QString details = result.Details();
     EXPECT_TRUE(details.contains(QStringLiteral("\n") + result.Skipped.join(u'\n') + QStringLiteral("\n\n"))) << details.toStdString();
     EXPECT_FALSE(details.contains(u'\r'));
+}
+
+// --- the .xls reader -------------------------------------------------------------------------------
+
+// An embedded chart is a substream of its own among a sheet's records, from its BOF to its EOF, and
+// caches its series as cell records, the point as the row and the series as the column: none of
+// them is a cell of the sheet, and the sheet's records go on after it. The balance sheet with a
+// chart of its amounts after line 26, cached over A1:B104, reads cell for cell as the same sheet
+// without it.
+TEST(FgnWorkbookReader, AnEmbeddedChartsCachedSeriesAreNoCellsOfTheSheet)
+{
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    ASSERT_TRUE(ReadExcelWorkbook(QStringLiteral(FGN2004_WORKBOOKS "/chart.xls"), &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 2);
+    const auto cells = [](const TWorkbookSheet& sheet) {
+        QStringList list;
+        for (const TWorkbookSheet::TCell& cell : sheet.Cells())
+            list << TWorkbookSheet::CellName(TWorkbookSheet::ColOf(cell.Key), TWorkbookSheet::RowOf(cell.Key)) + u'=' + sheet.Text(cell);
+        return list.join(u' ').toStdString();
+    };
+    EXPECT_EQ(cells(sheets[0]), cells(sheets[1]));
+    EXPECT_EQ(sheets[0].CellText(1, 4), QStringLiteral("1"));
+    EXPECT_EQ(sheets[0].CellText(7, 55), QStringLiteral("10400.5")) << "line 104's 年末数, after the chart";
 }
 
 // --- the workbook reader's bounds on the XML of a package ------------------------------------------
