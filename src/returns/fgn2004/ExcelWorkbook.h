@@ -96,13 +96,15 @@ constexpr qsizetype ShownSheetNameLength = 31;
 // local name ("row" of "x:row"), an attribute by its qualified name ("r", "r:id"), so the reader
 // never looks a prefix up among the declarations in scope nor compares one attribute's namespace
 // with another's. What it still does by itself, where no count of ours gets control back, is
-// bounded before it is given a part: it compares each attribute of a start tag with every one
-// before it (their number is bounded, never the bytes of their values: a conditional format over
-// many separate cells lists them all in one value) and applies the defaults a DTD declares at every
-// start tag (a DTD is refused). The widest start tag a writer of workbooks writes has some twenty
-// attributes, ten of them namespace declarations; a worksheet's deepest nesting, in its
-// extensions, is about ten, and no part declares more than a few dozen namespaces. At these bounds
-// a part costs the reader time in proportion to its bytes, whatever its markup.
+// bounded before it is given a part: it compares the name of each attribute of a start tag with
+// those of every one before it (their number is bounded, so that this costs at most some hundred
+// times the bytes of the names; never the bytes of their values: a conditional format over many
+// separate cells lists them all in one value) and applies the defaults a DTD declares at every
+// start tag (a DTD is refused). Nesting and the namespace declarations in scope, which cost the
+// reader nothing more, stay bounded far above what a workbook has. The widest start tag a writer
+// of workbooks writes has some twenty attributes, ten of them namespace declarations; a
+// worksheet's deepest nesting, in its extensions, is about ten. At these bounds a part costs the
+// reader time in proportion to its bytes, whatever its markup.
 constexpr int MaxXmlDepth = 64;
 constexpr int MaxTagAttributes = 128;  // its namespace declarations included
 constexpr int MaxNamespacesInScope = 64;
