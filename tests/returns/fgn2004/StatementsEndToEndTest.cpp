@@ -609,9 +609,10 @@ TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
 // stream and workbook stream share their sectors, and a sheet's relationship whose target of 31 MB
 // names no part of the package (the name cut to its ends). What the return holds stays as it was.
 // A sound package whose picture happens to hold the signature of a directory entry 16,385 times
-// is read, and so is the balance sheet beside 62 namespaces named by 65,400 characters declared
-// around 1,000 elements of 124 attributes of the same two local names under every prefix, in the
-// sheet or in the package's own relationships.
+// is read, and so is one of 9,007 parts whose comment holds a copy of its end record, and the
+// balance sheet beside 62 namespaces named by 65,400 characters declared around 1,000 elements of
+// 124 attributes of the same two local names under every prefix, in the sheet or in the package's
+// own relationships.
 TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPackageIsReadWhateverItsBytesHold)
 {
     const QString sheet = QStringLiteral("：工作表“FF01 资产负债表”：");
@@ -629,7 +630,7 @@ TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPacka
         });
         EXPECT_EQ(Import(run, QStringLiteral("signatures.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
         EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
-        for (const char* file : {"hostile/namespace-uris.xlsx", "hostile/rels-namespace-uris.xlsx"}) {
+        for (const char* file : {"end-copy.xlsx", "hostile/namespace-uris.xlsx", "hostile/rels-namespace-uris.xlsx"}) {
             run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
             EXPECT_EQ(Import(run, QLatin1String(file)), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance) << file;
             EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25) << file;
