@@ -1,6 +1,7 @@
 // The XML of a workbook part from any bytes: what CheckWorkbookXml lets through is what the XML
-// reader then reads within the bounds the check stands for (no start tag of more attributes or
-// characters, no more namespace declarations in scope, no deeper nesting, no DTD), so that the
+// reader, reading it as the workbook reader does (without namespace processing, so that namespace
+// declarations are attributes), then reads within the bounds the check stands for (no start tag of
+// more attributes, no more namespace declarations in scope, no deeper nesting, no DTD), so that the
 // scan and the reader never disagree on a part's markup.
 #include "ExcelWorkbook.h"
 #include "FuzzKit.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
     std::vector<qsizetype> open;  // the namespace declarations of each element open
     qsizetype inScope = 0;
     while (!reader.atEnd()) {
@@ -32,19 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const QXmlStreamAttributes attributes = reader.attributes();
-        const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
-        FuzzCheck(attributes.size() + declarations.size() <= MaxTagAttributes, "no start tag of more attributes");
-        // The fewest characters the start tag can have been written with: "<name>", and
-        // " name=''" for each attribute and declaration (a value read is never longer than it was
-        // written).
-        qsizetype shortest = 2 + reader.qualifiedName().size();
+        FuzzCheck(attributes.size() <= MaxTagAttributes, "no start tag of more attributes");
+        qsizetype declarations = 0;
         for (const QXmlStreamAttribute& a : attributes)
-            shortest += 4 + a.qualifiedName().size() + a.value().size();
-        for (const QXmlStreamNamespaceDeclaration& d : declarations)
-            shortest += 9 + (d.prefix().isEmpty() ? 0 : 1 + d.prefix().size()) + d.namespaceUri().size();
-        FuzzCheck(shortest <= MaxStartTagBytes, "no longer start tag");
-        open.push_back(declarations.size());
-        inScope += declarations.size();
+            declarations += a.qualifiedName() == u"xmlns" || a.qualifiedName().startsWith(u"xmlns:");
+        open.push_back(declarations);
+        inScope += declarations;
         FuzzCheck(qsizetype(open.size()) <= MaxXmlDepth, "no deeper nesting");
         FuzzCheck(inScope <= MaxNamespacesInScope, "no more namespace declarations in scope");
     }

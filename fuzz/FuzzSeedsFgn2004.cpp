@@ -51,7 +51,8 @@ void WorkbookSeeds()
 
 // The parts of the test workbooks' packages, and XML the scan of a part and the XML reader must
 // agree on: markup inside a comment, a CDATA section, a processing instruction and a quoted value,
-// a namespace declaration spaced around its '=', and the same in UTF-16.
+// a namespace declaration spaced around its '=', attributes of one local name under several
+// prefixes, and the same in UTF-16, with a byte order mark and without one before a blank.
 void PartXmlSeeds()
 {
     const QDir workbooks(QStringLiteral(FGN2004_WORKBOOKS));
@@ -67,9 +68,11 @@ void PartXmlSeeds()
         }
     }
     const QString shapes = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- <!DOCTYPE a> <b c=\"1\"> -->"
-                                          "<a xmlns=\"u\" xmlns:p = 'v' p:x=\"a>b=c\"><![CDATA[<e f=\"g\"></e>]]><?pi <h i=\"j\"> ?><k/></a>");
+                                          "<a xmlns=\"u\" xmlns:p = 'v' xmlns:q=\"v\" p:x=\"a>b=c\"><![CDATA[<e f=\"g\"></e>]]><?pi <h i=\"j\"> ?>"
+                                          "<k p:a=\"\" q:a=\"\" a=\"\"/></a>");
     FuzzSeed("fgn2004_xml", QStringLiteral("markup"), shapes.toUtf8());
     FuzzSeed("fgn2004_xml", QStringLiteral("utf16"), QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(shapes));
+    FuzzSeed("fgn2004_xml", QStringLiteral("utf16-blank"), QStringEncoder(QStringConverter::Utf16LE).encode(u' ' + shapes));
 }
 
 // Every report's block as the return writes it, for a declaration being filled in and for a

@@ -86,11 +86,13 @@ qint64 TZipArchive::EntrySize(qint64 index) const
     return static_cast<qint64>(stat.size);
 }
 
-qint64 ZipDirectoryEntries(const QString& fileName, qint64 most)
+TZipDirectories ZipDirectoryEntries(const QString& fileName, qint64 most)
 {
+    TZipDirectories counted;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
+        return counted;
+    counted.Largest = 0;
     QByteArray read;
     const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (!mapped)
@@ -110,7 +112,6 @@ qint64 ZipDirectoryEntries(const QString& fileName, qint64 most)
     constexpr qsizetype DirectoryEntry = 46;
     constexpr qsizetype Searched = 65535 + EndRecord + Locator;
     const qsizetype from = bytes.size() < Searched ? 0 : bytes.size() - Searched + Locator;
-    qint64 count = 0;
     for (qsizetype at = bytes.indexOf("PK\5\6", from); at >= 0 && at + EndRecord <= bytes.size(); at = bytes.indexOf("PK\5\6", at + 1)) {
         quint64 size = u32(at + 12);
         quint64 offset = u32(at + 16);
@@ -124,13 +125,15 @@ qint64 ZipDirectoryEntries(const QString& fileName, qint64 most)
         // A directory lies before its end record, its entries one after the other.
         if (offset > quint64(at) || size > quint64(at) - offset)
             continue;
+        qint64 entries = 0;
         for (quint64 entry = offset; entry + DirectoryEntry <= offset + size && holds(entry, DirectoryEntry, "PK\1\2");) {
-            if (++count > most)
-                return count;
+            counted.Largest = std::max(counted.Largest, ++entries);
+            if (++counted.Read > most)
+                return counted;
             entry += DirectoryEntry + u16(entry + 28) + u16(entry + 30) + u16(entry + 32);
         }
     }
-    return count;
+    return counted;
 }
 
 QString TZipArchive::EntryBaseName(qint64 index) const

@@ -54,13 +54,21 @@ private:
     zip* m_zip = nullptr;
 };
 
-// The entries libzip will read when it opens the archive in the file, counted up to `most` + 1
-// (-1 when the file cannot be read): those of the directory of each end record near the end of the
-// file, which libzip reads all of before it keeps the one that holds together best. Reading a
-// directory costs time and memory for each entry, so a caller that needs no more than a few
-// entries counts them first: an archive of 64 MB can list more than a million. Only directories
-// are counted, never the bytes of an entry that happen to look like a directory's.
-qint64 ZipDirectoryEntries(const QString& fileName, qint64 most);
+// The directories libzip will read when it opens the archive in the file: that of each end record
+// near the end of the file, which libzip reads all of before it keeps the one that holds together
+// best. Reading a directory costs time and memory for each entry, so a caller that needs no more
+// than a few entries counts them first: an archive of 64 MB can list more than a million. Only
+// directories are counted, never the bytes of an entry that happen to look like a directory's.
+struct TZipDirectories {
+    // The entries of the largest directory, which the archive libzip opens has at most: a sound
+    // archive whose comment holds a copy of its end record has two end records of one directory.
+    // -1 when the file cannot be read.
+    qint64 Largest = -1;
+    // The entries libzip reads in all, a directory counted again for each end record naming it.
+    qint64 Read = 0;
+};
+// Counts up to `most` + 1 entries read.
+TZipDirectories ZipDirectoryEntries(const QString& fileName, qint64 most);
 
 // A file of an archive built in memory: its name in the archive ('/' between folders) and bytes.
 struct TZipMemoryEntry {

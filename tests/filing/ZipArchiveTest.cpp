@@ -118,7 +118,7 @@ TEST(ZipArchive, EntryPathsOutsideTheFolderAreRefused)
 // The entries counted before an archive is opened are those of its directory, however often an
 // entry's bytes hold the signature of a directory entry; and those of every end record libzip reads
 // near the end of the file: a comment holding the end record again makes libzip read the
-// directory twice.
+// directory twice, while the archive it opens still has the directory's entries.
 TEST(ZipArchive, TheEntriesCountedAreThoseOfTheDirectoriesLibzipReads)
 {
     QTemporaryDir temp;
@@ -132,13 +132,18 @@ TEST(ZipArchive, TheEntriesCountedAreThoseOfTheDirectoriesLibzipReads)
         zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     ASSERT_EQ(zip_close(zip), 0);
-    EXPECT_EQ(ZipDirectoryEntries(path, 100), 3);
+    const auto counted = [](const QString& file, qint64 most) {
+        const TZipDirectories directories = ZipDirectoryEntries(file, most);
+        return std::pair(directories.Largest, directories.Read);
+    };
+    EXPECT_EQ(counted(path, 100), std::pair(3ll, 3ll));
 
     const QByteArray bytes = ReadWholeFile(path);
     const QByteArray end = bytes.right(22);
     ASSERT_TRUE(end.startsWith("PK\x05\x06"));
     WriteWholeFile(path, bytes.left(bytes.size() - 2) + QByteArray("\x16\x00", 2) + end);
-    EXPECT_EQ(ZipDirectoryEntries(path, 100), 6);
-    EXPECT_EQ(ZipDirectoryEntries(path, 4), 5) << "counted up to one past the most asked for";
-    EXPECT_EQ(ZipDirectoryEntries(temp.filePath("none.zip"), 4), -1);
+    EXPECT_EQ(counted(path, 100), std::pair(3ll, 6ll));
+    EXPECT_EQ(TZipArchive::OpenForReading(path).EntryCount(), 3);
+    EXPECT_EQ(counted(path, 4), std::pair(3ll, 5ll)) << "counted up to one past the most asked for";
+    EXPECT_EQ(counted(temp.filePath("none.zip"), 4), std::pair(-1ll, 0ll));
 }

@@ -182,12 +182,16 @@ bool NamesOnly(QByteArrayView xml, std::initializer_list<QStringConverter::Encod
 // attributes (an '=' outside the quotes of a value) and its namespace declarations (an attribute
 // named xmlns or xmlns:...), the elements open and the declarations in scope; comments, processing
 // instructions and CDATA sections passed over. Where the XML is not well formed, the reader stops
-// with its own reason at the first fault, and the scan agrees with it up to there. The reason for
-// the first bound passed; empty when there is none.
+// with its own reason at the first fault, and the scan agrees with it up to there: it ends at the
+// first zero byte, which no XML holds and where the reader stops whatever it is reading (UTF-16
+// without a byte order mark that does not begin with '<' is read as UTF-8, and is such). The reason
+// for the first bound passed; empty when there is none.
 QString MarkupProblem(QByteArrayView xml)
 {
     std::vector<int> open;  // the namespace declarations of each element open
     int inScope = 0;
+    if (const qsizetype zero = xml.indexOf('\0'); zero >= 0)
+        xml = xml.first(zero);
     const char* const end = xml.data() + xml.size();
     const auto past = [&](const char* from, QByteArrayView what) {
         const qsizetype at = QByteArrayView(from, end - from).indexOf(what);
@@ -220,15 +224,12 @@ QString MarkupProblem(QByteArrayView xml)
             }
             continue;
         }
-        const char* const tag = p;
         const char* word = nullptr;  // where the word before an '=' began: an attribute's name
         bool spaced = false;
         char quote = 0;
         int attributes = 0;
         int declarations = 0;
         for (++p; p < end && (quote || *p != '>'); ++p) {
-            if (p - tag + 2 > MaxStartTagBytes)  // with its '>' still to come
-                return QStringLiteral("XML 元素的开始标记超过了 %1 KB，超出了允许的长度").arg(MaxStartTagBytes / 1024);
             const char c = *p;
             if (quote) {
                 quote = c == quote ? 0 : quote;
@@ -306,13 +307,19 @@ constexpr qint64 MaxPackageBytes = MaxWorkbookBytes / 2;
 // The most parts a package may have, and relationships a part: a sheet comes with a few (its part,
 // its relationships, a drawing, comments), so four for each sheet a workbook may have.
 constexpr qint64 MaxPackageParts = 4 * MaxWorkbookSheets;
+// The most entries libzip may read in the directories of a package's end records: a directory of
+// the most parts a few times over (a sound package whose comment holds a copy of its end record
+// names its directory twice), never once for every end record that fits in the last 64 KB.
+constexpr qint64 MaxDirectoryEntriesRead = 4 * MaxPackageParts;
 
 QString TooManyPartsText() { return QStringLiteral("工作簿的组成部分超过了 %1 个").arg(MaxPackageParts); }
 
 // The XML of a part, checked by CheckWorkbookXml before the reader is given it (a part it refuses
-// is stopped at once with that reason), read token by token with the depth of its elements
-// counted. An element's text is read in a loop, never by recursion, so no nesting can exhaust the
-// stack.
+// is stopped at once with that reason), read token by token without namespace processing, with the
+// depth of its elements counted. An element is known by its local name, whatever prefix its writer
+// gave it; an attribute by its qualified name (`attributes().value("r")`), namespace declarations
+// among them. An element's text is read in a loop, never by recursion, so no nesting can exhaust
+// the stack.
 class TPartXml : private QXmlStreamReader {
 public:
     explicit TPartXml(const QByteArray& bytes) : TPartXml(Checked(bytes)) {}
@@ -321,7 +328,14 @@ public:
     using QXmlStreamReader::hasError;
     using QXmlStreamReader::isEndElement;
     using QXmlStreamReader::isStartElement;
-    using QXmlStreamReader::name;
+
+    // The local name of the element the reader stands on: "row" of <row> and of <x:row>.
+    QStringView name() const { return LocalName(qualifiedName()); }
+    // The part of a qualified name after its prefix.
+    static QStringView LocalName(QStringView qualified) { return qualified.sliced(qualified.indexOf(u':') + 1); }
+    // Whether an attribute's name has a namespace prefix ("r:id"), a namespace declaration's
+    // ("xmlns:r") not counted.
+    static bool Prefixed(QStringView qualified) { return qualified.indexOf(u':') > 0 && !qualified.startsWith(u"xmlns:"); }
 
     void Next()
     {
@@ -379,6 +393,7 @@ private:
     }
     explicit TPartXml(const TChecked& checked) : QXmlStreamReader(checked.Bytes)
     {
+        setNamespaceProcessing(false);
         if (!checked.Problem.isEmpty())
             raiseError(checked.Problem);
     }
@@ -471,8 +486,13 @@ public:
     // has (counted before its directory is read), or of two parts of the same name.
     bool Open(const QString& fileName, QString* error)
     {
-        if (ZipDirectoryEntries(fileName, MaxPackageParts) > MaxPackageParts) {
+        const TZipDirectories directories = ZipDirectoryEntries(fileName, MaxDirectoryEntriesRead);
+        if (directories.Largest > MaxPackageParts) {
             *error = TooManyPartsText();
+            return false;
+        }
+        if (directories.Read > MaxDirectoryEntriesRead) {
+            *error = DamagedWorkbookText();
             return false;
         }
         m_zip = TZipArchive::OpenForReading(fileName, error);
@@ -790,9 +810,10 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             *error = TooManySheetsText();
             return false;
         }
+        // The relationship's id: r:id, whatever the prefix of the relationships' namespace.
         QString part;
         for (const QXmlStreamAttribute& a : xml.attributes())
-            if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+            if (TPartXml::Prefixed(a.qualifiedName()) && TPartXml::LocalName(a.qualifiedName()) == u"id")
                 part = worksheets.value(a.value().toString());
         named.append({xml.attributes().value(QLatin1String("name")).left(LongestSheetName).toString(), part});
     }

@@ -128,24 +128,29 @@ constexpr qint64 MaxWorkbookSheets = 4096;
 constexpr qsizetype LongestSheetName = 255;
 constexpr qsizetype ShownSheetNameLength = 31;
 
-// The XML of a package's parts is scanned before the XML reader is given it, and a part is refused
-// at the first of what would make the reader work on by itself, where no count of ours gets control
-// back: the reader compares each attribute of a start tag with every one before it, looks up each
-// element's namespace among every declaration in scope, and applies the defaults a DTD declares at
-// every start tag. The widest start tag a writer of workbooks writes is a few hundred bytes of some
-// twenty attributes, ten of them namespace declarations; a worksheet's deepest nesting, in its
-// extensions, is about ten. At these bounds the reader reads the largest package in about the time
-// its bytes take anyway.
+// The XML of a package's parts is read without namespace processing: an element is known by its
+// local name ("row" of "x:row"), an attribute by its qualified name ("r", "r:id"), so the reader
+// never looks a prefix up among the declarations in scope nor compares one attribute's namespace
+// with another's. What it still does by itself, where no count of ours gets control back, is
+// bounded before it is given a part: it compares the name of each attribute of a start tag with
+// those of every one before it (their number is bounded, so that this costs at most some hundred
+// times the bytes of the names; never the bytes of their values: a conditional format over many
+// separate cells lists them all in one value) and applies the defaults a DTD declares at every
+// start tag (a DTD is refused). Nesting and the namespace declarations in scope, which cost the
+// reader nothing more, stay bounded far above what a workbook has. The widest start tag a writer
+// of workbooks writes has some twenty attributes, ten of them namespace declarations; a
+// worksheet's deepest nesting, in its extensions, is about ten. At these bounds a part costs the
+// reader time in proportion to its bytes, whatever its markup.
 constexpr int MaxXmlDepth = 64;
-constexpr qsizetype MaxStartTagBytes = 64 * 1024;
 constexpr int MaxTagAttributes = 128;  // its namespace declarations included
 constexpr int MaxNamespacesInScope = 64;
 // Readies a part's XML for the XML reader: a part in UTF-16, which a package may hold besides
 // UTF-8, is converted to UTF-8 without its XML declaration, so that the reader reads the bytes
 // scanned. False with the reason for any other encoding (the one the first bytes tell or the one
-// the declaration names), a DTD, a start tag beyond MaxStartTagBytes or MaxTagAttributes, more
+// the declaration names), a DTD, a start tag of more than MaxTagAttributes attributes, more
 // namespace declarations in scope than MaxNamespacesInScope, or elements nested deeper than
-// MaxXmlDepth.
+// MaxXmlDepth. A part that is no well-formed XML passes as far as the reader reads it, which then
+// stops with its own reason.
 bool CheckWorkbookXml(QByteArray* xml, QString* problem);
 
 // The reason given for a file whose container or records do not hold together.

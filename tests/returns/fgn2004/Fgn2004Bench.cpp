@@ -175,6 +175,9 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 // - namespaces.xlsx: 100 namespace declarations on each of 58 nested elements around 2,000,000
 //   elements;
 // - long-target.xlsx: a relationship's target of 15,500,000 path segments;
+// - namespace-uris.xlsx, rels-namespace-uris.xlsx: 62 namespaces named by 65,400 characters
+//   declared around 1,000 elements of 124 attributes of two local names under every prefix, in a
+//   sheet and in the package's own relationships;
 // - shared-chain.xls: a compound file whose directory, mini stream and workbook stream share one
 //   chain of sectors;
 // - large/sheets.xls: 5,000,000 sheet entries;
@@ -190,7 +193,8 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 //   of every statement and holding their lines with a text for every amount, offered to every
 //   statement and taken by none;
 // - large/xml-bounds.xlsx: the XML reader's worst within the bounds of a part's XML, 64 namespace
-//   declarations in scope around 30 MB of elements of 128 attributes each.
+//   declarations in scope around 31 MB of elements of 128 attributes of two-letter names each;
+// - large/namespace-uris.xlsx: the shape of namespace-uris.xlsx filling a package's 32 MB.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -220,6 +224,8 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, rels_attributes, "hostile/rels-attribu
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, dtd, "hostile/dtd.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, namespaces, "hostile/namespaces.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, long_target, "hostile/long-target.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, namespace_uris, "hostile/namespace-uris.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, rels_namespace_uris, "hostile/rels-namespace-uris.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, shared_chain, "hostile/shared-chain.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheet_entries, "large/sheets.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, continues, "large/continues.xls")->Unit(benchmark::kMillisecond);
@@ -232,5 +238,6 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, strings_and_cells, "large/strings-cell
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xls, "large/sheets-given-nothing.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xlsx, "large/sheets-given-nothing.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, large_namespace_uris, "large/namespace-uris.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace

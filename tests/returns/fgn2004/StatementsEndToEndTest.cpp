@@ -163,6 +163,12 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
         EXPECT_EQ(run.Book()->DisplayTextRC(5, 3), QStringLiteral("1,234.56"));
         EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104";
 
+        // A conditional format and a data validation over 18,000 separate cells, each one start
+        // tag of some 100 KB that lists them all, as openpyxl writes them.
+        EXPECT_EQ(Import(run, QStringLiteral("formats.xlsx")), imported + balance);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
+        EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104";
+
         // openpyxl: absolute part names, line numbers and amounts as inline texts, formulas
         // without results, the segments' marker inline.
         EXPECT_EQ(Import(run, QStringLiteral("openpyxl.xlsx")),
@@ -599,25 +605,37 @@ TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
 // The XML reader works on by itself before the import counts anything, so a part whose XML would
 // keep it at it is refused at once with the reason: a start tag of 100,000 attributes in a sheet
 // and in the package's own relationships (the first part read), a DTD of 20,000 attribute
-// defaults, 5,800 namespace declarations in scope, a relationship's target of 31 MB. So is a
-// compound file whose directory, mini stream and workbook stream share their sectors. What the
-// return holds stays as it was; and a sound package whose picture happens to hold the signature of
-// a directory entry 16,385 times is read.
+// defaults, 5,800 namespace declarations in scope. So is a compound file whose directory, mini
+// stream and workbook stream share their sectors, and a sheet's relationship whose target of 31 MB
+// names no part of the package (the name cut to its ends). What the return holds stays as it was.
+// A sound package whose picture happens to hold the signature of a directory entry 16,385 times
+// is read, and so is one of 9,007 parts whose comment holds a copy of its end record, and the
+// balance sheet beside 62 namespaces named by 65,400 characters declared around 1,000 elements of
+// 124 attributes of the same two local names under every prefix, in the sheet or in the package's
+// own relationships.
 TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPackageIsReadWhateverItsBytesHold)
 {
     const QString sheet = QStringLiteral("：工作表“FF01 资产负债表”：");
     const QString attributes = QStringLiteral("XML 元素的属性超过了 128 个，超出了允许的数目");
+    const QString missing = QStringLiteral("工作表“FF01 资产负债表”：文件中没有“xl/") + QStringLiteral("a/").repeated(60)
+                            + QStringLiteral("worksheets/sheet1.xml”");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         ExpectRefused(run, {
             {"attributes.xlsx", sheet + attributes},
             {"rels-attributes.xlsx", QStringLiteral("：“_rels/.rels”：") + attributes},
             {"dtd.xlsx", sheet + QStringLiteral("XML 中有文档类型定义（DTD），这不是工作簿会有的内容")},
             {"namespaces.xlsx", sheet + QStringLiteral("XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目")},
-            {"long-target.xlsx", QStringLiteral("：“xl/_rels/workbook.xml.rels”：XML 元素的开始标记超过了 64 KB，超出了允许的长度")},
+            {"long-target.xlsx", u'：' + missing.first(100) + u'…' + missing.last(100)},
             {"shared-chain.xls", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
         });
         EXPECT_EQ(Import(run, QStringLiteral("signatures.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
         EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
+        for (const char* file : {"end-copy.xlsx", "hostile/namespace-uris.xlsx", "hostile/rels-namespace-uris.xlsx"}) {
+            run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+            EXPECT_EQ(Import(run, QLatin1String(file)), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance) << file;
+            EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25) << file;
+            EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << file << ": line 104";
+        }
         run.CloseTab();
     }), ExitNormal);
 }

@@ -506,17 +506,18 @@ QByteArray Encoded(const QByteArray& utf8, QStringConverter::Encoding encoding)
 
 // The package of that sheet part as an .xlsx in `folder`: the package's relationships `rels` (the
 // workbook's by default), the sheet named by the relationship's `target`, and `more` empty parts
-// besides its four.
+// besides its four; `sheetEntry` is the workbook's entry of the sheet.
 QString PackageFile(const QTemporaryDir& folder, const QByteArray& sheet, const QByteArray& target = "worksheets/sheet1.xml",
-                    const QByteArray& rels = {}, int more = 0)
+                    const QByteArray& rels = {}, int more = 0,
+                    const QByteArray& sheetEntry = "<sheet name=\"FF01\" sheetId=\"1\" r:id=\"rId1\"/>")
 {
     QList<TZipMemoryEntry> entries{
         {QStringLiteral("_rels/.rels"),
          rels.isEmpty() ? "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship Id=\"rId1\" Type=\"" + Relations
                               + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"
                         : rels},
-        {QStringLiteral("xl/workbook.xml"), "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Relations
-                                                + "\"><sheets><sheet name=\"FF01\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/workbook.xml"), "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Relations + "\"><sheets>" + sheetEntry
+                                                + "</sheets></workbook>"},
         {QStringLiteral("xl/_rels/workbook.xml.rels"), "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship Id=\"rId1\" Type=\""
                                                            + Relations + "/worksheet\" Target=\"" + target + "\"/></Relationships>"},
         {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
@@ -544,14 +545,16 @@ std::string ReadA1(const QString& file)
 }  // namespace
 
 // The XML of every part is scanned before the XML reader meets it, and a part is refused at the
-// first start tag of more than 128 attributes (namespace declarations included) or 64 KB, at the
-// 65th namespace declaration in scope, at the 65th level of nesting and at a DTD; each bound holds
-// at its edge, and what only looks like markup (in a comment, a CDATA section, a processing
-// instruction or a quoted value) counts for nothing.
+// first start tag of more than 128 attributes (namespace declarations included), at the 65th
+// namespace declaration in scope, at the 65th level of nesting and at a DTD; each bound holds at
+// its edge, and what only looks like markup (in a comment, a CDATA section, a processing
+// instruction or a quoted value) counts for nothing. The bytes of a value are not bounded: a
+// conditional format over many separate cells lists them all in one. Elements are known by their
+// local names whatever their prefixes, and attributes of one local name under several prefixes
+// are read however long the namespaces' names.
 TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
 {
     const QString attributes = QStringLiteral("工作表“FF01”：XML 元素的属性超过了 128 个，超出了允许的数目");
-    const QString longTag = QStringLiteral("工作表“FF01”：XML 元素的开始标记超过了 64 KB，超出了允许的长度");
     const QString namespaces = QStringLiteral("工作表“FF01”：XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目");
     const QString deep = QStringLiteral("工作表“FF01”：XML 元素嵌套超过了 64 层，超出了允许的深度");
     const QString dtd = QStringLiteral("工作表“FF01”：XML 中有文档类型定义（DTD），这不是工作簿会有的内容");
@@ -560,6 +563,20 @@ TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
     const auto nested = [](int levels, const QByteArray& innermost = {}) {
         return QByteArray("<x>").repeated(levels) + innermost + QByteArray("</x>").repeated(levels);
     };
+    // Every other cell of 90 rows, each an area of its own: 18,000 areas, as openpyxl writes them.
+    QByteArray areas;
+    for (int row = 1; row <= 90; ++row)
+        for (int col = 0; col < 200; ++col)
+            areas += (areas.isEmpty() ? "" : " ") + TWorkbookSheet::CellName(2 * col + 1, row).toLatin1();
+    // Two namespaces whose names of 65,400 characters differ in their last one, and a leaf of
+    // attributes of the same local names under both prefixes.
+    const QByteArray uri = QByteArray(65399, 'u');
+    QByteArray leaf = "<e";
+    for (const char* local : {"a", "b", "c"})
+        leaf += QByteArray(" p:") + local + "=\"\" q:" + local + "=\"\" " + local + "=\"\"";
+    leaf += "/>";
+    const QByteArray prefixed = "<x:worksheet xmlns:x=\"" + Main + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>7</x:v></x:c>"
+                                "</x:row></x:sheetData></x:worksheet>";
     const struct {
         const char* What;
         QByteArray Sheet;
@@ -568,8 +585,16 @@ TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
         {"128 attributes", SheetXml(Attributes(127)), "7"},
         {"129", SheetXml(Attributes(128)), attributes},
         {"128 counting the namespace declarations", SheetXml(Attributes(64) + Declarations(63)), "7"},
-        {"a start tag of 64 KB", SheetXml(rowOf(64 * 1024)), "7"},
-        {"64 KB and a byte", SheetXml(rowOf(64 * 1024 + 1)), longTag},
+        {"a start tag of 4 MB", SheetXml(rowOf(4 << 20)), "7"},
+        {"a conditional format over 18,000 separate cells",
+         SheetXml({}, "<conditionalFormatting sqref=\"" + areas + "\"><cfRule type=\"cellIs\" dxfId=\"0\" priority=\"1\" "
+                      "operator=\"lessThan\"><formula>0</formula></cfRule></conditionalFormatting><dataValidations count=\"1\">"
+                      "<dataValidation type=\"decimal\" allowBlank=\"1\" sqref=\"" + areas + "\"><formula1>0</formula1>"
+                      "</dataValidation></dataValidations>"),
+         "7"},
+        {"one local name under two prefixes",
+         SheetXml({}, "<n xmlns:p=\"" + uri + "1\"><n xmlns:q=\"" + uri + "2\">" + leaf.repeated(100) + "</n></n>"), "7"},
+        {"the elements' names prefixed", prefixed, "7"},
         {"64 declarations in scope, the root's one among them", SheetXml(Declarations(63)), "7"},
         {"65", SheetXml(Declarations(64)), namespaces},
         {"65 on an empty element", SheetXml({}, "<e" + Declarations(64) + "/>"), namespaces},
@@ -613,6 +638,8 @@ TEST(FgnWorkbookReader, APartIsReadInUtf8OrUtf16AndNoOtherEncoding)
         {"UTF-16 BE", Encoded(declared("UTF-16"), Utf16BE), "7"},
         {"UTF-16 without a byte order mark", Encoded(declared("UTF-16"), Utf16LE).mid(2), "7"},
         {"UTF-16 without a declaration", Encoded(sheet, Utf16LE), "7"},
+        {"UTF-16 without a byte order mark, a blank first", Encoded(" " + SheetXml({}, QByteArray("<e/>").repeated(64)), Utf16LE).mid(2),
+         QStringLiteral("工作表“FF01”不是正确的 XML：Start tag expected.")},
         {"Latin-1 declared", declared("ISO-8859-1"), notUnicode},
         {"UTF-16 declared of UTF-8 bytes", declared("UTF-16"), notUnicode},
         {"a second encoding declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"IBM037\"?>" + sheet, notUnicode},
@@ -627,7 +654,9 @@ TEST(FgnWorkbookReader, APartIsReadInUtf8OrUtf16AndNoOtherEncoding)
 
 // The package's own relationships are the first part read, and are bounded alike; a relationship's
 // target resolves "." and ".." however many segments it has, and a package of 16,384 parts is read
-// where one more is refused.
+// where one more is refused, also when its comment holds a copy of its end record (libzip reads
+// the directory twice, and opens a package of its parts). A sheet's relationship is named under
+// whatever prefix the workbook gives the relationships' namespace.
 TEST(FgnWorkbookReader, TheRelationshipsAndThePartsOfAPackageAreBoundedAlike)
 {
     const QByteArray rels = "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship" + Attributes(125) + " Id=\"rId1\" Type=\""
@@ -641,6 +670,18 @@ TEST(FgnWorkbookReader, TheRelationshipsAndThePartsOfAPackageAreBoundedAlike)
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "/xl/media/../worksheets/sheet1.xml")), "7") << "absolute";
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16384 - 4)), "7");
     EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16385 - 4)), "工作簿的组成部分超过了 16384 个");
+
+    const QString file = PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 16384 - 4);
+    const QByteArray bytes = ReadWholeFile(file);
+    const QByteArray end = bytes.right(22);
+    ASSERT_TRUE(end.startsWith("PK\x05\x06"));
+    WriteWholeFile(file, bytes.chopped(2) + QByteArray("\x16\x00", 2) + end);
+    EXPECT_EQ(ReadA1(file), "7") << "a copy of the end record in the comment";
+
+    const QByteArray other = "<sheet xmlns:o=\"" + Relations + "\" name=\"FF01\" sheetId=\"1\" o:id=\"rId1\"/>";
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 0, other)), "7") << "o:id";
+    EXPECT_EQ(ReadA1(PackageFile(folder, sheet, "worksheets/sheet1.xml", {}, 0, QByteArray(other).replace("o:id", "id"))), "no sheet")
+        << "an id of no namespace";
 }
 
 // --- the style dialog and the change of style ---------------------------------------------------
