@@ -141,8 +141,9 @@ public:
     // BB1: TFgnFormReport::TakePageRates); nothing on a read-only return.
     void GiveRates(TQvReportData* data);
     // The enterprise's taxpayer id becomes `id` (a new code in the register, a return restored
-    // for another taxpayer): the head office's establishment schedules, known by the enterprise's
-    // id, take it too, so that the head office stays the head office.
+    // for another taxpayer, the whole id after a load): the head office's establishment
+    // schedules, known by the enterprise's id, take it whole too, so that the head office stays
+    // the head office and every place of the return holds one id.
     void TakeTaxpayerId(TQvReportData* data, const QString& id);
 
 private:
