@@ -51,10 +51,11 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block)
     return identity;
 }
 
-bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId)
+bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId) { return branchId == enterpriseId; }
+
+bool IsEnterpriseIdCut(const QString& branchId, const QString& enterpriseId)
 {
-    // A record kept by an earlier build holds what its field kept of a longer id.
-    return branchId == enterpriseId || (NeedsWholeId(enterpriseId) && branchId == GbkDecode(GbkCut(enterpriseId, IdLength)));
+    return NeedsWholeId(enterpriseId) && branchId == GbkDecode(GbkCut(enterpriseId, IdLength));
 }
 
 namespace {

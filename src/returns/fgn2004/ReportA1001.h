@@ -23,10 +23,12 @@ struct TBranchIdentity {
     QString TaxpayerId;
 };
 TBranchIdentity ReadBranchIdentity(const QByteArray& block);
-// Whether an establishment's id is the enterprise's own. The record's stream field keeps 17
-// characters and the whole id follows the registration; a record an earlier build stored holds
-// only the beginning of a longer id, and is the head office all the same.
+// Whether an establishment's id is the enterprise's own, by which the head office is known.
 bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId);
+// Whether an establishment's id is what the record's 17-byte stream field keeps of the
+// enterprise's longer id: the head office's record as an earlier build stored it, without the
+// whole id that now follows the registration.
+bool IsEnterpriseIdCut(const QString& branchId, const QString& enterpriseId);
 // A block holding the period and the establishment's id and name, every amount 0.
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name);
 

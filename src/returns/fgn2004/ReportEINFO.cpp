@@ -655,11 +655,22 @@ TQvReportData* PageOf(TDeclareRec* decl)
 void TReportEINFO::TakeTaxpayerId(TQvReportData* data, const QString& id)
 {
     TRepEINFOData* info = EINFOOf(data);
-    if (!info)
+    if (!info || info->TaxpayerId == id)
         return;
     for (TQvReportData* record : HeadOfficeRecords(data))
         SetBranchTaxpayerId(record, id);
     info->TaxpayerId = id;
+}
+
+void TReportEINFO::CompleteHeadOfficeId(TQvReportData* data)
+{
+    const TRepEINFOData* info = EINFOOf(data);
+    TReportDataList records;
+    if (!info || GetReportDataList(data, IdA1001, &records) == 0)
+        return;
+    for (TQvReportData* record : std::as_const(records))
+        if (IsEnterpriseIdCut(BranchIdentityOf(record).TaxpayerId, info->TaxpayerId))
+            SetBranchTaxpayerId(record, info->TaxpayerId);
 }
 
 std::array<double, 4> EnterpriseRates(TDeclareRec* decl)

@@ -141,10 +141,12 @@ public:
     // BB1: TFgnFormReport::TakePageRates); nothing on a read-only return.
     void GiveRates(TQvReportData* data);
     // The enterprise's taxpayer id becomes `id` (a new code in the register, a return restored
-    // for another taxpayer, the whole id after a load): the head office's establishment
-    // schedules, known by the enterprise's id, take it whole too, so that the head office stays
-    // the head office and every place of the return holds one id.
+    // for another taxpayer): the head office's establishment schedules, known by the enterprise's
+    // id, take it too, so that the head office stays the head office.
     void TakeTaxpayerId(TQvReportData* data, const QString& id);
+    // After a load: a head office's schedule that an earlier build stored with the beginning of
+    // the enterprise's longer id takes the whole id again, on any return (nothing else changes).
+    void CompleteHeadOfficeId(TQvReportData* data);
 
 private:
     void ConfigureRates(TQvReportData* data);
