@@ -187,10 +187,13 @@ QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
             } else if (id == IdA130A || id == IdA130B) {
                 names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(begin, end, header->TaxpayerId));
             } else if (id == IdA1001) {
-                // The head office's file is named with the declaration's id, a branch's with its own.
+                // Each establishment's file is named with its own id (the head office's is the
+                // declaration's) and its own period.
                 const TBranchIdentity branch = BranchIdentityOf(data);
-                const QString id = IsEnterpriseId(branch.TaxpayerId, header->TaxpayerId) ? header->TaxpayerId : branch.TaxpayerId;
-                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(Ymd(branch.Start), Ymd(branch.End), id));
+                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML")
+                                 .arg(prefix)
+                                 .arg(k + 1)
+                                 .arg(Ymd(branch.Start), Ymd(branch.End), branch.TaxpayerId));
             } else if (id == IdA0A01 || id == IdB0B01) {
                 // The quarter's own period.
                 const double from = data->Report->GetFloat(data, 0, 0);
