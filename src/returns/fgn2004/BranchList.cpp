@@ -110,7 +110,8 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     m_registration = new QWidget(m_side);
     m_registration->setObjectName(QStringLiteral("rzp"));
     auto* form = new QFormLayout(m_registration);
-    m_taxId = NewEdit(m_registration, "reTaxid", 17);
+    // The head office shows the enterprise's whole id; a branch's is typed whole and checked.
+    m_taxId = NewEdit(m_registration, "reTaxid", MaxTaxpayerIdLength);
     connect(m_taxId, &QLineEdit::textEdited, this, [this](const QString& text) {
         const int at = m_taxId->cursorPosition();
         m_taxId->setText(text.toUpper());
@@ -343,7 +344,7 @@ bool TfrmBranch::ValidateBranch()
     };
     m_taxId->setText(m_taxId->text().trimmed());
     const QString id = m_taxId->text();
-    if (id.size() != 15 && id.size() != 17)
+    if (!IsTaxpayerIdLength(id.size()))
         return refuse(m_taxId, QStringLiteral("纳税人识别号输入不正确！纳税人识别号不是标准的纳税人识别号格式。"));
     TQvReportData* head = nullptr;
     for (TQvReportData* record : std::as_const(m_records)) {

@@ -66,6 +66,11 @@ bool ReadDataFile(const QString& fileName, QByteArray* bytes)
     return ReadFileBounded(fileName, MaxDataFileSize, bytes);
 }
 
+bool IsTaxpayerIdLength(qsizetype length)
+{
+    return length == 15 || length == 17 || length == 18 || length == MaxTaxpayerIdLength;
+}
+
 QString DistrictOfTaxpayerId(const QString& id)
 {
     QString code = id.left(6);

@@ -40,6 +40,13 @@ inline constexpr qint64 MaxDataFileSize = 64ll * 1024 * 1024;
 // The whole file into *bytes; false when it cannot be read or is larger than MaxDataFileSize.
 bool ReadDataFile(const QString& fileName, QByteArray* bytes);
 
+// Whether a taxpayer id of `length` characters is one the return takes: the 15 and 17 characters
+// of the forms' time, the 18 of the unified social credit code and the 20 of an individual's id
+// number with two more. The return carries every one of them whole.
+bool IsTaxpayerIdLength(qsizetype length);
+// The longest of them, which an entry field of an id takes.
+inline constexpr int MaxTaxpayerIdLength = 20;
+
 // The first six characters of a taxpayer id as a district code known to the code tables,
 // replacing characters 5-6, then 3-4, then 1-2 by "00" until one is known (at worst "000000");
 // a shorter id is returned as it is.

@@ -624,7 +624,9 @@ void WriteFilingHead(const TRepEINFOData* info, _xmlNode* node, bool annual, dou
 {
     QStringList texts;
     if (info) {
-        texts << info->TaxpayerId.left(15) << FilingDateText(start) << FilingDateText(end)
+        // The id whole, as every file name of the package carries it: the forms' time had ids of
+        // 15 characters; today's are longer, and a cut one belongs to nobody.
+        texts << info->TaxpayerId << FilingDateText(start) << FilingDateText(end)
               << QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         if (annual)
             texts << info->CollectionCode << info->EnterpriseName << RegionClassText(info->AreaCode) << info->PostCode

@@ -302,6 +302,13 @@ std::int32_t TLevyplanDecalre::ReadStream(TDeclareRec* decl, QIODevice* stream, 
         stream->seek(next);
         id = stream->pos() + 4 <= size ? ReadStreamInteger(stream) : EndMarker;
     }
+    // The header's field keeps the beginning of a longer id, and so does a head office's schedule
+    // an earlier build stored; the enterprise page carries the id whole, and they take it there.
+    if (TQvReportData* page = FindReportData(decl, IdEINFO); const TRepEINFOData* info = EINFOOf(page)) {
+        if (info->TaxpayerId.startsWith(header->TaxpayerId))
+            header->TaxpayerId = info->TaxpayerId;
+        static_cast<TReportEINFO*>(page->Report)->CompleteHeadOfficeId(page);
+    }
     if (stream->pos() + 9 <= size && ReadStreamInteger(stream) == NotesMarker) {
         const std::int32_t length = ReadStreamInteger(stream);
         if (length >= 1 && stream->pos() + length <= size) {

@@ -154,9 +154,9 @@ QString TLevyplanDecalre::ProposedBackupName(const TDeclareHeaderRec* header, co
     return QStringLiteral("%1(%2)备份%3.ZIP").arg(header->TaxpayerId).arg(header->Year).arg(now.toString(QStringLiteral("yyMMddHHmm")));
 }
 
-QString TLevyplanDecalre::SZBaseName(const QString& id15, double start, double end)
+QString TLevyplanDecalre::SZBaseName(const QString& id, double start, double end)
 {
-    return QStringLiteral("WZSDSSBB_%1_%2_%3").arg(Ymd(start), Ymd(end), id15);
+    return QStringLiteral("WZSDSSBB_%1_%2_%3").arg(Ymd(start), Ymd(end), id);
 }
 
 QByteArray TLevyplanDecalre::DataFileBytes(TDeclareRec* decl)
@@ -187,10 +187,13 @@ QStringList TLevyplanDecalre::FilingFileNames(TDeclareRec* decl)
             } else if (id == IdA130A || id == IdA130B) {
                 names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(begin, end, header->TaxpayerId));
             } else if (id == IdA1001) {
-                // The head office's record keeps only the beginning of a longer id.
+                // Each establishment's file is named with its own id (the head office's is the
+                // declaration's) and its own period.
                 const TBranchIdentity branch = BranchIdentityOf(data);
-                const QString id = IsEnterpriseId(branch.TaxpayerId, header->TaxpayerId) ? header->TaxpayerId : branch.TaxpayerId;
-                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML").arg(prefix).arg(k + 1).arg(Ymd(branch.Start), Ymd(branch.End), id));
+                names.append(QStringLiteral("%1_%2_%3_%4_%5_V10.XML")
+                                 .arg(prefix)
+                                 .arg(k + 1)
+                                 .arg(Ymd(branch.Start), Ymd(branch.End), branch.TaxpayerId));
             } else if (id == IdA0A01 || id == IdB0B01) {
                 // The quarter's own period.
                 const double from = data->Report->GetFloat(data, 0, 0);
@@ -239,7 +242,9 @@ bool TLevyplanDecalre::WriteFilingPackage(TDeclareRec* decl, const QString& zipN
                                        .arg(data->Name));
         }
     }
-    return package.AddControlManifest(header->TaxpayerId.left(15), QDateTime::currentDateTime(), error) &&
+    // The control file names and heads the id every other file carries, whole (the forms' time
+    // had ids of 15 characters; today's are longer, and a cut one belongs to nobody).
+    return package.AddControlManifest(header->TaxpayerId, QDateTime::currentDateTime(), error) &&
            package.WriteZip(zipName, error);
 }
 
@@ -265,7 +270,7 @@ std::int32_t TLevyplanDecalre::Declare(TDeclareRec* decl)
                 return 1;
             }
         }
-        const QString base = SZBaseName(header->TaxpayerId.left(15), decl->SB, decl->SE);
+        const QString base = SZBaseName(header->TaxpayerId, decl->SB, decl->SE);
         const QString folder = FolderWithSlash(ReadRegString(QStringLiteral("SAVEDIR"), QString()));
         target = ChooseFileToSave(QStringLiteral("将申报文件保存到："), folder + base + QStringLiteral(".zip"),
                                   QStringLiteral("网络申报压缩文件(*.zip);;所有文件(*)"), QStringLiteral("zip"));
@@ -516,8 +521,9 @@ QString RegionClass(const QString& areaCode)
     return InvestorRegions()[0];
 }
 
-// Adds one form file to the package; its name, or empty with the reason in *error.
-QString AddSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFOData& page, const QString& id15,
+// Adds one form file to the package, named and headed with the taxpayer's id; its name, or empty
+// with the reason in *error.
+QString AddSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFOData& page, const QString& id,
                   const QString& crcName, TFilingPackage* package, QString* error)
 {
     IQvReport* report = data->Report;
@@ -525,7 +531,7 @@ QString AddSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFOData
     const QString end = Ymd(report->GetFloat(data, 0, 1));
     const QString schema = QString::fromLatin1(shape.Schema);
     const bool formA = shape.FormA;
-    const QString name = QStringLiteral("%1_%2_%3_%4_V10.xml").arg(schema, start, end, page.TaxpayerId.left(15));
+    const QString name = QStringLiteral("%1_%2_%3_%4_V10.xml").arg(schema, start, end, id);
     TXmlDocument doc = TXmlDocument::Create("SCHEMA");
     xmlNode* root = doc.Root();
     const QByteArray comment = QStringLiteral("DOCTYPE SCHEMA SYSTEM %1.DTD").arg(schema).toUtf8();
@@ -534,7 +540,7 @@ QString AddSZForm(const TSZForm& shape, TQvReportData* data, const TRepEINFOData
     QvXml::SetAttribute(root, "CNNAME", QString::fromUtf16(FilingSchemaRow(shape.CaptionRow).Caption));
     QvXml::SetAttribute(root, "VERSION", QStringLiteral("1.0"));
     QvXml::SetAttribute(root, "CRC", crcName);
-    const QStringList head{formA ? id15 : page.TaxpayerId.left(15), start, end,
+    const QStringList head{id, start, end,
                            QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), page.CollectionCode,
                            page.EnterpriseName, RegionClass(page.AreaCode), page.PostCode, page.Phone, page.Address,
                            Ymd(page.OpeningDate), page.EconomicType + u'-' + GetEconomicCodeName(page.EconomicType),
@@ -574,19 +580,21 @@ bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName,
     const TRepEINFOData* info = EINFOOf(FindReportData(decl, IdEINFO));
     const TRepEINFOData empty;
     const TRepEINFOData& page = info ? *info : empty;
-    const QString id15 = header->TaxpayerId.left(15);
+    // Every name and head of the export carries the declaration's id whole: the forms' time had
+    // ids of 15 characters, today's are longer, and a cut one belongs to nobody.
+    const QString id = header->TaxpayerId;
     TQvReportData* first = formA ? formA : formB;
     const QString base =
-        SZBaseName(id15, first->Report->GetFloat(first, 0, 0), first->Report->GetFloat(first, 0, 1));
-    if (!IsPlainFileName(base) || !IsPlainFileName(page.TaxpayerId.left(15) + u'_'))
-        return Fail(error, QStringLiteral("纳税人识别号“%1”不能用作文件名。").arg(id15));
+        SZBaseName(id, first->Report->GetFloat(first, 0, 0), first->Report->GetFloat(first, 0, 1));
+    if (!IsPlainFileName(base))
+        return Fail(error, QStringLiteral("纳税人识别号“%1”不能用作文件名。").arg(id));
     TFilingPackage package;
     const QString crcName = base + QStringLiteral("_CRC.XML");
     QStringList files;
     for (const auto& [data, shape] : {std::pair{formA, &SZFormA()}, std::pair{formB, &SZFormB()}}) {
         if (!data)
             continue;
-        const QString name = AddSZForm(*shape, data, page, id15, crcName, &package, error);
+        const QString name = AddSZForm(*shape, data, page, id, crcName, &package, error);
         if (name.isEmpty())
             return false;
         files.append(name);
@@ -598,7 +606,7 @@ bool TLevyplanDecalre::ExportSZFiling(TDeclareRec* decl, const QString& zipName,
     TXmlDocument list = TXmlDocument::Create("SCHEMA");
     xmlNode* root = list.Root();
     xmlNode* head = QvXml::AddChild(root, "HEAD");
-    QvXml::AddTextChild(head, "NSRSBH", id15);
+    QvXml::AddTextChild(head, "NSRSBH", id);
     QvXml::AddTextChild(head, "CSRQ", QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     QvXml::AddTextChild(QvXml::AddChild(root, "HEAD_AFFIX"), "VERSION", QStringLiteral("2008"));
     xmlNode* file = QvXml::AddChild(QvXml::AddChild(root, "BODY"), "FILE");

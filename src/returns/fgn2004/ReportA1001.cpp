@@ -6,6 +6,7 @@
 #include "FgnForms.h"
 #include "QvDate.h"
 #include "QvDialogs.h"
+#include "QvGbk.h"
 #include "RemarkLists.h"
 #include "ReportActions.h"
 #include "ReportEINFO.h"
@@ -31,6 +32,9 @@ constexpr qint64 IdentityAt = 2 * 8 + 3 * 24 * 8 + 4 * 8;
 constexpr int IdLength = 17;
 constexpr std::uint16_t HistoryEnd = 0xFFFF;
 
+// Whether the identity's 17-byte field cannot hold the whole id, which then follows the identity.
+bool NeedsWholeId(const QString& id) { return GbkByteLength(id) > IdLength; }
+
 }  // namespace
 
 TBranchIdentity ReadBranchIdentity(const QByteArray& block)
@@ -43,17 +47,16 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block)
     in.open(QIODevice::ReadOnly);
     identity.Start = ReadStreamDouble(&in);
     identity.End = ReadStreamDouble(&in);
-    in.seek(IdentityAt + 4);
-    identity.TaxpayerId = ReadStreamFixedString(&in, IdLength);
+    identity.TaxpayerId = ReadBranchDetails(block).TaxpayerId;
     return identity;
 }
 
-bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId)
-{
-    return branchId == HeadOfficeId(enterpriseId);
-}
+bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId) { return branchId == enterpriseId; }
 
-QString HeadOfficeId(const QString& enterpriseId) { return enterpriseId.left(IdLength); }
+bool IsEnterpriseIdCut(const QString& branchId, const QString& enterpriseId)
+{
+    return NeedsWholeId(enterpriseId) && branchId == GbkDecode(GbkCut(enterpriseId, IdLength));
+}
 
 namespace {
 
@@ -79,6 +82,10 @@ void WriteIdentity(QIODevice* out, const TBranchDetails& d)
     WriteStreamFixedString(&id, QString::number(d.ReductionType % 10), 1);
     WriteStreamFixedString(&id, d.ReductionYear.isEmpty() ? QStringLiteral("0") : d.ReductionYear, 1);
     WriteStreamString(&id, d.ApprovalText);
+    // Today's ids are longer than the field: the whole id last, where older readers never look
+    // (they go on at the identity's end). An id the field holds writes the identity as it was.
+    if (NeedsWholeId(d.TaxpayerId))
+        WriteStreamString(&id, d.TaxpayerId);
     WriteStreamInteger(out, static_cast<std::int32_t>(identity.size()));
     out->write(identity);
 }
@@ -193,6 +200,11 @@ TBranchDetails ReadBranchDetails(const QByteArray& block)
         if (d.ReductionYear.isEmpty())
             d.ReductionYear = QStringLiteral("0");
         d.ApprovalText = ReadStreamString(&in);
+        if (in.pos() < end) {
+            const QString whole = ReadStreamString(&in);
+            if (whole.size() > d.TaxpayerId.size() && whole.startsWith(d.TaxpayerId))
+                d.TaxpayerId = whole;
+        }
     }
     in.seek(std::min(end, in.size()));
     if (in.pos() + 4 <= in.size())
@@ -586,7 +598,7 @@ private:
             return;
         }
         TBranchDetails d;
-        d.TaxpayerId = info->TaxpayerId.left(IdLength);
+        d.TaxpayerId = info->TaxpayerId;
         d.ManageCode = info->CollectionCode;
         d.BranchName = info->EnterpriseName;
         d.Address = info->Address;
@@ -634,6 +646,12 @@ TBranchIdentity BranchIdentityOf(const TQvReportData* data)
         return ReadBranchIdentity(TBlockReport::BlockBytes(data));
     return {report->Named(data, QStringLiteral("start")), report->Named(data, QStringLiteral("end")),
             report->BranchData(data)->Details.TaxpayerId};
+}
+
+void SetBranchTaxpayerId(TQvReportData* data, const QString& id)
+{
+    if (TReportA1001* report = BranchReportOf(data))
+        report->BranchData(data)->Details.TaxpayerId = id;
 }
 
 bool IsHeadOfficeRecord(TQvReportData* data)

@@ -23,10 +23,12 @@ struct TBranchIdentity {
     QString TaxpayerId;
 };
 TBranchIdentity ReadBranchIdentity(const QByteArray& block);
-// Whether an establishment's id is the enterprise's own: the record's field keeps 17 characters,
-// so the head office of an enterprise with a longer id holds its beginning (HeadOfficeId).
+// Whether an establishment's id is the enterprise's own, by which the head office is known.
 bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId);
-QString HeadOfficeId(const QString& enterpriseId);
+// Whether an establishment's id is what the record's 17-byte stream field keeps of the
+// enterprise's longer id: the head office's record as an earlier build stored it, without the
+// whole id that now follows the registration.
+bool IsEnterpriseIdCut(const QString& branchId, const QString& enterpriseId);
 // A block holding the period and the establishment's id and name, every amount 0.
 QByteArray NewBranchBlock(double start, double end, const QString& taxpayerId, const QString& name);
 
@@ -78,6 +80,9 @@ TBranchDetails BranchDetailsOf(const TQvReportData* data);
 void SetBranchDetails(TQvReportData* data, const TBranchDetails& details);
 // The period and the taxpayer id of an establishment's record.
 TBranchIdentity BranchIdentityOf(const TQvReportData* data);
+// Gives an establishment's record another taxpayer id and changes nothing else of it (the head
+// office takes the enterprise's, also on a return that may not be edited).
+void SetBranchTaxpayerId(TQvReportData* data, const QString& id);
 // Whether the record is the head office's: its taxpayer id is the enterprise's own.
 bool IsHeadOfficeRecord(TQvReportData* data);
 // The first record of `year` in a history; with `create` a new one (profit 0, both rates 30 %)

@@ -380,11 +380,8 @@ QList<TEINFOCheck> CheckEINFO(const TRepEINFOData& e, std::uint8_t areaMode)
         if (failed)
             checks.append({kind, QString::fromUtf16(text), std::move(commands)});
     };
-    const int idLength = Trimmed(e.TaxpayerId).size();
     add(shenzhen && e.Year > 2005 && e.EnterpriseType == u"C", q, u"不允许进行C类企业申报，请重新选择企业类型。", {CmdDetails});
-    // Besides the 15 and 17 characters of the forms' time, today's ids: the 18 of the unified
-    // social credit code and the 20 of an individual's id number with two more.
-    add(idLength != 15 && idLength != 17 && idLength != 18 && idLength != 20, QvMsgError,
+    add(!IsTaxpayerIdLength(Trimmed(e.TaxpayerId).size()), QvMsgError,
         u"纳税人识别号错误，不是标准的15位或者扩展的17位纳税人识别号。", {CmdTaxpayer});
     add(Bytes(e.CollectionCode) < 8, QvMsgDoubt,
         u"征收管理码可能未填写完整，请在征收管理码对应的区域填写税务登记证上的电脑编码。", {CmdTaxpayer});
@@ -660,12 +657,20 @@ void TReportEINFO::TakeTaxpayerId(TQvReportData* data, const QString& id)
     TRepEINFOData* info = EINFOOf(data);
     if (!info || info->TaxpayerId == id)
         return;
-    for (TQvReportData* record : HeadOfficeRecords(data)) {
-        TBranchDetails details = BranchDetailsOf(record);
-        details.TaxpayerId = HeadOfficeId(id);
-        SetBranchDetails(record, details);
-    }
+    for (TQvReportData* record : HeadOfficeRecords(data))
+        SetBranchTaxpayerId(record, id);
     info->TaxpayerId = id;
+}
+
+void TReportEINFO::CompleteHeadOfficeId(TQvReportData* data)
+{
+    const TRepEINFOData* info = EINFOOf(data);
+    TReportDataList records;
+    if (!info || GetReportDataList(data, IdA1001, &records) == 0)
+        return;
+    for (TQvReportData* record : std::as_const(records))
+        if (IsEnterpriseIdCut(BranchIdentityOf(record).TaxpayerId, info->TaxpayerId))
+            SetBranchTaxpayerId(record, info->TaxpayerId);
 }
 
 std::array<double, 4> EnterpriseRates(TDeclareRec* decl)

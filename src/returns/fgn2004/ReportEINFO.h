@@ -144,6 +144,9 @@ public:
     // for another taxpayer): the head office's establishment schedules, known by the enterprise's
     // id, take it too, so that the head office stays the head office.
     void TakeTaxpayerId(TQvReportData* data, const QString& id);
+    // After a load: a head office's schedule that an earlier build stored with the beginning of
+    // the enterprise's longer id takes the whole id again, on any return (nothing else changes).
+    void CompleteHeadOfficeId(TQvReportData* data);
 
 private:
     void ConfigureRates(TQvReportData* data);

@@ -168,7 +168,7 @@ public:
     static QString DataFileName(const TDeclareHeaderRec* header);
     static QString ProposedDeclareName(const TDeclareHeaderRec* header);
     static QString ProposedBackupName(const TDeclareHeaderRec* header, const QDateTime& now);
-    static QString SZBaseName(const QString& id15, double start, double end);
+    static QString SZBaseName(const QString& id, double start, double end);
 
     // The previous-version import into the interchange pair of `folder`.
     bool ImportOldData(const QString& files, const QString& folder);

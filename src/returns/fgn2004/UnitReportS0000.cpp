@@ -388,7 +388,7 @@ void TCustomBAReport::WriteHeader(TQvReportData* data, TF1Book* book, const TFil
 {
     const int h = m_form.HeaderCol;
     if (const TRepEINFOData* info = EINFOOf(FindInfoReportData(data))) {
-        book->SetTextRC(m_form.HeaderRow, h, info->TaxpayerId.left(15));
+        book->SetTextRC(m_form.HeaderRow, h, info->TaxpayerId);
         book->SetTextRC(m_form.HeaderRow + 1, h, info->EnterpriseName);
         book->SetTextRC(m_form.PreparerRow > 0 ? m_form.PreparerRow : book->MaxRow(), 1,
                         QStringLiteral("填表人：") + info->FilerName);

@@ -3,6 +3,7 @@
 #include "BranchList.h"
 #include "FgnFixture.h"
 #include "ReportA1001.h"
+#include "StreamBlocks.h"
 #include "WizardDriver.h"
 
 #include <QComboBox>
@@ -92,6 +93,43 @@ TEST(FgnBranchList, BlockDetailsRoundTripAndKeepTheRestOfTheBlock)
     EXPECT_EQ(ReadBranchIdentity(written).Start, 1.0);
     // The histories and remarks after the identity are carried over unchanged.
     EXPECT_TRUE(written.endsWith(block.mid(block.size() - 20)));
+}
+
+// Today's ids are longer than the record's 17-byte field, which keeps their beginning for older
+// readers; the whole id follows the registration. A record an earlier build stored holds the
+// beginning alone and reads as it did; loaded with the page, the head office's takes the whole id
+// again, also where the return may not be edited.
+TEST(FgnBranchList, TheWholeIdFollowsTheRecordsField)
+{
+    const QString id = QStringLiteral("91310115MA1H7ABC1A");
+    const QByteArray block = NewBranchBlock(1.0, 2.0, id, QStringLiteral("总机构"));
+    EXPECT_EQ(ReadBranchDetails(block).TaxpayerId, id);
+    EXPECT_EQ(ReadBranchIdentity(block).TaxpayerId, id);
+    TBranchDetails field = ReadBranchDetails(block);
+    field.TaxpayerId = id.left(17);
+    const QByteArray older = WriteBranchDetails(block, field);
+    // The field after the form's 624 bytes and the identity's length.
+    EXPECT_EQ(block.mid(624 + 4, 17), id.left(17).toLatin1());
+    EXPECT_EQ(older.size() + 1 + id.size(), block.size()) << "the whole id is all the new layout adds";
+    EXPECT_EQ(ReadBranchDetails(older).TaxpayerId, id.left(17));
+
+    TFgnTest t;
+    t.Taxpayer.NSRSBH = id;
+    t.Params.Values[QStringLiteral("NSRSBH")] = id;
+    TDeclareRec* d = t.NewDecl(2005, "A", true);
+    TStreamBlocks blocks = StreamBlocks(t.Stream(d));
+    for (auto& [code, bytes] : blocks)
+        if (code == IdA1001) {
+            TBranchDetails stored = ReadBranchDetails(bytes);
+            ASSERT_EQ(stored.TaxpayerId, id);
+            stored.TaxpayerId = id.left(17);
+            bytes = WriteBranchDetails(bytes, stored);
+        }
+    t.Taxpayer.Rights = 1;  // read only: nothing refills the return from the register
+    t.Load(d, StreamOfBlocks(t.Stream(d).left(128), blocks));
+    TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
+    EXPECT_EQ(BranchIdentityOf(own).TaxpayerId, id);
+    EXPECT_TRUE(IsHeadOfficeRecord(own));
 }
 
 TEST(FgnBranchList, CancelLeavesTheDeclarationAsItWas)

@@ -235,6 +235,23 @@ struct TBranch {
     return {QStringLiteral("no line ") + caption};
 }
 
+// The report panel's group of the Beijing filing records.
+const QString FilingGroup = QStringLiteral("备案管理附送报表");
+
+// The add dialog of the filing records with the forms `titles` ticked, confirmed by its OK.
+[[maybe_unused]] void AddFilingRecords(TProgramRun& run, const QStringList& titles)
+{
+    run.Drive({[titles](QWidget* dialog) {
+                  for (QCheckBox* tick : dialog->findChildren<QCheckBox*>())
+                      if (titles.contains(tick->text()))
+                          QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+                  auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+                  ASSERT_TRUE(ok && ok->isEnabled());
+                  QTest::mouseClick(ok, Qt::LeftButton);
+              }},
+              [&] { run.ClickPanelEntry(FilingGroup, QStringLiteral("添加备案报表...")); });
+}
+
 // A step that checks the title of a file dialog and chooses `file` in it.
 [[maybe_unused]] TModalDriver::TStep ChooseFileIn(const QString& title, const QString& file)
 {

@@ -10,23 +10,8 @@
 
 namespace {
 
-const QString FilingGroup = QStringLiteral("备案管理附送报表");
 const QString S03 = QStringLiteral("S03 非货币资产投资收益处理情况备案表");
 const QString S06 = QStringLiteral("S06 财产损失（坏帐损失）税前扣除年度备案表");
-
-// The add dialog with the forms `titles` ticked, confirmed by its OK.
-void AddFilingRecords(TProgramRun& run, const QStringList& titles)
-{
-    run.Drive({[titles](QWidget* dialog) {
-                  for (QCheckBox* tick : dialog->findChildren<QCheckBox*>())
-                      if (titles.contains(tick->text()))
-                          QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
-                  auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
-                  ASSERT_TRUE(ok && ok->isEnabled());
-                  QTest::mouseClick(ok, Qt::LeftButton);
-              }},
-              [&] { run.ClickPanelEntry(FilingGroup, QStringLiteral("添加备案报表...")); });
-}
 
 void Show(TProgramRun& run, const QString& name)
 {

@@ -220,7 +220,7 @@ TEST(FgnForms, EveryLeafOfTheFilingBodyIsAFigureOrTextOfItsLine)
             QStringList head;
             Leaves(Child(root, "HEAD"), QString(), &head);
             EXPECT_EQ(head.size(), form->Head == u"annual" ? 18 : 4);
-            EXPECT_EQ(head.value(0), QStringLiteral("NSRSBH=") + t.Taxpayer.NSRSBH.left(15));
+            EXPECT_EQ(head.value(0), QStringLiteral("NSRSBH=") + t.Taxpayer.NSRSBH);
             // Every leaf is the figure or the text of a cell of its line.
             if (form->Bodies.isEmpty())
                 continue;  // a schedule whose class writes its body: its own tests read it

@@ -270,8 +270,8 @@ TEST(FgnRecords, FilingRecordsAreAddedAndDeletedByArea)
 }
 
 // The head office's own establishment cannot be deleted, has the enterprise's rates at every
-// computation of the enterprise page and names its filing file with the enterprise's whole id, also when the id is
-// longer than the 17 characters its record keeps.
+// computation of the enterprise page and holds and names its filing file with the enterprise's whole id, also when the
+// id is longer than the 17 characters of its record's field.
 TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
 {
     AutoAnswerMessages(QMessageBox::Ok);
@@ -282,7 +282,7 @@ TEST(FgnRecords, TheHeadOfficesOwnEstablishmentStays)
         t.Params.Values[QStringLiteral("NSRSBH")] = id;
         TDeclareRec* d = t.NewDecl(2005, "A", true);
         TQvReportData* own = t.Kind->FindReportData(d, IdA1001);
-        EXPECT_EQ(BranchIdentityOf(own).TaxpayerId, id.left(17));
+        EXPECT_EQ(BranchIdentityOf(own).TaxpayerId, id);
         TQvReportData* branch = t.Add(d, "A1001");
         TBranchDetails details = BranchDetailsOf(branch);
         details.TaxpayerId = QStringLiteral("310115600112299");
