@@ -21,12 +21,14 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
@@ -155,7 +157,8 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     form->addRow(QStringLiteral("主管税务机关："), m_taxOffice);
     side->addWidget(m_registration);
 
-    m_rateBox = new QGroupBox(QStringLiteral("本年所得税税率信息："), m_side);
+    // The rate setting under both sides, where its description has the dialog's width.
+    m_rateBox = new QGroupBox(QStringLiteral("本年所得税税率信息："), this);
     m_rateBox->setObjectName(QStringLiteral("rgbRateInfo"));
     auto* rateLayout = new QVBoxLayout(m_rateBox);
     m_rateButton = new QPushButton(QStringLiteral("本年企业所得税税率情况(&P)"), m_rateBox);
@@ -164,9 +167,10 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     connect(m_rateButton, &QPushButton::clicked, this, &TfrmBranch::EditRates);
     m_rateLabel = new QLabel(m_rateBox);
     m_rateLabel->setObjectName(QStringLiteral("lbRate"));
+    // A long rate or relief name wraps within the dialog.
+    m_rateLabel->setWordWrap(true);
     rateLayout->addWidget(m_rateButton, 0, Qt::AlignLeft);
     rateLayout->addWidget(m_rateLabel);
-    side->addWidget(m_rateBox);
     side->addStretch();
 
     auto* body = new QHBoxLayout;
@@ -175,7 +179,10 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     layout->insertWidget(0, listLabel);
     layout->insertWidget(1, m_tabs);
     layout->insertLayout(2, body, 1);
-    resize(980, 620);
+    layout->insertWidget(3, m_rateBox);
+    // Within the screen it opens on, with room for the window's frame.
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    resize(screen ? QSize(980, 620).boundedTo(screen->availableGeometry().size() - QSize(32, 64)) : QSize(980, 620));
 
     m_entryYear = NewYearEdit(this, "rsYear");
     m_entryProfit = NewAmountEdit(this, "rnProfit");
@@ -274,6 +281,7 @@ void TfrmBranch::ShowBranch()
     m_delete->setEnabled(false);
     if (!m_current) {
         m_side->setEnabled(false);
+        m_rateBox->setEnabled(false);
         Refresh();
         return;
     }
@@ -305,6 +313,7 @@ void TfrmBranch::ShowBranch()
     m_rateSet = d.RateSet;
     ShowRateInfo();
     m_side->setEnabled(!m_readOnly);
+    m_rateBox->setEnabled(!m_readOnly);
     if (!m_readOnly) {
         const bool branch = !IsHeadOffice(m_current);
         m_registration->setEnabled(branch);
@@ -316,7 +325,20 @@ void TfrmBranch::ShowBranch()
 
 void TfrmBranch::ShowRateInfo()
 {
-    const QString text = DescribeRateSetting(m_rate, m_rateSet);
+    QString text = DescribeRateSetting(m_rate, m_rateSet);
+    // The head office's rate setting is the enterprise's: the text says where it was set, or that
+    // the rates shown are last year's not yet confirmed (those of a new enterprise page are the
+    // defaults the text names otherwise).
+    if (IsHeadOffice(m_current)) {
+        const TRateSetting fresh = DefaultRateSetting(GetAreaMode(m_info->Declare));
+        if (m_rateSet)
+            text = QStringLiteral("总机构的税率就是企业的所得税税率，已通过〔企业所得税税率设置...〕或本按钮设置：\r\n") +
+                   DescribeRateSetting(m_rate, true);
+        else if (RateSettingText(m_rate) != RateSettingText(fresh) || m_rate.Rates != fresh.Rates)
+            text = QStringLiteral("总机构的税率就是企业的所得税税率。以下是从上年度申报表结转的税率设置，本年度尚未确认，"
+                                  "请通过〔企业所得税税率设置...〕或本按钮确认：\r\n") +
+                   DescribeRateSetting(m_rate, true);
+    }
     m_rateLabel->setText(text);
     m_rateLabel->setToolTip(text);
 }
@@ -510,6 +532,10 @@ QString TfrmBranch::EntryProblem() const
 {
     if (!m_current)
         return QStringLiteral("请先选择一个机构。");
+    if (FirstYear > LastYear)
+        return QStringLiteral("本机构%1年开业，没有%2年以前年度的盈亏情况可以填写；开业更早的机构，请先修改开业日期。")
+            .arg(FirstYear)
+            .arg(m_year);
     if (!YearInRange(m_entryYear->value()))
         return QStringLiteral("年度应在%1年至%2年之间。").arg(FirstYear).arg(LastYear);
     if (RateOf(m_entryTaxRate->currentText()) <= 0)
@@ -614,8 +640,10 @@ void TfrmBranch::Commit()
     m_records.clear();
 }
 
-bool ShowBranchList(TQvReportData* data, bool addNew)
+bool ShowBranchList(TQvReportData* data, bool addNew, TQvReportData** chosen)
 {
+    if (chosen)
+        *chosen = nullptr;
     if (!data || !data->Declare || !data->Declare->ReportDataList)
         return false;
     TDeclareRec* decl = data->Declare;
@@ -643,16 +671,13 @@ bool ShowBranchList(TQvReportData* data, bool addNew)
         GiveEnterpriseRates(decl);
     if (TQvReportData* summary = owner->FindReportData(decl, IdA1000))
         summary->Report->Recalculate(summary);
-    if (selected.isEmpty())
+    if (selected.isEmpty() || !chosen)
         return true;
     TQvReportData* shown = nullptr;
     for (qsizetype i = list.size() - 1; i >= 0 && !shown; --i)
         if (list[i]->Report->GetCode() == IdA1001 && (addNew || BranchIdentityOf(list[i]).TaxpayerId == selected))
             shown = list[i];
-    if (!shown)
-        shown = owner->FindReportData(decl, IdA1001);
-    if (shown)
-        owner->ActivateReport(shown);
+    *chosen = shown ? shown : owner->FindReportData(decl, IdA1001);
     return true;
 }
 

@@ -30,9 +30,10 @@ inline constexpr char16_t NewBranchKey[] = u"*|New";
 
 // Opens the list for `data` (an establishment schedule, whose tab is selected, or the enterprise
 // information); `addNew` starts a new establishment. True when the user accepted: the
-// declaration then holds the dialog's establishments after its other reports and the one chosen
-// (with `addNew` the new one) is shown.
-bool ShowBranchList(TQvReportData* data, bool addNew);
+// declaration then holds the dialog's establishments after its other reports, and *chosen (when
+// given) the one to show: the schedule the list was opened for, with `addNew` the new one, none
+// when it was opened for the enterprise information.
+bool ShowBranchList(TQvReportData* data, bool addNew, TQvReportData** chosen = nullptr);
 
 class TfrmBranch : public THistoryEditor {
 public:

@@ -206,7 +206,7 @@ void TfrmDeclareDetail::LoadValues()
     edtBegindate->setDate(SerialToDate(m_decl->SB));
     edtEndDate->setDate(SerialToDate(m_decl->SE));
     edtConvertYear->setRange(0, 9999);
-    ckMult->setChecked(!m_shenzhen && header->Sequence != 0);
+    ckMult->setChecked(header->Sequence != 0);
     edtMult->setValue(header->Sequence + 1);
     const QChar type = StrFirstChar(header->CollectionType, u'A');
     Check(rgiEnterpriseType, type.unicode() - u'A');
@@ -280,10 +280,56 @@ void TfrmDeclareDetail::accept()
         ShowErrorMessage(this, QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。"));
         return;
     }
-    if (!RemovalConfirmed())
+    if (!YearConfirmed() || !RemovalConfirmed())
         return;
     Apply();
     QDialog::accept();
+}
+
+int TfrmDeclareDetail::ChosenSequence() const
+{
+    if (m_sequence)
+        return *m_sequence;
+    // The Shenzhen edition offers no choice: the return keeps its number.
+    if (m_shenzhen)
+        return HeaderOf(m_decl)->Sequence;
+    return ckMult->isChecked() ? edtMult->value() - 1 : 0;
+}
+
+bool TfrmDeclareDetail::YearConfirmed()
+{
+    m_sequence.reset();
+    TLevyplanDecalre* kind = TLevyplanDecalre::Instance(m_decl);
+    const int year = edtReportYear->value();
+    const int own = GetDeclareYear(m_decl);
+    // A new return asks once its dialog is confirmed (NewDeclare).
+    if (!kind || GetDeclareStatus(m_decl) == QvStatusNew || rgiDeclareStatus->checkedId() != 0 ||
+        GetRightsLevel(m_decl) < QvRightsReadWrite || year == own || ChosenSequence() != 0)
+        return true;
+    const int existing = kind->ReturnsOfYear(m_decl, year);
+    if (existing == 0)
+        return true;
+    const int sequence = std::min(existing, MaxSequence);
+    const QString text = kind->SeveralReturnsQuestion(m_decl, existing, year) +
+                         QStringLiteral("选择〔是〕系统将自动为你建立多份申报的序号，当前申报改为%1年度第%2份所得税申报表；\r\n"
+                                        "选择〔否〕当前申报仍为%3年度，返回申报报表属性。")
+                             .arg(year)
+                             .arg(ChineseNumeral(sequence + 1))
+                             .arg(own);
+    if (AskQuestion(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+        m_sequence = sequence;
+        return true;
+    }
+    // The return keeps its year and its period.
+    {
+        const QSignalBlocker block(edtReportYear);
+        edtReportYear->setValue(own);
+    }
+    edtBegindate->setDate(SerialToDate(m_decl->SB));
+    edtEndDate->setDate(SerialToDate(m_decl->SE));
+    UpdateControls();
+    edtReportYear->setFocus();
+    return false;
 }
 
 bool TfrmDeclareDetail::PreparationConfirmed()
@@ -327,7 +373,7 @@ void TfrmDeclareDetail::Apply()
     const QString letter(QChar(u'A' + type));
     header->CollectionType = letter;
     header->Consolidated = ckSummarize->isChecked() ? 1 : 0;
-    header->Sequence = ckMult->isEnabled() && ckMult->isChecked() ? static_cast<std::uint8_t>(edtMult->value() - 1) : 0;
+    header->Sequence = static_cast<std::uint8_t>(ChosenSequence());
     TRepEINFOData* info = Info();
     if (!info)
         return;
@@ -339,9 +385,12 @@ void TfrmDeclareDetail::Apply()
     // The area of an enterprise of no foreign-invested registration type is not the field's.
     if (edtAreaCode->isEnabled() || m_area->List->isEnabled())
         info->AreaCode = m_area->Area();
-    info->PreparationState = 0;
-    if (m_shenzhen && ckProgress->isChecked()) {
-        info->PreparationState = 3;
+    // Only a mark set now clears what an enterprise in preparation does not have (the question
+    // when the box was ticked told what goes): a return marked already, by this dialog or in last
+    // year's return, keeps the rate settings made since.
+    const bool marked = info->PreparationState == 3;
+    info->PreparationState = m_shenzhen && ckProgress->isChecked() ? 3 : 0;
+    if (info->PreparationState == 3 && !marked) {
         info->OpeningDate = 0;
         info->ProfitYear = 0;
         info->ReductionYear = QStringLiteral("0");

@@ -8,6 +8,7 @@
 #include "QvlIntf.h"
 
 #include <QDialog>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -56,15 +57,22 @@ private:
     // A new type, consolidation or year that removes reports holding what the user entered
     // names them and asks first: false (the dialog stays, nothing changed) when not confirmed.
     bool RemovalConfirmed();
-    // The mark "in preparation" ticked: an enterprise not yet operating has no tax relief, so the
-    // relief of the rate settings goes with the opening date and the profit year; the user is told
-    // which and may leave the mark off (false).
+    // A new year of which the taxpayer has a return already, while the return is not marked as
+    // one of several: asks whether it is to be one more (it then takes its number) or keeps its
+    // year (false: the dialog stays, the year and period set back).
+    bool YearConfirmed();
+    // The number of the return among several of its year (0: the first) that OK gives it.
+    int ChosenSequence() const;
+    // The mark "in preparation" ticked on a return not marked yet: an enterprise not yet operating
+    // has no tax relief, so the relief of the rate settings goes with the opening date and the
+    // profit year when OK sets the mark; the user is told which and may leave the mark off (false).
     bool PreparationConfirmed();
     TRepEINFOData* Info() const;
 
     TDeclareRec* m_decl;
     bool m_shenzhen;
     TInvestorAreaField* m_area = nullptr;
+    std::optional<int> m_sequence;  // the number the year question gave
 };
 
 // Shows the dialog; true when the user confirmed it. *changed (when given) tells whether the

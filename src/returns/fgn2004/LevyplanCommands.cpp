@@ -300,6 +300,7 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         // The rate setting may change the shown form's rates: what was typed into it counts.
         ReadBackActiveReport(decl);
         runOf(IdEINFO, 2);
+        ShowChangedForms(decl);
         break;
     case 24:
         runOf(IdEINFO, 3);
@@ -331,10 +332,13 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         ReadBackActiveReport(decl);
         TQvReportData* target =
             !addNew && active && active->Report->GetCode() == IdA1001 ? active : FindReportData(decl, IdEINFO);
-        if (ShowBranchList(target, addNew)) {
+        TQvReportData* chosen = nullptr;
+        if (ShowBranchList(target, addNew, &chosen)) {
             decl->Modified = 1;
             if (window)
                 RefreshReportGroups(decl, window->GetReportGroups(), {3});
+            // The head office's rates may have reached the shown form.
+            ShowChangedForms(decl, chosen);
         }
         break;
     }
@@ -488,22 +492,20 @@ void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
 
 // Everyone may look at the properties; the dialog lets change them only who may edit the
 // declaration, and a confirmation without a change leaves the declaration as it was. What was
-// typed into the shown sheet counts; a change is shown on the sheet (its period among them)
-// before the sheet is read back again.
+// typed into the shown sheet counts; the form shown stays on the screen with the change (its
+// period, its rates) while it is part of the return.
 void TLevyplanDecalre::ShowDeclarationDetails(TDeclareRec* decl)
 {
     ReadBackActiveReport(decl);
+    TQvReportData* shown = GetActiveReportData(decl);
     bool changed = false;
     if (!ShowDeclareDetail(decl, &changed) || !changed)
         return;
-    TQvReportData* active = GetActiveReportData(decl);
-    if (TF1Book* book = active && decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr)
-        active->Report->LoadBook(active, book);
     // The dialog asked before its change removed reports holding what the user entered.
     RefreshReportSet(decl, true);
     decl->Modified = 1;
     RefreshCaption(decl);
-    Reactivate(decl);
+    ShowChangedForms(decl, shown);
 }
 
 }  // namespace Fgn2004

@@ -378,11 +378,12 @@ std::int32_t TLevyplanDecalre::CloseDeclare(TDeclareRec* decl)
     return TCustomDeclare::CloseDeclare(decl);
 }
 
-bool TLevyplanDecalre::StoreDeclaration(TDeclareRec* decl)
+bool TLevyplanDecalre::StoreDeclaration(TDeclareRec* decl, bool tellFailure)
 {
     IQvFramer* framer = GetFramer();
     if (framer && framer->GetTaxpayers() && framer->GetTaxpayers()->SaveDeclaration(decl) != 0) {
-        ShowErrorMessage(QApplication::activeWindow(), QStringLiteral("申报数据未能保存到数据库中。"));
+        if (tellFailure)
+            ShowErrorMessage(QApplication::activeWindow(), QStringLiteral("申报数据未能保存到数据库中。"));
         return false;
     }
     RememberStoredRecord(decl);
@@ -449,10 +450,20 @@ void TLevyplanDecalre::ActivateReport(TQvReportData* data)
         RefreshCaption(data->Declare);
 }
 
-void TLevyplanDecalre::Reactivate(TDeclareRec* decl)
+void TLevyplanDecalre::ShowChangedForms(TDeclareRec* decl, TQvReportData* report)
 {
-    if (TQvReportData* active = GetActiveReportData(decl))
-        ActivateReport(active);
+    if (!decl || !decl->EditWindow || !decl->ReportDataList)
+        return;
+    TQvReportData* shown = GetActiveReportData(decl);
+    if (TF1Book* book = decl->EditWindow->GetReportBook(); shown && book) {
+        shown->Report->LoadBook(shown, book);
+        // Nothing was typed: the sheet is the data.
+        book->SetModified(false);
+    }
+    if (!report || !decl->ReportDataList->contains(report))
+        report = shown;
+    if (report)
+        ActivateReport(report);
 }
 
 void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
@@ -468,10 +479,13 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
 {
     if (!decl || !decl->Taxpayer || !HeaderOf(decl))
         return 0;
+    // What was typed into the shown sheet counts; the register's data then reach it.
+    ReadBackActiveReport(decl);
+    TQvReportData* shown = GetActiveReportData(decl);
     TakeRegisterData(decl);
     RefreshReportSet(decl);
     RefreshCaption(decl);
-    Reactivate(decl);
+    ShowChangedForms(decl, shown);
     return 0;
 }
 

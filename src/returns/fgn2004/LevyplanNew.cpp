@@ -97,6 +97,28 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
         data->Report->Recalculate(data);
 }
 
+int TLevyplanDecalre::ReturnsOfYear(TDeclareRec* decl, int year)
+{
+    int n = 0;
+    if (decl && decl->Taxpayer && decl->Taxpayer->Declarations)
+        for (TDeclareRec* d : std::as_const(*decl->Taxpayer->Declarations))
+            if (d != decl && IsOfThisKind(d) && GetDeclareYear(d) == year)
+                ++n;
+    return n;
+}
+
+QString TLevyplanDecalre::SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year)
+{
+    const TDeclareHeaderRec* header = HeaderOf(decl);
+    const QString who = header ? header->TaxpayerId + u'-' + header->TaxpayerName : QString();
+    return QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，当前申报没有选择同一纳税人进行多份年度申报的选项。\r\n"
+                          "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
+                          "你确实需要进行多份年度申报么？\r\n")
+        .arg(existing)
+        .arg(who)
+        .arg(year);
+}
+
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
 {
     if (!decl)
@@ -122,25 +144,18 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     SetDeclareStatus(decl, QvStatusUndeclared);
     if (decl->Taxpayer && decl->Taxpayer->Declarations) {
         const int newYear = GetDeclareYear(decl);
-        int n = 0;
-        for (TDeclareRec* d : std::as_const(*decl->Taxpayer->Declarations))
-            if (d != decl && IsOfThisKind(d) && GetDeclareYear(d) == newYear)
-                ++n;
+        const int n = ReturnsOfYear(decl, newYear);
         const QString who = header->TaxpayerId + u'-' + header->TaxpayerName;
         if (n >= 1 && header->Sequence == 0) {
             const auto answer = AskYesNoCancel(
                 QApplication::activeWindow(),
-                QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，当前申报没有选择同一纳税人进行多份年度申报的选项。\r\n"
-                               "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
-                               "你确实需要进行多份年度申报么？\r\n选择〔是〕系统将自动为你建立多份申报的序号并建立申报报表；\r\n"
-                               "选择〔否〕系统将忽略当前申报序列错误并继续建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。")
-                    .arg(n)
-                    .arg(who)
-                    .arg(newYear));
+                SeveralReturnsQuestion(decl, n, newYear) +
+                    QStringLiteral("选择〔是〕系统将自动为你建立多份申报的序号并建立申报报表；\r\n"
+                                   "选择〔否〕系统将忽略当前申报序列错误并继续建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。"));
             if (answer == QMessageBox::Cancel)
                 return fail();
             if (answer == QMessageBox::Yes)
-                header->Sequence = static_cast<std::uint8_t>(std::min(n, 8));
+                header->Sequence = static_cast<std::uint8_t>(std::min(n, MaxSequence));
         } else if (n == 0 && header->Sequence != 0) {
             const auto answer = AskYesNoCancel(
                 QApplication::activeWindow(),

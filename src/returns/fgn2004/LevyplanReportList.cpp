@@ -278,8 +278,8 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl, bool agreed)
         RebuildWindowCommands(decl);
         return;
     }
-    ReadBackActiveReport(decl);
     const TReportSetKey key = ReportSetKeyOf(decl);
+    const std::uint8_t modified = decl->Modified;
     // A report holding what the user entered goes only when the user agreed to its removal;
     // otherwise it is kept until the user is asked (SettleKeptReports).
     const TReportDataList agreedTo = agreed ? ReportsRemovedBy(decl, key) : TReportDataList();
@@ -293,6 +293,10 @@ void TLevyplanDecalre::RefreshReportSet(TDeclareRec* decl, bool agreed)
     if (decl->ReportDataList)
         for (TQvReportData* data : TReportDataList(*decl->ReportDataList))
             data->Report->Recalculate(data);
+    // A refresh that follows the register or a load changes nothing of the user's: the reports it
+    // makes or removes hold nothing, and the register's copy read again comes to the same set.
+    if (!agreed)
+        decl->Modified = modified;
     RebuildWindowCommands(decl);
     SettleKeptReports(decl);
 }
@@ -313,11 +317,16 @@ void TLevyplanDecalre::SettleKeptReports(TDeclareRec* decl)
     QStringList names;
     for (TQvReportData* data : kept)
         names.append(data->Name);
-    decl->Modified = 1;
+    const bool waiting = decl->Modified != 0;
     if (!AskRemovingReports(QApplication::activeWindow(), QStringLiteral("按纳税人基本信息调整申报报表"), names)) {
+        // The answer holds whether or not the user saves: it is stored at once when nothing else
+        // waits to be saved (a return opened to look at stays unchanged), else with the next save.
         header->KeptForEdition = edition;
+        if (waiting || !StoreDeclaration(decl, false))
+            decl->Modified = 1;
         return;
     }
+    decl->Modified = 1;
     ReadBackActiveReport(decl);
     header->KeptForEdition = 0;
     for (TQvReportData* data : kept)

@@ -561,7 +561,13 @@ public:
     {
         TBranchDetails d;
         d.Postcode = QStringLiteral("000000");
-        d.OpeningDate = DateToSerial(QDate::currentDate());
+        // Proposed: the beginning of the return's period, not before the enterprise opened (the
+        // branch list takes no opening date outside these).
+        d.OpeningDate = decl->SB;
+        if (TLevyplanDecalre* kind = TLevyplanDecalre::Instance(const_cast<TDeclareRec*>(decl)))
+            if (const TRepEINFOData* info = EINFOOf(kind->FindReportData(const_cast<TDeclareRec*>(decl), IdEINFO));
+                info && info->OpeningDate > d.OpeningDate && info->OpeningDate <= decl->SE)
+                d.OpeningDate = info->OpeningDate;
         d.TaxRate = d.ActualTaxRate = DefaultRate;
         SetDetails(data, d);
         StoreNamed(data, QStringLiteral("start"), decl->SB);

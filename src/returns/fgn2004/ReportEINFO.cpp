@@ -206,6 +206,16 @@ std::array<double, 4> RatesOf(const TRepEINFOData& info)
     return {info.TaxRate, info.ActualTaxRate, info.LocalTaxRate, info.ActualLocalTaxRate};
 }
 
+TRateSetting DefaultRateSetting(std::uint8_t areaMode)
+{
+    TRateSetting setting;
+    // Shenzhen's enterprises are in the special economic zone.
+    if (areaMode == 2)
+        setting.RateCode = QStringLiteral("201");
+    setting.Rates = DefaultRates(areaMode);
+    return setting;
+}
+
 TRateSetting RateSettingOf(const TRepEINFOData& info)
 {
     TRateSetting setting;
@@ -442,14 +452,8 @@ void TReportEINFO::AllocData(TQvReportData* data)
     auto* info = new TRepEINFOData;
     const QDateTime yearAgo = QDateTime::currentDateTime().addDays(-365);
     info->RegisterDate = info->OpeningDate = DateTimeToSerial(yearAgo);
-    const std::uint8_t area = GetAreaMode(nullptr, data);
-    if (area == 2)
-        info->RateCode = QStringLiteral("201");
-    const std::array<double, 4> rates = DefaultRates(area);
-    info->TaxRate = rates[0];
-    info->ActualTaxRate = rates[1];
-    info->LocalTaxRate = rates[2];
-    info->ActualLocalTaxRate = rates[3];
+    TakeRateSetting(*info, DefaultRateSetting(GetAreaMode(nullptr, data)));
+    info->RateSet = false;
     if (data->Declare) {
         info->Year = GetDeclareYear(data->Declare);
         if (data->Declare->Taxpayer)
@@ -580,16 +584,9 @@ void TReportEINFO::ConfigureRates(TQvReportData* data)
     // New rates reach the forms that hold a copy of them.
     if (RatesOf(before) != setting.Rates)
         GiveRates(data);
+    // The command shows the new rates on the shown form (TLevyplanDecalre::ShowChangedForms).
     if (changed)
         data->Declare->Modified = 1;
-    // The shown report again, with the checks of the new rates: its sheet shows the rates that
-    // were applied before it is read back.
-    IQvDeclare2* owner = OwnerDeclare();
-    if (TQvReportData* shown = owner ? owner->GetActiveReportData(data->Declare) : nullptr) {
-        if (TF1Book* book = WindowBook(shown); book && changed)
-            shown->Report->LoadBook(shown, book);
-        owner->ActivateReport(shown);
-    }
 }
 
 void TReportEINFO::ShowCellHelp(TQvReportData* data)

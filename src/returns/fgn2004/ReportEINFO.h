@@ -82,6 +82,8 @@ struct TRepEINFOData {
 // The four rates (enterprise applicable and actual, local applicable and actual) of an
 // enterprise whose rates were not set, by the area mode of its taxpayer.
 std::array<double, 4> DefaultRates(std::uint8_t areaMode);
+// The rate setting of a new page by the area mode: the default rates, no relief (not set).
+TRateSetting DefaultRateSetting(std::uint8_t areaMode);
 // The page's four rates in that order.
 std::array<double, 4> RatesOf(const TRepEINFOData& info);
 // The page's rate setting as the rate dialog edits it, and back (RateSet then true).

@@ -17,6 +17,8 @@
 namespace Fgn2004 {
 
 inline constexpr int DeclareActionCount = 40;
+// The highest number of a return among several of its year (the tenth return).
+inline constexpr int MaxSequence = 8;
 inline constexpr int ReportGroupCount = 7;
 
 // The kind's data of one loaded declaration (PluginData of its record).
@@ -123,7 +125,8 @@ public:
     // The reports the change to `key` removes whatever the taxpayer's edition.
     TReportDataList ReportsRemovedBy(TDeclareRec* decl, const TReportSetKey& key);
     TReportDataList KeptReports(TDeclareRec* decl);
-    // `agreed`: the user agreed to the removal of what ReportsRemovedBy names.
+    // `agreed`: the user agreed to the removal of what ReportsRemovedBy names. The caller read
+    // the shown sheet back before its change (a sheet read here could be older than the data).
     void RefreshReportSet(TDeclareRec* decl, bool agreed = false);
     void SettleKeptReports(TDeclareRec* decl);
     void EnsureReport(TDeclareRec* decl, int index);
@@ -152,6 +155,13 @@ public:
     void ShowRelatedPartyInfo(TDeclareRec* decl);
     void ChangeFinancialStyle(TDeclareRec* decl);
     void ShowDeclarationDetails(TDeclareRec* decl);
+    // The one step by which what a dialog changed in the forms (the enterprise's rates, the
+    // period, the registration, the establishments) reaches the screen. The command read the
+    // shown sheet back before the dialog opened; afterwards the sheet is loaded from the data, so
+    // that it shows the change at once and nothing stale is read back over it, and `report` (the
+    // report shown, when not given or no longer part of the return) is shown again with the
+    // checks made anew.
+    void ShowChangedForms(TDeclareRec* decl, TQvReportData* report = nullptr);
 
     // The data file of the declaration (its stream), as filed and backed up.
     QByteArray DataFileBytes(TDeclareRec* decl);
@@ -177,6 +187,12 @@ public:
     void AdoptTaxpayer(TDeclareRec* decl) override;
 
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
+
+    // Several annual returns of a taxpayer and year: the number of the taxpayer's other returns
+    // of this kind of `year`, and the question before a return becomes one more of them without
+    // the option of several returns chosen (its first part; the caller adds what each answer does).
+    static int ReturnsOfYear(TDeclareRec* decl, int year);
+    static QString SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
@@ -209,8 +225,8 @@ private:
     std::int32_t ReadStream(TDeclareRec* decl, QIODevice* stream, bool fromRegister);
     // The record's fields are those the register holds (read, made or stored just now).
     static void RememberStoredRecord(TDeclareRec* decl);
-    bool StoreDeclaration(TDeclareRec* decl);
-    void Reactivate(TDeclareRec* decl);
+    // Stores the declaration in the register; a refusal is told unless `tellFailure` is false.
+    bool StoreDeclaration(TDeclareRec* decl, bool tellFailure = true);
     // The enterprise page takes what the taxpayer register holds now, while the declaration may
     // be edited (the rights and a status before declared).
     void TakeRegisterData(TDeclareRec* decl);

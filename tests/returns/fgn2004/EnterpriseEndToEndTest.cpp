@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString RatesHint = QStringLiteral("设置申报数据的企业所得税以及地方所得税的税率");
 const QString InvestorsHint = QStringLiteral("打开企业的投资情况进行查阅或编辑");
 const QString NoRates = QStringLiteral("没有设置相应的税率信息。");
 const QString ProfitYear = QStringLiteral("通过当前所选的所得税优惠情况，当前的获利年度可能填写错误。");

@@ -26,6 +26,8 @@ const QString Entry = QStringLiteral("新建〔外资企业所得税年度申报
 // The Shanghai company of foreign investment the tests work for.
 const QString Company = QStringLiteral("上海浦江精密机械有限公司");
 const QString Number = QStringLiteral("310115600112233");
+// The Shenzhen one.
+const QString ShenzhenCompany = QStringLiteral("深圳南山精工电子有限公司");
 
 [[maybe_unused]] QString Caption(int year) { return QStringLiteral("%1年度所得税申报表").arg(year); }
 
@@ -61,6 +63,13 @@ bool NewFgnReturn(TProgramRun& run, int year, int type = -1, const std::function
 [[maybe_unused]] void NewShanghaiTaxpayer(TProgramRun& run)
 {
     run.NewTaxpayer(Company, Number, QStringLiteral("310115"), {{"ZCLX", "310"}});
+}
+
+// The Shenzhen company made in the register (an equity joint venture in Nanshan district), and
+// selected.
+[[maybe_unused]] void NewShenzhenTaxpayer(TProgramRun& run)
+{
+    run.NewTaxpayer(ShenzhenCompany, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
 }
 
 // Opens the company's return of `year` saved in an earlier run of the program. It must come from
@@ -184,6 +193,51 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
         rows << texts.join(u'|');
     }
     return rows;
+}
+
+// The hint of the rate settings' button on a form's toolbar.
+const QString RatesHint = QStringLiteral("设置申报数据的企业所得税以及地方所得税的税率");
+
+// The enterprise's applicable and actual rate typed over in the rate dialog (in percent).
+[[maybe_unused]] TModalDriver::TStep SetEnterpriseRates(const QString& rate, const QString& actual)
+{
+    return [=](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("企业所得税税率设置"));
+        TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("edtTaxRate")), rate);
+        TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("edtActualTaxRate")), actual);
+        ClickEnabled(w, "btnOK");
+    };
+}
+
+// A relief chosen in the rate dialog by its code and kind (2: halved), which gives the actual rate.
+[[maybe_unused]] TModalDriver::TStep SetRelief(const QString& code, int kind)
+{
+    return [=](QWidget* w) {
+        Choose(w, "cbReduction", code);
+        ChooseEntry(Usable<QComboBox>(w, QStringLiteral("cbReductionType")), kind);
+        ClickEnabled(w, "btnOK");
+    };
+}
+
+// Form B shown, its line 1 typed 1,000,000 and its line 2 10 %: a taxable income of 100,000.
+[[maybe_unused]] void TypeFormBIncome(TProgramRun& run)
+{
+    ShowForm(run, Annual, FormB);
+    EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
+    EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
+}
+
+// The rates of form B (lines 8, 10, 13 and 15), shown with a click in the report panel, and its
+// lines 9 and 11 as shown.
+[[maybe_unused]] void ExpectFormB(TProgramRun& run, const QList<double>& rates, const QString& line9, const QString& line11)
+{
+    ShowForm(run, Annual, FormB);
+    TF1Book* book = run.Book();
+    const int rows[] = {18, 20, 23, 25};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(book->NumberRC(rows[i], 4), rates[i]) << "row " << rows[i];
+    EXPECT_EQ(book->DisplayTextRC(19, 4), line9);
+    EXPECT_EQ(book->DisplayTextRC(21, 4), line11);
 }
 
 // An establishment as the branch list takes it.

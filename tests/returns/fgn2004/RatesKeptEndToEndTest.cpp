@@ -16,20 +16,6 @@ namespace {
 
 const QString Summary = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
 const QString Distribution = QStringLiteral("A1002总、分支机构或营业机构应纳税所得额分配情况表");
-const QString RatesHint = QStringLiteral("设置申报数据的企业所得税以及地方所得税的税率");
-const QString Shenzhen = QStringLiteral("深圳南山精工电子有限公司");
-
-// The enterprise's applicable and actual rate typed over in the rate dialog (in percent).
-TModalDriver::TStep SetEnterpriseRates(const QString& rate, const QString& actual)
-{
-    return [=](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("企业所得税税率设置"));
-        TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("edtTaxRate")), rate);
-        TypeOver(Usable<QDoubleSpinBox>(w, QStringLiteral("edtActualTaxRate")), actual);
-        ClickEnabled(w, "btnOK");
-    };
-}
-
 // The enterprise's four rates typed over in the rate dialog (in percent).
 TModalDriver::TStep SetAllRates(const QStringList& rates)
 {
@@ -38,16 +24,6 @@ TModalDriver::TStep SetAllRates(const QStringList& rates)
         const char* names[] = {"edtTaxRate", "edtActualTaxRate", "edtLocalTaxRate", "edtActualLocalTaxRate"};
         for (int i = 0; i < 4; ++i)
             TypeOver(Usable<QDoubleSpinBox>(w, QLatin1String(names[i])), rates.value(i));
-        ClickEnabled(w, "btnOK");
-    };
-}
-
-// A relief chosen in the rate dialog by its code and kind (2: halved), which gives the actual rate.
-TModalDriver::TStep SetRelief(const QString& code, int kind)
-{
-    return [=](QWidget* w) {
-        Choose(w, "cbReduction", code);
-        ChooseEntry(Usable<QComboBox>(w, QStringLiteral("cbReductionType")), kind);
         ClickEnabled(w, "btnOK");
     };
 }
@@ -159,26 +135,6 @@ void ExpectTaxed(TProgramRun& run, const QString& heading, double tax, double ac
     EXPECT_EQ(book->NumberRC(18, col), actual) << "line 14";
 }
 
-// The rates of the shown form B (lines 8, 10, 13 and 15) and its lines 9 and 11 as shown.
-void ExpectFormB(TProgramRun& run, const QList<double>& rates, const QString& line9, const QString& line11)
-{
-    ShowForm(run, Annual, FormB);
-    TF1Book* book = run.Book();
-    const int rows[] = {18, 20, 23, 25};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(book->NumberRC(rows[i], 4), rates[i]) << "row " << rows[i];
-    EXPECT_EQ(book->DisplayTextRC(19, 4), line9);
-    EXPECT_EQ(book->DisplayTextRC(21, 4), line11);
-}
-
-// Form B shown, its line 1 typed 1,000,000 and its line 2 10 %: a taxable income of 100,000.
-void TypeFormBIncome(TProgramRun& run)
-{
-    ShowForm(run, Annual, FormB);
-    EXPECT_TRUE(run.TypeIntoCell(11, 4, QStringLiteral("1000000")));
-    EXPECT_TRUE(run.TypeIntoCell(12, 4, QStringLiteral("0.1")));
-}
-
 }  // namespace
 
 // A type C return's form B takes the enterprise's rates as they are set (24 %, 12 %), as the
@@ -230,7 +186,7 @@ TEST_F(FgnEndToEnd, FormBFollowsTheRatesThatTheMarkInPreparationGives)
         });
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
+        NewShenzhenTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
         TypeFormBIncome(run);
         ClickReportButton(run, RatesHint, {SetRelief(QStringLiteral("11"), 2)});
@@ -249,14 +205,14 @@ TEST_F(FgnEndToEnd, FormBFollowsTheRatesThatTheMarkInPreparationGives)
 TEST_F(FgnEndToEnd, AFiledReturnSetBackAndMarkedInPreparationAtOnceTakesTheNewRates)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
+        NewShenzhenTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 1));
         TypeFormBIncome(run);
         ClickReportButton(run, RatesHint, {SetRelief(QStringLiteral("11"), 2)});
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseStatus(dialog, 1); })});
         PressOnGrid(run, "Ctrl+S");
         run.CloseTab();
-        run.Select(Shenzhen);
+        run.Select(ShenzhenCompany);
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         ExpectFormB(run, {0.15, 0.075, 0.03, 0}, QStringLiteral("15,000.00"), QStringLiteral("7,500.00"));
         {
@@ -376,7 +332,7 @@ void ExpectRatesEverywhere(TProgramRun& run, const QString& company, const QStri
 
 void ExpectRatesEverywhere(TProgramRun& run, const QString& type, bool consolidated, const QString& rate, const QString& actual)
 {
-    ExpectRatesEverywhere(run, Shenzhen, type, consolidated, {rate, actual});
+    ExpectRatesEverywhere(run, ShenzhenCompany, type, consolidated, {rate, actual});
 }
 
 }  // namespace
@@ -389,7 +345,7 @@ void ExpectRatesEverywhere(TProgramRun& run, const QString& type, bool consolida
 TEST_F(FgnEndToEnd, EveryChangeOfTheEnterprisesRatesReachesEveryFormHoldingThem)
 {
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
+        NewShenzhenTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [](QDialog* dialog) {
             SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
         }));
@@ -419,7 +375,7 @@ TEST_F(FgnEndToEnd, EveryChangeOfTheEnterprisesRatesReachesEveryFormHoldingThem)
     }), ExitNormal);
 
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.Select(Shenzhen);
+        run.Select(ShenzhenCompany);
         ASSERT_TRUE(run.OpenReturn(Caption(2006)));
         ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("20.00%"));
         PressOnGrid(run, "Ctrl+U", {Accept([](QDialog* dialog) { ChooseEnterpriseType(dialog, 1); })});
@@ -444,7 +400,7 @@ TEST_F(FgnEndToEnd, EveryCopyKeepsTheRatesThroughConsolidationAChangeOfYearAndAR
 {
     const QString backup = FilePath(QStringLiteral("登记册备份.zip"));
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(Shenzhen, QStringLiteral("440305600445566"), QStringLiteral("440305"), {{"ZCLX", "310"}});
+        NewShenzhenTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006, 2, [](QDialog* dialog) {
             SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
         }));
@@ -464,7 +420,7 @@ TEST_F(FgnEndToEnd, EveryCopyKeepsTheRatesThroughConsolidationAChangeOfYearAndAR
 
     EXPECT_EQ(RunInAnEmptyRegister([&](TProgramRun& run) {
         run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
-        run.Select(Shenzhen);
+        run.Select(ShenzhenCompany);
         ASSERT_TRUE(run.OpenReturn(Caption(2007)));
         ExpectRatesEverywhere(run, QStringLiteral("C"), true, QStringLiteral("20.00%"), QStringLiteral("10.00%"));
         run.CloseTab();

@@ -148,3 +148,38 @@ TEST_F(FgnEndToEnd, AReturnLoadedForAnotherPurposeKeepsATypedFormTheRegisterLeav
         }
     }), ExitNormal);
 }
+
+// The return opened only to look at after the district changed: 〔放弃〕 is remembered at once.
+// Closing it asks nothing, as nothing was typed (were it asked, 〔否〕 would answer it), and the
+// question does not come back when it is opened again, nor after a new start.
+TEST_F(FgnEndToEnd, TheDistrictAnswerIsKeptWithoutASave)
+{
+    const QString company = QStringLiteral("北京京华精工有限公司");
+    const auto closeUnsaved = [](TProgramRun& run) {
+        ClearShownMessages();
+        {
+            TAnsweringWith no(QMessageBox::No);
+            run.CloseTab();
+        }
+        EXPECT_TRUE(ShownMessages().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewReturnWithExpenses(run, company, QStringLiteral("110105600112233"));
+        SetDistrict(run, Shanghai);
+        OpenAnswering(run, company, QMessageBox::Cancel);
+        ASSERT_EQ(Questions().size(), 1) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(ExpensesShown(run), QStringLiteral("12,345.00"));
+        EXPECT_EQ(run.OpenDecl()->Modified, 0) << "nothing to save";
+        closeUnsaved(run);
+        OpenAnswering(run, company, QMessageBox::Cancel);
+        EXPECT_TRUE(Questions().isEmpty()) << "asked once for the change";
+        closeUnsaved(run);
+    }), ExitNormal);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        OpenAnswering(run, company, QMessageBox::Cancel);
+        EXPECT_TRUE(Questions().isEmpty()) << ShownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(ExpensesShown(run), QStringLiteral("12,345.00"));
+        closeUnsaved(run);
+    }), ExitNormal);
+}
