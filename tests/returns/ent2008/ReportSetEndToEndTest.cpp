@@ -314,7 +314,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, TheDeclinedStandardStaysOutOfBackupsAndFile
     const QString number = QStringLiteral("320104750012345");
     const auto backUp = [](TProgramRun& run, const QString& file) {
         // The return's own backup, as the declaration kind offers it to the program.
-        run.Drive({ChooseFile(file)}, [&] { run.OpenDecl()->Declare->ExportData(run.OpenDecl()); });
+        run.Drive({ChooseFile(file)}, [&] { QvQuery<IQvDeclare2>(run.OpenDecl()->Declare)->ExportData(run.OpenDecl()); });
     };
     const auto file = [](TProgramRun& run, const QString& package) {
         ASSERT_TRUE(run.SelectNode(LastYearsCaption));
@@ -323,7 +323,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, TheDeclinedStandardStaysOutOfBackupsAndFile
     };
     // The blocks the annual message carries after its body, as filed.
     const auto attached = [&](const QString& package) {
-        const QString name = ZipEntries(package).filter(QStringLiteral("_Qysds2008Nd_")).value(0);
+        const QString name = ZipEntries(package).filter(QStringLiteral("_Qysds2008Nd_")).filter(QStringLiteral("_V10.xml")).value(0);
         const QByteArray message = ZipEntry(package, name);
         const qsizetype from = message.indexOf("<!--");
         EXPECT_GE(from, 0) << name.toStdString();
