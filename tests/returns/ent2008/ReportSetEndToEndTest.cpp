@@ -327,7 +327,7 @@ TEST_F(Ent2008ReportSetEndToEndTest, TheDeclinedStandardStaysOutOfBackupsAndFile
         const QByteArray message = ZipEntry(package, name);
         const qsizetype from = message.indexOf("<!--");
         EXPECT_GE(from, 0) << name.toStdString();
-        return message.mid(from, message.indexOf("-->", from) - from);
+        return QString::fromLatin1(message.mid(from, message.indexOf("-->", from) - from));
     };
     const QString plain = FilePath(QStringLiteral("plain.zip")), noted = FilePath(QStringLiteral("noted.zip"));
     const QString plainFiled = FilePath(QStringLiteral("plain-filed.zip")), notedFiled = FilePath(QStringLiteral("noted-filed.zip"));
