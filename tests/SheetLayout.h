@@ -77,3 +77,23 @@ inline QStringList CutTexts(const TF1Book& book)
         }
     return cut;
 }
+
+// The numbers of the shown book too wide for their cells, as "K8 1234.50000": the painter shows
+// them as "#" (it measures a number in twips, as on paper, against its cell less the padding).
+inline QStringList HashedNumbers(const TF1Book& book)
+{
+    using namespace SheetLayout;
+    QStringList hashed;
+    for (int r = 1; r <= book.MaxRow(); ++r)
+        for (int c = 1; c <= book.MaxCol(); ++c) {
+            const auto merged = book.MergedRangeAt(r, c);
+            if ((merged && (merged->StartRow != r || merged->StartCol != c)) || !book.ValueRC(r, c).IsNumber() ||
+                book.CellStyle(r, c).WordWrap)
+                continue;
+            const QString text = book.DisplayTextRC(r, c);
+            const QFontMetricsF metrics(ScaledFont(book.CellFont(r, c), 1));
+            if (metrics.horizontalAdvance(text) > ExtentTwips(book, true, c, merged ? merged->EndCol : c) - 2 * TextPaddingTwips)
+                hashed << book.FormatRCNr(r, c) + u' ' + text;
+        }
+    return hashed;
+}

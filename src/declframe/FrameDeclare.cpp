@@ -268,6 +268,7 @@ bool TFrameDeclare::ExportTo(TDeclareRec* decl, const QString& fileName, QString
     const TFrameHeaderRec* header = FrameHeaderOf(decl);
     if (!header)
         return false;
+    const TLeavingRegister leaving(decl);
     return WriteBackupOf(decl, fileName, header->TaxpayerId, QStringLiteral("%1(%2).etf").arg(header->TaxpayerId).arg(header->Year),
                          error);
 }
@@ -330,8 +331,11 @@ bool TFrameDeclare::WritePackage(TDeclareRec* decl, const QString& target, bool 
         return false;
     }
     TFilingPackage package;
-    if (!WriteFilingFiles(decl, &package, folderMode, error))
-        return false;
+    {
+        const TLeavingRegister leaving(decl);
+        if (!WriteFilingFiles(decl, &package, folderMode, error))
+            return false;
+    }
     if (folderMode)
         return package.WriteFolder(target, error);
     return (!FilesControlManifest() || package.AddControlManifest(header->TaxpayerId, QDateTime::currentDateTime(), error)) &&

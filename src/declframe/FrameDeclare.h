@@ -67,10 +67,33 @@ struct TFrameHeaderRec {
     double ReportDate = 0;            // 0: not set; the filing then takes the current date
     TReportActionList* ReportGroups = nullptr;    // the report panel's group commands
     TReportActionList* DeclareActions = nullptr;  // the declaration's 35 commands
+    // Set while the data is written to leave the register (a backup, a filing package): the kind
+    // then leaves out the notes that only the register keeps. Never stored.
+    bool LeavingRegister = false;
 };
 
 // The data of a declaration; null while it is not loaded.
 TFrameHeaderRec* FrameHeaderOf(const TDeclareRec* decl);
+
+// While it lives, the declaration's data is written as it leaves the register (LeavingRegister).
+class TLeavingRegister {
+public:
+    explicit TLeavingRegister(const TDeclareRec* decl) : m_header(FrameHeaderOf(decl))
+    {
+        if (m_header)
+            m_header->LeavingRegister = true;
+    }
+    ~TLeavingRegister()
+    {
+        if (m_header)
+            m_header->LeavingRegister = false;
+    }
+    TLeavingRegister(const TLeavingRegister&) = delete;
+    TLeavingRegister& operator=(const TLeavingRegister&) = delete;
+
+private:
+    TFrameHeaderRec* m_header;
+};
 
 // What a kind puts into its window's menus and toolbars: the commands of each, CommandSeparator
 // between groups. The view menu stays empty, the report toolbar holds the refresh command.

@@ -68,11 +68,13 @@ TCloseQuery::TAsk TCloseQuery::MessageBoxAsk(QWidget* parent)
     };
 }
 
-TCloseQuery::TSaveFailed TCloseQuery::MessageBoxSaveFailed(QWidget* parent)
+TCloseQuery::TSaveFailed TCloseQuery::MessageBoxSaveFailed(QWidget* parent, const QString& consequence)
 {
-    return [parent](TDeclareRec* decl) {
-        ShowErrorMessage(parent, QStringLiteral("申报数据“%1”没有保存成功, 程序将不会退出。\n"
-                                                "请检查后重新保存, 或在退出时选择不保存。")
-                                     .arg(decl->Caption));
+    return [parent, consequence](TDeclareRec* decl) {
+        ShowErrorMessage(parent, QStringLiteral("申报数据“%1”没有保存成功, ").arg(decl->Caption) + consequence);
     };
 }
+
+QString TCloseQuery::ClosingNotDone() { return QStringLiteral("程序将不会退出。\n请检查后重新保存, 或在退出时选择不保存。"); }
+
+QString TCloseQuery::BackupNotDone() { return QStringLiteral("没有进行备份。\n请检查后重新保存, 或在备份时选择不保存。"); }

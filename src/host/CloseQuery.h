@@ -1,4 +1,5 @@
-// The question asked when the main window closes while declarations are modified.
+// The question asked when the main window closes, or the register is backed up, while declarations
+// are modified.
 #pragma once
 
 #include "QvlIntf.h"
@@ -25,7 +26,11 @@ public:
     // may close. Cancel keeps it open, and so does a save that fails (after saveFailed).
     static bool Run(QList<TDeclareRec*> modified, const TAsk& ask, const TSaveFailed& saveFailed);
 
-    // The standard question box and failure message, parented to `parent`.
+    // The standard question box, parented to `parent`.
     static TAsk MessageBoxAsk(QWidget* parent);
-    static TSaveFailed MessageBoxSaveFailed(QWidget* parent);
+    // The failure message of a save, parented to `parent`: what does not happen now and what the
+    // user may do (`consequence`, ClosingNotDone or BackupNotDone).
+    static TSaveFailed MessageBoxSaveFailed(QWidget* parent, const QString& consequence);
+    static QString ClosingNotDone();
+    static QString BackupNotDone();
 };

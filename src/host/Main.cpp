@@ -301,19 +301,23 @@ QList<TDeclareRec*> TQuivantMainForm::ModifiedDeclarations() const
     return modified;
 }
 
-void TQuivantMainForm::closeEvent(QCloseEvent* event)
+bool TQuivantMainForm::SaveModifiedAsAsked(const QString& notDone)
 {
     // What is being typed in a tab counts: each hosted form finishes its edit first, and one
-    // that refuses the value keeps the program open with its message.
+    // that refuses the value stops here with its message.
     for (int i = 1; i < m_pages->count(); ++i) {
         if (!EndEditIn(m_pages->Sheet(i))) {
             m_pages->setCurrentIndex(i);
-            event->ignore();
-            return;
+            return false;
         }
     }
-    if (!TCloseQuery::Run(ModifiedDeclarations(), TCloseQuery::MessageBoxAsk(this),
-                          TCloseQuery::MessageBoxSaveFailed(this))) {
+    return TCloseQuery::Run(ModifiedDeclarations(), TCloseQuery::MessageBoxAsk(this),
+                            TCloseQuery::MessageBoxSaveFailed(this, notDone));
+}
+
+void TQuivantMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!SaveModifiedAsAsked(TCloseQuery::ClosingNotDone())) {
         event->ignore();
         return;
     }

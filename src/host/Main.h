@@ -42,6 +42,12 @@ public:
 
     // The declarations of the hosted windows whose data is modified, in tab order.
     QList<struct TDeclareRec*> ModifiedDeclarations() const;
+    // Before the window closes or the register is backed up: what is being typed in every tab
+    // ends (a tab refusing its entry comes to the front with its message), then the question
+    // over the modified declarations saves each or leaves it unsaved as the user answers. False
+    // when an entry is refused, the user cancels or a save fails (told with `notDone`, what does
+    // not happen then).
+    bool SaveModifiedAsAsked(const QString& notDone);
 
 signals:
     // The window agreed to close: the run ends.

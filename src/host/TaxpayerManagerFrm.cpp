@@ -1,8 +1,10 @@
 #include "TaxpayerManagerFrm.h"
 
 #include "About.h"
+#include "CloseQuery.h"
 #include "DeclareTree.h"
 #include "FramerImpl.h"
+#include "Main.h"
 #include "QvConst.h"
 #include "QvDialogs.h"
 #include "QvHelp.h"
@@ -658,6 +660,11 @@ void TTaxpayerManager::DoBackup()
 {
     if (!HasRights(nullptr, QvRightsReadWrite, true) || !m_framer || !m_framer->GetTaxpayers())
         return;
+    // The backup copies the register: what the open returns hold unsaved is saved first or left
+    // out as the user answers, as when the program closes; Cancel backs up nothing.
+    if (auto* main = qobject_cast<TQuivantMainForm*>(m_framer->GetMainHandle()))
+        if (!main->SaveModifiedAsAsked(TCloseQuery::BackupNotDone()))
+            return;
     m_framer->GetTaxpayers()->Backup(QVariant(BackupSelector()));
 }
 

@@ -692,7 +692,8 @@ WITHHOLDING_COLUMNS = [
 
 
 def make_3100():
-    s = Sheet(3100, "扣缴企业所得税报告表", [18, 24, 14, 12, 12, 16, 11, 14, 14, 14, 10, 14, 14, 12, 14, 8, 14])
+    # The rate column (K) shows a rate of five decimals and four digits whole ("1234.50000").
+    s = Sheet(3100, "扣缴企业所得税报告表", [18, 24, 14, 12, 12, 16, 11, 14, 14, 14, 14, 14, 14, 12, 14, 8, 14])
     s.landscape = True
     s.put("A1", "中华人民共和国扣缴企业所得税报告表", "title", span=17)
     s.height(1, 30)

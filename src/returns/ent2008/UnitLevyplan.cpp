@@ -207,7 +207,12 @@ bool TLevyplanDecalre::AskTaxpayerChange(TDeclareRec* decl)
     if (!removed.isEmpty()) {
         if (header->DeclinedStandard == declined)
             return false;
-        if (!AskRemovingReports(g_appHandle, QStringLiteral("按纳税人基本信息中的适用会计制度（%1）改填财务报表").arg(AccountingStandardName(taken)),
+        // The standard is named as the register holds it ("新企业会计准则" too); a text left
+        // empty counts as the accounting system.
+        const QString registeredText = AccountingStandardText(decl).trimmed();
+        if (!AskRemovingReports(g_appHandle,
+                                QStringLiteral("按纳税人基本信息中的适用会计制度（%1）改填财务报表")
+                                    .arg(registeredText.isEmpty() ? AccountingStandardName(taken) : registeredText),
                                 removed)) {
             KeepDeclinedStandard(this, decl, declined);
             return false;

@@ -36,8 +36,10 @@ void TReportEINFO::WriteBlock(const TQvReportData* data, QIODevice* stream)
                      {});
     // The accounting standard of the taxpayer that the user declined to follow, after the fields
     // that every reader knows (they stop before it): written only when there is one, so that the
-    // block of every other return stays as it was.
-    if (h.DeclinedStandard != 0)
+    // block of every other return stays as it was. It is the register's own note: a backup or a
+    // filing package leaves it out, byte for byte the block of the return without it (a return
+    // restored from one simply lacks it and asks again).
+    if (h.DeclinedStandard != 0 && !h.LeavingRegister)
         WriteStreamByte(stream, h.DeclinedStandard);
 }
 

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace Levyplan {
@@ -48,6 +50,21 @@ QDateEdit* NewDateEdit(const QString& objectName, QWidget* parent)
     edit->setDisplayFormat(QStringLiteral("yyyy-M-d"));
     edit->setCalendarPopup(true);
     return edit;
+}
+
+// The width a line edit needs to show `text` whole: the text, the margins a line edit keeps
+// beside it and its frame, as the style sizes a line edit.
+int LineEditWidthFor(const QLineEdit* edit, const QString& text)
+{
+    constexpr int HorizontalMargin = 2;  // a line edit's own margin at either side of its text
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    const QSize contents(edit->fontMetrics().horizontalAdvance(text) + 2 * HorizontalMargin + margins.left() + margins.right(),
+                         edit->fontMetrics().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
 }
 
 // The first and the last day of a month.
@@ -103,6 +120,8 @@ void TPropFormBase::Build(QWidget* top)
         auto* edit = new QLineEdit(times);
         edit->setObjectName(name);
         edit->setReadOnly(true);
+        // A time is shown whole ("2026-12-16 19:22:08"), whatever the font.
+        edit->setMinimumWidth(LineEditWidthFor(edit, DateTimeText(0)));
         grid->addWidget(new QLabel(caption, times), row, col * 2);
         grid->addWidget(edit, row, col * 2 + 1);
         return edit;

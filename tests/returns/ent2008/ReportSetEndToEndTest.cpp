@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 namespace {
 
@@ -266,6 +267,115 @@ TEST_F(Ent2008ReportSetEndToEndTest, ANewAccountingStandardIsAskedOnceWhereTheRe
         EXPECT_TRUE(run.ReportNames().contains(equityStatement));
         EXPECT_EQ(balanceSheetShows(run), 0);
     }), 0);
+}
+
+// A return keeps the year it was made for: with returns of two years, the properties (Ctrl+U) of
+// the earlier one show its year and take no other, so no return moves to a year the taxpayer has
+// a return of already (a second return of a year is made only after the new return's question).
+TEST_F(Ent2008ReportSetEndToEndTest, AReturnsPropertiesKeepItsYear)
+{
+    const int lastYear = QDate::currentDate().year() - 1;
+    const QString earlier = QStringLiteral("%1年度企业所得税申报表").arg(lastYear - 1);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("合肥蜀山年度测试有限公司"), QStringLiteral("340104750012345"), QStringLiteral("340104"));
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept([&](QDialog* d) {
+                                                     auto* year = Usable<QSpinBox>(d, QStringLiteral("edtReportYear"));
+                                                     ASSERT_NE(year, nullptr);
+                                                     year->setFocus();
+                                                     QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+                                                     QTest::keyClicks(year, QString::number(lastYear - 1));
+                                                 })}));
+        run.CloseTab();
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept()}));
+        run.CloseTab();
+        ASSERT_TRUE(run.OpenReturn(earlier));
+        run.RunCommand(cmdProperties, {[&](QWidget* window) {
+                           auto* year = window->findChild<QSpinBox*>(QStringLiteral("edtReportYear"));
+                           ASSERT_NE(year, nullptr);
+                           EXPECT_TRUE(year->isVisible());
+                           EXPECT_EQ(year->value(), lastYear - 1);
+                           EXPECT_FALSE(year->isEnabled()) << "the year of a return that exists takes no typing";
+                           ConfirmDialog(window);
+                       }});
+        EXPECT_EQ(run.OpenDecl()->Caption, earlier);
+        run.CloseTab();
+        EXPECT_NE(run.Node(earlier), nullptr);
+        EXPECT_NE(run.Node(LastYearsCaption), nullptr);
+    }), 0);
+}
+
+// The standard the user declined to follow is the register's own note: the return's backup and
+// its filing package are byte for byte those of the same return without it, while the register
+// keeps it (opened again, the return does not ask). The question names the standard as the
+// register holds it ("新企业会计准则").
+TEST_F(Ent2008ReportSetEndToEndTest, TheDeclinedStandardStaysOutOfBackupsAndFiledFiles)
+{
+    const QString company = QStringLiteral("南京秦淮会计准则试点有限公司");
+    const QString number = QStringLiteral("320104750012345");
+    const auto backUp = [](TProgramRun& run, const QString& file) {
+        // The return's own backup, as the declaration kind offers it to the program.
+        run.Drive({ChooseFile(file)}, [&] { QvQuery<IQvDeclare2>(run.OpenDecl()->Declare)->ExportData(run.OpenDecl()); });
+    };
+    const auto file = [](TProgramRun& run, const QString& package) {
+        ASSERT_TRUE(run.SelectNode(LastYearsCaption));
+        run.ClickManager(run.manager->actDeclare, {ChooseFile(package)});
+        EXPECT_EQ(run.Status(LastYearsCaption), QStringLiteral("已申报"));
+    };
+    // The blocks the annual message carries after its body, as filed.
+    const auto attached = [&](const QString& package) {
+        const QString name = ZipEntries(package).filter(QStringLiteral("_Qysds2008Nd_")).filter(QStringLiteral("_V10.xml")).value(0);
+        const QByteArray message = ZipEntry(package, name);
+        const qsizetype from = message.indexOf("<!--");
+        EXPECT_GE(from, 0) << name.toStdString();
+        return QString::fromLatin1(message.mid(from, message.indexOf("-->", from) - from));
+    };
+    const QString plain = FilePath(QStringLiteral("plain.zip")), noted = FilePath(QStringLiteral("noted.zip"));
+    const QString plainFiled = FilePath(QStringLiteral("plain-filed.zip")), notedFiled = FilePath(QStringLiteral("noted-filed.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(company, number, QStringLiteral("320104"), {{"SYKJZD", QStringLiteral("企业会计制度")}});
+        ASSERT_TRUE(run.NewReturnFrom(NewAnnualEntry, {Accept(), Accept([](QDialog* d) { Attach(d, QStringLiteral("企业年度会计报表"), true); })}));
+        run.Drive({}, [&] { run.ClickPanelEntry(Statements, BalanceSheet); });
+        ASSERT_TRUE(run.TypeIntoCell(7, 4, QStringLiteral("3200000")));
+        run.RunCommand(cmdSave);
+        backUp(run, plain);
+        run.CloseTab();
+        file(run, plainFiled);
+        ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
+        run.RunCommand(cmdUndoDeclared);
+        run.CloseTab();
+
+        // The register's new standard declined where the return is opened.
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"SYKJZD", QStringLiteral("新企业会计准则")}})});
+        ClearShownMessages();
+        {
+            const TAnsweringWith cancel(QMessageBox::Cancel);
+            ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
+        }
+        const QStringList shown = ShownMessagesWithKind();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("warning: 按纳税人基本信息中的适用会计制度（新企业会计准则）改填财务报表将删除以下报表")))
+            << shown[0].toStdString();
+        ClearShownMessages();
+        backUp(run, noted);
+        run.CloseTab();
+        file(run, notedFiled);
+        ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
+        run.RunCommand(cmdUndoDeclared);
+        run.CloseTab();
+        ClearShownMessages();
+        ASSERT_TRUE(run.OpenReturn(LastYearsCaption));
+        ExpectMessages({}, QStringLiteral("opening the return again: the register keeps the answer"));
+        run.CloseTab();
+    }), 0);
+
+    const QString entry = ZipEntries(plain).value(0);
+    ASSERT_TRUE(entry.endsWith(QStringLiteral(".etf"))) << entry.toStdString();
+    EXPECT_EQ(ZipEntries(noted), QStringList{entry});
+    const QByteArray withNote = ZipEntry(noted, entry), without = ZipEntry(plain, entry);
+    EXPECT_EQ(withNote.size(), without.size());
+    EXPECT_TRUE(withNote == without) << "the backup as without the note";
+    EXPECT_FALSE(attached(plainFiled).isEmpty());
+    EXPECT_EQ(attached(notedFiled), attached(plainFiled)) << "the filed blocks as without the note";
 }
 
 // The incentive schedule of the B class proposes the industry of the taxpayer's industry code; a

@@ -6,6 +6,7 @@
 #include "PrepayProgram.h"
 #include "QvGbk.h"
 #include "QvHelp.h"
+#include "SheetLayout.h"
 #include "ZipEntries.h"
 
 #include <QCheckBox>
@@ -364,6 +365,8 @@ TEST_F(PrepayEndToEnd, AnExchangeRateTypedInAnyOfItsSpellingsIsTheRate)
             EXPECT_EQ(book->DisplayTextRC(row, Rate), QString::fromUtf16(cases[i].Shown));
             EXPECT_EQ(book->DisplayTextRC(row, Converted), QString::fromUtf16(cases[i].Converted));
         }
+        // Every rate and amount is shown whole, none as "#" for want of room.
+        EXPECT_EQ(HashedNumbers(*book), QStringList{});
         // An emptied rate converts nothing and leaves the rate remembered as it was.
         const int last = 8 + int(count);
         run.Pick(last, Currency, {PickCurrency(QStringLiteral("840"))});

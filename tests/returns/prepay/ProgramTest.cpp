@@ -5,11 +5,27 @@
 #include "TypingSweep.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <cstdlib>
 
 namespace {
 
 constexpr int CmdSave = 1;
+constexpr int CmdProperties = 15;
+
+// Whether a line edit shows its whole text: the room its style gives the text, less the line
+// edit's own margin of 2 at either side (as it paints it), holds the text's width.
+bool ShowsWhole(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    return edit->fontMetrics().horizontalAdvance(edit->text()) <= room.width() - 2 * 2;
+}
 
 // Whether an icon shows `picture` at the tab's size (text is drawn with the fonts of the moment,
 // which may shade an edge a little differently).
@@ -118,5 +134,27 @@ TEST_F(PrepayProgram, RefreshChecksTheShownFormAgain)
         EXPECT_EQ(run.Book()->NumberRC(7, 7), 5);
         run.RunCommand(CmdSave);
         run.CloseTab();
+    }), 0);
+}
+
+// The properties of a withholding report (Ctrl+U) show its times whole: the creation time as
+// "2026-12-16 19:22:08", never cut to its last digits by a narrow field.
+TEST_F(PrepayProgram, ThePropertiesShowTheirTimesWhole)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(QStringLiteral("上海远帆物流有限公司"), QStringLiteral("310115987654321"), QStringLiteral("310115"));
+        ASSERT_TRUE(run.NewReturnFrom(QStringLiteral("新建〔扣缴所得税报告表〕"), {ConfirmProperties}));
+        QStringList shown, cut;
+        run.RunCommand(CmdProperties, {[&](QWidget* window) {
+                           for (const QLineEdit* edit : window->findChildren<QLineEdit*>())
+                               if (edit->isReadOnly() && edit->isVisible()) {
+                                   shown << edit->objectName();
+                                   if (!ShowsWhole(edit))
+                                       cut << edit->objectName() + u' ' + edit->text();
+                               }
+                           CancelDialog(window);
+                       }});
+        EXPECT_EQ(shown.size(), 4) << shown.join(u',').toStdString();
+        EXPECT_EQ(cut, QStringList{});
     }), 0);
 }
