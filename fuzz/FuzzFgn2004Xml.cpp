@@ -1,47 +1,46 @@
-// The XML of a workbook part from any bytes: what CheckWorkbookXml lets through is what the XML
-// reader, reading it as the workbook reader does (without namespace processing, so that namespace
-// declarations are attributes), then reads within the bounds the check stands for (no start tag of
-// more attributes, no more namespace declarations in scope, no deeper nesting, no DTD), so that the
-// scan and the reader never disagree on a part's markup.
+// The XML of a workbook part from any bytes: what CheckWorkbookXml lets through is what the parser,
+// reading it as the workbook reader does, then reads within the bounds the check stands for (no
+// start tag of more attributes, no more namespace declarations in scope, no deeper nesting, no
+// DTD), so that the scan and the parser never disagree on a part's markup; a part refused says why.
 #include "ExcelWorkbook.h"
 #include "FuzzKit.h"
 
-#include <QXmlStreamReader>
 #include <vector>
 
 using namespace Fgn2004;
 
+namespace {
+
+class TBoundsXml : public TWorkbookXml {
+protected:
+    void StartElement(QByteArrayView, int declarations, std::span<const TAttribute> attributes) override
+    {
+        FuzzCheck(qsizetype(attributes.size()) + declarations <= MaxTagAttributes, "no start tag of more attributes");
+        m_open.push_back(declarations);
+        m_inScope += declarations;
+        FuzzCheck(Depth() <= MaxXmlDepth && qsizetype(m_open.size()) == Depth(), "no deeper nesting");
+        FuzzCheck(m_inScope <= MaxNamespacesInScope, "no more namespace declarations in scope");
+    }
+    void EndElement(QByteArrayView) override
+    {
+        FuzzCheck(!m_open.empty(), "an end for every start");
+        m_inScope -= m_open.back();
+        m_open.pop_back();
+    }
+
+private:
+    std::vector<int> m_open;  // the namespace declarations of each element open
+    int m_inScope = 0;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QByteArray xml = FuzzBytes(data, size);
-    QString problem;
-    if (!CheckWorkbookXml(&xml, &problem)) {
-        FuzzCheck(!problem.isEmpty(), "a refused part says why");
-        return 0;
-    }
-    QXmlStreamReader reader(xml);
-    reader.setNamespaceProcessing(false);
-    std::vector<qsizetype> open;  // the namespace declarations of each element open
-    qsizetype inScope = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        FuzzCheck(token != QXmlStreamReader::DTD, "no DTD reaches the reader");
-        if (token != QXmlStreamReader::StartElement) {
-            if (token == QXmlStreamReader::EndElement && !open.empty()) {
-                inScope -= open.back();
-                open.pop_back();
-            }
-            continue;
-        }
-        const QXmlStreamAttributes attributes = reader.attributes();
-        FuzzCheck(attributes.size() <= MaxTagAttributes, "no start tag of more attributes");
-        qsizetype declarations = 0;
-        for (const QXmlStreamAttribute& a : attributes)
-            declarations += a.qualifiedName() == u"xmlns" || a.qualifiedName().startsWith(u"xmlns:");
-        open.push_back(declarations);
-        inScope += declarations;
-        FuzzCheck(qsizetype(open.size()) <= MaxXmlDepth, "no deeper nesting");
-        FuzzCheck(inScope <= MaxNamespacesInScope, "no more namespace declarations in scope");
-    }
+    const QByteArray xml = FuzzBytes(data, size);
+    QString error;
+    TBoundsXml reader;
+    if (!reader.Read(xml, QStringLiteral("部分"), &error))
+        FuzzCheck(!error.isEmpty(), "a refused part says why");
     return 0;
 }

@@ -11,10 +11,13 @@
 #include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 namespace Fgn2004 {
 
@@ -101,9 +104,32 @@ void TSheetCells::SetFault(int col, int row, TWorkbookSheet::TFault fault)
 
 void TSheetCells::MoveInto(TWorkbookSheet* sheet)
 {
-    // Sorted in place, each place's cells in the order they came; the last of each place is kept,
-    // unless it leaves the place empty.
-    std::sort(m_cells.begin(), m_cells.end(), [](const TCell& a, const TCell& b) { return a.Key != b.Key ? a.Key < b.Key : a.Order < b.Order; });
+    // Sorted, each place's cells in the order they came; the last of each place is kept, unless it
+    // leaves the place empty. A sheet's cells come row by row, each row's left to right: those are
+    // put in their columns' order by counting, which keeps each column's rows in the order they came
+    // (so sorted); cells in any other order are sorted.
+    const auto rowFirst = [](const TCell& a, const TCell& b) {
+        return TWorkbookSheet::RowOf(a.Key) != TWorkbookSheet::RowOf(b.Key) ? TWorkbookSheet::RowOf(a.Key) < TWorkbookSheet::RowOf(b.Key)
+                                                                            : TWorkbookSheet::ColOf(a.Key) < TWorkbookSheet::ColOf(b.Key);
+    };
+    if (std::is_sorted(m_cells.cbegin(), m_cells.cend(), rowFirst)) {
+        std::vector<std::size_t> start;
+        for (const TCell& cell : m_cells) {
+            const auto col = std::size_t(TWorkbookSheet::ColOf(cell.Key));
+            if (col >= start.size())
+                start.resize(col + 1, 0);
+            ++start[col];
+        }
+        std::size_t at = 0;
+        for (std::size_t& count : start)
+            at += std::exchange(count, at);
+        std::vector<TCell> sorted(m_cells.size());
+        for (const TCell& cell : m_cells)
+            sorted[start[std::size_t(TWorkbookSheet::ColOf(cell.Key))]++] = cell;
+        m_cells = std::move(sorted);
+    } else {
+        std::sort(m_cells.begin(), m_cells.end(), [](const TCell& a, const TCell& b) { return a.Key != b.Key ? a.Key < b.Key : a.Order < b.Order; });
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         if ((i + 1 < m_cells.size() && m_cells[i + 1].Key == m_cells[i].Key) || m_cells[i].Kind == TCell::TKind::None)
@@ -197,27 +223,34 @@ QString MarkupProblem(QByteArrayView xml)
         const qsizetype at = QByteArrayView(from, end - from).indexOf(what);
         return at < 0 ? end : from + at + what.size();
     };
+    // Whether the markup at `at` begins with `literal`.
+    const auto begins = [&]<std::size_t N>(const char* at, const char (&literal)[N]) {
+        return end - at >= qsizetype(N - 1) && std::memcmp(at, literal, N - 1) == 0;
+    };
+    const auto after = [&](const char* from, char c) {
+        const void* at = std::memchr(from, c, std::size_t(end - from));
+        return at ? static_cast<const char*>(at) + 1 : end;
+    };
     for (const char* p = xml.data(); p < end;) {
         p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
         if (!p)
             break;
-        const QByteArrayView rest(p, end - p);
-        if (rest.startsWith("<?")) {
+        if (begins(p, "<?")) {
             p = past(p + 2, "?>");
             continue;
         }
-        if (rest.startsWith("<!--")) {
+        if (begins(p, "<!--")) {
             p = past(p + 4, "-->");
             continue;
         }
-        if (rest.startsWith("<![CDATA[")) {
+        if (begins(p, "<![CDATA[")) {
             p = past(p + 9, "]]>");
             continue;
         }
-        if (rest.startsWith("<!"))
+        if (begins(p, "<!"))
             return QStringLiteral("XML 中有文档类型定义（DTD），这不是工作簿会有的内容");
-        if (rest.startsWith("</")) {
-            p = past(p + 2, ">");
+        if (begins(p, "</")) {
+            p = after(p + 2, '>');
             if (!open.empty()) {
                 inScope -= open.back();
                 open.pop_back();
@@ -226,23 +259,21 @@ QString MarkupProblem(QByteArrayView xml)
         }
         const char* word = nullptr;  // where the word before an '=' began: an attribute's name
         bool spaced = false;
-        char quote = 0;
         int attributes = 0;
         int declarations = 0;
-        for (++p; p < end && (quote || *p != '>'); ++p) {
+        for (++p; p < end && *p != '>'; ++p) {
             const char c = *p;
-            if (quote) {
-                quote = c == quote ? 0 : quote;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
+            if (c == '"' || c == '\'') {
+                // A value to its closing quote at once: its bytes are no markup.
+                p = after(p + 1, c) - 1;
             } else if (c == '=') {
                 if (++attributes > MaxTagAttributes)
                     return QStringLiteral("XML 元素的属性超过了 %1 个，超出了允许的数目").arg(MaxTagAttributes);
                 const char* name = p;
                 while (word && name > word && IsXmlSpace(name[-1]))
                     --name;
-                const QByteArrayView attribute = word ? QByteArrayView(word, name - word) : QByteArrayView();
-                declarations += attribute == "xmlns" || attribute.startsWith("xmlns:");
+                const qsizetype length = word ? name - word : 0;
+                declarations += (length == 5 || (length > 5 && word[5] == ':')) && begins(word, "xmlns");
                 word = nullptr;
             } else if (IsXmlSpace(c)) {
                 spaced = true;
@@ -293,6 +324,118 @@ bool CheckWorkbookXml(QByteArray* xml, QString* problem)
     return problem->isEmpty();
 }
 
+// The parser's events, handed to the reader whose part it reads.
+struct TWorkbookXmlEvents {
+    static TWorkbookXml* Reader(void* context)
+    {
+        return static_cast<TWorkbookXml*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+    static void Start(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int declarations,
+                      const xmlChar**, int count, int, const xmlChar** attributes)
+    {
+        TWorkbookXml* reader = Reader(context);
+        reader->m_attributes.resize(count);
+        for (int i = 0; i < count; ++i) {
+            const xmlChar* const* a = attributes + 5 * i;  // local name, prefix, URI, value, its end
+            reader->m_attributes[i] = {QByteArrayView(reinterpret_cast<const char*>(a[0])),
+                                       QByteArrayView(reinterpret_cast<const char*>(a[1])),
+                                       QByteArrayView(reinterpret_cast<const char*>(a[3]), a[4] - a[3])};
+        }
+        ++reader->m_depth;
+        reader->StartElement(QByteArrayView(reinterpret_cast<const char*>(name)), declarations, reader->m_attributes);
+    }
+    static void End(void* context, const xmlChar* name, const xmlChar*, const xmlChar*)
+    {
+        TWorkbookXml* reader = Reader(context);
+        reader->EndElement(QByteArrayView(reinterpret_cast<const char*>(name)));
+        --reader->m_depth;
+    }
+    static void Text(void* context, const xmlChar* text, int length)
+    {
+        Reader(context)->Characters(QByteArrayView(reinterpret_cast<const char*>(text), length));
+    }
+    // The first fault that ends the parsing. A namespace's (a prefix no declaration binds) is none
+    // here: the reader does not look at namespaces.
+    static void Fault(void* context, xmlErrorPtr error)
+    {
+        TWorkbookXml* reader = Reader(context);
+        if (error && error->level >= XML_ERR_ERROR && error->domain != XML_FROM_NAMESPACE && reader->m_fault.isEmpty())
+            reader->m_fault = error->message ? QString::fromUtf8(error->message).trimmed() : QString::number(error->code);
+    }
+};
+
+bool TWorkbookXml::Read(QByteArray bytes, const QString& what, QString* error)
+{
+    QString problem;
+    if (!CheckWorkbookXml(&bytes, &problem)) {
+        *error = QStringLiteral("%1：%2").arg(what, problem);
+        return false;
+    }
+    const auto notXml = [&](const QString& reason) {
+        *error = QStringLiteral("%1不是正确的 XML：%2").arg(what, reason);
+        return false;
+    };
+    xmlInitParser();
+    // The whole part at once, and its names and values to the part's own budget (libxml2's limits
+    // for texts and names lifted: a part is far smaller than its huge ones).
+    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
+    if (!parser)
+        return notXml(QStringLiteral("out of memory"));
+    xmlCtxtUseOptions(parser, XML_PARSE_HUGE | XML_PARSE_NONET);
+    xmlSAXHandler events{};
+    events.initialized = XML_SAX2_MAGIC;
+    events.startElementNs = &TWorkbookXmlEvents::Start;
+    events.endElementNs = &TWorkbookXmlEvents::End;
+    events.characters = &TWorkbookXmlEvents::Text;
+    events.ignorableWhitespace = &TWorkbookXmlEvents::Text;
+    events.cdataBlock = &TWorkbookXmlEvents::Text;
+    events.serror = &TWorkbookXmlEvents::Fault;
+    xmlSAXHandlerPtr own = parser->sax;
+    parser->sax = &events;
+    parser->userData = parser;  // the events are handed the parser, whose _private is the reader
+    parser->_private = this;
+    m_parser = parser;
+    m_depth = 0;
+    m_stopped.clear();
+    m_fault.clear();
+    xmlParseDocument(parser);
+    const bool wellFormed = parser->wellFormed != 0;
+    parser->sax = own;
+    if (parser->myDoc)
+        xmlFreeDoc(parser->myDoc);
+    xmlFreeParserCtxt(parser);
+    m_parser = nullptr;
+    if (!m_stopped.isEmpty()) {
+        *error = m_stopped;
+        return false;
+    }
+    if (!wellFormed || !m_fault.isEmpty())
+        return notXml(m_fault.isEmpty() ? QStringLiteral("?") : m_fault);
+    return true;
+}
+
+void TWorkbookXml::Stop(const QString& reason)
+{
+    if (m_stopped.isEmpty())
+        m_stopped = reason;
+    if (m_parser)
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(m_parser));
+}
+
+const TWorkbookXml::TAttribute* TWorkbookXml::Find(std::span<const TAttribute> attributes, QByteArrayView name)
+{
+    for (const TAttribute& a : attributes)
+        if (a.Prefix.isEmpty() && a.Name == name)
+            return &a;
+    return nullptr;
+}
+
+QString TWorkbookXml::Value(std::span<const TAttribute> attributes, QByteArrayView name)
+{
+    const TAttribute* a = Find(attributes, name);
+    return a ? QString::fromUtf8(a->Value) : QString();
+}
+
 namespace {
 
 // --- .xlsx: an Open XML package ----------------------------------------------------------------
@@ -314,92 +457,6 @@ constexpr qint64 MaxDirectoryEntriesRead = 4 * MaxPackageParts;
 
 QString TooManyPartsText() { return QStringLiteral("工作簿的组成部分超过了 %1 个").arg(MaxPackageParts); }
 
-// The XML of a part, checked by CheckWorkbookXml before the reader is given it (a part it refuses
-// is stopped at once with that reason), read token by token without namespace processing, with the
-// depth of its elements counted. An element is known by its local name, whatever prefix its writer
-// gave it; an attribute by its qualified name (`attributes().value("r")`), namespace declarations
-// among them. An element's text is read in a loop, never by recursion, so no nesting can exhaust
-// the stack.
-class TPartXml : private QXmlStreamReader {
-public:
-    explicit TPartXml(const QByteArray& bytes) : TPartXml(Checked(bytes)) {}
-    using QXmlStreamReader::atEnd;
-    using QXmlStreamReader::attributes;
-    using QXmlStreamReader::hasError;
-    using QXmlStreamReader::isEndElement;
-    using QXmlStreamReader::isStartElement;
-
-    // The local name of the element the reader stands on: "row" of <row> and of <x:row>.
-    QStringView name() const { return LocalName(qualifiedName()); }
-    // The part of a qualified name after its prefix.
-    static QStringView LocalName(QStringView qualified) { return qualified.sliced(qualified.indexOf(u':') + 1); }
-    // Whether an attribute's name has a namespace prefix ("r:id"), a namespace declaration's
-    // ("xmlns:r") not counted.
-    static bool Prefixed(QStringView qualified) { return qualified.indexOf(u':') > 0 && !qualified.startsWith(u"xmlns:"); }
-
-    void Next()
-    {
-        const TokenType token = readNext();
-        if (token == StartElement)
-            ++m_depth;
-        else if (token == EndElement)
-            --m_depth;
-    }
-    // The depth of the element the reader stands on (1 for the root) or in.
-    int Depth() const { return m_depth; }
-    // The text of the element the reader stands on, its child elements' included; the reader is
-    // left on its end.
-    QString ElementText()
-    {
-        QString text;
-        for (const int depth = m_depth; !atEnd();) {
-            Next();
-            if (isCharacters() || isEntityReference())
-                text += this->text();
-            else if (isEndElement() && m_depth < depth)
-                break;
-        }
-        return text;
-    }
-    // Passes over the element the reader stands on; the reader is left on its end.
-    void SkipElement()
-    {
-        for (const int depth = m_depth; !atEnd();) {
-            Next();
-            if (isEndElement() && m_depth < depth)
-                break;
-        }
-    }
-    // Why the part could not be read: `what` ("工作表“FF01”") is not well-formed XML, or was refused
-    // by CheckWorkbookXml.
-    QString ErrorText(const QString& what) const
-    {
-        if (error() == CustomError)
-            return QStringLiteral("%1：%2").arg(what, errorString());
-        return QStringLiteral("%1不是正确的 XML：%2").arg(what, errorString());
-    }
-
-private:
-    struct TChecked {
-        QByteArray Bytes;
-        QString Problem;
-    };
-    static TChecked Checked(QByteArray bytes)
-    {
-        TChecked checked;
-        if (CheckWorkbookXml(&bytes, &checked.Problem))
-            checked.Bytes = std::move(bytes);
-        return checked;
-    }
-    explicit TPartXml(const TChecked& checked) : QXmlStreamReader(checked.Bytes)
-    {
-        setNamespaceProcessing(false);
-        if (!checked.Problem.isEmpty())
-            raiseError(checked.Problem);
-    }
-
-    int m_depth = 0;
-};
 
 // A part name as the package's directory keeps it: no leading '/', "a/../b" resolved; letter case
 // does not tell part names apart.
@@ -558,27 +615,26 @@ public:
         QByteArray bytes;
         if (!Read(name, &bytes, error))
             return false;
-        TPartXml xml(bytes);
-        while (!xml.atEnd()) {
-            xml.Next();
-            if (!xml.isStartElement() || xml.name() != u"Relationship")
-                continue;
-            const QXmlStreamAttributes a = xml.attributes();
-            if (a.value(QLatin1String("TargetMode")).compare(u"External", Qt::CaseInsensitive) == 0)
-                continue;
-            if (rels->size() >= MaxPackageParts) {
-                *error = TooManyPartsText();
-                return false;
+        class TRelationshipsXml : public TWorkbookXml {
+        public:
+            TRelationshipsXml(const QString& folder, QList<TRelationship>* rels) : m_folder(folder), m_rels(rels) {}
+
+        protected:
+            void StartElement(QByteArrayView name, int, std::span<const TAttribute> a) override
+            {
+                if (!Is(name, "Relationship") || Value(a, "TargetMode").compare(u"External", Qt::CaseInsensitive) == 0)
+                    return;
+                if (m_rels->size() >= MaxPackageParts)
+                    return Stop(TooManyPartsText());
+                const QString type = Value(a, "Type");
+                m_rels->append({Value(a, "Id"), type.mid(type.lastIndexOf(u'/') + 1), TargetPart(m_folder, Value(a, "Target"))});
             }
-            const QString type = a.value(QLatin1String("Type")).toString();
-            rels->append({a.value(QLatin1String("Id")).toString(), type.mid(type.lastIndexOf(u'/') + 1),
-                          TargetPart(folder, a.value(QLatin1String("Target")).toString())});
-        }
-        if (xml.hasError()) {
-            *error = xml.ErrorText(QStringLiteral("“%1”").arg(name));
-            return false;
-        }
-        return true;
+
+        private:
+            const QString& m_folder;
+            QList<TRelationship>* m_rels;
+        } xml(folder, rels);
+        return xml.Read(std::move(bytes), QStringLiteral("“%1”").arg(name), error);
     }
 
 private:
@@ -612,55 +668,102 @@ QString DecodeEscapes(const QString& text)
     return decoded;
 }
 
-// The text of a string item (<si> or <is>): its <t> elements, those of its phonetic runs left out.
-// The reader stands on the item's start and is left on its end.
-QString StringItem(TPartXml& xml)
-{
-    QString text;
-    for (const int depth = xml.Depth(); !xml.atEnd();) {
-        xml.Next();
-        if (xml.isStartElement() && xml.name() == u"rPh")
-            xml.SkipElement();
-        else if (xml.isStartElement() && xml.name() == u"t")
-            text += DecodeEscapes(xml.ElementText());
-        else if (xml.isEndElement() && xml.Depth() < depth)
-            break;
+// The text of a string item (<si> or <is>) as its elements come: its <t> elements' texts, those of
+// its phonetic runs (<rPh>) left out.
+class TStringItem {
+public:
+    // The item's element begins at `depth`.
+    void Begin(int depth)
+    {
+        m_depth = depth;
+        m_text.clear();
+        m_run = m_phonetic = 0;
     }
-    return text;
-}
-
-// Every item counts against the limit of strings, an empty one too.
-bool ReadSharedStrings(const QByteArray& bytes, QStringList* strings, QString* error)
-{
-    TPartXml xml(bytes);
-    while (!xml.atEnd()) {
-        xml.Next();
-        if (xml.isStartElement() && xml.name() == u"si") {
-            if (strings->size() >= MaxWorkbookStrings) {
-                *error = TooManyStringsText();
-                return false;
-            }
-            strings->append(StringItem(xml));
+    bool Open() const { return m_depth != 0; }
+    // An element inside the item.
+    void Start(QByteArrayView name, int depth)
+    {
+        if (m_phonetic || m_run)
+            return;
+        if (TWorkbookXml::Is(name, "rPh"))
+            m_phonetic = depth;
+        else if (TWorkbookXml::Is(name, "t")) {
+            m_run = depth;
+            m_bytes.clear();
         }
     }
-    if (xml.hasError()) {
-        *error = xml.ErrorText(QStringLiteral("共享文本"));
+    void Characters(QByteArrayView text)
+    {
+        if (m_run && !m_phonetic)
+            m_bytes += text;
+    }
+    // An element's end; the item's own ends it, and true is returned.
+    bool End(int depth)
+    {
+        if (depth == m_phonetic) {
+            m_phonetic = 0;
+        } else if (depth == m_run) {
+            m_text += DecodeEscapes(QString::fromUtf8(m_bytes));
+            m_run = 0;
+        } else if (depth == m_depth) {
+            m_depth = 0;
+            return true;
+        }
         return false;
     }
-    return true;
+    QString Text() const { return m_text; }
+
+private:
+    int m_depth = 0;
+    int m_run = 0;  // the depth of the <t> being read
+    int m_phonetic = 0;  // the depth of the <rPh> being passed over
+    QByteArray m_bytes;
+    QString m_text;
+};
+
+// Every item counts against the limit of strings, an empty one too.
+bool ReadSharedStrings(QByteArray bytes, QStringList* strings, QString* error)
+{
+    class TSharedStringsXml : public TWorkbookXml {
+    public:
+        explicit TSharedStringsXml(QStringList* strings) : m_strings(strings) {}
+
+    protected:
+        void StartElement(QByteArrayView name, int, std::span<const TAttribute>) override
+        {
+            if (m_item.Open()) {
+                m_item.Start(name, Depth());
+            } else if (Is(name, "si")) {
+                if (m_strings->size() >= MaxWorkbookStrings)
+                    return Stop(TooManyStringsText());
+                m_item.Begin(Depth());
+            }
+        }
+        void EndElement(QByteArrayView) override
+        {
+            if (m_item.Open() && m_item.End(Depth()))
+                m_strings->append(m_item.Text());
+        }
+        void Characters(QByteArrayView text) override { m_item.Characters(text); }
+
+    private:
+        QStringList* m_strings;
+        TStringItem m_item;
+    } xml(strings);
+    return xml.Read(std::move(bytes), QStringLiteral("共享文本"), error);
 }
 
 // "C7" as column 2, row 6; false for anything else or a place beyond the largest sheet.
-bool ParseCellReference(QStringView text, int* col, int* row)
+bool ParseCellReference(QByteArrayView text, int* col, int* row)
 {
     qsizetype i = 0;
     int c = 0;
-    while (i < text.size() && text[i] >= u'A' && text[i] <= u'Z' && c <= XlsxColumns)
-        c = c * 26 + (text[i++].unicode() - u'A' + 1);
+    while (i < text.size() && text[i] >= 'A' && text[i] <= 'Z' && c <= XlsxColumns)
+        c = c * 26 + (text[i++] - 'A' + 1);
     const qsizetype letters = i;
     qint64 r = 0;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && r <= XlsxRows)
-        r = r * 10 + (text[i++].unicode() - u'0');
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && r <= XlsxRows)
+        r = r * 10 + (text[i++] - '0');
     if (letters == 0 || i == letters || i != text.size() || c > XlsxColumns || r < 1 || r > XlsxRows)
         return false;
     *col = c - 1;
@@ -671,104 +774,196 @@ bool ParseCellReference(QStringView text, int* col, int* row)
 // A number's value as its double; a value that is no number is kept as written.
 void SetNumberValue(TSheetCells& found, int col, int row, const QString& value)
 {
+    static const QLocale c = QLocale::c();
     bool ok = false;
-    const double number = QLocale::c().toDouble(QStringView(value).trimmed(), &ok);
+    const double number = c.toDouble(QStringView(value).trimmed(), &ok);
     if (ok && std::isfinite(number))
         found.SetNumber(col, row, number);
     else
         found.SetText(col, row, value);
 }
 
+// A number written plainly ("-1234.5", "1E-3"): all its bytes one finite double in the form
+// from_chars reads, which is what a cell's value almost always is; anything else (blanks, a sign
+// "+", "inf") is read as a text would be.
+bool PlainNumber(QByteArrayView bytes, double* number)
+{
+    const char* const end = bytes.data() + bytes.size();
+    const std::from_chars_result read = std::from_chars(bytes.data(), end, *number);
+    return !bytes.isEmpty() && read.ec == std::errc() && read.ptr == end && std::isfinite(*number);
+}
+
 // Whether a formula's saved result is one its writer never computed. A workbook that asks for a
 // full calculation when it is opened (`fullCalcOnLoad`, as writers that compute nothing do) holds
 // 0 or nothing for each formula until a spreadsheet program opens it: such a result is none. A
 // result other than 0 there was put by its writer and is taken.
-bool UncomputedResult(bool fullCalcOnLoad, const QString& type, const QString& value)
+bool UncomputedResult(bool fullCalcOnLoad, bool numeric, const QString& value)
 {
     if (!fullCalcOnLoad)
         return false;
     const QStringView trimmed = QStringView(value).trimmed();
     bool ok = false;
-    return trimmed.isEmpty() || ((type.isEmpty() || type == u"n") && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
+    return trimmed.isEmpty() || (numeric && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
 }
 
-bool ReadXlsxSheet(const QByteArray& bytes, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet,
-                   qint64* cells, QString* error)
+// A cell's type (its attribute t): a number (none, or "n"), a shared string ("s"), an inline one
+// ("inlineStr"), a truth value ("b"), a formula's text ("str"), an error or a date kept as written
+// ("e", "d"), or one the format does not name (read as a number would be).
+enum class TCellType { Number, Shared, Inline, Boolean, Text, Kept, Other };
+TCellType CellTypeOf(const TWorkbookXml::TAttribute* type)
 {
-    TPartXml xml(bytes);
-    int row = -1;
-    int col = -1;
-    while (!xml.atEnd()) {
-        xml.Next();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"row") {
+    if (!type || TWorkbookXml::Is(type->Value, "n"))
+        return TCellType::Number;
+    const QByteArrayView t = type->Value;
+    return TWorkbookXml::Is(t, "s")           ? TCellType::Shared
+           : TWorkbookXml::Is(t, "inlineStr") ? TCellType::Inline
+           : TWorkbookXml::Is(t, "b")         ? TCellType::Boolean
+           : TWorkbookXml::Is(t, "str")       ? TCellType::Text
+           : TWorkbookXml::Is(t, "e") || TWorkbookXml::Is(t, "d") ? TCellType::Kept
+                                                                 : TCellType::Other;
+}
+
+// The cells of a sheet's part as they come: a row's <c> elements, each with the value, formula or
+// inline text it holds.
+class TSheetXml : public TWorkbookXml {
+public:
+    TSheetXml(bool fullCalcOnLoad, TSheetCells& found, qint64* cells)
+        : m_fullCalcOnLoad(fullCalcOnLoad), m_found(found), m_cells(cells)
+    {
+    }
+
+protected:
+    void StartElement(QByteArrayView name, int, std::span<const TAttribute> a) override
+    {
+        if (m_cell) {
+            StartInCell(name);
+        } else if (Is(name, "row")) {
             bool ok = false;
-            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && r >= 1 && r <= XlsxRows ? r - 1 : row + 1;
-            col = -1;
-            continue;
+            const int r = Value(a, "r").toInt(&ok);
+            m_row = ok && r >= 1 && r <= XlsxRows ? r - 1 : m_row + 1;
+            m_col = -1;
+        } else if (Is(name, "c")) {
+            m_cell = Depth();
+            m_c = m_col + 1;
+            m_r = std::max(m_row, 0);
+            if (const TAttribute* r = Find(a, "r"); r && !ParseCellReference(r->Value, &m_c, &m_r))
+                m_c = -1;
+            m_col = m_c;
+            m_type = CellTypeOf(Find(a, "t"));
+            m_value.resize(0);
+            m_formula = m_hasValue = false;
+            m_inlineText.clear();
         }
-        if (xml.name() != u"c")
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        int c = col + 1;
-        int r = std::max(row, 0);
-        if (a.hasAttribute(QLatin1String("r")) && !ParseCellReference(a.value(QLatin1String("r")), &c, &r))
-            c = -1;
-        col = c;
-        const QString type = a.value(QLatin1String("t")).toString();
-        QString value;
-        QString inlineText;
-        bool formula = false;
-        bool hasValue = false;
-        for (const int depth = xml.Depth(); !xml.atEnd();) {
-            xml.Next();
-            if (xml.isEndElement() && xml.Depth() < depth)
-                break;
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"v") {
-                value = xml.ElementText();
-                hasValue = true;
-            } else if (xml.name() == u"f") {
-                formula = true;
-                xml.SkipElement();
-            } else if (xml.name() == u"is") {
-                inlineText = StringItem(xml);
-            }
+    }
+    void EndElement(QByteArrayView) override
+    {
+        if (!m_cell)
+            return;
+        if (m_inline.Open()) {
+            if (m_inline.End(Depth()))
+                m_inlineText = m_inline.Text();
+        } else if (Depth() == m_passed) {
+            m_passed = 0;
+        } else if (Depth() == m_valued) {
+            m_valued = 0;
+        } else if (Depth() == m_cell) {
+            m_cell = 0;
+            TakeCell();
         }
+    }
+    void Characters(QByteArrayView text) override
+    {
+        if (m_valued && !m_passed)
+            m_value += text;
+        else if (m_inline.Open())
+            m_inline.Characters(text);
+    }
+
+private:
+    // An element inside a cell: its value (<v>, its text and that of any element in it), its
+    // formula (<f>, passed over) or its inline text (<is>).
+    void StartInCell(QByteArrayView name)
+    {
+        if (m_inline.Open())
+            return m_inline.Start(name, Depth());
+        if (m_passed || m_valued)
+            return;
+        if (Is(name, "v")) {
+            m_valued = Depth();
+            m_value.resize(0);
+            m_hasValue = true;
+        } else if (Is(name, "f")) {
+            m_formula = true;
+            m_passed = Depth();
+        } else if (Is(name, "is")) {
+            m_inline.Begin(Depth());
+        }
+    }
+    void TakeCell()
+    {
+        const int c = m_c;
+        const int r = m_r;
         if (c < 0 || c >= XlsxColumns || r >= XlsxRows)
-            continue;
-        if (++*cells > MaxWorkbookCells) {
-            *error = TooManyCellsText();
-            return false;
+            return;
+        if (++*m_cells > MaxWorkbookCells)
+            return Stop(TooManyCellsText());
+        const TCellType type = m_type;
+        if (type == TCellType::Inline) {
+            m_found.SetText(c, r, m_inlineText);
+            return;
         }
-        if (type == u"inlineStr") {
-            found.SetText(c, r, inlineText);
-        } else if (formula && (!hasValue || (value.isEmpty() && type != u"str") || UncomputedResult(fullCalcOnLoad, type, value))) {
-            found.SetFault(c, r, TWorkbookSheet::TFault::NoResult);
-        } else if (type == u"s") {
+        // A plain number as it is written: its double at once, as the text would read.
+        double number = 0;
+        if (type == TCellType::Number && !m_formula && PlainNumber(m_value, &number))
+            return m_found.SetNumber(c, r, number);
+        const QString value = QString::fromUtf8(m_value);
+        if (m_formula && (!m_hasValue || (value.isEmpty() && type != TCellType::Text)
+                          || UncomputedResult(m_fullCalcOnLoad, type == TCellType::Number, value))) {
+            m_found.SetFault(c, r, TWorkbookSheet::TFault::NoResult);
+        } else if (type == TCellType::Shared) {
             bool ok = false;
             const int index = QStringView(value).trimmed().toInt(&ok);
             if (ok && index >= 0)
-                found.SetShared(c, r, quint32(index));
+                m_found.SetShared(c, r, quint32(index));
             else
-                found.SetText(c, r, QString());
-        } else if (type == u"b") {
-            found.SetText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        } else if (type == u"str") {
-            found.SetText(c, r, DecodeEscapes(value));
-        } else if (type == u"e" || type == u"d") {
-            found.SetText(c, r, value);
+                m_found.SetText(c, r, QString());
+        } else if (type == TCellType::Boolean) {
+            m_found.SetText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        } else if (type == TCellType::Text) {
+            m_found.SetText(c, r, DecodeEscapes(value));
+        } else if (type == TCellType::Kept) {
+            m_found.SetText(c, r, value);
         } else {
-            SetNumberValue(found, c, r, value);
+            SetNumberValue(m_found, c, r, value);
         }
     }
-    if (xml.hasError()) {
-        *error = xml.ErrorText(QStringLiteral("工作表“%1”").arg(ShownSheetName(sheet->Name)));
+
+    const bool m_fullCalcOnLoad;
+    TSheetCells& m_found;
+    qint64* m_cells;
+    int m_row = -1;
+    int m_col = -1;
+    // The cell being read: the depth of its element (0 outside a cell), its place and type, and
+    // the depths of its value and formula elements being read or passed over.
+    int m_cell = 0;
+    int m_c = 0;
+    int m_r = 0;
+    TCellType m_type = TCellType::Number;
+    int m_valued = 0;
+    int m_passed = 0;
+    bool m_formula = false;
+    bool m_hasValue = false;
+    QByteArray m_value;
+    TStringItem m_inline;
+    QString m_inlineText;
+};
+
+bool ReadXlsxSheet(QByteArray bytes, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet, qint64* cells,
+                   QString* error)
+{
+    TSheetXml xml(fullCalcOnLoad, found, cells);
+    if (!xml.Read(std::move(bytes), QStringLiteral("工作表“%1”").arg(ShownSheetName(sheet->Name)), error))
         return false;
-    }
     found.MoveInto(sheet);
     return true;
 }
@@ -797,30 +992,39 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             worksheets.insert(rel->Id, rel->Target);
     QList<std::pair<QString, QString>> named;
     bool fullCalcOnLoad = false;
-    TPartXml xml(bytes);
-    while (!xml.atEnd()) {
-        xml.Next();
-        if (xml.isStartElement() && xml.name() == u"calcPr") {
-            const QStringView full = xml.attributes().value(QLatin1String("fullCalcOnLoad"));
-            fullCalcOnLoad = full == u"1" || full == u"true";
+    class TWorkbookPartXml : public TWorkbookXml {
+    public:
+        TWorkbookPartXml(const QHash<QString, QString>& worksheets, QList<std::pair<QString, QString>>* named, bool* fullCalcOnLoad)
+            : m_worksheets(worksheets), m_named(named), m_fullCalcOnLoad(fullCalcOnLoad)
+        {
         }
-        if (!xml.isStartElement() || xml.name() != u"sheet")
-            continue;
-        if (named.size() >= MaxWorkbookSheets) {
-            *error = TooManySheetsText();
-            return false;
+
+    protected:
+        void StartElement(QByteArrayView name, int, std::span<const TAttribute> attributes) override
+        {
+            if (Is(name, "calcPr")) {
+                const QString full = Value(attributes, "fullCalcOnLoad");
+                *m_fullCalcOnLoad = full == u"1" || full == u"true";
+            }
+            if (!Is(name, "sheet"))
+                return;
+            if (m_named->size() >= MaxWorkbookSheets)
+                return Stop(TooManySheetsText());
+            // The relationship's id: r:id, whatever the prefix of the relationships' namespace.
+            QString part;
+            for (const TAttribute& a : attributes)
+                if (!a.Prefix.isEmpty() && Is(a.Name, "id"))
+                    part = m_worksheets.value(QString::fromUtf8(a.Value));
+            m_named->append({Value(attributes, "name").left(LongestSheetName), part});
         }
-        // The relationship's id: r:id, whatever the prefix of the relationships' namespace.
-        QString part;
-        for (const QXmlStreamAttribute& a : xml.attributes())
-            if (TPartXml::Prefixed(a.qualifiedName()) && TPartXml::LocalName(a.qualifiedName()) == u"id")
-                part = worksheets.value(a.value().toString());
-        named.append({xml.attributes().value(QLatin1String("name")).left(LongestSheetName).toString(), part});
-    }
-    if (xml.hasError()) {
-        *error = xml.ErrorText(QStringLiteral("“%1”").arg(workbook));
+
+    private:
+        const QHash<QString, QString>& m_worksheets;
+        QList<std::pair<QString, QString>>* m_named;
+        bool* m_fullCalcOnLoad;
+    } xml(worksheets, &named, &fullCalcOnLoad);
+    if (!xml.Read(bytes, QStringLiteral("“%1”").arg(workbook), error))
         return false;
-    }
     // Worksheets only: chart sheets and dialog sheets hold no statement.
     named.removeIf([](const auto& sheet) { return sheet.second.isEmpty(); });
     const auto chosen = [&](const QString& name) { return !choose || choose(name, named.size()); };

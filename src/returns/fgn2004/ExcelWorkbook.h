@@ -19,8 +19,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace Fgn2004 {
@@ -128,30 +130,77 @@ constexpr qint64 MaxWorkbookSheets = 4096;
 constexpr qsizetype LongestSheetName = 255;
 constexpr qsizetype ShownSheetNameLength = 31;
 
-// The XML of a package's parts is read without namespace processing: an element is known by its
-// local name ("row" of "x:row"), an attribute by its qualified name ("r", "r:id"), so the reader
-// never looks a prefix up among the declarations in scope nor compares one attribute's namespace
-// with another's. What it still does by itself, where no count of ours gets control back, is
-// bounded before it is given a part: it compares the name of each attribute of a start tag with
-// those of every one before it (their number is bounded, so that this costs at most some hundred
-// times the bytes of the names; never the bytes of their values: a conditional format over many
-// separate cells lists them all in one value) and applies the defaults a DTD declares at every
-// start tag (a DTD is refused). Nesting and the namespace declarations in scope, which cost the
-// reader nothing more, stay bounded far above what a workbook has. The widest start tag a writer
-// of workbooks writes has some twenty attributes, ten of them namespace declarations; a
-// worksheet's deepest nesting, in its extensions, is about ten. At these bounds a part costs the
-// reader time in proportion to its bytes, whatever its markup.
+// The XML of a package's parts is read by libxml2's parser in one pass over the whole part (never
+// fed in pieces, where a long start tag would be looked through again for every piece). Its names
+// are interned: an attribute is told apart from the others of its start tag, and a prefix found
+// among the declarations in scope, by comparing pointers, so no comparison grows with the bytes of
+// a name, a namespace or a value. Values and texts run to the part's own budget (a conditional
+// format over many separate cells lists them all in one value). What the parser still does once
+// for every pair of a start tag's attributes, or for every declaration in scope, is bounded before
+// it is given a part, far above what a workbook has (the widest start tag a writer of workbooks
+// writes has some twenty attributes, ten of them namespace declarations; a worksheet's deepest
+// nesting, in its extensions, is about ten), and a DTD, whose defaults and entities would be
+// applied at every start tag, is refused. At these bounds a part costs time in proportion to its
+// bytes, whatever its markup.
 constexpr int MaxXmlDepth = 64;
 constexpr int MaxTagAttributes = 128;  // its namespace declarations included
 constexpr int MaxNamespacesInScope = 64;
-// Readies a part's XML for the XML reader: a part in UTF-16, which a package may hold besides
-// UTF-8, is converted to UTF-8 without its XML declaration, so that the reader reads the bytes
-// scanned. False with the reason for any other encoding (the one the first bytes tell or the one
-// the declaration names), a DTD, a start tag of more than MaxTagAttributes attributes, more
-// namespace declarations in scope than MaxNamespacesInScope, or elements nested deeper than
-// MaxXmlDepth. A part that is no well-formed XML passes as far as the reader reads it, which then
-// stops with its own reason.
+// Readies a part's XML for the parser: a part in UTF-16, which a package may hold besides UTF-8, is
+// converted to UTF-8 without its XML declaration, so that the parser reads the bytes scanned. False
+// with the reason for any other encoding (the one the first bytes tell or the one the declaration
+// names), a DTD, a start tag of more than MaxTagAttributes attributes, more namespace declarations
+// in scope than MaxNamespacesInScope, or elements nested deeper than MaxXmlDepth. A part that is no
+// well-formed XML passes as far as the parser reads it, which then stops with its own reason.
 bool CheckWorkbookXml(QByteArray* xml, QString* problem);
+
+// A part's XML as the workbook reader reads it: checked by CheckWorkbookXml, then parsed in one
+// pass, each element told by its local name ("row" of <row> and of <x:row>: a namespace is not
+// looked at, and a prefix no declaration binds is no fault) with its attributes, and the text
+// between. A reader of one kind of part derives from it and takes what it needs.
+class TWorkbookXml {
+public:
+    // An attribute as the parser gives it, in UTF-8: its local name, its prefix (empty for none)
+    // and its value, references resolved. Namespace declarations are not among them.
+    struct TAttribute {
+        QByteArrayView Name;
+        QByteArrayView Prefix;
+        QByteArrayView Value;
+    };
+    virtual ~TWorkbookXml() = default;
+    // Reads the part; false with the reason where CheckWorkbookXml refuses it ("`what`：reason"),
+    // it is not well-formed XML ("`what`不是正确的 XML：reason") or the reader stopped it (its own
+    // reason). `what` names the part in a message: "工作表“FF01”".
+    bool Read(QByteArray bytes, const QString& what, QString* error);
+
+    // Whether a name the parser gave is `literal` (compared without looking for the literal's end).
+    template <std::size_t N>
+    static bool Is(QByteArrayView name, const char (&literal)[N])
+    {
+        return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
+    }
+    // The value of the attribute of that name and no prefix; empty where there is none.
+    static QString Value(std::span<const TAttribute> attributes, QByteArrayView name);
+    static const TAttribute* Find(std::span<const TAttribute> attributes, QByteArrayView name);
+
+protected:
+    // An element's start: its local name, the namespaces it declares and its attributes.
+    virtual void StartElement(QByteArrayView name, int declarations, std::span<const TAttribute> attributes) = 0;
+    virtual void EndElement(QByteArrayView name) { Q_UNUSED(name) }
+    // Text of the element the reader is in, in one or more pieces; references resolved.
+    virtual void Characters(QByteArrayView text) { Q_UNUSED(text) }
+    // The depth of the element whose start or end is told (1 for the root).
+    int Depth() const { return m_depth; }
+    // Ends the reading at once; Read gives `reason`.
+    void Stop(const QString& reason);
+
+private:
+    friend struct TWorkbookXmlEvents;
+    void* m_parser = nullptr;
+    int m_depth = 0;
+    QString m_stopped;
+    QString m_fault;
+    std::vector<TAttribute> m_attributes;
+};
 
 // The reason given for a file whose container or records do not hold together.
 QString DamagedWorkbookText();

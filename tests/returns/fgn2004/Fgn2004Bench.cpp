@@ -240,4 +240,30 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xlsx, "large/shee
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, large_namespace_uris, "large/namespace-uris.xlsx")->Unit(benchmark::kMillisecond);
 
+// The largest shapes read by the workbook reader alone, every sheet of them: the cost of a part's
+// XML (or a sheet's records) without the statements' scans of what was read.
+void BM_ReadWorkbookAlone(benchmark::State& state, const char* name)
+{
+    const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
+    if (!QFile::exists(file)) {
+        state.SkipWithError("the workbook was not written");
+        return;
+    }
+    qsizetype cells = -1;
+    for (auto _ : state) {
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        cells = ReadExcelWorkbook(file, &sheets, &error) ? 0 : -1;
+        for (const TWorkbookSheet& sheet : std::as_const(sheets))
+            cells += qsizetype(sheet.Cells().size());
+    }
+    state.counters["cells"] = double(cells);
+}
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_cells, "large/cells.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, large_namespace_uris, "large/namespace-uris.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_target, "hostile/long-target.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, sheets_given_nothing_xlsx, "large/sheets-given-nothing.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, strings_and_cells, "large/strings-cells.xls")->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -639,7 +639,7 @@ TEST(FgnWorkbookReader, APartIsReadInUtf8OrUtf16AndNoOtherEncoding)
         {"UTF-16 without a byte order mark", Encoded(declared("UTF-16"), Utf16LE).mid(2), "7"},
         {"UTF-16 without a declaration", Encoded(sheet, Utf16LE), "7"},
         {"UTF-16 without a byte order mark, a blank first", Encoded(" " + SheetXml({}, QByteArray("<e/>").repeated(64)), Utf16LE).mid(2),
-         QStringLiteral("工作表“FF01”不是正确的 XML：Start tag expected.")},
+         QStringLiteral("工作表“FF01”不是正确的 XML：Start tag expected, '<' not found")},
         {"Latin-1 declared", declared("ISO-8859-1"), notUnicode},
         {"UTF-16 declared of UTF-8 bytes", declared("UTF-16"), notUnicode},
         {"a second encoding declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"IBM037\"?>" + sheet, notUnicode},
