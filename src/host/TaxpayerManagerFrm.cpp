@@ -665,6 +665,7 @@ void TTaxpayerManager::DoBackup()
     if (auto* main = qobject_cast<TQuivantMainForm*>(m_framer->GetMainHandle()))
         if (!main->SaveModifiedAsAsked(TCloseQuery::BackupNotDone()))
             return;
+    RefreshDeclares(); // a return saved just now shows its new time of change
     m_framer->GetTaxpayers()->Backup(QVariant(BackupSelector()));
 }
 

@@ -711,36 +711,22 @@ TEST_F(EndToEndTest, ANumberStillBeingTypedWhenTheProgramClosesIsSaved)
 TEST_F(EndToEndTest, ABackupAsksToSaveTheOpenReturnsChangesFirst)
 {
     const QString company = QStringLiteral("无锡太湖纺织有限公司");
-    const QString backup = FilePath(QStringLiteral("备份.zip"));
-    const QString question = QStringLiteral("question: 是否保存已修改的申报数据？");
     const auto showIncome = [](TProgramRun& run) {
         run.Drive({}, [&] { run.ClickPanelEntry(QStringLiteral("年度申报报表"), QStringLiteral("附表⒈收入明细表")); });
     };
-    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        run.NewTaxpayer(company, QStringLiteral("320211111222333"), QStringLiteral("320211"));
-        ASSERT_TRUE(NewReturn(run));
-        showIncome(run);
-        ASSERT_TRUE(run.TypeIntoCell(9, 3, QStringLiteral("4321")));
-        ClearShownMessages();
-        {
-            const TAnsweringWith cancel(QMessageBox::Cancel);
-            run.ClickManager(run.manager->actExport);
-        }
-        ExpectMessages({question}, QStringLiteral("the backup cancelled"));
-        EXPECT_FALSE(QFile::exists(backup));
-        EXPECT_EQ(run.OpenDecl()->Modified, 1) << "nothing saved";
-        run.ClickManager(run.manager->actExport, {ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
-        ExpectMessages({question, QStringLiteral("info: 成功备份数据到文件")}, QStringLiteral("the backup with the return saved"));
-        EXPECT_EQ(run.OpenDecl()->Modified, 0);
-    }), ExitNormal);
-    ExpectMessages({}, QStringLiteral("closing the program after the backup"));
-    EXPECT_EQ(RunInAnEmptyRegister([&](TProgramRun& run) {
-        run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
-        run.Select(company);
-        ASSERT_TRUE(run.OpenReturn(Caption));
-        showIncome(run);
-        EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 3), 4321);
-    }), ExitNormal);
+    ExpectTheBackupToSaveTheOpenReturnFirst(
+        [&](TProgramRun& run) {
+            run.NewTaxpayer(company, QStringLiteral("320211111222333"), QStringLiteral("320211"));
+            ASSERT_TRUE(NewReturn(run));
+            showIncome(run);
+            ASSERT_TRUE(run.TypeIntoCell(9, 3, QStringLiteral("4321")));
+        },
+        [&](TProgramRun& run) {
+            run.Select(company);
+            ASSERT_TRUE(run.OpenReturn(Caption));
+            showIncome(run);
+            EXPECT_DOUBLE_EQ(run.Book()->NumberRC(9, 3), 4321);
+        });
 }
 
 // Ctrl+S given while an amount of the purchase and sales table holds a text it refuses saves

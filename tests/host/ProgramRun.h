@@ -697,6 +697,37 @@ protected:
         return exit;
     }
 
+    // The register's backup (纳税人管理 → 备份) taken while a return is open with a figure typed
+    // since it was made (`typeFigure` makes the return and types it): the question of closing comes
+    // first, 取消 backs up nothing and saves nothing; answered 是, the return is saved and backed
+    // up, and the backup restored into an empty register holds the figure (`readFigure` opens the
+    // return there and reads it).
+    void ExpectTheBackupToSaveTheOpenReturnFirst(const std::function<void(TProgramRun&)>& typeFigure,
+                                                  const std::function<void(TProgramRun&)>& readFigure)
+    {
+        const QString backup = FilePath(QStringLiteral("备份.zip"));
+        const QString question = QStringLiteral("question: 是否保存已修改的申报数据？");
+        EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+            typeFigure(run);
+            ClearShownMessages();
+            {
+                const TAnsweringWith cancel(QMessageBox::Cancel);
+                run.ClickManager(run.manager->actExport);
+            }
+            ExpectMessages({question}, QStringLiteral("the backup cancelled"));
+            EXPECT_FALSE(QFile::exists(backup));
+            EXPECT_EQ(run.OpenDecl()->Modified, 1) << "nothing saved";
+            run.ClickManager(run.manager->actExport, {ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
+            ExpectMessages({question, QStringLiteral("info: 成功备份数据到文件：")}, QStringLiteral("the backup with the return saved"));
+            EXPECT_EQ(run.OpenDecl()->Modified, 0);
+        }), ExitNormal);
+        ExpectMessages({}, QStringLiteral("closing the program after the backup"));
+        EXPECT_EQ(RunInAnEmptyRegister([&](TProgramRun& run) {
+            run.ClickManager(run.manager->actImport, {ChooseFile(backup), ConfirmRestore()});
+            readFigure(run);
+        }), ExitNormal);
+    }
+
     TTestProgramFolder folder;
     QTemporaryDir files;
 
