@@ -15,6 +15,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -206,8 +208,9 @@ bool NamesOnly(QByteArrayView xml, std::initializer_list<QStringConverter::Encod
 
 // The markup of a part's XML in UTF-8 scanned as the reader will read it: each start tag with its
 // attributes (an '=' outside the quotes of a value) and its namespace declarations (an attribute
-// named xmlns or xmlns:...), the elements open and the declarations in scope; comments, processing
-// instructions and CDATA sections passed over. Where the XML is not well formed, the reader stops
+// named xmlns or xmlns:...), the elements open and the declarations in scope, and the names the
+// parser interns (an element's, an attribute's, a namespace's, a processing instruction's target);
+// comments, processing instructions and CDATA sections passed over otherwise. Where the XML is not well formed, the reader stops
 // with its own reason at the first fault, and the scan agrees with it up to there: it ends at the
 // first zero byte, which no XML holds and where the reader stops whatever it is reading (UTF-16
 // without a byte order mark that does not begin with '<' is read as UTF-8, and is such). The reason
@@ -216,6 +219,14 @@ QString MarkupProblem(QByteArrayView xml)
 {
     std::vector<int> open;  // the namespace declarations of each element open
     int inScope = 0;
+    std::unordered_set<std::string_view> names;
+    const auto tooManyNames = [&](const char* from, const char* to) {
+        return names.emplace(from, std::size_t(to - from)).second && qsizetype(names.size()) > MaxXmlNames;
+    };
+    const QString manyNames = QStringLiteral("XML 中不同的名称超过了 %1 个，超出了允许的数目").arg(MaxXmlNames);
+    const auto isNameEnd = [](char c) {
+        return IsXmlSpace(c) || c == '/' || c == '>' || c == '?' || c == '=' || c == '"' || c == '\'';
+    };
     if (const qsizetype zero = xml.indexOf('\0'); zero >= 0)
         xml = xml.first(zero);
     const char* const end = xml.data() + xml.size();
@@ -236,7 +247,12 @@ QString MarkupProblem(QByteArrayView xml)
         if (!p)
             break;
         if (begins(p, "<?")) {
-            p = past(p + 2, "?>");
+            const char* target = p + 2;
+            for (p = target; p < end && !isNameEnd(*p);)
+                ++p;
+            if (tooManyNames(target, p))
+                return manyNames;
+            p = past(p, "?>");
             continue;
         }
         if (begins(p, "<!--")) {
@@ -257,15 +273,24 @@ QString MarkupProblem(QByteArrayView xml)
             }
             continue;
         }
+        const char* const element = ++p;
+        while (p < end && !isNameEnd(*p))
+            ++p;
+        if (tooManyNames(element, p))
+            return manyNames;
         const char* word = nullptr;  // where the word before an '=' began: an attribute's name
         bool spaced = false;
+        bool declaring = false;  // the value next is a namespace's name
         int attributes = 0;
         int declarations = 0;
-        for (++p; p < end && *p != '>'; ++p) {
+        for (--p; ++p < end && *p != '>';) {
             const char c = *p;
             if (c == '"' || c == '\'') {
                 // A value to its closing quote at once: its bytes are no markup.
-                p = after(p + 1, c) - 1;
+                const char* const value = p + 1;
+                p = after(value, c) - 1;
+                if (std::exchange(declaring, false) && tooManyNames(value, p))
+                    return manyNames;
             } else if (c == '=') {
                 if (++attributes > MaxTagAttributes)
                     return QStringLiteral("XML 元素的属性超过了 %1 个，超出了允许的数目").arg(MaxTagAttributes);
@@ -273,7 +298,10 @@ QString MarkupProblem(QByteArrayView xml)
                 while (word && name > word && IsXmlSpace(name[-1]))
                     --name;
                 const qsizetype length = word ? name - word : 0;
-                declarations += (length == 5 || (length > 5 && word[5] == ':')) && begins(word, "xmlns");
+                declaring = (length == 5 || (length > 5 && word[5] == ':')) && begins(word, "xmlns");
+                declarations += declaring;
+                if (word && tooManyNames(word, name))
+                    return manyNames;
                 word = nullptr;
             } else if (IsXmlSpace(c)) {
                 spaced = true;
@@ -354,13 +382,17 @@ struct TWorkbookXmlEvents {
     {
         Reader(context)->Characters(QByteArrayView(reinterpret_cast<const char*>(text), length));
     }
-    // The first fault that ends the parsing. A namespace's (a prefix no declaration binds) is none
-    // here: the reader does not look at namespaces.
+    // The first fault, which ends the parsing. A namespace's (a prefix no declaration binds) is
+    // none here: the reader does not look at namespaces.
     static void Fault(void* context, xmlErrorPtr error)
     {
         TWorkbookXml* reader = Reader(context);
-        if (error && error->level >= XML_ERR_ERROR && error->domain != XML_FROM_NAMESPACE && reader->m_fault.isEmpty())
-            reader->m_fault = error->message ? QString::fromUtf8(error->message).trimmed() : QString::number(error->code);
+        if (!error || error->level < XML_ERR_ERROR || error->domain == XML_FROM_NAMESPACE || !reader->m_fault.isEmpty())
+            return;
+        reader->m_fault = error->message ? QString::fromUtf8(error->message).trimmed() : QString::number(error->code);
+        // Nothing after it is read: the parser would go on through the rest of the part, past
+        // where the scan agrees with it, only to be refused.
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
     }
 };
 

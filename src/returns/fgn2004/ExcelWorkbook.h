@@ -140,17 +140,22 @@ constexpr qsizetype ShownSheetNameLength = 31;
 // it is given a part, far above what a workbook has (the widest start tag a writer of workbooks
 // writes has some twenty attributes, ten of them namespace declarations; a worksheet's deepest
 // nesting, in its extensions, is about ten), and a DTD, whose defaults and entities would be
-// applied at every start tag, is refused. At these bounds a part costs time in proportion to its
-// bytes, whatever its markup.
+// applied at every start tag, is refused. So are more different names than the parser's table of
+// interned names holds without its lookups growing with their number (a part of a workbook uses a
+// few hundred). At these bounds a part costs time in proportion to its bytes, whatever its markup.
 constexpr int MaxXmlDepth = 64;
 constexpr int MaxTagAttributes = 128;  // its namespace declarations included
 constexpr int MaxNamespacesInScope = 64;
+// Names of elements, attributes and processing instructions' targets, with a prefix if they have
+// one, and namespaces' names: the different ones of a part.
+constexpr int MaxXmlNames = 4096;
 // Readies a part's XML for the parser: a part in UTF-16, which a package may hold besides UTF-8, is
 // converted to UTF-8 without its XML declaration, so that the parser reads the bytes scanned. False
 // with the reason for any other encoding (the one the first bytes tell or the one the declaration
 // names), a DTD, a start tag of more than MaxTagAttributes attributes, more namespace declarations
-// in scope than MaxNamespacesInScope, or elements nested deeper than MaxXmlDepth. A part that is no
-// well-formed XML passes as far as the parser reads it, which then stops with its own reason.
+// in scope than MaxNamespacesInScope, elements nested deeper than MaxXmlDepth, or more different
+// names than MaxXmlNames. A part that is no well-formed XML passes as far as the parser reads it,
+// which then stops with its own reason.
 bool CheckWorkbookXml(QByteArray* xml, QString* problem);
 
 // A part's XML as the workbook reader reads it: checked by CheckWorkbookXml, then parsed in one

@@ -194,7 +194,10 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 //   statement and taken by none;
 // - large/xml-bounds.xlsx: the XML reader's worst within the bounds of a part's XML, 64 namespace
 //   declarations in scope around 31 MB of elements of 128 attributes of two-letter names each;
-// - large/namespace-uris.xlsx: the shape of namespace-uris.xlsx filling a package's 32 MB.
+// - large/namespace-uris.xlsx: the shape of namespace-uris.xlsx filling a package's 32 MB;
+// - hostile/distinct-names.xlsx: 100,000 elements each of a name of its own;
+// - hostile/entities.xlsx: 100,000 references to undeclared entities, each of a name of its own;
+// - large/distinct-names.xlsx: 31 MB of elements of the most different names a part may have.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -239,6 +242,9 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xls, "large/sheet
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, sheets_given_nothing_xlsx, "large/sheets-given-nothing.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, large_namespace_uris, "large/namespace-uris.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, distinct_names, "hostile/distinct-names.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, entities, "hostile/entities.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_distinct_names, "large/distinct-names.xlsx")->Unit(benchmark::kMillisecond);
 
 // The largest shapes read by the workbook reader alone, every sheet of them: the cost of a part's
 // XML (or a sheet's records) without the statements' scans of what was read.

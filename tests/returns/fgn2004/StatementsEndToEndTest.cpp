@@ -605,9 +605,11 @@ TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
 // The XML reader works on by itself before the import counts anything, so a part whose XML would
 // keep it at it is refused at once with the reason: a start tag of 100,000 attributes in a sheet
 // and in the package's own relationships (the first part read), a DTD of 20,000 attribute
-// defaults, 5,800 namespace declarations in scope. So is a compound file whose directory, mini
-// stream and workbook stream share their sectors, and a sheet's relationship whose target of 31 MB
-// names no part of the package (the name cut to its ends). What the return holds stays as it was.
+// defaults, 5,800 namespace declarations in scope, 100,000 elements of names of their own, the
+// first of 100,000 references to undeclared entities (the parser stops at it). So is a compound
+// file whose directory, mini stream and workbook stream share their sectors, and a sheet's
+// relationship whose target of 31 MB names no part of the package (the name cut to its ends). What
+// the return holds stays as it was.
 // A sound package whose picture happens to hold the signature of a directory entry 16,385 times
 // is read, and so is one of 9,007 parts whose comment holds a copy of its end record, and the
 // balance sheet beside 62 namespaces named by 65,400 characters declared around 1,000 elements of
@@ -625,6 +627,8 @@ TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPacka
             {"rels-attributes.xlsx", QStringLiteral("：“_rels/.rels”：") + attributes},
             {"dtd.xlsx", sheet + QStringLiteral("XML 中有文档类型定义（DTD），这不是工作簿会有的内容")},
             {"namespaces.xlsx", sheet + QStringLiteral("XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目")},
+            {"distinct-names.xlsx", sheet + QStringLiteral("XML 中不同的名称超过了 4096 个，超出了允许的数目")},
+            {"entities.xlsx", QStringLiteral("：工作表“FF01 资产负债表”不是正确的 XML：Entity 'e0' not defined")},
             {"long-target.xlsx", u'：' + missing.first(100) + u'…' + missing.last(100)},
             {"shared-chain.xls", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
         });

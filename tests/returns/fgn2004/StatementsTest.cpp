@@ -546,9 +546,10 @@ std::string ReadA1(const QString& file)
 
 // The XML of every part is scanned before the XML reader meets it, and a part is refused at the
 // first start tag of more than 128 attributes (namespace declarations included), at the 65th
-// namespace declaration in scope, at the 65th level of nesting and at a DTD; each bound holds at
-// its edge, and what only looks like markup (in a comment, a CDATA section, a processing
-// instruction or a quoted value) counts for nothing. The bytes of a value are not bounded: a
+// namespace declaration in scope, at the 65th level of nesting, at a DTD and at the 4,097th name
+// different from the others (an element's, an attribute's, a namespace's, a processing
+// instruction's target); each bound holds at its edge, and what only looks like markup (in a
+// comment, a CDATA section, a processing instruction or a quoted value) counts for nothing. The bytes of a value are not bounded: a
 // conditional format over many separate cells lists them all in one. Elements are known by their
 // local names whatever their prefixes, and attributes of one local name under several prefixes
 // are read however long the namespaces' names.
@@ -558,6 +559,15 @@ TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
     const QString namespaces = QStringLiteral("工作表“FF01”：XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目");
     const QString deep = QStringLiteral("工作表“FF01”：XML 元素嵌套超过了 64 层，超出了允许的深度");
     const QString dtd = QStringLiteral("工作表“FF01”：XML 中有文档类型定义（DTD），这不是工作簿会有的内容");
+    const QString names = QStringLiteral("工作表“FF01”：XML 中不同的名称超过了 4096 个，超出了允许的数目");
+    // `count` empty elements of names of their own; the sheet around them has 8 (worksheet, its
+    // xmlns and namespace, sheetData, row, r, c, v).
+    const auto distinct = [](int count) {
+        QByteArray elements;
+        for (int i = 0; i < count; ++i)
+            elements += "<e" + QByteArray::number(i) + "/>";
+        return elements;
+    };
     // A row's start tag of exactly `bytes` bytes: <row r="1" a="xxx...">.
     const auto rowOf = [](int bytes) { return " a=\"" + QByteArray(bytes - int(qstrlen("<row r=\"1\" a=\"\">")), 'x') + "\""; };
     const auto nested = [](int levels, const QByteArray& innermost = {}) {
@@ -603,6 +613,10 @@ TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
         {"64 levels", SheetXml({}, nested(63)), "7"},
         {"65", SheetXml({}, nested(64)), deep},
         {"65 with an empty element", SheetXml({}, nested(63, "<y/>")), deep},
+        {"4,096 different names", SheetXml({}, distinct(4088) + distinct(4088)), "7"},
+        {"4,097", SheetXml({}, distinct(4089)), names},
+        {"a processing instruction's target among them", SheetXml({}, distinct(4088) + "<?t x?>"), names},
+        {"a namespace's name among them", SheetXml({}, distinct(4087) + "<e0 xmlns:q=\"urn:q\"/>"), names},
         {"a DTD", SheetXml({}, {}, "<!DOCTYPE worksheet>"), dtd},
         {"a DTD after the declaration", SheetXml({}, {}, "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet [<!ATTLIST e a CDATA \"v\">]>"), dtd},
         {"markup that is none", SheetXml(" x=\"a>b='c' xmlns:q=\"", "<extLst><!-- <!DOCTYPE x> <e" + Attributes(200)
