@@ -243,7 +243,7 @@ TfrmBranch::~TfrmBranch()
 bool TfrmBranch::IsHeadOffice(const TQvReportData* record) const
 {
     const TRepEINFOData* page = EINFOOf(m_info);
-    return record && page && IsEnterpriseId(BranchIdentityOf(record).TaxpayerId, page->TaxpayerId);
+    return record && page && BranchIdentityOf(record).TaxpayerId == page->TaxpayerId;
 }
 
 void TfrmBranch::RebuildTabs()
@@ -629,7 +629,7 @@ void TfrmBranch::Commit()
         AttachReportData(record, decl);
         const TBranchDetails d = BranchDetailsOf(record);
         record->Name = QStringLiteral("A1001 〖%1〗").arg(d.BranchName);
-        if (page && IsEnterpriseId(d.TaxpayerId, page->TaxpayerId)) {
+        if (page && d.TaxpayerId == page->TaxpayerId) {
             TRateSetting setting = RateSettingOf(d);
             setting.Rates[2] = m_rate.Rates[2];
             setting.Rates[3] = m_rate.Rates[3];

@@ -51,8 +51,6 @@ TBranchIdentity ReadBranchIdentity(const QByteArray& block)
     return identity;
 }
 
-bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId) { return branchId == enterpriseId; }
-
 bool IsEnterpriseIdCut(const QString& branchId, const QString& enterpriseId)
 {
     return NeedsWholeId(enterpriseId) && branchId == GbkDecode(GbkCut(enterpriseId, IdLength));
@@ -664,7 +662,7 @@ bool IsHeadOfficeRecord(TQvReportData* data)
 {
     TReportA1001* report = BranchReportOf(data);
     const TRepEINFOData* info = report ? EINFOOf(report->FindInfoReportData(data)) : nullptr;
-    return info && IsEnterpriseId(report->BranchData(data)->Details.TaxpayerId, info->TaxpayerId);
+    return info && report->BranchData(data)->Details.TaxpayerId == info->TaxpayerId;
 }
 
 TBranchProfitYear* FindProfitYear(QList<TBranchProfitYear>& history, int year, bool create)

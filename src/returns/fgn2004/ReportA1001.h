@@ -23,8 +23,6 @@ struct TBranchIdentity {
     QString TaxpayerId;
 };
 TBranchIdentity ReadBranchIdentity(const QByteArray& block);
-// Whether an establishment's id is the enterprise's own, by which the head office is known.
-bool IsEnterpriseId(const QString& branchId, const QString& enterpriseId);
 // Whether an establishment's id is what the record's 17-byte stream field keeps of the
 // enterprise's longer id: the head office's record as an earlier build stored it, without the
 // whole id that now follows the registration.

@@ -690,7 +690,7 @@ TReportDataList TReportEINFO::HeadOfficeRecords(TQvReportData* data)
     const TRepEINFOData* info = EINFOOf(data);
     GetReportDataList(data, IdA1001, &records);
     records.removeIf([info](TQvReportData* record) {
-        return !info || !IsEnterpriseId(BranchIdentityOf(record).TaxpayerId, info->TaxpayerId);
+        return !info || BranchIdentityOf(record).TaxpayerId != info->TaxpayerId;
     });
     return records;
 }
