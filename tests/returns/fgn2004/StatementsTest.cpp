@@ -549,10 +549,10 @@ std::string ReadA1(const QString& file)
 // namespace declaration in scope, at the 65th level of nesting, at a DTD and at the 4,097th name
 // different from the others (an element's, an attribute's, a namespace's, a processing
 // instruction's target); each bound holds at its edge, and what only looks like markup (in a
-// comment, a CDATA section, a processing instruction or a quoted value) counts for nothing. The bytes of a value are not bounded: a
-// conditional format over many separate cells lists them all in one. Elements are known by their
-// local names whatever their prefixes, and attributes of one local name under several prefixes
-// are read however long the namespaces' names.
+// comment, a CDATA section, a processing instruction or a quoted value) counts for nothing. The
+// bytes of a value are not bounded: a conditional format over many separate cells lists them all
+// in one. Elements are known by their local names whatever their prefixes, and attributes of one
+// local name under several prefixes are read however long the namespaces' names.
 TEST(FgnWorkbookReader, EachBoundOfAPartsXmlHoldsAtItsEdge)
 {
     const QString attributes = QStringLiteral("工作表“FF01”：XML 元素的属性超过了 128 个，超出了允许的数目");
