@@ -30,7 +30,10 @@ endfunction()
 # qv_add_test(<name> SOURCES ... [LIBS ...] [DEPENDS targets...] [SHARDS n])
 # A GoogleTest program registered with CTest; widgets run offscreen. A long program is split into
 # n CTest entries (<name>_1of<n> ...), each running its share of the tests (GoogleTest sharding),
-# so that ctest -j runs them side by side and no entry comes near the time limit.
+# so that ctest -j runs them side by side. The time limit only stops a program that hangs: it
+# leaves a wide margin over a run on a machine loaded several times over (a shard that takes two
+# minutes alone took over five at a load of three times the cores).
+set(QV_TEST_TIMEOUT 1500)
 function(qv_add_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -42,7 +45,7 @@ function(qv_add_test name)
   set(environment "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${QV_TEST_TIMEOUT})
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -52,7 +55,7 @@ function(qv_add_test name)
     add_test(NAME ${entry} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${entry} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 300)
+      TIMEOUT ${QV_TEST_TIMEOUT})
   endforeach()
 endfunction()
 

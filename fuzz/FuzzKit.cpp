@@ -1,6 +1,7 @@
 #include "FuzzKit.h"
 
 #include "QvDialogs.h"
+#include "TestUtil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,13 +26,35 @@ void FuzzStartApplication()
     application->setProperty(QvShownMessagesProperty, QStringList());
 }
 
+namespace {
+
+[[noreturn]] void FuzzStop(const QString& reason)
+{
+    std::fprintf(stderr, "fuzz folder: %s\n", qUtf8Printable(reason));
+    std::exit(2);
+}
+
+}  // namespace
+
 QString FuzzFolder()
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qvfuzz-XXXXXX"));
-    QDir dir(folder.path());
-    dir.removeRecursively();
-    dir.mkpath(folder.path());
-    return folder.path() + u'/';
+    // Made once for the run; where it cannot be made (a full disk) the run stops with the reason,
+    // and it is emptied only through the tests' guard, which never removes an empty or relative
+    // path (QDir reads either as the working directory), the root or a folder holding the
+    // working directory.
+    static const QString path = [] {
+        static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qvfuzz-XXXXXX"));
+        try {
+            return MadeFolderPath(folder);
+        } catch (const TTestFolderError& error) {
+            FuzzStop(QString::fromStdString(error.what()));
+        }
+    }();
+    if (const QString refused = RemoveTestFolder(path); !refused.isEmpty())
+        FuzzStop(refused);
+    if (!QDir().mkpath(path))
+        FuzzStop(QStringLiteral("%1 cannot be made again").arg(path));
+    return path + u'/';
 }
 
 QByteArray FuzzBytes(const std::uint8_t* data, std::size_t size)
