@@ -8,7 +8,8 @@
 // and the CONTINUE records it runs on into are read where each of them stands): sheets whose
 // records together run longer than the stream overlap, and refuse the file as damaged. Only the
 // sheets chosen are walked, and of a sheet's records only its own: an embedded chart's substream
-// among them, which caches the chart's series as cell records, is passed over.
+// among them, which caches the chart's series as cell records, is passed over; a sheet whose
+// records end before its own EOF, or with such a substream still open, is damaged.
 #include "ExcelWorkbook.h"
 
 #include "QvGbk.h"
@@ -614,16 +615,25 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) { return put([&] { found.SetFault(col, row, why); }); };
     // An embedded chart is a substream of its own among the sheet's records, from a BOF to the EOF
     // that matches it, and caches its series as cell records (the point as the row, the series as
-    // the column): its records are passed over, and the sheet's own EOF ends the sheet.
+    // the column): its records are passed over, and the sheet's own EOF ends the sheet. Records
+    // that end before it, or with a substream still open (a chart without its EOF, which the
+    // sheet's would close, the sheet's records after the chart's BOF then lost), are a damaged
+    // sheet.
     int nested = 0;
     bool ok = true;
-    while (ok && records.Next(&record) && (record.Type != RecEof || nested > 0)) {
+    bool ended = false;
+    while (ok && !ended && records.Next(&record)) {
         if (past()) {
             *error = Damaged;
             return false;
         }
-        if (record.Type == RecBof || record.Type == RecEof) {
-            nested += record.Type == RecBof ? 1 : -1;
+        if (record.Type == RecBof) {
+            ++nested;
+            continue;
+        }
+        if (record.Type == RecEof) {
+            ended = nested == 0;
+            nested -= ended ? 0 : 1;
             continue;
         }
         if (nested > 0)
@@ -637,7 +647,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         case RecLabelSst:
             if (d.size() >= 10) {
                 const quint32 index = U32(d.data() + 6);
-                ok = index < quint32(globals.Strings.size()) ? shared(col, row, index) : fault(col, row, TWorkbookSheet::TFault::Damaged);
+                ok = shared(col, row, index);
             }
             break;
         case RecLabel:
@@ -729,6 +739,10 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     walk->Walked = before + (records.Position() - qint64(at));
     if (!ok) {
         *error = TooManyCellsText();
+        return false;
+    }
+    if (!ended) {
+        *error = Damaged;
         return false;
     }
     found.MoveInto(sheet);

@@ -89,8 +89,10 @@ void TSheetCells::SetText(int col, int row, QString text)
 
 void TSheetCells::SetShared(int col, int row, quint32 index)
 {
+    if (index >= quint32(m_shared.size()))
+        return SetFault(col, row, TWorkbookSheet::TFault::Damaged);
     TCell cell;
-    if (!m_shared.value(index).isEmpty()) {
+    if (!m_shared[index].isEmpty()) {
         cell.Kind = TCell::TKind::Shared;
         cell.Index = index;
     }
@@ -953,12 +955,16 @@ private:
                           || UncomputedResult(m_fullCalcOnLoad, type == TCellType::Number, value))) {
             m_found.SetFault(c, r, TWorkbookSheet::TFault::NoResult);
         } else if (type == TCellType::Shared) {
+            // A value that is no place in the table ("1e0", "-1") names no string: the cell is
+            // damaged, as one naming a place beyond the table is. A cell without a value is empty.
             bool ok = false;
             const int index = QStringView(value).trimmed().toInt(&ok);
-            if (ok && index >= 0)
+            if (!m_hasValue)
+                m_found.SetText(c, r, QString());
+            else if (ok && index >= 0)
                 m_found.SetShared(c, r, quint32(index));
             else
-                m_found.SetText(c, r, QString());
+                m_found.SetFault(c, r, TWorkbookSheet::TFault::Damaged);
         } else if (type == TCellType::Boolean) {
             m_found.SetText(c, r, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         } else if (type == TCellType::Text) {

@@ -4,7 +4,8 @@
 // a text as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as
 // the result its program saved with it. A cell that could not be read is kept apart with the reason,
 // so that the import can name it instead of taking it as empty: a formula saved without a result
-// or with one its writer never computed, a text the file holds only in part.
+// or with one its writer never computed, a text the file holds only in part, a shared string the
+// workbook's table does not hold.
 //
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
@@ -47,7 +48,7 @@ public:
     // Why a cell was not read.
     enum class TFault : quint8 {
         NoResult,  // a formula saved without a result, or with one its writer never computed
-        Damaged,  // a text the file holds only in part
+        Damaged,  // a text the file holds only in part, or a shared string the table does not hold
     };
 
     // What a cell holds; read through the sheet's Text and Fault.
@@ -99,8 +100,8 @@ public:
     explicit TSheetCells(QStringList shared = {}) : m_shared(std::move(shared)) {}
     void SetNumber(int col, int row, double value);
     void SetText(int col, int row, QString text);
-    // The shared string `index`; an index beyond the table, like an empty text, leaves the place
-    // empty.
+    // The shared string `index`, an empty one leaving the place empty. An index beyond the table
+    // (a table cut short or lost, or never there) is a damaged cell: its text is not in the file.
     void SetShared(int col, int row, quint32 index);
     void SetFault(int col, int row, TWorkbookSheet::TFault fault);
     // Puts the cells into `sheet`, which holds none yet, and forgets them.

@@ -542,6 +542,48 @@ TEST_F(FgnEndToEnd, AnXlsTextCutInACharacterIsNamedAsDamagedAndTheEmptyTextOfACo
     }), ExitNormal);
 }
 
+// A package whose balance sheet holds its amounts as shared strings, and which lost them (the part
+// or its relationship) or holds none: no amount is read, and the statement keeps what was typed.
+// A table cut short names the cells of the strings lost after it as the .xls reader names its
+// damaged cells, and takes the rest. A balance sheet of Excel 97 records whose chart's substream
+// is never closed, before line 104, is refused as damaged.
+TEST_F(FgnEndToEnd, SharedStringsTheTableDoesNotHoldAreNamedAsDamagedAndNeverTakenAsAmounts)
+{
+    const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
+    const QString nothing = QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n");
+    const QString noAmount = nothing + QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + balance + QStringLiteral("（FF01 资产负债表）");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, balance);
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        run.TypeIntoCell(56, 8, QStringLiteral("4321.5"));
+        PressOnGrid(run, "Ctrl+S");
+        const std::pair<const char*, QString> refused[] = {
+            {"shared-lost.xlsx", noAmount},
+            {"shared-unrelated.xlsx", noAmount},
+            {"shared-empty.xlsx", noAmount},
+            {"chart-open.xls", nothing + Workbooks + QStringLiteral("chart-open.xls：工作表“FF01 资产负债表”已损坏")},
+        };
+        for (const auto& [file, shown] : refused) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(Import(run, QLatin1String(file)), shown);
+            EXPECT_EQ(run.OpenDecl()->Modified, 0);
+            EXPECT_EQ(run.Book()->DisplayTextRC(5, 3), QStringLiteral("8,765.43"));
+            EXPECT_EQ(run.Book()->DisplayTextRC(56, 8), QStringLiteral("4,321.50"));
+        }
+
+        const QString damaged = QStringLiteral("：文件中的这个单元格已损坏\r\nFF01 资产负债表!");
+        EXPECT_EQ(Import(run, QStringLiteral("shared-cut.xlsx")),
+                  QStringLiteral("info: 成功导入以下报表数据\r\n") + balance + QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n")
+                      + QStringLiteral("FF01 资产负债表!C56") + damaged + QStringLiteral("D56") + damaged + QStringLiteral("G56") + damaged
+                      + QStringLiteral("H56：文件中的这个单元格已损坏"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(5, 3), QStringLiteral("100.25")) << "line 1";
+        EXPECT_EQ(run.Book()->DisplayTextRC(55, 8), QStringLiteral("10,300.50")) << "line 103";
+        EXPECT_EQ(run.Book()->NumberRC(56, 8), 0) << "line 104, its text lost with the table's end";
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 namespace {
 
 const QString Balance = QStringLiteral("FF01  资产负债表（非金融类）");
