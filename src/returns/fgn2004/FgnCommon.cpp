@@ -73,7 +73,8 @@ bool IsTaxpayerIdLength(qsizetype length)
 
 QString DistrictOfTaxpayerId(const QString& id)
 {
-    QString code = id.left(6);
+    // A unified social credit code names the district of its registration in characters 3 to 8.
+    QString code = (id.size() == 18 ? id.mid(2) : id).left(6);
     if (code.size() < 6)
         return id;
     for (int at = 4; at >= 0 && GetDistrictCodeName(code).isEmpty(); at -= 2)

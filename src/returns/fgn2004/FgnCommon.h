@@ -47,9 +47,10 @@ bool IsTaxpayerIdLength(qsizetype length);
 // The longest of them, which an entry field of an id takes.
 inline constexpr int MaxTaxpayerIdLength = 20;
 
-// The first six characters of a taxpayer id as a district code known to the code tables,
-// replacing characters 5-6, then 3-4, then 1-2 by "00" until one is known (at worst "000000");
-// a shorter id is returned as it is.
+// The district code of a taxpayer id (its first six characters, those after the first two of an
+// 18-character unified social credit code) as one known to the code tables, replacing characters
+// 5-6, then 3-4, then 1-2 by "00" until one is known (at worst "000000"); a shorter id is
+// returned as it is.
 QString DistrictOfTaxpayerId(const QString& id);
 
 // The rate-code and reduction-code lists of the Ratebook module in the program folder ("code=name"

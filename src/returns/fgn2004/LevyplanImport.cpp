@@ -141,7 +141,8 @@ struct TOldFile {
     TRepEINFOData Page;
 };
 
-// The header and the taxpayer page of an old file; false when it is none of ours or damaged.
+// The header and the taxpayer page of an old file, its taxpayer known by the whole id the page
+// carries; false when it is none of ours or damaged.
 bool ReadOldFile(TOldFile& old)
 {
     QBuffer in(&old.Bytes);
@@ -173,6 +174,11 @@ bool ReadOldFile(TOldFile& old)
         }
         in.seek(in.pos() + length);
     }
+    // The header's field keeps the id's first 15 characters; the page carries the whole id, which
+    // is the taxpayer's where it completes the header's (a page that names another id is damaged).
+    const QString whole = old.Page.TaxpayerId.trimmed();
+    if (old.HasPage && whole.size() > old.TaxpayerId.size() && whole.startsWith(old.TaxpayerId))
+        old.TaxpayerId = whole;
     return true;
 }
 

@@ -232,6 +232,7 @@ TEST(FgnNames, DistrictsFilingAndShenzhenNames)
     EXPECT_EQ(DistrictOfTaxpayerId(QStringLiteral("310115600112233")), QStringLiteral("310115"));
     EXPECT_EQ(DistrictOfTaxpayerId(QStringLiteral("991234600112233")), QStringLiteral("000000")) << "no district at all";
     EXPECT_EQ(DistrictOfTaxpayerId(QStringLiteral("31011")), QStringLiteral("31011"));
+    EXPECT_EQ(DistrictOfTaxpayerId(QStringLiteral("91110105MA01BCDE2U")), QStringLiteral("110105")) << "a unified code's district follows its first two characters";
 
     TFgnTest t;
     TDeclareRec* d = t.NewDecl(2004);

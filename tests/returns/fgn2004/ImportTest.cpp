@@ -219,6 +219,48 @@ TEST_F(FgnImport, AFileTheListNamesManyTimesIsImportedOnce)
     EXPECT_EQ(taxpayers[0].Declarations.size(), 1);
 }
 
+// The header's field keeps the first 15 characters of the taxpayer id (and a further return's
+// number in its last bytes); the page carries the whole id, under which the taxpayer is converted,
+// its files of every year together. A page whose id does not complete the header's leaves the
+// header's.
+TEST_F(FgnImport, TheTaxpayerIsTheWholeIdThePageCarries)
+{
+    // The id of the return; the page's when it names another; the taxpayer converted.
+    const struct {
+        const char* name;
+        QString id;
+        std::uint8_t sequence;
+        QString page, expected;
+    } cases[] = {
+        {"15 characters", QStringLiteral("310115600112233"), 0, {}, QStringLiteral("310115600112233")},
+        {"17 characters", QStringLiteral("31011560011223301"), 0, {}, QStringLiteral("31011560011223301")},
+        {"unified code", QStringLiteral("91310115600119931H"), 0, {}, QStringLiteral("91310115600119931H")},
+        {"20 characters", QStringLiteral("31011519800101123X01"), 0, {}, QStringLiteral("31011519800101123X01")},
+        {"second return", QStringLiteral("91310115600119931H"), 2, {}, QStringLiteral("91310115600119931H")},
+        {"another id on the page", QStringLiteral("91310115600119931H"), 0, QStringLiteral("310115600112233"),
+         QStringLiteral("913101156001199")},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList files;
+        for (int year : {2005, 2006}) {
+            TDeclareRec* d = t.NewDecl(year, QStringLiteral("A"), false, c.sequence);
+            HeaderOf(d)->TaxpayerId = c.id;
+            HeaderOf(d)->TaxpayerName = QStringLiteral("名称");
+            EINFOOf(t.Kind->FindReportData(d, IdEINFO))->TaxpayerId = c.page.isEmpty() ? c.id : c.page;
+            files << folder.filePath(QStringLiteral("%1-%2.etf").arg(QLatin1String(c.name)).arg(year));
+            WriteWholeFile(files.last(), t.Stream(d));
+        }
+        ASSERT_EQ(Convert(files), 0);
+        const QList<TExchangeTaxpayer> taxpayers = Read().Kinds.value(0).Taxpayers;
+        ASSERT_EQ(taxpayers.size(), 1);
+        EXPECT_EQ(taxpayers[0].Text(ExchangeColumn::NSRSBH).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(taxpayers[0].Declarations.size(), 2);
+        EXPECT_TRUE(RemoveTestFolder(Folder()).isEmpty() && QDir().mkpath(Folder()));
+    }
+}
+
 // The register would hold their declarations without ever listing them: the files of a taxpayer
 // whose registration type is not 2xx or 3xx are not converted, and the user is told why.
 TEST_F(FgnImport, FilesOfATaxpayerNotOfferedTheReturnAreRefusedWithTheReason)

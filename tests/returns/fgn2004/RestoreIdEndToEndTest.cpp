@@ -1,0 +1,79 @@
+// A return's data file restored through the register's 恢复 (file type "ETF格式文件"): its header
+// keeps the first 15 characters of the taxpayer id, its enterprise page the whole id. The restore
+// knows the taxpayer by the whole id: a register that holds the taxpayer gets no second one, an
+// empty one gets the taxpayer of that id, whose restored return shows and files it.
+#include "FgnProgram.h"
+#include "ZipEntries.h"
+
+namespace {
+
+// A unified code of the Shanghai company: its first 15 characters are no taxpayer's.
+const QString WholeId = QStringLiteral("91310115600119931H");
+
+// The register's taxpayer list as the manager shows it: each taxpayer's id and name.
+QStringList TaxpayerList(TProgramRun& run)
+{
+    QStringList listed;
+    for (QTreeWidgetItem* item : run.manager->vtTaxpayers()->Nodes())
+        if (const TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item))
+            listed << taxpayer->NSRSBH + u' ' + taxpayer->NSRMC;
+    return listed;
+}
+
+// The data file chosen in 恢复's file dialog, the restore confirmed; nothing but the wizard shows.
+void RestoreDataFile(TProgramRun& run, const QString& file)
+{
+    ClearShownMessages();
+    run.ClickManager(run.manager->actImport, {ChooseFile(file), ConfirmRestore()});
+    ExpectMessages({}, QStringLiteral("the restore of ") + QFileInfo(file).fileName());
+}
+
+}  // namespace
+
+TEST_F(FgnEndToEnd, AFiledDataFileRestoresUnderTheWholeIdItCarries)
+{
+    const QString package = FilePath(QStringLiteral("申报.zip"));
+    const QString dataFile = FilePath(WholeId + QStringLiteral("(2007).etf"));
+    const QString restored = QStringLiteral("2007年度外资企业所得税");
+    const QString listed = WholeId + u' ' + Company;
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(Company, WholeId, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+        run.CloseTab();
+        // The data file as the user takes it out of the package.
+        const QByteArray data = ZipEntry(package, QFileInfo(dataFile).fileName());
+        ASSERT_FALSE(data.isEmpty()) << ZipEntries(package).join(u'\n').toStdString();
+        WriteWholeFile(dataFile, data);
+
+        // Restored into the register that holds the taxpayer: its returns take the file's.
+        RestoreDataFile(run, dataFile);
+        EXPECT_EQ(TaxpayerList(run), QStringList{listed});
+        run.Select(Company);
+        EXPECT_NE(run.Node(restored), nullptr);
+        EXPECT_NE(run.Node(Caption(2007)), nullptr);
+    }), ExitNormal);
+
+    const QString again = FilePath(QStringLiteral("再次申报.zip"));
+    EXPECT_EQ(RunInAnEmptyRegister([&](TProgramRun& run) {
+        RestoreDataFile(run, dataFile);
+        EXPECT_EQ(TaxpayerList(run), QStringList{listed});
+        const TTaxpayerRec* taxpayer = run.Store()->GetItem(0);
+        ASSERT_NE(taxpayer, nullptr);
+        EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("NSRSBH")), WholeId);
+        EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("SZDQ")), QStringLiteral("310115"));
+
+        // Its return shows the whole id on its cover and files it.
+        run.Select(Company);
+        ASSERT_TRUE(run.OpenReturn(restored));
+        ShowForm(run, Annual, QStringLiteral("COVER年度申报报表封面（供打印）"));
+        EXPECT_EQ(run.Book()->DisplayTextRC(5, 2), WholeId);
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), again)});
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+        run.CloseTab();
+    }), ExitNormal);
+    const QStringList entries = ZipEntries(again);
+    EXPECT_TRUE(entries.contains(WholeId + QStringLiteral("(2007).etf"))) << entries.join(u'\n').toStdString();
+    for (const QString& name : entries)
+        EXPECT_EQ(name.count(WholeId.left(15)), name.count(WholeId)) << name.toStdString();
+}
