@@ -4,6 +4,7 @@
 #include "ExcelWorkbook.h"
 #include "F1Book.h"
 #include "FgnConst.h"
+#include "FormDescription.h"
 #include "QvDialogs.h"
 #include "QvNumbers.h"
 #include "ReportActions.h"
@@ -387,12 +388,6 @@ QString ShownFileText(QStringView text, qsizetype longest, qsizetype ends)
 // and last 16 characters.
 QString ShownCellText(QStringView text) { return ShownFileText(text, LongestReadText, 16); }
 
-// Whether a cell's text is the line number.
-bool IsLineNumber(const QString& text, const QString& number)
-{
-    return text.size() <= LongestReadText && QStringView(text).trimmed() == number;
-}
-
 }  // namespace
 
 std::optional<double> StatementAmountOfText(const QString& text)
@@ -489,21 +484,146 @@ std::optional<double> TakenAmount(const TWorkbookSheet& sheet, const TWorkbookSh
     return value && std::abs(*value) < LargestEntryNumber ? value : std::nullopt;
 }
 
-// Whether one of the `cols` columns right of `col`, those its line numbers would take the amounts
-// from, holds the same numbers on the same rows, `first` on the first of `rows` and one more on
-// each next: then `col` numbers the rows (a 序号 column left of 行次), and the statement's line
-// numbers stand further right.
-bool SameNumbersBeside(const TWorkbookSheet& sheet, int col, int cols, int first, const std::vector<int>& rows)
+// The line number a cell shows: a number from 1 to `last`, or a text of its digits ("7", "07");
+// 0 for any other cell.
+int LineNumberOf(const TWorkbookSheet& sheet, const TWorkbookSheet::TCell& cell, int last)
 {
-    for (int k = 1; k <= cols; ++k) {
-        bool same = true;
-        for (std::size_t i = 0; same && i < rows.size(); ++i)
-            same = IsLineNumber(sheet.CellText(col + k, rows[i]), QString::number(first + int(i)));
-        if (same)
-            return true;
+    using TKind = TWorkbookSheet::TCell::TKind;
+    if (cell.Kind == TKind::Number)
+        return cell.Number >= 1 && cell.Number <= last && std::trunc(cell.Number) == cell.Number ? int(cell.Number) : 0;
+    if (cell.Kind != TKind::Shared && cell.Kind != TKind::Text)
+        return 0;
+    const QString text = sheet.Text(cell);
+    if (text.size() > LongestReadText)
+        return 0;
+    int number = 0;
+    for (const QChar c : QStringView(text).trimmed()) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        number = number * 10 + (c.unicode() - u'0');
+        if (number > last)
+            return 0;
     }
-    return false;
+    return number;
 }
+
+// The lines a column of a sheet numbers from line `first` on.
+struct TLineRun {
+    int Col = 0;
+    // The rows of lines first, first + 1, … as the statement takes them: each number the next one
+    // down the column. The first line's number standing again lower down, before the second's,
+    // moves the line there: what stood above numbered the columns (栏次) or the page.
+    std::vector<int> Rows;
+    // The line after those when the column lacks it (and at most the one after it) but numbers the
+    // lines from there on below, two or more one after another (a number left empty or mistyped); 0
+    // when it does not.
+    int Missing = 0;
+    // The lines the column numbers one after another down, those after such a gap included, and
+    // the rows from the first of them to the last.
+    int Count = 0;
+    int Top = 0;
+    int Bottom = 0;
+};
+
+// What the columns right of a column of line numbers hold, among those its lines would take their
+// amounts from: amounts; the statement's lines themselves (the column left numbers the rows, a
+// 序号 column, or holds notes or a page's number); or the same numbers as the column on three or
+// more of its rows but no run of lines, so that either could be the lines' (an amount that happens
+// to equal its line's number, on a line or two, is still an amount).
+enum class TBeside { Amounts, Lines, Unclear };
+
+// Finds where a sheet numbers a statement's lines of 1 to `last`, column by column.
+class TLineScan {
+public:
+    TLineScan(const TWorkbookSheet& sheet, int last) : m_sheet(sheet), m_cells(sheet.Cells()), m_last(last) {}
+
+    // The cells of the columns from `col` on.
+    std::vector<TWorkbookSheet::TCell>::const_iterator From(int col) const
+    {
+        return std::lower_bound(m_cells.cbegin(), m_cells.cend(), TWorkbookSheet::Key(col, 0),
+                                [](const TWorkbookSheet::TCell& cell, quint64 key) { return cell.Key < key; });
+    }
+
+    // The lines column `col` numbers from line `first` on.
+    TLineRun Run(int col, int first) const
+    {
+        TLineRun run;
+        run.Col = col;
+        const auto end = From(col + 1);
+        auto after = From(col);
+        int next = first;
+        for (auto cell = after; cell != end && next <= m_last; ++cell) {
+            const int number = LineNumberOf(m_sheet, *cell, m_last);
+            const bool again = number == first && run.Rows.size() == 1;
+            if (again) {
+                run.Rows.back() = TWorkbookSheet::RowOf(cell->Key);
+            } else if (number == next) {
+                run.Rows.push_back(TWorkbookSheet::RowOf(cell->Key));
+                ++next;
+            } else {
+                continue;
+            }
+            after = cell + 1;
+        }
+        run.Count = int(run.Rows.size());
+        if (!run.Rows.empty()) {
+            run.Top = run.Rows.front();
+            run.Bottom = run.Rows.back();
+        }
+        if (next > m_last)
+            return run;
+        // Below them, the line after `next` or the one after that, followed by the next line: the
+        // column lacks line `next`.
+        int before = 0;  // the last such number, with its row; then the last line of the run after the gap
+        int beforeRow = 0;
+        for (auto cell = after; cell != end; ++cell) {
+            const int number = LineNumberOf(m_sheet, *cell, m_last);
+            const int row = TWorkbookSheet::RowOf(cell->Key);
+            if (run.Missing && number == before + 1) {
+                ++run.Count;
+                run.Bottom = row;
+                before = number;
+            } else if (!run.Missing && before && number == before + 1) {
+                run.Missing = next;
+                run.Count += 2;
+                if (run.Rows.empty())
+                    run.Top = beforeRow;
+                run.Bottom = row;
+                before = number;
+            } else if (!run.Missing && number > next && number <= next + 2) {
+                before = number;
+                beforeRow = row;
+            }
+        }
+        return run;
+    }
+
+    // What the `cols` columns right of a run of lines from `first` on hold, and the column that
+    // tells.
+    std::pair<TBeside, int> Beside(const TLineRun& run, int first, int cols) const
+    {
+        for (int k = 1; k <= cols; ++k) {
+            const TLineRun other = Run(run.Col + k, first);
+            const bool overlap = other.Count > 0 && other.Top <= run.Bottom && other.Bottom >= run.Top;
+            if (2 * other.Count > run.Count && (overlap || other.Count > run.Count))
+                return {TBeside::Lines, run.Col + k};
+        }
+        for (int k = 1; k <= cols; ++k) {
+            int same = 0;
+            for (std::size_t i = 0; i < run.Rows.size(); ++i)
+                if (const TWorkbookSheet::TCell* cell = m_sheet.CellAt(run.Col + k, run.Rows[i]))
+                    same += LineNumberOf(m_sheet, *cell, m_last) == first + int(i);
+            if (same >= 3)
+                return {TBeside::Unclear, run.Col + k};
+        }
+        return {TBeside::Amounts, 0};
+    }
+
+private:
+    const TWorkbookSheet& m_sheet;
+    const std::vector<TWorkbookSheet::TCell>& m_cells;
+    int m_last;
+};
 
 // Names a cell left out of a sheet taken in the list of `result` that tells why.
 void NameLeftCell(const TWorkbookSheet& sheet, const std::pair<int, int>& place, TStatementImport* result)
@@ -568,31 +688,34 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     std::vector<std::pair<int, int>> left;  // named only once the sheet is taken
     int read = 0;
     const auto extra = ExtraLine();
-    const std::vector<TWorkbookSheet::TCell>& cells = sheet.Cells();
-    const auto columnFrom = [&cells](int col) {
-        return std::lower_bound(cells.cbegin(), cells.cend(), TWorkbookSheet::Key(col, 0),
-                                [](const TWorkbookSheet::TCell& cell, quint64 key) { return cell.Key < key; });
-    };
+    const TLineScan scan(sheet, m_layout.Rows);
+    const auto columnName = [](int col) { return SheetColumnName(col + 1); };
+    QString unclear;  // why the lines could not be placed, should the sheet not be taken
+    bool refused = false;
     int next = 1;
-    std::vector<int> rows;  // the rows of the lines a column holds, from line `next` on
-    for (auto cell = cells.cbegin(); cell != cells.cend() && next <= m_layout.Rows;) {
+    for (auto cell = sheet.Cells().cbegin(); cell != sheet.Cells().cend() && next <= m_layout.Rows;) {
         const int col = TWorkbookSheet::ColOf(cell->Key);
-        const auto columnEnd = columnFrom(col + 1);
-        rows.clear();
-        QString number = QString::number(next);
-        for (; cell != columnEnd && next + int(rows.size()) <= m_layout.Rows; ++cell) {
-            if (!IsLineNumber(sheet.Text(*cell), number))
-                continue;
-            rows.push_back(TWorkbookSheet::RowOf(cell->Key));
-            number = QString::number(next + int(rows.size()));
-        }
-        cell = columnEnd;
-        // A lone line 1 (a footnote's mark under the table, in the column of the captions) is no
-        // run of lines, and a column whose numbers stand again among its amounts numbers the rows:
-        // neither holds the statement's lines, and the scan goes on with the column after it.
-        if (rows.empty() || (next == 1 && rows.size() == 1) || SameNumbersBeside(sheet, col, m_layout.Cols, next, rows))
+        cell = scan.From(col + 1);
+        const TLineRun run = scan.Run(col, next);
+        if (run.Count == 0)
             continue;
-        for (const int row : rows) {
+        // The statement's amounts stand right of its line numbers: a column with lines among
+        // those right of it numbers the rows, or holds notes or a page's number, and the scan goes
+        // on with the column after it.
+        const auto [beside, other] = scan.Beside(run, next, m_layout.Cols);
+        if (beside == TBeside::Lines)
+            continue;
+        if (beside == TBeside::Unclear) {
+            unclear = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(columnName(col), columnName(other));
+            refused = true;
+            break;
+        }
+        if (run.Missing && unclear.isEmpty())
+            unclear = QStringLiteral("%1 列的行次没有第 %2 行").arg(columnName(col)).arg(run.Missing);
+        // A lone line 1 is no run of lines (a footnote's mark under the table).
+        if (run.Rows.empty() || (next == 1 && run.Rows.size() == 1))
+            continue;
+        for (const int row : run.Rows) {
             TakeLineCells(sheet, col, row, line, &left, &read);
             std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(next - 1) * m_layout.Cols);
             if (extra && next == extra->second) {
@@ -602,10 +725,13 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
             ++next;
         }
         // The amounts right of a column of line numbers are passed over.
-        cell = columnFrom(col + m_layout.Cols + 1);
+        cell = scan.From(col + m_layout.Cols + 1);
     }
-    if (next < m_layout.Rows)
+    if (refused || next < m_layout.Rows) {
+        if (result && !unclear.isEmpty())
+            result->Unclear.append(QStringLiteral("%1（%2）：%3").arg(data->Name, ShownSheetName(sheet.Name), unclear));
         return false;
+    }
     return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, left, read, result);
 }
 
@@ -654,6 +780,7 @@ QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) 
     TList lists[] = {
         {Imported, QStringLiteral("成功导入以下报表数据"), QString()},
         {NotRead, QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入："), QStringLiteral("……另有%1张报表")},
+        {Unclear, QStringLiteral("以下报表不能确定各行在工作表中的位置，没有导入："), QStringLiteral("……另有%1张报表")},
         {SheetsNotRead, QStringLiteral("以下工作表太大，没有读入："), QStringLiteral("……另有%1张工作表")},
         {Skipped, QStringLiteral("以下单元格不是数字，没有读入（按 0 计）："), QStringLiteral("……另有%1个单元格")},
         {TooLarge, QStringLiteral("以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）："),
@@ -709,8 +836,11 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
             result.SheetsNotRead.append(QStringLiteral("%1：%2").arg(ShownSheetName(sheet.Name), sheet.NotRead));
     const auto took = [&](TQvReportData* statement) {
         result.Imported.append(statement->Name);
-        // A sheet before it that held its lines without amounts is no longer worth a word.
-        result.NotRead.removeIf([&](const QString& entry) { return entry.startsWith(statement->Name + u'（'); });
+        // A sheet before it that held its lines without amounts, or whose lines it could not
+        // place, is no longer worth a word.
+        const auto before = [&](const QString& entry) { return entry.startsWith(statement->Name + u'（'); };
+        result.NotRead.removeIf(before);
+        result.Unclear.removeIf(before);
     };
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);
@@ -725,6 +855,7 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
         && static_cast<TReportAF000*>(current->Report)->ReadSheet(current, sheets.first(), &result))
         took(current);
     result.NotRead.removeDuplicates();
+    result.Unclear.removeDuplicates();
     return result;
 }
 

@@ -71,14 +71,17 @@ struct TRepAF000Data {
 };
 
 // What a workbook import of statements found: the statements that took a sheet, those whose
-// lines were found but none of whose amounts could be read (each with its sheet), the sheets of
-// statements too large to be read with the rest, and the cells of their lines that were left out:
+// lines were found but none of whose amounts could be read (each with its sheet), those whose
+// sheet numbers its lines so that the scan cannot tell where they stand (with the sheet and why:
+// the columns), the sheets of statements too large to be read with the rest, and the cells of
+// their lines that were left out:
 // a text that is no number, a formula saved without a result, a cell the file holds only in part,
 // and an amount of LargestEntryNumber or more in size (what a cell refuses when it is typed).
 // Sheets are named as ShownSheetName gives them.
 struct TStatementImport {
     QStringList Imported;
     QStringList NotRead;  // "<statement>（<sheet>）"
+    QStringList Unclear;  // "<statement>（<sheet>）：<reason>"
     QStringList SheetsNotRead;  // "<sheet>：<reason>"
     QStringList Skipped;  // "<sheet>!<cell>：<text>"
     QStringList TooLarge;  // "<sheet>!<cell>：<text>"
@@ -126,7 +129,8 @@ public:
 
     // Offers one sheet of a workbook to the statement: it takes the sheet when it finds its own
     // line numbers there (a segment statement: its marker), and then stores the amounts beside
-    // them. True when it took the sheet.
+    // them. True when it took the sheet; a sheet whose numbering leaves the scan unable to tell
+    // where the lines stand is named in `result` with the columns.
     virtual bool ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
     // The declaration's statements of this statement's family, in list order.
     virtual void ListStatements(TDeclareRec* decl, TReportDataList& list);

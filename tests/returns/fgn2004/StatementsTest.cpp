@@ -286,6 +286,7 @@ TEST(FgnStatementImport, ASheetIsTakenOnlyWhenItsLineNumbersAreThere)
     EXPECT_FALSE(report->ReadSheet(s.Data, gap, &result));
     EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 7) << "nothing of a refused sheet is stored";
     EXPECT_TRUE(result.Skipped.isEmpty());
+    EXPECT_EQ(result.Unclear, QStringList{s.Data->Name + QStringLiteral("（FF01）：B 列的行次没有第 30 行")});
 
     const TWorkbookSheet sheet = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000, [](TSheetCells& cells) {
         cells.SetText(2, 3, QStringLiteral("1,234.56"));
@@ -319,12 +320,37 @@ void PutLines(TSheetCells& cells, int first, int last, int captions, const QList
     }
 }
 
+// Lines 1 to 104 down the sheet from row 4, a section's heading on a row of its own before every
+// tenth line: the caption in column `captions`, a 序号 numbering every row, the headings' too, in
+// column `serial`, the line's number in column `numbers` and right of it two amounts, line n's k-th
+// n * 100 + k + 0.25.
+void PutSections(TSheetCells& cells, int captions, int serial, int numbers)
+{
+    int row = 4;
+    for (int n = 1; n <= 104; ++n) {
+        if (n % 10 == 1) {
+            cells.SetText(captions, row, QStringLiteral("第%1部分：").arg(n / 10 + 1));
+            cells.SetNumber(serial, row, row - 3);
+            ++row;
+        }
+        cells.SetText(captions, row, QStringLiteral("项目%1").arg(n));
+        cells.SetNumber(serial, row, row - 3);
+        cells.SetNumber(numbers, row, n);
+        for (int k = 0; k < 2; ++k)
+            cells.SetNumber(numbers + 1 + k, row, n * 100 + k + 0.25);
+        ++row;
+    }
+}
+
 }  // namespace
 
-// The statement's line numbers are the column right of which its amounts stand: a column that
-// numbers the rows (序号) left of them, beside them or with the captions between, is passed over,
-// and so is a lone 1 (a footnote's mark under the table in the captions' column); a last line
-// alone in a block of its own, as FZ02 prints its line 53, is still taken.
+// The statement's line numbers are the column right of which its amounts stand: a column left of
+// them whose own amounts would hold them numbers the rows (序号, numbering the section headings too
+// or the lines alone, beside them or with the captions between) or holds notes or a page's number,
+// and is passed over; so is a lone 1 (a footnote's mark under the table in the captions' column).
+// A line number may be written "01", and the number over the column of line numbers on a 栏次 row
+// above the first line is not its. A last line alone in a block of its own, as FZ02 prints its
+// line 53, is still taken.
 TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
 {
     const struct {
@@ -341,6 +367,32 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
              c.SetNumber(0, 110, 1);
              c.SetText(1, 110, QStringLiteral("本表金额单位为元。"));
          }},
+        {"序号 numbering the headings too, the captions between", "AFF10", 104, [](TSheetCells& c) { PutSections(c, 1, 0, 2); }},
+        {"序号 numbering the headings too, beside 行次", "AFF10", 104, [](TSheetCells& c) { PutSections(c, 0, 1, 2); }},
+        {"行次 written 01, 02 beside 序号", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 104, 0, {1, 2}, 2);
+             for (int n = 1; n <= 104; ++n)
+                 c.SetText(2, 3 + n, QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+         }},
+        {"a 栏次 row over 行次 and the amounts", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 104, 0, {1}, 2);
+             for (int k = 0; k < 3; ++k)
+                 c.SetNumber(1 + k, 3, 1 + k);
+         }},
+        {"notes numbered under the table", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 104, 0, {1}, 2);
+             for (int i = 1; i <= 3; ++i)
+                 c.SetNumber(0, 110 + i, i);
+         }},
+        {"a page's number above the table and a note under it", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 104, 0, {1}, 2);
+             c.SetNumber(0, 0, 1);
+             c.SetNumber(0, 112, 2);
+         }},
         {"line 53 alone in a third block", "AFZ20", 53,
          [](TSheetCells& c) {
              PutLines(c, 1, 26, 0, {1}, 2);
@@ -354,7 +406,10 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
         TStatementCase s(t, QLatin1String(c.Code));
         TReportAF000* report = Statement(s.Data);
         TStatementImport result;
-        ASSERT_TRUE(report->ReadSheet(s.Data, SheetOf(QLatin1String(c.Code), c.Fill), &result));
+        if (!report->ReadSheet(s.Data, SheetOf(QLatin1String(c.Code), c.Fill), &result)) {
+            ADD_FAILURE() << "not taken: " << result.Unclear.join(u'\n').toStdString();
+            continue;
+        }
         // Every amount of the sheet, the totals aside: those the statement computes at once.
         std::vector<double> taken, expected;
         TF1Book book;
@@ -369,6 +424,44 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
         EXPECT_GT(taken.size(), std::size_t(c.Lines)) << "the lines typed";
         EXPECT_EQ(taken, expected);
         EXPECT_TRUE(result.Skipped.isEmpty()) << result.Skipped.join(u'\n').toStdString();
+    }
+}
+
+// Where the scan cannot tell where the lines stand it takes nothing and says why, naming the
+// columns: the column right of a 序号 lacks a line that columns further down go on from, or it
+// numbers only some of the lines, as the 序号 does, so that either could be the lines'.
+TEST(FgnStatementImport, ASheetWhoseLinesCannotBePlacedIsRefusedWithTheColumns)
+{
+    const struct {
+        const char* What;
+        std::function<void(TSheetCells&)> Fill;  // over 序号 in B and 行次 in C of every line
+        QString Reason;
+    } cases[] = {
+        {"行次 without line 37", [](TSheetCells& c) { c.SetText(2, 40, QString()); }, QStringLiteral("C 列的行次没有第 37 行")},
+        {"行次 without line 1", [](TSheetCells& c) { c.SetText(2, 4, QString()); }, QStringLiteral("C 列的行次没有第 1 行")},
+        {"行次 on every third line",
+         [](TSheetCells& c) {
+             for (int n = 1; n <= 104; ++n)
+                 if (n % 3 != 1)
+                     c.SetText(2, 3 + n, QString());
+         },
+         QStringLiteral("B 列和 C 列都有行次，不能确定哪一列是行次")},
+    };
+    TFgnTest t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TStatementCase s(t, QStringLiteral("AFF10"));
+        TReportAF000* report = Statement(s.Data);
+        report->SetFloat(s.Data, 0, 2, 7);
+        const TWorkbookSheet sheet = SheetOf(QStringLiteral("FF01"), [&](TSheetCells& cells) {
+            PutLines(cells, 1, 104, 0, {1, 2}, 2);
+            c.Fill(cells);
+        });
+        const TStatementImport result = ImportStatementSheets(s.Data, {s.Data}, {sheet});
+        EXPECT_TRUE(result.Imported.isEmpty());
+        EXPECT_EQ(result.Unclear, QStringList{s.Data->Name + QStringLiteral("（FF01）：") + c.Reason});
+        EXPECT_EQ(report->GetFloat(s.Data, 0, 2), 7) << "nothing of a refused sheet is stored";
+        EXPECT_EQ(report->GetFloat(s.Data, 1, 1), 0);
     }
 }
 
