@@ -389,7 +389,7 @@ QList<TEINFOCheck> CheckEINFO(const TRepEINFOData& e, std::uint8_t areaMode)
     };
     add(shenzhen && e.Year > 2005 && e.EnterpriseType == u"C", q, u"不允许进行C类企业申报，请重新选择企业类型。", {CmdDetails});
     add(!IsTaxpayerIdLength(Trimmed(e.TaxpayerId).size()), QvMsgError,
-        u"纳税人识别号错误，不是标准的15位或者扩展的17位纳税人识别号。", {CmdTaxpayer});
+        u"纳税人识别号错误，不是标准的15位、18位或者扩展的17位、20位纳税人识别号。", {CmdTaxpayer});
     add(Bytes(e.CollectionCode) < 8, QvMsgDoubt,
         u"征收管理码可能未填写完整，请在征收管理码对应的区域填写税务登记证上的电脑编码。", {CmdTaxpayer});
     add(Bytes(e.EnterpriseName) < 5, q, u"企业名称可能未填写完整。", {CmdTaxpayer});
