@@ -267,14 +267,8 @@ std::int32_t TLevyplanDecalre::ReadStream(TDeclareRec* decl, QIODevice* stream, 
     header->Reserved = 0;
     ReadStreamByte(stream);
     header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
+    // The field holds 15 characters of the id; the enterprise page read below holds it whole.
     std::tie(header->TaxpayerId, header->Sequence) = SplitTaxpayerIdField(HeaderText(ReadStreamFixedString(stream, 17), 17));
-    // The field holds 15 characters of the id; today's longer ids come whole from the taxpayer.
-    if (decl->Taxpayer) {
-        const QString whole = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
-        if (!header->TaxpayerId.isEmpty() && whole.size() > header->TaxpayerId.size() &&
-            whole.startsWith(header->TaxpayerId))
-            header->TaxpayerId = whole;
-    }
     header->CollectionType = HeaderText(ReadStreamFixedString(stream, 1), 1);
     header->TaxpayerName = HeaderText(ReadStreamFixedString(stream, 48), 48);
     header->Reserved26 = ReadStreamFixedBytes(stream, 26);
@@ -302,10 +296,11 @@ std::int32_t TLevyplanDecalre::ReadStream(TDeclareRec* decl, QIODevice* stream, 
         stream->seek(next);
         id = stream->pos() + 4 <= size ? ReadStreamInteger(stream) : EndMarker;
     }
-    // The header's field keeps the beginning of a longer id, and so does a head office's schedule
-    // an earlier build stored; the enterprise page carries the id whole, and they take it there.
+    // The return's id is the one its enterprise page carries whole: the header's field keeps what
+    // it holds of it, and so does a head office's schedule an earlier build stored. The register's
+    // id reaches them all afterwards, when the return may be edited (TaxpayerChanged).
     if (TQvReportData* page = FindReportData(decl, IdEINFO); const TRepEINFOData* info = EINFOOf(page)) {
-        if (info->TaxpayerId.startsWith(header->TaxpayerId))
+        if (StoredTaxpayerId(info->TaxpayerId) == header->TaxpayerId)
             header->TaxpayerId = info->TaxpayerId;
         static_cast<TReportEINFO*>(page->Report)->CompleteHeadOfficeId(page);
     }
@@ -498,14 +493,14 @@ void TLevyplanDecalre::TakeRegisterData(TDeclareRec* decl)
     TQvReportData* page = FindReportData(decl, IdEINFO);
     TRepEINFOData* info = EINFOOf(page);
     IQvParams* params = decl->Taxpayer->Params;
+    if (editable && info)
+        static_cast<TReportEINFO*>(page->Report)->TakeTaxpayerId(page, NormalizedTaxpayerId(decl->Taxpayer->NSRSBH));
     if (editable && info && params) {
         auto text = [&](const char* name) { return params->GetValueText(QString::fromLatin1(name)); };
         auto phone = [&](const char* fixed, const char* mobile) {
             const QString value = text(fixed);
             return value.isEmpty() ? text(mobile) : value;
         };
-        header->TaxpayerId = text("NSRSBH");
-        static_cast<TReportEINFO*>(page->Report)->TakeTaxpayerId(page, header->TaxpayerId);
         info->CollectionCode = text("GSDAH");
         info->ArchiveCode = text("GSDAH");
         info->EnterpriseName = header->TaxpayerName = text("NSRMC");

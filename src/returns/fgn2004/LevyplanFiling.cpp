@@ -453,11 +453,10 @@ void TLevyplanDecalre::AdoptTaxpayer(TDeclareRec* decl)
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header || !decl->Taxpayer)
         return;
-    header->TaxpayerId = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
     header->TaxpayerName = decl->Taxpayer->NSRMC;
     TQvReportData* page = FindReportData(decl, IdEINFO);
     if (TRepEINFOData* info = EINFOOf(page)) {
-        static_cast<TReportEINFO*>(page->Report)->TakeTaxpayerId(page, header->TaxpayerId);
+        static_cast<TReportEINFO*>(page->Report)->TakeTaxpayerId(page, NormalizedTaxpayerId(decl->Taxpayer->NSRSBH));
         info->EnterpriseName = header->TaxpayerName;
     }
     TaxpayerChanged(decl);

@@ -9,6 +9,7 @@
 #include "QvBinaryStream.h"
 #include "QvDate.h"
 #include "QvGbk.h"
+#include "QvTaxpayerId.h"
 #include "RateBook.h"
 #include "ReportA1001.h"
 #include "StandCodeItem.h"
@@ -148,8 +149,9 @@ int ReliefOffset(const TRepEINFOData& e)
 }
 
 // The page of the declaration takes the declaration's own settings: its collection type,
-// consolidation, taxpayer id and year. The stream's header does not hold the consolidation: the
-// page carries it, so a loaded page gives it back to the declaration.
+// consolidation and year. The stream's header does not hold the consolidation: the page carries
+// it, so a loaded page gives it back to the declaration. The taxpayer id is the page's own (the
+// header keeps only its beginning): it changes by TReportEINFO::TakeTaxpayerId alone.
 void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool loaded)
 {
     TDeclareHeaderRec* header = HeaderOf(data->Declare);
@@ -160,11 +162,6 @@ void TakeDeclarationSettings(TQvReportData* data, TRepEINFOData& info, bool load
     else
         info.Summarized = header->Consolidated != 0;
     info.EnterpriseType = header->CollectionType;
-    // The page keeps a longer id of which the declaration's is the beginning.
-    if (!header->TaxpayerId.isEmpty() && !info.TaxpayerId.startsWith(header->TaxpayerId))
-        info.TaxpayerId = header->TaxpayerId;
-    else if (header->TaxpayerId.size() > info.TaxpayerId.size())
-        info.TaxpayerId = header->TaxpayerId;
     info.Year = GetDeclareYear(data->Declare);
 }
 
@@ -392,7 +389,7 @@ QList<TEINFOCheck> CheckEINFO(const TRepEINFOData& e, std::uint8_t areaMode)
     };
     add(shenzhen && e.Year > 2005 && e.EnterpriseType == u"C", q, u"不允许进行C类企业申报，请重新选择企业类型。", {CmdDetails});
     add(!IsTaxpayerIdLength(Trimmed(e.TaxpayerId).size()), QvMsgError,
-        u"纳税人识别号错误，不是标准的15位或者扩展的17位纳税人识别号。", {CmdTaxpayer});
+        u"纳税人识别号错误，不是标准的15位、18位或者扩展的17位、20位纳税人识别号。", {CmdTaxpayer});
     add(Bytes(e.CollectionCode) < 8, QvMsgDoubt,
         u"征收管理码可能未填写完整，请在征收管理码对应的区域填写税务登记证上的电脑编码。", {CmdTaxpayer});
     add(Bytes(e.EnterpriseName) < 5, q, u"企业名称可能未填写完整。", {CmdTaxpayer});
@@ -456,8 +453,12 @@ void TReportEINFO::AllocData(TQvReportData* data)
     info->RateSet = false;
     if (data->Declare) {
         info->Year = GetDeclareYear(data->Declare);
-        if (data->Declare->Taxpayer)
-            info->TaxpayerId = data->Declare->Taxpayer->NSRSBH;
+        // A new page holds the declaration's id (a loaded one reads its own over it).
+        const TDeclareHeaderRec* header = HeaderOf(data->Declare);
+        if (header && !header->TaxpayerId.isEmpty())
+            info->TaxpayerId = header->TaxpayerId;
+        else if (data->Declare->Taxpayer)
+            info->TaxpayerId = NormalizedTaxpayerId(data->Declare->Taxpayer->NSRSBH);
         TakeDeclarationSettings(data, *info, false);
     }
     data->Block = info;
@@ -478,7 +479,9 @@ void TReportEINFO::CopyData(TQvReportData* source, TQvReportData* dest)
 void TReportEINFO::AssignData(TQvReportData* source, TQvReportData* dest)
 {
     CopyData(source, dest);
-    // The rates are to be confirmed again; the declaration's own settings stay its own.
+    // The rates are to be confirmed again; the declaration's own settings stay its own. The id
+    // stays last year's with the head office's schedules carried with it, until the register's
+    // id reaches them all (TakeRegisterData).
     if (auto* info = static_cast<TRepEINFOData*>(dest ? dest->Block : nullptr)) {
         info->RateSet = false;
         if (dest->Declare)
@@ -652,11 +655,15 @@ TQvReportData* PageOf(TDeclareRec* decl)
 void TReportEINFO::TakeTaxpayerId(TQvReportData* data, const QString& id)
 {
     TRepEINFOData* info = EINFOOf(data);
-    if (!info || info->TaxpayerId == id)
+    if (!info)
         return;
-    for (TQvReportData* record : HeadOfficeRecords(data))
-        SetBranchTaxpayerId(record, id);
-    info->TaxpayerId = id;
+    if (info->TaxpayerId != id) {
+        for (TQvReportData* record : HeadOfficeRecords(data))
+            SetBranchTaxpayerId(record, id);
+        info->TaxpayerId = id;
+    }
+    if (TDeclareHeaderRec* header = HeaderOf(data->Declare))
+        header->TaxpayerId = id;
 }
 
 void TReportEINFO::CompleteHeadOfficeId(TQvReportData* data)

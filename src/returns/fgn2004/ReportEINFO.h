@@ -142,9 +142,11 @@ public:
     // Gives the page's rates to the forms that hold them as figures of their own (form B, AA1 and
     // BB1: TFgnFormReport::TakePageRates); nothing on a read-only return.
     void GiveRates(TQvReportData* data);
-    // The enterprise's taxpayer id becomes `id` (a new code in the register, a return restored
-    // for another taxpayer): the head office's establishment schedules, known by the enterprise's
-    // id, take it too, so that the head office stays the head office.
+    // The one step by which the return's taxpayer id becomes `id`, wherever the return meets the
+    // register's id (opened, made from last year's, the register changed while it is open, a
+    // return restored for another taxpayer): the head office's establishment schedules, known by
+    // the page's id, take it with their histories, and so do the page and the declaration's
+    // header, so that the head office stays the head office.
     void TakeTaxpayerId(TQvReportData* data, const QString& id);
     // After a load: a head office's schedule that an earlier build stored with the beginning of
     // the enterprise's longer id takes the whole id again, on any return (nothing else changes).

@@ -444,7 +444,7 @@ TEST_F(FgnEndToEnd, TheCoverAndThePagesFieldsOnTheFormsTakeNoTyping)
 TEST_F(FgnEndToEnd, TheReturnTakesTheRegistrationCodeTheIdAndThePeriodAsTheyAreSet)
 {
     const QString company = QStringLiteral("深圳南山电子有限公司");
-    const QString badId = QStringLiteral("纳税人识别号错误，不是标准的15位或者扩展的17位纳税人识别号。");
+    const QString badId = QStringLiteral("纳税人识别号错误，不是标准的15位、18位或者扩展的17位、20位纳税人识别号。");
     const QString badType = QStringLiteral("经济类型填写错误，选择的经济类型不在标准的经济类型代码中。");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(company, QStringLiteral("4403057001234567"), QStringLiteral("440305"), {{"ZCLX", "210"}});

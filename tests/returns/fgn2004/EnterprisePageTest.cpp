@@ -323,7 +323,7 @@ TEST(FgnEnterprisePage, ChecksNameWhatIsMissingOrWrong)
     complete.Year = 2004;
     ASSERT_EQ(texts(complete, 0), QStringList());
 
-    const QString badId = QStringLiteral("0:纳税人识别号错误，不是标准的15位或者扩展的17位纳税人识别号。");
+    const QString badId = QStringLiteral("0:纳税人识别号错误，不是标准的15位、18位或者扩展的17位、20位纳税人识别号。");
     const QString profit = QStringLiteral("0:通过当前所选的所得税优惠情况，当前的获利年度可能填写错误。");
     using TChange = std::function<void(TRepEINFOData&)>;
     const auto relief = [](const char* code, int type, const char* year, int profitYear) {

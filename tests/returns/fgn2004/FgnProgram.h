@@ -37,6 +37,7 @@ const QString BranchGroup = QStringLiteral("分支机构申报报表");
 const QString FormA = QStringLiteral("A　　外商投资企业和外国企业所得税年度申报表（A类）");
 const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
 const QString HeadOffice = QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company);
+const QString SummaryByRate = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
 
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
 // 1 B, 2 both) clicked and `more` done in the properties dialog, otherwise as proposed and
@@ -238,6 +239,19 @@ const QString RatesHint = QStringLiteral("设置申报数据的企业所得税�
         EXPECT_EQ(book->NumberRC(rows[i], 4), rates[i]) << "row " << rows[i];
     EXPECT_EQ(book->DisplayTextRC(19, 4), line9);
     EXPECT_EQ(book->DisplayTextRC(21, 4), line11);
+}
+
+// Lines 12 and 14 of the summary A10's column of a rate class, found by its heading.
+[[maybe_unused]] void ExpectTaxed(TProgramRun& run, const QString& heading, double tax, double actual)
+{
+    ShowForm(run, BranchGroup, SummaryByRate);
+    TF1Book* book = run.Book();
+    int col = 4;
+    while (col <= book->MaxCol() && book->TextRC(4, col) != heading)
+        ++col;
+    ASSERT_LE(col, book->MaxCol()) << "no column " << heading.toStdString();
+    EXPECT_EQ(book->NumberRC(16, col), tax) << "line 12";
+    EXPECT_EQ(book->NumberRC(18, col), actual) << "line 14";
 }
 
 // An establishment as the branch list takes it.

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString Summary = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
 const QString Distribution = QStringLiteral("A1002总、分支机构或营业机构应纳税所得额分配情况表");
 // The enterprise's four rates typed over in the rate dialog (in percent).
 TModalDriver::TStep SetAllRates(const QStringList& rates)
@@ -119,23 +118,6 @@ TEST_F(FgnEndToEnd, RatesTypedIntoFormBAreKeptAfterARestartUntilTheRateSettingCh
     for (const auto& [element, text] : elements)
         EXPECT_EQ(FiledElements(filed, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
 }
-
-namespace {
-
-// Lines 12 and 14 of the summary A10's column of a rate class, found by its heading.
-void ExpectTaxed(TProgramRun& run, const QString& heading, double tax, double actual)
-{
-    ShowForm(run, BranchGroup, Summary);
-    TF1Book* book = run.Book();
-    int col = 4;
-    while (col <= book->MaxCol() && book->TextRC(4, col) != heading)
-        ++col;
-    ASSERT_LE(col, book->MaxCol()) << "no column " << heading.toStdString();
-    EXPECT_EQ(book->NumberRC(16, col), tax) << "line 12";
-    EXPECT_EQ(book->NumberRC(18, col), actual) << "line 14";
-}
-
-}  // namespace
 
 // A type C return's form B takes the enterprise's rates as they are set (24 %, 12 %), as the
 // quarterly forms do, and keeps them when the return becomes of type B: on a taxable income of 1,000,000 × 10 % = 100,000,
@@ -524,7 +506,7 @@ TEST_F(FgnEndToEnd, TheDistributionTakesTypingOnlyWhereItKeepsIt)
         EXPECT_TRUE(run.TypeIntoCell(7, 5, QStringLiteral("0.5")));
         EXPECT_TRUE(run.TypeIntoCell(9, 5, QStringLiteral("0.5")));
         EXPECT_EQ(book->NumberRC(9, 6), 5000) << "the sheet's share";
-        ShowForm(run, BranchGroup, Summary);
+        ShowForm(run, BranchGroup, SummaryByRate);
         EXPECT_EQ(run.Book()->NumberRC(14, 4), 5000) << "line 10 of the 30 % class";
         PressOnGrid(run, "Ctrl+S");
     }), ExitNormal);

@@ -38,18 +38,27 @@ void ExpectOneIdFiled(const QString& archive, const QString& id, const QString& 
     }
 }
 
-// The branch list (Ctrl+N) as it shows the head office: its tab and its id field hold `id`.
-TModalDriver::TStep HeadOfficeListed(const QString& id)
+// The branch list (Ctrl+N) as it shows the head office: its tab and its id field hold `id`, and
+// on an editable return it cannot be deleted.
+TModalDriver::TStep HeadOfficeListed(const QString& id, bool editable = false)
 {
-    return [id](QWidget* w) {
+    return [=](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("分支机构情况列表"));
         auto* tabs = w->findChild<QTabBar*>(QStringLiteral("rtEList"));
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
         EXPECT_EQ(tabs->tabText(0), id);
         auto* field = w->findChild<QLineEdit*>(QStringLiteral("reTaxid"));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(), id);
+        if (editable) {
+            // A branch's tab offers its deletion; the head office's does not.
+            ASSERT_GE(tabs->count(), 2);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled()) << "a branch";
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled()) << "the head office";
+        }
         ClickEnabled(w, "btnCancel");
     };
 }
@@ -170,4 +179,163 @@ TEST_F(FgnEndToEnd, TheBeijingAndShenzhenEditionsFileTheWholeId)
         }
     }
     QSettings(QStringLiteral("Korvansoft"), QStringLiteral("Ovatax")).remove(QStringLiteral("ErrReport"));
+}
+
+namespace {
+
+const TBranch Suzhou{QStringLiteral("320500600112299"), QStringLiteral("苏州分公司"), QStringLiteral("80000"), QStringLiteral("24%"),
+                     QStringLiteral("24"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0.24")};
+
+QString HeadOfficeOf(const QString& company) { return QStringLiteral("A1001〖%1〗的所得税情况表").arg(company); }
+
+// A new consolidated return of the selected company with the branch above, the enterprise's
+// rates 24 % and 12 % and 100,000 on the head office's line 1.
+void NewConsolidatedReturn(TProgramRun& run, const QString& company, int year, int type)
+{
+    ASSERT_TRUE(NewFgnReturn(run, year, type, [](QDialog* dialog) {
+        SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+    }));
+    ShowForm(run, Annual, FormA);
+    ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
+    run.Drive({[&](QWidget* w) {
+                  FillBranch(w, Suzhou);
+                  ClickEnabled(w, "btnOK");
+              }},
+              [&] { run.ClickPanelEntry(BranchGroup, QStringLiteral("添加汇总合并纳税分支机构...")); });
+    ShowForm(run, BranchGroup, HeadOfficeOf(company));
+    EXPECT_TRUE(run.TypeIntoCell(12, 5, QStringLiteral("100000")));
+}
+
+// The head office as the open return shows it: the branch list's first tab and the schedule hold
+// `id`; the schedule refuses typing over its rates (rows 34 and 35) and offers no deletion.
+void ExpectHeadOffice(TProgramRun& run, const QString& company, const QString& id)
+{
+    const QString refused = QStringLiteral("总机构的适用税率和实际征收率就是企业的所得税税率，不能在本表中修改");
+    PressOnGrid(run, "Ctrl+N", {HeadOfficeListed(id, true)});
+    ShowForm(run, BranchGroup, HeadOfficeOf(company));
+    EXPECT_EQ(run.Book()->DisplayTextRC(3, 6), id);
+    for (const int row : {34, 35}) {
+        ClearShownMessages();
+        EXPECT_FALSE(run.TypeIntoCell(row, 5, QStringLiteral("0.2"))) << "row " << row;
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(refused)) << ShownMessages().join(u'\n').toStdString();
+    }
+    auto* toolbar = run.Widget<QToolBar>("stbReport");
+    ASSERT_NE(toolbar, nullptr);
+    QAction* remove = nullptr;
+    for (QAction* action : toolbar->actions())
+        if (action->isVisible() && action->text().startsWith(QStringLiteral("删除")))
+            remove = action;
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled()) << remove->text().toStdString();
+}
+
+// A company of the register and the id the register gives it while its return is closed.
+struct TIdChange {
+    const char* What;
+    QString Company, OldId, NewId;
+};
+// A consolidated return of a year and type (0 A, 2 C) and the companies whose ids change.
+struct TIdChanges {
+    const char* Name;
+    int Year, Type;
+    QList<TIdChange> Changes;
+};
+void PrintTo(const TIdChanges& changes, std::ostream* out) { *out << changes.Name; }
+
+class FgnIdChangedWhileClosed : public FgnEndToEnd, public ::testing::WithParamInterface<TIdChanges> {};
+
+}  // namespace
+
+// Each company's consolidated return is saved and closed; the register then gives the company an
+// id that begins with the old one (or corrects a code's last characters). After a restart the
+// opened return's head office is the new id's: the branch list and its schedule show the new id,
+// its rates refuse typing and it cannot be deleted; it takes the new rates (20 %, 10 %), the
+// summary taxes its 100,000 in the 20 % class, and every file of the package is named and headed
+// with the new id (the head office's schedule too), form A at the new rates.
+TEST_P(FgnIdChangedWhileClosed, TheHeadOfficeTakesTheRegistersNewIdWhenTheReturnIsOpened)
+{
+    const TIdChanges& p = GetParam();
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        for (const TIdChange& c : p.Changes) {
+            SCOPED_TRACE(c.What);
+            run.NewTaxpayer(c.Company, c.OldId, QStringLiteral("310115"), {{"ZCLX", "310"}});
+            NewConsolidatedReturn(run, c.Company, p.Year, p.Type);
+            PressOnGrid(run, "Ctrl+S");
+            run.CloseTab();
+            run.Select(c.Company);
+            run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", c.NewId}})});
+        }
+    }), ExitNormal);
+
+    const QString begin = QString::number(p.Year) + QStringLiteral("0101"), end = QString::number(p.Year) + QStringLiteral("1231");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        for (const TIdChange& c : p.Changes) {
+            SCOPED_TRACE(c.What);
+            run.Select(c.Company);
+            ASSERT_NE(run.Node(Caption(p.Year)), nullptr);
+            ASSERT_EQ(run.Node(Caption(p.Year))->Decl->PluginData, nullptr) << "the return is read from the register";
+            ASSERT_TRUE(run.OpenReturn(Caption(p.Year)));
+            ExpectHeadOffice(run, c.Company, c.NewId);
+            ShowForm(run, Annual, FormA);
+            ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("20"), QStringLiteral("10"))});
+            ShowForm(run, BranchGroup, HeadOfficeOf(c.Company));
+            EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.2);
+            EXPECT_EQ(run.Book()->NumberRC(35, 5), 0.1);
+            ExpectTaxed(run, QStringLiteral("20%税率的机构"), 20000, 10000);
+            const QString package = FilePath(c.NewId + QStringLiteral(".zip"));
+            PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+            run.CloseTab();
+
+            ExpectOneIdFiled(package, c.NewId, Suzhou.Id);
+            const QStringList entries = ZipEntries(package);
+            const QString schedule = QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_%1_%2_%3_%4_V10.XML");
+            EXPECT_TRUE(entries.contains(schedule.arg(1).arg(begin, end, c.NewId))) << entries.join(u'\n').toStdString();
+            EXPECT_TRUE(entries.contains(schedule.arg(2).arg(begin, end, Suzhou.Id)));
+            const QStringList formA = entries.filter(QRegularExpression(QStringLiteral("^WZSDSSBBA_.*_V10\\.XML$")));
+            ASSERT_EQ(formA.size(), 1) << entries.join(u'\n').toStdString();
+            const QByteArray filed = ZipEntry(package, formA.first());
+            const std::pair<const char*, const char*> elements[] = {{"YNQY_SYSL", "0.2000"}, {"YNQY_SJZSL", "0.1000"}, {"YNQY_SJSE", "10000.00"}};
+            for (const auto& [element, text] : elements)
+                EXPECT_EQ(FiledElements(filed, QLatin1String(element)), QStringList{QLatin1String(text)}) << element;
+        }
+    }), ExitNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Returns, FgnIdChangedWhileClosed,
+    ::testing::Values(
+        TIdChanges{"C2006", 2006, 2,
+                   {{"17 characters", QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600119951"), QStringLiteral("31011560011995101")},
+                    {"20 characters", QStringLiteral("上海浦东精密机械有限公司"), QStringLiteral("310115600119952"),
+                     QStringLiteral("31011560011995200001")},
+                    {"a code corrected", QStringLiteral("上海闵行精密机械有限公司"), QStringLiteral("91310115MA1H7ABC1A"),
+                     QStringLiteral("91310115MA1H7ABD2E")}}},
+        TIdChanges{"A2007", 2007, 0,
+                   {{"16 characters", QStringLiteral("上海浦江精密机械有限公司"), QStringLiteral("310115600119951"), QStringLiteral("3101156001199510")},
+                    {"18 characters", QStringLiteral("上海浦东精密机械有限公司"), QStringLiteral("310115600119952"),
+                     QStringLiteral("31011560011995201Q")},
+                    {"17 characters", QStringLiteral("上海闵行精密机械有限公司"), QStringLiteral("310115600119953"),
+                     QStringLiteral("31011560011995301")}}}),
+    [](const ::testing::TestParamInfo<TIdChanges>& info) { return std::string(info.param.Name); });
+
+// Last year's return filed under the old id; the register's new id (the old one and two digits)
+// is taken by this year's return made from it: the head office carried over is the new id's.
+TEST_F(FgnEndToEnd, AReturnMadeFromLastYearsAfterAnIdChangeKeepsItsHeadOffice)
+{
+    const QString id = QStringLiteral("31011560011223301");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        NewConsolidatedReturn(run, Company, 2006, 0);
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), FilePath(QStringLiteral("2006.etf")))});
+        ASSERT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+        run.CloseTab();
+        run.Select(Company);
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", id}})});
+        ASSERT_TRUE(NewFgnReturn(run, 2007, 0, [](QDialog* dialog) {
+            SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
+        }));
+        EXPECT_EQ(run.ReportNames().filter(QStringLiteral("A1001")).size(), 2) << run.ReportNames().join(u',').toStdString();
+        ExpectHeadOffice(run, Company, id);
+        run.CloseTab();
+    }), ExitNormal);
 }
