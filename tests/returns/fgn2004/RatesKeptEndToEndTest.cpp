@@ -637,9 +637,11 @@ TEST_F(FgnEndToEnd, TheHeadOfficeStaysTheHeadOfficeWhenTheTaxpayerIdChanges)
         EXPECT_EQ(run.Book()->NumberRC(34, 5), 0.24);
         auto* toolbar = run.Widget<QToolBar>("stbReport");
         ASSERT_NE(toolbar, nullptr);
-        for (QAction* action : toolbar->actions())
-            if (action->isVisible() && action->text().startsWith(QStringLiteral("删除")))
+        for (QAction* action : toolbar->actions()) {
+            if (action->isVisible() && action->text().startsWith(QStringLiteral("删除"))) {
                 EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+            }
+        }
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
