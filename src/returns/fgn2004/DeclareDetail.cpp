@@ -280,7 +280,7 @@ void TfrmDeclareDetail::accept()
         ShowErrorMessage(this, QStringLiteral("所属期起不能晚于所属期止，请修改申报所属期。"));
         return;
     }
-    if (!YearConfirmed() || !RemovalConfirmed())
+    if (!NumberConfirmed() || !RemovalConfirmed())
         return;
     Apply();
     QDialog::accept();
@@ -296,38 +296,69 @@ int TfrmDeclareDetail::ChosenSequence() const
     return ckMult->isChecked() ? edtMult->value() - 1 : 0;
 }
 
-bool TfrmDeclareDetail::YearConfirmed()
+bool TfrmDeclareDetail::NumberConfirmed()
 {
     m_sequence.reset();
     TLevyplanDecalre* kind = TLevyplanDecalre::Instance(m_decl);
-    const int year = edtReportYear->value();
+    if (!kind || rgiDeclareStatus->checkedId() != 0 || GetRightsLevel(m_decl) < QvRightsReadWrite)
+        return true;
+    const TDeclareHeaderRec* header = HeaderOf(m_decl);
+    // A new return is not yet one of the taxpayer's returns.
+    const bool isNew = GetDeclareStatus(m_decl) == QvStatusNew;
     const int own = GetDeclareYear(m_decl);
-    // A new return asks once its dialog is confirmed (NewDeclare).
-    if (!kind || GetDeclareStatus(m_decl) == QvStatusNew || rgiDeclareStatus->checkedId() != 0 ||
-        GetRightsLevel(m_decl) < QvRightsReadWrite || year == own || ChosenSequence() != 0)
+    const int year = edtReportYear->value();
+    const int sequence = ChosenSequence();
+    if (!isNew && year == own && sequence == header->Sequence)
         return true;
-    const int existing = kind->ReturnsOfYear(m_decl, year);
-    if (existing == 0)
+    const TLevyplanDecalre::TYearNumbers numbers = kind->NumbersOfYear(m_decl, year, sequence);
+    if (!numbers.Taken)
         return true;
-    const int sequence = std::min(existing, MaxSequence);
-    const QString text = kind->SeveralReturnsQuestion(m_decl, existing, year) +
-                         QStringLiteral("选择〔是〕系统将自动为你建立多份申报的序号，当前申报改为%1年度第%2份所得税申报表；\r\n"
-                                        "选择〔否〕当前申报仍为%3年度，返回申报报表属性。")
-                             .arg(year)
-                             .arg(ChineseNumeral(sequence + 1))
-                             .arg(own);
-    if (AskQuestion(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
-        m_sequence = sequence;
-        return true;
+    const QString who = header->TaxpayerId + u'-' + header->TaxpayerName;
+    if (numbers.NextFree < 0) {
+        ShowErrorMessage(this, QStringLiteral("纳税人%1已经有%2份%3年度的所得税申报表，申报序号已全部使用，不能再增加该年度的申报表。")
+                                   .arg(who)
+                                   .arg(numbers.Returns)
+                                   .arg(year));
+    } else {
+        QString text = sequence == 0 ? kind->SeveralReturnsQuestion(m_decl, numbers.Returns, year)
+                                     : kind->TakenNumberQuestion(m_decl, year, sequence);
+        QMessageBox::StandardButton answer;
+        if (isNew) {
+            // 〔否〕 makes no return of a caption another has: the user chooses another year or
+            // number here, or gives the return up.
+            text += QStringLiteral("选择〔是〕系统将自动为你建立多份申报的序号并建立申报报表；\r\n"
+                                   "选择〔否〕返回申报报表属性，重新选择报表年度或申报序号；\r\n选择〔取消〕将放弃当前申报的建立。");
+            answer = AskYesNoCancel(this, text);
+        } else {
+            text += QStringLiteral("选择〔是〕系统将自动为你建立多份申报的序号，当前申报改为%1；\r\n"
+                                   "选择〔否〕当前申报仍为%2，返回申报报表属性。")
+                        .arg(TLevyplanDecalre::ReturnCaption(year, numbers.NextFree),
+                             TLevyplanDecalre::ReturnCaption(own, header->Sequence));
+            answer = AskQuestion(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        }
+        if (answer == QMessageBox::Cancel) {
+            reject();
+            return false;
+        }
+        if (answer == QMessageBox::Yes) {
+            m_sequence = numbers.NextFree;
+            return true;
+        }
     }
-    // The return keeps its year and its period.
-    {
-        const QSignalBlocker block(edtReportYear);
-        edtReportYear->setValue(own);
+    // The return keeps its year, its period and its number; a new one what the user chose.
+    if (!isNew) {
+        {
+            const QSignalBlocker block(edtReportYear);
+            edtReportYear->setValue(own);
+        }
+        edtBegindate->setDate(SerialToDate(m_decl->SB));
+        edtEndDate->setDate(SerialToDate(m_decl->SE));
+        if (!m_shenzhen) {
+            ckMult->setChecked(header->Sequence != 0);
+            edtMult->setValue(header->Sequence + 1);
+        }
+        UpdateControls();
     }
-    edtBegindate->setDate(SerialToDate(m_decl->SB));
-    edtEndDate->setDate(SerialToDate(m_decl->SE));
-    UpdateControls();
     edtReportYear->setFocus();
     return false;
 }

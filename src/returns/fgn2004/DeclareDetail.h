@@ -57,10 +57,11 @@ private:
     // A new type, consolidation or year that removes reports holding what the user entered
     // names them and asks first: false (the dialog stays, nothing changed) when not confirmed.
     bool RemovalConfirmed();
-    // A new year of which the taxpayer has a return already, while the return is not marked as
-    // one of several: asks whether it is to be one more (it then takes its number) or keeps its
-    // year (false: the dialog stays, the year and period set back).
-    bool YearConfirmed();
+    // A year and number that another return of the taxpayer has (NumbersOfYear), given to the
+    // return by OK: asks whether it is to take the next free number of the year instead. 〔否〕
+    // (false: the dialog stays) sets the year, period and number of a return back; a new return
+    // keeps what the user chose, to be chosen again, and 〔取消〕 gives it up.
+    bool NumberConfirmed();
     // The number of the return among several of its year (0: the first) that OK gives it.
     int ChosenSequence() const;
     // The mark "in preparation" ticked on a return not marked yet: an enterprise not yet operating

@@ -296,12 +296,13 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
     case 20:
         AddFilingRecord(decl);
         break;
-    case 23:
+    case 23: {
         // The rate setting may change the shown form's rates: what was typed into it counts.
-        ReadBackActiveReport(decl);
+        const TShownForm shown = ReadBackShownForm(decl);
         runOf(IdEINFO, 2);
-        ShowChangedForms(decl);
+        ShowChangedForms(decl, shown);
         break;
+    }
     case 24:
         runOf(IdEINFO, 3);
         break;
@@ -329,7 +330,7 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
         if (addNew && (GetRightsLevel(decl) < 2 || GetDeclareStatus(decl) >= QvStatusDeclared))
             break;
         // The list replaces the establishments' records: what was typed into one counts.
-        ReadBackActiveReport(decl);
+        const TShownForm shown = ReadBackShownForm(decl);
         TQvReportData* target =
             !addNew && active && active->Report->GetCode() == IdA1001 ? active : FindReportData(decl, IdEINFO);
         TQvReportData* chosen = nullptr;
@@ -338,7 +339,7 @@ void TLevyplanDecalre::ExecuteDeclareAction(TReportAction* action)
             if (window)
                 RefreshReportGroups(decl, window->GetReportGroups(), {3});
             // The head office's rates may have reached the shown form.
-            ShowChangedForms(decl, chosen);
+            ShowChangedForms(decl, shown, chosen);
         }
         break;
     }
@@ -496,8 +497,7 @@ void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
 // period, its rates) while it is part of the return.
 void TLevyplanDecalre::ShowDeclarationDetails(TDeclareRec* decl)
 {
-    ReadBackActiveReport(decl);
-    TQvReportData* shown = GetActiveReportData(decl);
+    const TShownForm shown = ReadBackShownForm(decl);
     bool changed = false;
     if (!ShowDeclareDetail(decl, &changed) || !changed)
         return;

@@ -20,8 +20,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace Fgn2004 {
 
@@ -418,10 +420,7 @@ void TLevyplanDecalre::RefreshCaption(TDeclareRec* decl)
     TDeclareHeaderRec* header = HeaderOf(decl);
     if (!header)
         return;
-    const int year = GetDeclareYear(decl);
-    decl->Caption = header->Sequence != 0
-                        ? QStringLiteral("%1年度第%2份所得税申报表").arg(year).arg(ChineseNumeral(header->Sequence + 1))
-                        : QStringLiteral("%1年度所得税申报表").arg(year);
+    decl->Caption = ReturnCaption(GetDeclareYear(decl), header->Sequence);
     IDeclareEditWindow* window = decl->EditWindow;
     auto* reference = window ? QvQuery<IQvComponentReference>(window) : nullptr;
     QWidget* form = reference ? reference->GetComponent() : nullptr;
@@ -445,20 +444,53 @@ void TLevyplanDecalre::ActivateReport(TQvReportData* data)
         RefreshCaption(data->Declare);
 }
 
-void TLevyplanDecalre::ShowChangedForms(TDeclareRec* decl, TQvReportData* report)
+TLevyplanDecalre::TShownForm TLevyplanDecalre::ReadBackShownForm(TDeclareRec* decl)
+{
+    ReadBackActiveReport(decl);
+    TShownForm shown{GetActiveReportData(decl)};
+    TF1Book* book = decl && decl->EditWindow ? decl->EditWindow->GetReportBook() : nullptr;
+    if (!shown.Report || !book)
+        return shown;
+    shown.Row = book->Row();
+    shown.Col = book->Col();
+    shown.TopRow = book->TopRow();
+    shown.LeftCol = book->LeftCol();
+    for (int i = 0; i < book->SelectionCount(); ++i)
+        shown.Selection.push_back(book->SelectionEx(i));
+    return shown;
+}
+
+void TLevyplanDecalre::ShowChangedForms(TDeclareRec* decl, const TShownForm& shown, TQvReportData* report)
 {
     if (!decl || !decl->EditWindow || !decl->ReportDataList)
         return;
-    TQvReportData* shown = GetActiveReportData(decl);
-    if (TF1Book* book = decl->EditWindow->GetReportBook(); shown && book) {
-        shown->Report->LoadBook(shown, book);
+    TQvReportData* active = GetActiveReportData(decl);
+    TF1Book* book = decl->EditWindow->GetReportBook();
+    if (active && book) {
+        active->Report->LoadBook(active, book);
         // Nothing was typed: the sheet is the data.
         book->SetModified(false);
     }
     if (!report || !decl->ReportDataList->contains(report))
-        report = shown;
-    if (report)
-        ActivateReport(report);
+        report = shown.Report && decl->ReportDataList->contains(shown.Report) ? shown.Report : active;
+    if (!report)
+        return;
+    ActivateReport(report);
+    if (!book || report != shown.Report || GetActiveReportData(decl) != report)
+        return;
+    // The user's place, within the sheet as it now is.
+    const auto row = [book](int r) { return std::clamp(r, 1, std::max(1, book->MaxRow())); };
+    const auto col = [book](int c) { return std::clamp(c, 1, std::max(1, book->MaxCol())); };
+    book->SetActiveCell(row(shown.Row), col(shown.Col));
+    for (std::size_t i = 0; i < shown.Selection.size(); ++i) {
+        const TF1RangeRef& r = shown.Selection[i];
+        if (i == 0)
+            book->SetSelection(row(r.StartRow), col(r.StartCol), row(r.EndRow), col(r.EndCol));
+        else
+            book->AddSelection(row(r.StartRow), col(r.StartCol), row(r.EndRow), col(r.EndCol));
+    }
+    book->SetTopRow(row(shown.TopRow));
+    book->SetLeftCol(col(shown.LeftCol));
 }
 
 void TLevyplanDecalre::EndEdit(TDeclareRec* decl, QString& editString, bool& cancel)
@@ -475,8 +507,7 @@ std::int32_t TLevyplanDecalre::TaxpayerChanged(TDeclareRec* decl)
     if (!decl || !decl->Taxpayer || !HeaderOf(decl))
         return 0;
     // What was typed into the shown sheet counts; the register's data then reach it.
-    ReadBackActiveReport(decl);
-    TQvReportData* shown = GetActiveReportData(decl);
+    const TShownForm shown = ReadBackShownForm(decl);
     TakeRegisterData(decl);
     RefreshReportSet(decl);
     RefreshCaption(decl);

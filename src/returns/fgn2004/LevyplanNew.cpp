@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <array>
+
 namespace Fgn2004 {
 
 namespace {
@@ -97,14 +99,33 @@ void TLevyplanDecalre::CarryOver(TDeclareRec* decl, TDeclareRec* previous)
         data->Report->Recalculate(data);
 }
 
-int TLevyplanDecalre::ReturnsOfYear(TDeclareRec* decl, int year)
+TLevyplanDecalre::TYearNumbers TLevyplanDecalre::NumbersOfYear(TDeclareRec* decl, int year, int sequence)
 {
-    int n = 0;
+    TYearNumbers numbers;
+    std::array<bool, MaxSequence + 1> held{};
     if (decl && decl->Taxpayer && decl->Taxpayer->Declarations)
-        for (TDeclareRec* d : std::as_const(*decl->Taxpayer->Declarations))
-            if (d != decl && IsOfThisKind(d) && GetDeclareYear(d) == year)
-                ++n;
-    return n;
+        for (TDeclareRec* d : std::as_const(*decl->Taxpayer->Declarations)) {
+            if (d == decl || !IsOfThisKind(d) || GetDeclareYear(d) != year)
+                continue;
+            ++numbers.Returns;
+            // A closed return's number is in its data.
+            const TDeclareHeaderRec* header = EnsureDeclareData(d, true) ? HeaderOf(d) : nullptr;
+            const int number = header ? header->Sequence : 0;
+            if (number >= 0 && number <= MaxSequence)
+                held[number] = true;
+            if (number == sequence)
+                numbers.Taken = true;
+        }
+    for (int number = 1; number <= MaxSequence && numbers.NextFree < 0; ++number)
+        if (!held[number])
+            numbers.NextFree = number;
+    return numbers;
+}
+
+QString TLevyplanDecalre::ReturnCaption(int year, int sequence)
+{
+    return sequence != 0 ? QStringLiteral("%1年度第%2份所得税申报表").arg(year).arg(ChineseNumeral(sequence + 1))
+                         : QStringLiteral("%1年度所得税申报表").arg(year);
 }
 
 QString TLevyplanDecalre::SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year)
@@ -117,6 +138,16 @@ QString TLevyplanDecalre::SeveralReturnsQuestion(TDeclareRec* decl, int existing
         .arg(existing)
         .arg(who)
         .arg(year);
+}
+
+QString TLevyplanDecalre::TakenNumberQuestion(TDeclareRec* decl, int year, int sequence)
+{
+    const TDeclareHeaderRec* header = HeaderOf(decl);
+    const QString who = header ? header->TaxpayerId + u'-' + header->TaxpayerName : QString();
+    return QStringLiteral("当前系统中已经存在纳税人%1的%2，同一年度的多份申报表不能使用相同的序号。\r\n"
+                          "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
+                          "你需要改用下一个未使用的序号么？\r\n")
+        .arg(who, ReturnCaption(year, sequence));
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
@@ -142,28 +173,18 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
     if (!ShowDeclareDetail(decl))
         return fail();
     SetDeclareStatus(decl, QvStatusUndeclared);
+    // The dialog asked before the return took a year and number another return has; a number
+    // chosen for a year of which the taxpayer has no return is asked here.
     if (decl->Taxpayer && decl->Taxpayer->Declarations) {
         const int newYear = GetDeclareYear(decl);
-        const int n = ReturnsOfYear(decl, newYear);
-        const QString who = header->TaxpayerId + u'-' + header->TaxpayerName;
-        if (n >= 1 && header->Sequence == 0) {
-            const auto answer = AskYesNoCancel(
-                QApplication::activeWindow(),
-                SeveralReturnsQuestion(decl, n, newYear) +
-                    QStringLiteral("选择〔是〕系统将自动为你建立多份申报的序号并建立申报报表；\r\n"
-                                   "选择〔否〕系统将忽略当前申报序列错误并继续建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。"));
-            if (answer == QMessageBox::Cancel)
-                return fail();
-            if (answer == QMessageBox::Yes)
-                header->Sequence = static_cast<std::uint8_t>(std::min(n, MaxSequence));
-        } else if (n == 0 && header->Sequence != 0) {
+        if (header->Sequence != 0 && NumbersOfYear(decl, newYear, header->Sequence).Returns == 0) {
             const auto answer = AskYesNoCancel(
                 QApplication::activeWindow(),
                 QStringLiteral("当前选择了为纳税人%1建立%2年度第%3份企业所得税申报表，在当前系统中却并未发现该纳税人当年的年度申报表。\r\n"
                                "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
                                "你确实需要忽略该情况强行建立多份年度申报么？\r\n选择〔是〕系统将忽略当前申报需要错误并继续建立申报报表；\r\n"
                                "选择〔否〕系统将自动修正为单份年度申报模式并建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。")
-                    .arg(who)
+                    .arg(header->TaxpayerId + u'-' + header->TaxpayerName)
                     .arg(newYear)
                     .arg(header->Sequence + 1));
             if (answer == QMessageBox::Cancel)

@@ -6,6 +6,7 @@
 #include "DeclareBackup.h"
 #include "FgnConst.h"
 #include "ReportActions.h"
+#include "SheetTypes.h"
 #include "UnitCustomDeclare.h"
 
 #include <QIcon>
@@ -13,11 +14,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace Fgn2004 {
 
 inline constexpr int DeclareActionCount = 40;
-// The highest number of a return among several of its year (the tenth return).
+// The highest number of a return among several of its year (the ninth return).
 inline constexpr int MaxSequence = 8;
 inline constexpr int ReportGroupCount = 7;
 
@@ -155,13 +157,23 @@ public:
     void ShowRelatedPartyInfo(TDeclareRec* decl);
     void ChangeFinancialStyle(TDeclareRec* decl);
     void ShowDeclarationDetails(TDeclareRec* decl);
+    // The form on the screen as a dialog's command begins, what was typed into it read back,
+    // and the user's place on it: the active cell, the selected ranges and the first row and
+    // column in view.
+    struct TShownForm {
+        TQvReportData* Report = nullptr;
+        int Row = 1, Col = 1, TopRow = 1, LeftCol = 1;
+        std::vector<TF1RangeRef> Selection;
+    };
+    TShownForm ReadBackShownForm(TDeclareRec* decl);
     // The one step by which what a dialog changed in the forms (the enterprise's rates, the
-    // period, the registration, the establishments) reaches the screen. The command read the
-    // shown sheet back before the dialog opened; afterwards the sheet is loaded from the data, so
-    // that it shows the change at once and nothing stale is read back over it, and `report` (the
-    // report shown, when not given or no longer part of the return) is shown again with the
-    // checks made anew.
-    void ShowChangedForms(TDeclareRec* decl, TQvReportData* report = nullptr);
+    // period, the registration, the establishments) reaches the screen, at the end of a command
+    // that began with ReadBackShownForm. The sheet is loaded from the data, so that it shows the
+    // change at once and nothing stale is read back over it, and `report` (the form shown when the
+    // command began, when not given or no longer part of the return; else the one on the screen)
+    // is shown again with the checks made anew. Loading a sheet begins it at its top: the form
+    // the command began on, shown again, is put back to the user's place on it.
+    void ShowChangedForms(TDeclareRec* decl, const TShownForm& shown, TQvReportData* report = nullptr);
 
     // The data file of the declaration (its stream), as filed and backed up.
     QByteArray DataFileBytes(TDeclareRec* decl);
@@ -188,11 +200,24 @@ public:
 
     static TLevyplanDecalre* Instance(TDeclareRec* decl);
 
-    // Several annual returns of a taxpayer and year: the number of the taxpayer's other returns
-    // of this kind of `year`, and the question before a return becomes one more of them without
-    // the option of several returns chosen (its first part; the caller adds what each answer does).
-    static int ReturnsOfYear(TDeclareRec* decl, int year);
+    // Several annual returns of a taxpayer and year, each known by its year and number (0 the
+    // first, 1 the second...; the caption tells them apart). The taxpayer's other returns of this
+    // kind of `year`: how many there are, whether one of them has the number `sequence`, and the
+    // lowest number from 1 that none has (-1 when every number up to MaxSequence is taken). A
+    // return whose data cannot be read counts as the year's first.
+    struct TYearNumbers {
+        int Returns = 0;
+        bool Taken = false;
+        int NextFree = -1;
+    };
+    TYearNumbers NumbersOfYear(TDeclareRec* decl, int year, int sequence);
+    // The caption of a return of `year` and number `sequence` ("2007年度第二份所得税申报表").
+    static QString ReturnCaption(int year, int sequence);
+    // The questions before a return takes a year and number another return has (their first
+    // part; the caller adds what each answer does): without the option of several returns
+    // chosen, `existing` being the number of the year's other returns; with a number taken.
     static QString SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year);
+    static QString TakenNumberQuestion(TDeclareRec* decl, int year, int sequence);
 
 protected:
     void* FindInterface(const QUuid& iid) override;

@@ -1,0 +1,237 @@
+// Each return of a taxpayer has a caption of its own: whatever gives a return a year and number
+// another return of the taxpayer has (the properties' year, the mark of several returns and its
+// number, the Shenzhen return keeping its number, the new-return dialog) asks first, and the
+// register never lists two returns of one caption. And a dialog that changes the shown form
+// leaves the user where they were on it.
+#include "FgnProgram.h"
+
+#include <QScrollBar>
+
+namespace {
+
+QString Second(int year) { return QStringLiteral("%1年度第二份所得税申报表").arg(year); }
+QString Third(int year) { return QStringLiteral("%1年度第三份所得税申报表").arg(year); }
+
+QStringList Sorted(QStringList captions)
+{
+    captions.sort();
+    return captions;
+}
+
+// The captions of the selected taxpayer's returns the register lists, sorted.
+QStringList ListedReturns(TProgramRun& run)
+{
+    QStringList captions;
+    for (TDeclareNode* node : run.manager->vtDeclares()->Nodes())
+        if (node->Caption.endsWith(QStringLiteral("所得税申报表")))
+            captions << node->Caption;
+    return Sorted(captions);
+}
+
+// The report year typed over in the properties.
+void TypeYear(QDialog* dialog, int year)
+{
+    TypeOver(Usable<QSpinBox>(dialog, QStringLiteral("edtReportYear")), QString::number(year));
+}
+
+// The mark of several returns of a year set with the return's number (from 2), or taken away (0).
+void MarkSeveral(QDialog* dialog, int number)
+{
+    SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckMult")), number != 0);
+    if (number != 0)
+        TypeOver(Usable<QSpinBox>(dialog, QStringLiteral("edtMult")), QString::number(number));
+}
+
+}  // namespace
+
+// For each case a taxpayer's returns are made (a year made twice is its second return, the
+// question answered 是), then the change that would give a return the caption another has is
+// made: answered 否, the return (or the new-return dialog, left with 放弃) stays as it was; answered
+// 是, the return takes the year's next free number. The register's list is read after each and
+// after a new start; the question names what stands in the way.
+TEST_F(FgnEndToEnd, NoTwoReturnsOfATaxpayerShareACaption)
+{
+    struct TCase {
+        const char* What;
+        bool Shenzhen;
+        QList<int> Years;                             // the returns made
+        QString Open;                                 // the return changed; empty: a new return
+        std::function<void(TProgramRun&)> Before;     // done first
+        std::function<void(QDialog*)> Change;         // in the properties or the new-return dialog
+        QString Asked;  // the caption the question names as taken; empty: the year's first (2007)
+        QStringList AfterNo, AfterYes;                // the register's list
+    };
+    const QString several = QStringLiteral("当前系统中已经存在1份纳税人%1-%2的%3年度企业所得税申报表");
+    const TCase cases[] = {
+        {"a Shenzhen return of 2007 (its second, moved from 2006) moved to 2008, which has a second", true,
+         {2006, 2007, 2008, 2008}, Second(2007),
+         [](TProgramRun& run) {
+             ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+             PressOnGrid(run, "Ctrl+U", {ReportYear(2007)});
+             PressOnGrid(run, "Ctrl+S");
+             run.CloseTab();
+         },
+         [](QDialog* dialog) { TypeYear(dialog, 2008); }, Second(2008),
+         {Caption(2007), Caption(2008), Second(2007), Second(2008)},
+         {Caption(2007), Caption(2008), Second(2008), Third(2008)}},
+        {"a second return of 2006 moved to 2007, which has a second", false, {2006, 2006, 2007, 2007}, Second(2006), {},
+         [](QDialog* dialog) { TypeYear(dialog, 2007); }, Second(2007),
+         {Caption(2006), Caption(2007), Second(2006), Second(2007)},
+         {Caption(2006), Caption(2007), Second(2007), Third(2007)}},
+        {"the mark of several returns taken from the second return of 2007", false, {2007, 2007}, Second(2007), {},
+         [](QDialog* dialog) { MarkSeveral(dialog, 0); }, QString(),
+         {Caption(2007), Second(2007)}, {Caption(2007), Second(2007)}},
+        {"2006 moved to 2007 marked as its second return, which 2007 has", false, {2006, 2007, 2007}, Caption(2006), {},
+         [](QDialog* dialog) {
+             TypeYear(dialog, 2007);
+             MarkSeveral(dialog, 2);
+         },
+         Second(2007), {Caption(2006), Caption(2007), Second(2007)}, {Caption(2007), Second(2007), Third(2007)}},
+        {"a new second return of 2007, which 2007 has", false, {2007, 2007}, QString(), {},
+         [](QDialog* dialog) {
+             TypeYear(dialog, 2007);
+             MarkSeveral(dialog, 2);
+         },
+         Second(2007), {Caption(2007), Second(2007)}, {Caption(2007), Second(2007), Third(2007)}},
+    };
+    const auto taxpayer = [](int i, const TCase& c) {
+        return std::pair(QStringLiteral("%1精工%2有限公司").arg(c.Shenzhen ? QStringLiteral("深圳") : QStringLiteral("上海")).arg(i),
+                         (c.Shenzhen ? QStringLiteral("440305600") : QStringLiteral("310115600")) + QString::number(445560 + i));
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        int i = 0;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.What);
+            const auto [name, id] = taxpayer(++i, c);
+            run.NewTaxpayer(name, id, c.Shenzhen ? QStringLiteral("440305") : QStringLiteral("310115"), {{"ZCLX", "310"}});
+            for (const int year : c.Years) {
+                ASSERT_TRUE(NewFgnReturn(run, year));
+                run.CloseTab();
+            }
+            if (c.Before)
+                c.Before(run);
+            const QString asked = c.Asked.isEmpty() ? several.arg(id, name).arg(2007)
+                                                    : QStringLiteral("当前系统中已经存在纳税人%1-%2的%3").arg(id, name, c.Asked);
+            for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+                SCOPED_TRACE(answer == QMessageBox::No ? "否" : "是");
+                ClearShownMessages();
+                QStringList told;
+                {
+                    TAnsweringWith answering(answer);
+                    // 否 leaves the dialog open: a return's properties are as they were, so that OK
+                    // asks nothing more; the new return is given up.
+                    const auto keptAsItWas = [&c](QWidget* window) {
+                        auto* dialog = qobject_cast<QDialog*>(window);
+                        ASSERT_NE(dialog, nullptr);
+                        c.Change(dialog);
+                        ConfirmDialog(dialog);
+                        ASSERT_TRUE(dialog->isVisible()) << "the dialog stays";
+                        ConfirmDialog(dialog);
+                        EXPECT_FALSE(dialog->isVisible()) << "confirmed as it was";
+                    };
+                    const TModalDriver::TStep change = answer == QMessageBox::Yes ? Accept(c.Change)
+                                                       : c.Open.isEmpty()          ? ConfirmStaysOpen(c.Change)
+                                                                                   : TModalDriver::TStep(keptAsItWas);
+                    if (c.Open.isEmpty()) {
+                        ASSERT_TRUE(run.SelectNode(Entry));
+                        run.ClickManager(run.manager->actNewDeclare, {change});
+                    } else if (run.OpenReturn(c.Open)) {
+                        PressOnGrid(run, "Ctrl+U", {change});
+                    } else {
+                        ADD_FAILURE() << "no return " << c.Open.toStdString();
+                    }
+                    told = ShownMessages();
+                }
+                if (run.EditForm()) {
+                    PressOnGrid(run, "Ctrl+S");
+                    run.CloseTab();
+                }
+                EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+                EXPECT_TRUE(!told.isEmpty() && told[0].startsWith(asked)) << told.join(u'\n').toStdString();
+                EXPECT_EQ(ListedReturns(run), Sorted(answer == QMessageBox::No ? c.AfterNo : c.AfterYes));
+            }
+        }
+    }), ExitNormal);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        int i = 0;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.What);
+            run.Select(taxpayer(++i, c).first);
+            EXPECT_EQ(ListedReturns(run), Sorted(c.AfterYes)) << "after a new start";
+        }
+    }), ExitNormal);
+}
+
+namespace {
+
+// The name of the report shown in the open return's window.
+QString ShownReport(TProgramRun& run)
+{
+    TQvReportData* shown = run.OpenDecl() && run.OpenDecl()->EditWindow ? run.OpenDecl()->EditWindow->GetCurrentReport() : nullptr;
+    return shown ? shown->Name : QStringLiteral("(none)");
+}
+
+// Where the user is on the shown form, as the grid shows it: the current cell, the scroll
+// bars' positions and whether the current cell is in sight.
+struct TGridPlace {
+    int Row, Col, Vertical, Horizontal;
+    bool InSight;
+    bool operator==(const TGridPlace&) const = default;
+};
+
+void PrintTo(const TGridPlace& p, std::ostream* out)
+{
+    *out << "cell " << p.Row << ',' << p.Col << " scrolled " << p.Vertical << ',' << p.Horizontal
+         << (p.InSight ? " in sight" : " out of sight");
+}
+
+TGridPlace ShownPlace(TProgramRun& run)
+{
+    auto* grid = run.Widget<TF1View>("ReportBookView");
+    TF1Book* book = run.Book();
+    if (!grid || !book)
+        return {};
+    return {book->Row(), book->Col(), grid->verticalScrollBar()->value(), grid->horizontalScrollBar()->value(),
+            grid->RangeShown(book->Row(), book->Col(), book->Row(), book->Col())};
+}
+
+}  // namespace
+
+// Form A in a narrow window scrolled down to its last lines and right to its amounts, one of them
+// chosen; each dialog that changes what
+// the form shows (the rate settings from the form's button, the properties, the register) leaves
+// the same cell current and the grid scrolled as it was.
+TEST_F(FgnEndToEnd, ADialogThatChangesTheShownFormKeepsTheUsersPlaceOnIt)
+{
+    const struct {
+        const char* Dialog;
+        std::function<void(TProgramRun&)> Open;
+    } dialogs[] = {
+        {"the rate settings",
+         [](TProgramRun& run) { ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))}); }},
+        {"the properties",
+         [](TProgramRun& run) { PressOnGrid(run, "Ctrl+U", {Consolidated(true)}); }},
+        {"the register", [](TProgramRun& run) { PressOnGrid(run, "Ctrl+I", {FillTaxpayer({{"ZCDZ", QStringLiteral("星湖街8号")}})}); }},
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        ShowForm(run, Annual, FormA);
+        // A narrow window: the form's amounts stand beyond its right edge.
+        run.window->resize(560, 780);
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(d.Dialog);
+            TF1Book* book = run.Book();
+            run.FocusGrid();
+            run.ClickCell(book->MaxRow() - 2, 4);
+            const TGridPlace before = ShownPlace(run);
+            ASSERT_TRUE(before.Vertical > 1 && before.Horizontal > 1) << "the form scrolled down and right";
+            ASSERT_TRUE(before.InSight);
+            d.Open(run);
+            EXPECT_EQ(ShownReport(run), FormA);
+            EXPECT_EQ(ShownPlace(run), before);
+            // Back at the top left for the next dialog.
+            run.ClickCell(6, 1);
+        }
+    }), ExitNormal);
+}
