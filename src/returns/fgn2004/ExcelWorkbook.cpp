@@ -632,29 +632,37 @@ QString TooManyPartsText() { return QStringLiteral("工作簿的组成部分超�
 
 
 // A part name as the package's directory keeps it: no leading '/', "a/../b" resolved; letter case
-// does not tell part names apart.
-// Built in one string: a name of millions of segments costs no more than its characters.
-QString NormalPartName(QStringView name)
+// does not tell part names apart. `folder`, where given, is the folder (ending in '/') the name is
+// relative to. Built in one string and its letters made small in place: a name of millions of
+// segments costs no more than its characters, and a copy of them.
+QString NormalPartName(QStringView name, QStringView folder = {})
 {
-    QString normal;
-    normal.reserve(name.size());
-    for (qsizetype at = 0; at <= name.size();) {
-        qsizetype slash = name.indexOf(u'/', at);
-        if (slash < 0)
-            slash = name.size();
-        const QStringView part = name.sliced(at, slash - at);
-        at = slash + 1;
-        if (part.isEmpty() || part == u".")
-            continue;
-        if (part == u"..") {
-            normal.truncate(std::max<qsizetype>(normal.lastIndexOf(u'/'), 0));
-            continue;
+    QString normal(folder.size() + 1 + name.size(), Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(normal.data());
+    qsizetype length = 0;
+    for (const QStringView whole : {folder, name}) {
+        for (qsizetype at = 0; at <= whole.size();) {
+            qsizetype slash = whole.indexOf(u'/', at);
+            if (slash < 0)
+                slash = whole.size();
+            const QStringView part = whole.sliced(at, slash - at);
+            at = slash + 1;
+            if (part.isEmpty() || part == u".")
+                continue;
+            if (part == u"..") {
+                while (length > 0 && out[length - 1] != u'/')
+                    --length;
+                length = std::max<qsizetype>(length - 1, 0);
+                continue;
+            }
+            if (length > 0)
+                out[length++] = u'/';
+            std::copy(part.utf16(), part.utf16() + part.size(), out + length);
+            length += part.size();
         }
-        if (!normal.isEmpty())
-            normal += u'/';
-        normal += part;
     }
-    return normal.toLower();
+    normal.truncate(length);
+    return std::move(normal).toLower();
 }
 
 // The folder of a part, for the targets of its relationships: "xl/" for "xl/workbook.xml".
@@ -668,11 +676,10 @@ QString PartFolder(const QString& part)
 // relative to the folder of the part that holds the relationship ("worksheets/sheet1.xml").
 QString TargetPart(const QString& sourceFolder, const QString& target)
 {
-    QString path = target;
-    const qsizetype query = path.indexOf(u'#');
-    if (query >= 0)
+    QStringView path = target;
+    if (const qsizetype query = path.indexOf(u'#'); query >= 0)
         path.truncate(query);
-    return NormalPartName(path.startsWith(u'/') ? path : sourceFolder + path);
+    return path.startsWith(u'/') ? NormalPartName(path) : NormalPartName(path, sourceFolder);
 }
 
 struct TRelationship {

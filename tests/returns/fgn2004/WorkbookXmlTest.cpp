@@ -201,6 +201,7 @@ TEST(FgnWorkbookXml, ValuesAndTextsReadAsTheCharactersTheyStandFor)
     QMap<QString, QByteArray> target = named("FF01", "worksheets/r&amp;d.xml");
     target[QStringLiteral("xl/worksheets/r&d.xml")] = target.take(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_EQ(Read(target), "FF01: 7");
+    EXPECT_EQ(Read(named("FF01", "../../XL/./Worksheets//Sheet1.xml#a&amp;b")), "FF01: 7") << "above the root, in capitals, with a fragment";
 
     QMap<QString, QByteArray> shared = WithSheet(QByteArray(SheetWith({})).replace("<c r=\"A1\">", "<c r=\"A1\" t=\"s\">").replace("<v>7", "<v>0"));
     shared[QStringLiteral("xl/_rels/workbook.xml.rels")].replace("</Relationships>", "<Relationship Id=\"rId2\" Type=\"" + Relations
