@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
@@ -16,8 +15,11 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <libxml/encoding.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -176,6 +178,8 @@ namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+QString DtdText() { return QStringLiteral("XML 中有文档类型定义（DTD），这不是工作簿会有的内容"); }
+
 // Whether every encoding the XML declaration at the start of `xml` names (after a byte order mark
 // of UTF-8) is one of `allowed`; true when it names none. The word "encoding" in the declaration
 // without a quoted name after it is taken as naming another, as is a name the program does not
@@ -212,20 +216,62 @@ bool NamesOnly(QByteArrayView xml, std::initializer_list<QStringConverter::Encod
 // attributes (an '=' outside the quotes of a value) and its namespace declarations (an attribute
 // named xmlns or xmlns:...), the elements open and the declarations in scope, and the names the
 // parser interns (an element's, an attribute's, a namespace's, a processing instruction's target);
-// comments, processing instructions and CDATA sections passed over otherwise. Where the XML is not well formed, the reader stops
-// with its own reason at the first fault, and the scan agrees with it up to there: it ends at the
-// first zero byte, which no XML holds and where the reader stops whatever it is reading (UTF-16
-// without a byte order mark that does not begin with '<' is read as UTF-8, and is such). The reason
-// for the first bound passed; empty when there is none.
-QString MarkupProblem(QByteArrayView xml)
+// comments, processing instructions and CDATA sections passed over otherwise. Where the XML is
+// not well formed, the reader stops with its own reason at the first fault, and the scan agrees
+// with it up to there: it ends at the first zero byte, which no XML holds and where the reader
+// stops whatever it is reading (UTF-16 without a byte order mark that does not begin with '<' is
+// read as UTF-8, and is such), and at a value its bytes end in. The prefixes of element and
+// attribute names used where no declaration binds them go to `prefixes`: the parser is given them
+// bound at the root, in scope with every declaration. The reason for the first bound passed;
+// empty when there is none.
+QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
 {
     std::vector<int> open;  // the namespace declarations of each element open
     int inScope = 0;
-    std::unordered_set<std::string_view> names;
-    const auto tooManyNames = [&](const char* from, const char* to) {
-        return names.emplace(from, std::size_t(to - from)).second && qsizetype(names.size()) > MaxXmlNames;
+    int mostInScope = 0;
+    // Each different name, with the prefix it has as an element's or attribute's name and the one
+    // it declares as an attribute's (-1: none, -2: not told yet), a prefix by its number.
+    struct TName {
+        int Prefix = -2;
+        int Declares = -2;
     };
+    std::unordered_map<std::string_view, TName> names;
+    std::unordered_map<std::string_view, int> prefixNumbers;
+    std::vector<std::string_view> prefixNames;
+    std::vector<int> binding;  // for each prefix, the declarations of it in scope
+    std::vector<int> declared;  // the prefixes declared by the elements open (-1: the default)
+    std::vector<char> unbound;  // for each prefix, whether it was used where none binds it
+    const auto numberOf = [&](std::string_view prefix) {
+        const auto [number, fresh] = prefixNumbers.try_emplace(prefix, int(prefixNames.size()));
+        if (fresh) {
+            prefixNames.push_back(prefix);
+            binding.push_back(0);
+            unbound.push_back(0);
+        }
+        return number->second;
+    };
+    // The name from `from` to `to`; null where it is one more than MaxXmlNames.
+    const auto nameOf = [&](const char* from, const char* to) -> TName* {
+        const auto [name, fresh] = names.try_emplace(std::string_view(from, std::size_t(to - from)));
+        return fresh && qsizetype(names.size()) > MaxXmlNames ? nullptr : &name->second;
+    };
+    // The prefix of an element's or attribute's name ("xml", which the parser knows, none).
+    const auto prefixOf = [&](const char* from, const char* to) {
+        TName* name = nameOf(from, to);
+        if (name && name->Prefix == -2) {
+            const std::string_view text(from, std::size_t(to - from));
+            const std::size_t colon = text.find(':');
+            name->Prefix = colon == std::string_view::npos || colon == 0 || text.substr(0, colon) == "xml"
+                               ? -1
+                               : numberOf(text.substr(0, colon));
+        }
+        return name;
+    };
+    std::vector<int> used;  // the prefixes of a start tag's names
     const QString manyNames = QStringLiteral("XML 中不同的名称超过了 %1 个，超出了允许的数目").arg(MaxXmlNames);
+    const auto manyInScope = [] {
+        return QStringLiteral("XML 中同时有效的命名空间声明超过了 %1 个，超出了允许的数目").arg(MaxNamespacesInScope);
+    };
     const auto isNameEnd = [](char c) {
         return IsXmlSpace(c) || c == '/' || c == '>' || c == '?' || c == '=' || c == '"' || c == '\'';
     };
@@ -240,9 +286,15 @@ QString MarkupProblem(QByteArrayView xml)
     const auto begins = [&]<std::size_t N>(const char* at, const char (&literal)[N]) {
         return end - at >= qsizetype(N - 1) && std::memcmp(at, literal, N - 1) == 0;
     };
-    const auto after = [&](const char* from, char c) {
-        const void* at = std::memchr(from, c, std::size_t(end - from));
-        return at ? static_cast<const char*>(at) + 1 : end;
+    // The declarations of the element last open go out of scope.
+    const auto close = [&] {
+        for (int i = open.back(); i > 0; --i) {
+            if (declared.back() >= 0)
+                --binding[std::size_t(declared.back())];
+            declared.pop_back();
+        }
+        inScope -= open.back();
+        open.pop_back();
     };
     for (const char* p = xml.data(); p < end;) {
         p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
@@ -252,7 +304,7 @@ QString MarkupProblem(QByteArrayView xml)
             const char* target = p + 2;
             for (p = target; p < end && !isNameEnd(*p);)
                 ++p;
-            if (tooManyNames(target, p))
+            if (!nameOf(target, p))
                 return manyNames;
             p = past(p, "?>");
             continue;
@@ -266,20 +318,20 @@ QString MarkupProblem(QByteArrayView xml)
             continue;
         }
         if (begins(p, "<!"))
-            return QStringLiteral("XML 中有文档类型定义（DTD），这不是工作簿会有的内容");
+            return DtdText();
         if (begins(p, "</")) {
-            p = after(p + 2, '>');
-            if (!open.empty()) {
-                inScope -= open.back();
-                open.pop_back();
-            }
+            p = past(p + 2, ">");
+            if (!open.empty())
+                close();
             continue;
         }
         const char* const element = ++p;
         while (p < end && !isNameEnd(*p))
             ++p;
-        if (tooManyNames(element, p))
+        const TName* elementName = prefixOf(element, p);
+        if (!elementName)
             return manyNames;
+        used.assign(1, elementName->Prefix);
         const char* word = nullptr;  // where the word before an '=' began: an attribute's name
         bool spaced = false;
         bool declaring = false;  // the value next is a namespace's name
@@ -288,10 +340,16 @@ QString MarkupProblem(QByteArrayView xml)
         for (--p; ++p < end && *p != '>';) {
             const char c = *p;
             if (c == '"' || c == '\'') {
-                // A value to its closing quote at once: its bytes are no markup.
+                // A value to its closing quote at once: its bytes are no markup. A value the
+                // scan's bytes end in is where the parser stops, refusing the part.
                 const char* const value = p + 1;
-                p = after(value, c) - 1;
-                if (std::exchange(declaring, false) && tooManyNames(value, p))
+                const void* const quote = std::memchr(value, c, std::size_t(end - value));
+                if (!quote) {
+                    p = end;
+                    break;
+                }
+                p = static_cast<const char*>(quote);
+                if (std::exchange(declaring, false) && !nameOf(value, p))
                     return manyNames;
             } else if (c == '=') {
                 if (++attributes > MaxTagAttributes)
@@ -301,9 +359,20 @@ QString MarkupProblem(QByteArrayView xml)
                     --name;
                 const qsizetype length = word ? name - word : 0;
                 declaring = (length == 5 || (length > 5 && word[5] == ':')) && begins(word, "xmlns");
-                declarations += declaring;
-                if (word && tooManyNames(word, name))
-                    return manyNames;
+                if (declaring) {
+                    TName* declaration = nameOf(word, name);
+                    if (!declaration)
+                        return manyNames;
+                    if (declaration->Declares == -2)
+                        declaration->Declares = length == 5 ? -1 : numberOf(std::string_view(word + 6, std::size_t(length - 6)));
+                    declared.push_back(declaration->Declares);
+                    ++declarations;
+                } else if (word) {
+                    const TName* attribute = prefixOf(word, name);
+                    if (!attribute)
+                        return manyNames;
+                    used.push_back(attribute->Prefix);
+                }
                 word = nullptr;
             } else if (IsXmlSpace(c)) {
                 spaced = true;
@@ -318,19 +387,37 @@ QString MarkupProblem(QByteArrayView xml)
         if (int(open.size()) + 1 > MaxXmlDepth)
             return QStringLiteral("XML 元素嵌套超过了 %1 层，超出了允许的深度").arg(MaxXmlDepth);
         if (inScope + declarations > MaxNamespacesInScope)
-            return QStringLiteral("XML 中同时有效的命名空间声明超过了 %1 个，超出了允许的数目").arg(MaxNamespacesInScope);
-        if (!empty) {
-            open.push_back(declarations);
-            inScope += declarations;
-        }
+            return manyInScope();
+        mostInScope = std::max(mostInScope, inScope + declarations);
+        // The tag's names are resolved with its own declarations in scope.
+        open.push_back(declarations);
+        inScope += declarations;
+        for (auto d = declared.end() - declarations; d != declared.end(); ++d)
+            if (*d >= 0)
+                ++binding[std::size_t(*d)];
+        for (const int prefix : used)
+            if (prefix >= 0 && binding[std::size_t(prefix)] == 0)
+                unbound[std::size_t(prefix)] = 1;
+        if (empty)
+            close();
         ++p;
     }
+    // The prefixes used where no declaration binds them are bound for the parser from the root
+    // on, and so are in scope with every declaration.
+    std::vector<QByteArray> bound;
+    for (std::size_t i = 0; i < unbound.size(); ++i)
+        if (unbound[i])
+            bound.emplace_back(prefixNames[i].data(), qsizetype(prefixNames[i].size()));
+    if (mostInScope + qsizetype(bound.size()) > MaxNamespacesInScope)
+        return manyInScope();
+    if (prefixes)
+        *prefixes = std::move(bound);
     return {};
 }
 
 }  // namespace
 
-bool CheckWorkbookXml(QByteArray* xml, QString* problem)
+bool CheckWorkbookXml(QByteArray* xml, QString* problem, std::vector<QByteArray>* prefixes)
 {
     using enum QStringConverter::Encoding;
     *problem = QStringLiteral("XML 的编码不是 UTF-8 或 UTF-16");
@@ -350,26 +437,42 @@ bool CheckWorkbookXml(QByteArray* xml, QString* problem)
     }
     if ((encoding && *encoding != Utf8) || !NamesOnly(*xml, {Utf8}))
         return false;
-    *problem = MarkupProblem(*xml);
+    // The parser tells an encoding from the first four bytes on its own (EBCDIC from "<?xm" in it,
+    // UCS-4 and UTF-16 without a byte order mark) and would decode the rest in it, reading what
+    // the scan never read.
+    if (xml->size() >= 4) {
+        const xmlCharEncoding told = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(xml->constData()), 4);
+        if (told != XML_CHAR_ENCODING_NONE && told != XML_CHAR_ENCODING_UTF8)
+            return false;
+    }
+    *problem = MarkupProblem(*xml, prefixes);
     return problem->isEmpty();
 }
 
-// The parser's events, handed to the reader whose part it reads.
+// The parser's events, handed to the reader whose part it reads (the parser's user data: never
+// the parser itself, through which libxml2's own handlers would look up entities it recorded).
 struct TWorkbookXmlEvents {
-    static TWorkbookXml* Reader(void* context)
-    {
-        return static_cast<TWorkbookXml*>(static_cast<xmlParserCtxtPtr>(context)->_private);
-    }
+    static TWorkbookXml* Reader(void* context) { return static_cast<TWorkbookXml*>(context); }
     static void Start(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int declarations,
                       const xmlChar**, int count, int, const xmlChar** attributes)
     {
         TWorkbookXml* reader = Reader(context);
         reader->m_attributes.resize(count);
+        if (reader->m_values.size() < std::size_t(count))
+            reader->m_values.resize(count);
         for (int i = 0; i < count; ++i) {
             const xmlChar* const* a = attributes + 5 * i;  // local name, prefix, URI, value, its end
+            QByteArrayView value(reinterpret_cast<const char*>(a[3]), a[4] - a[3]);
+            // Without entities substituted the parser gives a value's '&' (of "&amp;", "&#38;" or
+            // "&#x26;") as "&#38;", every other reference as its character: so each '&' the value
+            // holds begins "&#38;".
+            if (value.contains('&')) {
+                QByteArray& decoded = reader->m_values[i];
+                decoded = value.toByteArray().replace("&#38;", "&");
+                value = decoded;
+            }
             reader->m_attributes[i] = {QByteArrayView(reinterpret_cast<const char*>(a[0])),
-                                       QByteArrayView(reinterpret_cast<const char*>(a[1])),
-                                       QByteArrayView(reinterpret_cast<const char*>(a[3]), a[4] - a[3])};
+                                       QByteArrayView(reinterpret_cast<const char*>(a[1])), value};
         }
         ++reader->m_depth;
         reader->StartElement(QByteArrayView(reinterpret_cast<const char*>(name)), declarations, reader->m_attributes);
@@ -384,38 +487,70 @@ struct TWorkbookXmlEvents {
     {
         Reader(context)->Characters(QByteArrayView(reinterpret_cast<const char*>(text), length));
     }
-    // The first fault, which ends the parsing. A namespace's (a prefix no declaration binds) is
-    // none here: the reader does not look at namespaces.
+    // A document type declaration stops the parser before it reads what it declares (entities,
+    // defaults of attributes): no part of a workbook has one, and the scan refuses it too.
+    static void DocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        TWorkbookXml* reader = Reader(context);
+        reader->Stop(QStringLiteral("%1：%2").arg(reader->m_what, DtdText()));
+    }
+    // The five entities XML predefines, and no other: a reference to any other is a fault.
+    static xmlEntityPtr Entity(void*, const xmlChar* name) { return xmlGetPredefinedEntity(name); }
+    // The first fault, which ends the parsing (a namespace's too: a prefix no declaration binds
+    // raises none, being bound for the parser).
     static void Fault(void* context, xmlErrorPtr error)
     {
         TWorkbookXml* reader = Reader(context);
-        if (!error || error->level < XML_ERR_ERROR || error->domain == XML_FROM_NAMESPACE || !reader->m_fault.isEmpty())
+        if (!error || error->level < XML_ERR_ERROR || !reader->m_fault.isEmpty())
             return;
         reader->m_fault = error->message ? QString::fromUtf8(error->message).trimmed() : QString::number(error->code);
         // Nothing after it is read: the parser would go on through the rest of the part, past
         // where the scan agrees with it, only to be refused.
-        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(reader->m_parser));
     }
 };
 
 bool TWorkbookXml::Read(QByteArray bytes, const QString& what, QString* error)
 {
     QString problem;
-    if (!CheckWorkbookXml(&bytes, &problem)) {
+    std::vector<QByteArray> prefixes;
+    if (!CheckWorkbookXml(&bytes, &problem, &prefixes)) {
         *error = QStringLiteral("%1：%2").arg(what, problem);
         return false;
     }
+    return Parse(bytes, prefixes, what, error);
+}
+
+bool TWorkbookXml::Parse(const QByteArray& bytes, const std::vector<QByteArray>& prefixes, const QString& what, QString* error)
+{
     const auto notXml = [&](const QString& reason) {
         *error = QStringLiteral("%1不是正确的 XML：%2").arg(what, reason);
         return false;
     };
     xmlInitParser();
     // The whole part at once, and its names and values to the part's own budget (libxml2's limits
-    // for texts and names lifted: a part is far smaller than its huge ones).
+    // for texts and names lifted: a part is far smaller than its huge ones; with no entity but the
+    // predefined ones nothing can grow beyond the part's bytes). It is read in UTF-8 whatever its
+    // declaration names, as the scan read it.
     xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
     if (!parser)
         return notXml(QStringLiteral("out of memory"));
-    xmlCtxtUseOptions(parser, XML_PARSE_HUGE | XML_PARSE_NONET);
+    xmlCtxtUseOptions(parser, XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    // The prefixes the part uses where no declaration binds them, each bound at the root to a
+    // namespace no part can name (no XML holds U+0001): an element or attribute of such a prefix
+    // costs the parser no fault, formatted and passed over each time. The reader looks at no
+    // namespace.
+    parser->nsMax = std::max<int>(int(2 * prefixes.size()), 2);
+    parser->nsTab = static_cast<const xmlChar**>(xmlMalloc(std::size_t(parser->nsMax) * sizeof(xmlChar*)));
+    if (!parser->nsTab) {
+        xmlFreeParserCtxt(parser);
+        return notXml(QStringLiteral("out of memory"));
+    }
+    for (const QByteArray& prefix : prefixes) {
+        const QByteArray unnamed = '\x01' + prefix;
+        parser->nsTab[parser->nsNr++] = xmlDictLookup(parser->dict, reinterpret_cast<const xmlChar*>(prefix.constData()), int(prefix.size()));
+        parser->nsTab[parser->nsNr++] = xmlDictLookup(parser->dict, reinterpret_cast<const xmlChar*>(unnamed.constData()), int(unnamed.size()));
+    }
     xmlSAXHandler events{};
     events.initialized = XML_SAX2_MAGIC;
     events.startElementNs = &TWorkbookXmlEvents::Start;
@@ -423,16 +558,22 @@ bool TWorkbookXml::Read(QByteArray bytes, const QString& what, QString* error)
     events.characters = &TWorkbookXmlEvents::Text;
     events.ignorableWhitespace = &TWorkbookXmlEvents::Text;
     events.cdataBlock = &TWorkbookXmlEvents::Text;
+    events.internalSubset = &TWorkbookXmlEvents::DocumentType;
+    events.getEntity = &TWorkbookXmlEvents::Entity;
     events.serror = &TWorkbookXmlEvents::Fault;
     xmlSAXHandlerPtr own = parser->sax;
     parser->sax = &events;
-    parser->userData = parser;  // the events are handed the parser, whose _private is the reader
-    parser->_private = this;
+    parser->userData = this;
     m_parser = parser;
+    m_what = what;
     m_depth = 0;
     m_stopped.clear();
     m_fault.clear();
+    // A warning (a default namespace that is no absolute URI) would be formatted for each element
+    // that declares one, only to be passed over.
+    const int warnings = std::exchange(xmlGetWarningsDefaultValue, 0);
     xmlParseDocument(parser);
+    xmlGetWarningsDefaultValue = warnings;
     const bool wellFormed = parser->wellFormed != 0;
     parser->sax = own;
     if (parser->myDoc)
@@ -493,29 +634,37 @@ QString TooManyPartsText() { return QStringLiteral("工作簿的组成部分超�
 
 
 // A part name as the package's directory keeps it: no leading '/', "a/../b" resolved; letter case
-// does not tell part names apart.
-// Built in one string: a name of millions of segments costs no more than its characters.
-QString NormalPartName(QStringView name)
+// does not tell part names apart. `folder`, where given, is the folder (ending in '/') the name is
+// relative to. Built in one string and its letters made small in place: a name of millions of
+// segments costs no more than its characters, and a copy of them.
+QString NormalPartName(QStringView name, QStringView folder = {})
 {
-    QString normal;
-    normal.reserve(name.size());
-    for (qsizetype at = 0; at <= name.size();) {
-        qsizetype slash = name.indexOf(u'/', at);
-        if (slash < 0)
-            slash = name.size();
-        const QStringView part = name.sliced(at, slash - at);
-        at = slash + 1;
-        if (part.isEmpty() || part == u".")
-            continue;
-        if (part == u"..") {
-            normal.truncate(std::max<qsizetype>(normal.lastIndexOf(u'/'), 0));
-            continue;
+    QString normal(folder.size() + 1 + name.size(), Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(normal.data());
+    qsizetype length = 0;
+    for (const QStringView whole : {folder, name}) {
+        for (qsizetype at = 0; at <= whole.size();) {
+            qsizetype slash = whole.indexOf(u'/', at);
+            if (slash < 0)
+                slash = whole.size();
+            const QStringView part = whole.sliced(at, slash - at);
+            at = slash + 1;
+            if (part.isEmpty() || part == u".")
+                continue;
+            if (part == u"..") {
+                while (length > 0 && out[length - 1] != u'/')
+                    --length;
+                length = std::max<qsizetype>(length - 1, 0);
+                continue;
+            }
+            if (length > 0)
+                out[length++] = u'/';
+            std::copy(part.utf16(), part.utf16() + part.size(), out + length);
+            length += part.size();
         }
-        if (!normal.isEmpty())
-            normal += u'/';
-        normal += part;
     }
-    return normal.toLower();
+    normal.truncate(length);
+    return std::move(normal).toLower();
 }
 
 // The folder of a part, for the targets of its relationships: "xl/" for "xl/workbook.xml".
@@ -529,11 +678,10 @@ QString PartFolder(const QString& part)
 // relative to the folder of the part that holds the relationship ("worksheets/sheet1.xml").
 QString TargetPart(const QString& sourceFolder, const QString& target)
 {
-    QString path = target;
-    const qsizetype query = path.indexOf(u'#');
-    if (query >= 0)
+    QStringView path = target;
+    if (const qsizetype query = path.indexOf(u'#'); query >= 0)
         path.truncate(query);
-    return NormalPartName(path.startsWith(u'/') ? path : sourceFolder + path);
+    return path.startsWith(u'/') ? NormalPartName(path) : NormalPartName(path, sourceFolder);
 }
 
 struct TRelationship {
@@ -805,39 +953,49 @@ bool ParseCellReference(QByteArrayView text, int* col, int* row)
     return true;
 }
 
-// A number's value as its double; a value that is no number is kept as written.
-void SetNumberValue(TSheetCells& found, int col, int row, const QString& value)
-{
-    static const QLocale c = QLocale::c();
-    bool ok = false;
-    const double number = c.toDouble(QStringView(value).trimmed(), &ok);
-    if (ok && std::isfinite(number))
-        found.SetNumber(col, row, number);
-    else
-        found.SetText(col, row, value);
-}
+// The longest value read for a number: a double written out in full, with all the 1,074 decimals
+// of the smallest or the 309 digits of the largest, a sign and an exponent. A longer value is no
+// number, told without reading it.
+constexpr qsizetype LongestNumberValue = 1100;
 
-// A number written plainly ("-1234.5", "1E-3"): all its bytes one finite double in the form
-// from_chars reads, which is what a cell's value almost always is; anything else (blanks, a sign
-// "+", "inf") is read as a text would be.
-bool PlainNumber(QByteArrayView bytes, double* number)
+// A cell's value as a number: between blanks, a sign ("+" too) and the digits, point and exponent
+// from_chars reads ("-1234.5", "1E-3"), one finite double; anything else ("1,234", "inf", a text)
+// is none.
+bool NumberValue(QByteArrayView bytes, double* number)
 {
+    while (!bytes.isEmpty() && IsXmlSpace(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && IsXmlSpace(bytes.back()))
+        bytes.chop(1);
+    if (bytes.startsWith('+') && !bytes.startsWith("+-"))
+        bytes = bytes.sliced(1);
+    if (bytes.isEmpty() || bytes.size() > LongestNumberValue)
+        return false;
     const char* const end = bytes.data() + bytes.size();
     const std::from_chars_result read = std::from_chars(bytes.data(), end, *number);
-    return !bytes.isEmpty() && read.ec == std::errc() && read.ptr == end && std::isfinite(*number);
+    return read.ec == std::errc() && read.ptr == end && std::isfinite(*number);
+}
+
+// A number's value as its double; a value that is no number is kept as written.
+void SetNumberValue(TSheetCells& found, int col, int row, QByteArrayView value)
+{
+    double number = 0;
+    if (NumberValue(value, &number))
+        found.SetNumber(col, row, number);
+    else
+        found.SetText(col, row, QString::fromUtf8(value));
 }
 
 // Whether a formula's saved result is one its writer never computed. A workbook that asks for a
 // full calculation when it is opened (`fullCalcOnLoad`, as writers that compute nothing do) holds
 // 0 or nothing for each formula until a spreadsheet program opens it: such a result is none. A
 // result other than 0 there was put by its writer and is taken.
-bool UncomputedResult(bool fullCalcOnLoad, bool numeric, const QString& value)
+bool UncomputedResult(bool fullCalcOnLoad, bool numeric, QByteArrayView value)
 {
     if (!fullCalcOnLoad)
         return false;
-    const QStringView trimmed = QStringView(value).trimmed();
-    bool ok = false;
-    return trimmed.isEmpty() || (numeric && QLocale::c().toDouble(trimmed, &ok) == 0 && ok);
+    double number = 0;
+    return QByteArrayView(value).trimmed().isEmpty() || (numeric && NumberValue(value, &number) && number == 0);
 }
 
 // A cell's type (its attribute t): a number (none, or "n"), a shared string ("s"), an inline one
@@ -946,13 +1104,12 @@ private:
             m_found.SetText(c, r, m_inlineText);
             return;
         }
-        // A plain number as it is written: its double at once, as the text would read.
-        double number = 0;
-        if (type == TCellType::Number && !m_formula && PlainNumber(m_value, &number))
-            return m_found.SetNumber(c, r, number);
+        // A number as it is written: its double at once, never a text.
+        if (type == TCellType::Number && !m_formula)
+            return SetNumberValue(m_found, c, r, m_value);
         const QString value = QString::fromUtf8(m_value);
         if (m_formula && (!m_hasValue || (value.isEmpty() && type != TCellType::Text)
-                          || UncomputedResult(m_fullCalcOnLoad, type == TCellType::Number, value))) {
+                          || UncomputedResult(m_fullCalcOnLoad, type == TCellType::Number, m_value))) {
             m_found.SetFault(c, r, TWorkbookSheet::TFault::NoResult);
         } else if (type == TCellType::Shared) {
             // A value that is no place in the table ("1e0", "-1") names no string: the cell is
@@ -972,7 +1129,7 @@ private:
         } else if (type == TCellType::Kept) {
             m_found.SetText(c, r, value);
         } else {
-            SetNumberValue(m_found, c, r, value);
+            SetNumberValue(m_found, c, r, m_value);
         }
     }
 

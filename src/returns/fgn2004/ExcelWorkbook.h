@@ -152,17 +152,22 @@ constexpr int MaxNamespacesInScope = 64;
 constexpr int MaxXmlNames = 4096;
 // Readies a part's XML for the parser: a part in UTF-16, which a package may hold besides UTF-8, is
 // converted to UTF-8 without its XML declaration, so that the parser reads the bytes scanned. False
-// with the reason for any other encoding (the one the first bytes tell or the one the declaration
-// names), a DTD, a start tag of more than MaxTagAttributes attributes, more namespace declarations
-// in scope than MaxNamespacesInScope, elements nested deeper than MaxXmlDepth, or more different
-// names than MaxXmlNames. A part that is no well-formed XML passes as far as the parser reads it,
-// which then stops with its own reason.
-bool CheckWorkbookXml(QByteArray* xml, QString* problem);
+// with the reason for any other encoding (the one the first bytes tell, by a byte order mark or as
+// the parser tells them, or the one the declaration names), a DTD, a start tag of more than
+// MaxTagAttributes attributes, more namespace declarations in scope than MaxNamespacesInScope (the
+// prefixes used where no declaration binds them counted as declared at the root), elements nested
+// deeper than MaxXmlDepth, or more different names than MaxXmlNames. A part that is no
+// well-formed XML passes as far as the parser reads it, which then stops with its own reason. The
+// prefixes used where no declaration binds them go to `prefixes`, where it is given.
+bool CheckWorkbookXml(QByteArray* xml, QString* problem, std::vector<QByteArray>* prefixes = nullptr);
 
 // A part's XML as the workbook reader reads it: checked by CheckWorkbookXml, then parsed in one
 // pass, each element told by its local name ("row" of <row> and of <x:row>: a namespace is not
 // looked at, and a prefix no declaration binds is no fault) with its attributes, and the text
-// between. A reader of one kind of part derives from it and takes what it needs.
+// between, each value and text as the characters it stands for (the five entities XML predefines
+// and character references; a reference to any other entity is a fault, and a document type
+// declaration stops the parser before it declares one). A reader of one kind of part derives from
+// it and takes what it needs.
 class TWorkbookXml {
 public:
     // An attribute as the parser gives it, in UTF-8: its local name, its prefix (empty for none)
@@ -198,14 +203,19 @@ protected:
     int Depth() const { return m_depth; }
     // Ends the reading at once; Read gives `reason`.
     void Stop(const QString& reason);
+    // What Read does with a part CheckWorkbookXml readied, `prefixes` the part's: the parser by
+    // itself, which reads no document type declaration and no entity but the predefined ones.
+    bool Parse(const QByteArray& bytes, const std::vector<QByteArray>& prefixes, const QString& what, QString* error);
 
 private:
     friend struct TWorkbookXmlEvents;
     void* m_parser = nullptr;
+    QString m_what;
     int m_depth = 0;
     QString m_stopped;
     QString m_fault;
     std::vector<TAttribute> m_attributes;
+    std::vector<QByteArray> m_values;  // the values of a start tag's attributes that held a reference
 };
 
 // The reason given for a file whose container or records do not hold together.

@@ -197,7 +197,10 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 // - large/namespace-uris.xlsx: the shape of namespace-uris.xlsx filling a package's 32 MB;
 // - hostile/distinct-names.xlsx: 100,000 elements each of a name of its own;
 // - hostile/entities.xlsx: 100,000 references to undeclared entities, each of a name of its own;
-// - large/distinct-names.xlsx: 31 MB of elements of the most different names a part may have.
+// - large/distinct-names.xlsx: 31 MB of elements of the most different names a part may have;
+// - large/undeclared-prefix.xlsx, large/relative-namespaces.xlsx: 5,000,000 elements of a prefix no
+//   declaration binds, 2,200,000 each declaring a default namespace that is no absolute URI;
+// - large/long-number.xlsx: a cell's value of 31,000,000 digits.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -271,5 +274,8 @@ BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, large_namespace_uris, "large/namespace-u
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_target, "hostile/long-target.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, sheets_given_nothing_xlsx, "large/sheets-given-nothing.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, strings_and_cells, "large/strings-cells.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, undeclared_prefix, "large/undeclared-prefix.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, relative_namespaces, "large/relative-namespaces.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_number, "large/long-number.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -686,6 +686,27 @@ TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPacka
     }), ExitNormal);
 }
 
+// A part cut right after a namespace's opening quote, the sound balance sheet in EBCDIC (which the
+// XML parser would decode by itself) and in EBCDIC a DTD whose entities would put 10^10 characters
+// into line 1 are refused at once with the reason, and what the return holds stays as it was; the
+// balance sheet named "FF01 资产负债表&附注", whose part and shared strings the relationships name
+// with "&amp;", imports whole.
+TEST_F(FgnEndToEnd, APartsXmlIsReadAsItsCheckReadItAndItsValuesAsTheCharactersTheyStandFor)
+{
+    const QString sheet = QStringLiteral("：工作表“FF01 资产负债表”");
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        ExpectRefused(run, {
+            {"cut-namespace.xlsx", sheet + QStringLiteral("不是正确的 XML：AttValue: ' expected")},
+            {"ebcdic.xlsx", sheet + QStringLiteral("：XML 的编码不是 UTF-8 或 UTF-16")},
+            {"ebcdic-entities.xlsx", sheet + QStringLiteral("：XML 的编码不是 UTF-8 或 UTF-16")},
+        });
+        EXPECT_EQ(Import(run, QStringLiteral("ampersand.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
+        EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104";
+        run.CloseTab();
+    }), ExitNormal);
+}
+
 namespace {
 
 // The balance sheet's lines whose amounts the grid does not show as line n's n * 100 + `opening`

@@ -1,0 +1,266 @@
+// The XML of a workbook package's parts as the statement import reads it: a part cut anywhere in
+// its markup is no XML, never a read past its bytes; the parser reads the characters the scan read
+// or none (an encoding it would tell by itself is refused), meets no DTD and resolves no entity but
+// the five XML predefines; every value and text reads as the characters it stands for; a prefix no
+// declaration binds is no fault, and a value longer than any number is no number.
+#include "ExcelWorkbook.h"
+#include "TestUtil.h"
+#include "ZipArchive.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Fgn2004;
+
+namespace {
+
+const QByteArray Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const QByteArray Relations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const QByteArray PackageRelations = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// The parts of a package of one sheet "FF01" whose A1 holds 7, by name; a test changes some.
+QMap<QString, QByteArray> SoundParts()
+{
+    return {
+        {QStringLiteral("_rels/.rels"), "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship Id=\"rId1\" Type=\""
+                                            + Relations + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {QStringLiteral("xl/workbook.xml"), "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Relations
+                                                + "\"><sheets><sheet name=\"FF01\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), "<Relationships xmlns=\"" + PackageRelations + "\"><Relationship Id=\"rId1\" Type=\""
+                                                           + Relations + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<worksheet xmlns=\"" + Main + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData></worksheet>"},
+    };
+}
+
+// The sound package with its sheet's part `sheet`.
+QMap<QString, QByteArray> WithSheet(const QByteArray& sheet)
+{
+    QMap<QString, QByteArray> parts = SoundParts();
+    parts[QStringLiteral("xl/worksheets/sheet1.xml")] = sheet;
+    return parts;
+}
+
+// The sound sheet's part with `more` after its rows.
+QByteArray SheetWith(const QByteArray& more)
+{
+    return "<worksheet xmlns=\"" + Main + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>" + more + "</worksheet>";
+}
+
+// What the reader makes of the package of those parts: "name: A1's text" of its first sheet, or
+// why it refused the package.
+std::string Read(const QMap<QString, QByteArray>& parts)
+{
+    QList<TZipMemoryEntry> entries;
+    for (auto part = parts.cbegin(); part != parts.cend(); ++part)
+        entries.append({part.key(), part.value()});
+    QString error;
+    const QByteArray bytes = ZipArchiveBytes(entries, TZipNames::Utf8, QDateTime(QDate(2008, 1, 1), QTime(0, 0)), {}, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("package.xlsx"));
+    WriteWholeFile(file, bytes);
+    QList<TWorkbookSheet> sheets;
+    if (!ReadExcelWorkbook(file, &sheets, &error))
+        return error.toStdString();
+    if (sheets.isEmpty())
+        return "no sheet";
+    return (sheets.first().Name + QStringLiteral(": ") + sheets.first().CellText(0, 0)).toStdString();
+}
+
+QByteArray Encoded(const QByteArray& utf8, const char* encoding)
+{
+    QStringEncoder encoder(encoding);
+    EXPECT_TRUE(encoder.isValid()) << encoding;
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+const std::string SheetNotXml = "工作表“FF01”不是正确的 XML：";
+const std::string NotUnicode = "工作表“FF01”：XML 的编码不是 UTF-8 或 UTF-16";
+const std::string Dtd = "工作表“FF01”：XML 中有文档类型定义（DTD），这不是工作簿会有的内容";
+
+}  // namespace
+
+// A part that ends (or holds a zero byte) at any step of its markup, right after a value's opening
+// quote above all, is refused as no well-formed XML: the scan reads to the last byte and never past
+// it, the parser stops there. In a sheet, in the package's own relationships, in UTF-16.
+TEST(FgnWorkbookXml, APartCutAtAnyStepOfItsMarkupIsNoWellFormedXml)
+{
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const QByteArray sound = SoundParts().value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray cuts[] = {
+        declaration + "<worksheet xmlns=\"",
+        declaration + "<worksheet xmlns:a='",
+        "<worksheet xmlns=\"" + Main + "\" a=\"",
+        "<worksheet a=",
+        "<worksheet",
+        "<worksheet><sheetData><",
+        "<worksheet><sheetData></",
+        "<worksheet><sheetData>&",
+        "<worksheet><sheetData>&amp",
+        "<worksheet><sheetData><?",
+        "<worksheet><sheetData><!--",
+        "<worksheet><sheetData><![CDATA[",
+    };
+    for (const QByteArray& cut : cuts) {
+        EXPECT_EQ(Read(WithSheet(cut)).rfind(SheetNotXml, 0), 0) << cut.toStdString();
+        EXPECT_EQ(Read(WithSheet(cut + '\0' + sound)).rfind(SheetNotXml, 0), 0) << cut.toStdString() << " and a zero byte";
+    }
+    const QByteArray namespaced = sound.left(sound.indexOf("><sheetData>")) + " xmlns:a=\"";
+    EXPECT_EQ(Read(WithSheet(namespaced + '\0' + sound.mid(namespaced.size()))).rfind(SheetNotXml, 0), 0) << "a zero byte in a sound sheet";
+    EXPECT_EQ(Read(WithSheet(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                                 .encode(QString::fromUtf8(QByteArray(declaration).replace("UTF-8", "UTF-16") + "<worksheet xmlns=\""))))
+                  .rfind(SheetNotXml, 0),
+              0)
+        << "UTF-16";
+    QMap<QString, QByteArray> rels = SoundParts();
+    rels[QStringLiteral("_rels/.rels")] = declaration + "<Relationships xmlns=\"";
+    EXPECT_EQ(Read(rels).rfind("“_rels/.rels”不是正确的 XML：", 0), 0);
+}
+
+// A part whose first bytes the parser would take for another encoding (EBCDIC from "<?xm", UCS-4 in
+// the orders no byte order mark names) is refused before it is parsed: the sound sheet in EBCDIC,
+// and in EBCDIC a DTD whose entities would put 10^10 characters into a cell. A DTD, and a
+// reference to an entity no part can declare, are refused whatever the encoding.
+TEST(FgnWorkbookXml, APartIsReadInTheCharactersTheScanReadWithNoDtdAndNoEntity)
+{
+    const QByteArray sound = SoundParts().value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QByteArray laughs;
+    for (int i = 0; i < 10; ++i)
+        laughs += "<!ENTITY e" + QByteArray::number(i) + " \""
+                  + (i == 0 ? QByteArray(10, '9') : ("&e" + QByteArray::number(i - 1) + ";").repeated(10)) + "\">";
+    const QByteArray entities = "<?xml version=\"1.0\" encoding=\"IBM500\"?><!DOCTYPE worksheet [" + laughs + "]>"
+                                + QByteArray(sound).replace("<v>7</v>", "<v>&e9;</v>");
+    QByteArray ucs4;
+    for (const char c : sound)
+        ucs4 += QByteArray("\0\0", 2) + c + '\0';
+    const struct {
+        const char* What;
+        QByteArray Sheet;
+        std::string Read;
+    } cases[] = {
+        {"the sound sheet in EBCDIC", Encoded("<?xml version=\"1.0\" encoding=\"IBM037\"?>" + sound, "IBM037"), NotUnicode},
+        {"entities in EBCDIC", Encoded(entities, "IBM500"), NotUnicode},
+        {"UCS-4 of the order 2143", ucs4, NotUnicode},
+        {"UCS-4 of the order 3412", ucs4.mid(1) + '\0', NotUnicode},
+        {"an entity declared", "<!DOCTYPE worksheet [<!ENTITY amt \"777.25\">]>" + QByteArray(sound).replace("<v>7</v>", "<v>&amt;</v>"), Dtd},
+        {"an entity referred to", QByteArray(sound).replace("<v>7</v>", "<v>&amt;</v>"), SheetNotXml + "Entity 'amt' not defined"},
+        {"an entity referred to in a value", QByteArray(sound).replace("r=\"A1\"", "r=\"&amt;\""), SheetNotXml + "Entity 'amt' not defined"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(WithSheet(c.Sheet)), c.Read) << c.What;
+}
+
+namespace {
+
+// The parser by itself, given a part as if the scan had passed it: what it calls the reader with.
+class TEventsXml : public TWorkbookXml {
+public:
+    std::string Parsed(const QByteArray& xml)
+    {
+        QString error;
+        return Parse(xml, {}, QStringLiteral("部分"), &error) ? m_events : m_events + "|" + error.toStdString();
+    }
+
+protected:
+    void StartElement(QByteArrayView name, int, std::span<const TAttribute>) override { m_events += '<' + name.toByteArray().toStdString(); }
+    void Characters(QByteArrayView text) override { m_events += text.toByteArray().toStdString(); }
+
+private:
+    std::string m_events;
+};
+
+}  // namespace
+
+// The parser itself stops at a document type declaration before it reads what it declares, and
+// knows no entity but the predefined ones, so that a part the scan misread still expands nothing.
+TEST(FgnWorkbookXml, TheParserReadsNoDtdAndNoEntityButThePredefinedOnes)
+{
+    const std::string dtd = "|部分：XML 中有文档类型定义（DTD），这不是工作簿会有的内容";
+    EXPECT_EQ(TEventsXml().Parsed("<!DOCTYPE r [<!ENTITY amt \"777.25\">]><r>&amt;</r>"), dtd);
+    EXPECT_EQ(TEventsXml().Parsed("<!DOCTYPE r [<!ATTLIST r a CDATA \"v\">]><r/>"), dtd);
+    EXPECT_EQ(TEventsXml().Parsed("<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file:///etc/passwd\"><r>&x;</r>"), dtd);
+    EXPECT_EQ(TEventsXml().Parsed("<r>&amp;&lt;&gt;&quot;&apos;&#x4E2D;&amt;</r>"), "<r&<>\"'中|部分不是正确的 XML：Entity 'amt' not defined");
+}
+
+// Attribute values and texts read as the characters they stand for, the five predefined entities
+// and character references resolved, an escaped escape kept as written: a sheet named
+// "FF01 资产负债表&附注", a relationship whose target holds "&amp;", a shared string "R&D 费用".
+TEST(FgnWorkbookXml, ValuesAndTextsReadAsTheCharactersTheyStandFor)
+{
+    const auto named = [](const QByteArray& name, const QByteArray& target = "worksheets/sheet1.xml") {
+        QMap<QString, QByteArray> parts = SoundParts();
+        parts[QStringLiteral("xl/workbook.xml")].replace("name=\"FF01\"", "name=\"" + name + "\"");
+        parts[QStringLiteral("xl/_rels/workbook.xml.rels")].replace("worksheets/sheet1.xml", target);
+        return parts;
+    };
+    EXPECT_EQ(Read(named("FF01 资产负债表&amp;附注")), "FF01 资产负债表&附注: 7");
+    EXPECT_EQ(Read(named("R&#38;D &#x8D39;用 &lt;1&gt; &quot;&apos; a&#x26;b")), "R&D 费用 <1> \"' a&b: 7");
+    EXPECT_EQ(Read(named("&amp;#38; &amp;amp;")), "&#38; &amp;: 7") << "an escaped escape";
+    QMap<QString, QByteArray> target = named("FF01", "worksheets/r&amp;d.xml");
+    target[QStringLiteral("xl/worksheets/r&d.xml")] = target.take(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(Read(target), "FF01: 7");
+    EXPECT_EQ(Read(named("FF01", "../../XL/./Worksheets//Sheet1.xml#a&amp;b")), "FF01: 7") << "above the root, in capitals, with a fragment";
+
+    QMap<QString, QByteArray> shared = WithSheet(QByteArray(SheetWith({})).replace("<c r=\"A1\">", "<c r=\"A1\" t=\"s\">").replace("<v>7", "<v>0"));
+    shared[QStringLiteral("xl/_rels/workbook.xml.rels")].replace("</Relationships>", "<Relationship Id=\"rId2\" Type=\"" + Relations
+                                                                                         + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
+    shared[QStringLiteral("xl/sharedStrings.xml")] = "<sst xmlns=\"" + Main + "\"><si><t>R&amp;D &#36153;用 &#38;&lt;&amp;#38;</t></si></sst>";
+    EXPECT_EQ(Read(shared), "FF01: R&D 费用 &<&#38;");
+    EXPECT_EQ(Read(WithSheet(QByteArray(SheetWith({})).replace("<c r=\"A1\"><v>7</v>", "<c r=\"A1\" t=\"inlineStr\"><is><t>R&amp;D&#x26;</t></is>"))),
+              "FF01: R&D&");
+}
+
+// An element or attribute of a prefix no declaration binds is read as any other, wherever it
+// stands and however many there are; such prefixes count with the declarations in scope. A name
+// that is no qualified name, an empty namespace declared under a prefix, are faults.
+TEST(FgnWorkbookXml, APrefixNoDeclarationBindsIsNoFault)
+{
+    const QByteArray sound = SoundParts().value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QByteArray declarations;
+    for (int i = 0; i < 63; ++i)
+        declarations += " xmlns:d" + QByteArray::number(i) + "=\"urn:d\"";
+    const std::string namespaces = "工作表“FF01”：XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目";
+    const struct {
+        const char* What;
+        QByteArray Sheet;
+        std::string Read;
+    } cases[] = {
+        {"every element prefixed", "<x:worksheet><x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>",
+         "FF01: 7"},
+        {"attributes prefixed", SheetWith(QByteArray("<e p:a=\"\" q:a=\"\" p:b=\"\"/>").repeated(1000)), "FF01: 7"},
+        {"a prefix out of the scope of its declaration", SheetWith("<e xmlns:p=\"urn:p\"/><p:e p:a=\"\"/>"), "FF01: 7"},
+        {"a default namespace that is no absolute URI", SheetWith(QByteArray("<e xmlns=\"u\"/>").repeated(1000)), "FF01: 7"},
+        {"63 declarations in scope and one prefix", QByteArray(sound).replace("<worksheet", "<worksheet" + declarations).replace("</sheetData>", "</sheetData><p:e/>"),
+         namespaces},
+        {"62 and one", QByteArray(sound).replace("<worksheet", "<worksheet" + declarations.left(declarations.lastIndexOf(" xmlns")))
+                           .replace("</sheetData>", "</sheetData><p:e/>"),
+         "FF01: 7"},
+        {"two colons", SheetWith("<a:b:c/>"), SheetNotXml + "Failed to parse QName 'a:b:'"},
+        {"an empty namespace under a prefix", SheetWith("<e xmlns:p=\"\"/>"), SheetNotXml + "xmlns:p: Empty XML namespace is not allowed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(WithSheet(c.Sheet)), c.Read) << c.What;
+}
+
+// A number cell's value is its number between blanks and with a sign, as long as a number is
+// written: longer it is kept as written, never read as a number (one of 31 million digits once
+// took the reader seconds).
+TEST(FgnWorkbookXml, ANumberCellsValueIsANumberOnlyAsLongAsANumberIsWritten)
+{
+    const struct {
+        QByteArray Value;
+        std::string Read;
+    } cases[] = {
+        {" +7\t", "7"},
+        {"-7E-1", "-0.7"},
+        {QByteArray(1099, '0') + '7', "7"},
+        {QByteArray(1100, '0') + '7', QByteArray(1100, '0').toStdString() + '7'},
+        {"1,234.5", "1,234.5"},
+        {"1e400", "1e400"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(WithSheet(QByteArray(SheetWith({})).replace("<v>7</v>", "<v>" + c.Value + "</v>"))), "FF01: " + c.Read)
+            << c.Value.left(20).toStdString();
+}
