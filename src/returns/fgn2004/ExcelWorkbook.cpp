@@ -632,6 +632,17 @@ constexpr qint64 MaxDirectoryEntriesRead = 4 * MaxPackageParts;
 
 QString TooManyPartsText() { return QStringLiteral("工作簿的组成部分超过了 %1 个").arg(MaxPackageParts); }
 
+// A part's name quoted as a reason names it: a name of more than 240 characters by its first and
+// last 120, more than the closing message shows of either end of a reason, so that a target of
+// millions of characters is never copied into a message.
+QString QuotedPartName(QStringView part)
+{
+    constexpr qsizetype Ends = 120;
+    if (part.size() <= 2 * Ends)
+        return u'“' + part.toString() + u'”';
+    return u'“' + part.first(Ends).toString() + u'…' + part.last(Ends).toString() + u'”';
+}
+
 
 // A part name as the package's directory keeps it: no leading '/', "a/../b" resolved; letter case
 // does not tell part names apart. `folder`, where given, is the folder (ending in '/') the name is
@@ -643,24 +654,28 @@ QString NormalPartName(QStringView name, QStringView folder = {})
     char16_t* const out = reinterpret_cast<char16_t*>(normal.data());
     qsizetype length = 0;
     for (const QStringView whole : {folder, name}) {
-        for (qsizetype at = 0; at <= whole.size();) {
-            qsizetype slash = whole.indexOf(u'/', at);
-            if (slash < 0)
-                slash = whole.size();
-            const QStringView part = whole.sliced(at, slash - at);
-            at = slash + 1;
-            if (part.isEmpty() || part == u".")
-                continue;
-            if (part == u"..") {
+        // Segment by segment, each found by a look at its own characters (a call to find the
+        // next '/' would cost more than a segment of one letter).
+        const char16_t* at = whole.utf16();
+        const char16_t* const end = at + whole.size();
+        for (;;) {
+            const char16_t* slash = at;
+            while (slash < end && *slash != u'/')
+                ++slash;
+            const qsizetype size = slash - at;
+            if (size == 2 && at[0] == u'.' && at[1] == u'.') {
                 while (length > 0 && out[length - 1] != u'/')
                     --length;
                 length = std::max<qsizetype>(length - 1, 0);
-                continue;
+            } else if (size > 0 && !(size == 1 && at[0] == u'.')) {
+                if (length > 0)
+                    out[length++] = u'/';
+                std::copy(at, slash, out + length);
+                length += size;
             }
-            if (length > 0)
-                out[length++] = u'/';
-            std::copy(part.utf16(), part.utf16() + part.size(), out + length);
-            length += part.size();
+            if (slash == end)
+                break;
+            at = slash + 1;
         }
     }
     normal.truncate(length);
@@ -743,7 +758,7 @@ public:
             const QString name = m_zip.EntryName(i);
             const QString part = NormalPartName(name);
             if (m_entries.contains(part)) {
-                *error = DamagedWorkbookText() + QStringLiteral("：其中有两个部分都名为“%1”").arg(name);
+                *error = DamagedWorkbookText() + QStringLiteral("：其中有两个部分都名为") + QuotedPartName(name);
                 return false;
             }
             m_entries.insert(part, i);
@@ -770,7 +785,7 @@ public:
     {
         const qint64 index = m_entries.value(part, -1);
         if (index < 0) {
-            *error = QStringLiteral("文件中没有“%1”").arg(part);
+            *error = QStringLiteral("文件中没有") + QuotedPartName(part);
             return false;
         }
         if (m_done.contains(index)) {
@@ -816,7 +831,7 @@ public:
             const QString& m_folder;
             QList<TRelationship>* m_rels;
         } xml(folder, rels);
-        return xml.Read(std::move(bytes), QStringLiteral("“%1”").arg(name), error);
+        return xml.Read(std::move(bytes), QuotedPartName(name), error);
     }
 
 private:
@@ -1218,7 +1233,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         QList<std::pair<QString, QString>>* m_named;
         bool* m_fullCalcOnLoad;
     } xml(worksheets, &named, &fullCalcOnLoad);
-    if (!xml.Read(bytes, QStringLiteral("“%1”").arg(workbook), error))
+    if (!xml.Read(bytes, QuotedPartName(workbook), error))
         return false;
     // Worksheets only: chart sheets and dialog sheets hold no statement.
     named.removeIf([](const auto& sheet) { return sheet.second.isEmpty(); });
