@@ -313,12 +313,10 @@ bool TfrmDeclareDetail::NumberConfirmed()
     const TLevyplanDecalre::TYearNumbers numbers = kind->NumbersOfYear(m_decl, year, sequence);
     if (!numbers.Taken)
         return true;
-    const QString who = header->TaxpayerId + u'-' + header->TaxpayerName;
+    const QString who = TLevyplanDecalre::QuestionTaxpayer(m_decl);
     if (numbers.NextFree < 0) {
         ShowErrorMessage(this, QStringLiteral("纳税人%1已经有%2份%3年度的所得税申报表，申报序号已全部使用，不能再增加该年度的申报表。")
-                                   .arg(who)
-                                   .arg(numbers.Returns)
-                                   .arg(year));
+                                   .arg(who, QString::number(numbers.Returns), QString::number(year)));
     } else {
         QString text = sequence == 0 ? kind->SeveralReturnsQuestion(m_decl, numbers.Returns, year)
                                      : kind->TakenNumberQuestion(m_decl, year, sequence);

@@ -128,26 +128,34 @@ QString TLevyplanDecalre::ReturnCaption(int year, int sequence)
                          : QStringLiteral("%1年度所得税申报表").arg(year);
 }
 
-QString TLevyplanDecalre::SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year)
+QString TLevyplanDecalre::QuestionTaxpayer(TDeclareRec* decl)
 {
     const TDeclareHeaderRec* header = HeaderOf(decl);
-    const QString who = header ? header->TaxpayerId + u'-' + header->TaxpayerName : QString();
-    return QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，当前申报没有选择同一纳税人进行多份年度申报的选项。\r\n"
-                          "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
-                          "你确实需要进行多份年度申报么？\r\n")
-        .arg(existing)
-        .arg(who)
-        .arg(year);
+    return header ? header->TaxpayerId + u'-' + header->TaxpayerName : QString();
+}
+
+namespace {
+
+// What every question about several returns of a year says of them.
+QString SeveralReturnsRule()
+{
+    return QStringLiteral("同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n");
+}
+
+}  // namespace
+
+QString TLevyplanDecalre::SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year)
+{
+    return QStringLiteral("当前系统中已经存在%1份纳税人%2的%3年度企业所得税申报表，当前申报没有选择同一纳税人进行多份年度申报的选项。\r\n")
+               .arg(QString::number(existing), QuestionTaxpayer(decl), QString::number(year)) +
+           SeveralReturnsRule() + QStringLiteral("你确实需要进行多份年度申报么？\r\n");
 }
 
 QString TLevyplanDecalre::TakenNumberQuestion(TDeclareRec* decl, int year, int sequence)
 {
-    const TDeclareHeaderRec* header = HeaderOf(decl);
-    const QString who = header ? header->TaxpayerId + u'-' + header->TaxpayerName : QString();
-    return QStringLiteral("当前系统中已经存在纳税人%1的%2，同一年度的多份申报表不能使用相同的序号。\r\n"
-                          "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
-                          "你需要改用下一个未使用的序号么？\r\n")
-        .arg(who, ReturnCaption(year, sequence));
+    return QStringLiteral("当前系统中已经存在纳税人%1的%2，同一年度的多份申报表不能使用相同的序号。\r\n")
+               .arg(QuestionTaxpayer(decl), ReturnCaption(year, sequence)) +
+           SeveralReturnsRule() + QStringLiteral("你需要改用下一个未使用的序号么？\r\n");
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
@@ -180,13 +188,11 @@ bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)
         if (header->Sequence != 0 && NumbersOfYear(decl, newYear, header->Sequence).Returns == 0) {
             const auto answer = AskYesNoCancel(
                 QApplication::activeWindow(),
-                QStringLiteral("当前选择了为纳税人%1建立%2年度第%3份企业所得税申报表，在当前系统中却并未发现该纳税人当年的年度申报表。\r\n"
-                               "同一纳税人进行多份年度申报的情况仅仅适用于一些存在特殊情况的纳税人进行年度所得税申报，具体情况请咨询主管税务机关。\r\n\r\n"
-                               "你确实需要忽略该情况强行建立多份年度申报么？\r\n选择〔是〕系统将忽略当前申报需要错误并继续建立申报报表；\r\n"
-                               "选择〔否〕系统将自动修正为单份年度申报模式并建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。")
-                    .arg(header->TaxpayerId + u'-' + header->TaxpayerName)
-                    .arg(newYear)
-                    .arg(header->Sequence + 1));
+                QStringLiteral("当前选择了为纳税人%1建立%2年度第%3份企业所得税申报表，在当前系统中却并未发现该纳税人当年的年度申报表。\r\n")
+                        .arg(QuestionTaxpayer(decl), QString::number(newYear), QString::number(header->Sequence + 1)) +
+                    SeveralReturnsRule() +
+                    QStringLiteral("你确实需要忽略该情况强行建立多份年度申报么？\r\n选择〔是〕系统将忽略当前申报需要错误并继续建立申报报表；\r\n"
+                                   "选择〔否〕系统将自动修正为单份年度申报模式并建立申报报表；\r\n选择〔取消〕将放弃当前申报的建立。"));
             if (answer == QMessageBox::Cancel)
                 return fail();
             if (answer == QMessageBox::No)

@@ -218,6 +218,8 @@ public:
     // chosen, `existing` being the number of the year's other returns; with a number taken.
     static QString SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year);
     static QString TakenNumberQuestion(TDeclareRec* decl, int year, int sequence);
+    // The taxpayer as these questions name it ("<id>-<name>").
+    static QString QuestionTaxpayer(TDeclareRec* decl);
 
 protected:
     void* FindInterface(const QUuid& iid) override;
