@@ -34,9 +34,6 @@ namespace {
 // than the field is cut on a character boundary.
 QString HeaderText(const QString& text, int width) { return GbkDecode(GbkCut(text, width)); }
 
-// The taxpayer id as the header stores it: its first 15 characters, within 15 bytes, so that the
-// hyphen and the sequence number after it always fit the field.
-QString StoredTaxpayerId(const QString& id) { return HeaderText(id.left(15), 15); }
 
 // The header's taxpayer id field: the stored id and, for a declaration after the first, "-" and
 // its number. The number is always the field's 17th byte, where the reader looks for it: an id
@@ -48,8 +45,10 @@ QByteArray TaxpayerIdField(const QString& id, std::uint8_t sequence)
     return sequence == 0 ? stored : stored.leftJustified(15, ' ') + '-' + QByteArray::number(sequence);
 }
 
-// The id and the number of a field as it was read: a field of 17 bytes holds the id in its first
-// 15 and the number in its last (1 when that is no digit); any other field is the id alone.
+}  // namespace
+
+QString StoredTaxpayerId(const QString& id) { return HeaderText(id.left(15), 15); }
+
 std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text)
 {
     const QByteArray field = GbkEncode(text);
@@ -59,8 +58,6 @@ std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text)
     return {RightTrimmed(GbkDecode(GbkCutBytes(field, 15))),
             static_cast<std::uint8_t>(number >= '0' && number <= '9' ? number - '0' : 1)};
 }
-
-}  // namespace
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
 {

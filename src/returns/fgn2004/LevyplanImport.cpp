@@ -154,8 +154,7 @@ bool ReadOldFile(TOldFile& old)
     ReadStreamInteger(&in);
     old.Year = ReadStreamWord(&in);
     ReadStreamWord(&in);
-    const QString id = ReadStreamFixedString(&in, 17);
-    old.TaxpayerId = id.size() == 17 ? id.left(15) : id;
+    old.TaxpayerId = SplitTaxpayerIdField(ReadStreamFixedString(&in, 17)).first;
     old.Type = ReadStreamFixedString(&in, 1);
     old.Name = ReadStreamFixedString(&in, 48);
     in.seek(HeaderSize);
@@ -174,10 +173,11 @@ bool ReadOldFile(TOldFile& old)
         }
         in.seek(in.pos() + length);
     }
-    // The header's field keeps the id's first 15 characters; the page carries the whole id, which
-    // is the taxpayer's where it completes the header's (a page that names another id is damaged).
+    // The header's field keeps what it stores of the id; the page carries the whole id, which is
+    // the taxpayer's where the header's is what the field keeps of it (a page that names another
+    // id is damaged), as a loaded return takes it.
     const QString whole = old.Page.TaxpayerId.trimmed();
-    if (old.HasPage && whole.size() > old.TaxpayerId.size() && whole.startsWith(old.TaxpayerId))
+    if (old.HasPage && !whole.isEmpty() && StoredTaxpayerId(whole) == old.TaxpayerId)
         old.TaxpayerId = whole;
     return true;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Fgn2004 {
@@ -55,6 +56,15 @@ struct TDeclareHeaderRec {
 };
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl);
+
+// The taxpayer id as the data stream's header stores it: its first 15 characters, within 15
+// bytes, so that the hyphen and the sequence number after it always fit the field. The id whole
+// is the enterprise page's.
+QString StoredTaxpayerId(const QString& id);
+// The id and the number of the header's id field as it was read: a field of 17 bytes holds the
+// id in its first 15 and the number in its last (1 when that is no digit); any other field is the
+// id alone.
+std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text);
 
 // The report list: the placeholder and the eighty reports in table order.
 class TLevyplanReports : public TCustomReports {
