@@ -34,7 +34,6 @@ namespace {
 // than the field is cut on a character boundary.
 QString HeaderText(const QString& text, int width) { return GbkDecode(GbkCut(text, width)); }
 
-
 // The header's taxpayer id field: the stored id and, for a declaration after the first, "-" and
 // its number. The number is always the field's 17th byte, where the reader looks for it: an id
 // shorter than 15 bytes (cut short on a two-byte character, or a short id) is completed with
