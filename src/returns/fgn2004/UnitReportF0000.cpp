@@ -7,6 +7,7 @@
 #include "FormDescription.h"
 #include "QvDialogs.h"
 #include "QvNumbers.h"
+#include "StatementPlacement.h"
 #include "ReportActions.h"
 #include "ReportEINFO.h"
 #include "StreamOperation.h"
@@ -484,147 +485,6 @@ std::optional<double> TakenAmount(const TWorkbookSheet& sheet, const TWorkbookSh
     return value && std::abs(*value) < LargestEntryNumber ? value : std::nullopt;
 }
 
-// The line number a cell shows: a number from 1 to `last`, or a text of its digits ("7", "07");
-// 0 for any other cell.
-int LineNumberOf(const TWorkbookSheet& sheet, const TWorkbookSheet::TCell& cell, int last)
-{
-    using TKind = TWorkbookSheet::TCell::TKind;
-    if (cell.Kind == TKind::Number)
-        return cell.Number >= 1 && cell.Number <= last && std::trunc(cell.Number) == cell.Number ? int(cell.Number) : 0;
-    if (cell.Kind != TKind::Shared && cell.Kind != TKind::Text)
-        return 0;
-    const QString text = sheet.Text(cell);
-    if (text.size() > LongestReadText)
-        return 0;
-    int number = 0;
-    for (const QChar c : QStringView(text).trimmed()) {
-        if (c < u'0' || c > u'9')
-            return 0;
-        number = number * 10 + (c.unicode() - u'0');
-        if (number > last)
-            return 0;
-    }
-    return number;
-}
-
-// The lines a column of a sheet numbers from line `first` on.
-struct TLineRun {
-    int Col = 0;
-    // The rows of lines first, first + 1, … as the statement takes them: each number the next one
-    // down the column. The first line's number standing again lower down, before the second's,
-    // moves the line there: what stood above numbered the columns (栏次) or the page.
-    std::vector<int> Rows;
-    // The line after those when the column lacks it (and at most the one after it) but numbers the
-    // lines from there on below, two or more one after another (a number left empty or mistyped); 0
-    // when it does not.
-    int Missing = 0;
-    // The lines the column numbers one after another down, those after such a gap included, and
-    // the rows from the first of them to the last.
-    int Count = 0;
-    int Top = 0;
-    int Bottom = 0;
-};
-
-// What the columns right of a column of line numbers hold, among those its lines would take their
-// amounts from: amounts; the statement's lines themselves (the column left numbers the rows, a
-// 序号 column, or holds notes or a page's number); or the same numbers as the column on three or
-// more of its rows but no run of lines, so that either could be the lines' (an amount that happens
-// to equal its line's number, on a line or two, is still an amount).
-enum class TBeside { Amounts, Lines, Unclear };
-
-// Finds where a sheet numbers a statement's lines of 1 to `last`, column by column.
-class TLineScan {
-public:
-    TLineScan(const TWorkbookSheet& sheet, int last) : m_sheet(sheet), m_cells(sheet.Cells()), m_last(last) {}
-
-    // The cells of the columns from `col` on.
-    std::vector<TWorkbookSheet::TCell>::const_iterator From(int col) const
-    {
-        return std::lower_bound(m_cells.cbegin(), m_cells.cend(), TWorkbookSheet::Key(col, 0),
-                                [](const TWorkbookSheet::TCell& cell, quint64 key) { return cell.Key < key; });
-    }
-
-    // The lines column `col` numbers from line `first` on.
-    TLineRun Run(int col, int first) const
-    {
-        TLineRun run;
-        run.Col = col;
-        const auto end = From(col + 1);
-        auto after = From(col);
-        int next = first;
-        for (auto cell = after; cell != end && next <= m_last; ++cell) {
-            const int number = LineNumberOf(m_sheet, *cell, m_last);
-            const bool again = number == first && run.Rows.size() == 1;
-            if (again) {
-                run.Rows.back() = TWorkbookSheet::RowOf(cell->Key);
-            } else if (number == next) {
-                run.Rows.push_back(TWorkbookSheet::RowOf(cell->Key));
-                ++next;
-            } else {
-                continue;
-            }
-            after = cell + 1;
-        }
-        run.Count = int(run.Rows.size());
-        if (!run.Rows.empty()) {
-            run.Top = run.Rows.front();
-            run.Bottom = run.Rows.back();
-        }
-        if (next > m_last)
-            return run;
-        // Below them, the line after `next` or the one after that, followed by the next line: the
-        // column lacks line `next`.
-        int before = 0;  // the last such number, with its row; then the last line of the run after the gap
-        int beforeRow = 0;
-        for (auto cell = after; cell != end; ++cell) {
-            const int number = LineNumberOf(m_sheet, *cell, m_last);
-            const int row = TWorkbookSheet::RowOf(cell->Key);
-            if (run.Missing && number == before + 1) {
-                ++run.Count;
-                run.Bottom = row;
-                before = number;
-            } else if (!run.Missing && before && number == before + 1) {
-                run.Missing = next;
-                run.Count += 2;
-                if (run.Rows.empty())
-                    run.Top = beforeRow;
-                run.Bottom = row;
-                before = number;
-            } else if (!run.Missing && number > next && number <= next + 2) {
-                before = number;
-                beforeRow = row;
-            }
-        }
-        return run;
-    }
-
-    // What the `cols` columns right of a run of lines from `first` on hold, and the column that
-    // tells.
-    std::pair<TBeside, int> Beside(const TLineRun& run, int first, int cols) const
-    {
-        for (int k = 1; k <= cols; ++k) {
-            const TLineRun other = Run(run.Col + k, first);
-            const bool overlap = other.Count > 0 && other.Top <= run.Bottom && other.Bottom >= run.Top;
-            if (2 * other.Count > run.Count && (overlap || other.Count > run.Count))
-                return {TBeside::Lines, run.Col + k};
-        }
-        for (int k = 1; k <= cols; ++k) {
-            int same = 0;
-            for (std::size_t i = 0; i < run.Rows.size(); ++i)
-                if (const TWorkbookSheet::TCell* cell = m_sheet.CellAt(run.Col + k, run.Rows[i]))
-                    same += LineNumberOf(m_sheet, *cell, m_last) == first + int(i);
-            if (same >= 3)
-                return {TBeside::Unclear, run.Col + k};
-        }
-        return {TBeside::Amounts, 0};
-    }
-
-private:
-    const TWorkbookSheet& m_sheet;
-    const std::vector<TWorkbookSheet::TCell>& m_cells;
-    int m_last;
-};
-
 // Names a cell left out of a sheet taken in the list of `result` that tells why.
 void NameLeftCell(const TWorkbookSheet& sheet, const std::pair<int, int>& place, TStatementImport* result)
 {
@@ -644,121 +504,108 @@ void NameLeftCell(const TWorkbookSheet& sheet, const std::pair<int, int>& place,
 
 }  // namespace
 
-void TReportAF000::TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
-                                 std::vector<std::pair<int, int>>* left, int* read) const
+TStatementShape TReportAF000::Shape() const
 {
-    for (int k = 0; k < m_layout.Cols; ++k) {
-        const int at = col + 1 + k;
-        const TWorkbookSheet::TCell* cell = sheet.CellAt(at, row);
-        const std::optional<double> value = TakenAmount(sheet, cell);
-        line[k] = value.value_or(0.0);
-        if (!value)
-            left->emplace_back(at, row);
-        else if (cell && !QStringView(sheet.Text(*cell)).trimmed().isEmpty())
-            ++*read;
+    TStatementShape shape;
+    shape.Rows = m_layout.Rows;
+    shape.Cols = m_layout.Cols;
+    shape.Extra = ExtraLine();
+    if (m_def->Marker)
+        shape.Marker = QString::fromUtf16(m_def->Marker);
+    // The captions of the amount columns as the statement's own sheet heads them, beside its 行次.
+    if (!m_captions) {
+        m_captions.emplace();
+        TF1Book book;
+        if (!m_def->Marker && LoadWorkbookResource(QStringLiteral("F1BOOK"), ReportCodeText(), &book))
+            for (int row = m_layout.FirstRow - 1; row >= 1; --row)
+                if (CaptionKey(book.TextRC(row, m_layout.FirstCol - 1)) == QStringLiteral("行次")) {
+                    for (int k = 0; k < m_layout.Cols; ++k)
+                        m_captions->append(book.TextRC(row, m_layout.FirstCol + k));
+                    break;
+                }
     }
-}
-
-bool TReportAF000::KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
-                                    const std::vector<std::pair<int, int>>& left, int read, TStatementImport* result)
-{
-    if (read == 0 && !left.empty()) {
-        if (result)
-            result->NotRead.append(QStringLiteral("%1（%2）").arg(data->Name, ShownSheetName(sheet.Name)));
-        return false;
-    }
-    StatementData(data)->Values = std::move(values);
-    if (result)
-        for (const auto& place : left)
-            NameLeftCell(sheet, place, result);
-    SettleTotals(data);
-    return true;
+    shape.Captions = *m_captions;
+    return shape;
 }
 
 bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
 {
-    if (m_def->Marker)
-        return ReadSegmentSheet(data, sheet, result);
-    // The lines found, read into a copy; the statement takes them only once the sheet is
-    // accepted (lines 1 to Rows - 1 at least, in order), so a sheet of another statement never
-    // leaves amounts behind. Only the cells the sheet holds are visited, column by column, each
-    // column from its top.
-    std::vector<double> values = StatementData(data)->Values;
-    std::vector<double> line(m_layout.Cols, 0.0);
-    std::vector<std::pair<int, int>> left;  // named only once the sheet is taken
-    int read = 0;
-    const auto extra = ExtraLine();
-    const TLineScan scan(sheet, m_layout.Rows);
-    const auto columnName = [](int col) { return SheetColumnName(col + 1); };
-    QString unclear;  // why the lines could not be placed, should the sheet not be taken
-    bool refused = false;
-    int next = 1;
-    for (auto cell = sheet.Cells().cbegin(); cell != sheet.Cells().cend() && next <= m_layout.Rows;) {
-        const int col = TWorkbookSheet::ColOf(cell->Key);
-        cell = scan.From(col + 1);
-        const TLineRun run = scan.Run(col, next);
-        if (run.Count == 0)
-            continue;
-        // The statement's amounts stand right of its line numbers: a column with lines among
-        // those right of it numbers the rows, or holds notes or a page's number, and the scan goes
-        // on with the column after it.
-        const auto [beside, other] = scan.Beside(run, next, m_layout.Cols);
-        if (beside == TBeside::Lines)
-            continue;
-        if (beside == TBeside::Unclear) {
-            unclear = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(columnName(col), columnName(other));
-            refused = true;
-            break;
+    const QString where = QStringLiteral("%1（%2）").arg(data->Name, ShownSheetName(sheet.Name));
+    const TStatementShape shape = Shape();
+    const TStatementPlacement placement = PlaceStatement(sheet, shape);
+    if (placement.State != TStatementPlacement::TState::Placed) {
+        if (result) {
+            const QString why = placement.State == TStatementPlacement::TState::Refused ? placement.Problem
+                                : shape.Marker.isEmpty() ? QStringLiteral("工作表中找不到本表的行次")
+                                                         : QStringLiteral("工作表中找不到“%1”").arg(shape.Marker);
+            result->Refused.append(where + QStringLiteral("：") + why);
         }
-        if (run.Missing && unclear.isEmpty())
-            unclear = QStringLiteral("%1 列的行次没有第 %2 行").arg(columnName(col)).arg(run.Missing);
-        // A lone line 1 is no run of lines (a footnote's mark under the table).
-        if (run.Rows.empty() || (next == 1 && run.Rows.size() == 1))
-            continue;
-        for (const int row : run.Rows) {
-            TakeLineCells(sheet, col, row, line, &left, &read);
-            std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(next - 1) * m_layout.Cols);
-            if (extra && next == extra->second) {
-                TakeLineCells(sheet, col, row + 1, line, &left, &read);
-                values[static_cast<std::size_t>(extra->first - 1) * m_layout.Cols] = line[0];
-            }
-            ++next;
-        }
-        // The amounts right of a column of line numbers are passed over.
-        cell = scan.From(col + m_layout.Cols + 1);
-    }
-    if (refused || next < m_layout.Rows) {
-        if (result && !unclear.isEmpty())
-            result->Unclear.append(QStringLiteral("%1（%2）：%3").arg(data->Name, ShownSheetName(sheet.Name), unclear));
         return false;
     }
-    return !IsReadOnly(data) && !IsConfirmed(data) && KeepSheetAmounts(data, sheet, values, left, read, result);
-}
-
-bool TReportAF000::ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
-{
     if (IsReadOnly(data) || IsConfirmed(data))
         return false;
-    // The first cell that holds the marker begins the lines; a second one would only move them.
-    const QString marker = QString::fromUtf16(m_def->Marker);
-    const auto at = std::find_if(sheet.Cells().cbegin(), sheet.Cells().cend(), [&](const TWorkbookSheet::TCell& cell) {
-        const QString text = sheet.Text(cell);
-        return text.size() <= LongestReadText && text.contains(marker);
-    });
-    if (at == sheet.Cells().cend())
-        return false;
-    const int col = TWorkbookSheet::ColOf(at->Key);
-    const int row = TWorkbookSheet::RowOf(at->Key);
+    // The amounts are read into lines of their own: a line the sheet does not hold is left empty,
+    // so that every amount the statement keeps is the sheet's.
     std::vector<double> values(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
-    std::vector<double> line(m_layout.Cols, 0.0);
-    std::vector<std::pair<int, int>> left;
+    std::vector<std::pair<int, int>> left;  // named only once the sheet is taken
+    std::vector<int> columns;  // those the amounts were looked for in
     int read = 0;
-    for (int l = 1; l <= m_layout.Rows; ++l) {
-        TakeLineCells(sheet, col, row + l - 1, line, &left, &read);
-        std::copy(line.begin(), line.end(), values.begin() + static_cast<std::ptrdiff_t>(l - 1) * m_layout.Cols);
+    for (int line = 1; line <= m_layout.Rows; ++line) {
+        const TStatementPlacement::TLine place = placement.Lines[std::size_t(line - 1)];
+        if (place.Row < 0)
+            continue;
+        const std::vector<int>& cols = placement.Blocks[std::size_t(place.Block)];
+        // The extra line keeps the first amount only.
+        const int count = shape.Extra && shape.Extra->first == line ? 1 : m_layout.Cols;
+        for (int k = 0; k < count; ++k) {
+            const int col = cols[std::size_t(k)];
+            const TWorkbookSheet::TCell* cell = sheet.CellAt(col, place.Row);
+            const std::optional<double> value = TakenAmount(sheet, cell);
+            values[static_cast<std::size_t>(line - 1) * m_layout.Cols + k] = value.value_or(0.0);
+            if (!value)
+                left.emplace_back(col, place.Row);
+            else if (cell && !QStringView(sheet.Text(*cell)).trimmed().isEmpty())
+                ++read;
+            if (std::find(columns.cbegin(), columns.cend(), col) == columns.cend())
+                columns.push_back(col);
+        }
     }
-    return KeepSheetAmounts(data, sheet, values, left, read, result);
+    if (read == 0 && !left.empty()) {
+        if (result) {
+            std::sort(columns.begin(), columns.end());
+            QStringList names;
+            for (const int col : columns)
+                names << SheetColumnName(col + 1);
+            result->Refused.append(where + QStringLiteral("：找到了行次，但 %1 列的金额都没有读到").arg(names.join(u'、')));
+        }
+        return false;
+    }
+    StatementData(data)->Values = std::move(values);
+    if (result) {
+        for (const auto& place : left)
+            NameLeftCell(sheet, place, result);
+        for (const int line : placement.Missing())
+            result->Missing.append(where + QStringLiteral("：第 %1 行").arg(line));
+    }
+    SettleTotals(data);
+    return true;
 }
+
+namespace {
+
+// An entry of the closing message cut to LongestShownEntry characters: its end, or with
+// `keepReason` the beginning of what it names ("<statement>（<sheet>）") so that the reason after
+// its first "）：" stays whole as far as it can.
+QString ShortenedEntry(const QString& entry, bool keepReason)
+{
+    const qsizetype reason = keepReason ? entry.indexOf(QStringLiteral("）：")) + 1 : 0;
+    const qsizetype named = LongestShownEntry - 1 - (entry.size() - reason);
+    if (reason <= 0 || named < 8)
+        return entry.left(LongestShownEntry - 1) + u'…';
+    return entry.left(named) + u'…' + entry.mid(reason);
+}
+
+}  // namespace
 
 QString TStatementImport::Message() const { return Text(false, QStringLiteral("\r\n")); }
 
@@ -775,12 +622,14 @@ QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) 
         const QStringList& Entries;
         QString Heading;
         QString Rest;  // "……另有%1个单元格"
+        bool KeepReason = false;  // an entry "<what>：<why>" is shortened in its <what>
         qsizetype Shown = 0;
     };
     TList lists[] = {
         {Imported, QStringLiteral("成功导入以下报表数据"), QString()},
-        {NotRead, QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入："), QStringLiteral("……另有%1张报表")},
-        {Unclear, QStringLiteral("以下报表不能确定各行在工作表中的位置，没有导入："), QStringLiteral("……另有%1张报表")},
+        {Missing, QStringLiteral("以下报表的这些行在工作表中没有，按 0 计："), QStringLiteral("……另有%1行")},
+        {Refused, QStringLiteral("以下报表没有导入："), QStringLiteral("……另有%1张报表"), true},
+        {Unnumbered, QStringLiteral("以下工作表的名称中没有报表的表号（如 FF01、F01），不知道是哪张报表："), QStringLiteral("……另有%1张工作表")},
         {SheetsNotRead, QStringLiteral("以下工作表太大，没有读入："), QStringLiteral("……另有%1张工作表")},
         {Skipped, QStringLiteral("以下单元格不是数字，没有读入（按 0 计）："), QStringLiteral("……另有%1个单元格")},
         {TooLarge, QStringLiteral("以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）："),
@@ -805,7 +654,10 @@ QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) 
                 more = true;
             }
     }
-    QString text = Imported.isEmpty() ? QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。") : QString();
+    // Where nothing was imported, the first line says why: the first list's heading, or that the
+    // workbook shows no statement at all.
+    const bool said = std::any_of(others.begin(), others.end(), [](const TList& list) { return !list.Entries.isEmpty(); });
+    QString text = Imported.isEmpty() && !said ? QStringLiteral("没找到要导入的数据，请检查要导入的 Excel 文件是否正确。") : QString();
     for (const TList& list : lists) {
         if (list.Entries.isEmpty())
             continue;
@@ -815,7 +667,7 @@ QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) 
         for (qsizetype i = 0; i < list.Shown; ++i) {
             const QString& entry = list.Entries[i];
             const bool longer = !whole && entry.size() > LongestShownEntry;
-            text += lineBreak + (longer ? entry.left(LongestShownEntry - 1) + u'…' : entry);
+            text += lineBreak + (longer ? ShortenedEntry(entry, list.KeepReason) : entry);
             if (cut)
                 *cut = *cut || longer;
         }
@@ -836,26 +688,36 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
             result.SheetsNotRead.append(QStringLiteral("%1：%2").arg(ShownSheetName(sheet.Name), sheet.NotRead));
     const auto took = [&](TQvReportData* statement) {
         result.Imported.append(statement->Name);
-        // A sheet before it that held its lines without amounts, or whose lines it could not
-        // place, is no longer worth a word.
-        const auto before = [&](const QString& entry) { return entry.startsWith(statement->Name + u'（'); };
-        result.NotRead.removeIf(before);
-        result.Unclear.removeIf(before);
+        // A sheet before it that it did not take is no longer worth a word.
+        result.Refused.removeIf([&](const QString& entry) { return entry.startsWith(statement->Name + u'（'); });
     };
+    bool numbered = false;  // a sheet carries a statement's form number
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);
-        for (const TWorkbookSheet& sheet : sheets)
-            if (SheetCarries(sheet.Name, report->FormNumber()) && report->ReadSheet(statement, sheet, &result)) {
+        for (const TWorkbookSheet& sheet : sheets) {
+            if (!SheetCarries(sheet.Name, report->FormNumber()))
+                continue;
+            numbered = true;
+            // A sheet the reader passed over is named as such, and holds nothing to offer.
+            if (!sheet.NotRead.isEmpty())
+                continue;
+            if (report->ReadSheet(statement, sheet, &result)) {
                 took(statement);
                 break;
             }
+        }
     }
     // A workbook of one sheet named otherwise is the current statement's.
+    auto* shown = static_cast<TReportAF000*>(current->Report);
     if (result.Imported.isEmpty() && sheets.size() == 1
-        && static_cast<TReportAF000*>(current->Report)->ReadSheet(current, sheets.first(), &result))
+        && !(statements.contains(current) && SheetCarries(sheets.first().Name, shown->FormNumber()))
+        && shown->ReadSheet(current, sheets.first(), &result))
         took(current);
-    result.NotRead.removeDuplicates();
-    result.Unclear.removeDuplicates();
+    // Sheets are told by the form numbers in their names: where none carries one, say so.
+    if (result.Imported.isEmpty() && !numbered)
+        for (const TWorkbookSheet& sheet : sheets)
+            result.Unnumbered.append(ShownSheetName(sheet.Name));
+    result.Refused.removeDuplicates();
     return result;
 }
 
@@ -904,10 +766,9 @@ bool TReportAF000::ReadExcelFile(const QString& fileName, TQvReportData* data)
     const TStatementImport result = read ? ImportStatementSheets(data, statements, sheets) : TStatementImport{};
     QApplication::restoreOverrideCursor();
     if (result.Imported.isEmpty()) {
-        QString text = result.Message();
         // The reason may quote the file (a part's name, an entity's): a long one is cut.
-        if (!read)
-            text += QStringLiteral("\r\n\r\n") + fileName + QStringLiteral("：") + ShownFileText(error, 240, 100);
+        const QString text = read ? result.Message()
+                                  : QStringLiteral("这个 Excel 文件不能读入：\r\n") + fileName + QStringLiteral("：") + ShownFileText(error, 240, 100);
         ShowWarningMessage(QApplication::activeWindow(), text, result.Details());
         return false;
     }

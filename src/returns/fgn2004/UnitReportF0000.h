@@ -7,6 +7,7 @@
 #pragma once
 
 #include "FgnReports.h"
+#include "StatementPlacement.h"
 
 #include <QList>
 #include <QStringList>
@@ -70,18 +71,19 @@ struct TRepAF000Data {
     std::vector<double> Values;
 };
 
-// What a workbook import of statements found: the statements that took a sheet, those whose
-// lines were found but none of whose amounts could be read (each with its sheet), those whose
-// sheet numbers its lines so that the scan cannot tell where they stand (with the sheet and why:
-// the columns), the sheets of statements too large to be read with the rest, and the cells of
-// their lines that were left out:
+// What a workbook import of statements found: the statements that took a sheet, the lines of those
+// that their sheet does not hold (left empty), the statements a sheet carrying their form number
+// was not taken by and why (its lines or amounts could not be placed, or none of its amounts
+// read), the sheets of a workbook none of whose names carries a form number, the sheets of
+// statements too large to be read with the rest, and the cells of their lines that were left out:
 // a text that is no number, a formula saved without a result, a cell the file holds only in part,
 // and an amount of LargestEntryNumber or more in size (what a cell refuses when it is typed).
 // Sheets are named as ShownSheetName gives them.
 struct TStatementImport {
     QStringList Imported;
-    QStringList NotRead;  // "<statement>（<sheet>）"
-    QStringList Unclear;  // "<statement>（<sheet>）：<reason>"
+    QStringList Missing;  // "<statement>（<sheet>）：第 <n> 行"
+    QStringList Refused;  // "<statement>（<sheet>）：<reason>"
+    QStringList Unnumbered;  // "<sheet>"
     QStringList SheetsNotRead;  // "<sheet>：<reason>"
     QStringList Skipped;  // "<sheet>!<cell>：<text>"
     QStringList TooLarge;  // "<sheet>!<cell>：<text>"
@@ -127,11 +129,14 @@ public:
     bool ImportExcel(TQvReportData* data) override;
     bool ReadExcelFile(const QString& fileName, TQvReportData* data) override;
 
-    // Offers one sheet of a workbook to the statement: it takes the sheet when it finds its own
-    // line numbers there (a segment statement: its marker), and then stores the amounts beside
-    // them. True when it took the sheet; a sheet whose numbering leaves the scan unable to tell
-    // where the lines stand is named in `result` with the columns.
+    // Offers one sheet of a workbook to the statement: it takes the sheet when the sheet can be
+    // placed (StatementPlacement.h), and then stores the amounts the placement finds, a line the
+    // sheet does not hold left empty. True when it took the sheet; a sheet it did not take is named
+    // in `result` with the reason.
     virtual bool ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
+    // What the placement of a sheet knows of the statement: its layout, its extra line and marker,
+    // and the captions its own sheet heads its amount columns with.
+    TStatementShape Shape() const;
     // The declaration's statements of this statement's family, in list order.
     virtual void ListStatements(TDeclareRec* decl, TReportDataList& list);
     // The statement's form number as its name begins ("FF01", "FF0101", "F01"): the sheets of a
@@ -146,24 +151,14 @@ private:
     // The statement's extra line below another: AFB12's line 60 under its line 13.
     std::optional<std::pair<int, int>> ExtraLine() const;
     void WalkBook(const TF1Book* book, const std::function<void(int line, int row, int col)>& visit) const;
-    bool ReadSegmentSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
-    // The amounts of one line read from the sheet's cells right of `col`; counts the cells read as
-    // numbers, and keeps the places of those that were not in `left` (column, row), to be named
-    // only once the sheet is taken: a sheet passed over costs no message.
-    void TakeLineCells(const TWorkbookSheet& sheet, int col, int row, std::vector<double>& line,
-                       std::vector<std::pair<int, int>>* left, int* read) const;
     // After an import: the totals as the statement's sheet computes them from the lines taken,
     // so that a statement filed without being opened files what its sheet shows; the statement
     // shown shows them.
     void SettleTotals(TQvReportData* data);
-    // Keeps the amounts read from a sheet whose lines were found, and names in `result` the cells
-    // left out, unless every cell of them that holds something could not be read: then the
-    // statement is named in `result` and keeps what it had.
-    bool KeepSheetAmounts(TQvReportData* data, const TWorkbookSheet& sheet, std::vector<double>& values,
-                          const std::vector<std::pair<int, int>>& left, int read, TStatementImport* result);
 
     const TStatementDef* m_def;
     TStatementLayout m_layout;
+    mutable std::optional<QStringList> m_captions;  // read from the template once
 };
 
 // The statements of the 2007 accounting forms: the same class with their own family.

@@ -152,7 +152,7 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
     const QString segments = QStringLiteral("FF0201分部报表（业务分部）");
     const QString imported = QStringLiteral("info: 成功导入以下报表数据\r\n");
     const QString skipped = QStringLiteral("\r\n\r\n以下单元格不是数字，没有读入（按 0 计）：\r\n");
-    const QString none = QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。");
+    const QString unread = QStringLiteral("warning: 这个 Excel 文件不能读入：\r\n");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiReturn(run);
         ShowStatement(run, balance);
@@ -207,8 +207,9 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
             const char* File;
             QString Reason;
         } refused[] = {
-            {"formulas.xlsx", QStringLiteral("\r\n\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + income
-                                  + QStringLiteral("（FF02 利润及利润分配表）")},
+            // An entry longer than two lines of the box is shortened in what it names, not in why.
+            {"formulas.xlsx", QStringLiteral("warning: 以下报表没有导入：\r\n") + income
+                                  + QStringLiteral("（…：找到了行次，但 C、D、G、H 列的金额都没有读到")},
             {"truncated.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
             {"duplicate.xlsx", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿：其中有两个部分都名为“XL/Worksheets/Sheet1.xml”")},
             {"loop.xls", QStringLiteral("：文件已损坏，不是完整的 Excel 工作簿")},
@@ -218,8 +219,11 @@ TEST_F(FgnEndToEnd, WorkbooksOfEveryShapeImportAndTheOnesThatCannotBeReadSayWhy)
         for (const auto& r : refused) {
             const QString file = QLatin1String(r.File);
             const QString shown = Import(run, file);
-            EXPECT_TRUE(shown.startsWith(none)) << shown.toStdString();
-            EXPECT_TRUE(shown.endsWith(r.Reason)) << shown.toStdString();
+            // A file that cannot be read says so first, the file and its reason after.
+            if (r.Reason.startsWith(u'：'))
+                EXPECT_EQ(shown, unread + Workbooks + file + r.Reason);
+            else
+                EXPECT_EQ(shown, r.Reason);
             EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
             EXPECT_EQ(run.Book()->NumberRC(5, 3), 1000.75) << r.File;
         }
@@ -550,8 +554,8 @@ TEST_F(FgnEndToEnd, AnXlsTextCutInACharacterIsNamedAsDamagedAndTheEmptyTextOfACo
 TEST_F(FgnEndToEnd, SharedStringsTheTableDoesNotHoldAreNamedAsDamagedAndNeverTakenAsAmounts)
 {
     const QString balance = QStringLiteral("FF01  资产负债表（非金融类）");
-    const QString nothing = QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n");
-    const QString noAmount = nothing + QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + balance + QStringLiteral("（FF01 资产负债表）");
+    const QString noAmount = QStringLiteral("warning: 以下报表没有导入：\r\n") + balance
+                             + QStringLiteral("（FF0…：找到了行次，但 C、D、G、H 列的金额都没有读到");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiReturn(run);
         ShowStatement(run, balance);
@@ -562,7 +566,8 @@ TEST_F(FgnEndToEnd, SharedStringsTheTableDoesNotHoldAreNamedAsDamagedAndNeverTak
             {"shared-lost.xlsx", noAmount},
             {"shared-unrelated.xlsx", noAmount},
             {"shared-empty.xlsx", noAmount},
-            {"chart-open.xls", nothing + Workbooks + QStringLiteral("chart-open.xls：工作表“FF01 资产负债表”已损坏")},
+            {"chart-open.xls", QStringLiteral("warning: 这个 Excel 文件不能读入：\r\n") + Workbooks
+                                   + QStringLiteral("chart-open.xls：工作表“FF01 资产负债表”已损坏")},
         };
         for (const auto& [file, shown] : refused) {
             SCOPED_TRACE(file);
@@ -606,8 +611,10 @@ void ExpectRefused(TProgramRun& run, std::initializer_list<THostileWorkbook> wor
     for (const auto& r : workbooks) {
         const QString file = QStringLiteral("hostile/") + QLatin1String(r.File);
         const QString shown = Import(run, file);
-        const QString found = r.Reason.startsWith(u'\r') ? r.Reason.mid(2) : Workbooks + file + r.Reason;
-        EXPECT_EQ(shown, QStringLiteral("warning: 没找到要导入的数据，请检查要导入的 Excel 文件是否正确。\r\n\r\n") + found);
+        const QString expected = r.Reason.startsWith(u'\r')
+                                     ? QStringLiteral("warning: ") + r.Reason.mid(2)
+                                     : QStringLiteral("warning: 这个 Excel 文件不能读入：\r\n") + Workbooks + file + r.Reason;
+        EXPECT_EQ(shown, expected);
         EXPECT_EQ(run.OpenDecl()->Modified, 0) << r.File;
         EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << r.File;
     }
@@ -637,8 +644,13 @@ TEST_F(FgnEndToEnd, HostileWorkbooksAreRefusedWithTheirReason)
             {"nested-value.xlsx", QStringLiteral("：工作表“FF01”") + deep},
             {"nested-inline.xlsx", QStringLiteral("：工作表“FF01”") + deep},
             {"nested-shared.xlsx", QStringLiteral("：共享文本") + deep},
-            {"four-sheets.xlsx", QStringLiteral("\r\n以下工作表太大，没有读入：\r\nFF02：解压后与读入的其他部分共超过了 32 MB")},
-            {"long-string.xlsx", QStringLiteral("\r\n以下报表找到了行次，但金额都没有读到，没有导入：\r\n") + Balance + QStringLiteral("（FF01）")},
+            // The three sheets read hold rows without cells.
+            {"four-sheets.xlsx", QStringLiteral("\r\n以下报表没有导入：\r\n") + Balance
+                                     + QStringLiteral("（FF01）：工作表中找不到本表的行次\r\n"
+                                                      "FF0101资产减值准备明细表（非金融类）（FF0101）：工作表中找不到本表的行次\r\n"
+                                                      "FF0102所有者权益（或股东权益）增减变动表（非金融类）（FF01…：工作表中找不到本表的行次"
+                                                      "\r\n\r\n以下工作表太大，没有读入：\r\nFF02：解压后与读入的其他部分共超过了 32 MB")},
+            {"long-string.xlsx", QStringLiteral("\r\n以下报表没有导入：\r\n") + Balance + QStringLiteral("（FF01）：找到了行次，但 C、D 列的金额都没有读到")},
         });
         run.CloseTab();
     }), ExitNormal);
@@ -808,7 +820,7 @@ TEST_F(FgnEndToEnd, TheClosingMessageOfAnImportFitsTheScreenWhateverTheWorkbookH
     ASSERT_EQ(cells.size(), 206);
     const QStringList lists[] = {
         {QStringLiteral("成功导入以下报表数据"), balance},
-        {QStringLiteral("以下报表找到了行次，但金额都没有读到，没有导入："), income + QStringLiteral("（%1）").arg(sheet("FF02"))},
+        {QStringLiteral("以下报表没有导入："), income + QStringLiteral("（%1）：找到了行次，但 C、D、G、H 列的金额都没有读到").arg(sheet("FF02"))},
         {QStringLiteral("以下工作表太大，没有读入："), sheet("FF0101") + QStringLiteral("：解压后超过了 32 MB")},
         QStringList{QStringLiteral("以下单元格不是数字，没有读入（按 0 计）：")} + cells,
         {QStringLiteral("以下单元格的金额超出了允许的范围（绝对值应小于10,000,000,000,000），没有读入（按 0 计）："),
@@ -822,6 +834,9 @@ TEST_F(FgnEndToEnd, TheClosingMessageOfAnImportFitsTheScreenWhateverTheWorkbookH
         for (qsizetype i = 1; i < shown.size(); ++i)
             if (shown[i].size() > 48)
                 shown[i] = shown[i].left(47) + u'…';
+        // A statement not imported is shortened in what it names, not in why.
+        if (list.first() == QStringLiteral("以下报表没有导入："))
+            shown[1] = income + QStringLiteral("（…：找到了行次，但 C、D、G、H 列的金额都没有读到");
         if (list.size() > 2)
             shown << QStringLiteral("……另有%1个单元格").arg(list.size() - 9);
         message << shown.join(QStringLiteral("\r\n"));

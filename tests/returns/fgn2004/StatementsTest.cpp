@@ -286,7 +286,7 @@ TEST(FgnStatementImport, ASheetIsTakenOnlyWhenItsLineNumbersAreThere)
     EXPECT_FALSE(report->ReadSheet(s.Data, gap, &result));
     EXPECT_EQ(report->GetFloat(s.Data, 0, 1), 7) << "nothing of a refused sheet is stored";
     EXPECT_TRUE(result.Skipped.isEmpty());
-    EXPECT_EQ(result.Unclear, QStringList{s.Data->Name + QStringLiteral("（FF01）：B 列的行次没有第 30 行")});
+    EXPECT_EQ(result.Refused, QStringList{s.Data->Name + QStringLiteral("（FF01）：B 列的行次没有第 30 行")});
 
     const TWorkbookSheet sheet = PrintedSheet(QStringLiteral("FF01"), 104, 2, 52, 1000, [](TSheetCells& cells) {
         cells.SetText(2, 3, QStringLiteral("1,234.56"));
@@ -342,15 +342,27 @@ void PutSections(TSheetCells& cells, int captions, int serial, int numbers)
     }
 }
 
+// The header of a table on row 3: 行次 over column `numbers` and the captions `captions` over the
+// columns right of it.
+void PutHeader(TSheetCells& cells, int numbers, const QStringList& captions)
+{
+    cells.SetText(numbers, 3, QStringLiteral("行次"));
+    for (int k = 0; k < captions.size(); ++k)
+        cells.SetText(numbers + 1 + k, 3, captions[k]);
+}
+
+const QStringList BalanceCaptions = {QStringLiteral("年初数"), QStringLiteral("年末数")};
+
 }  // namespace
 
-// The statement's line numbers are the column right of which its amounts stand: a column left of
-// them whose own amounts would hold them numbers the rows (序号, numbering the section headings too
-// or the lines alone, beside them or with the captions between) or holds notes or a page's number,
-// and is passed over; so is a lone 1 (a footnote's mark under the table in the captions' column).
-// A line number may be written "01", and the number over the column of line numbers on a 栏次 row
-// above the first line is not its. A last line alone in a block of its own, as FZ02 prints its
-// line 53, is still taken.
+// The statement's lines are those under its header's 行次, whatever other column numbers the rows
+// (序号, numbering the section headings too or the lines alone, beside them or with the captions
+// between). Without a header they are a column's run of line numbers, the amounts right of it;
+// a lone 1 (a footnote's mark under the table), notes numbered under it, a page's number above it
+// and the number over the column of line numbers on a 栏次 row are none. A line number may be
+// written "01". A last line alone in a block of its own, as FZ02 prints its line 53, is still
+// taken; so are the basic figures and the social functions of the 2007 forms, printed as their
+// forms print them, whose counts may equal their lines' numbers.
 TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
 {
     const struct {
@@ -359,21 +371,38 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
         int Lines;  // of the statement
         std::function<void(TSheetCells&)> Fill;
     } cases[] = {
-        {"序号 left of 行次", "AFF10", 104, [](TSheetCells& c) { PutLines(c, 1, 104, 0, {1, 2}, 2); }},
-        {"序号, the captions, 行次", "AFF10", 104, [](TSheetCells& c) { PutLines(c, 1, 104, 1, {0, 2}, 2); }},
+        {"序号 left of 行次", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 104, 0, {1, 2}, 2);
+             PutHeader(c, 2, BalanceCaptions);
+         }},
+        {"序号, the captions, 行次", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 104, 1, {0, 2}, 2);
+             PutHeader(c, 2, BalanceCaptions);
+         }},
         {"a footnote's mark under the table", "AFF10", 104,
          [](TSheetCells& c) {
              PutLines(c, 1, 104, 0, {1}, 2);
              c.SetNumber(0, 110, 1);
              c.SetText(1, 110, QStringLiteral("本表金额单位为元。"));
          }},
-        {"序号 numbering the headings too, the captions between", "AFF10", 104, [](TSheetCells& c) { PutSections(c, 1, 0, 2); }},
-        {"序号 numbering the headings too, beside 行次", "AFF10", 104, [](TSheetCells& c) { PutSections(c, 0, 1, 2); }},
+        {"序号 numbering the headings too, the captions between", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutSections(c, 1, 0, 2);
+             PutHeader(c, 2, BalanceCaptions);
+         }},
+        {"序号 numbering the headings too, beside 行次", "AFF10", 104,
+         [](TSheetCells& c) {
+             PutSections(c, 0, 1, 2);
+             PutHeader(c, 2, {QStringLiteral("年初余额"), QStringLiteral("期末余额")});
+         }},
         {"行次 written 01, 02 beside 序号", "AFF10", 104,
          [](TSheetCells& c) {
              PutLines(c, 1, 104, 0, {1, 2}, 2);
              for (int n = 1; n <= 104; ++n)
                  c.SetText(2, 3 + n, QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+             PutHeader(c, 2, BalanceCaptions);
          }},
         {"a 栏次 row over 行次 and the amounts", "AFF10", 104,
          [](TSheetCells& c) {
@@ -399,6 +428,31 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
              PutLines(c, 27, 52, 4, {5}, 2);
              PutLines(c, 53, 53, 8, {9}, 2);
          }},
+        {"FF3's counts equal to their lines' numbers", "AFFF3", 94,
+         [](TSheetCells& c) {
+             PutLines(c, 1, 47, 0, {1}, 1);
+             PutLines(c, 48, 94, 3, {4}, 1);
+             PutHeader(c, 1, {QStringLiteral("本年数")});
+             PutHeader(c, 4, {QStringLiteral("本年数")});
+             for (const int line : {1, 6, 10})
+                 c.SetNumber(2, 3 + line, line);
+         }},
+        {"FF4's counts equal to their lines' numbers", "AFFF4", 11,
+         [](TSheetCells& c) {
+             QStringList captions;
+             for (int k = 0; k < 11; ++k)
+                 captions << QStringLiteral("栏目%1").arg(k);
+             captions[0] = QStringLiteral("机构数（个）");
+             captions[1] = QStringLiteral("在职职工（人）");
+             PutLines(c, 1, 11, 0, {1}, 11);
+             PutHeader(c, 1, captions.mid(0, 2));
+             const QStringList rest = {"离退休人员（人）", "年末资产总额", "本年收入合计", "其中：财政补助收入", "本年支出合计",
+                                       "其中：企业补贴支出", "离退休人员费用", "本年移交机构数（个）", "本年移交资产"};
+             for (int k = 0; k < rest.size(); ++k)
+                 c.SetText(4 + k, 3, rest[k]);
+             for (int line = 1; line <= 5; ++line)
+                 c.SetNumber(2, 3 + line, line);
+         }},
     };
     TFgnTest t;
     for (const auto& c : cases) {
@@ -407,7 +461,7 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
         TReportAF000* report = Statement(s.Data);
         TStatementImport result;
         if (!report->ReadSheet(s.Data, SheetOf(QLatin1String(c.Code), c.Fill), &result)) {
-            ADD_FAILURE() << "not taken: " << result.Unclear.join(u'\n').toStdString();
+            ADD_FAILURE() << "not taken: " << result.Refused.join(u'\n').toStdString();
             continue;
         }
         // Every amount of the sheet, the totals aside: those the statement computes at once.
@@ -415,21 +469,25 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
         TF1Book book;
         report->LoadBook(s.Data, &book);
         WalkStatementLines(report->Layout(), &book, [&](int line, int row, int col) {
-            for (int k = 0; k < 2; ++k)
+            for (int k = 0; k < report->Layout().Cols; ++k)
                 if (book.FormulaRC(row, col + k).isEmpty()) {
                     taken.push_back(report->GetFloat(s.Data, k, line));
-                    expected.push_back(line * 100 + k + 0.25);
+                    // The counts written over the first amounts.
+                    const bool count = k == 0 && ((QLatin1String(c.Code) == QLatin1String("AFFF3") && (line == 1 || line == 6 || line == 10))
+                                                  || (QLatin1String(c.Code) == QLatin1String("AFFF4") && line <= 5));
+                    expected.push_back(count ? line : line * 100 + k + 0.25);
                 }
         });
-        EXPECT_GT(taken.size(), std::size_t(c.Lines)) << "the lines typed";
+        EXPECT_GT(taken.size(), std::size_t(c.Lines) / 2) << "the lines typed";
         EXPECT_EQ(taken, expected);
         EXPECT_TRUE(result.Skipped.isEmpty()) << result.Skipped.join(u'\n').toStdString();
+        EXPECT_TRUE(result.Missing.isEmpty()) << result.Missing.join(u'\n').toStdString();
     }
 }
 
-// Where the scan cannot tell where the lines stand it takes nothing and says why, naming the
-// columns: the column right of a 序号 lacks a line that columns further down go on from, or it
-// numbers only some of the lines, as the 序号 does, so that either could be the lines'.
+// Where the lines' place cannot be told the statement takes nothing and says why, naming the
+// columns: under a header, its 行次 lacking a line; without one, a 序号 numbering the same lines
+// beside 行次, or a second table of the statement's lines under the first in the same column.
 TEST(FgnStatementImport, ASheetWhoseLinesCannotBePlacedIsRefusedWithTheColumns)
 {
     const struct {
@@ -437,15 +495,37 @@ TEST(FgnStatementImport, ASheetWhoseLinesCannotBePlacedIsRefusedWithTheColumns)
         std::function<void(TSheetCells&)> Fill;  // over 序号 in B and 行次 in C of every line
         QString Reason;
     } cases[] = {
-        {"行次 without line 37", [](TSheetCells& c) { c.SetText(2, 40, QString()); }, QStringLiteral("C 列的行次没有第 37 行")},
-        {"行次 without line 1", [](TSheetCells& c) { c.SetText(2, 4, QString()); }, QStringLiteral("C 列的行次没有第 1 行")},
+        {"行次 without line 37",
+         [](TSheetCells& c) {
+             PutHeader(c, 2, BalanceCaptions);
+             c.SetText(2, 40, QString());
+         },
+         QStringLiteral("C 列的行次没有第 37 行")},
+        {"行次 without line 1",
+         [](TSheetCells& c) {
+             PutHeader(c, 2, BalanceCaptions);
+             c.SetText(2, 4, QString());
+         },
+         QStringLiteral("C 列的行次没有第 1 行")},
         {"行次 on every third line",
          [](TSheetCells& c) {
+             PutHeader(c, 2, BalanceCaptions);
              for (int n = 1; n <= 104; ++n)
                  if (n % 3 != 1)
                      c.SetText(2, 3 + n, QString());
          },
-         QStringLiteral("B 列和 C 列都有行次，不能确定哪一列是行次")},
+         QStringLiteral("C 列的行次没有第 2 行")},
+        {"a header without the statement's amount columns", [](TSheetCells& c) { PutHeader(c, 2, {QStringLiteral("本年数")}); },
+         QStringLiteral("C4 的“行次”右边没有“年初数”“年末数”")},
+        {"序号 and 行次 without a header", [](TSheetCells&) {}, QStringLiteral("B 列和 C 列都有行次，不能确定哪一列是行次")},
+        {"another table under the first in the same column",
+         [](TSheetCells& c) {
+             for (int n = 1; n <= 104; ++n)
+                 c.SetText(1, 3 + n, QString());
+             for (int n = 1; n <= 64; ++n)
+                 c.SetNumber(2, 120 + n, n);
+         },
+         QStringLiteral("C 列有两组行次（第 5 行起和第 122 行起），不能确定哪一组是本表的行次")},
     };
     TFgnTest t;
     for (const auto& c : cases) {
@@ -459,10 +539,43 @@ TEST(FgnStatementImport, ASheetWhoseLinesCannotBePlacedIsRefusedWithTheColumns)
         });
         const TStatementImport result = ImportStatementSheets(s.Data, {s.Data}, {sheet});
         EXPECT_TRUE(result.Imported.isEmpty());
-        EXPECT_EQ(result.Unclear, QStringList{s.Data->Name + QStringLiteral("（FF01）：") + c.Reason});
+        EXPECT_EQ(result.Refused, QStringList{s.Data->Name + QStringLiteral("（FF01）：") + c.Reason});
+        EXPECT_TRUE(result.Message().startsWith(QStringLiteral("以下报表没有导入：\r\n"))) << "the first line says what happened";
         EXPECT_EQ(report->GetFloat(s.Data, 0, 2), 7) << "nothing of a refused sheet is stored";
         EXPECT_EQ(report->GetFloat(s.Data, 1, 1), 0);
     }
+}
+
+// A sheet that holds every line of a statement but its last is taken, the last line left empty
+// and named; one whose last two lines are missing is refused with them named. A workbook whose
+// sheets' names carry no form number says so and names them.
+TEST(FgnStatementImport, LinesASheetDoesNotHoldAreNamed)
+{
+    TFgnTest t;
+    TStatementCase s(t, QStringLiteral("AFF10"));
+    TReportAF000* report = Statement(s.Data);
+    report->SetFloat(s.Data, 1, 104, 7);
+    const auto lines = [](int last) {
+        return SheetOf(QStringLiteral("FF01 资产负债表"), [last](TSheetCells& cells) {
+            PutLines(cells, 1, last, 0, {1}, 2);
+            PutHeader(cells, 1, BalanceCaptions);
+        });
+    };
+    TStatementImport result = ImportStatementSheets(s.Data, {s.Data}, {lines(103)});
+    EXPECT_EQ(result.Imported, QStringList{s.Data->Name});
+    EXPECT_EQ(result.Missing, QStringList{s.Data->Name + QStringLiteral("（FF01 资产负债表）：第 104 行")});
+    EXPECT_EQ(report->GetFloat(s.Data, 1, 104), 0) << "the figure typed before is not kept beside the sheet's";
+    EXPECT_EQ(report->GetFloat(s.Data, 1, 103), 10301.25);
+    EXPECT_TRUE(result.Message().contains(QStringLiteral("\r\n\r\n以下报表的这些行在工作表中没有，按 0 计：\r\n")));
+
+    result = ImportStatementSheets(s.Data, {s.Data}, {lines(102)});
+    EXPECT_EQ(result.Refused, QStringList{s.Data->Name + QStringLiteral("（FF01 资产负债表）：B 列的行次只到第 102 行，没有第 103 至 104 行")});
+
+    const QList<TWorkbookSheet> named{SheetOf(QStringLiteral("资产负债表"), [](TSheetCells& cells) { PutLines(cells, 1, 104, 0, {1}, 2); }),
+                                      SheetOf(QStringLiteral("利润表"), [](TSheetCells&) {})};
+    result = ImportStatementSheets(s.Data, {s.Data}, named);
+    EXPECT_TRUE(result.Imported.isEmpty());
+    EXPECT_EQ(result.Message(), QStringLiteral("以下工作表的名称中没有报表的表号（如 FF01、F01），不知道是哪张报表：\r\n资产负债表\r\n利润表"));
 }
 
 // Each statement takes the first sheet it accepts; a later sheet of the same form number
