@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < sheet.Cells().size(); ++i) {
             const TWorkbookSheet::TCell& cell = sheet.Cells()[i];
             FuzzCheck(i == 0 || sheet.Cells()[i - 1].Key < cell.Key, "one cell for each place, in the order of their places");
+            FuzzCheck(TWorkbookSheet::ColOf(cell.Key) < 16384 && TWorkbookSheet::RowOf(cell.Key) < (1 << 20), "every cell on the sheet");
             FuzzCheck(sheet.Text(cell).isEmpty() == TWorkbookSheet::Fault(cell).has_value(), "a cell holds a text or was not read");
         }
     }

@@ -109,7 +109,12 @@ bool XmlReadsBack(const QByteArray& bytes, const QString& fileName, QString* err
     } problem;
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
+    // Since libxml2 2.12 the error comes as const.
+#if LIBXML_VERSION >= 21200
+    sax.serror = [](void* user, const xmlError* found) {
+#else
     sax.serror = [](void* user, xmlErrorPtr found) {
+#endif
         auto* first = static_cast<TProblem*>(user);
         if (first->Text.isEmpty() && found && found->level >= XML_ERR_ERROR)
             first->Text = found->message ? QString::fromUtf8(found->message).trimmed() : QStringLiteral("?");

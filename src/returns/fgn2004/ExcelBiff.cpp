@@ -779,7 +779,7 @@ bool ReadXlsWorkbook(QByteArray file, QList<TWorkbookSheet>* sheets, QString* er
             continue;
         if (!ReadSheetRecords(stream, globals, at, &read.last(), &walk, error)) {
             if (*error == Damaged)
-                *error = QStringLiteral("工作表“%1”已损坏").arg(ShownSheetName(name));
+                *error = DamagedSheetText(name);
             return false;
         }
     }

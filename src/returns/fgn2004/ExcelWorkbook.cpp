@@ -152,6 +152,8 @@ void TSheetCells::MoveInto(TWorkbookSheet* sheet)
 
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
 
+QString DamagedSheetText(const QString& name) { return QStringLiteral("工作表“%1”已损坏").arg(ShownSheetName(name)); }
+
 QString TWorkbookSheet::CellName(int col, int row) { return SheetColumnName(col + 1) + QString::number(row + 1); }
 
 QString WorkbookNumberText(double value)
@@ -221,10 +223,35 @@ bool NamesOnly(QByteArrayView xml, std::initializer_list<QStringConverter::Encod
 // with it up to there: it ends at the first zero byte, which no XML holds and where the reader
 // stops whatever it is reading (UTF-16 without a byte order mark that does not begin with '<' is
 // read as UTF-8, and is such), and at a value its bytes end in. The prefixes of element and
-// attribute names used where no declaration binds them go to `prefixes`: the parser is given them
-// bound at the root, in scope with every declaration. The reason for the first bound passed;
-// empty when there is none.
-QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
+// attribute names used where no declaration binds them go to `unbound`, with where the root's
+// start tag takes the declarations that bind them for the parser: in scope with every
+// declaration, and among the root's attributes. The reason for the first bound passed; empty when
+// there is none.
+struct TUnboundPrefixes {
+    std::vector<QByteArray> Prefixes;
+    qsizetype At = 0;  // the end of the root's name
+};
+
+// Whether a declaration of a prefix that names `uri` binds it for the parser, which leaves out one
+// of an empty namespace and one of the two namespaces XML keeps for its own prefixes. (A name
+// that stands for one of those through references binds nothing either: an element of the prefix
+// in its scope is then a fault, as the parser finds it.)
+bool BindsPrefix(QByteArrayView uri)
+{
+    return !uri.isEmpty() && uri != "http://www.w3.org/XML/1998/namespace" && uri != "http://www.w3.org/2000/xmlns/";
+}
+
+// Whether a declaration of `prefix` can stand in the root's start tag: a name the parser reads as
+// a prefix, other than "xmlns", which no declaration may bind. A prefix that is no such name is
+// refused by the parser where it is used.
+bool BindablePrefix(QByteArrayView prefix)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c & 0x80); };
+    const auto nameChar = [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    return !prefix.isEmpty() && letter(prefix.front()) && std::all_of(prefix.begin(), prefix.end(), nameChar) && prefix != "xmlns";
+}
+
+QString MarkupProblem(QByteArrayView xml, TUnboundPrefixes* unbound)
 {
     std::vector<int> open;  // the namespace declarations of each element open
     int inScope = 0;
@@ -239,14 +266,16 @@ QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
     std::unordered_map<std::string_view, int> prefixNumbers;
     std::vector<std::string_view> prefixNames;
     std::vector<int> binding;  // for each prefix, the declarations of it in scope
-    std::vector<int> declared;  // the prefixes declared by the elements open (-1: the default)
-    std::vector<char> unbound;  // for each prefix, whether it was used where none binds it
+    std::vector<int> declared;  // the prefixes declared by the elements open (-1: none bound)
+    std::vector<char> unboundUse;  // for each prefix, whether it was used where none binds it
+    const char* rootName = nullptr;  // the end of the root's name, once its start tag is read
+    int rootAttributes = 0;
     const auto numberOf = [&](std::string_view prefix) {
         const auto [number, fresh] = prefixNumbers.try_emplace(prefix, int(prefixNames.size()));
         if (fresh) {
             prefixNames.push_back(prefix);
             binding.push_back(0);
-            unbound.push_back(0);
+            unboundUse.push_back(0);
         }
         return number->second;
     };
@@ -328,6 +357,9 @@ QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
         const char* const element = ++p;
         while (p < end && !isNameEnd(*p))
             ++p;
+        const bool root = !rootName;
+        if (root)
+            rootName = p;
         const TName* elementName = prefixOf(element, p);
         if (!elementName)
             return manyNames;
@@ -349,8 +381,12 @@ QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
                     break;
                 }
                 p = static_cast<const char*>(quote);
-                if (std::exchange(declaring, false) && !nameOf(value, p))
-                    return manyNames;
+                if (std::exchange(declaring, false)) {
+                    if (!nameOf(value, p))
+                        return manyNames;
+                    if (!BindsPrefix(QByteArrayView(value, p - value)))
+                        declared.back() = -1;
+                }
             } else if (c == '=') {
                 if (++attributes > MaxTagAttributes)
                     return QStringLiteral("XML 元素的属性超过了 %1 个，超出了允许的数目").arg(MaxTagAttributes);
@@ -363,8 +399,10 @@ QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
                     TName* declaration = nameOf(word, name);
                     if (!declaration)
                         return manyNames;
-                    if (declaration->Declares == -2)
-                        declaration->Declares = length == 5 ? -1 : numberOf(std::string_view(word + 6, std::size_t(length - 6)));
+                    if (declaration->Declares == -2) {
+                        const std::string_view prefix(word + 6, std::size_t(std::max<qsizetype>(length - 6, 0)));
+                        declaration->Declares = length == 5 || prefix == "xml" || prefix == "xmlns" ? -1 : numberOf(prefix);
+                    }
                     declared.push_back(declaration->Declares);
                     ++declarations;
                 } else if (word) {
@@ -383,6 +421,8 @@ QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
         }
         if (p >= end)
             break;
+        if (root)
+            rootAttributes = attributes;
         const bool empty = p[-1] == '/';
         if (int(open.size()) + 1 > MaxXmlDepth)
             return QStringLiteral("XML 元素嵌套超过了 %1 层，超出了允许的深度").arg(MaxXmlDepth);
@@ -397,27 +437,31 @@ QString MarkupProblem(QByteArrayView xml, std::vector<QByteArray>* prefixes)
                 ++binding[std::size_t(*d)];
         for (const int prefix : used)
             if (prefix >= 0 && binding[std::size_t(prefix)] == 0)
-                unbound[std::size_t(prefix)] = 1;
+                unboundUse[std::size_t(prefix)] = 1;
         if (empty)
             close();
         ++p;
     }
-    // The prefixes used where no declaration binds them are bound for the parser from the root
-    // on, and so are in scope with every declaration.
+    // The prefixes used where no declaration binds them are bound for the parser at the root, and
+    // so are in scope with every declaration.
     std::vector<QByteArray> bound;
-    for (std::size_t i = 0; i < unbound.size(); ++i)
-        if (unbound[i])
-            bound.emplace_back(prefixNames[i].data(), qsizetype(prefixNames[i].size()));
+    for (std::size_t i = 0; i < unboundUse.size(); ++i) {
+        const QByteArrayView prefix(prefixNames[i].data(), qsizetype(prefixNames[i].size()));
+        if (unboundUse[i] && BindablePrefix(prefix))
+            bound.push_back(prefix.toByteArray());
+    }
     if (mostInScope + qsizetype(bound.size()) > MaxNamespacesInScope)
         return manyInScope();
-    if (prefixes)
-        *prefixes = std::move(bound);
+    if (rootAttributes + qsizetype(bound.size()) > MaxTagAttributes)
+        return QStringLiteral("XML 元素的属性超过了 %1 个，超出了允许的数目").arg(MaxTagAttributes);
+    unbound->Prefixes = std::move(bound);
+    unbound->At = rootName ? rootName - xml.data() : 0;
     return {};
 }
 
 }  // namespace
 
-bool CheckWorkbookXml(QByteArray* xml, QString* problem, std::vector<QByteArray>* prefixes)
+bool CheckWorkbookXml(QByteArray* xml, QString* problem)
 {
     using enum QStringConverter::Encoding;
     *problem = QStringLiteral("XML 的编码不是 UTF-8 或 UTF-16");
@@ -445,8 +489,20 @@ bool CheckWorkbookXml(QByteArray* xml, QString* problem, std::vector<QByteArray>
         if (told != XML_CHAR_ENCODING_NONE && told != XML_CHAR_ENCODING_UTF8)
             return false;
     }
-    *problem = MarkupProblem(*xml, prefixes);
-    return problem->isEmpty();
+    TUnboundPrefixes unbound;
+    *problem = MarkupProblem(*xml, &unbound);
+    if (!problem->isEmpty())
+        return false;
+    // Each prefix no declaration binds where it is used is declared in the root's start tag, to a
+    // namespace of its own, so that the parser raises no fault for each element or attribute of
+    // it (libxml2 formats every fault it raises, a microsecond each, 5 s for 5,000,000 elements).
+    // The reader looks at no namespace.
+    QByteArray declarations;
+    for (const QByteArray& prefix : std::as_const(unbound.Prefixes))
+        declarations += " xmlns:" + prefix + "=\"urn:x-unbound-prefix:" + prefix + '"';
+    if (!declarations.isEmpty())
+        xml->insert(unbound.At, declarations);
+    return true;
 }
 
 // The parser's events, handed to the reader whose part it reads (the parser's user data: never
@@ -496,12 +552,20 @@ struct TWorkbookXmlEvents {
     }
     // The five entities XML predefines, and no other: a reference to any other is a fault.
     static xmlEntityPtr Entity(void*, const xmlChar* name) { return xmlGetPredefinedEntity(name); }
-    // The first fault, which ends the parsing (a namespace's too: a prefix no declaration binds
-    // raises none, being bound for the parser).
+    // The first fault, which ends the parsing. A namespace's name is no fault: the reader looks at
+    // no namespace, and the parser raises each such fault once, for the declaration that names it
+    // (a name that is no URI, "http://例子.cn/表" or one with a blank; an empty one under a prefix,
+    // or one of the names XML keeps for itself, whose declaration the parser leaves out). Since
+    // libxml2 2.12 the fault comes as const.
+#if LIBXML_VERSION >= 21200
+    static void Fault(void* context, const xmlError* error)
+#else
     static void Fault(void* context, xmlErrorPtr error)
+#endif
     {
         TWorkbookXml* reader = Reader(context);
-        if (!error || error->level < XML_ERR_ERROR || !reader->m_fault.isEmpty())
+        if (!error || error->level < XML_ERR_ERROR || !reader->m_fault.isEmpty()
+            || (error->domain == XML_FROM_NAMESPACE && (error->code == XML_WAR_NS_URI || error->code == XML_NS_ERR_XML_NAMESPACE)))
             return;
         reader->m_fault = error->message ? QString::fromUtf8(error->message).trimmed() : QString::number(error->code);
         // Nothing after it is read: the parser would go on through the rest of the part, past
@@ -513,20 +577,22 @@ struct TWorkbookXmlEvents {
 bool TWorkbookXml::Read(QByteArray bytes, const QString& what, QString* error)
 {
     QString problem;
-    std::vector<QByteArray> prefixes;
-    if (!CheckWorkbookXml(&bytes, &problem, &prefixes)) {
+    if (!CheckWorkbookXml(&bytes, &problem)) {
         *error = QStringLiteral("%1：%2").arg(what, problem);
         return false;
     }
-    return Parse(bytes, prefixes, what, error);
+    return Parse(bytes, what, error);
 }
 
-bool TWorkbookXml::Parse(const QByteArray& bytes, const std::vector<QByteArray>& prefixes, const QString& what, QString* error)
+bool TWorkbookXml::Parse(const QByteArray& bytes, const QString& what, QString* error)
 {
     const auto notXml = [&](const QString& reason) {
         *error = QStringLiteral("%1不是正确的 XML：%2").arg(what, reason);
         return false;
     };
+    // The parser takes no empty buffer (a part of no bytes, or in UTF-16 of its declaration alone).
+    if (bytes.isEmpty())
+        return notXml(QStringLiteral("其中没有任何元素"));
     xmlInitParser();
     // The whole part at once, and its names and values to the part's own budget (libxml2's limits
     // for texts and names lifted: a part is far smaller than its huge ones; with no entity but the
@@ -536,21 +602,6 @@ bool TWorkbookXml::Parse(const QByteArray& bytes, const std::vector<QByteArray>&
     if (!parser)
         return notXml(QStringLiteral("out of memory"));
     xmlCtxtUseOptions(parser, XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
-    // The prefixes the part uses where no declaration binds them, each bound at the root to a
-    // namespace no part can name (no XML holds U+0001): an element or attribute of such a prefix
-    // costs the parser no fault, formatted and passed over each time. The reader looks at no
-    // namespace.
-    parser->nsMax = std::max<int>(int(2 * prefixes.size()), 2);
-    parser->nsTab = static_cast<const xmlChar**>(xmlMalloc(std::size_t(parser->nsMax) * sizeof(xmlChar*)));
-    if (!parser->nsTab) {
-        xmlFreeParserCtxt(parser);
-        return notXml(QStringLiteral("out of memory"));
-    }
-    for (const QByteArray& prefix : prefixes) {
-        const QByteArray unnamed = '\x01' + prefix;
-        parser->nsTab[parser->nsNr++] = xmlDictLookup(parser->dict, reinterpret_cast<const xmlChar*>(prefix.constData()), int(prefix.size()));
-        parser->nsTab[parser->nsNr++] = xmlDictLookup(parser->dict, reinterpret_cast<const xmlChar*>(unnamed.constData()), int(unnamed.size()));
-    }
     xmlSAXHandler events{};
     events.initialized = XML_SAX2_MAGIC;
     events.startElementNs = &TWorkbookXmlEvents::Start;
@@ -950,13 +1001,15 @@ bool ReadSharedStrings(QByteArray bytes, QStringList* strings, QString* error)
     return xml.Read(std::move(bytes), QStringLiteral("共享文本"), error);
 }
 
-// "C7" as column 2, row 6; false for anything else or a place beyond the largest sheet.
+// "C7" (or "c7", as spreadsheet programs read it) as column 2, row 6; false for anything else
+// ("$C$7", " C7", "C0") or a place beyond the largest sheet.
 bool ParseCellReference(QByteArrayView text, int* col, int* row)
 {
     qsizetype i = 0;
     int c = 0;
-    while (i < text.size() && text[i] >= 'A' && text[i] <= 'Z' && c <= XlsxColumns)
-        c = c * 26 + (text[i++] - 'A' + 1);
+    const auto letter = [&] { return (text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'); };
+    while (i < text.size() && letter() && c <= XlsxColumns)
+        c = c * 26 + ((text[i++] & ~0x20) - 'A' + 1);
     const qsizetype letters = i;
     qint64 r = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9' && r <= XlsxRows)
@@ -1034,8 +1087,8 @@ TCellType CellTypeOf(const TWorkbookXml::TAttribute* type)
 // inline text it holds.
 class TSheetXml : public TWorkbookXml {
 public:
-    TSheetXml(bool fullCalcOnLoad, TSheetCells& found, qint64* cells)
-        : m_fullCalcOnLoad(fullCalcOnLoad), m_found(found), m_cells(cells)
+    TSheetXml(const QString& name, bool fullCalcOnLoad, TSheetCells& found, qint64* cells)
+        : m_name(name), m_fullCalcOnLoad(fullCalcOnLoad), m_found(found), m_cells(cells)
     {
     }
 
@@ -1050,11 +1103,15 @@ protected:
             m_row = ok && r >= 1 && r <= XlsxRows ? r - 1 : m_row + 1;
             m_col = -1;
         } else if (Is(name, "c")) {
+            // A cell without a reference, or with an empty one, stands right of the one before it in
+            // its row; one whose reference names no place ("$C$5", " C5 ", "C0", "XFE5") is put
+            // there too, as a damaged cell: its value is not taken for another place's, and the
+            // import names it.
             m_cell = Depth();
             m_c = m_col + 1;
             m_r = std::max(m_row, 0);
-            if (const TAttribute* r = Find(a, "r"); r && !ParseCellReference(r->Value, &m_c, &m_r))
-                m_c = -1;
+            const TAttribute* r = Find(a, "r");
+            m_unplaced = r && !r->Value.isEmpty() && !ParseCellReference(r->Value, &m_c, &m_r);
             m_col = m_c;
             m_type = CellTypeOf(Find(a, "t"));
             m_value.resize(0);
@@ -1110,10 +1167,14 @@ private:
     {
         const int c = m_c;
         const int r = m_r;
-        if (c < 0 || c >= XlsxColumns || r >= XlsxRows)
-            return;
+        // A cell that stands nowhere on the sheet (right of one in its last column, or in a row
+        // below the last) is damage the import could not name by its place.
+        if (c >= XlsxColumns || r >= XlsxRows)
+            return Stop(DamagedSheetText(m_name));
         if (++*m_cells > MaxWorkbookCells)
             return Stop(TooManyCellsText());
+        if (m_unplaced)
+            return m_found.SetFault(c, r, TWorkbookSheet::TFault::Damaged);
         const TCellType type = m_type;
         if (type == TCellType::Inline) {
             m_found.SetText(c, r, m_inlineText);
@@ -1148,6 +1209,7 @@ private:
         }
     }
 
+    const QString& m_name;
     const bool m_fullCalcOnLoad;
     TSheetCells& m_found;
     qint64* m_cells;
@@ -1158,6 +1220,7 @@ private:
     int m_cell = 0;
     int m_c = 0;
     int m_r = 0;
+    bool m_unplaced = false;  // its reference names no place
     TCellType m_type = TCellType::Number;
     int m_valued = 0;
     int m_passed = 0;
@@ -1171,7 +1234,7 @@ private:
 bool ReadXlsxSheet(QByteArray bytes, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet, qint64* cells,
                    QString* error)
 {
-    TSheetXml xml(fullCalcOnLoad, found, cells);
+    TSheetXml xml(sheet->Name, fullCalcOnLoad, found, cells);
     if (!xml.Read(std::move(bytes), QStringLiteral("工作表“%1”").arg(ShownSheetName(sheet->Name)), error))
         return false;
     found.MoveInto(sheet);

@@ -151,23 +151,23 @@ constexpr int MaxNamespacesInScope = 64;
 // one, and namespaces' names: the different ones of a part.
 constexpr int MaxXmlNames = 4096;
 // Readies a part's XML for the parser: a part in UTF-16, which a package may hold besides UTF-8, is
-// converted to UTF-8 without its XML declaration, so that the parser reads the bytes scanned. False
-// with the reason for any other encoding (the one the first bytes tell, by a byte order mark or as
-// the parser tells them, or the one the declaration names), a DTD, a start tag of more than
+// converted to UTF-8 without its XML declaration, so that the parser reads the bytes scanned, and
+// each prefix used where no declaration binds it is declared in the root's start tag. False with
+// the reason for any other encoding (the one the first bytes tell, by a byte order mark or as the
+// parser tells them, or the one the declaration names), a DTD, a start tag of more than
 // MaxTagAttributes attributes, more namespace declarations in scope than MaxNamespacesInScope (the
-// prefixes used where no declaration binds them counted as declared at the root), elements nested
-// deeper than MaxXmlDepth, or more different names than MaxXmlNames. A part that is no
-// well-formed XML passes as far as the parser reads it, which then stops with its own reason. The
-// prefixes used where no declaration binds them go to `prefixes`, where it is given.
-bool CheckWorkbookXml(QByteArray* xml, QString* problem, std::vector<QByteArray>* prefixes = nullptr);
+// declarations of the prefixes bound at the root counted in both), elements nested deeper than
+// MaxXmlDepth, or more different names than MaxXmlNames. A part that is no well-formed XML passes
+// as far as the parser reads it, which then stops with its own reason.
+bool CheckWorkbookXml(QByteArray* xml, QString* problem);
 
 // A part's XML as the workbook reader reads it: checked by CheckWorkbookXml, then parsed in one
 // pass, each element told by its local name ("row" of <row> and of <x:row>: a namespace is not
-// looked at, and a prefix no declaration binds is no fault) with its attributes, and the text
-// between, each value and text as the characters it stands for (the five entities XML predefines
-// and character references; a reference to any other entity is a fault, and a document type
-// declaration stops the parser before it declares one). A reader of one kind of part derives from
-// it and takes what it needs.
+// looked at, a namespace's name that is no URI is no fault, nor is a prefix no declaration binds)
+// with its attributes, and the text between, each value and text as the characters it stands for
+// (the five entities XML predefines and character references; a reference to any other entity is
+// a fault, and a document type declaration stops the parser before it declares one). A reader of
+// one kind of part derives from it and takes what it needs.
 class TWorkbookXml {
 public:
     // An attribute as the parser gives it, in UTF-8: its local name, its prefix (empty for none)
@@ -203,9 +203,9 @@ protected:
     int Depth() const { return m_depth; }
     // Ends the reading at once; Read gives `reason`.
     void Stop(const QString& reason);
-    // What Read does with a part CheckWorkbookXml readied, `prefixes` the part's: the parser by
-    // itself, which reads no document type declaration and no entity but the predefined ones.
-    bool Parse(const QByteArray& bytes, const std::vector<QByteArray>& prefixes, const QString& what, QString* error);
+    // What Read does with a part CheckWorkbookXml readied: the parser by itself, which reads no
+    // document type declaration and no entity but the predefined ones.
+    bool Parse(const QByteArray& bytes, const QString& what, QString* error);
 
 private:
     friend struct TWorkbookXmlEvents;
@@ -220,6 +220,8 @@ private:
 
 // The reason given for a file whose container or records do not hold together.
 QString DamagedWorkbookText();
+// The reason given for a sheet whose records or cells do not hold together.
+QString DamagedSheetText(const QString& name);
 // The reasons given for a workbook beyond the limits of sheets, cells and shared strings.
 QString TooManySheetsText();
 QString TooManyCellsText();

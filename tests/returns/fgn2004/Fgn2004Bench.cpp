@@ -200,6 +200,8 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 // - large/distinct-names.xlsx: 31 MB of elements of the most different names a part may have;
 // - large/undeclared-prefix.xlsx, large/relative-namespaces.xlsx: 5,000,000 elements of a prefix no
 //   declaration binds, 2,200,000 each declaring a default namespace that is no absolute URI;
+// - large/namespace-names.xlsx: 1,800,000 elements each declaring a namespace named by no URI (a
+//   fault the parser formats for each, passed over);
 // - large/long-number.xlsx: a cell's value of 31,000,000 digits.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
@@ -276,6 +278,7 @@ BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, sheets_given_nothing_xlsx, "large/sheets
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, strings_and_cells, "large/strings-cells.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, undeclared_prefix, "large/undeclared-prefix.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, relative_namespaces, "large/relative-namespaces.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, namespace_names, "large/namespace-names.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_number, "large/long-number.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -702,7 +702,11 @@ TEST_F(FgnEndToEnd, WhatTheReadersWouldWorkOnByThemselvesIsRefusedAndASoundPacka
 // XML parser would decode by itself) and in EBCDIC a DTD whose entities would put 10^10 characters
 // into line 1 are refused at once with the reason, and what the return holds stays as it was; the
 // balance sheet named "FF01 资产负债表&附注", whose part and shared strings the relationships name
-// with "&amp;", imports whole.
+// with "&amp;", imports whole, and so does the one whose part declares namespaces named by no URI
+// ("http://例子.cn/表" its own). The balance sheet whose part is empty, or in UTF-16 holds its
+// declaration alone, is refused saying it holds no element. The one whose cells are referred to as
+// "$C$5" and " D6 " names those two as damaged and takes lines 3 and 4, referred to as "c7", "d7"
+// and "".
 TEST_F(FgnEndToEnd, APartsXmlIsReadAsItsCheckReadItAndItsValuesAsTheCharactersTheyStandFor)
 {
     const QString sheet = QStringLiteral("：工作表“FF01 资产负债表”");
@@ -711,10 +715,23 @@ TEST_F(FgnEndToEnd, APartsXmlIsReadAsItsCheckReadItAndItsValuesAsTheCharactersTh
             {"cut-namespace.xlsx", sheet + QStringLiteral("不是正确的 XML：AttValue: ' expected")},
             {"ebcdic.xlsx", sheet + QStringLiteral("：XML 的编码不是 UTF-8 或 UTF-16")},
             {"ebcdic-entities.xlsx", sheet + QStringLiteral("：XML 的编码不是 UTF-8 或 UTF-16")},
+            {"empty-sheet.xlsx", sheet + QStringLiteral("不是正确的 XML：其中没有任何元素")},
+            {"utf16-declaration.xlsx", sheet + QStringLiteral("不是正确的 XML：其中没有任何元素")},
         });
-        EXPECT_EQ(Import(run, QStringLiteral("ampersand.xlsx")), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
-        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25);
-        EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << "line 104";
+        for (const char* file : {"ampersand.xlsx", "namespace-names.xlsx"}) {
+            run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+            EXPECT_EQ(Import(run, QLatin1String(file)), QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance) << file;
+            EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25) << file;
+            EXPECT_EQ(run.Book()->NumberRC(56, 8), 10400.5) << file << ": line 104";
+        }
+
+        const QString shown = Import(run, QStringLiteral("references.xlsx"));
+        for (const char* cell : {"C5", "D6"})
+            EXPECT_TRUE(shown.contains(QStringLiteral("FF01 资产负债表!%1：文件中的这个单元格已损坏").arg(QLatin1String(cell))))
+                << cell << ": " << shown.toStdString();
+        EXPECT_EQ(run.Book()->NumberRC(7, 3), 300.25) << "line 3, c7";
+        EXPECT_EQ(run.Book()->NumberRC(7, 4), 300.5) << "line 3, d7";
+        EXPECT_EQ(run.Book()->NumberRC(8, 3), 400.25) << "line 4, an empty reference";
         run.CloseTab();
     }), ExitNormal);
 }

@@ -2,7 +2,9 @@
 // its markup is no XML, never a read past its bytes; the parser reads the characters the scan read
 // or none (an encoding it would tell by itself is refused), meets no DTD and resolves no entity but
 // the five XML predefines; every value and text reads as the characters it stands for; a prefix no
-// declaration binds is no fault, and a value longer than any number is no number.
+// declaration binds is no fault, nor is a namespace's name; a part of no element says so; a cell is
+// read where its reference places it or named as damaged; and a value longer than any number is no
+// number.
 #include "ExcelWorkbook.h"
 #include "TestUtil.h"
 #include "ZipArchive.h"
@@ -48,9 +50,8 @@ QByteArray SheetWith(const QByteArray& more)
     return "<worksheet xmlns=\"" + Main + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>" + more + "</worksheet>";
 }
 
-// What the reader makes of the package of those parts: "name: A1's text" of its first sheet, or
-// why it refused the package.
-std::string Read(const QMap<QString, QByteArray>& parts)
+// Reads the package of those parts into `sheets`; why the reader refused it, empty when it did not.
+std::string ReadSheets(const QMap<QString, QByteArray>& parts, QList<TWorkbookSheet>* sheets)
 {
     QList<TZipMemoryEntry> entries;
     for (auto part = parts.cbegin(); part != parts.cend(); ++part)
@@ -61,11 +62,18 @@ std::string Read(const QMap<QString, QByteArray>& parts)
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("package.xlsx"));
     WriteWholeFile(file, bytes);
+    if (!ReadExcelWorkbook(file, sheets, &error))
+        return error.isEmpty() ? "refused without a reason" : error.toStdString();
+    return sheets->isEmpty() ? "no sheet" : "";
+}
+
+// What the reader makes of the package of those parts: "name: A1's text" of its first sheet, or
+// why it refused the package.
+std::string Read(const QMap<QString, QByteArray>& parts)
+{
     QList<TWorkbookSheet> sheets;
-    if (!ReadExcelWorkbook(file, &sheets, &error))
-        return error.toStdString();
-    if (sheets.isEmpty())
-        return "no sheet";
+    if (const std::string refused = ReadSheets(parts, &sheets); !refused.empty())
+        return refused;
     return (sheets.first().Name + QStringLiteral(": ") + sheets.first().CellText(0, 0)).toStdString();
 }
 
@@ -160,7 +168,7 @@ public:
     std::string Parsed(const QByteArray& xml)
     {
         QString error;
-        return Parse(xml, {}, QStringLiteral("部分"), &error) ? m_events : m_events + "|" + error.toStdString();
+        return Parse(xml, QStringLiteral("部分"), &error) ? m_events : m_events + "|" + error.toStdString();
     }
 
 protected:
@@ -213,15 +221,24 @@ TEST(FgnWorkbookXml, ValuesAndTextsReadAsTheCharactersTheyStandFor)
 }
 
 // An element or attribute of a prefix no declaration binds is read as any other, wherever it
-// stands and however many there are; such prefixes count with the declarations in scope. A name
-// that is no qualified name, an empty namespace declared under a prefix, are faults.
-TEST(FgnWorkbookXml, APrefixNoDeclarationBindsIsNoFault)
+// stands and however many there are, the root's own too; such prefixes count with the
+// declarations in scope and with the root's attributes. A namespace's name is not looked at: one
+// that is no URI (Chinese letters, a blank; the default namespace of the whole sheet too), an empty
+// one under a prefix, one XML keeps for itself (declarations the parser leaves out, their prefixes
+// then bound by none) are read past. A name that is no qualified name is a fault.
+TEST(FgnWorkbookXml, APrefixNoDeclarationBindsAndANamespacesNameAreNoFault)
 {
     const QByteArray sound = SoundParts().value(QStringLiteral("xl/worksheets/sheet1.xml"));
-    QByteArray declarations;
+    QByteArray declarations, attributes;
     for (int i = 0; i < 63; ++i)
         declarations += " xmlns:d" + QByteArray::number(i) + "=\"urn:d\"";
+    for (int i = 0; i < 125; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    const auto rooted = [&](const QByteArray& more, const QByteArray& after = "<p:e/>") {
+        return QByteArray(sound).replace("<worksheet", "<worksheet" + more).replace("</sheetData>", "</sheetData>" + after);
+    };
     const std::string namespaces = "工作表“FF01”：XML 中同时有效的命名空间声明超过了 64 个，超出了允许的数目";
+    const std::string manyAttributes = "工作表“FF01”：XML 元素的属性超过了 128 个，超出了允许的数目";
     const struct {
         const char* What;
         QByteArray Sheet;
@@ -232,16 +249,81 @@ TEST(FgnWorkbookXml, APrefixNoDeclarationBindsIsNoFault)
         {"attributes prefixed", SheetWith(QByteArray("<e p:a=\"\" q:a=\"\" p:b=\"\"/>").repeated(1000)), "FF01: 7"},
         {"a prefix out of the scope of its declaration", SheetWith("<e xmlns:p=\"urn:p\"/><p:e p:a=\"\"/>"), "FF01: 7"},
         {"a default namespace that is no absolute URI", SheetWith(QByteArray("<e xmlns=\"u\"/>").repeated(1000)), "FF01: 7"},
-        {"63 declarations in scope and one prefix", QByteArray(sound).replace("<worksheet", "<worksheet" + declarations).replace("</sheetData>", "</sheetData><p:e/>"),
-         namespaces},
-        {"62 and one", QByteArray(sound).replace("<worksheet", "<worksheet" + declarations.left(declarations.lastIndexOf(" xmlns")))
-                           .replace("</sheetData>", "</sheetData><p:e/>"),
-         "FF01: 7"},
+        {"63 declarations in scope and one prefix", rooted(declarations), namespaces},
+        {"62 and one", rooted(declarations.left(declarations.lastIndexOf(" xmlns"))), "FF01: 7"},
+        {"a root of 126 attributes and two prefixes", rooted(attributes, "<p:e/><q:e/>"), "FF01: 7"},
+        {"a root of 127 attributes and two prefixes", rooted(attributes + " b=\"\"", "<p:e/><q:e/>"), manyAttributes},
+        {"the sheet's namespace named in Chinese", QByteArray(sound).replace(Main, "http://例子.cn/表"), "FF01: 7"},
+        {"a prefix's namespace named with a blank", rooted(" xmlns:p=\"urn:a b\""), "FF01: 7"},
+        {"an empty namespace under a prefix", SheetWith("<e xmlns:p=\"\"><p:e p:a=\"\"/></e>"), "FF01: 7"},
+        {"an empty one at the root", rooted(" xmlns:p=\"\""), "FF01: 7"},
+        {"XML's own namespace under a prefix", rooted(" xmlns:p=\"http://www.w3.org/XML/1998/namespace\""), "FF01: 7"},
+        {"the namespace of declarations", SheetWith("<e xmlns=\"http://www.w3.org/2000/xmlns/\" xmlns:xmlns=\"urn:x\"/>"), "FF01: 7"},
         {"two colons", SheetWith("<a:b:c/>"), SheetNotXml + "Failed to parse QName 'a:b:'"},
-        {"an empty namespace under a prefix", SheetWith("<e xmlns:p=\"\"/>"), SheetNotXml + "xmlns:p: Empty XML namespace is not allowed"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Read(WithSheet(c.Sheet)), c.Read) << c.What;
+}
+
+// A part of no element at all, empty or in UTF-16 of its declaration or byte order mark alone, is
+// refused saying so (the parser takes no empty buffer, and such a part was once refused as "out
+// of memory").
+TEST(FgnWorkbookXml, APartOfNoElementIsRefusedSayingSo)
+{
+    const std::string none = SheetNotXml + "其中没有任何元素";
+    const auto utf16 = [](const char16_t* text) {
+        return QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(QStringView(text)));
+    };
+    EXPECT_EQ(Read(WithSheet({})), none);
+    EXPECT_EQ(Read(WithSheet(utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"))), none);
+    EXPECT_EQ(Read(WithSheet(QByteArray("\xFF\xFE"))), none) << "a byte order mark";
+    QMap<QString, QByteArray> rels = SoundParts();
+    rels[QStringLiteral("_rels/.rels")] = {};
+    EXPECT_EQ(Read(rels), "“_rels/.rels”不是正确的 XML：其中没有任何元素");
+}
+
+// A cell is read where its reference places it, in capitals or small letters; one without a
+// reference, or with an empty one, right of the cell before it in its row. A cell whose reference
+// names no place is put there too, as a damaged cell, so that the import names it and never
+// takes its value for another place's; one that would stand off the sheet makes the sheet damaged.
+TEST(FgnWorkbookXml, ACellIsReadWhereItsReferencePlacesItOrNamedAsDamaged)
+{
+    // Row 5's cells: "x" in A5, then 7 with the reference tried.
+    const auto cells = [](const QByteArray& reference) {
+        const QByteArray sheet = "<worksheet xmlns=\"" + Main + "\"><sheetData><row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>x</t></is></c>"
+                                 + "<c" + reference + "><v>7</v></c></row></sheetData></worksheet>";
+        QList<TWorkbookSheet> sheets;
+        if (const std::string refused = ReadSheets(WithSheet(sheet), &sheets); !refused.empty())
+            return refused;
+        std::string read;
+        const TWorkbookSheet& first = sheets.first();
+        for (const TWorkbookSheet::TCell& cell : first.Cells()) {
+            const QString place = TWorkbookSheet::CellName(TWorkbookSheet::ColOf(cell.Key), TWorkbookSheet::RowOf(cell.Key));
+            read += (read.empty() ? "" : " ") + place.toStdString() + ':'
+                    + (TWorkbookSheet::Fault(cell) ? std::string("damaged") : first.Text(cell).toStdString());
+        }
+        return read;
+    };
+    const struct {
+        QByteArray Reference;
+        std::string Read;
+    } cases[] = {
+        {" r=\"C5\"", "A5:x C5:7"},
+        {" r=\"c5\"", "A5:x C5:7"},
+        {" r=\"xFd1048576\"", "A5:x XFD1048576:7"},
+        {"", "A5:x B5:7"},
+        {" r=\"\"", "A5:x B5:7"},
+        {" r=\"$C$5\"", "A5:x B5:damaged"},
+        {" r=\" C5 \"", "A5:x B5:damaged"},
+        {" r=\"C0\"", "A5:x B5:damaged"},
+        {" r=\"XFE5\"", "A5:x B5:damaged"},
+        {" r=\"C1048577\"", "A5:x B5:damaged"},
+        {" r=\"5C\"", "A5:x B5:damaged"},
+        {" r=\"C\"", "A5:x B5:damaged"},
+        {" r=\"XFD5\"><v>1</v></c><c", "工作表“FF01”已损坏"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cells(c.Reference), c.Read) << c.Reference.toStdString();
 }
 
 // A number cell's value is its number between blanks and with a sign, as long as a number is
