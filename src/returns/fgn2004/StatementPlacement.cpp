@@ -19,10 +19,6 @@ namespace {
 using TCell = TWorkbookSheet::TCell;
 using TCells = std::vector<TCell>;
 
-// The longest cell text looked into for a line number, a heading, a caption or a segment's
-// marker: a longer one is none of them, and is passed over without being read.
-constexpr qsizetype LongestLookedText = 64;
-
 // The words exports head an amount column with, each group one column of the statements' forms.
 const char16_t* const ClosingWords[] = {u"年末数", u"期末数", u"期末余额", u"年末余额", u"期末金额", u"年末金额"};
 const char16_t* const OpeningWords[] = {u"年初数", u"年初余额", u"期初数", u"期初余额", u"年初金额", u"期初金额", u"上年年末余额"};
@@ -46,7 +42,7 @@ int LineNumber(const TWorkbookSheet& sheet, const TCell& cell, int limit)
     if (cell.Kind != TKind::Shared && cell.Kind != TKind::Text)
         return 0;
     const QString text = sheet.Text(cell);
-    if (text.size() > LongestLookedText)
+    if (text.size() > LongestReadText)
         return 0;
     int number = 0;
     for (const QChar c : QStringView(text).trimmed()) {
@@ -130,7 +126,7 @@ private:
             if (cell.Kind != TCell::TKind::Shared && cell.Kind != TCell::TKind::Text)
                 return false;
             const QString text = m_sheet.Text(cell);
-            return text.size() <= LongestLookedText && text.contains(m_shape.Marker);
+            return text.size() <= LongestReadText && text.contains(m_shape.Marker);
         });
         if (at == m_cells.cend())
             return placement;
@@ -179,7 +175,7 @@ private:
             if (cell.Kind != TCell::TKind::Shared && cell.Kind != TCell::TKind::Text)
                 continue;
             const QString text = m_sheet.Text(cell);
-            if (text.size() > LongestLookedText)
+            if (text.size() > LongestReadText)
                 continue;
             const QString key = CaptionKey(text);
             const TPlace place{TWorkbookSheet::RowOf(cell.Key), TWorkbookSheet::ColOf(cell.Key)};

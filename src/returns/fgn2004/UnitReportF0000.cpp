@@ -7,7 +7,6 @@
 #include "FormDescription.h"
 #include "QvDialogs.h"
 #include "QvNumbers.h"
-#include "StatementPlacement.h"
 #include "ReportActions.h"
 #include "ReportEINFO.h"
 #include "StreamOperation.h"
@@ -370,11 +369,6 @@ void TReportAF000::ReadBook(TQvReportData* data, TF1Book* book)
 
 namespace {
 
-// The longest cell text the import looks into for a line number, an amount or a segment's marker:
-// a longer one is none of them, whatever blanks pad it, and is passed over without being read, so
-// that the import's time follows the workbook's bytes, never a text's length times the cells
-// that show it.
-constexpr qsizetype LongestReadText = 64;
 
 // A text from a file as a message names it: without the blanks around it; one longer than
 // `longest` by its first and last `ends` characters.

@@ -99,6 +99,12 @@ private:
     // The message with every list in full (`whole`) or shortened; *cut tells whether it was.
     QString Text(bool whole, const QString& lineBreak, bool* cut = nullptr) const;
 };
+// The longest cell text the import looks into for a line number, a heading, a caption, an amount or
+// a segment's marker: a longer one is none of them, whatever blanks pad it, and is passed over
+// without being read, so that the import's time follows the workbook's bytes, never a text's
+// length times the cells that show it.
+constexpr qsizetype LongestReadText = 64;
+
 // The most entries the closing message of an import names (the statements imported included), and
 // the most characters of each it shows.
 constexpr qsizetype MaxShownEntries = 12;
