@@ -27,7 +27,7 @@ const char16_t* const LastYearWords[] = {u"上年数", u"上年累计数", u"上
                                          u"上年同期累计数", u"上年同期金额", u"上年累计金额", u"上期累计金额"};
 const std::span<const char16_t* const> WordGroups[] = {ClosingWords, OpeningWords, ThisYearWords, LastYearWords};
 
-const QString LineHeading = QStringLiteral("行次");
+const QStringView LineHeading = u"行次";
 const QString AmountWord = QStringLiteral("金额");
 
 QString ColumnName(int col) { return SheetColumnName(col + 1); }
@@ -167,22 +167,27 @@ private:
         }
     }
 
-    // The cells that head the line numbers (行次) and those that caption an amount column.
+    // The cells that head the line numbers (行次) and, where there are any, those that caption an
+    // amount column.
     void FindHeadings()
     {
+        const auto text = [&](const TCell& cell) {
+            const bool shown = cell.Kind == TCell::TKind::Shared || cell.Kind == TCell::TKind::Text;
+            return shown ? m_sheet.Text(cell) : QString();
+        };
+        const auto place = [](const TCell& cell) { return TPlace{TWorkbookSheet::RowOf(cell.Key), TWorkbookSheet::ColOf(cell.Key)}; };
+        for (const TCell& cell : m_cells)
+            if (IsLineHeading(text(cell)))
+                m_headings.push_back(place(cell));
+        if (m_headings.empty())
+            return;
         PrepareWords();
         for (const TCell& cell : m_cells) {
-            if (cell.Kind != TCell::TKind::Shared && cell.Kind != TCell::TKind::Text)
+            const QString caption = text(cell);
+            if (caption.isEmpty() || caption.size() > LongestReadText)
                 continue;
-            const QString text = m_sheet.Text(cell);
-            if (text.size() > LongestReadText)
-                continue;
-            const QString key = CaptionKey(text);
-            const TPlace place{TWorkbookSheet::RowOf(cell.Key), TWorkbookSheet::ColOf(cell.Key)};
-            if (key == LineHeading) {
-                m_headings.push_back(place);
-            } else if (const auto word = m_words.constFind(key); word != m_words.cend() && *word >= 0) {
-                m_captions.push_back(place);
+            if (const auto word = m_words.constFind(CaptionKey(caption)); word != m_words.cend() && *word >= 0) {
+                m_captions.push_back(place(cell));
                 m_captions.back().Column = *word;
             }
         }
@@ -289,6 +294,13 @@ private:
                 close();
                 col = TWorkbookSheet::ColOf(cell->Key);
             }
+            // The same number again under a lone one moves it there: what stood above numbered the
+            // columns (栏次) or the page.
+            if (open && number == run.Start && run.Length() == 1) {
+                m_rows.back() = row;
+                run.Top = run.Bottom = row;
+                continue;
+            }
             if (open && number == run.End + 1) {
                 if (number > m_limit) {
                     run.Past = true;
@@ -318,21 +330,20 @@ private:
         const int next = run.End + 1;
         if (next > m_limit)
             return -1;
-        const auto key = [this](int i) {
-            const TRun& x = m_runs[std::size_t(i)];
-            return std::tuple(x.Start, x.Col, x.Top);
-        };
+        // Among the runs of line `next`, in the order of their places, the first at or after a place.
+        const auto begin = m_byStart.cbegin() + m_startsAt[std::size_t(next)];
+        const auto end = m_byStart.cbegin() + m_startsAt[std::size_t(next) + 1];
         const auto find = [&](int col, int row) {
-            return std::lower_bound(m_byStart.cbegin(), m_byStart.cend(), std::tuple(next, col, row),
-                                    [&](int i, const std::tuple<int, int, int>& k) { return key(i) < k; });
+            return std::lower_bound(begin, end, std::pair(col, row), [&](int i, const std::pair<int, int>& place) {
+                const TRun& x = m_runs[std::size_t(i)];
+                return std::pair(x.Col, x.Top) < place;
+            });
         };
         auto at = find(run.Col, run.Bottom + 1);
-        if (at != m_byStart.cend() && m_runs[std::size_t(*at)].Start == next && m_runs[std::size_t(*at)].Col == run.Col)
+        if (at != end && m_runs[std::size_t(*at)].Col == run.Col)
             return *at;
         at = find(run.Col + (m_blocks.empty() ? m_shape.Cols : 0) + 1, 0);
-        if (at != m_byStart.cend() && m_runs[std::size_t(*at)].Start == next)
-            return *at;
-        return -1;
+        return at != end ? *at : -1;
     }
 
     QString AmbiguityText(const TRun& a, const TRun& b) const
@@ -350,14 +361,17 @@ private:
         const int count = int(m_runs.size());
         if (count == 0)
             return m_blocks.empty() ? TStatementPlacement{} : Refuse(QStringLiteral("%1 的“行次”下面没有行号").arg(FirstHeadingName()));
+        // The runs by their first line, each line's in the order of their places (as m_runs has them):
+        // counted into place, a run at a time.
+        m_startsAt.assign(std::size_t(m_limit) + 2, 0);
+        for (const TRun& run : m_runs)
+            ++m_startsAt[std::size_t(run.Start) + 1];
+        for (std::size_t i = 1; i < m_startsAt.size(); ++i)
+            m_startsAt[i] += m_startsAt[i - 1];
+        std::vector<int> placed(m_startsAt);
         m_byStart.resize(std::size_t(count));
         for (int i = 0; i < count; ++i)
-            m_byStart[std::size_t(i)] = i;
-        std::sort(m_byStart.begin(), m_byStart.end(), [this](int a, int b) {
-            const TRun& x = m_runs[std::size_t(a)];
-            const TRun& y = m_runs[std::size_t(b)];
-            return std::tie(x.Start, x.Col, x.Top) < std::tie(y.Start, y.Col, y.Top);
-        });
+            m_byStart[std::size_t(placed[std::size_t(m_runs[std::size_t(i)].Start)]++)] = i;
         // Each run's successor, and the last run of the lines it begins (successors number on).
         std::vector<int> next(static_cast<std::size_t>(count)), last(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -459,7 +473,7 @@ private:
         // What the column `col` shows on the run's rows: amounts, texts and different texts.
         struct TShown {
             int Amounts = 0;
-            int Texts = 0;
+            qsizetype Texts = 0;
             QSet<QString> Different;
         };
         const auto shows = [&](const TRun& run, int col) {
@@ -489,7 +503,7 @@ private:
                 const TShown shown = shows(run, run.Col + k);
                 numbers = numbers || shown.Amounts > 0;
                 anything = anything || shown.Amounts > 0 || shown.Texts > 0;
-                if (shown.Amounts == 0 && 2 * shown.Different.size() > std::size_t(shown.Texts) && textual < 0)
+                if (shown.Amounts == 0 && 2 * shown.Different.size() > shown.Texts && textual < 0)
                     textual = run.Col + k;
             }
             if (numbers && textual >= 0)
@@ -543,6 +557,7 @@ private:
     std::vector<TRun> m_runs;  // by column, then row
     std::vector<int> m_rows;
     std::vector<int> m_byStart;  // the runs by their first line, column and row
+    std::vector<int> m_startsAt;  // where the runs of each first line begin in m_byStart
 };
 
 }  // namespace
@@ -555,6 +570,21 @@ std::vector<int> TStatementPlacement::Missing() const
             if (Lines[i].Row < 0)
                 missing.push_back(int(i) + 1);
     return missing;
+}
+
+bool IsLineHeading(QStringView text)
+{
+    if (text.size() > LongestReadText)
+        return false;
+    int matched = 0;
+    for (const QChar c : text) {
+        if (c.isSpace() || c.unicode() == 0x3000)
+            continue;
+        if (matched >= 2 || c != LineHeading[matched])
+            return false;
+        ++matched;
+    }
+    return matched == 2;
 }
 
 QString CaptionKey(QStringView text)

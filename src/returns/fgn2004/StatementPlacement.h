@@ -60,6 +60,10 @@ struct TStatementPlacement {
 
 TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape);
 
+// Whether a text heads the line numbers: 行次, blanks aside (told without a copy: most texts of a
+// sheet are none).
+bool IsLineHeading(QStringView text);
+
 // A caption as the placement compares it: without blanks, full-width letters, digits and signs as
 // their ASCII forms, and without a leading 减：, 加： or 其中： and a trailing (元).
 QString CaptionKey(QStringView text);

@@ -512,7 +512,7 @@ TStatementShape TReportAF000::Shape() const
         TF1Book book;
         if (!m_def->Marker && LoadWorkbookResource(QStringLiteral("F1BOOK"), ReportCodeText(), &book))
             for (int row = m_layout.FirstRow - 1; row >= 1; --row)
-                if (CaptionKey(book.TextRC(row, m_layout.FirstCol - 1)) == QStringLiteral("行次")) {
+                if (IsLineHeading(book.TextRC(row, m_layout.FirstCol - 1))) {
                     for (int k = 0; k < m_layout.Cols; ++k)
                         m_captions->append(book.TextRC(row, m_layout.FirstCol + k));
                     break;
