@@ -80,8 +80,16 @@ bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, boo
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const QString ownId = decl && decl->Taxpayer ? NormalizedTaxpayerId(decl->Taxpayer->NSRSBH) : QString();
+    // The header keeps the id's first 15 characters and nothing more: that is all it can tell.
     const QString backupId = DeclareStreamTaxpayerId(&buffer);
-    *foreign = !ownId.isEmpty() && !backupId.isEmpty() && !ownId.startsWith(backupId);
+    return AcceptDataOfTaxpayer(decl, ownId.startsWith(backupId) ? ownId : backupId, foreign, taken);
+}
+
+bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const QString& dataId, bool* foreign, TTakenData taken)
+{
+    const QString ownId = decl && decl->Taxpayer ? NormalizedTaxpayerId(decl->Taxpayer->NSRSBH) : QString();
+    const QString madeUnder = NormalizedTaxpayerId(dataId);
+    *foreign = !ownId.isEmpty() && !madeUnder.isEmpty() && madeUnder != ownId;
     if (!*foreign)
         return true;
     const bool backup = taken == TTakenData::Backup;
@@ -89,7 +97,7 @@ bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, boo
                                             "不是当前纳税人“%3 %4”的申报数据。\r\n\r\n"
                                             "选择〔是〕将%5，并改为当前纳税人的申报数据；\r\n"
                                             "选择〔否〕将放弃%6，当前申报数据不变。")
-                                 .arg(backup ? QStringLiteral("备份文件") : QStringLiteral("审核结果数据文件"), backupId, ownId,
+                                 .arg(backup ? QStringLiteral("备份文件") : QStringLiteral("审核结果数据文件"), madeUnder, ownId,
                                       decl->Taxpayer->NSRMC,
                                       backup ? QStringLiteral("恢复这些申报数据") : QStringLiteral("按照这些审核结果确认申报"),
                                       backup ? QStringLiteral("恢复") : QStringLiteral("确认")));

@@ -27,8 +27,14 @@ bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* err
 // with the tax office's audit result.
 enum class TTakenData { Backup, AuditResult };
 // Another taxpayer's backup or audit result would carry that taxpayer's id under this one's name:
-// the user is asked. True when the stream is the declaration's own taxpayer's or the user takes
-// it over; *foreign tells which.
+// the user is asked. True when the data are the declaration's own taxpayer's or the user takes
+// them over; *foreign tells which. `dataId` is the whole id the data were made under: data of
+// another id, one that begins or extends the taxpayer's too, are another taxpayer's, and the
+// question names both ids (a taxpayer's own data made before its id changed are told apart so).
+bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const QString& dataId, bool* foreign,
+                          TTakenData taken = TTakenData::Backup);
+// The same for a stream of this generation, whose header keeps only the id's first 15 characters:
+// a stream whose id begins the taxpayer's is taken as the taxpayer's.
 bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign,
                           TTakenData taken = TTakenData::Backup);
 

@@ -494,13 +494,17 @@ void TLevyplanDecalre::ChangeFinancialStyle(TDeclareRec* decl)
 // Everyone may look at the properties; the dialog lets change them only who may edit the
 // declaration, and a confirmation without a change leaves the declaration as it was. What was
 // typed into the shown sheet counts; the form shown stays on the screen with the change (its
-// period, its rates) while it is part of the return.
+// period, its rates) while it is part of the return. A filed return set back to entry meets the
+// register as a load meets an editable one: it takes the register's id and data at once.
 void TLevyplanDecalre::ShowDeclarationDetails(TDeclareRec* decl)
 {
     const TShownForm shown = ReadBackShownForm(decl);
+    const bool filed = GetDeclareStatus(decl) >= QvStatusDeclared;
     bool changed = false;
     if (!ShowDeclareDetail(decl, &changed) || !changed)
         return;
+    if (filed && GetDeclareStatus(decl) < QvStatusDeclared)
+        TakeRegisterData(decl);
     // The dialog asked before its change removed reports holding what the user entered.
     RefreshReportSet(decl, true);
     decl->Modified = 1;

@@ -44,6 +44,12 @@ QByteArray TaxpayerIdField(const QString& id, std::uint8_t sequence)
     return sequence == 0 ? stored : stored.leftJustified(15, ' ') + '-' + QByteArray::number(sequence);
 }
 
+// The header's taxpayer id field read at the stream's place: the id it stores and the number.
+std::pair<QString, std::uint8_t> ReadTaxpayerIdField(QIODevice* stream)
+{
+    return SplitTaxpayerIdField(HeaderText(ReadStreamFixedString(stream, 17), 17));
+}
+
 }  // namespace
 
 QString StoredTaxpayerId(const QString& id) { return HeaderText(id.left(15), 15); }
@@ -56,6 +62,44 @@ std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text)
     const char number = field.at(16);
     return {RightTrimmed(GbkDecode(GbkCutBytes(field, 15))),
             static_cast<std::uint8_t>(number >= '0' && number <= '9' ? number - '0' : 1)};
+}
+
+QString LoadedTaxpayerId(const QString& fieldId, const QString& pageId)
+{
+    return !pageId.isEmpty() && StoredTaxpayerId(pageId) == fieldId ? pageId : fieldId;
+}
+
+TStreamReturn StreamReturnOf(const QByteArray& stream)
+{
+    QByteArray bytes = stream;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    TStreamReturn held;
+    if (in.size() < HeaderSize)
+        return held;
+    ReadStreamInteger(&in);
+    const std::int32_t version = ReadStreamInteger(&in);
+    ReadStreamInteger(&in);
+    held.Year = ReadStreamWord(&in);
+    ReadStreamWord(&in);
+    std::tie(held.TaxpayerId, held.Sequence) = ReadTaxpayerIdField(&in);
+    // The first information page carries the whole id, as the load takes it.
+    in.seek(HeaderSize);
+    while (in.pos() + 8 <= in.size()) {
+        const std::int32_t id = ReadStreamInteger(&in);
+        if (id == EndMarker)
+            break;
+        const std::int32_t length = ReadStreamInteger(&in);
+        if (id == IdEINFO) {
+            TRepEINFOData page;
+            TBlockDevice block(&in, length);
+            ReadEINFOBlock(&block, page, version, length);
+            held.TaxpayerId = LoadedTaxpayerId(held.TaxpayerId, page.TaxpayerId);
+            break;
+        }
+        in.seek(in.pos() + length);
+    }
+    return held;
 }
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
@@ -266,7 +310,7 @@ std::int32_t TLevyplanDecalre::ReadStream(TDeclareRec* decl, QIODevice* stream, 
     ReadStreamByte(stream);
     header->LockFlag = GetDeclareStatus(decl) == QvStatusConfirmed ? 0xFF : 0;
     // The field holds 15 characters of the id; the enterprise page read below holds it whole.
-    std::tie(header->TaxpayerId, header->Sequence) = SplitTaxpayerIdField(HeaderText(ReadStreamFixedString(stream, 17), 17));
+    std::tie(header->TaxpayerId, header->Sequence) = ReadTaxpayerIdField(stream);
     header->CollectionType = HeaderText(ReadStreamFixedString(stream, 1), 1);
     header->TaxpayerName = HeaderText(ReadStreamFixedString(stream, 48), 48);
     header->Reserved26 = ReadStreamFixedBytes(stream, 26);
@@ -298,8 +342,7 @@ std::int32_t TLevyplanDecalre::ReadStream(TDeclareRec* decl, QIODevice* stream, 
     // it holds of it, and so does a head office's schedule an earlier build stored. The register's
     // id reaches them all afterwards, when the return may be edited (TaxpayerChanged).
     if (TQvReportData* page = FindReportData(decl, IdEINFO); const TRepEINFOData* info = EINFOOf(page)) {
-        if (StoredTaxpayerId(info->TaxpayerId) == header->TaxpayerId)
-            header->TaxpayerId = info->TaxpayerId;
+        header->TaxpayerId = LoadedTaxpayerId(header->TaxpayerId, info->TaxpayerId);
         static_cast<TReportEINFO*>(page->Report)->CompleteHeadOfficeId(page);
     }
     if (stream->pos() + 9 <= size && ReadStreamInteger(stream) == NotesMarker) {

@@ -361,11 +361,20 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
                 ShowErrorMessage(QApplication::activeWindow(), error);
                 return 1;
             }
-            // Another taxpayer's audit result becomes this taxpayer's only when the user says so.
-            bool foreign = false;
-            if (!AcceptBackupTaxpayer(decl, bytes, &foreign, TTakenData::AuditResult))
-                return 1;
+            // An audit result is of one return: another year's or number's is refused; another
+            // taxpayer's becomes this taxpayer's only when the user says so.
+            const TStreamReturn audited = StreamReturnOf(bytes);
             const std::uint8_t sequence = HeaderOf(decl)->Sequence;
+            if (audited.Year != GetDeclareYear(decl) || audited.Sequence != sequence) {
+                ShowErrorMessage(QApplication::activeWindow(),
+                                 QStringLiteral("文件%1中是“%2”的审核结果，不是当前“%3”的审核结果，申报数据没有确认。")
+                                     .arg(QDir::toNativeSeparators(fileName), ReturnCaption(audited.Year, audited.Sequence),
+                                          ReturnCaption(GetDeclareYear(decl), sequence)));
+                return 1;
+            }
+            bool foreign = false;
+            if (!AcceptDataOfTaxpayer(decl, audited.TaxpayerId, &foreign, TTakenData::AuditResult))
+                return 1;
             if (TQvReportData* active = GetActiveReportData(decl))
                 active->Report->HideReport(active);
             SetDeclareStatus(decl, QvStatusConfirmed);
@@ -375,7 +384,6 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
             if (foreign)
                 AdoptTaxpayer(decl);
             HeaderOf(decl)->LockFlag = 0xFF;
-            HeaderOf(decl)->Sequence = sequence;
         }
     } else {
         if (TQvReportData* active = GetActiveReportData(decl))
@@ -432,7 +440,7 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
     }
     // Another taxpayer's data become this taxpayer's only when the user says so.
     bool foreign = false;
-    if (!AcceptBackupTaxpayer(decl, bytes, &foreign))
+    if (!AcceptDataOfTaxpayer(decl, StreamReturnOf(bytes).TaxpayerId, &foreign))
         return 1;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -65,6 +65,18 @@ QString StoredTaxpayerId(const QString& id);
 // id in its first 15 and the number in its last (1 when that is no digit); any other field is the
 // id alone.
 std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text);
+// The return's id as a load takes it from the header's field and the enterprise page: the page's
+// whole id where the field keeps what it stores of it, else the field's own (a page naming another
+// id is damaged).
+QString LoadedTaxpayerId(const QString& fieldId, const QString& pageId);
+// What a data stream (its framing checked) says of the return it holds, read as a load reads it:
+// the year of its header, its number among the year's returns and the taxpayer's whole id.
+struct TStreamReturn {
+    int Year = 0;
+    std::uint8_t Sequence = 0;
+    QString TaxpayerId;
+};
+TStreamReturn StreamReturnOf(const QByteArray& stream);
 
 // The report list: the placeholder and the eighty reports in table order.
 class TLevyplanReports : public TCustomReports {

@@ -38,6 +38,8 @@ const QString FormA = QStringLiteral("A　　外商投资企业和外国企业�
 const QString FormB = QStringLiteral("B　　外商投资企业和外国企业所得税年度申报表（B类）");
 const QString HeadOffice = QStringLiteral("A1001〖%1〗的所得税情况表").arg(Company);
 const QString SummaryByRate = QStringLiteral("A10　总、分支机构或营业机构应纳税情况调整汇总表");
+// The cover, whose row 5 shows the taxpayer's id in its second column.
+const QString Cover = QStringLiteral("COVER年度申报报表封面（供打印）");
 
 // A new return of the selected taxpayer for `year` and, when given, the collection type (0 A,
 // 1 B, 2 both) clicked and `more` done in the properties dialog, otherwise as proposed and
@@ -91,6 +93,13 @@ bool NewFgnReturn(TProgramRun& run, int year, int type = -1, const std::function
     ASSERT_NE(run.Book(), nullptr);
 }
 
+// The taxpayer's id the cover of the open return shows, shown with a click in the report panel.
+[[maybe_unused]] QString CoverId(TProgramRun& run)
+{
+    ShowForm(run, Annual, Cover);
+    return run.Book() ? run.Book()->DisplayTextRC(5, 2) : QString();
+}
+
 // A command key pressed on the grid of the open return, its windows worked through `steps`.
 void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TStep>& steps = {})
 {
@@ -115,6 +124,16 @@ void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TS
 [[maybe_unused]] TModalDriver::TStep Consolidated(bool consolidated)
 {
     return Accept([consolidated](QDialog* dialog) { SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")), consolidated); });
+}
+
+// The status option (0 填录中, 1 已申报) chosen in the properties (Ctrl+U) and confirmed.
+[[maybe_unused]] void SetStatus(TProgramRun& run, int option)
+{
+    PressOnGrid(run, "Ctrl+U", {Accept([option](QDialog* dialog) {
+                    auto* status = Usable<QGroupBox>(dialog, QStringLiteral("rgiDeclareStatus"));
+                    ASSERT_NE(status, nullptr);
+                    SetChecked(status->findChildren<QRadioButton*>().value(option));
+                })});
 }
 
 // The properties dialog (Ctrl+U) with the report year typed over and confirmed.

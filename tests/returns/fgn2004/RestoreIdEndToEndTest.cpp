@@ -66,8 +66,7 @@ TEST_F(FgnEndToEnd, AFiledDataFileRestoresUnderTheWholeIdItCarries)
         // Its return shows the whole id on its cover and files it.
         run.Select(Company);
         ASSERT_TRUE(run.OpenReturn(restored));
-        ShowForm(run, Annual, QStringLiteral("COVER年度申报报表封面（供打印）"));
-        EXPECT_EQ(run.Book()->DisplayTextRC(5, 2), WholeId);
+        EXPECT_EQ(CoverId(run), WholeId);
         PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), again)});
         EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
         run.CloseTab();

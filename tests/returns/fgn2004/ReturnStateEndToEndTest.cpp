@@ -11,16 +11,6 @@ namespace {
 const QString Income = QStringLiteral("A01　营业收入表");
 const QString SaveFiled = QStringLiteral("将申报数据文件保存为");
 
-// The status option (0 填录中, 1 已申报) chosen in the properties (Ctrl+U) and confirmed.
-void SetStatus(TProgramRun& run, int option)
-{
-    PressOnGrid(run, "Ctrl+U", {Accept([option](QDialog* dialog) {
-                    auto* status = Usable<QGroupBox>(dialog, QStringLiteral("rgiDeclareStatus"));
-                    ASSERT_NE(status, nullptr);
-                    SetChecked(status->findChildren<QRadioButton*>().value(option));
-                })});
-}
-
 // The report year typed in the properties (Ctrl+U) and confirmed.
 void SetYear(TProgramRun& run, int year)
 {

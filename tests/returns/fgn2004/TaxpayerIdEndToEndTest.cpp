@@ -1,7 +1,8 @@
 // The taxpayer's id in the real program: a taxpayer whose register id becomes today's 18-character
 // code files the return with that one id in every place (the names of the filed files, the head of
 // each, the control file, the Shenzhen export, the branch list and the schedules on the grid),
-// also after a restart, in every edition.
+// also after a restart, in every edition. A return meets the register's id wherever it becomes
+// editable: opened, made from last year's, or filed and set back to entry.
 #include "F1Book.h"
 #include "FgnProgram.h"
 #include "FilingElements.h"
@@ -36,6 +37,22 @@ void ExpectOneIdFiled(const QString& archive, const QString& id, const QString& 
             EXPECT_FALSE(heads.isEmpty()) << "a filed file without its taxpayer";
         }
     }
+}
+
+// A consolidated return's package of `year` filed under `id` (ExpectOneIdFiled): its data file
+// and the head office's schedule are named with the id, the branch's schedule with the branch's.
+void ExpectConsolidatedPackage(const QString& archive, int year, const QString& id, const QString& branchId)
+{
+    ExpectOneIdFiled(archive, id, branchId);
+    const QStringList entries = ZipEntries(archive);
+    EXPECT_TRUE(entries.contains(QStringLiteral("%1(%2).etf").arg(id).arg(year))) << entries.join(u'\n').toStdString();
+    const QString period = QStringLiteral("_%1_%2_").arg(QString::number(year) + QStringLiteral("0101"),
+                                                          QString::number(year) + QStringLiteral("1231"));
+    const auto schedule = [&period](int number, const QString& taxpayer) {
+        return QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_") + QString::number(number) + period + taxpayer + QStringLiteral("_V10.XML");
+    };
+    EXPECT_TRUE(entries.contains(schedule(1, id))) << entries.join(u'\n').toStdString();
+    EXPECT_TRUE(entries.contains(schedule(2, branchId)));
 }
 
 // The branch list (Ctrl+N) as it shows the head office: its tab and its id field hold `id`, and
@@ -105,12 +122,8 @@ TEST_F(FgnEndToEnd, TheRegistersWholeIdIsFiledInEveryPlaceOfTheReturn)
         run.CloseTab();
     }), ExitNormal);
 
-    ExpectOneIdFiled(package, id, suzhou.Id);
+    ExpectConsolidatedPackage(package, 2007, id, suzhou.Id);
     const QStringList entries = ZipEntries(package);
-    EXPECT_TRUE(entries.contains(id + QStringLiteral("(2007).etf"))) << entries.join(u'\n').toStdString();
-    const QString schedule = QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_%1_20070101_20071231_%2_V10.XML");
-    EXPECT_TRUE(entries.contains(schedule.arg(1).arg(id)));
-    EXPECT_TRUE(entries.contains(schedule.arg(2).arg(suzhou.Id)));
     const QRegularExpression control(QStringLiteral("^Control_%1_[0-9]{14}_V10\\.XML$").arg(id));
     EXPECT_EQ(entries.filter(control).size(), 1) << entries.join(u'\n').toStdString();
 
@@ -206,6 +219,19 @@ void NewConsolidatedReturn(TProgramRun& run, const QString& company, int year, i
     EXPECT_TRUE(run.TypeIntoCell(12, 5, QStringLiteral("100000")));
 }
 
+// The Shanghai company's consolidated 2006 return filed (Ctrl+M) into `package` and closed; the
+// register then gives the company `id`.
+void FileConsolidatedReturnThenChangeTheId(TProgramRun& run, const QString& package, const QString& id)
+{
+    NewShanghaiTaxpayer(run);
+    NewConsolidatedReturn(run, Company, 2006, 0);
+    PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+    ASSERT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+    run.CloseTab();
+    run.Select(Company);
+    run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", id}})});
+}
+
 // The head office as the open return shows it: the branch list's first tab and the schedule hold
 // `id`; the schedule refuses typing over its rates (rows 34 and 35) and offers no deletion.
 void ExpectHeadOffice(TProgramRun& run, const QString& company, const QString& id)
@@ -267,7 +293,6 @@ TEST_P(FgnIdChangedWhileClosed, TheHeadOfficeTakesTheRegistersNewIdWhenTheReturn
         }
     }), ExitNormal);
 
-    const QString begin = QString::number(p.Year) + QStringLiteral("0101"), end = QString::number(p.Year) + QStringLiteral("1231");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         for (const TIdChange& c : p.Changes) {
             SCOPED_TRACE(c.What);
@@ -286,11 +311,8 @@ TEST_P(FgnIdChangedWhileClosed, TheHeadOfficeTakesTheRegistersNewIdWhenTheReturn
             PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
             run.CloseTab();
 
-            ExpectOneIdFiled(package, c.NewId, Suzhou.Id);
+            ExpectConsolidatedPackage(package, p.Year, c.NewId, Suzhou.Id);
             const QStringList entries = ZipEntries(package);
-            const QString schedule = QStringLiteral("WZSDSSBBA1001ZFZJGNDSDSQKB_%1_%2_%3_%4_V10.XML");
-            EXPECT_TRUE(entries.contains(schedule.arg(1).arg(begin, end, c.NewId))) << entries.join(u'\n').toStdString();
-            EXPECT_TRUE(entries.contains(schedule.arg(2).arg(begin, end, Suzhou.Id)));
             const QStringList formA = entries.filter(QRegularExpression(QStringLiteral("^WZSDSSBBA_.*_V10\\.XML$")));
             ASSERT_EQ(formA.size(), 1) << entries.join(u'\n').toStdString();
             const QByteArray filed = ZipEntry(package, formA.first());
@@ -324,18 +346,44 @@ TEST_F(FgnEndToEnd, AReturnMadeFromLastYearsAfterAnIdChangeKeepsItsHeadOffice)
 {
     const QString id = QStringLiteral("31011560011223301");
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        NewShanghaiTaxpayer(run);
-        NewConsolidatedReturn(run, Company, 2006, 0);
-        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), FilePath(QStringLiteral("2006.etf")))});
-        ASSERT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
-        run.CloseTab();
-        run.Select(Company);
-        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", id}})});
+        FileConsolidatedReturnThenChangeTheId(run, FilePath(QStringLiteral("2006.etf")), id);
         ASSERT_TRUE(NewFgnReturn(run, 2007, 0, [](QDialog* dialog) {
             SetChecked(Usable<QCheckBox>(dialog, QStringLiteral("ckSummarize")));
         }));
         EXPECT_EQ(run.ReportNames().filter(QStringLiteral("A1001")).size(), 2) << run.ReportNames().join(u',').toStdString();
         ExpectHeadOffice(run, Company, id);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// A consolidated 2006 return is filed and closed, and the register's id then extended. Opened, the
+// filed return keeps the id it was filed under; set back to 填录中 in its properties (Ctrl+U) it
+// takes the register's id at once, as a load does: the cover and the head office show it, and the
+// return filed again (Ctrl+M) names and heads every file with it. After a restart the return the
+// register stored is the new id's.
+TEST_F(FgnEndToEnd, AFiledReturnSetBackToEntryTakesTheRegistersIdAtOnce)
+{
+    const QString id = QStringLiteral("31011560011223301");
+    const QString refiled = FilePath(QStringLiteral("再次申报.zip"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        FileConsolidatedReturnThenChangeTheId(run, FilePath(QStringLiteral("2006.zip")), id);
+        ASSERT_TRUE(run.OpenReturn(Caption(2006)));
+        EXPECT_EQ(CoverId(run), Number) << "filed under it";
+        SetStatus(run, 0);
+        ASSERT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusUndeclared);
+        EXPECT_EQ(CoverId(run), id);
+        ExpectHeadOffice(run, Company, id);
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), refiled)});
+        EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusDeclared);
+        run.CloseTab();
+    }), ExitNormal);
+
+    ExpectConsolidatedPackage(refiled, 2006, id, Suzhou.Id);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        OpenSavedReturn(run, 2006);
+        EXPECT_EQ(CoverId(run), id);
+        PressOnGrid(run, "Ctrl+N", {HeadOfficeListed(id)});
         run.CloseTab();
     }), ExitNormal);
 }
