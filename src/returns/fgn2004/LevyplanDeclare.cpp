@@ -6,6 +6,7 @@
 #include "FgnCommon.h"
 #include "QvConst.h"
 #include "QvDate.h"
+#include "QvDeclareCommands.h"
 #include "QvDialogs.h"
 #include "QvGbk.h"
 #include "QvParamValues.h"
@@ -56,6 +57,45 @@ std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text)
     const char number = field.at(16);
     return {RightTrimmed(GbkDecode(GbkCutBytes(field, 15))),
             static_cast<std::uint8_t>(number >= '0' && number <= '9' ? number - '0' : 1)};
+}
+
+namespace {
+
+// Where the id field stands in a data stream's header: after the magic, the data version, the
+// state, the year and two bytes.
+constexpr qint64 IdFieldAt = 16;
+constexpr std::uint8_t IdFieldWidth = 17;
+
+// The stored id and the number of the id field of the stream `in` (at its beginning).
+std::pair<QString, std::uint8_t> ReadIdField(QIODevice* in)
+{
+    in->seek(IdFieldAt);
+    return SplitTaxpayerIdField(HeaderText(ReadStreamFixedString(in, IdFieldWidth), IdFieldWidth));
+}
+
+}  // namespace
+
+std::uint8_t StreamSequence(const QByteArray& stream)
+{
+    if (stream.size() < IdFieldAt + IdFieldWidth)
+        return 0;
+    QBuffer in;
+    in.setData(stream);
+    in.open(QIODevice::ReadOnly);
+    return ReadIdField(&in).second;
+}
+
+QByteArray StreamWithSequence(QByteArray stream, std::uint8_t sequence)
+{
+    if (stream.size() < IdFieldAt + IdFieldWidth)
+        return stream;
+    QBuffer io(&stream);
+    io.open(QIODevice::ReadWrite);
+    const QString id = ReadIdField(&io).first;
+    io.seek(IdFieldAt);
+    WriteStreamFixedBytes(&io, TaxpayerIdField(id, sequence), IdFieldWidth);
+    io.close();
+    return stream;
 }
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
@@ -566,6 +606,8 @@ void TLevyplanDecalre::TakeRegisterData(TDeclareRec* decl)
 
 HRESULT TLevyplanDecalre::DoAction(std::int32_t reserved, const QVariant& command)
 {
+    if (const std::optional<TRestoreRequest> restore = RestoreRequestOf(command))
+        return PlaceRestored(restore->Decl, restore->Stream, restore->Skip);
     const QVariantList args = command.toList();
     if (command.typeId() != QMetaType::QVariantList || args.isEmpty() || args[0].typeId() != QMetaType::QString ||
         args[0].toString().compare(QStringLiteral("Import"), Qt::CaseInsensitive) != 0)
