@@ -2,9 +2,12 @@
 
 #include "ExchangeDates.h"
 #include "QvConst.h"
+#include "QvDeclareCommands.h"
 #include "payerdeskImpl.h"
 
 #include <QBuffer>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,17 @@ struct TLogLine {
 
 QString Indented(const QString& text) { return QString::fromUtf16(kIndent) + text; }
 
+using TColumnValues = QList<std::pair<const char*, QVariant>>;
+
+// The value of a column among an element's values; null when the element does not give it.
+QVariant* ValueOf(TColumnValues& values, const char* column)
+{
+    for (auto& [name, value] : values)
+        if (qstrcmp(name, column) == 0)
+            return &value;
+    return nullptr;
+}
+
 }  // namespace
 
 struct TRestoreImport::TPlannedDeclaration {
@@ -25,6 +39,43 @@ struct TRestoreImport::TPlannedDeclaration {
     TDeclareRec* Loaded = nullptr;  // the taxpayer's loaded record of this DID, if any
     TTaxpayerRec* FormerOwner = nullptr;  // another taxpayer the declaration belonged to
     QList<std::pair<const char*, QVariant>> Values;
+};
+
+// Where each declaration of one taxpayer goes, as its kind tells (QvDeclareCommands.h). The kind
+// sees the taxpayer's declarations and those placed before it in this restore, so that a kind that
+// gives each declaration a place of its own (the 2004 return's year and number) takes none into a
+// place another has, from the register or from the backup itself.
+class TRestoreImport::TPlacing {
+public:
+    TPlacing(TQvTaxpayers* store, TTaxpayerRec* local, const QString& nid, const QString& nsrsbh, const QString& name,
+             bool skip)
+        : m_store(store), m_local(local), m_skip(skip)
+    {
+        m_among.NID = nid;
+        m_among.NSRSBH = local ? local->NSRSBH : nsrsbh;
+        m_among.NSRMC = local ? local->NSRMC : name;
+    }
+    ~TPlacing()
+    {
+        for (const auto& decl : m_records)
+            if (decl->PluginData && decl->Declare)
+                decl->Declare->CloseDeclare(decl.get());
+    }
+    TPlacing(const TPlacing&) = delete;
+    TPlacing& operator=(const TPlacing&) = delete;
+
+    // The kind's answer for `plan`, whose data and caption become those the kind gave it; *caption
+    // is the caption the kind named. E_NOTIMPL where the kind has no such rule.
+    HRESULT Place(TPlannedDeclaration& plan, QString* caption);
+
+private:
+    TQvTaxpayers* m_store;
+    TTaxpayerRec* m_local;
+    bool m_skip;
+    // The taxpayer as the kinds see it: its declarations, listed at the first one placed, and
+    // those placed since.
+    TTaxpayerRec m_among;
+    std::vector<std::unique_ptr<TDeclareRec>> m_records;
 };
 
 IQvDeclare* DeclarationKindOf(IQvDeclares* declares, const TExchangeRecord& declaration)
@@ -51,6 +102,54 @@ TRestoreSelection DefaultSelection(const TExchangeData& data)
                 selection.Taxpayers.append(&taxpayer);
         }
     return selection;
+}
+
+HRESULT TRestoreImport::TPlacing::Place(TPlannedDeclaration& plan, QString* caption)
+{
+    QVariant* data = ValueOf(plan.Values, "DS");
+    // Without data of its own a declaration keeps the register's, and so its place.
+    if (!data)
+        return E_NOTIMPL;
+    if (!m_among.Declarations) {
+        m_among.Declarations = std::make_unique<QList<TDeclareRec*>>();
+        if (m_local && !m_local->Declarations)
+            m_store->LoadDeclarations(m_local, false);
+        if (m_local && m_local->Declarations)
+            *m_among.Declarations = *m_local->Declarations;
+    }
+    auto decl = std::make_unique<TDeclareRec>();
+    decl->DID = QUuid::fromString(plan.DID);
+    decl->Declare = plan.Kind;
+    decl->Taxpayer = &m_among;
+    if (const QVariant* st = ValueOf(plan.Values, "ST"))
+        decl->ST = st->toInt();
+    if (const QVariant* sb = ValueOf(plan.Values, "SB"))
+        decl->SB = sb->toDouble();
+    if (const QVariant* se = ValueOf(plan.Values, "SE"))
+        decl->SE = se->toDouble();
+    if (const QVariant* flags = ValueOf(plan.Values, "FLAGS"))
+        decl->Flags = flags->toInt();
+    if (const QVariant* shown = ValueOf(plan.Values, "CAPTION"))
+        decl->Caption = shown->toString();
+    QByteArray bytes = data->toByteArray();
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadWrite);
+    const HRESULT answer = plan.Kind->DoAction(0, RestoreCommand(decl.get(), &stream, m_skip));
+    stream.close();
+    TDeclareRec* placed = decl.get();
+    m_records.push_back(std::move(decl));
+    if (answer != QvRestorePlaced && answer != QvRestoreRenumbered && answer != QvRestoreLeftOut)
+        return E_NOTIMPL;
+    *caption = placed->Caption;
+    if (answer == QvRestoreLeftOut)
+        return answer;
+    *data = bytes;
+    if (QVariant* shown = ValueOf(plan.Values, "CAPTION"))
+        *shown = placed->Caption;
+    else
+        plan.Values.append({"CAPTION", placed->Caption});
+    m_among.Declarations->append(placed);
+    return answer;
 }
 
 TRestoreImport::TRestoreImport(TQvTaxpayers* store, QString datFile, TRestoreOptions options, TLog log,
@@ -180,6 +279,7 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
     QList<TPlannedDeclaration> planned;
     IQvFramer* framer = m_store->GetFramer();
     IQvDeclares* declares = framer ? framer->GetDeclares() : nullptr;
+    TPlacing placing(m_store, local, nid, nsrsbh, element.Text(C::NSRMC), m_options.SkipExists);
     if (m_options.OnlyTaxpayers)
         lines.append({TLogTone::Skipped, Indented(QStringLiteral("跳过申报数据(在导入选项中设置)"))});
     else
@@ -210,6 +310,7 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
                 for (TDeclareRec* decl : std::as_const(*holder->Declarations))
                     if (GuidToRegistryString(decl->DID) == plan.DID)
                         plan.Loaded = decl;
+            TLogLine done{TLogTone::Created, Indented(QStringLiteral("导入: 该申报数据被创建并导入"))};
             if (owner) {
                 if (m_options.SkipExists) {
                     lines.append({TLogTone::Skipped, Indented(QStringLiteral("跳过: 该申报数据已存在"))});
@@ -222,16 +323,25 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
                 if (owner && *owner != nid) {
                     const QString former = plan.FormerOwner
                         ? QStringLiteral("%1 %2").arg(plan.FormerOwner->NSRSBH, plan.FormerOwner->NSRMC) : *owner;
-                    lines.append({TLogTone::Replaced,
-                                  Indented(QStringLiteral("替换: 该申报数据原属于纳税人(%1), 已归入本纳税人").arg(former))});
+                    done = {TLogTone::Replaced,
+                            Indented(QStringLiteral("替换: 该申报数据原属于纳税人(%1), 已归入本纳税人").arg(former))};
                 } else {
-                    lines.append({TLogTone::Overwritten, Indented(QStringLiteral("导入: 该申报数据已存在并被覆盖"))});
+                    done = {TLogTone::Overwritten, Indented(QStringLiteral("导入: 该申报数据已存在并被覆盖"))};
                 }
-            } else {
-                lines.append({TLogTone::Created, Indented(QStringLiteral("导入: 该申报数据被创建并导入"))});
             }
             if (!ColumnValues(declaration, DeclareColumns(), &plan.Values, &reason))
                 return fail(QStringLiteral("申报数据“%1”中 %2").arg(caption, reason));
+            // Its kind tells where it goes among the taxpayer's declarations.
+            QString placed;
+            const HRESULT place = placing.Place(plan, &placed);
+            if (place == QvRestoreLeftOut) {
+                lines.append({TLogTone::Skipped, Indented(QStringLiteral("跳过: 该纳税人已经有申报数据“%1”").arg(placed))});
+                continue;
+            }
+            lines.append(done);
+            if (place == QvRestoreRenumbered)
+                lines.append({TLogTone::Replaced,
+                              Indented(QStringLiteral("改名: 该纳税人已经有同名的申报数据, 该申报数据改为“%1”").arg(placed))});
             // The declaration belongs to the taxpayer it is imported for, under its own id.
             plan.Values.removeIf([](const auto& value) {
                 return qstrcmp(value.first, "TPID") == 0 || qstrcmp(value.first, "DID") == 0;

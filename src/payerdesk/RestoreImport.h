@@ -46,6 +46,7 @@ public:
 
 private:
     struct TPlannedDeclaration;
+    class TPlacing;
     void ImportTaxpayer(const TExchangeTaxpayer& element, const TRestoreSelection& selection);
     // The column values of an element; false with the reason in *error when a value is unusable.
     bool ColumnValues(const TExchangeRecord& element, std::span<const TColumnSpec> columns,

@@ -4,6 +4,7 @@
 #include "ExchangePair.h"
 #include "QvConst.h"
 #include "QvDate.h"
+#include "QvDeclareCommands.h"
 #include "QvModules.h"
 #include "StoreKit.h"
 #include "TestUtil.h"
@@ -522,6 +523,80 @@ TEST_F(WizardTest, OtherSourcesAreConvertedByTheLastKindThatCan)
     EXPECT_EQ(Session->Store->Restore(QStringLiteral("/old/c.etf")), 1);
     EXPECT_EQ(ShownMessages(), QStringList(QStringLiteral("文件内容错误, 未找到任何可供恢复的数据。")));
     Session->Declares.Registered.removeAll(&refusing);
+}
+
+// A kind that gives each declaration a place of its own, told by its caption: one whose caption
+// another declaration of the taxpayer has (in the register, or placed before it) is left out when
+// the restore skips what exists, else goes in under a caption and with data of its own.
+class TPlacingKind : public TTestDeclare {
+public:
+    TPlacingKind() : TTestDeclare(2004, QStringLiteral("按名称放置")) {}
+    HRESULT DoAction(std::int32_t, const QVariant& command) override
+    {
+        const std::optional<TRestoreRequest> request = RestoreRequestOf(command);
+        if (!request)
+            return E_NOTIMPL;
+        TDeclareRec* decl = request->Decl;
+        const auto taken = [decl] {
+            const QList<TDeclareRec*>& others = *decl->Taxpayer->Declarations;
+            return std::any_of(others.begin(), others.end(),
+                               [decl](const TDeclareRec* other) { return other->DID != decl->DID && other->Caption == decl->Caption; });
+        };
+        if (!taken())
+            return QvRestorePlaced;
+        if (request->Skip)
+            return QvRestoreLeftOut;
+        while (taken())
+            decl->Caption += u'+';
+        request->Stream->seek(request->Stream->size());
+        request->Stream->write("+");
+        return QvRestoreRenumbered;
+    }
+};
+
+TEST_F(WizardTest, EachDeclarationGoesWhereItsKindPlacesIt)
+{
+    TPlacingKind placing;
+    Session->Declares.Registered.append(&placing);
+    TTaxpayerRec* local = AddTaxpayer(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"));
+    TDeclareRec* own = AddDeclaration(local, placing, 46022, "own");
+    own->Caption = QStringLiteral("甲");
+    ASSERT_EQ(Session->Store->SaveDeclaration(own), 0);
+    // A backup of another register: one of the register's place, and two of one place.
+    QTemporaryDir folder;
+    WritePair(folder.path(), {{TaxpayerRow(QStringLiteral("R"), QStringLiteral("X1"), QStringLiteral("远程")),
+                               {DeclareRow(Did(1), QStringLiteral("甲"), "a", 2004), DeclareRow(Did(2), QStringLiteral("乙"), "b", 2004),
+                                DeclareRow(Did(3), QStringLiteral("乙"), "c", 2004)}}});
+    const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("b.zip")));
+    const auto restore = [&](bool skip) {
+        QString log;
+        TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 Child<QCheckBox>(form, "cbSkipExists")->setChecked(skip);
+                                 Click(form, "OkBtn");
+                                 log = Log(form);
+                                 Click(form, "CancelBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Restore(QString()), 0);
+        return log;
+    };
+    const QString rows = QStringLiteral("SELECT GROUP_CONCAT(CAPTION || '=' || CAST(DS AS TEXT), ' ') FROM "
+                                        "(SELECT CAPTION, DS FROM QVT_SBB ORDER BY CAPTION)");
+
+    QString log = restore(true);
+    EXPECT_EQ(Value(Db(), rows), QStringLiteral("乙=b 甲=own"));
+    EXPECT_TRUE(log.contains(QStringLiteral("　　甲\n　　跳过: 该纳税人已经有申报数据“甲”\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("　　乙\n　　跳过: 该纳税人已经有申报数据“乙”"))) << log.toStdString();
+
+    // Not skipped: the one the register has by its id is overwritten in its place; the others go in
+    // where the kind puts them.
+    log = restore(false);
+    EXPECT_EQ(Value(Db(), rows), QStringLiteral("乙=b 乙+=c+ 甲=own 甲+=a+"));
+    EXPECT_TRUE(log.contains(QStringLiteral("　　导入: 该申报数据被创建并导入\n　　改名: 该纳税人已经有同名的申报数据, 该申报数据改为“甲+”")))
+        << log.toStdString();
+    ASSERT_EQ(local->Declarations->size(), 4);
+    EXPECT_EQ(local->Declarations->at(3)->Caption, QStringLiteral("乙+"));
+    // The store's records are closed through their kind.
+    Session.reset();
 }
 
 TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)

@@ -308,7 +308,7 @@ TEST_F(TransvEndToEnd, AGoodFileIsImportedAndADamagedOneListedWithItsReason)
         EXPECT_EQ(ShownMessages(), QStringList{ImportedText});
         ASSERT_NE(run.Taxpayer(id), nullptr);
         EXPECT_EQ(run.Taxpayer(id)->NSRMC, name);
-        EXPECT_EQ(run.Declarations(id), QStringList{QStringLiteral("2004 2006年度外资企业所得税")});
+        EXPECT_EQ(run.Declarations(id), QStringList{QStringLiteral("2004 2006年度所得税申报表")});
         EXPECT_TRUE(run.TreeShows(name));
     }), ExitNormal);
 
@@ -380,13 +380,13 @@ TEST_F(TransvEndToEnd, OnlyChosenDeclarationsOfKnownOrConfirmedTaxpayersAreImpor
             dialog.Ok->click();
         }});
         EXPECT_EQ(ShownMessages(), QStringList{ImportedText});
-        EXPECT_EQ(run.Declarations(knownId), QStringList{QStringLiteral("2004 2006年度外资企业所得税")})
+        EXPECT_EQ(run.Declarations(knownId), QStringList{QStringLiteral("2004 2006年度所得税申报表")})
             << "the declaration left unchosen is skipped";
         EXPECT_EQ(run.Taxpayer(knownId)->NSRMC, known);
         ASSERT_NE(run.Taxpayer(newId), nullptr);
         EXPECT_EQ(run.Taxpayer(newId)->NSRMC, confirmed);
         EXPECT_EQ(run.Taxpayer(newId)->Params->GetValueText(QStringLiteral("NSRMC")), confirmed);
-        EXPECT_EQ(run.Declarations(newId), QStringList{QStringLiteral("2004 2006年度外资企业所得税")});
+        EXPECT_EQ(run.Declarations(newId), QStringList{QStringLiteral("2004 2006年度所得税申报表")});
         EXPECT_TRUE(run.TreeShows(confirmed));
     }), ExitNormal);
 
@@ -445,7 +445,7 @@ TEST_F(TransvEndToEnd, AnImportedReturnOfAForeignInvestedEnterpriseOpensWithItsH
         TDeclareNode* imported = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             for (TDeclareNode* node : run.manager->vtDeclares()->Nodes())
-                if (node->Caption == QStringLiteral("2006年度外资企业所得税"))
+                if (node->Caption == QStringLiteral("2006年度所得税申报表"))
                     imported = node;
             return imported != nullptr;
         }));

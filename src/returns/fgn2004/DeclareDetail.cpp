@@ -318,8 +318,7 @@ bool TfrmDeclareDetail::NumberConfirmed()
         ShowErrorMessage(this, QStringLiteral("纳税人%1已经有%2份%3年度的所得税申报表，申报序号已全部使用，不能再增加该年度的申报表。")
                                    .arg(who, QString::number(numbers.Returns), QString::number(year)));
     } else {
-        QString text = sequence == 0 ? kind->SeveralReturnsQuestion(m_decl, numbers.Returns, year)
-                                     : kind->TakenNumberQuestion(m_decl, year, sequence);
+        QString text = TLevyplanDecalre::TakenPlaceQuestion(m_decl, numbers, year, sequence);
         QMessageBox::StandardButton answer;
         if (isNew) {
             // 〔否〕 makes no return of a caption another has: the user chooses another year or

@@ -6,6 +6,7 @@
 #include "FgnCommon.h"
 #include "QvConst.h"
 #include "QvDate.h"
+#include "QvDeclareCommands.h"
 #include "QvDialogs.h"
 #include "QvGbk.h"
 #include "QvParamValues.h"
@@ -100,6 +101,29 @@ TStreamReturn StreamReturnOf(const QByteArray& stream)
         in.seek(in.pos() + length);
     }
     return held;
+}
+
+namespace {
+
+// Where the id field stands in a data stream's header: after the magic, the data version, the
+// state, the year and two bytes.
+constexpr qint64 IdFieldAt = 16;
+constexpr std::uint8_t IdFieldWidth = 17;
+
+}  // namespace
+
+QByteArray StreamWithSequence(QByteArray stream, std::uint8_t sequence)
+{
+    if (stream.size() < IdFieldAt + IdFieldWidth)
+        return stream;
+    QBuffer io(&stream);
+    io.open(QIODevice::ReadWrite);
+    io.seek(IdFieldAt);
+    const QString id = ReadTaxpayerIdField(&io).first;
+    io.seek(IdFieldAt);
+    WriteStreamFixedBytes(&io, TaxpayerIdField(id, sequence), IdFieldWidth);
+    io.close();
+    return stream;
 }
 
 TDeclareHeaderRec* HeaderOf(const TDeclareRec* decl)
@@ -609,6 +633,8 @@ void TLevyplanDecalre::TakeRegisterData(TDeclareRec* decl)
 
 HRESULT TLevyplanDecalre::DoAction(std::int32_t reserved, const QVariant& command)
 {
+    if (const std::optional<TRestoreRequest> restore = RestoreRequestOf(command))
+        return PlaceRestored(restore->Decl, restore->Stream, restore->Skip);
     const QVariantList args = command.toList();
     if (command.typeId() != QMetaType::QVariantList || args.isEmpty() || args[0].typeId() != QMetaType::QString ||
         args[0].toString().compare(QStringLiteral("Import"), Qt::CaseInsensitive) != 0)

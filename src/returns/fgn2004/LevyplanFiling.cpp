@@ -141,17 +141,28 @@ QString TLevyplanDecalre::DataFileName(const TDeclareHeaderRec* header)
     return QStringLiteral("%1(%2).etf").arg(header->TaxpayerId).arg(header->Year);
 }
 
-QString TLevyplanDecalre::ProposedDeclareName(const TDeclareHeaderRec* header)
+namespace {
+
+// The return as a proposed file name names it: the taxpayer id and, for a return after the
+// year's first, "-" and its number, as the data's header keeps them, then the year.
+QString ReturnFileStem(const TDeclareHeaderRec* header)
 {
     QString id = header->TaxpayerId;
     if (header->Sequence != 0)
         id += u'-' + QString::number(header->Sequence);
-    return QStringLiteral("%1(%2).ZIP").arg(id).arg(header->Year);
+    return QStringLiteral("%1(%2)").arg(id).arg(header->Year);
+}
+
+}  // namespace
+
+QString TLevyplanDecalre::ProposedDeclareName(const TDeclareHeaderRec* header)
+{
+    return ReturnFileStem(header) + QStringLiteral(".ZIP");
 }
 
 QString TLevyplanDecalre::ProposedBackupName(const TDeclareHeaderRec* header, const QDateTime& now)
 {
-    return QStringLiteral("%1(%2)备份%3.ZIP").arg(header->TaxpayerId).arg(header->Year).arg(now.toString(QStringLiteral("yyMMddHHmm")));
+    return ReturnFileStem(header) + QStringLiteral("备份%1.ZIP").arg(now.toString(QStringLiteral("yyMMddHHmm")));
 }
 
 QString TLevyplanDecalre::SZBaseName(const QString& id, double start, double end)
@@ -444,7 +455,11 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
         return 1;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    // The return keeps its own year and number: the year is the register's, and the number in
+    // the data, another return's where the backup is of one, stays the return's.
+    const std::uint8_t sequence = HeaderOf(decl)->Sequence;
     ReadStream(decl, &buffer, false);
+    HeaderOf(decl)->Sequence = sequence;
     if (foreign)
         AdoptTaxpayer(decl);
     // The restored data are not stored until they are saved.

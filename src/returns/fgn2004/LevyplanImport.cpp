@@ -197,7 +197,8 @@ TDeclareRow DeclarationRow(const TOldFile& old, const QString& taxpayerNid)
     row.ST = static_cast<std::int32_t>(row.SB);
     // The last year of the forms was still being filled in; the earlier ones were declared.
     row.FLAGS = old.Year == 2007 ? QvStatusUndeclared : QvStatusDeclared;
-    row.CAPTION = QStringLiteral("%1年度外资企业所得税").arg(old.Year);
+    // The caption of the return's year and number, as every return of the kind has it.
+    row.CAPTION = TLevyplanDecalre::ReturnCaption(old.Year, StreamReturnOf(old.Bytes).Sequence);
     row.DS = old.Bytes;
     return row;
 }

@@ -1,14 +1,17 @@
 // A new declaration of the 2004 return: its default period, the details dialog, the numbering
-// of several annual declarations of one taxpayer and year, and the previous year's figures.
+// of several annual declarations of one taxpayer and year (also of one the register restores),
+// and the previous year's figures.
 #include "DeclareDetail.h"
 #include "FgnReports.h"
 #include "QvDate.h"
+#include "QvDeclareCommands.h"
 #include "QvDialogs.h"
 #include "ReportEINFO.h"
 #include "UnitLevyplan.h"
 #include "UnitLevyplanCommon.h"
 
 #include <QApplication>
+#include <QBuffer>
 
 #include <array>
 
@@ -105,7 +108,8 @@ TLevyplanDecalre::TYearNumbers TLevyplanDecalre::NumbersOfYear(TDeclareRec* decl
     std::array<bool, MaxSequence + 1> held{};
     if (decl && decl->Taxpayer && decl->Taxpayer->Declarations)
         for (TDeclareRec* d : std::as_const(*decl->Taxpayer->Declarations)) {
-            if (d == decl || !IsOfThisKind(d) || GetDeclareYear(d) != year)
+            // The register's record of a return restored over it is the same return.
+            if (d == decl || (!decl->DID.isNull() && d->DID == decl->DID) || !IsOfThisKind(d) || GetDeclareYear(d) != year)
                 continue;
             ++numbers.Returns;
             // A closed return's number is in its data.
@@ -156,6 +160,52 @@ QString TLevyplanDecalre::TakenNumberQuestion(TDeclareRec* decl, int year, int s
     return QStringLiteral("当前系统中已经存在纳税人%1的%2，同一年度的多份申报表不能使用相同的序号。\r\n")
                .arg(QuestionTaxpayer(decl), ReturnCaption(year, sequence)) +
            SeveralReturnsRule() + QStringLiteral("你需要改用下一个未使用的序号么？\r\n");
+}
+
+QString TLevyplanDecalre::TakenPlaceQuestion(TDeclareRec* decl, const TYearNumbers& numbers, int year, int sequence)
+{
+    return sequence == 0 ? SeveralReturnsQuestion(decl, numbers.Returns, year) : TakenNumberQuestion(decl, year, sequence);
+}
+
+HRESULT TLevyplanDecalre::PlaceRestored(TDeclareRec* decl, QIODevice* stream, bool skip)
+{
+    if (!decl || !decl->Taxpayer || !stream || !stream->seek(0))
+        return E_NOTIMPL;
+    // A damaged stream has no place to tell; loading it says what is wrong.
+    const QByteArray bytes = stream->readAll();
+    QBuffer check;
+    check.setData(bytes);
+    check.open(QIODevice::ReadOnly);
+    if (!CheckStream(&check, nullptr))
+        return E_NOTIMPL;
+    // The header the record is counted by among the taxpayer's returns; the year is the row's, as
+    // a load takes it, the number the data's.
+    InitDeclareHeader(decl);
+    TDeclareHeaderRec* header = HeaderOf(decl);
+    header->TaxpayerId = decl->Taxpayer->NSRSBH;
+    header->TaxpayerName = decl->Taxpayer->NSRMC;
+    header->Sequence = StreamReturnOf(bytes).Sequence;
+    const int year = GetDeclareYear(decl);
+    const TYearNumbers numbers = NumbersOfYear(decl, year, header->Sequence);
+    HRESULT answer = QvRestorePlaced;
+    if (numbers.Taken) {
+        answer = QvRestoreLeftOut;
+        if (!skip && numbers.NextFree >= 0) {
+            const QString text = TakenPlaceQuestion(decl, numbers, year, header->Sequence) +
+                                 QStringLiteral("选择〔是〕系统将自动为你建立多份申报的序号，恢复的申报数据改为%1；\r\n"
+                                                "选择〔否〕将不恢复该申报数据。")
+                                     .arg(ReturnCaption(year, numbers.NextFree));
+            if (AskQuestion(QApplication::activeWindow(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+                QMessageBox::Yes) {
+                header->Sequence = static_cast<std::uint8_t>(numbers.NextFree);
+                stream->seek(0);
+                stream->write(StreamWithSequence(bytes, header->Sequence));
+                answer = QvRestoreRenumbered;
+            }
+        }
+    }
+    RefreshCaption(decl);
+    return answer;
 }
 
 bool TLevyplanDecalre::NewDeclare(TDeclareRec* decl)

@@ -77,6 +77,9 @@ struct TStreamReturn {
     QString TaxpayerId;
 };
 TStreamReturn StreamReturnOf(const QByteArray& stream);
+// The data stream with the number `sequence` in its header, the stored id and all else as they
+// were.
+QByteArray StreamWithSequence(QByteArray stream, std::uint8_t sequence);
 
 // The report list: the placeholder and the eighty reports in table order.
 class TLevyplanReports : public TCustomReports {
@@ -240,6 +243,16 @@ public:
     // chosen, `existing` being the number of the year's other returns; with a number taken.
     static QString SeveralReturnsQuestion(TDeclareRec* decl, int existing, int year);
     static QString TakenNumberQuestion(TDeclareRec* decl, int year, int sequence);
+    // The one of them for a return that is to have `year` and `sequence`, which `numbers` (of that
+    // year and number) tell to be taken.
+    static QString TakenPlaceQuestion(TDeclareRec* decl, const TYearNumbers& numbers, int year, int sequence);
+    // The register's restore asks where a declaration it restores goes (DoAction "Restore"):
+    // `decl` is the restored record, its taxpayer's list holding the taxpayer's declarations and
+    // those the restore placed before it, `stream` its data. A return of a year and number
+    // another has is left out when the user chose to skip what exists (`skip`), else the user is
+    // asked whether it takes the year's next free number (written into `stream`); either way the
+    // record takes the caption of its year and number and the header it is counted by.
+    HRESULT PlaceRestored(TDeclareRec* decl, QIODevice* stream, bool skip);
     // The taxpayer as these questions name it ("<id>-<name>").
     static QString QuestionTaxpayer(TDeclareRec* decl);
 

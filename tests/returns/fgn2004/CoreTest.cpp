@@ -242,7 +242,7 @@ TEST(FgnNames, DistrictsFilingAndShenzhenNames)
     EXPECT_EQ(TLevyplanDecalre::ProposedDeclareName(HeaderOf(d)), QStringLiteral("310115600112233-1(2004).ZIP"));
     EXPECT_EQ(TLevyplanDecalre::DataFileName(HeaderOf(d)), QStringLiteral("310115600112233(2004).etf"));
     EXPECT_EQ(TLevyplanDecalre::ProposedBackupName(HeaderOf(d), QDateTime(QDate(2005, 3, 1), QTime(9, 5))),
-              QStringLiteral("310115600112233(2004)备份0503010905.ZIP"));
+              QStringLiteral("310115600112233-1(2004)备份0503010905.ZIP"));
 }
 
 // Cell hints: the declaration view's ranges while the declaration is open, the audit view's once

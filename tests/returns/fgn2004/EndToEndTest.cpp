@@ -466,7 +466,7 @@ TEST_F(FgnEndToEnd, APreviousVersionFileOfATaxpayerNotOfferedTheReturnIsRefusedB
         run.ClickManager(run.manager->actImport, {ChooseFile(domesticFile), ConfirmRestore()});
         EXPECT_FALSE(ShownMessages().join(u'\n').contains(refused)) << ShownMessages().join(u'\n').toStdString();
         run.Select(company);
-        EXPECT_NE(run.Node(QStringLiteral("2006年度外资企业所得税")), nullptr);
+        EXPECT_NE(run.Node(QStringLiteral("2006年度所得税申报表")), nullptr);
         EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("ZCLX")), QStringLiteral("310"));
     }), ExitNormal);
 }

@@ -1,7 +1,8 @@
 // A return's data file restored through the register's 恢复 (file type "ETF格式文件"): its header
 // keeps the first 15 characters of the taxpayer id, its enterprise page the whole id. The restore
-// knows the taxpayer by the whole id: a register that holds the taxpayer gets no second one, an
-// empty one gets the taxpayer of that id, whose restored return shows and files it.
+// knows the taxpayer by the whole id: a register that holds the taxpayer gets no second one (nor a
+// second return of the year), an empty one gets the taxpayer of that id, whose restored return,
+// captioned as the program's own, shows and files it.
 #include "FgnProgram.h"
 #include "ZipEntries.h"
 
@@ -34,7 +35,7 @@ TEST_F(FgnEndToEnd, AFiledDataFileRestoresUnderTheWholeIdItCarries)
 {
     const QString package = FilePath(QStringLiteral("申报.zip"));
     const QString dataFile = FilePath(WholeId + QStringLiteral("(2007).etf"));
-    const QString restored = QStringLiteral("2007年度外资企业所得税");
+    const QString restored = Caption(2007);
     const QString listed = WholeId + u' ' + Company;
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         run.NewTaxpayer(Company, WholeId, QStringLiteral("310115"), {{"ZCLX", "310"}});
@@ -46,12 +47,14 @@ TEST_F(FgnEndToEnd, AFiledDataFileRestoresUnderTheWholeIdItCarries)
         ASSERT_FALSE(data.isEmpty()) << ZipEntries(package).join(u'\n').toStdString();
         WriteWholeFile(dataFile, data);
 
-        // Restored into the register that holds the taxpayer: its returns take the file's.
+        // Restored into the register that holds the taxpayer and its return of the year, skipping
+        // what exists: neither comes twice.
         RestoreDataFile(run, dataFile);
         EXPECT_EQ(TaxpayerList(run), QStringList{listed});
         run.Select(Company);
+        const QList<TDeclareNode*> nodes = run.manager->vtDeclares()->Nodes();
+        EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const TDeclareNode* node) { return node->Decl != nullptr; }), 1);
         EXPECT_NE(run.Node(restored), nullptr);
-        EXPECT_NE(run.Node(Caption(2007)), nullptr);
     }), ExitNormal);
 
     const QString again = FilePath(QStringLiteral("再次申报.zip"));

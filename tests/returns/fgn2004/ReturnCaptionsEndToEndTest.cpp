@@ -5,7 +5,10 @@
 // leaves the user where they were on it.
 #include "FgnProgram.h"
 
+#include "ZipEntries.h"
+
 #include <QScrollBar>
+#include <QTextEdit>
 
 namespace {
 
@@ -232,6 +235,202 @@ TEST_F(FgnEndToEnd, ADialogThatChangesTheShownFormKeepsTheUsersPlaceOnIt)
             EXPECT_EQ(ShownPlace(run), before);
             // Back at the top left for the next dialog.
             run.ClickCell(6, 1);
+        }
+    }), ExitNormal);
+}
+
+namespace {
+
+// A file dialog of the return saving under the name it proposes, in `folder`; *proposed is that
+// name.
+TModalDriver::TStep SaveAsProposed(const QString& title, const QString& folder, QString* proposed)
+{
+    return [=](QWidget* window) {
+        EXPECT_EQ(window->windowTitle(), title);
+        auto* edit = Usable<QLineEdit>(window, QStringLiteral("fileNameEdit"));
+        *proposed = edit ? edit->text() : QString();
+        ChooseFile(QDir(folder).filePath(*proposed))(window);
+    };
+}
+
+// The name the open return's backup (Ctrl+B) proposes, the dialog then closed.
+QString ProposedBackupName(TProgramRun& run)
+{
+    QString proposed;
+    PressOnGrid(run, "Ctrl+B", {[&proposed](QWidget* window) {
+                    if (auto* edit = Usable<QLineEdit>(window, QStringLiteral("fileNameEdit")))
+                        proposed = edit->text();
+                    if (!CancelDialog(window))
+                        qobject_cast<QDialog*>(window)->reject();
+                }});
+    return proposed;
+}
+
+// The open return backed up (Ctrl+B) under the name proposed, in `folder`; that name.
+QString BackUpAsProposed(TProgramRun& run, const QString& folder)
+{
+    QString proposed;
+    ClearShownMessages();
+    PressOnGrid(run, "Ctrl+B", {SaveAsProposed(QStringLiteral("将备份数据文件保存为"), folder, &proposed)});
+    ExpectMessages({QStringLiteral("info: 备份数据到压缩文件")}, QStringLiteral("the backup ") + proposed);
+    return proposed;
+}
+
+// The open return's caption as its window shows it, its taxpayer's name after it.
+QString WindowCaption(TProgramRun& run) { return run.EditForm() ? run.EditForm()->windowTitle().section(u'-', 0, 0) : QString(); }
+
+// The register's restore (纳税人管理 → 恢复) of `file` with "跳过已经存在的纳税人和申报数据" ticked or
+// not, its questions answered with `answer`: the lines of its result page that name returns, and
+// the questions asked, each up to its choices.
+std::pair<QStringList, QStringList> RegisterRestore(TProgramRun& run, const QString& file, bool skip,
+                                                    QMessageBox::StandardButton answer = QMessageBox::Yes)
+{
+    QString log;
+    ClearShownMessages();
+    {
+        TAnsweringWith answering(answer);
+        run.ClickManager(run.manager->actImport, {ChooseFile(file), [&](QWidget* wizard) {
+                                                      SetChecked(Usable<QCheckBox>(wizard, QStringLiteral("cbSkipExists")), skip);
+                                                      ClickEnabled(wizard, "OkBtn");
+                                                      if (auto* page = wizard->findChild<QTextEdit*>(QStringLiteral("LogEdit")))
+                                                          log = page->toPlainText();
+                                                      ClickEnabled(wizard, "CancelBtn");
+                                                  }});
+    }
+    QStringList lines;
+    for (const QString& line : log.split(u'\n'))
+        if (line.contains(QStringLiteral("申报")))
+            lines << line.trimmed();
+    QStringList asked;
+    for (const QString& text : ShownMessages())
+        asked << text.section(QStringLiteral("\r\n"), 0, 0);
+    return {lines, asked};
+}
+
+}  // namespace
+
+// A return's restore (Ctrl+R) keeps the return's own year and number, whatever return the backup
+// is of: the year's first return restored from its second's backup stays the first, and a return
+// alone in its year too. The second return's backup and package are named as its own, never as
+// the first's: saved into one folder, neither replaces the other.
+TEST_F(FgnEndToEnd, AReturnsRestoreKeepsItsOwnYearAndNumber)
+{
+    const QString saved = files.path();
+    const QStringList listed{Caption(2006), Caption(2007), Second(2007)};
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        run.CloseTab();
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        run.CloseTab();
+        // The year's second return, the question of several returns answered 是.
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        ASSERT_EQ(WindowCaption(run), Second(2007));
+        const QString second = BackUpAsProposed(run, saved);
+        QString package;
+        PressOnGrid(run, "Ctrl+M", {SaveAsProposed(QStringLiteral("将申报数据文件保存为"), saved, &package)});
+        EXPECT_EQ(package, Number + QStringLiteral("-1(2007).ZIP"));
+        run.CloseTab();
+        EXPECT_TRUE(second.startsWith(Number + QStringLiteral("-1(2007)备份"))) << second.toStdString();
+
+        for (const int year : {2007, 2006}) {
+            SCOPED_TRACE(year);
+            ASSERT_TRUE(run.OpenReturn(Caption(year)));
+            const QString own = BackUpAsProposed(run, saved);
+            EXPECT_TRUE(own.startsWith(Number + QStringLiteral("(%1)备份").arg(year))) << own.toStdString();
+            ClearShownMessages();
+            PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), QDir(saved).filePath(second))});
+            ExpectMessages({}, QStringLiteral("the restore of the second return's backup"));
+            EXPECT_EQ(WindowCaption(run), Caption(year));
+            EXPECT_EQ(ProposedBackupName(run).section(u'备', 0, 0), own.section(u'备', 0, 0));
+            PressOnGrid(run, "Ctrl+S");
+            run.CloseTab();
+            EXPECT_EQ(ListedReturns(run), listed);
+        }
+        EXPECT_TRUE(QFile::exists(QDir(saved).filePath(second))) << "the second return's backup is kept beside the others";
+    }), ExitNormal);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(Company);
+        EXPECT_EQ(ListedReturns(run), listed) << "after a new start";
+        ASSERT_TRUE(run.OpenReturn(Caption(2007)));
+        EXPECT_EQ(WindowCaption(run), Caption(2007));
+        EXPECT_TRUE(ProposedBackupName(run).startsWith(Number + QStringLiteral("(2007)备份")));
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// The register's restore puts no return where the taxpayer has one of that year and number: the
+// package's data file restored into the register that holds its return, once and again, and a
+// register backup holding a second return of 2006 restored where the taxpayer has its own second
+// return of 2006 (made after the backup) leave the list as it was while told to skip what exists;
+// else each is asked about, and 是 gives it the year's next free number, its caption and its data
+// alike, after a new start too. A restored data file's return is captioned as the program's own.
+TEST_F(FgnEndToEnd, TheRegistersRestorePutsNoReturnWhereOneOfItsYearAndNumberIs)
+{
+    const QString package = FilePath(QStringLiteral("申报.zip"));
+    const QString dataFile = FilePath(Number + QStringLiteral("(2007).etf"));
+    const QString backup = FilePath(QStringLiteral("备份.zip"));
+    const QString who = Number + u'-' + Company;
+    const QStringList own{Caption(2006), Caption(2007), Second(2006)};
+    const QStringList restored = Sorted(own + QStringList{Third(2006), Second(2007)});
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        for (const int year : {2006, 2006, 2007}) {
+            ASSERT_TRUE(NewFgnReturn(run, year));
+            if (year == 2007)
+                PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+            run.CloseTab();
+        }
+        WriteWholeFile(dataFile, ZipEntry(package, QFileInfo(dataFile).fileName()));
+        // The taxpayer's every return backed up: no one of them chosen in the list.
+        ASSERT_TRUE(run.SelectNode(Entry));
+        run.ClickManager(run.manager->actExport, {ChooseFile(backup), ClickButtons({QStringLiteral("OkBtn")})});
+        ASSERT_TRUE(QFile::exists(backup));
+        // The second return of 2006 made anew: the backup's is another return of that year and number.
+        ASSERT_TRUE(run.SelectNode(Second(2006)));
+        run.ClickManager(run.manager->actDeleteDeclare);
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        run.CloseTab();
+        ASSERT_EQ(ListedReturns(run), Sorted(own));
+
+        const QString dataFileSkipped = QStringLiteral("跳过: 该纳税人已经有申报数据“%1”").arg(Caption(2007));
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            const auto [lines, asked] = RegisterRestore(run, dataFile, true);
+            EXPECT_EQ(lines, (QStringList{Caption(2007), dataFileSkipped}));
+            EXPECT_EQ(asked, QStringList());
+            EXPECT_EQ(ListedReturns(run), Sorted(own));
+        }
+        const auto [skippedLines, none] = RegisterRestore(run, backup, true);
+        EXPECT_TRUE(skippedLines.contains(QStringLiteral("跳过: 该纳税人已经有申报数据“%1”").arg(Second(2006))))
+            << skippedLines.join(u'\n').toStdString();
+        EXPECT_EQ(none, QStringList());
+        EXPECT_EQ(ListedReturns(run), Sorted(own));
+
+        // Not skipped: the returns the backup has by their own id are overwritten without a word;
+        // the other second return of 2006 is asked about.
+        const QString takenSecond = QStringLiteral("当前系统中已经存在纳税人%1的%2，同一年度的多份申报表不能使用相同的序号。").arg(who, Second(2006));
+        const auto [refusedLines, askedNo] = RegisterRestore(run, backup, false, QMessageBox::No);
+        EXPECT_EQ(askedNo, QStringList{takenSecond});
+        EXPECT_EQ(ListedReturns(run), Sorted(own));
+        const auto [renumberedLines, askedYes] = RegisterRestore(run, backup, false);
+        EXPECT_EQ(askedYes, QStringList{takenSecond});
+        EXPECT_TRUE(renumberedLines.contains(QStringLiteral("改名: 该纳税人已经有同名的申报数据, 该申报数据改为“%1”").arg(Third(2006))))
+            << renumberedLines.join(u'\n').toStdString();
+        const auto [fileLines, askedFile] = RegisterRestore(run, dataFile, false);
+        EXPECT_EQ(askedFile, QStringList{QStringLiteral("当前系统中已经存在1份纳税人%1的2007年度企业所得税申报表，当前申报没有选择同一纳税人进行多份年度申报的选项。").arg(who)});
+        EXPECT_EQ(ListedReturns(run), restored);
+    }), ExitNormal);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.Select(Company);
+        EXPECT_EQ(ListedReturns(run), restored) << "after a new start";
+        // Each renumbered return's data holds its number: its window and its names say it.
+        for (const auto& [caption, stem] : {std::pair{Third(2006), QStringLiteral("-2(2006)")}, std::pair{Second(2007), QStringLiteral("-1(2007)")}}) {
+            SCOPED_TRACE(caption.toStdString());
+            ASSERT_TRUE(run.OpenReturn(caption));
+            EXPECT_EQ(WindowCaption(run), caption);
+            EXPECT_TRUE(ProposedBackupName(run).startsWith(Number + stem));
+            run.CloseTab();
         }
     }), ExitNormal);
 }
