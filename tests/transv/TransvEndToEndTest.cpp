@@ -30,7 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -42,8 +44,10 @@ const QString DamagedText = QStringLiteral("无法导入: 文件已损坏或不�
 
 // A data file of the previous version as the 2004 return's own writer writes it: the header and
 // the enterprise page of a declaration of `year` of a foreign-invested enterprise (registration
-// type 310), the only kind the return is offered to.
-QByteArray LegacyFile(const QString& id, const QString& name, int year, const QString& economicType = QStringLiteral("310"))
+// type 310), the only kind the return is offered to. The header keeps what it stores of `id`, the
+// page the whole, or `pageId` where one is given.
+QByteArray LegacyFile(const QString& id, const QString& name, int year, const QString& economicType = QStringLiteral("310"),
+                      const std::optional<QString>& pageId = std::nullopt)
 {
     auto* kind = new Fgn2004::TLevyplanDecalre(nullptr);
     TTaxpayerRec taxpayer;
@@ -64,7 +68,7 @@ QByteArray LegacyFile(const QString& id, const QString& name, int year, const QS
     Fgn2004::TRepEINFOData* page = Fgn2004::EINFOOf(kind->FindReportData(&decl, Fgn2004::IdEINFO));
     EXPECT_NE(page, nullptr);
     if (page) {
-        page->TaxpayerId = id;
+        page->TaxpayerId = pageId.value_or(id);
         page->EnterpriseName = name;
         page->Address = QStringLiteral("北京市东城区东长安街1号");
         page->Year = static_cast<std::uint16_t>(year);
@@ -182,6 +186,16 @@ struct TTransvRun {
             for (TDeclareRec* decl : *taxpayer->Declarations)
                 captions << QStringLiteral("%1 %2").arg(decl->Declare ? decl->Declare->GetCode() : 0).arg(decl->Caption);
         return captions;
+    }
+    // The years of a taxpayer's declarations, in order.
+    QList<int> Years(const QString& id) const
+    {
+        QList<int> years;
+        if (TTaxpayerRec* taxpayer = Taxpayer(id); taxpayer && !Declarations(id).isEmpty())
+            for (const TDeclareRec* decl : std::as_const(*taxpayer->Declarations))
+                years << SerialToDate(decl->SB).year();
+        std::sort(years.begin(), years.end());
+        return years;
     }
     bool TreeShows(const QString& name) const
     {
@@ -392,6 +406,60 @@ TEST_F(TransvEndToEnd, OnlyChosenDeclarationsOfKnownOrConfirmedTaxpayersAreImpor
 
     // The switch stops the check at the next start.
     ExpectNoNote();
+}
+
+// One enterprise's files whose pages name its id differently: a year before the id was extended
+// and one after (the header the same 15 characters), a year whose page names no id beside one
+// naming the unified code. Each enterprise is listed and imported as one taxpayer under its whole
+// id, and the register holds them so after a restart. A page without an id whose header begins
+// two enterprises' codes goes to the one of its name; the file of a third name is not taken.
+TEST_F(TransvEndToEnd, OneEnterprisesFilesAreOneTaxpayerUnderItsWholeId)
+{
+    const QString extended = QStringLiteral("31011560011223301"), code = QStringLiteral("91310115600119931H"),
+                  sibling = QStringLiteral("91310115600119942M");
+    const QString pujiang = QStringLiteral("上海浦江精密机械有限公司"), shenjiang = QStringLiteral("上海申江电子有限公司"),
+                  shenlian = QStringLiteral("上海申联贸易有限公司");
+    Put(QStringLiteral("a2005.etf"), LegacyFile(extended.left(15), pujiang, 2005));
+    Put(QStringLiteral("a2006.etf"), LegacyFile(extended, pujiang, 2006));
+    Put(QStringLiteral("b2005.etf"), LegacyFile(code, shenjiang, 2005, QStringLiteral("310"), QString()));
+    Put(QStringLiteral("b2006.etf"), LegacyFile(code, shenjiang, 2006));
+    Put(QStringLiteral("c2006.etf"), LegacyFile(sibling, shenlian, 2006));
+    Put(QStringLiteral("d2004.etf"), LegacyFile(code, QStringLiteral("某公司"), 2004, QStringLiteral("310"), QString()));
+
+    EXPECT_EQ(RunProgram([&](TTransvRun& run) {
+        ASSERT_TRUE(WaitFor([&] { return run.Note() != nullptr; }, 10000)) << "no note after start";
+        run.ClickNote({[&](QWidget* window) {
+            TImportDialog dialog(window);
+            ASSERT_TRUE(dialog.IsComplete());
+            EXPECT_EQ(dialog.Rows(), (QList<QStringList>{{extended, pujiang, "A", "2005", "a2005.etf"},
+                                                         {extended, pujiang, "A", "2006", "a2006.etf"},
+                                                         {code, shenjiang, "A", "2005", "b2005.etf"},
+                                                         {code, shenjiang, "A", "2006", "b2006.etf"},
+                                                         {sibling, shenlian, "A", "2006", "c2006.etf"},
+                                                         {"", DamagedText, "", "", "d2004.etf"}}));
+            // Each taxpayer is confirmed once, with its first file.
+            for (int row = 0; row < 5; ++row)
+                dialog.Toggle(row, row % 2 == 0 ? QList<TModalDriver::TStep>{AnswerEditor(true)} : QList<TModalDriver::TStep>{});
+            dialog.Ok->click();
+        }});
+        EXPECT_EQ(ShownMessages(),
+                  (QStringList{QStringLiteral("以下数据文件中的纳税人识别号是几个纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n"
+                                              "d2004.etf：%1、%2").arg(code, sibling),
+                               ImportedText}));
+    }), ExitNormal);
+
+    EXPECT_EQ(RunProgram([&](TTransvRun& run) {
+        QStringList ids;
+        for (std::int32_t i = 0; i < run.Store()->GetCount(); ++i)
+            ids << run.Store()->GetItem(i)->NSRSBH;
+        ids.sort();
+        EXPECT_EQ(ids, (QStringList{extended, code, sibling}));
+        for (const QString& id : {extended, code}) {
+            EXPECT_EQ(run.Years(id), (QList<int>{2005, 2006})) << id.toStdString();
+            EXPECT_EQ(run.Taxpayer(id)->Params->GetValueText(QStringLiteral("NSRSBH")), id);
+        }
+        EXPECT_TRUE(run.TreeShows(pujiang) && run.TreeShows(shenjiang) && run.TreeShows(shenlian));
+    }), ExitNormal);
 }
 
 TEST_F(TransvEndToEnd, FilesOfWhichNoneConvertsAreListedWithTheirReasons)

@@ -197,7 +197,7 @@ TfrmBranch::TfrmBranch(QWidget* owner, const QString& selected, TQvReportData* i
     H1->setFixedHeight(H1->sizeHint().height());
     rzp1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     LastYear = m_year - 1;
-    connect(m_opening, &QDateEdit::dateChanged, this, [this](QDate date) { SetFirstYear(date.year()); });
+    connect(m_opening, &QDateEdit::dateChanged, this, &TfrmBranch::SetFirstYear);
     connect(m_new, &QPushButton::clicked, this, &TfrmBranch::NewBranch);
     connect(m_delete, &QPushButton::clicked, this, &TfrmBranch::DeleteBranch);
 
@@ -299,7 +299,7 @@ void TfrmBranch::ShowBranch()
         const QSignalBlocker block(m_opening);
         m_opening->setDate(SerialToDate(d.OpeningDate));
     }
-    SetFirstYear(m_opening->date().year());
+    SetFirstYear(m_opening->date());
     m_taxOffice->setText(d.TaxOffice);
     // A confirmed return shows the tax authority's rates.
     const bool provisional = m_readOnly || m_confirmed;
@@ -488,10 +488,16 @@ void TfrmBranch::PickTradeCode()
 
 // --- the profit history of the shown establishment ----------------------------------------------
 
-void TfrmBranch::SetFirstYear(int year)
+void TfrmBranch::SetFirstYear(const QDate& opening)
 {
-    FirstYear = year;
-    m_entryYear->setRange(std::min(FirstYear, LastYear), std::max(FirstYear, LastYear));
+    // The date field's least date is its empty value.
+    const bool none = opening <= m_opening->minimumDate();
+    FirstYear = none ? NoOpeningYear : opening.year();
+    // Below the years, the entry's empty value.
+    m_entryYear->setSpecialValueText(none ? QStringLiteral(" ") : QString());
+    m_entryYear->setRange(std::min(FirstYear, LastYear) - (none ? 1 : 0), std::max(FirstYear, LastYear));
+    if (none)
+        m_entryYear->setValue(m_entryYear->minimum());
     UpdateButtons();
 }
 
@@ -536,6 +542,8 @@ QString TfrmBranch::EntryProblem() const
         return QStringLiteral("本机构%1年开业，没有%2年以前年度的盈亏情况可以填写；开业更早的机构，请先修改开业日期。")
             .arg(FirstYear)
             .arg(m_year);
+    if (m_entryYear->text().trimmed().isEmpty())
+        return QStringLiteral("请填写年度。");
     if (!YearInRange(m_entryYear->value()))
         return QStringLiteral("年度应在%1年至%2年之间。").arg(FirstYear).arg(LastYear);
     if (RateOf(m_entryTaxRate->currentText()) <= 0)

@@ -11,6 +11,7 @@
 #include "HistoryEditor.h"
 #include "QvlIntf.h"
 
+#include <QDate>
 #include <QList>
 
 class QComboBox;
@@ -68,8 +69,9 @@ private:
     void NewBranch();
     void DeleteBranch();
     void PickTradeCode();
-    // The opening year: the first year the history takes.
-    void SetFirstYear(int year);
+    // The opening year of the opening date: the first year the history takes. Without a date
+    // the history takes the years from NoOpeningYear, and the entry row shows no year.
+    void SetFirstYear(const QDate& opening);
     // The history the current tab shows of the shown establishment, changed through `change`.
     QList<TBranchProfitYear> ShownHistory() const;
     template <class F>

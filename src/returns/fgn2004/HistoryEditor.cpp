@@ -26,7 +26,6 @@ namespace Fgn2004 {
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
-constexpr int NoOpeningYear = 1900;
 }
 
 int OpeningYearOf(TQvReportData* data, int fallback)

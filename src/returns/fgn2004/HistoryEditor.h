@@ -25,8 +25,12 @@ struct TQvReportData;
 
 namespace Fgn2004 {
 
+// The first year an enterprise without an opening date may have figures for: it sets no bound
+// of its own.
+inline constexpr int NoOpeningYear = 1900;
+
 // The year of the enterprise's opening date on the enterprise page of the instance's
-// declaration: `fallback` without the page, 1900 when the page has no date.
+// declaration: `fallback` without the page, NoOpeningYear when the page has no date.
 int OpeningYearOf(TQvReportData* data, int fallback);
 
 class THistoryEditor : public QDialog {

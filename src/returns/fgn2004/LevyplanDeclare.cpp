@@ -518,6 +518,8 @@ TLevyplanDecalre::TShownForm TLevyplanDecalre::ReadBackShownForm(TDeclareRec* de
     shown.Col = book->Col();
     shown.TopRow = book->TopRow();
     shown.LeftCol = book->LeftCol();
+    shown.FixedRows = book->FixedRows();
+    shown.FixedCols = book->FixedCols();
     for (int i = 0; i < book->SelectionCount(); ++i)
         shown.Selection.push_back(book->SelectionEx(i));
     return shown;
@@ -552,6 +554,8 @@ void TLevyplanDecalre::ShowChangedForms(TDeclareRec* decl, const TShownForm& sho
         else
             book->AddSelection(row(r.StartRow), col(r.StartCol), row(r.EndRow), col(r.EndCol));
     }
+    book->SetFixedRows(shown.FixedRows);
+    book->SetFixedCols(shown.FixedCols);
     book->SetTopRow(row(shown.TopRow));
     book->SetLeftCol(col(shown.LeftCol));
 }

@@ -24,6 +24,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <libxml/tree.h>
 
 namespace Fgn2004 {
@@ -134,7 +135,8 @@ struct TOldFile {
     QString Path;
     QByteArray Bytes;
     int Year = 0;
-    QString TaxpayerId;
+    QString Header;      // the id as the header's field keeps it
+    QString TaxpayerId;  // the whole id where the page carries it, else the header's
     QString Type;
     QString Name;
     bool HasPage = false;
@@ -154,7 +156,8 @@ bool ReadOldFile(TOldFile& old)
     ReadStreamInteger(&in);
     old.Year = ReadStreamWord(&in);
     ReadStreamWord(&in);
-    old.TaxpayerId = SplitTaxpayerIdField(ReadStreamFixedString(&in, 17)).first;
+    old.Header = SplitTaxpayerIdField(ReadStreamFixedString(&in, 17)).first;
+    old.TaxpayerId = old.Header;
     old.Type = ReadStreamFixedString(&in, 1);
     old.Name = ReadStreamFixedString(&in, 48);
     in.seek(HeaderSize);
@@ -180,6 +183,47 @@ bool ReadOldFile(TOldFile& old)
     if (old.HasPage && !whole.isEmpty() && StoredTaxpayerId(whole) == old.TaxpayerId)
         old.TaxpayerId = whole;
     return true;
+}
+
+// The taxpayer of each file, as its TaxpayerId. One enterprise's files keep one header, and each
+// carries an id that begins the enterprise's whole id: the header's alone where the page names no
+// id (or another, being damaged), a shorter one from a year before the id was extended. A file
+// goes to the longest id of the files of its header that begins with its own. Where its own begins
+// several (the header of two enterprises whose ids begin alike), it goes to the one whose files
+// carry its name; failing that it is taken out of `read` and named in `unresolved`.
+void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
+{
+    // The whole ids, each with its header: those no other file's id of the header extends.
+    QList<std::pair<QString, QString>> whole;
+    for (const TOldFile& old : std::as_const(read)) {
+        const bool extended = std::any_of(read.cbegin(), read.cend(), [&](const TOldFile& other) {
+            return other.Header == old.Header && other.TaxpayerId.size() > old.TaxpayerId.size() &&
+                   other.TaxpayerId.startsWith(old.TaxpayerId);
+        });
+        if (!extended && !whole.contains(std::pair(old.Header, old.TaxpayerId)))
+            whole.append({old.Header, old.TaxpayerId});
+    }
+    QStringList taxpayers;
+    for (const TOldFile& old : std::as_const(read)) {
+        QStringList ids, named;
+        for (const auto& [header, id] : std::as_const(whole))
+            if (header == old.Header && id.startsWith(old.TaxpayerId))
+                ids.append(id);
+        for (const TOldFile& other : std::as_const(read))
+            if (other.Header == old.Header && ids.contains(other.TaxpayerId) && other.Name.trimmed() == old.Name.trimmed() &&
+                !named.contains(other.TaxpayerId))
+                named.append(other.TaxpayerId);
+        taxpayers.append(ids.size() == 1 ? ids.first() : named.size() == 1 ? named.first() : QString());
+        ids.sort();
+        if (taxpayers.last().isEmpty())
+            unresolved->append(QStringLiteral("%1：%2").arg(QFileInfo(old.Path).fileName(), ids.join(QStringLiteral("、"))));
+    }
+    for (qsizetype i = read.size() - 1; i >= 0; --i) {
+        if (taxpayers[i].isEmpty())
+            read.removeAt(i);
+        else
+            read[i].TaxpayerId = taxpayers[i];
+    }
 }
 
 // A converted file's declaration row.
@@ -260,8 +304,10 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
             read.append(std::move(old));
     }
 
-    // One taxpayer per id, in the order of their first files; the parameters come from the
-    // latest year whose file has the taxpayer page. A taxpayer without any page is left out.
+    // One taxpayer per enterprise, in the order of their first files; the parameters come from
+    // the latest year whose file has the taxpayer page. A taxpayer without any page is left out.
+    QStringList unresolved;  // "file: the ids" of files whose id begins several enterprises' ids
+    KeyByEnterprise(read, &unresolved);
     QStringList ids;
     for (const TOldFile& old : std::as_const(read))
         if (!ids.contains(old.TaxpayerId))
@@ -325,6 +371,10 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
     }
     if (!refused.isEmpty())
         ShowWarningMessage(QApplication::activeWindow(), RefusalText(refused));
+    if (!unresolved.isEmpty())
+        ShowWarningMessage(QApplication::activeWindow(),
+                           QStringLiteral("以下数据文件中的纳税人识别号是几个纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n") +
+                               unresolved.join(QStringLiteral("\r\n")));
     if (!refusedDates.isEmpty())
         ShowWarningMessage(QApplication::activeWindow(),
                            QStringLiteral("以下数据文件的企业信息中的日期无效，没有导入，请在纳税人基本信息中填写：\r\n") +

@@ -183,11 +183,11 @@ public:
     void ChangeFinancialStyle(TDeclareRec* decl);
     void ShowDeclarationDetails(TDeclareRec* decl);
     // The form on the screen as a dialog's command begins, what was typed into it read back,
-    // and the user's place on it: the active cell, the selected ranges and the first row and
-    // column in view.
+    // and the user's place on it: the active cell, the selected ranges, the first row and column
+    // in view and the heading rows and columns frozen above and left of them.
     struct TShownForm {
         TQvReportData* Report = nullptr;
-        int Row = 1, Col = 1, TopRow = 1, LeftCol = 1;
+        int Row = 1, Col = 1, TopRow = 1, LeftCol = 1, FixedRows = 0, FixedCols = 0;
         std::vector<TF1RangeRef> Selection;
     };
     TShownForm ReadBackShownForm(TDeclareRec* decl);
@@ -196,8 +196,10 @@ public:
     // that began with ReadBackShownForm. The sheet is loaded from the data, so that it shows the
     // change at once and nothing stale is read back over it, and `report` (the form shown when the
     // command began, when not given or no longer part of the return; else the one on the screen)
-    // is shown again with the checks made anew. Loading a sheet begins it at its top: the form
-    // the command began on, shown again, is put back to the user's place on it.
+    // is shown again with the checks made anew. Loading a sheet begins it at its top, and showing
+    // a form freezes its headings as the window's setting says: the form the command began on,
+    // shown again, is put back to the user's place on it, its headings frozen as they were (a
+    // sheet the form loaded itself, after reading a workbook, has its template's).
     void ShowChangedForms(TDeclareRec* decl, const TShownForm& shown, TQvReportData* report = nullptr);
 
     // The data file of the declaration (its stream), as filed and backed up.

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -136,6 +137,14 @@ TEST_F(FgnEndToEnd, EstablishmentsAreKeptFiledEachOnItsOwnAndCarriedIntoTheNextY
                               EXPECT_EQ(tabs->currentIndex(), 0);
                               EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnDeleteCol"))->isEnabled())
                                   << "the head office stays";
+                              // The head office has no opening date: its entry shows no year until
+                              // one is typed.
+                              auto* year = w->findChild<QSpinBox*>(QStringLiteral("rsYear"));
+                              EXPECT_EQ(year->text().trimmed(), QString());
+                              EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lbReason"))->text(), QStringLiteral("请填写年度。"));
+                              TypeOver(year, QStringLiteral("2004"));
+                              EXPECT_EQ(year->value(), 2004);
+                              EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("btnAppend"))->isEnabled());
                               ClickEnabled(w, "btnCancel");
                           }});
         run.CloseTab();

@@ -261,6 +261,67 @@ TEST_F(FgnImport, TheTaxpayerIsTheWholeIdThePageCarries)
     }
 }
 
+// One enterprise's files carry one header and ids that begin its whole id: a page that names no
+// id, a year before the id was extended. They are one taxpayer under the longest id, whatever the
+// order of the files; enterprises whose ids begin alike stay apart, and a file whose id begins
+// several goes to the one of its name, else is named in a warning and left out.
+TEST_F(FgnImport, OneEnterprisesFilesAreOneTaxpayerUnderItsLongestId)
+{
+    AutoAnswerMessages(QMessageBox::Ok);
+    // A file: the id its header keeps, the page's (empty: none), the name, its year.
+    struct TFile {
+        QString id, page, name;
+        int year;
+    };
+    const QString code = QStringLiteral("91310115600119931H"), sibling = QStringLiteral("91310115600119942M");
+    const QString first = QStringLiteral("浦江"), second = QStringLiteral("申联");
+    const struct {
+        const char* name;
+        QList<TFile> files;
+        QStringList taxpayers;  // each id and its number of declarations
+        QString unresolved;     // the warning's last line
+    } cases[] = {
+        {"the id extended",
+         {{"310115600112233", "310115600112233", first, 2005}, {"31011560011223301", "31011560011223301", first, 2006}},
+         {"31011560011223301 2"}},
+        {"the extension earlier",
+         {{"31011560011223301", "31011560011223301", first, 2005}, {"310115600112233", "310115600112233", first, 2006}},
+         {"31011560011223301 2"}},
+        {"no id on a page", {{code, "", first, 2005}, {code, code, first, 2006}}, {code + " 2"}},
+        {"two codes of one header", {{code, code, first, 2006}, {sibling, sibling, second, 2006}}, {code + " 1", sibling + " 1"}},
+        {"no id, the name of one", {{code, "", second, 2005}, {code, code, first, 2006}, {sibling, sibling, second, 2006}},
+         {code + " 1", sibling + " 2"}},
+        {"no id, no name",
+         {{code, "", QStringLiteral("某公司"), 2005}, {code, code, first, 2006}, {sibling, sibling, second, 2006}},
+         {code + " 1", sibling + " 1"},
+         QStringLiteral("0.etf：%1、%2").arg(code, sibling)},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList files;
+        for (const TFile& f : c.files) {
+            TDeclareRec* d = t.NewDecl(f.year);
+            HeaderOf(d)->TaxpayerId = f.id;
+            HeaderOf(d)->TaxpayerName = f.name;
+            EINFOOf(t.Kind->FindReportData(d, IdEINFO))->TaxpayerId = f.page;
+            files << folder.filePath(QStringLiteral("%1.etf").arg(files.size()));
+            WriteWholeFile(files.last(), t.Stream(d));
+        }
+        for (const QStringList& order : {files, QStringList(files.rbegin(), files.rend())}) {
+            ClearShownMessages();
+            ASSERT_EQ(Convert(order), 0);
+            QStringList taxpayers;
+            for (const TExchangeTaxpayer& taxpayer : Read().Kinds.value(0).Taxpayers)
+                taxpayers << QStringLiteral("%1 %2").arg(taxpayer.Text(ExchangeColumn::NSRSBH)).arg(taxpayer.Declarations.size());
+            taxpayers.sort();
+            EXPECT_EQ(taxpayers.join(u',').toStdString(), c.taxpayers.join(u',').toStdString());
+            EXPECT_EQ(ShownMessages().value(0).section(QStringLiteral("\r\n"), 1).toStdString(), c.unresolved.toStdString());
+            EXPECT_TRUE(RemoveTestFolder(Folder()).isEmpty() && QDir().mkpath(Folder()));
+        }
+    }
+}
+
 // The register would hold their declarations without ever listing them: the files of a taxpayer
 // whose registration type is not 2xx or 3xx are not converted, and the user is told why.
 TEST_F(FgnImport, FilesOfATaxpayerNotOfferedTheReturnAreRefusedWithTheReason)

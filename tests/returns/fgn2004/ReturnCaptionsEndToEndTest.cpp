@@ -2,7 +2,7 @@
 // another return of the taxpayer has (the properties' year, the mark of several returns and its
 // number, the Shenzhen return keeping its number, the new-return dialog) asks first, and the
 // register never lists two returns of one caption. And a dialog that changes the shown form
-// leaves the user where they were on it.
+// leaves the user where they were on it, its headings frozen as they were.
 #include "FgnProgram.h"
 
 #include "ZipEntries.h"
@@ -175,17 +175,18 @@ QString ShownReport(TProgramRun& run)
 }
 
 // Where the user is on the shown form, as the grid shows it: the current cell, the scroll
-// bars' positions and whether the current cell is in sight.
+// bars' positions, whether the current cell is in sight and whether the form's frozen heading
+// rows stand in sight above it.
 struct TGridPlace {
     int Row, Col, Vertical, Horizontal;
-    bool InSight;
+    bool InSight, Headings;
     bool operator==(const TGridPlace&) const = default;
 };
 
 void PrintTo(const TGridPlace& p, std::ostream* out)
 {
     *out << "cell " << p.Row << ',' << p.Col << " scrolled " << p.Vertical << ',' << p.Horizontal
-         << (p.InSight ? " in sight" : " out of sight");
+         << (p.InSight ? " in sight" : " out of sight") << (p.Headings ? ", headings frozen" : ", no headings frozen");
 }
 
 TGridPlace ShownPlace(TProgramRun& run)
@@ -194,48 +195,78 @@ TGridPlace ShownPlace(TProgramRun& run)
     TF1Book* book = run.Book();
     if (!grid || !book)
         return {};
+    // The heading rows at the left edge: in the frozen columns, else in the first column shown.
+    const int headings = book->FixedRows();
+    const int left = book->FixedCols() > 0 ? book->FixedCol() : grid->horizontalScrollBar()->value();
     return {book->Row(), book->Col(), grid->verticalScrollBar()->value(), grid->horizontalScrollBar()->value(),
-            grid->RangeShown(book->Row(), book->Col(), book->Row(), book->Col())};
+            grid->RangeShown(book->Row(), book->Col(), book->Row(), book->Col()),
+            headings > 0 && grid->RangeShown(book->FixedRow(), left, book->FixedRow() + headings - 1, left)};
 }
+
+// The user's place on the shown form in a narrow window scrolled down to its last lines, one of
+// its amounts chosen, after each dialog that changes what the form shows: the same cell current
+// and the grid scrolled as it was, `headings` frozen or not as before.
+void ExpectPlacesKept(TProgramRun& run, const QString& form, bool headings,
+                      const QList<std::pair<const char*, std::function<void(TProgramRun&)>>>& dialogs)
+{
+    ASSERT_EQ(ShownReport(run), form);
+    // A narrow window: the form's amounts stand beyond its right edge.
+    run.window->resize(560, 780);
+    for (const auto& [dialog, open] : dialogs) {
+        SCOPED_TRACE(dialog);
+        TF1Book* book = run.Book();
+        run.FocusGrid();
+        run.ClickCell(book->MaxRow() - 2, 4);
+        const TGridPlace before = ShownPlace(run);
+        ASSERT_TRUE(before.Vertical > 1 && before.InSight && before.Headings == headings) << ::testing::PrintToString(before);
+        open(run);
+        EXPECT_EQ(ShownReport(run), form);
+        EXPECT_EQ(ShownPlace(run), before);
+        // Back at the top left for the next dialog.
+        run.ClickCell(6, 1);
+    }
+}
+
+const std::pair<const char*, std::function<void(TProgramRun&)>> PropertiesDialog{
+    "the properties", [](TProgramRun& run) { PressOnGrid(run, "Ctrl+U", {Consolidated(true)}); }};
+const std::pair<const char*, std::function<void(TProgramRun&)>> RegisterDialog{
+    "the register", [](TProgramRun& run) { PressOnGrid(run, "Ctrl+I", {FillTaxpayer({{"ZCDZ", QStringLiteral("星湖街8号")}})}); }};
 
 }  // namespace
 
-// Form A in a narrow window scrolled down to its last lines and right to its amounts, one of them
-// chosen; each dialog that changes what
-// the form shows (the rate settings from the form's button, the properties, the register) leaves
-// the same cell current and the grid scrolled as it was.
+// Form A, scrolled down and right to its amounts: each dialog that changes what the form shows
+// (the rate settings from the form's button, the properties, the register) leaves the user's
+// place as it was.
 TEST_F(FgnEndToEnd, ADialogThatChangesTheShownFormKeepsTheUsersPlaceOnIt)
 {
-    const struct {
-        const char* Dialog;
-        std::function<void(TProgramRun&)> Open;
-    } dialogs[] = {
-        {"the rate settings",
-         [](TProgramRun& run) { ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))}); }},
-        {"the properties",
-         [](TProgramRun& run) { PressOnGrid(run, "Ctrl+U", {Consolidated(true)}); }},
-        {"the register", [](TProgramRun& run) { PressOnGrid(run, "Ctrl+I", {FillTaxpayer({{"ZCDZ", QStringLiteral("星湖街8号")}})}); }},
-    };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
         ASSERT_TRUE(NewFgnReturn(run, 2006));
         ShowForm(run, Annual, FormA);
-        // A narrow window: the form's amounts stand beyond its right edge.
-        run.window->resize(560, 780);
-        for (const auto& d : dialogs) {
-            SCOPED_TRACE(d.Dialog);
-            TF1Book* book = run.Book();
-            run.FocusGrid();
-            run.ClickCell(book->MaxRow() - 2, 4);
-            const TGridPlace before = ShownPlace(run);
-            ASSERT_TRUE(before.Vertical > 1 && before.Horizontal > 1) << "the form scrolled down and right";
-            ASSERT_TRUE(before.InSight);
-            d.Open(run);
-            EXPECT_EQ(ShownReport(run), FormA);
-            EXPECT_EQ(ShownPlace(run), before);
-            // Back at the top left for the next dialog.
-            run.ClickCell(6, 1);
-        }
+        ExpectPlacesKept(run, FormA, false,
+                         {{"the rate settings",
+                           [](TProgramRun& run) {
+                               ClickReportButton(run, RatesHint, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))});
+                           }},
+                          PropertiesDialog, RegisterDialog});
+    }), ExitNormal);
+}
+
+// The balance sheet F01 read from a workbook (读入Excel数据) shows its heading rows frozen; after the
+// rate settings from the menu, the properties and the register they stand frozen above the user's
+// place as before.
+TEST_F(FgnEndToEnd, ADialogThatChangesTheShownFormKeepsItsHeadingsFrozen)
+{
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiTaxpayer(run);
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        const QString balanceSheet = QStringLiteral("F01 资产负债表");
+        ShowForm(run, QStringLiteral("年度财务决算报表"), balanceSheet);
+        run.RunCommand(16, {ChooseFile(QStringLiteral(FGN2004_WORKBOOKS "/layouts/f01-headings.xlsx"))});
+        ExpectPlacesKept(run, balanceSheet, true,
+                         {{"the rate settings",
+                           [](TProgramRun& run) { run.RunCommand(23, {SetEnterpriseRates(QStringLiteral("24"), QStringLiteral("12"))}); }},
+                          PropertiesDialog, RegisterDialog});
     }), ExitNormal);
 }
 

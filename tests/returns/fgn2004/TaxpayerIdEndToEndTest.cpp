@@ -7,6 +7,7 @@
 #include "FgnProgram.h"
 #include "FilingElements.h"
 #include "QvGbk.h"
+#include "SheetLayout.h"
 #include "ZipEntries.h"
 
 #include <QRegularExpression>
@@ -80,12 +81,20 @@ TModalDriver::TStep HeadOfficeListed(const QString& id, bool editable = false)
     };
 }
 
+// The id an establishment's schedule shows in its head (F3), whole on the screen and on paper: the
+// cell does not cut it off.
+void ExpectScheduleId(TProgramRun& run, const QString& id)
+{
+    EXPECT_EQ(run.Book()->DisplayTextRC(3, 6), id);
+    EXPECT_EQ(CutTexts(*run.Book()).filter(QRegularExpression(QStringLiteral("^F3 "))), QStringList());
+}
+
 }  // namespace
 
 // A consolidated 2007 return with a branch whose id is a unified code, of a Shanghai company whose
 // register id becomes its unified code: the package (Ctrl+M) names and heads every file with the
 // whole code (the branch's schedule is named with the branch's), the control file too, and the
-// branch list and the head office's schedule show it, before and after a restart.
+// branch list and the schedules show it whole, before and after a restart.
 TEST_F(FgnEndToEnd, TheRegistersWholeIdIsFiledInEveryPlaceOfTheReturn)
 {
     const QString id = QStringLiteral("91310115MA1H7ABC1A");
@@ -97,9 +106,9 @@ TEST_F(FgnEndToEnd, TheRegistersWholeIdIsFiledInEveryPlaceOfTheReturn)
     const auto expectShown = [&](TProgramRun& run) {
         PressOnGrid(run, "Ctrl+N", {HeadOfficeListed(id)});
         ShowForm(run, BranchGroup, HeadOffice);
-        EXPECT_EQ(run.Book()->DisplayTextRC(3, 6), id);
+        ExpectScheduleId(run, id);
         ShowForm(run, BranchGroup, branchSchedule);
-        EXPECT_EQ(run.Book()->DisplayTextRC(3, 6), suzhou.Id);
+        ExpectScheduleId(run, suzhou.Id);
     };
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
         NewShanghaiTaxpayer(run);
@@ -233,13 +242,13 @@ void FileConsolidatedReturnThenChangeTheId(TProgramRun& run, const QString& pack
 }
 
 // The head office as the open return shows it: the branch list's first tab and the schedule hold
-// `id`; the schedule refuses typing over its rates (rows 34 and 35) and offers no deletion.
+// `id`, the schedule whole; it refuses typing over its rates (rows 34 and 35) and offers no deletion.
 void ExpectHeadOffice(TProgramRun& run, const QString& company, const QString& id)
 {
     const QString refused = QStringLiteral("总机构的适用税率和实际征收率就是企业的所得税税率，不能在本表中修改");
     PressOnGrid(run, "Ctrl+N", {HeadOfficeListed(id, true)});
     ShowForm(run, BranchGroup, HeadOfficeOf(company));
-    EXPECT_EQ(run.Book()->DisplayTextRC(3, 6), id);
+    ExpectScheduleId(run, id);
     for (const int row : {34, 35}) {
         ClearShownMessages();
         EXPECT_FALSE(run.TypeIntoCell(row, 5, QStringLiteral("0.2"))) << "row " << row;
