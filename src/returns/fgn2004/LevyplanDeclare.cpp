@@ -86,21 +86,27 @@ TStreamReturn StreamReturnOf(const QByteArray& stream)
     std::tie(held.TaxpayerId, held.Sequence) = ReadTaxpayerIdField(&in);
     // The first information page carries the whole id, as the load takes it.
     in.seek(HeaderSize);
-    while (in.pos() + 8 <= in.size()) {
-        const std::int32_t id = ReadStreamInteger(&in);
-        if (id == EndMarker)
-            break;
-        const std::int32_t length = ReadStreamInteger(&in);
-        if (id == IdEINFO) {
-            TRepEINFOData page;
-            TBlockDevice block(&in, length);
-            ReadEINFOBlock(&block, page, version, length);
-            held.TaxpayerId = LoadedTaxpayerId(held.TaxpayerId, page.TaxpayerId);
-            break;
-        }
-        in.seek(in.pos() + length);
-    }
+    TRepEINFOData page;
+    if (ReadStreamPage(&in, version, &page))
+        held.TaxpayerId = LoadedTaxpayerId(held.TaxpayerId, page.TaxpayerId);
     return held;
+}
+
+bool ReadStreamPage(QIODevice* in, std::int32_t version, TRepEINFOData* page)
+{
+    while (in->pos() + 8 <= in->size()) {
+        const std::int32_t id = ReadStreamInteger(in);
+        if (id == EndMarker)
+            return false;
+        const std::int32_t length = ReadStreamInteger(in);
+        if (id == IdEINFO) {
+            TBlockDevice block(in, length);
+            ReadEINFOBlock(&block, *page, version, length);
+            return true;
+        }
+        in->seek(in->pos() + length);
+    }
+    return false;
 }
 
 namespace {

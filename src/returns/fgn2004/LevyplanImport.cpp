@@ -161,27 +161,12 @@ bool ReadOldFile(TOldFile& old)
     old.Type = ReadStreamFixedString(&in, 1);
     old.Name = ReadStreamFixedString(&in, 48);
     in.seek(HeaderSize);
-    while (in.pos() + 8 <= in.size()) {
-        const std::int32_t blockId = ReadStreamInteger(&in);
-        if (blockId == EndMarker)
-            break;
-        const std::int32_t length = ReadStreamInteger(&in);
-        if (blockId == IdEINFO) {
-            QByteArray block = in.read(length);
-            QBuffer page(&block);
-            page.open(QIODevice::ReadOnly);
-            ReadEINFOBlock(&page, old.Page, version, length);
-            old.HasPage = true;
-            break;
-        }
-        in.seek(in.pos() + length);
-    }
+    old.HasPage = ReadStreamPage(&in, version, &old.Page);
     // The header's field keeps what it stores of the id; the page carries the whole id, which is
     // the taxpayer's where the header's is what the field keeps of it (a page that names another
     // id is damaged), as a loaded return takes it.
-    const QString whole = old.Page.TaxpayerId.trimmed();
-    if (old.HasPage && !whole.isEmpty() && StoredTaxpayerId(whole) == old.TaxpayerId)
-        old.TaxpayerId = whole;
+    if (old.HasPage)
+        old.TaxpayerId = LoadedTaxpayerId(old.TaxpayerId, old.Page.TaxpayerId.trimmed());
     return true;
 }
 

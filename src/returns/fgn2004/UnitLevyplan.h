@@ -19,6 +19,8 @@
 
 namespace Fgn2004 {
 
+struct TRepEINFOData;
+
 inline constexpr int DeclareActionCount = 40;
 // The highest number of a return among several of its year (the ninth return).
 inline constexpr int MaxSequence = 8;
@@ -77,6 +79,9 @@ struct TStreamReturn {
     QString TaxpayerId;
 };
 TStreamReturn StreamReturnOf(const QByteArray& stream);
+// The enterprise page among a data stream's blocks, read with the stream at its first block;
+// false where the stream holds none.
+bool ReadStreamPage(QIODevice* in, std::int32_t version, TRepEINFOData* page);
 // The data stream with the number `sequence` in its header, the stored id and all else as they
 // were.
 QByteArray StreamWithSequence(QByteArray stream, std::uint8_t sequence);
