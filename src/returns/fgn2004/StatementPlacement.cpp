@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <span>
 #include <tuple>
 
@@ -235,8 +236,9 @@ private:
             for (int row = heading.Row; row <= captionsEnd; ++row)
                 for (auto caption = std::lower_bound(m_captions.cbegin(), m_captions.cend(), TPlace{row, heading.Col + 1});
                      caption != m_captions.cend() && caption->Row == row && caption->Col < bound; ++caption) {
+                    // Two columns of one caption are as many as it takes to refuse the heading.
                     std::vector<int>& cols = named[std::size_t(caption->Column)];
-                    if (std::find(cols.cbegin(), cols.cend(), caption->Col) == cols.cend())
+                    if (cols.size() < 2 && std::find(cols.cbegin(), cols.cend(), caption->Col) == cols.cend())
                         cols.push_back(caption->Col);
                 }
             std::vector<int> block;
@@ -449,14 +451,19 @@ private:
             bottom = std::max(bottom, m_runs[std::size_t(r)].Bottom);
         }
         const TRun& first = m_runs[std::size_t(chain.front())];
-        for (int i = 0; i < int(m_runs.size()); ++i) {
-            const TRun& other = m_runs[std::size_t(i)];
-            if (other.Length() < RunOfLines || std::find(chain.cbegin(), chain.cend(), i) != chain.cend())
+        std::vector<char> taken(m_runs.size(), 0);
+        std::map<int, int> columns;  // the chain's columns, each with its first run there
+        for (const int r : chain) {
+            taken[std::size_t(r)] = 1;
+            columns.emplace(m_runs[std::size_t(r)].Col, r);
+        }
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
+            const TRun& other = m_runs[i];
+            if (other.Length() < RunOfLines || taken[i])
                 continue;
-            const auto same = std::find_if(chain.cbegin(), chain.cend(), [&](int r) { return m_runs[std::size_t(r)].Col == other.Col; });
-            if (same != chain.cend()) {
+            if (const auto same = columns.find(other.Col); same != columns.end()) {
                 if (other.Start == 1)
-                    return AmbiguityText(m_runs[std::size_t(*same)], other);
+                    return AmbiguityText(m_runs[std::size_t(same->second)], other);
             } else if (other.Overlaps(top, bottom)) {
                 return AmbiguityText(first, other);
             }

@@ -282,3 +282,57 @@ BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, namespace_names, "large/namespace-names.
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_number, "large/long-number.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Sheets of as many cells as a workbook may hand over, each of one thing the placement of a
+// statement walks, placed for the balance sheet: half a million headings 行次 down one column,
+// each with its captions beside it and a line 1 under it; a hundred rows each of a heading and
+// 16,383 copies of one caption; a million runs of lines 1 and 2; 15,000 columns each numbering the
+// statement's lines.
+TWorkbookSheet HostilePlacementSheet(int shape)
+{
+    TSheetCells cells;
+    switch (shape) {
+    case 0:
+        for (int i = 0; i < 500000; ++i) {
+            cells.SetText(1, 2 * i, QStringLiteral("行次"));
+            cells.SetText(2, 2 * i, QStringLiteral("年初数"));
+            cells.SetText(3, 2 * i, QStringLiteral("年末数"));
+            cells.SetNumber(1, 2 * i + 1, 1);
+        }
+        break;
+    case 1:
+        for (int row = 0; row < 100; ++row) {
+            cells.SetText(0, row * 4, QStringLiteral("行次"));
+            for (int col = 1; col < 16384; ++col)
+                cells.SetText(col, row * 4, QStringLiteral("年初数"));
+        }
+        break;
+    case 2:
+        for (int i = 0; i < 2000000; ++i)
+            cells.SetNumber(i / 200000, i % 200000, 1 + i % 2);
+        break;
+    default:
+        for (int col = 0; col < 15000; ++col)
+            for (int line = 1; line <= 104; ++line)
+                cells.SetNumber(col, line, line);
+        break;
+    }
+    TWorkbookSheet sheet(QStringLiteral("FF01"));
+    cells.MoveInto(&sheet);
+    return sheet;
+}
+
+void BM_PlaceHostileSheet(benchmark::State& state)
+{
+    TImportTarget target;
+    const TWorkbookSheet sheet = HostilePlacementSheet(int(state.range(0)));
+    const TStatementShape shape = static_cast<TReportAF000*>(target.Current->Report)->Shape();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlaceStatement(sheet, shape).State);
+    state.counters["cells"] = double(sheet.Cells().size());
+}
+BENCHMARK(BM_PlaceHostileSheet)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
