@@ -6,31 +6,14 @@
 // the workbook reader and offered to the statement; every line it takes is compared with the sheet
 // it was written from. A sheet is taken exactly or refused with a reason: never is a figure put on
 // a line that does not hold it.
-#include "ExcelWorkbook.h"
-#include "F1Book.h"
-#include "FgnFixture.h"
-#include "FgnReports.h"
-#include "StatementPlacement.h"
-#include "UnitReportF0000.h"
+#include "StatementTables.h"
 
 #include <QMap>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <iostream>
-#include <map>
 #include <random>
-#include <set>
-#include <variant>
-#include <xlsxwriter.h>
 
-using namespace Fgn2004;
+using namespace StatementTables;
 
 namespace {
-
-// The statements found by their line numbers (the segment statements by their marker).
-const QStringList NumberedStatements = {"AFF10", "AFF11", "AFF12", "AFF13", "AFF20", "AFY10", "AFY11", "AFY12", "AFY20",
-                                        "AFZ10", "AFZ11", "AFZ12", "AFZ20", "AFB10", "AFB11", "AFB12", "AFB20", "AFT30",
-                                        "AFT40", "AFF01", "AFF02", "AFF03", "AFF04", "AFFF1", "AFFF2", "AFFF3", "AFFF4"};
 
 // The words exports head the amount columns with, in place of the form's own.
 const QMap<QString, QString> ExportWords = {
@@ -40,9 +23,6 @@ const QMap<QString, QString> ExportWords = {
     {QStringLiteral("上年金额"), QStringLiteral("上期金额")}, {QStringLiteral("本年金额"), QStringLiteral("本期金额")},
     {QStringLiteral("上年累计数"), QStringLiteral("上年同期数")}, {QStringLiteral("本年累计数"), QStringLiteral("本期金额")},
     {QStringLiteral("金额"), QStringLiteral("本年金额")}, {QStringLiteral("年末余额"), QStringLiteral("期末余额")}};
-
-using TValue = std::variant<double, QString>;
-using TCells = std::map<std::pair<int, int>, TValue>;  // (row, col) from 0
 
 // The columns of a block of lines, left to right.
 enum class TColumn : std::uint8_t {
@@ -71,26 +51,11 @@ struct TVariant {
     int Dropped = 0;  // the last lines left out
 };
 
-// What the statement's own layout says: its lines, amounts and blocks, and which of its cells are
-// totals its sheet computes (not taken from the workbook).
-struct TStatementForm {
-    QString Code;
-    QString Sheet;  // the sheet's name: the form number
-    TStatementShape Shape;
-    int PerBlock = 0;
-    std::set<std::pair<int, int>> Totals;  // (line, amount)
-};
-
-// The value of line `line`'s amount `k` in a sheet written for statement `base`: unique, and never
-// a whole number a line's number could be taken for.
-double Amount(int base, int line, int k) { return base + line * 1000 + k * 10 + 0.37; }
-
 // Writes one statement's table into `cells` from row `top`, column `left`; the row under it.
 int PutTable(TCells& cells, const TStatementForm& form, const TVariant& v, int top, int left, int base)
 {
     const TStatementShape& shape = form.Shape;
-    const int numbered = shape.Extra && shape.Extra->first == shape.Rows ? shape.Rows - 1 : shape.Rows;
-    const int last = numbered - v.Dropped;
+    const int last = form.Numbered() - v.Dropped;
     // The blocks: lines first .. last of each.
     std::vector<std::pair<int, int>> blocks;
     if (v.Blocks == TVariant::TBlocks::One)
@@ -205,8 +170,7 @@ int PutTable(TCells& cells, const TStatementForm& form, const TVariant& v, int t
 // with other lines.
 const TStatementForm& OtherForm(const std::vector<TStatementForm>& forms, const TStatementForm& form)
 {
-    const bool later = form.Code.startsWith(QStringLiteral("AFF0")) || form.Code.startsWith(QStringLiteral("AFFF"));
-    const QString code = later ? (form.Code == QStringLiteral("AFF02") ? QStringLiteral("AFF03") : QStringLiteral("AFF02"))
+    const QString code = form.Later() ? (form.Code == QStringLiteral("AFF02") ? QStringLiteral("AFF03") : QStringLiteral("AFF02"))
                                : (form.Code == QStringLiteral("AFF20") ? QStringLiteral("AFF10") : QStringLiteral("AFF20"));
     return *std::find_if(forms.cbegin(), forms.cend(), [&](const TStatementForm& f) { return f.Code == code; });
 }
@@ -227,34 +191,13 @@ TCells SheetOfVariant(const std::vector<TStatementForm>& forms, const TStatement
     return cells;
 }
 
-bool WriteWorkbook(const QString& path, const QString& sheetName, const TCells& cells)
-{
-    lxw_workbook* book = workbook_new(path.toLocal8Bit().constData());
-    if (!book)
-        return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
-    for (const auto& [place, value] : cells) {
-        if (place.second < 0)
-            continue;
-        if (const double* number = std::get_if<double>(&value))
-            worksheet_write_number(sheet, lxw_row_t(place.first), lxw_col_t(place.second), *number, nullptr);
-        else
-            worksheet_write_string(sheet, lxw_row_t(place.first), lxw_col_t(place.second),
-                                   std::get<QString>(value).toUtf8().constData(), nullptr);
-    }
-    return workbook_close(book) == LXW_NO_ERROR;
-}
-
-enum class TOutcome : std::uint8_t { Exact, Refused, Wrong };
-
 // What a variant must give: taken exactly, or refused. A header tells where everything stands; a
 // sheet without one is placed by its numbers alone, so that a second numbering of lines, a column
 // that is no amount beside the lines, or another statement in the same column, leaves it unclear.
 TOutcome Expected(const TStatementForm& form, const TVariant& v)
 {
     const TStatementShape& shape = form.Shape;
-    const int numbered = shape.Extra && shape.Extra->first == shape.Rows ? shape.Rows - 1 : shape.Rows;
-    if (numbered - v.Dropped < shape.Rows - 1 || v.UnknownCaptions)
+    if (form.Numbered() - v.Dropped < shape.Rows - 1 || v.UnknownCaptions)
         return TOutcome::Refused;
     if (v.Header)
         return TOutcome::Exact;
@@ -360,115 +303,31 @@ TVariant RandomVariant(std::mt19937& random)
     return v;
 }
 
-class TPlacementTable : public ::testing::Test {
+class TPlacementTable : public TStatementTable {
 protected:
-    TFgnTest t;
-    QTemporaryDir dir;
-    std::vector<TStatementForm> forms;
-    std::map<QString, TQvReportData*> data;
-    struct TCount {
-        int Exact = 0;
-        int Refused = 0;
-        int Wrong = 0;
-    };
-    std::map<QString, TCount> counts;
-
-    void SetUp() override
-    {
-        TDeclareRec* d2006 = t.NewDecl(2006);
-        TDeclareRec* d2007 = t.NewDecl(2007);
-        for (const QString& code : NumberedStatements) {
-            const bool later = code.startsWith(QStringLiteral("AFF0")) || code.startsWith(QStringLiteral("AFFF"));
-            TDeclareRec* d = later ? d2007 : d2006;
-            TQvReportData* statement = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
-            if (!statement)
-                statement = t.Add(d, code);
-            auto* report = static_cast<TReportAF000*>(statement->Report);
-            TStatementForm form;
-            form.Code = code;
-            form.Sheet = report->FormNumber();
-            form.Shape = report->Shape();
-            form.PerBlock = report->Layout().LinesPerBlock;
-            TF1Book book;
-            report->LoadBook(statement, &book);
-            WalkStatementLines(report->Layout(), &book, [&](int line, int row, int col) {
-                for (int k = 0; k < form.Shape.Cols; ++k)
-                    if (!book.FormulaRC(row, col + k).isEmpty())
-                        form.Totals.insert({line, k});
-            });
-            forms.push_back(form);
-            data[code] = statement;
-        }
-    }
-
-    // Writes the variant's workbook, reads it and offers its sheet to the statement: exactly what
-    // the sheet shows on each line, refused (nothing of the statement changed), or wrong.
-    TOutcome Offer(const TStatementForm& form, const TVariant& v, QString* said)
-    {
-        const QString path = dir.filePath(QStringLiteral("variant.xlsx"));
-        if (!WriteWorkbook(path, form.Sheet + QStringLiteral(" 报表"), SheetOfVariant(forms, form, v))) {
-            ADD_FAILURE() << "the workbook was not written";
-            return TOutcome::Wrong;
-        }
-        QList<TWorkbookSheet> sheets;
-        QString error;
-        if (!ReadExcelWorkbook(path, &sheets, &error)) {
-            ADD_FAILURE() << error.toStdString();
-            return TOutcome::Wrong;
-        }
-        TQvReportData* statement = data[form.Code];
-        auto* report = static_cast<TReportAF000*>(statement->Report);
-        constexpr double Before = 4321.5;
-        for (int line = 1; line <= form.Shape.Rows; ++line)
-            for (int k = 0; k < form.Shape.Cols; ++k)
-                report->SetFloat(statement, k, line, Before);
-        const TStatementImport result = ImportStatementSheets(statement, {statement}, sheets);
-        *said = result.Message();
-        if (result.Imported.isEmpty()) {
-            for (int line = 1; line <= form.Shape.Rows; ++line)
-                for (int k = 0; k < form.Shape.Cols; ++k)
-                    if (report->GetFloat(statement, k, line) != Before)
-                        return TOutcome::Wrong;
-            return result.Refused.isEmpty() ? TOutcome::Wrong : TOutcome::Refused;
-        }
-        const int numbered = form.Shape.Extra && form.Shape.Extra->first == form.Shape.Rows ? form.Shape.Rows - 1 : form.Shape.Rows;
-        QStringList missing;
-        for (int line = 1; line <= form.Shape.Rows; ++line) {
-            const bool held = line <= numbered - v.Dropped || (form.Shape.Extra && line == form.Shape.Extra->first);
-            if (!held)
-                missing << QStringLiteral("%1（%2）：第 %3 行").arg(statement->Name, ShownSheetName(form.Sheet + QStringLiteral(" 报表"))).arg(line);
-            for (int k = 0; k < form.Shape.Cols; ++k) {
-                if (form.Totals.contains({line, k}))
-                    continue;
-                const bool extra = form.Shape.Extra && line == form.Shape.Extra->first;
-                const double expected = !held || (extra && k > 0) ? 0.0 : Amount(0, line, k);
-                if (report->GetFloat(statement, k, line) != expected)
-                    return TOutcome::Wrong;
-            }
-        }
-        if (result.Missing != missing || !result.Skipped.isEmpty())
-            return TOutcome::Wrong;
-        return TOutcome::Exact;
-    }
-
+    // Writes the variant's workbook, reads it and offers its sheet to the statement, which must
+    // take exactly what the sheet shows on each line or refuse it: as expected of a designed
+    // variant; a random one that shows the statement whole with a header taken.
     void Check(const TStatementForm& form, const TVariant& v, bool random)
     {
-        QString said;
-        const TOutcome outcome = Offer(form, v, &said);
-        TCount& count = counts[v.Kind];
-        (outcome == TOutcome::Exact ? count.Exact : outcome == TOutcome::Refused ? count.Refused : count.Wrong)++;
-        const TOutcome expected = Expected(form, v);
-        if (outcome == TOutcome::Wrong || (!random && outcome != expected) || (random && expected == TOutcome::Exact && outcome != expected))
-            ADD_FAILURE() << form.Code.toStdString() << ", " << v.Kind.toStdString() << ": "
-                          << (outcome == TOutcome::Wrong ? "wrong" : outcome == TOutcome::Exact ? "taken" : "refused") << "\n"
-                          << said.toStdString();
-    }
-
-    void Report() const
-    {
-        for (const auto& [kind, count] : counts)
-            std::cout << kind.toStdString() << ": " << count.Exact << " exact, " << count.Refused << " refused, " << count.Wrong
-                      << " wrong\n";
+        TDrawnSheet sheet;
+        sheet.Name = form.Number + QStringLiteral(" 报表");
+        sheet.Cells = SheetOfVariant(forms, form, v);
+        TExpected e;
+        e.Form = &form;
+        e.Outcome = Expected(form, v);
+        if (random && e.Outcome == TOutcome::Refused)
+            e.Outcome = TOutcome::Either;
+        const TStatementShape& shape = form.Shape;
+        for (int line = 1; line <= shape.Rows; ++line) {
+            const bool extra = shape.Extra && line == shape.Extra->first;
+            if (line > form.Numbered() - v.Dropped && !extra)
+                continue;
+            std::vector<double>& figures = e.Figures[line];
+            for (int k = 0; k < shape.Cols; ++k)
+                figures.push_back(extra && k > 0 ? 0.0 : Amount(0, line, k));
+        }
+        TStatementTable::Check(v.Kind, v.Kind, sheet, {e}, true);
     }
 };
 
@@ -481,7 +340,7 @@ TEST_F(TPlacementTable, EveryDesignedLayoutOfEveryStatementIsTakenExactlyOrRefus
     for (const TStatementForm& form : forms)
         for (const TVariant& v : DesignedVariants())
             Check(form, v, false);
-    Report();
+    tally.Report("Designed layouts:");
 }
 
 // Layouts drawn at random from the same parts: none is taken wrong, and every one with a header
@@ -491,5 +350,5 @@ TEST_F(TPlacementTable, RandomLayoutsAreTakenExactlyOrRefusedNeverWrong)
     std::mt19937 random(20261217);
     for (int i = 0; i < 600; ++i)
         Check(forms[std::size_t(random() % forms.size())], RandomVariant(random), true);
-    Report();
+    tally.Report("Random layouts:");
 }

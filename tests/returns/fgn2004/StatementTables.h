@@ -1,0 +1,436 @@
+// What the tables of statement layouts share: every numbered statement of both editions with what
+// its own layout says, a sheet as an export draws it (cells, merged ranges, hidden rows and
+// columns), handed to the import as the workbook reader gives it or written with libxlsxwriter and
+// read back by the reader, offered to the statements, and judged: taken exactly (every line as the
+// sheet shows it), refused (nothing of the statement changed, a reason given) or wrong.
+#pragma once
+
+#include "ExcelWorkbook.h"
+#include "F1Book.h"
+#include "FgnFixture.h"
+#include "FgnReports.h"
+#include "StatementPlacement.h"
+#include "UnitReportF0000.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <set>
+#include <variant>
+#include <xlsxwriter.h>
+
+namespace StatementTables {
+
+using namespace Fgn2004;
+
+// The statements found by their line numbers (the segment statements by their marker): those of
+// the accounting forms before 2007, then those of 2007 on.
+inline const QStringList NumberedStatements = {"AFF10", "AFF11", "AFF12", "AFF13", "AFF20", "AFY10", "AFY11",
+                                               "AFY12", "AFY20", "AFZ10", "AFZ11", "AFZ12", "AFZ20", "AFB10",
+                                               "AFB11", "AFB12", "AFB20", "AFT30", "AFT40", "AFF01", "AFF02",
+                                               "AFF03", "AFF04", "AFFF1", "AFFF2", "AFFF3", "AFFF4"};
+
+using TValue = std::variant<double, QString>;
+using TCells = std::map<std::pair<int, int>, TValue>;  // (row, col) from 0
+
+// A merged range of cells, bounds included, from 0.
+struct TMergedRange {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    bool operator==(const TMergedRange&) const = default;
+};
+
+// A sheet as an export draws it. A merged range shows the value of its top left cell.
+struct TDrawnSheet {
+    QString Name;
+    TCells Cells;
+    std::vector<TMergedRange> Merges;
+    std::set<int> HiddenRows;
+    std::set<int> HiddenCols;
+
+    void Put(int row, int col, TValue value) { Cells[{row, col}] = std::move(value); }
+    void Merge(int top, int left, int bottom, int right, TValue value)
+    {
+        Put(top, left, std::move(value));
+        if (bottom > top || right > left)
+            Merges.push_back({left, top, right, bottom});
+    }
+};
+
+// What a statement's own layout says: its lines, amounts and blocks, and which of its cells are
+// totals its sheet computes (not taken from the workbook).
+struct TStatementForm {
+    QString Code;
+    QString Number;  // the form number a sheet's name carries
+    QString Name;  // as the closing message names the statement
+    TStatementShape Shape;
+    int PerBlock = 0;
+    std::set<std::pair<int, int>> Totals;  // (line, amount)
+    QStringList LineNames;  // line n's at n - 1, as its own sheet names it
+    // The last line that has a number of its own (AFB12 keeps its line 60 under its line 13).
+    int Numbered() const { return Shape.Extra && Shape.Extra->first == Shape.Rows ? Shape.Rows - 1 : Shape.Rows; }
+    bool Later() const { return Code.startsWith(QStringLiteral("AFF0")) || Code.startsWith(QStringLiteral("AFFF")); }
+};
+
+// The value of line `line`'s amount `k` in a sheet written for statement `base`: unique, and never
+// a whole number a line's number could be taken for.
+inline double Amount(int base, int line, int k) { return base + line * 1000 + k * 10 + 0.37; }
+
+// Either: the sheet leaves it open; never expected: Wrong.
+enum class TOutcome : std::uint8_t { Exact, Refused, Either, Wrong };
+
+inline const char* OutcomeText(TOutcome outcome)
+{
+    switch (outcome) {
+    case TOutcome::Exact: return "taken";
+    case TOutcome::Refused: return "refused";
+    case TOutcome::Either: return "taken or refused";
+    case TOutcome::Wrong: return "wrong";
+    }
+    return "";
+}
+
+// Of two expectations the stricter: a refusal either asks for stands, and so does a doubt.
+inline TOutcome Stricter(TOutcome a, TOutcome b) { return std::max(a, b); }
+
+// What a statement the sheet is offered to must give.
+struct TExpected {
+    const TStatementForm* Form = nullptr;
+    TOutcome Outcome = TOutcome::Exact;
+    // The amounts of each line the sheet holds, as the sheet shows them, in yuan; a line it does
+    // not hold is none of them (taken as 0 and named as missing).
+    std::map<int, std::vector<double>> Figures;
+    QString Unit;  // the unit the closing message names the statement's amounts in: 万元; empty for yuan
+    // Where refused: what the reason names, each ("B3|C3": either).
+    QStringList ReasonHolds;
+    QStringList MessageLacks;  // what the closing message must not say
+};
+
+inline bool WriteWorkbook(const QString& path, const TDrawnSheet& drawn)
+{
+    lxw_workbook* book = workbook_new(path.toLocal8Bit().constData());
+    if (!book)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, drawn.Name.toUtf8().constData());
+    // A merged range is written first, its top left cell then written over with the value.
+    for (const TMergedRange& m : drawn.Merges)
+        worksheet_merge_range(sheet, lxw_row_t(m.Top), lxw_col_t(m.Left), lxw_row_t(m.Bottom), lxw_col_t(m.Right), "", nullptr);
+    for (const auto& [place, value] : drawn.Cells) {
+        const auto [row, col] = place;
+        if (const double* number = std::get_if<double>(&value))
+            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), *number, nullptr);
+        else
+            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), std::get<QString>(value).toUtf8().constData(), nullptr);
+    }
+    lxw_row_col_options hidden{};
+    hidden.hidden = 1;
+    for (const int row : drawn.HiddenRows)
+        worksheet_set_row_opt(sheet, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    for (const int col : drawn.HiddenCols)
+        worksheet_set_column_opt(sheet, lxw_col_t(col), lxw_col_t(col), LXW_DEF_COL_WIDTH, nullptr, &hidden);
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+// The merged ranges into the cells the reader hands over, where it keeps them.
+template <typename TSheetCellsT>
+void AddMerges(TSheetCellsT& cells, const std::vector<TMergedRange>& merges)
+{
+    if constexpr (requires { cells.AddMerge(0, 0, 0, 0); })
+        for (const TMergedRange& m : merges)
+            cells.AddMerge(m.Left, m.Top, m.Right, m.Bottom);
+}
+
+// The sheet as the reader gives it from the file: numbers as doubles, texts as texts, the merged
+// ranges (hidden rows and columns show as any other).
+inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
+{
+    TWorkbookSheet sheet(drawn.Name);
+    TSheetCells cells;
+    for (const auto& [place, value] : drawn.Cells) {
+        const auto [row, col] = place;
+        if (const double* number = std::get_if<double>(&value))
+            cells.SetNumber(col, row, *number);
+        else
+            cells.SetText(col, row, std::get<QString>(value));
+    }
+    AddMerges(cells, drawn.Merges);
+    cells.MoveInto(&sheet);
+    return sheet;
+}
+
+// Where a sheet read from a file differs from the one handed over in memory; empty where they are
+// alike cell for cell (and range for range, where the reader keeps merged ranges).
+template <typename TSheet = TWorkbookSheet>
+QString SheetDifference(const TSheet& read, const TSheet& drawn)
+{
+    const auto shown = [](const TSheet& sheet, const TWorkbookSheet::TCell& cell) {
+        const QString kind = cell.Kind == TWorkbookSheet::TCell::TKind::Number ? QStringLiteral("number ") : QStringLiteral("text ");
+        return TWorkbookSheet::CellName(TWorkbookSheet::ColOf(cell.Key), TWorkbookSheet::RowOf(cell.Key)) + u' ' + kind
+               + sheet.Text(cell);
+    };
+    const auto& a = read.Cells();
+    const auto& b = drawn.Cells();
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? shown(read, a[i]) : QStringLiteral("nothing");
+        const QString y = i < b.size() ? shown(drawn, b[i]) : QStringLiteral("nothing");
+        if (x != y)
+            return QStringLiteral("read %1, drawn %2").arg(x, y);
+    }
+    if constexpr (requires { read.Merges(); }) {
+        const auto& m = read.Merges();
+        const auto& n = drawn.Merges();
+        if (m.size() != n.size())
+            return QStringLiteral("read %1 merged ranges, drawn %2").arg(m.size()).arg(n.size());
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (m[i].Left != n[i].Left || m[i].Top != n[i].Top || m[i].Right != n[i].Right || m[i].Bottom != n[i].Bottom)
+                return QStringLiteral("merged range %1 differs").arg(i);
+    }
+    return {};
+}
+
+// The counts of each family of layouts, in the order the families came.
+class TTally {
+public:
+    void Add(const QString& family, TOutcome outcome)
+    {
+        TCount& count = Count(family);
+        (outcome == TOutcome::Exact ? count.Exact : outcome == TOutcome::Refused ? count.Refused : count.Wrong)++;
+    }
+    // A case that did not give what it must: named in full for the first few of its family.
+    void Miss(const QString& family, const QString& what)
+    {
+        TCount& count = Count(family);
+        if (count.Missed++ < ShownMisses)
+            count.Examples << what;
+    }
+    // Prints the counts, and fails the test for each family with a case that did not give what it
+    // must, naming the first few.
+    void Report(const char* title) const
+    {
+        std::cout << title << "\n";
+        for (const auto& [family, count] : m_counts)
+            std::cout << "  " << family.toStdString() << ": " << count.Exact << " exact, " << count.Refused << " refused, "
+                      << count.Wrong << " wrong" << (count.Missed ? QStringLiteral(" (%1 not as they must)").arg(count.Missed).toStdString() : "")
+                      << "\n";
+        for (const auto& [family, count] : m_counts)
+            if (count.Missed)
+                ADD_FAILURE() << family.toStdString() << ": " << count.Missed << " not as they must, among them:\n"
+                              << count.Examples.join(QStringLiteral("\n")).toStdString();
+    }
+
+private:
+    static constexpr int ShownMisses = 6;
+    struct TCount {
+        int Exact = 0;
+        int Refused = 0;
+        int Wrong = 0;
+        int Missed = 0;
+        QStringList Examples;
+    };
+    TCount& Count(const QString& family)
+    {
+        for (auto& [name, count] : m_counts)
+            if (name == family)
+                return count;
+        return m_counts.emplace_back(family, TCount{}).second;
+    }
+    std::vector<std::pair<QString, TCount>> m_counts;
+};
+
+// The statements of both editions, each in a declaration of its year, offered sheets.
+class TStatementTable : public ::testing::Test {
+protected:
+    TFgnTest t;
+    QTemporaryDir dir;
+    std::vector<TStatementForm> forms;
+    std::map<QString, TQvReportData*> data;
+    TTally tally;
+
+    void SetUp() override
+    {
+        TDeclareRec* d2006 = t.NewDecl(2006);
+        TDeclareRec* d2007 = t.NewDecl(2007);
+        for (const QString& code : NumberedStatements) {
+            TStatementForm form;
+            form.Code = code;
+            TDeclareRec* d = form.Later() ? d2007 : d2006;
+            TQvReportData* statement = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
+            if (!statement)
+                statement = t.Add(d, code);
+            auto* report = static_cast<TReportAF000*>(statement->Report);
+            form.Number = report->FormNumber();
+            form.Name = statement->Name;
+            form.Shape = report->Shape();
+            form.PerBlock = report->Layout().LinesPerBlock;
+            TF1Book book;
+            report->LoadBook(statement, &book);
+            form.LineNames.resize(form.Shape.Rows);
+            WalkStatementLines(report->Layout(), &book, [&](int line, int row, int col) {
+                form.LineNames[line - 1] = book.TextRC(row, col - 2).trimmed();
+                for (int k = 0; k < form.Shape.Cols; ++k)
+                    if (!book.FormulaRC(row, col + k).isEmpty())
+                        form.Totals.insert({line, k});
+            });
+            forms.push_back(form);
+            data[code] = statement;
+        }
+    }
+
+    const TStatementForm& Form(const QString& code) const
+    {
+        return *std::find_if(forms.cbegin(), forms.cend(), [&](const TStatementForm& f) { return f.Code == code; });
+    }
+
+    // Offers the sheet to the statements expected, the first the one shown (a workbook of one sheet
+    // named otherwise is its), handed over as the reader gives it or written and read back; each
+    // judged as it came out. *said: the closing message, its lists in full.
+    std::vector<TOutcome> Offer(const TDrawnSheet& drawn, const std::vector<TExpected>& offered, bool throughFile,
+                                QString* said, QStringList* why)
+    {
+        QList<TWorkbookSheet> sheets;
+        if (throughFile) {
+            const QString path = dir.filePath(QStringLiteral("layout.xlsx"));
+            QString error;
+            if (!WriteWorkbook(path, drawn) || !ReadExcelWorkbook(path, &sheets, &error) || sheets.size() != 1) {
+                ADD_FAILURE() << "the workbook was not written or read: " << error.toStdString();
+                return std::vector<TOutcome>(offered.size(), TOutcome::Wrong);
+            }
+            if (const QString differs = SheetDifference(sheets.first(), SheetInMemory(drawn)); !differs.isEmpty())
+                ADD_FAILURE() << "the sheet read is not the one handed over in memory: " << differs.toStdString();
+        } else {
+            sheets.append(SheetInMemory(drawn));
+        }
+        constexpr double Before = 4321.5;
+        TReportDataList statements;
+        for (const TExpected& e : offered) {
+            TQvReportData* statement = data[e.Form->Code];
+            for (int line = 1; line <= e.Form->Shape.Rows; ++line)
+                for (int k = 0; k < e.Form->Shape.Cols; ++k)
+                    statement->Report->SetFloat(statement, k, line, Before);
+            statements.append(statement);
+        }
+        const TStatementImport result = ImportStatementSheets(statements.first(), statements, sheets);
+        // The lists in full, line breaks as one.
+        const QString full = (result.Details().isEmpty() ? result.Message() : result.Details()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        *said = full;
+        std::vector<TOutcome> outcomes;
+        for (const TExpected& e : offered) {
+            QString because;
+            outcomes.push_back(Judge(e, result, full, Before, sheets.first().Name, &because));
+            why->append(because);
+        }
+        return outcomes;
+    }
+
+    // Offers the sheet and counts the case under its family: wrong where any statement is, else as
+    // the first came out. A case that does not give what it must is named.
+    void Check(const QString& family, const QString& what, const TDrawnSheet& drawn, const std::vector<TExpected>& offered,
+               bool throughFile)
+    {
+        QString said;
+        QStringList why;
+        const std::vector<TOutcome> outcomes = Offer(drawn, offered, throughFile, &said, &why);
+        const bool wrong = std::find(outcomes.cbegin(), outcomes.cend(), TOutcome::Wrong) != outcomes.cend();
+        tally.Add(family, wrong ? TOutcome::Wrong : outcomes.front());
+        QStringList missed;
+        for (std::size_t i = 0; i < offered.size(); ++i) {
+            const TExpected& e = offered[i];
+            const TOutcome got = outcomes[i];
+            const bool fits = got == e.Outcome || (e.Outcome == TOutcome::Either && got != TOutcome::Wrong);
+            if (!fits)
+                missed << QStringLiteral("%1 %2, must be %3: %4").arg(e.Form->Number, QString::fromUtf8(OutcomeText(got)),
+                                                                     QString::fromUtf8(OutcomeText(e.Outcome)), why[qsizetype(i)]);
+            else if (got == TOutcome::Refused)
+                for (const QString& names : e.ReasonHolds) {
+                    const QString reason = why[qsizetype(i)].section(QStringLiteral("）："), 1);
+                    const QStringList either = names.split(u'|');
+                    if (std::none_of(either.cbegin(), either.cend(), [&](const QString& name) { return reason.contains(name); }))
+                        missed << QStringLiteral("%1 refused, the reason does not name %2: %3").arg(e.Form->Number, names, why[qsizetype(i)]);
+                }
+            for (const QString& text : e.MessageLacks)
+                if (said.contains(text))
+                    missed << QStringLiteral("the message says %1").arg(text);
+        }
+        if (!missed.isEmpty())
+            tally.Miss(family, QStringLiteral("- %1 (%2): %3\n  %4").arg(offered.front().Form->Code, what, missed.join(QStringLiteral("; ")),
+                                                                         QString(said).replace(u'\n', QStringLiteral(" | "))));
+    }
+
+private:
+    // How the import left one statement: taken with every line as the sheet shows it (its missing
+    // lines named, no cell left out, the unit it converted named), refused with a reason and
+    // nothing changed, or wrong. *why: what was wrong, or the reason given.
+    TOutcome Judge(const TExpected& e, const TStatementImport& result, const QString& full, double before,
+                   const QString& sheetName, QString* why)
+    {
+        const TStatementForm& form = *e.Form;
+        TQvReportData* statement = data[form.Code];
+        IQvReport* report = statement->Report;
+        const QString named = form.Name + u'（';
+        if (!result.Imported.contains(form.Name)) {
+            for (int line = 1; line <= form.Shape.Rows; ++line)
+                for (int k = 0; k < form.Shape.Cols; ++k)
+                    if (report->GetFloat(statement, k, line) != before) {
+                        *why = QStringLiteral("not taken, yet line %1 changed").arg(line);
+                        return TOutcome::Wrong;
+                    }
+            const auto reason = std::find_if(result.Refused.cbegin(), result.Refused.cend(), [&](const QString& r) { return r.startsWith(named); });
+            if (reason == result.Refused.cend()) {
+                *why = QStringLiteral("neither taken nor refused");
+                return TOutcome::Wrong;
+            }
+            *why = *reason;
+            return TOutcome::Refused;
+        }
+        QStringList missing;
+        for (int line = 1; line <= form.Shape.Rows; ++line) {
+            const auto shown = e.Figures.find(line);
+            if (shown == e.Figures.cend())
+                missing << named + ShownSheetName(sheetName) + QStringLiteral("）：第 %1 行").arg(line);
+            for (int k = 0; k < form.Shape.Cols; ++k) {
+                if (form.Totals.contains({line, k}))
+                    continue;
+                const double expected = shown == e.Figures.cend() ? 0.0 : shown->second[std::size_t(k)];
+                const double got = report->GetFloat(statement, k, line);
+                if (got != expected) {
+                    *why = QStringLiteral("line %1, amount %2: %3 where the sheet shows %4")
+                               .arg(line)
+                               .arg(k + 1)
+                               .arg(got, 0, 'f', 2)
+                               .arg(expected, 0, 'f', 2);
+                    return TOutcome::Wrong;
+                }
+            }
+        }
+        QStringList namedMissing;
+        for (const QString& entry : result.Missing)
+            if (entry.startsWith(named))
+                namedMissing << entry;
+        if (namedMissing != missing) {
+            *why = QStringLiteral("missing lines named: %1").arg(namedMissing.join(u'、'));
+            return TOutcome::Wrong;
+        }
+        if (!result.Skipped.isEmpty()) {
+            *why = QStringLiteral("cells left out: %1").arg(result.Skipped.join(u'、'));
+            return TOutcome::Wrong;
+        }
+        // The statements whose amounts were converted from the unit the sheet states are named
+        // under a heading of their own, each with that unit.
+        const QString heading = QStringLiteral("以下报表的金额按工作表注明的单位换算为元：");
+        QStringList converted;
+        if (const qsizetype at = full.indexOf(heading); at >= 0)
+            converted = full.mid(at + heading.size()).section(QStringLiteral("\n\n"), 0, 0).split(u'\n', Qt::SkipEmptyParts);
+        const auto entry = std::find_if(converted.cbegin(), converted.cend(), [&](const QString& c) { return c.startsWith(named); });
+        if (e.Unit.isEmpty() != (entry == converted.cend()) || (entry != converted.cend() && !entry->contains(e.Unit))) {
+            *why = e.Unit.isEmpty() ? QStringLiteral("named as converted from a unit the sheet does not state")
+                                    : QStringLiteral("its amounts in %1 not named as converted").arg(e.Unit);
+            return TOutcome::Wrong;
+        }
+        return TOutcome::Exact;
+    }
+};
+
+}  // namespace StatementTables
