@@ -172,6 +172,7 @@ struct TLayout {
     // apart left of it.
     enum class TNotes : std::uint8_t { None, Remarks, NumbersLeft } Notes = TNotes::None;
     bool HiddenColumn = false;  // a hidden column of other figures between 行次 and the amounts
+    bool TwinColumn = false;  // the last amount column doubled, the first of the two hidden, other figures in it
     bool BlankRows = false;  // a blank row after every third line
     bool ColumnNumbers = false;  // a 栏次 row: 1 under 行次, 2, 3 … under the amounts
     int BlankLineCell = 0;  // this line's 行次 cell left blank
@@ -236,7 +237,7 @@ TValue LineCell(int line, TLayout::TLineText text)
 double InYuan(double shown, double scale) { return scale == 1 ? shown : double(std::llround(shown * 100)) * (scale / 100); }
 
 // The columns of a block, left to right.
-enum class TRole : std::uint8_t { Item, Serial, Note, Blank, Line, Remark, Hidden, Amounts, Spacer, Decoy };
+enum class TRole : std::uint8_t { Item, Serial, Note, Blank, Line, Remark, Hidden, Amounts, Spacer, Decoy, Twin };
 struct TColumnRole {
     TRole Role;
     int K = -1;  // an amount's column of the statement
@@ -263,6 +264,8 @@ std::vector<TColumnRole> ColumnsOf(const TStatementForm& form, const TLayout& l)
         const int k = l.Reversed ? cols - 1 - i : i;
         if (l.Spacer && i == (cols == 1 ? 0 : 1))
             columns.push_back({Spacer});
+        if (l.TwinColumn && i == cols - 1)
+            columns.push_back({Twin, k});
         if (l.Over != TLayout::TOver::None && k == l.OverK) {
             if (l.Over == TLayout::TOver::SpacerAfter) {
                 columns.push_back({Amounts, k});
@@ -363,12 +366,18 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                 case Amounts:
                 case Spacer:
                 case Decoy:
+                case Twin:
                     firstAmount = std::min(firstAmount, i);
                     lastAmount = i;
                     break;
                 case Hidden: break;
                 }
             }
+            for (int i = 0; i < width; ++i)
+                if (columns[std::size_t(i)].Role == Twin) {
+                    const int row = l.AmountOver ? lowest : top;
+                    head(row, x + i, lowest, x + i, caption(columns[std::size_t(i)].K, unknown));
+                }
             if (l.AmountOver) {
                 head(top, x + firstAmount, top, x + lastAmount, QStringLiteral("金额"));
                 for (int k = 0; k < shape.Cols; ++k)
@@ -398,6 +407,9 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                 if (columns[std::size_t(i)].Role == Amounts)
                     sheet.Put(linesTop - 1, x + i, double(++n));
         }
+        for (int i = 0; i < width; ++i)
+            if (columns[std::size_t(i)].Role == Hidden || columns[std::size_t(i)].Role == Twin)
+                sheet.HiddenCols.insert(x + i);
         int row = linesTop;
         int serial = 0;
         // One row of line `line`: its figures from `base`, those the statement takes where `taken`.
@@ -424,6 +436,7 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                         sheet.Put(row, col, LineCell(line, l.LineText));
                     break;
                 case Hidden: sheet.Put(row, col, Amount(base + 600000, line, 0)); break;
+                case Twin: sheet.Put(row, col, Amount(base + 900000, line, 0)); break;
                 case Decoy: sheet.Put(row, col, Amount(base + 800000, line, 0)); break;
                 case Amounts: {
                     double shown = 0;
@@ -742,6 +755,8 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         [](TCase& c) { c.Layout.DoubledHidden = true; });
     add("rows", QStringLiteral("a hidden column of other figures between 行次 and the amounts"), TOutcome::Exact, Needed, every,
         [](TCase& c) { c.Layout.HiddenColumn = true; });
+    add("rows", QStringLiteral("the last amount column doubled, the first of the two hidden"), TOutcome::Refused, Needed, every,
+        [](TCase& c) { c.Layout.TwinColumn = true; });
     add("rows", QStringLiteral("the numbered lines only"), TOutcome::Exact, Any, [](const TStatementForm& f) { return f.Shape.Extra.has_value(); },
         [](TCase& c) { c.Layout.NumberedOnly = true; });
 
