@@ -206,11 +206,13 @@ QString Grouped(double value)
     return text;
 }
 
-// An amount as the layout writes it; *shown: the number the cell shows.
+// An amount as the layout writes it; *shown: the number the cell shows (a text's, as its digits
+// read).
 TValue AmountCell(double value, TLayout::TAmountText text, double* shown)
 {
     using enum TLayout::TAmountText;
-    *shown = text == Parenthesised || text == FullWidthMinus ? -value : value;
+    const double written = text == Number ? value : QString::number(value, 'f', 2).toDouble();
+    *shown = text == Parenthesised || text == FullWidthMinus ? -written : written;
     switch (text) {
     case Number: return value;
     case Parenthesised: return u'(' + Grouped(value) + u')';
@@ -476,6 +478,8 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                 const int extra = shape.Extra->first;
                 const QString name = form.LineNames.value(extra - 1);
                 sheet.Put(row, x + indexOf(Item), name.isEmpty() ? QStringLiteral("其中：项目%1").arg(extra) : name);
+                if (l.Serial)
+                    sheet.Put(row, x + indexOf(Serial), double(++serial));
                 double shown = 0;
                 sheet.Put(row, x + amountIndex(0), AmountCell(Amount(l.Base, extra, 0), l.AmountText, &shown));
                 e->Figures[extra] = std::vector<double>(std::size_t(shape.Cols), 0.0);
@@ -1036,4 +1040,3 @@ TEST_F(TExportsTable, DISABLED_EveryTwoCuesTogether)
         }
     tally.Report("Every two cues together:");
 }
-
