@@ -1,6 +1,7 @@
 // A workbook of any bytes read for the statement import (.xlsx when it begins as a ZIP archive,
 // .xls as a compound file) and its sheets offered to the statements of a return: a refused file
-// says why; what is read stays within the limits, a sheet passed over holds no cell, and the
+// says why; what is read stays within the limits and the sheet (every cell, every merged range of
+// two cells at least, none overlapping another), a sheet passed over holds no cell, and the
 // statements keep only finite amounts, those that took no sheet the amounts they had.
 #include "ExcelWorkbook.h"
 #include "FgnFixture.h"
@@ -8,8 +9,34 @@
 #include "UnitReportF0000.h"
 
 #include <cmath>
+#include <map>
 
 using namespace Fgn2004;
+
+namespace {
+
+// Whether no two of the ranges overlap: a walk down the rows, where the ranges that cover the row
+// walked must stand apart, each beside its neighbours in the order of their left columns.
+bool NoneOverlaps(std::vector<TWorkbookSheet::TMerge> merges)
+{
+    std::sort(merges.begin(), merges.end(), [](const auto& a, const auto& b) { return a.Top < b.Top; });
+    std::map<int, TWorkbookSheet::TMerge> covering;  // by left column
+    std::multimap<int, int> bottoms;  // the left columns of the ranges covering, by bottom row
+    for (const TWorkbookSheet::TMerge& merge : merges) {
+        while (!bottoms.empty() && bottoms.begin()->first < merge.Top) {
+            covering.erase(bottoms.begin()->second);
+            bottoms.erase(bottoms.begin());
+        }
+        const auto after = covering.lower_bound(merge.Left);
+        if ((after != covering.end() && after->first <= merge.Right) || (after != covering.begin() && std::prev(after)->second.Right >= merge.Left))
+            return false;
+        covering.emplace(merge.Left, merge);
+        bottoms.emplace(merge.Bottom, merge.Left);
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -43,11 +70,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < sheet.Cells().size(); ++i) {
             const TWorkbookSheet::TCell& cell = sheet.Cells()[i];
             FuzzCheck(i == 0 || sheet.Cells()[i - 1].Key < cell.Key, "one cell for each place, in the order of their places");
-            FuzzCheck(TWorkbookSheet::ColOf(cell.Key) < 16384 && TWorkbookSheet::RowOf(cell.Key) < (1 << 20), "every cell on the sheet");
+            FuzzCheck(TWorkbookSheet::ColOf(cell.Key) < SheetColumns && TWorkbookSheet::RowOf(cell.Key) < SheetRows, "every cell on the sheet");
             FuzzCheck(sheet.Text(cell).isEmpty() == TWorkbookSheet::Fault(cell).has_value(), "a cell holds a text or was not read");
         }
+        cells += qint64(sheet.Merges().size());
+        FuzzCheck(sheet.NotRead.isEmpty() || sheet.Merges().empty(), "a sheet passed over holds no merged range");
+        for (std::size_t i = 0; i < sheet.Merges().size(); ++i) {
+            const TWorkbookSheet::TMerge& m = sheet.Merges()[i];
+            FuzzCheck(0 <= m.Left && m.Left <= m.Right && m.Right < SheetColumns && 0 <= m.Top && m.Top <= m.Bottom && m.Bottom < SheetRows,
+                      "every merged range on the sheet");
+            FuzzCheck(m.Left < m.Right || m.Top < m.Bottom, "a merged range of two cells at least");
+            FuzzCheck(i == 0 || TWorkbookSheet::Key(sheet.Merges()[i - 1].Left, sheet.Merges()[i - 1].Top) < TWorkbookSheet::Key(m.Left, m.Top),
+                      "merged ranges in the order of their top left cells");
+            FuzzCheck(sheet.MergeFrom(m.Left, m.Top) == &m, "a merged range found by its top left cell");
+        }
+        FuzzCheck(NoneOverlaps(sheet.Merges()), "no two merged ranges overlap");
     }
-    FuzzCheck(cells <= MaxWorkbookCells, "no more cells than the limit");
+    FuzzCheck(cells <= MaxWorkbookCells, "no more cells and merged ranges than the limit");
 
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);

@@ -10,6 +10,7 @@
 #include "ZipArchive.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QBuffer>
 #include <QDir>
@@ -33,7 +34,10 @@ void Fgn2004Seeds()
 }
 
 // Workbooks for the statement import: those of the tests, one for each shape a user's file comes
-// in, and a statement's sheet as the program's own export writes it.
+// in (merged ranges among them, as openpyxl, xlsxwriter and xlwt write them and in MERGEDCELLS
+// records split and reaching past the sheet), and a statement's sheet as the program's own export
+// writes it, as it comes and with cells a user merged on the grid: the title over the table, a
+// caption over two columns, one down over two rows, a line's cells over three columns.
 void WorkbookSeeds()
 {
     const QDir workbooks(QStringLiteral(FGN2004_WORKBOOKS));
@@ -46,6 +50,16 @@ void WorkbookSeeds()
         book.SetTextRC(6, 6, QStringLiteral("见附注"));
         if (book.WriteEx(folder.filePath(QStringLiteral("AFB12.xlsx"))))
             FuzzSeed("fgn2004_workbook", QStringLiteral("export-AFB12.xlsx"), FuzzReadFile(folder.filePath(QStringLiteral("AFB12.xlsx"))));
+        TF1CellFormat merged;
+        merged.SetMergeCells(true);
+        const std::array<std::array<int, 4>, 4> ranges = {{{1, 1, 1, 6}, {4, 2, 4, 3}, {4, 1, 5, 1}, {9, 3, 9, 5}}};
+        for (const auto& [row1, col1, row2, col2] : ranges) {
+            book.SetSelection(row1, col1, row2, col2);
+            book.SetCellFormat(merged);
+        }
+        if (book.WriteEx(folder.filePath(QStringLiteral("AFB12-merged.xlsx"))))
+            FuzzSeed("fgn2004_workbook", QStringLiteral("export-AFB12-merged.xlsx"),
+                     FuzzReadFile(folder.filePath(QStringLiteral("AFB12-merged.xlsx"))));
     }
 }
 

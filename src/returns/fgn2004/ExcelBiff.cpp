@@ -1,15 +1,16 @@
 // The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
 // files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
-// results their program saved included. Every sector, chain, length and count read from the file
-// is checked against what the file holds, and no sector may serve two chains; a file that fails a
-// check is refused as damaged, and a cell whose text its records hold only in part is kept apart
-// as damaged, never read in part. Once the workbook stream is read, the file and the rest of its
-// container are let go. The sheets' records are walked once, each read where it stands (a record
-// and the CONTINUE records it runs on into are read where each of them stands): sheets whose
-// records together run longer than the stream overlap, and refuse the file as damaged. Only the
-// sheets chosen are walked, and of a sheet's records only its own: an embedded chart's substream
-// among them, which caches the chart's series as cell records, is passed over; a sheet whose
-// records end before its own EOF, or with such a substream still open, is damaged.
+// results their program saved included, and of their merged ranges. Every sector, chain, length
+// and count read from the file is checked against what the file holds, and no sector may serve
+// two chains; a file that fails a check is refused as damaged, and a cell whose text its records
+// hold only in part is kept apart as damaged, never read in part, as is a cell whose column is
+// past the sheet. Once the workbook stream is read, the file and the rest of its container are
+// let go. The sheets' records are walked once, each read where it stands (a record and the
+// CONTINUE records it runs on into are read where each of them stands): sheets whose records
+// together run longer than the stream overlap, and refuse the file as damaged. Only the sheets
+// chosen are walked, and of a sheet's records only its own: an embedded chart's substream among
+// them, which caches the chart's series as cell records, is passed over; a sheet whose records
+// end before its own EOF, or with such a substream still open, is damaged.
 #include "ExcelWorkbook.h"
 
 #include "QvGbk.h"
@@ -244,6 +245,7 @@ enum : quint16 {
     RecMulRk = 0x00BD,
     RecRString = 0x00D6,
     RecSst = 0x00FC,
+    RecMergedCells = 0x00E5,
     RecLabelSst = 0x00FD,
     RecNumber = 0x0203,
     RecLabel = 0x0204,
@@ -602,17 +604,31 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
     const qint64 before = walk->Walked;
     const auto past = [&] { return before + (records.Position() - qint64(at)) > stream.size(); };
     TSheetCells& found = walk->Found;
-    // A cell is put into the sheet unless it passes the limit of cells.
-    const auto put = [&](const auto& store) {
+    // A cell is put into the sheet unless it passes the limit of cells. One whose column is past
+    // the sheet's last (a field reading 0xFF03) is a damaged cell right of the cell before it in
+    // its row (in its first column where that stood in another row; in its last column at most),
+    // as the .xlsx reader puts a cell whose reference names no place: the import names it there.
+    int lastRow = -1;
+    int lastCol = -1;
+    const auto put = [&](int col, int row, const auto& store) {
         if (++walk->Cells > MaxWorkbookCells)
             return false;
-        store();
+        if (col < SheetColumns) {
+            store(col);
+        } else {
+            col = std::min(row == lastRow ? lastCol + 1 : 0, SheetColumns - 1);
+            found.SetFault(col, row, TWorkbookSheet::TFault::Damaged);
+        }
+        lastRow = row;
+        lastCol = col;
         return true;
     };
-    const auto set = [&](int col, int row, const QString& text) { return put([&] { found.SetText(col, row, text); }); };
-    const auto number = [&](int col, int row, double value) { return put([&] { found.SetNumber(col, row, value); }); };
-    const auto shared = [&](int col, int row, quint32 index) { return put([&] { found.SetShared(col, row, index); }); };
-    const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) { return put([&] { found.SetFault(col, row, why); }); };
+    const auto set = [&](int col, int row, const QString& text) { return put(col, row, [&](int c) { found.SetText(c, row, text); }); };
+    const auto number = [&](int col, int row, double value) { return put(col, row, [&](int c) { found.SetNumber(c, row, value); }); };
+    const auto shared = [&](int col, int row, quint32 index) { return put(col, row, [&](int c) { found.SetShared(c, row, index); }); };
+    const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) {
+        return put(col, row, [&](int c) { found.SetFault(c, row, why); });
+    };
     // An embedded chart is a substream of its own among the sheet's records, from a BOF to the EOF
     // that matches it, and caches its series as cell records (the point as the row, the series as
     // the column): its records are passed over, and the sheet's own EOF ends the sheet. Records
@@ -638,6 +654,25 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         }
         if (nested > 0)
             continue;
+        if (record.Type == RecMergedCells) {
+            // A count and that many ranges (rows first and last, columns first and last), the
+            // CONTINUE records after it holding more; each counted as a cell. A writer with more
+            // ranges than a record holds writes several such records.
+            TRecordRun run;
+            if (!records.WithContinues(record, &run)) {
+                *error = Damaged;
+                return false;
+            }
+            TPieces in(std::move(run));
+            quint32 count = 0;
+            quint32 top = 0, bottom = 0, left = 0, right = 0;
+            in.Word(&count, 2);
+            for (quint32 i = 0; ok && i < count && in.Word(&top, 2) && in.Word(&bottom, 2) && in.Word(&left, 2) && in.Word(&right, 2); ++i) {
+                if ((ok = ++walk->Cells <= MaxWorkbookCells))
+                    found.AddMerge(int(left), int(top), int(right), int(bottom));
+            }
+            continue;
+        }
         const QByteArrayView d = record.Data;
         if (d.size() < 6)
             continue;

@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <queue>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,6 +65,14 @@ std::optional<TWorkbookSheet::TFault> TWorkbookSheet::FaultOf(int col, int row) 
     return cell ? Fault(*cell) : std::nullopt;
 }
 
+const TWorkbookSheet::TMerge* TWorkbookSheet::MergeFrom(int col, int row) const
+{
+    const quint64 key = Key(col, row);
+    const auto at = std::lower_bound(m_merges.cbegin(), m_merges.cend(), key,
+                                     [](const TMerge& merge, quint64 k) { return Key(merge.Left, merge.Top) < k; });
+    return at != m_merges.cend() && Key(at->Left, at->Top) == key ? &*at : nullptr;
+}
+
 void TSheetCells::Add(int col, int row, TCell cell)
 {
     cell.Key = TWorkbookSheet::Key(col, row);
@@ -108,6 +118,49 @@ void TSheetCells::SetFault(int col, int row, TWorkbookSheet::TFault fault)
     Add(col, row, cell);
 }
 
+void TSheetCells::AddMerge(int left, int top, int right, int bottom)
+{
+    right = std::min(right, SheetColumns - 1);
+    bottom = std::min(bottom, SheetRows - 1);
+    if (left < 0 || top < 0 || left > right || top > bottom || (left == right && top == bottom))
+        return;
+    m_merges.push_back({left, top, right, bottom});
+}
+
+namespace {
+
+// The merged ranges in the order of their top left cells (those beginning at one cell in the order
+// they came), each kept unless it overlaps one kept before it. A walk over the columns: the ranges
+// kept that cover the column walked cover it whole, so that their rows never overlap, and one
+// beginning there overlaps them only where it overlaps the one beginning last above its bottom
+// row. Each range is looked up, put in and taken out once: time in proportion to n log n.
+std::vector<TWorkbookSheet::TMerge> KeptMerges(std::vector<TWorkbookSheet::TMerge> merges)
+{
+    using TMerge = TWorkbookSheet::TMerge;
+    const auto key = [](const TMerge& m) { return TWorkbookSheet::Key(m.Left, m.Top); };
+    std::stable_sort(merges.begin(), merges.end(), [&](const TMerge& a, const TMerge& b) { return key(a) < key(b); });
+    std::map<int, TMerge> covering;  // the ranges kept that cover the column walked, by top row
+    // Those ranges by the last column they cover, the one that ends first on top.
+    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> ends;
+    std::size_t kept = 0;
+    for (const TMerge& merge : merges) {
+        while (!ends.empty() && ends.top().first < merge.Left) {
+            covering.erase(ends.top().second);
+            ends.pop();
+        }
+        const auto after = covering.upper_bound(merge.Bottom);
+        if (after != covering.begin() && std::prev(after)->second.Bottom >= merge.Top)
+            continue;
+        covering.emplace(merge.Top, merge);
+        ends.emplace(merge.Right, merge.Top);
+        merges[kept++] = merge;
+    }
+    merges.resize(kept);
+    return merges;
+}
+
+}  // namespace
+
 void TSheetCells::MoveInto(TWorkbookSheet* sheet)
 {
     // Sorted, each place's cells in the order they came; the last of each place is kept, unless it
@@ -146,8 +199,10 @@ void TSheetCells::MoveInto(TWorkbookSheet* sheet)
     sheet->m_cells = std::move(m_cells);
     sheet->m_shared = m_shared;
     sheet->m_texts = std::move(m_texts);
+    sheet->m_merges = KeptMerges(std::move(m_merges));
     m_cells = {};
     m_texts = {};
+    m_merges = {};
 }
 
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }
@@ -666,9 +721,6 @@ namespace {
 
 // --- .xlsx: an Open XML package ----------------------------------------------------------------
 
-// The largest sheet of the format: 16384 columns, 1048576 rows.
-constexpr int XlsxColumns = 16384;
-constexpr int XlsxRows = 1 << 20;
 // What all the parts of one package may inflate to together, and so each of them: the XML of the
 // worst package within it is read in about two seconds, and a statement workbook's parts come to
 // far less (a statement's sheet is some tens of kilobytes).
@@ -1008,13 +1060,13 @@ bool ParseCellReference(QByteArrayView text, int* col, int* row)
     qsizetype i = 0;
     int c = 0;
     const auto letter = [&] { return (text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'); };
-    while (i < text.size() && letter() && c <= XlsxColumns)
+    while (i < text.size() && letter() && c <= SheetColumns)
         c = c * 26 + ((text[i++] & ~0x20) - 'A' + 1);
     const qsizetype letters = i;
     qint64 r = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && r <= XlsxRows)
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && r <= SheetRows)
         r = r * 10 + (text[i++] - '0');
-    if (letters == 0 || i == letters || i != text.size() || c > XlsxColumns || r < 1 || r > XlsxRows)
+    if (letters == 0 || i == letters || i != text.size() || c > SheetColumns || r < 1 || r > SheetRows)
         return false;
     *col = c - 1;
     *row = int(r - 1);
@@ -1084,11 +1136,10 @@ TCellType CellTypeOf(const TWorkbookXml::TAttribute* type)
 }
 
 // The cells of a sheet's part as they come: a row's <c> elements, each with the value, formula or
-// inline text it holds.
+// inline text it holds, and its merged ranges (<mergeCell>).
 class TSheetXml : public TWorkbookXml {
 public:
-    TSheetXml(const QString& name, bool fullCalcOnLoad, TSheetCells& found, qint64* cells)
-        : m_name(name), m_fullCalcOnLoad(fullCalcOnLoad), m_found(found), m_cells(cells)
+    TSheetXml(bool fullCalcOnLoad, TSheetCells& found, qint64* cells) : m_fullCalcOnLoad(fullCalcOnLoad), m_found(found), m_cells(cells)
     {
     }
 
@@ -1100,7 +1151,7 @@ protected:
         } else if (Is(name, "row")) {
             bool ok = false;
             const int r = Value(a, "r").toInt(&ok);
-            m_row = ok && r >= 1 && r <= XlsxRows ? r - 1 : m_row + 1;
+            m_row = ok && r >= 1 && r <= SheetRows ? r - 1 : m_row + 1;
             m_col = -1;
         } else if (Is(name, "c")) {
             // A cell without a reference, or with an empty one, stands right of the one before it in
@@ -1117,6 +1168,16 @@ protected:
             m_value.resize(0);
             m_formula = m_hasValue = false;
             m_inlineText.clear();
+        } else if (Is(name, "mergeCell")) {
+            // A merged range ("B2:C3"), counted as a cell; one that names no range is none.
+            if (++*m_cells > MaxWorkbookCells)
+                return Stop(TooManyCellsText());
+            const TAttribute* ref = Find(a, "ref");
+            const qsizetype colon = ref ? ref->Value.indexOf(':') : -1;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (colon > 0 && ParseCellReference(ref->Value.first(colon), &left, &top)
+                && ParseCellReference(ref->Value.sliced(colon + 1), &right, &bottom))
+                m_found.AddMerge(left, top, right, bottom);
         }
     }
     void EndElement(QByteArrayView) override
@@ -1165,15 +1226,14 @@ private:
     }
     void TakeCell()
     {
-        const int c = m_c;
-        const int r = m_r;
-        // A cell that stands nowhere on the sheet (right of one in its last column, or in a row
-        // below the last) is damage the import could not name by its place.
-        if (c >= XlsxColumns || r >= XlsxRows)
-            return Stop(DamagedSheetText(m_name));
+        // A cell that would stand off the sheet (right of one in its last column, or in a row
+        // below the last) is a damaged cell in the last column or row, the later of two at one
+        // place winning as always: the import names it there.
+        const int c = std::min(m_c, SheetColumns - 1);
+        const int r = std::min(m_r, SheetRows - 1);
         if (++*m_cells > MaxWorkbookCells)
             return Stop(TooManyCellsText());
-        if (m_unplaced)
+        if (m_unplaced || c != m_c || r != m_r)
             return m_found.SetFault(c, r, TWorkbookSheet::TFault::Damaged);
         const TCellType type = m_type;
         if (type == TCellType::Inline) {
@@ -1209,7 +1269,6 @@ private:
         }
     }
 
-    const QString& m_name;
     const bool m_fullCalcOnLoad;
     TSheetCells& m_found;
     qint64* m_cells;
@@ -1234,7 +1293,7 @@ private:
 bool ReadXlsxSheet(QByteArray bytes, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet, qint64* cells,
                    QString* error)
 {
-    TSheetXml xml(sheet->Name, fullCalcOnLoad, found, cells);
+    TSheetXml xml(fullCalcOnLoad, found, cells);
     if (!xml.Read(std::move(bytes), QStringLiteral("工作表“%1”").arg(ShownSheetName(sheet->Name)), error))
         return false;
     found.MoveInto(sheet);

@@ -1,11 +1,11 @@
 // A spreadsheet file read for its cell texts: an Excel workbook of today (.xlsx, an Open XML
 // package) or of Excel 97 to 2003 (.xls, BIFF8 records in a compound file), told apart by their
-// first bytes. Each sheet keeps its name and every cell that holds something, and gives its text:
-// a text as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as
-// the result its program saved with it. A cell that could not be read is kept apart with the reason,
-// so that the import can name it instead of taking it as empty: a formula saved without a result
-// or with one its writer never computed, a text the file holds only in part, a shared string the
-// workbook's table does not hold.
+// first bytes. Each sheet keeps its name, its merged ranges and every cell that holds something,
+// and gives a cell's text: a text as it is, a number with every digit its double holds ("1" for 1,
+// "1234.56"), a formula as the result its program saved with it. A cell that could not be read is
+// kept apart with the reason, so that the import can name it instead of taking it as empty: a
+// formula saved without a result or with one its writer never computed, a text the file holds only
+// in part, a shared string the workbook's table does not hold, a cell the file puts off the sheet.
 //
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
@@ -84,9 +84,24 @@ public:
     // "C7" for column 2, row 6.
     static QString CellName(int col, int row);
 
+    // A range of cells merged into one, its corners inclusive, columns and rows from 0: two cells
+    // at least, within the sheet, no two of a sheet overlapping.
+    struct TMerge {
+        int Left = 0;
+        int Top = 0;
+        int Right = 0;
+        int Bottom = 0;
+    };
+    // The merged ranges of the sheet, in the order of their top left cells' keys (a walk down
+    // each column, as the cells).
+    const std::vector<TMerge>& Merges() const { return m_merges; }
+    // The merged range whose top left cell is that place; null where none begins there.
+    const TMerge* MergeFrom(int col, int row) const;
+
 private:
     friend class TSheetCells;
     std::vector<TCell> m_cells;
+    std::vector<TMerge> m_merges;
     QStringList m_shared;  // the workbook's shared strings
     QStringList m_texts;  // the texts of its own
 };
@@ -104,21 +119,37 @@ public:
     // (a table cut short or lost, or never there) is a damaged cell: its text is not in the file.
     void SetShared(int col, int row, quint32 index);
     void SetFault(int col, int row, TWorkbookSheet::TFault fault);
-    // Puts the cells into `sheet`, which holds none yet, and forgets them.
+    // A merged range, its corners inclusive. One that reaches past the sheet's last column or row
+    // is cut at it; one reversed, of one cell (as cut) or beginning off the sheet is none. Where
+    // ranges overlap, the one whose top left cell comes first in the walk down each column is
+    // kept and the others are dropped (the earlier in the file where two begin at one cell): no
+    // writer writes such ranges, and a sheet reads the same whatever the order of its ranges.
+    void AddMerge(int left, int top, int right, int bottom);
+    // Puts the cells and merged ranges into `sheet`, which holds none yet, and forgets them.
     void MoveInto(TWorkbookSheet* sheet);
 
 private:
     using TCell = TWorkbookSheet::TCell;
+    using TMerge = TWorkbookSheet::TMerge;
     void Add(int col, int row, TCell cell);
 
     std::vector<TCell> m_cells;
+    std::vector<TMerge> m_merges;
     QStringList m_shared;
     QStringList m_texts;
 };
 
+// The largest sheet: a cell's column is below SheetColumns (16384, the last one XFD), its row below
+// SheetRows (1048576). Both readers keep every cell and merged range within it: a cell a file puts
+// past it is a damaged cell (TWorkbookSheet::TFault::Damaged) right of the cell before it in its
+// row, in the last column or row at most, wherever it stands.
+constexpr int SheetColumns = 16384;
+constexpr int SheetRows = 1 << 20;
+
 // Files, sheets, cells and shared strings beyond these are refused, and so are the parts of a
 // package that inflate to more than half a file's limit together: a statement workbook is far
-// smaller. Every shared string counts, an empty one too (a table of more strings than the cells
+// smaller. A merged range counts as a cell (it costs the reader as many bytes as one), one dropped
+// too. Every shared string counts, an empty one too (a table of more strings than the cells
 // that could show them is no workbook's). A statement workbook has a handful of sheets, the
 // ledger a program exports with it some dozens: 4096 is far above either, and keeps what the
 // names and places of the sheets cost to a few milliseconds.

@@ -1,6 +1,7 @@
 // Texts a workbook does not hold are named, never read as empty: a shared string the table does
-// not hold (lost, empty, cut short, or a place that is no place) is a damaged cell, and a sheet of
-// Excel 97 records that ends inside a chart's substream or before its own EOF is a damaged sheet.
+// not hold (lost, empty, cut short, or a place that is no place) and a cell of Excel 97 records in
+// a column past the sheet are damaged cells, and a sheet of Excel 97 records that ends inside a
+// chart's substream or before its own EOF is a damaged sheet.
 #include "ExcelWorkbook.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,25 @@ TEST(FgnWorkbookReader, AnXlsSheetWhoseRecordsEndInsideASubstreamOrBeforeItsEofI
         ASSERT_NE(whole, sheets.cend());
         EXPECT_EQ(whole->CellText(7, 55), QStringLiteral("10400.5")) << "line 104's 年末数";
     }
+}
+
+// A cell record whose column is past the sheet's last (a field reading 0xFF03, or 16384) is a
+// damaged cell right of the cell before it in its row, in A where it comes first in its row, in XFD
+// where the cell before it stood there (the later of two at one place winning), whatever the
+// record (a number, a run of numbers reaching past XFD, a shared string); the cells after it are
+// read as they stand.
+TEST(FgnWorkbookReader, AnXlsCellPastTheSheetsLastColumnIsADamagedCell)
+{
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("off-sheet.xls"), &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 1);
+    const TWorkbookSheet& sheet = sheets.first();
+    std::string read;
+    for (const TWorkbookSheet::TCell& cell : sheet.Cells()) {
+        const int col = TWorkbookSheet::ColOf(cell.Key);
+        const int row = TWorkbookSheet::RowOf(cell.Key);
+        read += (read.empty() ? "" : " ") + TWorkbookSheet::CellName(col, row).toStdString() + ':' + Read(sheet, col, row);
+    }
+    EXPECT_EQ(read, "A5:1 A6:damaged A8:damaged A10:damaged B5:damaged D5:4 XFC9:1 XFD7:damaged XFD9:damaged");
 }

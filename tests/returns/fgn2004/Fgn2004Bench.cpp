@@ -202,7 +202,9 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 //   declaration binds, 2,200,000 each declaring a default namespace that is no absolute URI;
 // - large/namespace-names.xlsx: 1,800,000 elements each declaring a namespace named by no URI (a
 //   fault the parser formats for each, passed over);
-// - large/long-number.xlsx: a cell's value of 31,000,000 digits.
+// - large/long-number.xlsx: a cell's value of 31,000,000 digits;
+// - large/merges.xls: 1,999,999 merged ranges and a cell, the limit of cells, half the ranges
+//   overlapping one kept; large/merges.xlsx: 900,000 merged ranges in 29 MB, half overlapping.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -250,6 +252,8 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, large_namespace_uris, "large/namespace
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, distinct_names, "hostile/distinct-names.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, entities, "hostile/entities.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_distinct_names, "large/distinct-names.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xls, "large/merges.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xlsx, "large/merges.xlsx")->Unit(benchmark::kMillisecond);
 
 // The largest shapes read by the workbook reader alone, every sheet of them: the cost of a part's
 // XML (or a sheet's records) without the statements' scans of what was read.
@@ -261,14 +265,19 @@ void BM_ReadWorkbookAlone(benchmark::State& state, const char* name)
         return;
     }
     qsizetype cells = -1;
+    qsizetype merges = 0;
     for (auto _ : state) {
         QList<TWorkbookSheet> sheets;
         QString error;
         cells = ReadExcelWorkbook(file, &sheets, &error) ? 0 : -1;
-        for (const TWorkbookSheet& sheet : std::as_const(sheets))
+        merges = 0;
+        for (const TWorkbookSheet& sheet : std::as_const(sheets)) {
             cells += qsizetype(sheet.Cells().size());
+            merges += qsizetype(sheet.Merges().size());
+        }
     }
     state.counters["cells"] = double(cells);
+    state.counters["merges"] = double(merges);
 }
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_cells, "large/cells.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, xml_bounds, "large/xml-bounds.xlsx")->Unit(benchmark::kMillisecond);
@@ -280,6 +289,8 @@ BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, undeclared_prefix, "large/undeclared-pre
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, relative_namespaces, "large/relative-namespaces.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, namespace_names, "large/namespace-names.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_number, "large/long-number.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_merges_xls, "large/merges.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_merges_xlsx, "large/merges.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

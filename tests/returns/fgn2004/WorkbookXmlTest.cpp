@@ -3,9 +3,11 @@
 // or none (an encoding it would tell by itself is refused), meets no DTD and resolves no entity but
 // the five XML predefines; every value and text reads as the characters it stands for; a prefix no
 // declaration binds is no fault, nor is a namespace's name; a part of no element says so; a cell is
-// read where its reference places it or named as damaged; and a value longer than any number is no
-// number.
+// read where its reference places it or named as damaged; a value longer than any number is no
+// number; and a sheet's merged ranges are read from every writer's .xlsx and .xls, within the
+// sheet, none overlapping.
 #include "ExcelWorkbook.h"
+#include "F1Book.h"
 #include "TestUtil.h"
 #include "ZipArchive.h"
 
@@ -285,13 +287,13 @@ TEST(FgnWorkbookXml, APartOfNoElementIsRefusedSayingSo)
 // A cell is read where its reference places it, in capitals or small letters; one without a
 // reference, or with an empty one, right of the cell before it in its row. A cell whose reference
 // names no place is put there too, as a damaged cell, so that the import names it and never
-// takes its value for another place's; one that would stand off the sheet makes the sheet damaged.
+// takes its value for another place's; one that would stand off the sheet (right of a cell in
+// XFD, in a row after the last) is a damaged cell in the last column or row, wherever it stands.
 TEST(FgnWorkbookXml, ACellIsReadWhereItsReferencePlacesItOrNamedAsDamaged)
 {
-    // Row 5's cells: "x" in A5, then 7 with the reference tried.
-    const auto cells = [](const QByteArray& reference) {
-        const QByteArray sheet = "<worksheet xmlns=\"" + Main + "\"><sheetData><row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>x</t></is></c>"
-                                 + "<c" + reference + "><v>7</v></c></row></sheetData></worksheet>";
+    // The cells of a sheet of those rows, "place:text" in the order of their places.
+    const auto read = [](const QByteArray& rows) {
+        const QByteArray sheet = "<worksheet xmlns=\"" + Main + "\"><sheetData>" + rows + "</sheetData></worksheet>";
         QList<TWorkbookSheet> sheets;
         if (const std::string refused = ReadSheets(WithSheet(sheet), &sheets); !refused.empty())
             return refused;
@@ -303,6 +305,10 @@ TEST(FgnWorkbookXml, ACellIsReadWhereItsReferencePlacesItOrNamedAsDamaged)
                     + (TWorkbookSheet::Fault(cell) ? std::string("damaged") : first.Text(cell).toStdString());
         }
         return read;
+    };
+    // Row 5's cells: "x" in A5, then 7 with the reference tried.
+    const auto cells = [&](const QByteArray& reference) {
+        return read("<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>x</t></is></c><c" + reference + "><v>7</v></c></row>");
     };
     const struct {
         QByteArray Reference;
@@ -320,10 +326,146 @@ TEST(FgnWorkbookXml, ACellIsReadWhereItsReferencePlacesItOrNamedAsDamaged)
         {" r=\"C1048577\"", "A5:x B5:damaged"},
         {" r=\"5C\"", "A5:x B5:damaged"},
         {" r=\"C\"", "A5:x B5:damaged"},
-        {" r=\"XFD5\"><v>1</v></c><c", "工作表“FF01”已损坏"},
+        {" r=\"XFD5\"><v>1</v></c><c", "A5:x XFD5:damaged"},
+        {" r=\"XFD5\"><v>1</v></c><c r=\"XFE5\"", "A5:x XFD5:damaged"},
+        {" r=\"XFD5\"><v>1</v></c><c r=\"C5\"><v>3</v></c><c", "A5:x C5:3 D5:7 XFD5:1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cells(c.Reference), c.Read) << c.Reference.toStdString();
+
+    const struct {
+        QByteArray Rows;
+        std::string Read;
+    } rows[] = {
+        {"<row r=\"1048576\"><c r=\"B1048576\"><v>1</v></c></row><row><c><v>2</v></c></row>", "A1048576:damaged B1048576:1"},
+        {"<row r=\"1048576\"><c><v>1</v></c></row><row r=\"1048577\"><c r=\"B5\"><v>2</v></c><c><v>3</v></c><c r=\"D0\"><v>4</v></c></row>",
+         "A1048576:1 B5:2 C1048576:damaged D1048576:damaged"},
+        {"<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c><c><v>2</v></c></row><row><c r=\"XFE1\"><v>3</v></c></row>",
+         "A1048576:damaged XFD1048576:damaged"},
+    };
+    for (const auto& c : rows)
+        EXPECT_EQ(read(c.Rows), c.Read) << c.Rows.toStdString();
+}
+
+namespace {
+
+// "B2:C3" for a merged range.
+std::string RangeName(const TWorkbookSheet::TMerge& m)
+{
+    return (TWorkbookSheet::CellName(m.Left, m.Top) + u':' + TWorkbookSheet::CellName(m.Right, m.Bottom)).toStdString();
+}
+
+// A sheet's merged ranges as read, in their order: "A3:A4 B2:C3".
+std::string MergesOf(const TWorkbookSheet& sheet)
+{
+    std::string read;
+    for (const TWorkbookSheet::TMerge& m : sheet.Merges())
+        read += (read.empty() ? "" : " ") + RangeName(m);
+    return read;
+}
+
+QString WorkbookPath(const char* file) { return QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(file); }
+
+}  // namespace
+
+// A sheet's merged ranges (<mergeCell ref="B2:C3"/>, under any prefix) are read in the order of
+// their top left cells, a walk down each column, whatever their order in the part: where two
+// overlap (one reaching into another, one across another, two from one cell), the one whose top
+// left cell comes first is kept. A range of one cell, a reversed one, and a reference that names
+// no range (past XFD, "$A$40", a cell alone, none) are none; one reaching the sheet's last cell
+// is kept. Each is found by its top left cell, and by no other.
+TEST(FgnWorkbookXml, MergedRangesAreReadInTheOrderOfTheirTopLeftCellsNoneOverlapping)
+{
+    QByteArray ranges;
+    for (const char* ref : {"E3:F5", "D3:E3", "B2:C2", "A3:A4", "D7:D7", "C9:B8", "B10:B12", "A11:C11", "C21:D21", "A21:B21", "A21:A22",
+                            "XFC1:XFD1048576", "A30:XFE30", "$A$40:$B$40", "A50", "a60:b60"})
+        ranges += "<x:mergeCell ref=\"" + QByteArray(ref) + "\"/>";
+    QList<TWorkbookSheet> sheets;
+    ASSERT_EQ(ReadSheets(WithSheet(SheetWith("<x:mergeCells>" + ranges + "<mergeCell/></x:mergeCells>")), &sheets), "");
+    const TWorkbookSheet& sheet = sheets.first();
+    EXPECT_EQ(MergesOf(sheet), "A3:A4 A11:C11 A21:B21 A60:B60 B2:C2 C21:D21 D3:E3 XFC1:XFD1048576");
+    EXPECT_EQ(sheet.CellText(0, 0), QStringLiteral("7")) << "the cells as before";
+    ASSERT_NE(sheet.MergeFrom(3, 2), nullptr);
+    EXPECT_EQ(RangeName(*sheet.MergeFrom(3, 2)), "D3:E3");
+    EXPECT_EQ(sheet.MergeFrom(4, 2), nullptr) << "inside a range";
+    EXPECT_EQ(sheet.MergeFrom(1, 9), nullptr) << "a range dropped";
+    EXPECT_EQ(sheet.MergeFrom(16382, 0), &sheet.Merges().back());
+}
+
+// A header merged as accountants' exports merge it (the title over A1:E1, 项目 down over two rows,
+// 行次 over two columns, 金额 over 上年 | 本年) and 1,100 ranges beside the table read alike as
+// openpyxl, xlsxwriter and xlwt write them (xlwt in two MERGEDCELLS records, the last ranges first)
+// and as the program's own export writes the cells a user merged on the grid.
+TEST(FgnWorkbookReader, MergedRangesReadAlikeFromEveryWriter)
+{
+    std::string expected = "A1:E1 A3:A4 B3:C3 D3:E3";
+    for (int row = 10; row < 1110; ++row)
+        expected += " G" + std::to_string(row) + ":H" + std::to_string(row);
+    for (const char* file : {"merges.xlsx", "merges-xlsxwriter.xlsx", "merges.xls"}) {
+        SCOPED_TRACE(file);
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath(file), &sheets, &error)) << error.toStdString();
+        ASSERT_EQ(sheets.size(), 1);
+        EXPECT_EQ(MergesOf(sheets.first()), expected);
+        EXPECT_EQ(sheets.first().CellText(1, 2), QStringLiteral("行次"));
+        EXPECT_EQ(sheets.first().CellText(4, 107), QStringLiteral("10400.5")) << "line 104's 本年";
+    }
+
+    TF1Book book;
+    book.SetMaxRow(1109);
+    book.SetMaxCol(8);
+    book.SetTextRC(3, 2, QStringLiteral("行次"));
+    const auto merge = [&](int row1, int col1, int row2, int col2) {
+        book.SetSelection(row1, col1, row2, col2);
+        TF1CellFormat format;
+        format.SetMergeCells(true);
+        book.SetCellFormat(format);
+    };
+    merge(1, 1, 1, 5);
+    merge(3, 1, 4, 1);
+    merge(3, 2, 3, 3);
+    merge(3, 4, 3, 5);
+    for (int row = 10; row < 1110; ++row)
+        merge(row, 7, row, 8);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("export.xlsx"));
+    ASSERT_TRUE(book.WriteEx(file));
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    ASSERT_TRUE(ReadExcelWorkbook(file, &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(MergesOf(sheets.first()), expected) << "the program's export";
+    EXPECT_EQ(sheets.first().CellText(1, 2), QStringLiteral("行次"));
+}
+
+// MERGEDCELLS records of Excel 97 as a writer may split them: one running on into a CONTINUE record
+// in the middle of a range, and a second record stating more ranges than it holds. A range
+// reaching past the sheet's last column is cut at XFD; one beginning past it, one reversed, one
+// of one cell and those overlapping one kept are none.
+TEST(FgnWorkbookReader, MergedCellsRecordsAreReadAcrossTheirContinuesCutAtTheSheetsEdge)
+{
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("merges-records.xls"), &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(MergesOf(sheets.first()), "A3:A4 A11:C11 A21:B21 B2:C2 C21:D21 D3:E3 F1:XFD1");
+    EXPECT_EQ(sheets.first().CellText(1, 1), QStringLiteral("1"));
+}
+
+// A merged range counts with the cells toward the limit of a workbook's cells: a sheet of one cell
+// fewer than the limit and two ranges is refused.
+TEST(FgnWorkbookReader, MergedRangesCountWithTheCells)
+{
+    QByteArray rows;
+    qint64 cells = MaxWorkbookCells - 1;
+    for (; cells >= SheetColumns; cells -= SheetColumns)
+        rows += "<row>" + QByteArray("<c/>").repeated(SheetColumns) + "</row>";
+    rows += "<row>" + QByteArray("<c/>").repeated(int(cells)) + "</row>";
+    const QByteArray sheet = "<worksheet xmlns=\"" + Main + "\"><sheetData>" + rows
+                             + "</sheetData><mergeCells><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B2:C2\"/></mergeCells></worksheet>";
+    QList<TWorkbookSheet> sheets;
+    EXPECT_EQ(ReadSheets(WithSheet(sheet), &sheets), TooManyCellsText().toStdString());
 }
 
 // A number cell's value is its number between blanks and with a sign, as long as a number is
