@@ -134,15 +134,6 @@ inline bool WriteWorkbook(const QString& path, const TDrawnSheet& drawn)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-// The merged ranges into the cells the reader hands over, where it keeps them.
-template <typename TSheetCellsT>
-void AddMerges(TSheetCellsT& cells, const std::vector<TMergedRange>& merges)
-{
-    if constexpr (requires { cells.AddMerge(0, 0, 0, 0); })
-        for (const TMergedRange& m : merges)
-            cells.AddMerge(m.Left, m.Top, m.Right, m.Bottom);
-}
-
 // The sheet as the reader gives it from the file: numbers as doubles, texts as texts, the merged
 // ranges (hidden rows and columns show as any other).
 inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
@@ -156,17 +147,17 @@ inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
         else
             cells.SetText(col, row, std::get<QString>(value));
     }
-    AddMerges(cells, drawn.Merges);
+    for (const TMergedRange& m : drawn.Merges)
+        cells.AddMerge(m.Left, m.Top, m.Right, m.Bottom);
     cells.MoveInto(&sheet);
     return sheet;
 }
 
 // Where a sheet read from a file differs from the one handed over in memory; empty where they are
-// alike cell for cell (and range for range, where the reader keeps merged ranges).
-template <typename TSheet = TWorkbookSheet>
-QString SheetDifference(const TSheet& read, const TSheet& drawn)
+// alike cell for cell and range for range.
+inline QString SheetDifference(const TWorkbookSheet& read, const TWorkbookSheet& drawn)
 {
-    const auto shown = [](const TSheet& sheet, const TWorkbookSheet::TCell& cell) {
+    const auto shown = [](const TWorkbookSheet& sheet, const TWorkbookSheet::TCell& cell) {
         const QString kind = cell.Kind == TWorkbookSheet::TCell::TKind::Number ? QStringLiteral("number ") : QStringLiteral("text ");
         return TWorkbookSheet::CellName(TWorkbookSheet::ColOf(cell.Key), TWorkbookSheet::RowOf(cell.Key)) + u' ' + kind
                + sheet.Text(cell);
@@ -179,15 +170,15 @@ QString SheetDifference(const TSheet& read, const TSheet& drawn)
         if (x != y)
             return QStringLiteral("read %1, drawn %2").arg(x, y);
     }
-    if constexpr (requires { read.Merges(); }) {
-        const auto& m = read.Merges();
-        const auto& n = drawn.Merges();
-        if (m.size() != n.size())
-            return QStringLiteral("read %1 merged ranges, drawn %2").arg(m.size()).arg(n.size());
-        for (std::size_t i = 0; i < m.size(); ++i)
-            if (m[i].Left != n[i].Left || m[i].Top != n[i].Top || m[i].Right != n[i].Right || m[i].Bottom != n[i].Bottom)
-                return QStringLiteral("merged range %1 differs").arg(i);
-    }
+    const auto range = [](const std::vector<TWorkbookSheet::TMerge>& merges, std::size_t i) {
+        if (i >= merges.size())
+            return QStringLiteral("nothing");
+        const TWorkbookSheet::TMerge& m = merges[i];
+        return TWorkbookSheet::CellName(m.Left, m.Top) + u':' + TWorkbookSheet::CellName(m.Right, m.Bottom);
+    };
+    for (std::size_t i = 0; i < std::max(read.Merges().size(), drawn.Merges().size()); ++i)
+        if (range(read.Merges(), i) != range(drawn.Merges(), i))
+            return QStringLiteral("read the merged range %1, drawn %2").arg(range(read.Merges(), i), range(drawn.Merges(), i));
     return {};
 }
 
