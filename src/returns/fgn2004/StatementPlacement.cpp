@@ -6,11 +6,11 @@
 
 #include <QHash>
 #include <QSet>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
-#include <span>
 #include <tuple>
 
 namespace Fgn2004 {
@@ -20,40 +20,217 @@ namespace {
 using TCell = TWorkbookSheet::TCell;
 using TCells = std::vector<TCell>;
 
-// The words exports head an amount column with, each group one column of the statements' forms.
-const char16_t* const ClosingWords[] = {u"年末数", u"期末数", u"期末余额", u"年末余额", u"期末金额", u"年末金额"};
-const char16_t* const OpeningWords[] = {u"年初数", u"年初余额", u"期初数", u"期初余额", u"年初金额", u"期初金额", u"上年年末余额"};
-const char16_t* const ThisYearWords[] = {u"本年数", u"本年累计数", u"本年金额", u"本期金额", u"本期数", u"本年累计金额", u"本期累计金额"};
-const char16_t* const LastYearWords[] = {u"上年数", u"上年累计数", u"上年同期数", u"上年金额", u"上期金额", u"上期数",
-                                         u"上年同期累计数", u"上年同期金额", u"上年累计金额", u"上期累计金额"};
-const std::span<const char16_t* const> WordGroups[] = {ClosingWords, OpeningWords, ThisYearWords, LastYearWords};
+constexpr int Unbounded = std::numeric_limits<int>::max();
 
-const QStringView LineHeading = u"行次";
-const QString AmountWord = QStringLiteral("金额");
+// A run this long is a column's numbering of lines; a shorter one may be a page's number, a
+// footnote's mark or an amount that happens to equal its line's number.
+constexpr int RunOfLines = 3;
+// A run of line 1 this long is a table of lines: three numbered notes under a table are none.
+constexpr int RunOfTable = 5;
+// The column of the line numbers stands at most this many columns left of a header's first
+// caption (行次 | 项目 | 附注 | amounts, 序号 | 项目 | 附注 | 行次 | amounts, spacer columns between).
+constexpr int LineColumnReach = 10;
+// A caption merged over more columns than this names none of them.
+constexpr int CaptionSpanReach = 16;
+// A block of lines without a header of its own stands at most this many columns right of the
+// block whose header it shares.
+constexpr int BesideReach = 12;
 
 QString ColumnName(int col) { return SheetColumnName(col + 1); }
+QString CellName(int col, int row) { return TWorkbookSheet::CellName(col, row); }
 
-// The number a cell shows as a line's: a whole number from 1 to `limit`, or a text of its digits
-// ("7", "07"); 0 for any other cell.
-int LineNumber(const TWorkbookSheet& sheet, const TCell& cell, int limit)
+// A character as the placement compares it: a full-width letter, digit or sign as its ASCII form;
+// 0 for a blank.
+char16_t Folded(QChar c)
 {
-    using TKind = TCell::TKind;
-    if (cell.Kind == TKind::Number)
-        return cell.Number >= 1 && cell.Number <= limit && std::trunc(cell.Number) == cell.Number ? int(cell.Number) : 0;
-    if (cell.Kind != TKind::Shared && cell.Kind != TKind::Text)
+    char16_t u = c.unicode();
+    if (c.isSpace() || u == 0x3000)
         return 0;
-    const QString text = sheet.Text(cell);
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        u = char16_t(u - 0xFF01 + 0x21);
+    return u;
+}
+
+// A text without its blanks, full-width letters, digits and signs as their ASCII forms.
+QString FoldedText(QStringView text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (const QChar c : text)
+        if (const char16_t u = Folded(c))
+            folded += QChar(u);
+    return folded;
+}
+
+bool IsShown(const TCell& cell) { return cell.Kind == TCell::TKind::Shared || cell.Kind == TCell::TKind::Text; }
+
+// The number a text shows as a line's: its digits, full-width ones too, with a point or a point
+// and zeros after them ("7", "07", "7.", "7.0"); 0 for any other text or one beyond `limit`.
+int LineNumberOfText(QStringView text, int limit)
+{
     if (text.size() > LongestReadText)
         return 0;
-    int number = 0;
-    for (const QChar c : QStringView(text).trimmed()) {
-        if (c < u'0' || c > u'9')
+    int number = 0, digits = 0;
+    bool point = false;
+    for (const QChar c : text.trimmed()) {
+        const char16_t u = Folded(c);
+        if (u >= u'0' && u <= u'9') {
+            if (point) {
+                if (u != u'0')
+                    return 0;
+                continue;
+            }
+            number = number * 10 + (u - u'0');
+            ++digits;
+            if (number > limit)
+                return 0;
+        } else if (u == u'.' && !point && digits > 0) {
+            point = true;
+        } else {
             return 0;
-        number = number * 10 + (c.unicode() - u'0');
-        if (number > limit)
-            return 0;
+        }
     }
-    return number;
+    return digits > 0 ? number : 0;
+}
+
+// The number a cell shows as a line's: a whole number from 1 to `limit`, or a text of it; 0 for
+// any other cell.
+int LineNumber(const TWorkbookSheet& sheet, const TCell& cell, int limit)
+{
+    if (cell.Kind == TCell::TKind::Number)
+        return cell.Number >= 1 && cell.Number <= limit && std::trunc(cell.Number) == cell.Number ? int(cell.Number) : 0;
+    return IsShown(cell) ? LineNumberOfText(sheet.Text(cell), limit) : 0;
+}
+
+// The digits an amount of a unit moves by to be in yuan (元 0, 千元 3, 万元 4, 百万元 6, 亿元 8),
+// for a folded text naming one ("万元", "人民币元", "单位:千元"); -1 for any other.
+int UnitDigitsOf(QStringView folded)
+{
+    for (const QStringView prefix : {QStringView(u"金额单位:"), QStringView(u"单位:")})
+        if (folded.startsWith(prefix)) {
+            folded = folded.mid(prefix.size());
+            break;
+        }
+    if (folded.startsWith(u"人民币"))
+        folded = folded.mid(3);
+    const std::pair<QStringView, int> units[] = {{u"元", 0}, {u"千元", 3}, {u"万元", 4}, {u"百万元", 6}, {u"亿元", 8}};
+    for (const auto& [name, digits] : units)
+        if (folded == name)
+            return digits;
+    return -1;
+}
+
+QString UnitName(int digits)
+{
+    switch (digits) {
+    case 3: return QStringLiteral("千元");
+    case 4: return QStringLiteral("万元");
+    case 6: return QStringLiteral("百万元");
+    case 8: return QStringLiteral("亿元");
+    default: return QStringLiteral("元");
+    }
+}
+
+// The unit a title's text states ("单位：万元", "金额单位：元", "（单位：人民币千元）"); -1 where it
+// states none ("编制单位：…" names the enterprise).
+int StatedUnit(QStringView text)
+{
+    if (text.size() > LongestReadText || !text.contains(u"单位"))
+        return -1;
+    static const QRegularExpression unit(QStringLiteral("(?<!编制)单位:?(?:人民币)?(百万元|千元|万元|亿元|元)(?![\\p{L}\\p{N}])"));
+    const QRegularExpressionMatch match = unit.match(FoldedText(text));
+    return match.hasMatch() ? UnitDigitsOf(match.capturedView(1)) : -1;
+}
+
+// What a caption says of an amount column: its stem, compared by meaning (without blanks, a
+// leading 减：, 加：, 其中： or 人民币, a unit in brackets and a trailing 金额, 余额, 数额, 数 or 额; 本期,
+// 上期, 期初 and 期末 read as 本年, 上年, 年初 and 年末), and the unit its brackets state.
+struct TCaptionWords {
+    QString Stem;
+    int Unit = -1;
+};
+
+TCaptionWords CaptionWords(QStringView text)
+{
+    TCaptionWords words;
+    QString key = FoldedText(text);
+    for (const QStringView prefix : {QStringView(u"减:"), QStringView(u"加:"), QStringView(u"其中:")})
+        if (key.startsWith(prefix)) {
+            key.remove(0, prefix.size());
+            break;
+        }
+    if (key.endsWith(u')'))
+        if (const qsizetype open = key.lastIndexOf(u'('); open >= 0) {
+            const int unit = UnitDigitsOf(QStringView(key).mid(open + 1, key.size() - open - 2));
+            if (unit >= 0) {
+                words.Unit = unit;
+                key.truncate(open);
+            }
+        }
+    if (key.startsWith(u"人民币"))
+        key.remove(0, 3);
+    for (const QStringView suffix : {QStringView(u"金额"), QStringView(u"余额"), QStringView(u"数额"), QStringView(u"数"), QStringView(u"额")})
+        if (key.endsWith(suffix)) {
+            key.chop(suffix.size());
+            break;
+        }
+    const std::pair<QStringView, QStringView> periods[] = {{u"本期", u"本年"}, {u"上期", u"上年"}, {u"期初", u"年初"}, {u"期末", u"年末"}};
+    for (const auto& [from, to] : periods)
+        if (key.startsWith(from)) {
+            key.replace(0, from.size(), to.toString());
+            break;
+        }
+    words.Stem = std::move(key);
+    return words;
+}
+
+// The period a caption's stem names: the opening balance, the closing balance, this year's and
+// last year's amounts.
+enum class TPeriod : std::uint8_t { None, Opening, Closing, ThisYear, LastYear };
+
+TPeriod PeriodOf(QStringView stem)
+{
+    const std::pair<QStringView, TPeriod> periods[] = {
+        {u"年初", TPeriod::Opening},       {u"上年年末", TPeriod::Opening},     {u"年末", TPeriod::Closing},
+        {u"本年年末", TPeriod::Closing},   {u"本年", TPeriod::ThisYear},       {u"本年累计", TPeriod::ThisYear},
+        {u"本年实际", TPeriod::ThisYear},  {u"上年", TPeriod::LastYear},       {u"上年累计", TPeriod::LastYear},
+        {u"上年同期", TPeriod::LastYear},  {u"上年同期累计", TPeriod::LastYear}, {u"上年实际", TPeriod::LastYear},
+    };
+    for (const auto& [word, period] : periods)
+        if (stem == word)
+            return period;
+    return TPeriod::None;
+}
+
+// What a text heads: the line numbers (行次, 行号, 行次号: Strict), a numbering that may be theirs
+// (栏次, 序号: Weak), or nothing.
+enum class THeading : std::uint8_t { None, Strict, Weak };
+
+THeading HeadingOf(QStringView text)
+{
+    if (text.size() > LongestReadText)
+        return THeading::None;
+    // Told without a copy: most texts of a sheet are none.
+    char16_t key[5] = {};
+    int length = 0;
+    for (const QChar c : text) {
+        const char16_t u = Folded(c);
+        if (!u)
+            continue;
+        if (length == 4)
+            return THeading::None;
+        key[length++] = u;
+    }
+    while (length > 0 && key[length - 1] == u':')
+        --length;
+    const QStringView word(key, length);
+    for (const QStringView strict : {QStringView(u"行次"), QStringView(u"行号"), QStringView(u"行次号"), QStringView(u"行")})
+        if (word == strict)
+            return THeading::Strict;
+    for (const QStringView weak : {QStringView(u"栏次"), QStringView(u"序号"), QStringView(u"编号")})
+        if (word == weak)
+            return THeading::Weak;
+    return THeading::None;
 }
 
 // A run of line numbers down a column: Start, Start + 1, … End, each in a row below the one
@@ -65,15 +242,9 @@ struct TRun {
     int Top = 0;
     int Bottom = 0;
     std::size_t RowsAt = 0;  // the rows of its lines in TPlacer::m_rows
-    int Block = -1;  // by a header: the block whose heading it stands under
     bool Past = false;  // the column numbers on past the statement's last line
     int Length() const { return End - Start + 1; }
-    bool Overlaps(int top, int bottom) const { return Top <= bottom && Bottom >= top; }
 };
-
-// A run this long is a column's numbering of lines; a shorter one may be a page's number, a
-// footnote's mark or an amount that happens to equal its line's number.
-constexpr int RunOfLines = 3;
 
 class TPlacer {
 public:
@@ -87,22 +258,66 @@ public:
     {
         if (!m_shape.Marker.isEmpty())
             return PlaceSegments();
-        FindHeadings();
-        if (!m_headings.empty()) {
-            if (!PlaceBlocksByHeadings())
-                return Refuse(m_headingProblem);
-        } else {
-            AddRuns(m_cells.cbegin(), m_cells.cend(), -1);
-        }
+        PrepareWords();
+        ReadTexts();
+        AddRuns(m_cells.cbegin(), m_cells.cend());
+        FindHeaders();
+        if (m_headed)
+            return PlaceByHeaders();
+        if (!m_headerProblems.empty())
+            return Refuse(m_headerProblems.front().Text);
         return PlaceRuns();
     }
 
 private:
-    struct TPlace {
+    // A text cell with the range it is merged over.
+    struct TSpan {
+        int Col = 0;
+        int Row = 0;
+        int Right = 0;
+        int Bottom = 0;
+    };
+    // A cell whose caption names one of the statement's amount columns.
+    struct TCaption : TSpan {
+        int Column = -1;
+        QString Stem;
+        int Unit = -1;
+    };
+    struct THeadingCell : TSpan {
+        bool Strict = false;
+    };
+    struct TStatedUnit {
         int Row;
         int Col;
-        int Column = -1;  // a caption's: the statement's amount column it names
-        bool operator<(const TPlace& other) const { return std::tie(Row, Col) < std::tie(other.Row, other.Col); }
+        int Digits;
+    };
+    // Why a header's captions or lines cannot be read, at its place.
+    struct TProblem {
+        int Row;
+        int Col;
+        QString Text;
+    };
+    // A block of lines: under a header of the statement's captions (or beside one whose header it
+    // shares, Beside), or a run of lines of a sheet without a header.
+    struct TBlock {
+        int HeaderRow = -1;  // the row of its captions
+        int BandTop = -1;  // the header's rows
+        int BandBottom = -1;
+        int First = 0;  // its captions' columns, left and right
+        int Last = 0;
+        int Lo = 0;  // the leftmost column its line numbers may stand in
+        std::vector<int> Cols;  // the statement's amount k in column Cols[k]
+        std::vector<int> Units;  // the units its captions state
+        int LineCol = -1;
+        int Top = 0;  // the rows its lines may stand in
+        int Bottom = Unbounded;
+        int Start = 0;
+        int End = 0;
+        std::vector<int> Rows;  // line Start + i in Rows[i]
+        bool Past = false;
+        QString Problem;
+        bool Beside = false;
+        int Count() const { return int(Rows.size()); }
     };
 
     TCells::const_iterator From(int col, int row) const
@@ -119,153 +334,22 @@ private:
         return placement;
     }
 
-    // A segment statement: its lines in the rows from its marker's down, its amounts right of it.
-    TStatementPlacement PlaceSegments() const
+    QString ShownText(const TCell* cell) const
     {
-        TStatementPlacement placement;
-        const auto at = std::find_if(m_cells.cbegin(), m_cells.cend(), [&](const TCell& cell) {
-            if (cell.Kind != TCell::TKind::Shared && cell.Kind != TCell::TKind::Text)
-                return false;
-            const QString text = m_sheet.Text(cell);
-            return text.size() <= LongestReadText && text.contains(m_shape.Marker);
-        });
-        if (at == m_cells.cend())
-            return placement;
-        const int col = TWorkbookSheet::ColOf(at->Key);
-        const int row = TWorkbookSheet::RowOf(at->Key);
-        placement.State = TStatementPlacement::TState::Placed;
-        placement.Blocks.emplace_back();
-        for (int k = 0; k < m_shape.Cols; ++k)
-            placement.Blocks[0].push_back(col + 1 + k);
-        for (int line = 1; line <= m_shape.Rows; ++line)
-            placement.Lines.push_back({row + line - 1, 0});
-        return placement;
+        if (!cell || !IsShown(*cell))
+            return {};
+        QString text = m_sheet.Text(*cell);
+        return text.size() <= LongestReadText ? text : QString();
     }
 
-    // The words that name each amount column, by caption key: the statement's caption and the
-    // other words of its group; a statement of one amount also takes 金额 and this year's words.
-    void PrepareWords()
+    TSpan SpanOf(int col, int row) const
     {
-        const auto add = [&](const QString& key, int k) {
-            const auto found = m_words.constFind(key);
-            if (found == m_words.cend())
-                m_words.insert(key, k);
-            else if (*found != k)
-                m_words[key] = -1;  // a word two columns could have: it names neither
-        };
-        for (int k = 0; k < m_shape.Cols && k < m_shape.Captions.size(); ++k) {
-            const QString key = CaptionKey(m_shape.Captions[k]);
-            add(key, k);
-            for (const auto& group : WordGroups)
-                if (std::any_of(group.begin(), group.end(), [&](const char16_t* word) { return key == QStringView(word); }))
-                    for (const char16_t* word : group)
-                        add(QString::fromUtf16(word), k);
+        TSpan span{col, row, col, row};
+        if (const TWorkbookSheet::TMerge* merge = m_sheet.MergeFrom(col, row)) {
+            span.Right = std::max(col, merge->Right);
+            span.Bottom = std::max(row, merge->Bottom);
         }
-        if (m_shape.Cols == 1) {
-            add(AmountWord, 0);
-            for (const char16_t* word : ThisYearWords)
-                add(QString::fromUtf16(word), 0);
-        }
-    }
-
-    // The cells that head the line numbers (行次) and, where there are any, those that caption an
-    // amount column.
-    void FindHeadings()
-    {
-        const auto text = [&](const TCell& cell) {
-            const bool shown = cell.Kind == TCell::TKind::Shared || cell.Kind == TCell::TKind::Text;
-            return shown ? m_sheet.Text(cell) : QString();
-        };
-        const auto place = [](const TCell& cell) { return TPlace{TWorkbookSheet::RowOf(cell.Key), TWorkbookSheet::ColOf(cell.Key)}; };
-        for (const TCell& cell : m_cells)
-            if (IsLineHeading(text(cell)))
-                m_headings.push_back(place(cell));
-        if (m_headings.empty())
-            return;
-        PrepareWords();
-        for (const TCell& cell : m_cells) {
-            const QString caption = text(cell);
-            if (caption.isEmpty() || caption.size() > LongestReadText)
-                continue;
-            if (const auto word = m_words.constFind(CaptionKey(caption)); word != m_words.cend() && *word >= 0) {
-                m_captions.push_back(place(cell));
-                m_captions.back().Column = *word;
-            }
-        }
-        std::sort(m_headings.begin(), m_headings.end());
-        std::sort(m_captions.begin(), m_captions.end());
-    }
-
-    // The column of the heading right of `heading` among the headings of its header (within two
-    // rows of it); INT_MAX where there is none.
-    int NextHeadingRight(const TPlace& heading) const
-    {
-        int bound = std::numeric_limits<int>::max();
-        for (int row = std::max(0, heading.Row - 2); row <= heading.Row + 2; ++row) {
-            const auto next = std::lower_bound(m_headings.cbegin(), m_headings.cend(), TPlace{row, heading.Col + 1});
-            if (next != m_headings.cend() && next->Row == row)
-                bound = std::min(bound, next->Col);
-        }
-        return bound;
-    }
-
-    // Each heading 行次 under which the statement's lines may stand: the rows below it down to the
-    // next heading in its column, the amount columns those its header's captions name (between it
-    // and the next heading to its right). False, with the reason, when no heading's captions name
-    // the statement's amount columns.
-    bool PlaceBlocksByHeadings()
-    {
-        std::vector<TPlace> byColumn = m_headings;
-        std::sort(byColumn.begin(), byColumn.end(), [](const TPlace& a, const TPlace& b) { return std::tie(a.Col, a.Row) < std::tie(b.Col, b.Row); });
-        for (const TPlace& heading : m_headings) {
-            const auto below = std::upper_bound(byColumn.cbegin(), byColumn.cend(), heading,
-                                                [](const TPlace& a, const TPlace& b) { return std::tie(a.Col, a.Row) < std::tie(b.Col, b.Row); });
-            const int end = below != byColumn.cend() && below->Col == heading.Col ? below->Row : std::numeric_limits<int>::max();
-            const auto first = From(heading.Col, heading.Row + 1);
-            const auto last = end == std::numeric_limits<int>::max() ? From(heading.Col + 1, 0) : From(heading.Col, end);
-            // The captions stand between the heading and the first number under it (a 栏次 row's
-            // number included), at most three rows down.
-            int captionsEnd = heading.Row + 3;
-            for (auto cell = first; cell != last; ++cell)
-                if (LineNumber(m_sheet, *cell, m_limit + 1)) {
-                    captionsEnd = std::min(captionsEnd, TWorkbookSheet::RowOf(cell->Key) - 1);
-                    break;
-                }
-            const int bound = NextHeadingRight(heading);
-            std::vector<std::vector<int>> named(std::size_t(m_shape.Cols));
-            for (int row = heading.Row; row <= captionsEnd; ++row)
-                for (auto caption = std::lower_bound(m_captions.cbegin(), m_captions.cend(), TPlace{row, heading.Col + 1});
-                     caption != m_captions.cend() && caption->Row == row && caption->Col < bound; ++caption) {
-                    // Two columns of one caption are as many as it takes to refuse the heading.
-                    std::vector<int>& cols = named[std::size_t(caption->Column)];
-                    if (cols.size() < 2 && std::find(cols.cbegin(), cols.cend(), caption->Col) == cols.cend())
-                        cols.push_back(caption->Col);
-                }
-            std::vector<int> block;
-            QStringList lacking;
-            QString twice;
-            for (int k = 0; k < m_shape.Cols; ++k) {
-                const std::vector<int>& cols = named[std::size_t(k)];
-                if (cols.empty())
-                    lacking << QStringLiteral("“%1”").arg(CaptionShown(k));
-                else if (cols.size() > 1 && twice.isEmpty())
-                    twice = QStringLiteral("%1 列和 %2 列都是“%3”").arg(ColumnName(cols[0]), ColumnName(cols[1]), CaptionShown(k));
-                else
-                    block.push_back(cols[0]);
-            }
-            if (lacking.isEmpty() && twice.isEmpty()) {
-                AddRuns(first, last, int(m_blocks.size()));
-                m_blocks.push_back(std::move(block));
-            } else if (m_headingProblem.isEmpty()) {
-                const QString at = TWorkbookSheet::CellName(heading.Col, heading.Row);
-                m_headingProblem = twice.isEmpty() ? QStringLiteral("%1 的“行次”右边没有%2").arg(at, lacking.join(QString()))
-                                                   : QStringLiteral("%1 的“行次”右边 %2").arg(at, twice);
-            }
-        }
-        if (m_blocks.empty())
-            return false;
-        std::sort(m_runs.begin(), m_runs.end(), [](const TRun& a, const TRun& b) { return std::tie(a.Col, a.Top) < std::tie(b.Col, b.Top); });
-        return true;
+        return span;
     }
 
     QString CaptionShown(int k) const
@@ -276,8 +360,819 @@ private:
         return caption;
     }
 
-    // The runs of line numbers among the cells of one column from `first` to `last`.
-    void AddRuns(TCells::const_iterator first, TCells::const_iterator last, int block)
+    // --- what the sheet's texts say -------------------------------------------------------------
+
+    // The stems that name each amount column: the statement's own caption, and the other words of
+    // its period where no other column has that period; a statement of one amount also takes 金额
+    // and this year's words.
+    void PrepareWords()
+    {
+        const auto add = [&](const QString& stem, int k) {
+            const auto found = m_words.constFind(stem);
+            if (found == m_words.cend())
+                m_words.insert(stem, k);
+            else if (*found != k)
+                m_words[stem] = -1;  // a word two columns could have: it names neither
+        };
+        m_periods.fill(-2);
+        const auto addPeriod = [&](TPeriod period, int k) {
+            int& column = m_periods[std::size_t(period)];
+            column = column == -2 || column == k ? k : -1;
+        };
+        for (int k = 0; k < m_shape.Cols && k < m_shape.Captions.size(); ++k) {
+            const QString stem = CaptionWords(m_shape.Captions[k]).Stem;
+            add(stem, k);
+            if (const TPeriod period = PeriodOf(stem); period != TPeriod::None)
+                addPeriod(period, k);
+        }
+        if (m_shape.Cols == 1) {
+            add(QString(), 0);
+            addPeriod(TPeriod::ThisYear, 0);
+        }
+    }
+
+    // The statement's amount column a caption's stem names; -1 for none.
+    int ColumnNamed(const QString& stem) const
+    {
+        if (const auto found = m_words.constFind(stem); found != m_words.cend())
+            return *found;
+        const TPeriod period = PeriodOf(stem);
+        const int column = period == TPeriod::None ? -1 : m_periods[std::size_t(period)];
+        return column >= 0 ? column : -1;
+    }
+
+    // One pass over the sheet's texts: the captions of amount columns, the headings of line
+    // numbers and the units stated.
+    void ReadTexts()
+    {
+        for (const TCell& cell : m_cells) {
+            if (!IsShown(cell))
+                continue;
+            const QString text = ShownText(&cell);
+            if (text.isEmpty())
+                continue;
+            const int col = TWorkbookSheet::ColOf(cell.Key);
+            const int row = TWorkbookSheet::RowOf(cell.Key);
+            if (const THeading heading = HeadingOf(text); heading != THeading::None) {
+                THeadingCell found;
+                static_cast<TSpan&>(found) = SpanOf(col, row);
+                found.Strict = heading == THeading::Strict;
+                m_headings.push_back(found);
+                m_headerCells.emplace_back(col, row);
+                continue;
+            }
+            if (const int digits = StatedUnit(text); digits >= 0) {
+                m_units.push_back({row, col, digits});
+                continue;
+            }
+            const TCaptionWords words = CaptionWords(text);
+            if (const int k = ColumnNamed(words.Stem); k >= 0) {
+                TCaption caption;
+                static_cast<TSpan&>(caption) = SpanOf(col, row);
+                caption.Column = k;
+                caption.Stem = words.Stem;
+                caption.Unit = words.Unit;
+                m_captions.push_back(caption);
+                m_headerCells.emplace_back(col, row);
+            }
+        }
+        const auto byPlace = [](const TSpan& a, const TSpan& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); };
+        std::sort(m_captions.begin(), m_captions.end(), byPlace);
+        std::sort(m_headings.begin(), m_headings.end(), byPlace);
+        std::sort(m_headerCells.begin(), m_headerCells.end());
+    }
+
+    // The first row below `row` in which column `col` holds a caption or a heading; Unbounded where
+    // none does.
+    int NextHeaderRow(int col, int row) const
+    {
+        const auto next = std::upper_bound(m_headerCells.cbegin(), m_headerCells.cend(), std::pair(col, row));
+        return next != m_headerCells.cend() && next->first == col ? next->second : Unbounded;
+    }
+
+    // Whether the text under a caption merged over several columns names one of them as the
+    // caption's column `k` ("本年数" over 本月 | 累计: 累计; "金额" over 占比% | 金额: 金额).
+    bool SubCaptionFits(const TCaption& caption, int col, int row) const
+    {
+        const QString text = ShownText(m_sheet.CellAt(col, row));
+        if (QStringView(text).trimmed().isEmpty() || HeadingOf(text) != THeading::None)
+            return false;
+        const QString stem = CaptionWords(text).Stem;
+        if (stem.isEmpty())
+            return true;
+        return ColumnNamed(stem) == caption.Column || ColumnNamed(caption.Stem + stem) == caption.Column;
+    }
+
+    // The headers: each row's captions, in groups that name each amount column once (a second
+    // group side by side begins where a column is named again). A caption merged over several
+    // columns names the one its sub-caption names. A group that names every column heads a block;
+    // one that names some of them says why the sheet's header was not read.
+    void FindHeaders()
+    {
+        for (auto at = m_captions.cbegin(); at != m_captions.cend();) {
+            const int row = at->Row;
+            TBlock block;
+            QString unresolved;  // a caption over several columns none of which it could be told to name
+            int groupLo = 0;
+            const auto close = [&] {
+                if (block.Cols.empty())
+                    return;
+                groupLo = block.Last + 1;
+                if (unresolved.isEmpty() && std::find(block.Cols.cbegin(), block.Cols.cend(), -1) == block.Cols.cend()) {
+                    m_blocks.push_back(std::move(block));
+                } else if (!unresolved.isEmpty()) {
+                    AddProblem(row, block.First, unresolved);
+                } else {
+                    const int named = int(std::find_if(block.Cols.cbegin(), block.Cols.cend(), [](int c) { return c >= 0; }) - block.Cols.cbegin());
+                    QString names;
+                    for (int k = 0; k < m_shape.Cols; ++k)
+                        if (block.Cols[std::size_t(k)] < 0)
+                            names += QStringLiteral("“%1”").arg(CaptionShown(k));
+                    const int col = block.Cols[std::size_t(named)];
+                    AddProblem(row, col, QStringLiteral("%1 的“%2”旁边没有%3").arg(CellName(col, row), CaptionShown(named), names));
+                }
+                block = TBlock();
+                unresolved.clear();
+            };
+            for (; at != m_captions.cend() && at->Row == row; ++at) {
+                const TCaption& caption = *at;
+                if (!block.Cols.empty() && block.Cols[std::size_t(caption.Column)] != -1)
+                    close();
+                if (block.Cols.empty()) {
+                    block.Cols.assign(std::size_t(m_shape.Cols), -1);
+                    block.HeaderRow = block.BandTop = block.BandBottom = row;
+                    block.First = caption.Col;
+                    block.Last = caption.Col;
+                    block.Lo = groupLo;
+                }
+                int col = caption.Col;
+                if (caption.Right > caption.Col) {
+                    // Merged over several columns: the one its sub-caption names.
+                    col = -1;
+                    int fits = 0;
+                    const int sub = caption.Bottom + 1;
+                    if (caption.Right - caption.Col < CaptionSpanReach && sub < SheetRows)
+                        for (int c = caption.Col; c <= caption.Right; ++c)
+                            if (SubCaptionFits(caption, c, sub)) {
+                                col = c;
+                                ++fits;
+                            }
+                    if (fits == 1) {
+                        block.BandBottom = std::max(block.BandBottom, sub);
+                    } else if (unresolved.isEmpty()) {
+                        unresolved = QStringLiteral("%1 的“%2”跨 %3 至 %4 列，不能确定其中哪一列是“%5”")
+                                         .arg(CellName(caption.Col, caption.Row), ShownText(m_sheet.CellAt(caption.Col, caption.Row)).trimmed(),
+                                              ColumnName(caption.Col), ColumnName(caption.Right), CaptionShown(caption.Column));
+                    }
+                }
+                // -2: named by a caption whose column could not be told.
+                block.Cols[std::size_t(caption.Column)] = col >= 0 ? col : -2;
+                block.BandBottom = std::max(block.BandBottom, caption.Bottom);
+                block.Last = std::max(block.Last, caption.Right);
+                if (caption.Unit >= 0)
+                    block.Units.push_back(caption.Unit);
+            }
+            close();
+        }
+        m_headed = !m_blocks.empty();
+        m_headingUsed.assign(m_headings.size(), 0);
+        for (TBlock& block : m_blocks)
+            ReadBlock(block);
+        std::erase_if(m_blocks, [](const TBlock& block) { return block.Rows.empty() && block.Problem.isEmpty(); });
+        DropRepeatedHeaders();
+        // A heading 行次 that heads no block says why where it stands, as a header of its own.
+        QString names;
+        for (int k = 0; k < m_shape.Cols; ++k)
+            names += QStringLiteral("“%1”").arg(CaptionShown(k));
+        for (std::size_t i = 0; i < m_headings.size(); ++i) {
+            const THeadingCell& heading = m_headings[i];
+            if (heading.Strict && !m_headingUsed[i])
+                AddProblem(heading.Row, heading.Col, QStringLiteral("%1 的“行次”右边没有%2").arg(CellName(heading.Col, heading.Row), names));
+        }
+        std::sort(m_headerProblems.begin(), m_headerProblems.end(),
+                  [](const TProblem& a, const TProblem& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); });
+    }
+
+    // Two header rows over the same lines (a caption over two columns and its sub-caption, both
+    // naming the statement's one amount) are one header where they name the same columns.
+    void DropRepeatedHeaders()
+    {
+        std::vector<std::size_t> order(m_blocks.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto firstRow = [&](std::size_t i) { return m_blocks[i].Rows.empty() ? -1 : m_blocks[i].Rows.front(); };
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return std::tuple(m_blocks[a].LineCol, firstRow(a), m_blocks[a].HeaderRow) < std::tuple(m_blocks[b].LineCol, firstRow(b), m_blocks[b].HeaderRow);
+        });
+        std::vector<char> dropped(m_blocks.size(), 0);
+        for (std::size_t i = 1, kept = order.empty() ? 0 : order[0]; i < order.size(); ++i) {
+            const std::size_t again = order[i];
+            if (m_blocks[kept].Rows.empty() || m_blocks[again].Rows.empty() || m_blocks[kept].LineCol != m_blocks[again].LineCol ||
+                firstRow(kept) != firstRow(again)) {
+                kept = again;
+                continue;
+            }
+            if (m_blocks[kept].Cols != m_blocks[again].Cols && m_blocks[kept].Problem.isEmpty())
+                m_blocks[kept].Problem = QStringLiteral("第 %1 行和第 %2 行的栏目名称不一致，不能确定本表的金额在哪几列")
+                                             .arg(m_blocks[kept].HeaderRow + 1)
+                                             .arg(m_blocks[again].HeaderRow + 1);
+            dropped[again] = 1;
+        }
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < m_blocks.size(); ++i)
+            if (!dropped[i]) {
+                if (out != i)
+                    m_blocks[out] = std::move(m_blocks[i]);
+                ++out;
+            }
+        m_blocks.resize(out);
+    }
+
+    void AddProblem(int row, int col, const QString& text) { m_headerProblems.push_back({row, col, text}); }
+
+    // The line numbers of `col` in the block's rows: how many.
+    int NumbersIn(int col, int top, int bottom) const
+    {
+        int count = 0;
+        for (auto cell = From(col, top); cell != m_cells.cend() && TWorkbookSheet::ColOf(cell->Key) == col; ++cell) {
+            if (TWorkbookSheet::RowOf(cell->Key) > bottom)
+                break;
+            if (LineNumber(m_sheet, *cell, m_limit + 1))
+                ++count;
+        }
+        return count;
+    }
+
+    // The line column of a block and its lines: the column its header heads 行次 where it does,
+    // else the one column left of its captions that numbers lines.
+    void ReadBlock(TBlock& block)
+    {
+        block.Top = block.BandBottom + 1;
+        for (const int col : block.Cols)
+            block.Bottom = std::min(block.Bottom, NextHeaderRow(col, block.BandBottom) == Unbounded ? Unbounded : NextHeaderRow(col, block.BandBottom) - 1);
+        if (block.Bottom < block.Top)
+            return;  // a header row over another
+        // The line numbers stand left of its captions, right of the captions of any header beside
+        // it on its rows.
+        int left = std::max(block.Lo, block.First - LineColumnReach);
+        for (int row = std::max(0, block.BandTop - 2); row <= block.BandBottom + 2; ++row) {
+            auto at = std::lower_bound(m_captions.cbegin(), m_captions.cend(), std::pair(row, block.First),
+                                       [](const TCaption& c, const std::pair<int, int>& place) { return std::pair(c.Row, c.Col) < place; });
+            while (at != m_captions.cbegin() && std::prev(at)->Row == row) {
+                --at;
+                if (at->Right < block.First) {
+                    left = std::max(left, at->Right + 1);
+                    break;
+                }
+            }
+        }
+        // The headings over the region left of the captions, on the header's rows or the one above.
+        std::vector<int> headed;
+        QString headingName;
+        for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom; ++row)
+            for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, left - CaptionSpanReach)),
+                                                 [](const THeadingCell& h, const std::pair<int, int>& place) { return std::pair(h.Row, h.Col) < place; });
+                 heading != m_headings.cend() && heading->Row == row && heading->Col < block.First; ++heading)
+                if (heading->Strict && heading->Right >= left) {
+                    m_headingUsed[std::size_t(heading - m_headings.cbegin())] = 1;
+                    for (int c = std::max(left, heading->Col); c <= std::min(heading->Right, block.First - 1); ++c) {
+                        headed.push_back(c);
+                        if (headingName.isEmpty())
+                            headingName = CellName(heading->Col, heading->Row);
+                    }
+                }
+        std::vector<std::pair<int, int>> numbered;  // (count, column)
+        for (int c = left; c < block.First; ++c)
+            if (const int count = NumbersIn(c, block.Top, block.Bottom))
+                numbered.emplace_back(count, c);
+        if (!headed.empty()) {
+            std::vector<int> with;
+            for (const auto& [count, c] : numbered)
+                if (std::find(headed.cbegin(), headed.cend(), c) != headed.cend())
+                    with.push_back(c);
+            if (with.empty()) {
+                block.Problem = QStringLiteral("%1 的“行次”下面没有行号").arg(headingName);
+                return;
+            }
+            if (with.size() > 1) {
+                block.Problem = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(ColumnName(with[0]), ColumnName(with[1]));
+                return;
+            }
+            block.LineCol = with.front();
+        } else {
+            if (numbered.empty())
+                return;
+            std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            if (numbered.size() > 1 && numbered[1].first == numbered[0].first && numbered[0].first >= RunOfLines) {
+                block.Problem = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次")
+                                    .arg(ColumnName(std::min(numbered[0].second, numbered[1].second)),
+                                         ColumnName(std::max(numbered[0].second, numbered[1].second)));
+                return;
+            }
+            block.LineCol = numbered.front().second;
+        }
+        const int next = NextHeaderRow(block.LineCol, block.BandBottom);
+        if (next != Unbounded)
+            block.Bottom = std::min(block.Bottom, next - 1);
+        ReadLines(block);
+        if (headed.empty() && block.Problem.isEmpty())
+            for (const auto& [count, c] : numbered)
+                if (c != block.LineCol && count >= RunOfLines && NumbersLines(block, c)) {
+                    block.Problem = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次")
+                                        .arg(ColumnName(std::min(c, block.LineCol)), ColumnName(std::max(c, block.LineCol)));
+                    return;
+                }
+    }
+
+    // Whether column `col` numbers the block's lines too: consecutive numbers on the rows of
+    // consecutive lines, twice at least (a 序号 beside the 行次). Note numbers and counts on lines far
+    // apart number nothing.
+    bool NumbersLines(const TBlock& block, int col) const
+    {
+        return NumberedPairs(col, block.Rows, block.Top, block.Bottom) >= 2;
+    }
+
+    // How many times column `col` shows n and n + 1 on two consecutive rows of `rows` (sorted).
+    int NumberedPairs(int col, const std::vector<int>& rows, int top, int bottom) const
+    {
+        int pairs = 0;
+        int lastIndex = -2, lastNumber = -2;
+        for (auto cell = From(col, top); cell != m_cells.cend() && TWorkbookSheet::ColOf(cell->Key) == col; ++cell) {
+            const int row = TWorkbookSheet::RowOf(cell->Key);
+            if (row > bottom)
+                break;
+            const int number = LineNumber(m_sheet, *cell, std::numeric_limits<int>::max() / 16);
+            if (!number)
+                continue;
+            const auto at = std::lower_bound(rows.cbegin(), rows.cend(), row);
+            if (at == rows.cend() || *at != row)
+                continue;
+            const int index = int(at - rows.cbegin());
+            if (index == lastIndex + 1 && number == lastNumber + 1)
+                ++pairs;
+            lastIndex = index;
+            lastNumber = number;
+        }
+        return pairs;
+    }
+
+    // A row of the columns' numbers under a header (栏次: 1, 2, 3 … over the columns from the line
+    // numbers' to the last amounts', or a cell saying 栏次), which numbers no line.
+    bool IsColumnNumbersRow(const TBlock& block, int row) const
+    {
+        int previous = 0, numbers = 0;
+        bool lines = false;
+        for (int c = block.LineCol; c <= block.Last; ++c) {
+            const TCell* cell = m_sheet.CellAt(c, row);
+            if (!cell)
+                continue;
+            if (FoldedText(ShownText(cell)).startsWith(u"栏次"))
+                return true;
+            const int number = LineNumber(m_sheet, *cell, std::numeric_limits<int>::max() / 16);
+            if (!number) {
+                if (cell->Kind == TCell::TKind::Number)
+                    return false;  // an amount: a line's row
+                continue;
+            }
+            if (numbers > 0 && number != previous + 1)
+                return false;
+            previous = number;
+            ++numbers;
+            lines = lines || c == block.LineCol;
+        }
+        return lines && numbers >= 2;
+    }
+
+    // The block's lines down its line column: one run from its first number. The same number on
+    // two rows, or a number past the run's end after it broke, leaves its lines unclear; numbers
+    // after the run that go no further (notes under the table) are no lines.
+    void ReadLines(TBlock& block)
+    {
+        bool ended = false;
+        const int col = block.LineCol;
+        for (auto cell = From(col, block.Top); cell != m_cells.cend() && TWorkbookSheet::ColOf(cell->Key) == col; ++cell) {
+            const int row = TWorkbookSheet::RowOf(cell->Key);
+            if (row > block.Bottom)
+                break;
+            if (IsShown(*cell) && HeadingOf(ShownText(&*cell)) != THeading::None) {
+                block.Bottom = row - 1;
+                break;
+            }
+            const int number = LineNumber(m_sheet, *cell, m_limit + 1);
+            if (!number)
+                continue;
+            if (block.Rows.empty()) {
+                if (IsColumnNumbersRow(block, row))
+                    continue;
+                block.Start = block.End = number;
+                block.Rows.push_back(row);
+                if (number > m_limit) {
+                    block.Past = true;
+                    ended = true;
+                }
+                continue;
+            }
+            if (ended) {
+                if (number > block.End && block.Problem.isEmpty() && !block.Past)
+                    block.Problem = Break(col, block.End, number);
+                continue;
+            }
+            if (number == block.End + 1) {
+                if (number > m_limit) {
+                    block.Past = true;
+                    ended = true;
+                    continue;
+                }
+                block.End = number;
+                block.Rows.push_back(row);
+                continue;
+            }
+            if (number == block.End) {
+                block.Problem = QStringLiteral("行次 %1 在 %2 和 %3 两处，不能确定哪一行是第 %1 行")
+                                    .arg(number)
+                                    .arg(CellName(col, block.Rows.back()), CellName(col, row));
+                ended = true;
+                continue;
+            }
+            ended = true;
+            if (number > block.End)
+                block.Problem = Break(col, block.End, number);
+        }
+    }
+
+    static QString Break(int col, int end, int next)
+    {
+        if (next == end + 1)
+            return QStringLiteral("%1 列的行次第 %2 行之后接不上第 %3 行").arg(ColumnName(col)).arg(end).arg(next);
+        return QStringLiteral("%1 列的行次没有第 %2 行").arg(ColumnName(col)).arg(end + 1);
+    }
+
+    // --- by the headers ---------------------------------------------------------------------------
+
+    // The blocks by their first line and header row, and by their first line and column, for the
+    // blocks that go on from another.
+    void IndexBlocks()
+    {
+        for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+            const TBlock& block = m_blocks[i];
+            if (block.Rows.empty())
+                continue;
+            m_besides.push_back({{block.Start, block.HeaderRow, block.LineCol}, int(i)});
+            m_unders.push_back({{block.Start, block.LineCol, block.BandTop}, int(i)});
+        }
+        std::sort(m_besides.begin(), m_besides.end());
+        std::sort(m_unders.begin(), m_unders.end());
+    }
+
+    // The blocks that go on from block `b` with its next line: beside it under the same header, or
+    // under it in its column with a header of its own; failing those, a block beside it without a
+    // header of its own, its columns as the header gave `b`'s. Two at most: two are as many as it
+    // takes to leave the next line unclear.
+    std::vector<int> Continuations(int b)
+    {
+        const TBlock block = m_blocks[std::size_t(b)];
+        const int line = block.End + 1;
+        std::vector<int> next;
+        for (int row = block.HeaderRow - 2; row <= block.HeaderRow + 2 && next.size() < 2; ++row)
+            for (auto at = std::lower_bound(m_besides.cbegin(), m_besides.cend(), std::pair(std::tuple(line, row, block.Last + 1), -1));
+                 at != m_besides.cend() && std::get<0>(at->first) == line && std::get<1>(at->first) == row && next.size() < 2; ++at)
+                next.push_back(at->second);
+        for (auto at = std::lower_bound(m_unders.cbegin(), m_unders.cend(), std::pair(std::tuple(line, block.LineCol, block.Rows.back() + 1), -1));
+             at != m_unders.cend() && std::get<0>(at->first) == line && std::get<1>(at->first) == block.LineCol && next.size() < 2; ++at)
+            if (std::find(next.cbegin(), next.cend(), at->second) == next.cend())
+                next.push_back(at->second);
+        if (!next.empty() || block.Beside || line > m_limit)
+            return next;
+        // Beside it without a header: a run of its next line right of its captions, in its rows.
+        const auto begin = m_byStart.cbegin() + m_startsAt[std::size_t(line)];
+        const auto end = m_byStart.cbegin() + m_startsAt[std::size_t(line) + 1];
+        std::vector<int> found;
+        for (int col = block.Last + 1; col <= block.Last + BesideReach && found.size() < 2; ++col) {
+            const auto at = std::lower_bound(begin, end, std::pair(col, block.Top), [&](int i, const std::pair<int, int>& place) {
+                const TRun& x = m_runs[std::size_t(i)];
+                return std::pair(x.Col, x.Top) < place;
+            });
+            if (at != end && m_runs[std::size_t(*at)].Col == col && m_runs[std::size_t(*at)].Top <= block.Bottom &&
+                m_runs[std::size_t(*at)].Length() >= RunOfLines)
+                found.push_back(*at);
+        }
+        for (const int r : found) {
+            const TRun& run = m_runs[std::size_t(r)];
+            const int shift = run.Col - block.LineCol;
+            if (block.Last + shift >= SheetColumns)
+                continue;
+            // A header of its own over it (whose captions were not read) is no header to share.
+            bool headed = false;
+            for (int row = block.BandTop; row <= block.BandBottom && !headed; ++row)
+                for (int c = run.Col; c <= block.Last + shift && !headed; ++c)
+                    headed = !ShownText(m_sheet.CellAt(c, row)).trimmed().isEmpty();
+            if (headed)
+                continue;
+            TBlock beside = block;
+            beside.Beside = true;
+            beside.LineCol = run.Col;
+            beside.First += shift;
+            beside.Last += shift;
+            beside.Lo = run.Col;
+            for (int& c : beside.Cols)
+                c += shift;
+            beside.Rows.clear();
+            beside.Problem.clear();
+            beside.Past = false;
+            ReadLines(beside);
+            if (beside.Rows.empty() || beside.Start != line)
+                continue;
+            m_blocks.push_back(std::move(beside));
+            m_outcomes.resize(m_blocks.size());
+            const int index = int(m_blocks.size()) - 1;
+            ComputeOutcome(index);
+            next.push_back(index);
+        }
+        return next;
+    }
+
+    // Where the lines from a block reach: the last line of the blocks that go on from it, or why
+    // they cannot be followed.
+    struct TOutcome {
+        int End = 0;
+        bool Past = false;
+        QString Problem;
+        int Next = -1;  // the block that goes on from it
+    };
+
+    // The outcome of block `b`, those of the blocks of later lines known.
+    void ComputeOutcome(int b)
+    {
+        TOutcome outcome;
+        const TBlock& block = m_blocks[std::size_t(b)];
+        outcome.End = block.End;
+        outcome.Past = block.Past;
+        outcome.Problem = block.Problem;
+        if (outcome.Problem.isEmpty() && !outcome.Past && block.End < m_limit) {
+            const int end = block.End;
+            const std::vector<int> next = Continuations(b);
+            if (next.size() > 1) {
+                const TBlock& x = m_blocks[std::size_t(next[0])];
+                const TBlock& y = m_blocks[std::size_t(next[1])];
+                outcome.Problem = QStringLiteral("%1 和 %2 都接着第 %3 行，不能确定哪一个是本表的第 %4 行")
+                                      .arg(CellName(x.LineCol, x.Rows.front()), CellName(y.LineCol, y.Rows.front()))
+                                      .arg(end)
+                                      .arg(end + 1);
+            } else if (next.size() == 1) {
+                const TOutcome& after = m_outcomes[std::size_t(next[0])];
+                outcome.End = after.End;
+                outcome.Past = after.Past;
+                outcome.Problem = after.Problem;
+                outcome.Next = next[0];
+            }
+        }
+        m_outcomes[std::size_t(b)] = std::move(outcome);
+    }
+
+    struct TChain {
+        std::vector<int> Blocks;
+        int End = 0;
+        QString Problem;
+        bool Past = false;
+    };
+
+    TChain ChainFrom(int b) const
+    {
+        TChain chain;
+        const TOutcome& outcome = m_outcomes[std::size_t(b)];
+        chain.End = outcome.End;
+        chain.Past = outcome.Past;
+        chain.Problem = outcome.Problem;
+        for (int at = b; at >= 0; at = m_outcomes[std::size_t(at)].Next)
+            chain.Blocks.push_back(at);
+        return chain;
+    }
+
+    QString TableName(const TChain& chain) const
+    {
+        const TBlock& first = m_blocks[std::size_t(chain.Blocks.front())];
+        return CellName(first.LineCol, first.Rows.front());
+    }
+
+    TStatementPlacement PlaceByHeaders()
+    {
+        if (m_blocks.empty()) {
+            if (!m_headerProblems.empty())
+                return Refuse(m_headerProblems.front().Text);
+            const TCaption& caption = m_captions.front();
+            return Refuse(QStringLiteral("%1 的“%2”左边没有行次").arg(CellName(caption.Col, caption.Row), CaptionShown(caption.Column)));
+        }
+        PrepareRunIndex();
+        IndexBlocks();
+        const std::size_t count = m_blocks.size();
+        m_outcomes.assign(count, {});
+        std::vector<int> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return m_blocks[std::size_t(a)].Start > m_blocks[std::size_t(b)].Start; });
+        for (const int b : order)
+            ComputeOutcome(b);
+        std::vector<TChain> whole, nearly, failed, other;
+        for (std::size_t b = 0; b < count; ++b) {
+            if (m_blocks[b].Start != 1 || m_blocks[b].Rows.empty())
+                continue;
+            TChain chain = ChainFrom(int(b));
+            if (!chain.Problem.isEmpty())
+                failed.push_back(std::move(chain));
+            else if (chain.Past)
+                other.push_back(std::move(chain));
+            else if (chain.End == m_limit)
+                whole.push_back(std::move(chain));
+            else if (chain.End == m_shape.Rows - 1)
+                nearly.push_back(std::move(chain));
+            else
+                other.push_back(std::move(chain));
+        }
+        const std::size_t tables = whole.size() + nearly.size() + failed.size() + other.size();
+        if (whole.size() > 1)
+            return Refuse(QStringLiteral("%1 起和 %2 起各有一张表，不能确定哪一张是本表").arg(TableName(whole[0]), TableName(whole[1])));
+        if (whole.size() == 1)
+            return PlacedChain(whole.front());
+        if (nearly.size() == 1 && tables == 1)
+            return PlacedChain(nearly.front());
+        // Why not: the table that failed, then the one that fell short, named with the other.
+        QString also;
+        if (!nearly.empty())
+            also = QStringLiteral("（%1 起另有一张表，只有第 1 至 %2 行，不能确定是不是本表）").arg(TableName(nearly.front())).arg(nearly.front().End);
+        if (!failed.empty())
+            return Refuse(failed.front().Problem + also);
+        if (nearly.size() > 1)
+            return Refuse(QStringLiteral("%1 起和 %2 起各有一张表，不能确定哪一张是本表").arg(TableName(nearly[0]), TableName(nearly[1])));
+        if (!nearly.empty()) {
+            const TChain& near = nearly.front();
+            const TChain& another = other.front();
+            return Refuse(QStringLiteral("%1 起的表只有第 1 至 %2 行，%3 起另有一张表，不能确定哪一张是本表")
+                              .arg(TableName(near))
+                              .arg(near.End)
+                              .arg(TableName(another)));
+        }
+        if (other.empty()) {
+            const TBlock& block = *std::min_element(m_blocks.cbegin(), m_blocks.cend(), [](const TBlock& a, const TBlock& b) {
+                return std::tie(a.HeaderRow, a.First) < std::tie(b.HeaderRow, b.First);
+            });
+            const auto problem = std::find_if(m_blocks.cbegin(), m_blocks.cend(), [](const TBlock& b) { return !b.Problem.isEmpty(); });
+            if (problem != m_blocks.cend())
+                return Refuse(problem->Problem);
+            return Refuse(QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(block.LineCol)));
+        }
+        // The furthest reaching table: what stopped it, a header beside or under it whose captions
+        // were not read first.
+        const TChain& best = *std::max_element(other.cbegin(), other.cend(), [](const TChain& a, const TChain& b) { return a.End < b.End; });
+        const TBlock& last = m_blocks[std::size_t(best.Blocks.back())];
+        if (best.Past)
+            return Refuse(QStringLiteral("%1 列的行次超过了本表的 %2 行").arg(ColumnName(last.LineCol)).arg(m_limit));
+        for (const TProblem& problem : m_headerProblems) {
+            const bool beside = problem.Row >= last.BandTop - 1 && problem.Row <= last.BandBottom + 1 && problem.Col > last.Last;
+            const bool under = problem.Row > last.Rows.back() && problem.Col <= last.Last && problem.Col >= last.Lo;
+            if (beside || under)
+                return Refuse(problem.Text);
+        }
+        const QString col = ColumnName(last.LineCol);
+        return Refuse(QStringLiteral("%1 列的行次只到第 %2 行，没有第 %3 至 %4 行").arg(col).arg(best.End).arg(best.End + 1).arg(m_limit));
+    }
+
+    TStatementPlacement PlacedChain(const TChain& chain)
+    {
+        TStatementPlacement placement;
+        placement.State = TStatementPlacement::TState::Placed;
+        placement.Lines.resize(std::size_t(m_shape.Rows));
+        std::vector<int> units;
+        for (const int b : chain.Blocks) {
+            const TBlock& block = m_blocks[std::size_t(b)];
+            const int index = int(placement.Blocks.size());
+            placement.Blocks.push_back(block.Cols);
+            for (int i = 0; i < block.Count(); ++i)
+                placement.Lines[std::size_t(block.Start + i - 1)] = {block.Rows[std::size_t(i)], index};
+            units.insert(units.end(), block.Units.begin(), block.Units.end());
+        }
+        const TBlock& first = m_blocks[std::size_t(chain.Blocks.front())];
+        PlaceExtra(placement, [&](int index) { return m_blocks[std::size_t(chain.Blocks[std::size_t(index)])].LineCol; });
+        if (const QString problem = EmptyColumns(placement, [&](int index) { return m_blocks[std::size_t(chain.Blocks[std::size_t(index)])].LineCol; });
+            !problem.isEmpty())
+            return Refuse(problem);
+        // The title above its first header, below any other table's lines, states its unit.
+        int above = -1;
+        for (const TBlock& block : m_blocks)
+            if (!block.Rows.empty() && block.Rows.back() < first.BandTop)
+                above = std::max(above, block.Rows.back());
+        return WithUnit(std::move(placement), first.BandTop, above, std::move(units));
+    }
+
+    // The extra line kept without a number of its own: the row under its line, where that row
+    // holds no line number.
+    template <class TLineCol>
+    void PlaceExtra(TStatementPlacement& placement, TLineCol lineCol) const
+    {
+        if (!m_shape.Extra)
+            return;
+        const TStatementPlacement::TLine above = placement.Lines[std::size_t(m_shape.Extra->second - 1)];
+        if (above.Row < 0 || above.Row + 1 >= SheetRows)
+            return;
+        const TCell* under = m_sheet.CellAt(lineCol(above.Block), above.Row + 1);
+        if (under && LineNumber(m_sheet, *under, std::numeric_limits<int>::max() / 16))
+            return;
+        const bool taken = std::any_of(placement.Lines.cbegin(), placement.Lines.cend(), [&](const TStatementPlacement::TLine& line) {
+            return line.Row == above.Row + 1 && line.Block == above.Block;
+        });
+        if (!taken)
+            placement.Lines[std::size_t(m_shape.Extra->first - 1)] = {above.Row + 1, above.Block};
+    }
+
+    // What a cell shows as an amount: a number, or a text that reads as one.
+    bool ShowsAmount(const TCell* cell) const
+    {
+        if (!cell || TWorkbookSheet::Fault(*cell))
+            return false;
+        if (cell->Kind == TCell::TKind::Number)
+            return true;
+        const QString text = ShownText(cell);
+        return !QStringView(text).trimmed().isEmpty() && StatementAmountOfText(text).has_value();
+    }
+
+    // An amount column that holds no amount on any of the statement's lines, beside a column of no
+    // caption that holds them, is not where the amounts are: the caption stands over another
+    // column than its figures.
+    template <class TLineCol>
+    QString EmptyColumns(const TStatementPlacement& placement, TLineCol lineCol) const
+    {
+        for (std::size_t b = 0; b < placement.Blocks.size(); ++b) {
+            const std::vector<int>& cols = placement.Blocks[b];
+            for (int k = 0; k < m_shape.Cols; ++k) {
+                const int col = cols[std::size_t(k)];
+                const int right = col + 1;
+                if (std::find(cols.cbegin(), cols.cend(), right) != cols.cend() || right == lineCol(int(b)))
+                    continue;
+                int here = 0, there = 0;
+                for (const TStatementPlacement::TLine& line : placement.Lines)
+                    if (line.Row >= 0 && line.Block == int(b)) {
+                        here += ShowsAmount(m_sheet.CellAt(col, line.Row));
+                        there += ShowsAmount(m_sheet.CellAt(right, line.Row));
+                    }
+                if (here == 0 && there > 0)
+                    return QStringLiteral("%1 列（“%2”）没有金额，金额在它右边没有栏目名称的 %3 列")
+                        .arg(ColumnName(col), CaptionShown(k), ColumnName(right));
+            }
+        }
+        return {};
+    }
+
+    // The unit of the placed statement: the one its title rows (those above `top`, below the
+    // table above it ending at `above`) and its captions state; refused where they state two.
+    TStatementPlacement WithUnit(TStatementPlacement placement, int top, int above, std::vector<int> units) const
+    {
+        std::vector<std::pair<int, QString>> stated;  // digits, where
+        for (const TStatedUnit& unit : m_units)
+            if (unit.Row < top && unit.Row > above)
+                stated.emplace_back(unit.Digits, CellName(unit.Col, unit.Row));
+        for (const int digits : units)
+            stated.emplace_back(digits, QStringLiteral("栏目名称"));
+        for (const auto& [digits, where] : stated)
+            if (digits != stated.front().first)
+                return Refuse(QStringLiteral("工作表注明了两种金额单位（%1 为“%2”，%3 为“%4”）")
+                                  .arg(stated.front().second, UnitName(stated.front().first), where, UnitName(digits)));
+        if (!stated.empty() && stated.front().first > 0) {
+            placement.UnitDigits = stated.front().first;
+            placement.Unit = UnitName(placement.UnitDigits);
+        }
+        return placement;
+    }
+
+    // --- a segment statement ----------------------------------------------------------------------
+
+    // Its lines in the rows from its marker's down, its amounts right of it.
+    TStatementPlacement PlaceSegments() const
+    {
+        TStatementPlacement placement;
+        const auto at = std::find_if(m_cells.cbegin(), m_cells.cend(), [&](const TCell& cell) {
+            if (!IsShown(cell))
+                return false;
+            const QString text = m_sheet.Text(cell);
+            return text.size() <= LongestReadText && text.contains(m_shape.Marker);
+        });
+        if (at == m_cells.cend())
+            return placement;
+        const int col = TWorkbookSheet::ColOf(at->Key);
+        const int row = TWorkbookSheet::RowOf(at->Key);
+        if (row + m_shape.Rows > SheetRows || col + m_shape.Cols >= SheetColumns)
+            return Refuse(QStringLiteral("%1 的“%2”在工作表的边上，下面或右边放不下本表").arg(CellName(col, row), m_shape.Marker));
+        placement.State = TStatementPlacement::TState::Placed;
+        placement.Blocks.emplace_back();
+        for (int k = 0; k < m_shape.Cols; ++k)
+            placement.Blocks[0].push_back(col + 1 + k);
+        for (int line = 1; line <= m_shape.Rows; ++line)
+            placement.Lines.push_back({row + line - 1, 0});
+        return placement;
+    }
+
+    // --- a sheet without a header: by its runs of line numbers -------------------------------------
+
+    // The runs of line numbers among the cells from `first` to `last`, column by column.
+    void AddRuns(TCells::const_iterator first, TCells::const_iterator last)
     {
         TRun run;
         bool open = false;
@@ -317,22 +1212,37 @@ private:
             close();
             if (number > m_limit)
                 continue;
-            run = TRun{col, number, number, row, row, m_rows.size(), block, false};
+            run = TRun{col, number, number, row, row, m_rows.size(), false};
             m_rows.push_back(row);
             open = true;
         }
         close();
     }
 
+    // The runs by their first line, each line's in the order of their places (as m_runs has them):
+    // counted into place, a run at a time.
+    void PrepareRunIndex()
+    {
+        const int count = int(m_runs.size());
+        m_startsAt.assign(std::size_t(m_limit) + 3, 0);
+        for (const TRun& run : m_runs)
+            ++m_startsAt[std::size_t(run.Start) + 1];
+        for (std::size_t i = 1; i < m_startsAt.size(); ++i)
+            m_startsAt[i] += m_startsAt[i - 1];
+        std::vector<int> placed(m_startsAt);
+        m_byStart.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            m_byStart[std::size_t(placed[std::size_t(m_runs[std::size_t(i)].Start)]++)] = i;
+    }
+
     // The run that goes on from `r` with the next line: lower down its column or, as the statement's
-    // next block, in a column further right (by the lines' numbers alone, beyond its amounts).
+    // next block, in a column further right beyond its amounts.
     int Successor(int r) const
     {
         const TRun& run = m_runs[std::size_t(r)];
         const int next = run.End + 1;
         if (next > m_limit)
             return -1;
-        // Among the runs of line `next`, in the order of their places, the first at or after a place.
         const auto begin = m_byStart.cbegin() + m_startsAt[std::size_t(next)];
         const auto end = m_byStart.cbegin() + m_startsAt[std::size_t(next) + 1];
         const auto find = [&](int col, int row) {
@@ -344,7 +1254,7 @@ private:
         auto at = find(run.Col, run.Bottom + 1);
         if (at != end && m_runs[std::size_t(*at)].Col == run.Col)
             return *at;
-        at = find(run.Col + (m_blocks.empty() ? m_shape.Cols : 0) + 1, 0);
+        at = find(run.Col + m_shape.Cols + 1, 0);
         return at != end ? *at : -1;
     }
 
@@ -362,18 +1272,8 @@ private:
     {
         const int count = int(m_runs.size());
         if (count == 0)
-            return m_blocks.empty() ? TStatementPlacement{} : Refuse(QStringLiteral("%1 的“行次”下面没有行号").arg(FirstHeadingName()));
-        // The runs by their first line, each line's in the order of their places (as m_runs has them):
-        // counted into place, a run at a time.
-        m_startsAt.assign(std::size_t(m_limit) + 2, 0);
-        for (const TRun& run : m_runs)
-            ++m_startsAt[std::size_t(run.Start) + 1];
-        for (std::size_t i = 1; i < m_startsAt.size(); ++i)
-            m_startsAt[i] += m_startsAt[i - 1];
-        std::vector<int> placed(m_startsAt);
-        m_byStart.resize(std::size_t(count));
-        for (int i = 0; i < count; ++i)
-            m_byStart[std::size_t(placed[std::size_t(m_runs[std::size_t(i)].Start)]++)] = i;
+            return {};
+        PrepareRunIndex();
         // Each run's successor, and the last run of the lines it begins (successors number on).
         std::vector<int> next(static_cast<std::size_t>(count)), last(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -382,8 +1282,9 @@ private:
             last[std::size_t(*at)] = next[std::size_t(*at)] >= 0 ? last[std::size_t(next[std::size_t(*at)])] : *at;
 
         // The statement's lines are a run of line 1 and those after it, to its last line (or the
-        // line before it, which the sheet may leave out) and not beyond.
-        std::vector<int> whole, allButLast;
+        // line before it, which the sheet may leave out, where no other table of line 1 stands)
+        // and not beyond.
+        std::vector<int> whole, allButLast, tables;
         int best = -1;  // the run of line 1 whose lines reach furthest, should none reach the end
         for (auto at = m_byStart.cbegin(); at != m_byStart.cend() && m_runs[std::size_t(*at)].Start == 1; ++at) {
             const TRun& end = m_runs[std::size_t(last[std::size_t(*at)])];
@@ -391,39 +1292,45 @@ private:
                 whole.push_back(*at);
             else if (!end.Past && end.End >= m_shape.Rows - 1)
                 allButLast.push_back(*at);
+            if (m_runs[std::size_t(*at)].Length() >= RunOfTable || end.End >= RunOfTable)
+                tables.push_back(*at);
             if (best < 0 || end.End > m_runs[std::size_t(last[std::size_t(best)])].End)
                 best = *at;
         }
+        if (whole.size() > 1)
+            return Refuse(AmbiguityText(m_runs[std::size_t(whole[0])], m_runs[std::size_t(whole[1])]));
+        if (whole.empty() && allButLast.size() > 1)
+            return Refuse(AmbiguityText(m_runs[std::size_t(allButLast[0])], m_runs[std::size_t(allButLast[1])]));
+        if (whole.empty() && allButLast.size() == 1)
+            for (const int table : tables)
+                if (table != allButLast.front())
+                    return Refuse(QStringLiteral("%1 起的表只有第 1 至 %2 行，%3 起另有一张表，不能确定哪一张是本表")
+                                      .arg(CellName(m_runs[std::size_t(allButLast.front())].Col, m_runs[std::size_t(allButLast.front())].Top))
+                                      .arg(m_shape.Rows - 1)
+                                      .arg(CellName(m_runs[std::size_t(table)].Col, m_runs[std::size_t(table)].Top)));
         const std::vector<int>& found = whole.empty() ? allButLast : whole;
-        if (found.size() > 1)
-            return Refuse(AmbiguityText(m_runs[std::size_t(found[0])], m_runs[std::size_t(found[1])]));
         if (found.empty())
             return Unplaced(best, last);
 
         std::vector<int> chain;
         for (int r = found[0]; r >= 0; r = next[std::size_t(r)])
             chain.push_back(r);
-        if (m_blocks.empty()) {
-            if (const QString problem = OtherNumbering(chain); !problem.isEmpty())
-                return Refuse(problem);
-            if (const QString problem = NoAmounts(chain); !problem.isEmpty())
-                return Refuse(problem);
-        }
+        if (const QString problem = OtherNumbering(chain); !problem.isEmpty())
+            return Refuse(problem);
+        if (const QString problem = NoAmounts(chain); !problem.isEmpty())
+            return Refuse(problem);
         return Placement(chain);
     }
-
-    QString FirstHeadingName() const { return TWorkbookSheet::CellName(m_headings.front().Col, m_headings.front().Row); }
 
     // Why no run of lines reaches the statement's end: `best` begins the furthest reaching.
     TStatementPlacement Unplaced(int best, const std::vector<int>& last) const
     {
         // Without a run of line 1 of some length the sheet shows its lines only where a run lacks
-        // line 1; a number here and there is nothing of the statement (under a heading 行次 it is
-        // the lines, however few).
-        if (best < 0 || (m_blocks.empty() && m_runs[std::size_t(last[std::size_t(best)])].End < RunOfLines)) {
+        // line 1; a number here and there is nothing of the statement.
+        if (best < 0 || m_runs[std::size_t(last[std::size_t(best)])].End < RunOfLines) {
             const auto longest = std::max_element(m_runs.cbegin(), m_runs.cend(), [](const TRun& a, const TRun& b) { return a.Length() < b.Length(); });
             if (longest->Length() < RunOfLines)
-                return m_blocks.empty() ? TStatementPlacement{} : Refuse(QStringLiteral("%1 的“行次”下面没有本表的行号").arg(FirstHeadingName()));
+                return TStatementPlacement{};
             return Refuse(QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(longest->Col)));
         }
         const TRun& end = m_runs[std::size_t(last[std::size_t(best)])];
@@ -440,44 +1347,42 @@ private:
         return Refuse(QStringLiteral("%1 列的行次只到第 %2 行，没有第 %3 至 %4 行").arg(col).arg(end.End).arg(missing).arg(m_limit));
     }
 
-    // Without a header: another run of the statement's lines beside the rows of those found (a
-    // second column numbering them), or a second run of line 1 down a column of theirs, leaves
-    // unclear which are the statement's.
+    // Another column that numbers the chain's lines (consecutive numbers on the rows of
+    // consecutive lines: a 序号 beside the 行次) leaves unclear which is the numbering of lines; note
+    // numbers and counts on lines far apart are none.
     QString OtherNumbering(const std::vector<int>& chain) const
     {
-        int top = std::numeric_limits<int>::max(), bottom = -1;
+        std::vector<int> columns;
+        for (const int r : chain)
+            columns.push_back(m_runs[std::size_t(r)].Col);
+        std::sort(columns.begin(), columns.end());
+        // The other columns with a run of some length, each once.
+        std::vector<int> others;
+        for (const TRun& other : m_runs)
+            if (other.Length() >= RunOfLines && (others.empty() || others.back() != other.Col) &&
+                !std::binary_search(columns.cbegin(), columns.cend(), other.Col))
+                others.push_back(other.Col);
         for (const int r : chain) {
-            top = std::min(top, m_runs[std::size_t(r)].Top);
-            bottom = std::max(bottom, m_runs[std::size_t(r)].Bottom);
-        }
-        const TRun& first = m_runs[std::size_t(chain.front())];
-        std::vector<char> taken(m_runs.size(), 0);
-        std::map<int, int> columns;  // the chain's columns, each with its first run there
-        for (const int r : chain) {
-            taken[std::size_t(r)] = 1;
-            columns.emplace(m_runs[std::size_t(r)].Col, r);
-        }
-        for (std::size_t i = 0; i < m_runs.size(); ++i) {
-            const TRun& other = m_runs[i];
-            if (other.Length() < RunOfLines || taken[i])
-                continue;
-            if (const auto same = columns.find(other.Col); same != columns.end()) {
-                if (other.Start == 1)
-                    return AmbiguityText(m_runs[std::size_t(same->second)], other);
-            } else if (other.Overlaps(top, bottom)) {
-                return AmbiguityText(first, other);
-            }
+            const TRun& run = m_runs[std::size_t(r)];
+            const std::vector<int> rows(m_rows.cbegin() + std::ptrdiff_t(run.RowsAt), m_rows.cbegin() + std::ptrdiff_t(run.RowsAt) + run.Length());
+            for (const int col : others)
+                if (NumberedPairs(col, rows, run.Top, run.Bottom) >= 2) {
+                    TRun other;
+                    other.Col = col;
+                    return AmbiguityText(m_runs[std::size_t(chain.front())], other);
+                }
         }
         return {};
     }
 
-    // Without a header the amounts are the columns right of the line numbers: one of them that
-    // holds no amount but texts that differ from line to line (the lines' captions, notes'
-    // references), beside one that holds amounts, is no column of amounts, and the amounts are
-    // elsewhere. (One remark again and again, 见附注, is amounts the sheet does not give.)
+    // Without a header the amounts are the columns right of the line numbers with nothing but
+    // amounts between: a column there that holds no amount but texts that differ from line to
+    // line (the lines' captions, notes' references) beside one that holds amounts, or a column
+    // beyond them holding amounts on more lines than one of them (a 附注 between the lines and the
+    // amounts, 见附注五 on a dozen lines), leaves unclear where the amounts are. (One remark again and
+    // again in every column, 见附注, is amounts the sheet does not give.)
     QString NoAmounts(const std::vector<int>& chain) const
     {
-        // What the column `col` shows on the run's rows: amounts, texts and different texts.
         struct TShown {
             int Amounts = 0;
             qsizetype Texts = 0;
@@ -489,32 +1394,40 @@ private:
                 if (const TCell* cell = m_sheet.CellAt(col, m_rows[run.RowsAt + std::size_t(i)])) {
                     if (TWorkbookSheet::Fault(*cell))
                         continue;
-                    if (cell->Kind == TCell::TKind::Number) {
+                    if (ShowsAmount(cell)) {
                         ++shown.Amounts;
                     } else if (const QString text = m_sheet.Text(*cell); !QStringView(text).trimmed().isEmpty()) {
-                        if (StatementAmountOfText(text)) {
-                            ++shown.Amounts;
-                        } else {
-                            ++shown.Texts;
-                            shown.Different.insert(text);
-                        }
+                        ++shown.Texts;
+                        shown.Different.insert(text);
                     }
                 }
             return shown;
         };
+        std::vector<int> lineCols;
+        for (const int r : chain)
+            lineCols.push_back(m_runs[std::size_t(r)].Col);
         for (const int r : chain) {
             const TRun& run = m_runs[std::size_t(r)];
-            int textual = -1;
-            bool numbers = false, anything = false;
+            if (run.Col + m_shape.Cols >= SheetColumns)
+                return QStringLiteral("%1 列的行次右边放不下本表的 %2 列金额").arg(ColumnName(run.Col)).arg(m_shape.Cols);
+            int textual = -1, fewest = std::numeric_limits<int>::max();
+            bool anything = false;
             for (int k = 1; k <= m_shape.Cols; ++k) {
                 const TShown shown = shows(run, run.Col + k);
-                numbers = numbers || shown.Amounts > 0;
-                anything = anything || shown.Amounts > 0 || shown.Texts > 0;
+                anything = anything || shown.Amounts > 0;
+                fewest = std::min(fewest, shown.Amounts);
                 if (shown.Amounts == 0 && 2 * shown.Different.size() > shown.Texts && textual < 0)
                     textual = run.Col + k;
             }
-            if (numbers && textual >= 0)
+            if (anything && textual >= 0)
                 return QStringLiteral("%1 列的行次右边的 %2 列不是金额").arg(ColumnName(run.Col), ColumnName(textual));
+            const int beyond = run.Col + m_shape.Cols + 1;
+            if (anything && beyond < SheetColumns && std::find(lineCols.cbegin(), lineCols.cend(), beyond) == lineCols.cend() &&
+                shows(run, beyond).Amounts > fewest)
+                return QStringLiteral("%1 列的行次右边第 %2 列之后的 %3 列还有金额，不能确定哪几列是本表的金额")
+                    .arg(ColumnName(run.Col))
+                    .arg(m_shape.Cols)
+                    .arg(ColumnName(beyond));
             // Nothing right of the lines but amounts left of them: the amounts are not where the
             // lines' numbers put them. (A statement with no amounts at all is still one.)
             if (!anything)
@@ -532,39 +1445,44 @@ private:
         placement.Lines.resize(std::size_t(m_shape.Rows));
         for (const int r : chain) {
             const TRun& run = m_runs[std::size_t(r)];
-            int block = run.Block;
-            if (m_blocks.empty()) {
-                block = int(placement.Blocks.size());
-                placement.Blocks.emplace_back();
-                for (int k = 1; k <= m_shape.Cols; ++k)
-                    placement.Blocks.back().push_back(run.Col + k);
-            }
+            const int block = int(placement.Blocks.size());
+            placement.Blocks.emplace_back();
+            for (int k = 1; k <= m_shape.Cols; ++k)
+                placement.Blocks.back().push_back(run.Col + k);
             for (int i = 0; i < run.Length(); ++i)
                 placement.Lines[std::size_t(run.Start + i - 1)] = {m_rows[run.RowsAt + std::size_t(i)], block};
         }
-        if (!m_blocks.empty())
-            placement.Blocks = m_blocks;
-        if (m_shape.Extra) {
-            const TStatementPlacement::TLine above = placement.Lines[std::size_t(m_shape.Extra->second - 1)];
-            if (above.Row >= 0)
-                placement.Lines[std::size_t(m_shape.Extra->first - 1)] = {above.Row + 1, above.Block};
-        }
-        return placement;
+        PlaceExtra(placement, [&](int index) { return m_runs[std::size_t(chain[std::size_t(index)])].Col; });
+        // The title above its lines, below any other numbering of lines above them, states its unit.
+        const TRun& first = m_runs[std::size_t(chain.front())];
+        int above = -1;
+        for (const TRun& run : m_runs)
+            if (run.Length() >= RunOfLines && run.Bottom < first.Top)
+                above = std::max(above, run.Bottom);
+        return WithUnit(std::move(placement), first.Top, above, {});
     }
 
     const TWorkbookSheet& m_sheet;
     const TStatementShape& m_shape;
     const TCells& m_cells;
     const int m_limit;  // the last line that has a number of its own
-    QHash<QString, int> m_words;
-    std::vector<TPlace> m_headings;  // by row, then column
-    std::vector<TPlace> m_captions;  // by row, then column
-    QString m_headingProblem;
-    std::vector<std::vector<int>> m_blocks;  // by a header: each heading's amount columns
+    QHash<QString, int> m_words;  // caption stems, each with the amount it names (-1: two could have it)
+    std::array<int, 5> m_periods{};  // the amount each period names (-1: two could have it, -2: none)
+    std::vector<TCaption> m_captions;  // by row, then column
+    std::vector<THeadingCell> m_headings;  // by row, then column
+    std::vector<std::pair<int, int>> m_headerCells;  // (column, row) of captions and headings
+    std::vector<TStatedUnit> m_units;
+    std::vector<TProblem> m_headerProblems;  // by row, then column
+    bool m_headed = false;  // a header names every amount column of the statement
+    std::vector<char> m_headingUsed;  // of m_headings: heads a block
+    std::vector<TBlock> m_blocks;
     std::vector<TRun> m_runs;  // by column, then row
     std::vector<int> m_rows;
     std::vector<int> m_byStart;  // the runs by their first line, column and row
     std::vector<int> m_startsAt;  // where the runs of each first line begin in m_byStart
+    // The blocks by (first line, header row, line column) and (first line, line column, header top).
+    std::vector<std::pair<std::tuple<int, int, int>, int>> m_besides, m_unders;
+    std::vector<TOutcome> m_outcomes;  // of m_blocks
 };
 
 }  // namespace
@@ -579,42 +1497,7 @@ std::vector<int> TStatementPlacement::Missing() const
     return missing;
 }
 
-bool IsLineHeading(QStringView text)
-{
-    if (text.size() > LongestReadText)
-        return false;
-    int matched = 0;
-    for (const QChar c : text) {
-        if (c.isSpace() || c.unicode() == 0x3000)
-            continue;
-        if (matched >= 2 || c != LineHeading[matched])
-            return false;
-        ++matched;
-    }
-    return matched == 2;
-}
-
-QString CaptionKey(QStringView text)
-{
-    QString key;
-    key.reserve(text.size());
-    for (const QChar c : text) {
-        char16_t u = c.unicode();
-        if (c.isSpace() || u == 0x3000)
-            continue;
-        if (u >= 0xFF01 && u <= 0xFF5E)
-            u = char16_t(u - 0xFF01 + 0x21);
-        key += QChar(u);
-    }
-    for (const QStringView prefix : {QStringView(u"减:"), QStringView(u"加:"), QStringView(u"其中:")})
-        if (key.startsWith(prefix)) {
-            key.remove(0, prefix.size());
-            break;
-        }
-    if (key.endsWith(QStringView(u"(元)")))
-        key.chop(3);
-    return key;
-}
+bool IsLineHeading(QStringView text) { return HeadingOf(text) == THeading::Strict; }
 
 TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape)
 {

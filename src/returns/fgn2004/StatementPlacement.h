@@ -1,18 +1,22 @@
 // Where a sheet of a workbook holds a year-end statement: the row of each of its lines and the
 // column of each of its amounts, or why the sheet cannot be placed. The statement import takes
 // the amounts it is handed from here and nothing else, so that no figure lands on a line the sheet
-// does not show it on.
+// does not show it on: a figure is taken only where the sheet names both its line and its column,
+// and where a cue of the sheet contradicts the reading the sheet is refused, never guessed.
 //
-// A sheet whose header names 行次 is placed by its header: the lines are read from the column under
-// each such heading alone (every block of lines its own heading, side by side or one under
-// another), and the amounts from the columns its captions name, found by caption and not by
-// position (年初数, 年初余额 …; a column between them, or in another order, is passed over or read
-// where it stands). A sheet without such a header is placed by the numbers alone: the lines are a
-// column's run of line numbers 1, 2, 3 …, continued in a column further right (or lower down) for
-// the next block, the amounts the columns right of each run. There a second column that numbers a
-// run of the statement's lines, or a second run of line 1 … down one column, leaves the lines'
-// place unclear, and the sheet is refused naming both; a lone number, or two (a page's number,
-// a footnote's mark), or a column of counts that is no run of lines, is neither.
+// A header is the row, or two rows, whose captions name the statement's amount columns, whatever
+// heads the column of the line numbers (行次, 行号, 栏次, 序号, nothing). Captions are known by their
+// meaning (the opening balance, the closing balance, this year's and last year's amounts, with
+// 数, 金额, 余额, a unit in brackets) or as the statement's own; a caption merged over several columns
+// names the one its sub-caption names. Each header heads a block of lines: the line numbers in
+// the column left of its captions that numbers them (the one headed 行次 where one is), read down
+// to the next header, the amounts from the columns its captions name. A sheet without any header
+// is placed by its numbers alone: the lines are a column's run 1, 2, 3 …, the amounts the columns
+// right of it with nothing but amounts between. Either way the statement's lines are one table:
+// a block of line 1 and the blocks that go on from it (beside it, or under it with a header of
+// their own), to its last line; a second numbering of the same lines, a line number on two rows,
+// a gap, two tables that could each be the statement's, leave the place unclear and refuse the
+// sheet naming the cells; a number here and there (a page's, a note's, a count) is no line.
 #pragma once
 
 #include <QString>
@@ -54,18 +58,18 @@ struct TStatementPlacement {
     std::vector<TLine> Lines;  // line n at n - 1
     // The columns of the amounts (from 0) of each block of lines, the statement's first amount first.
     std::vector<std::vector<int>> Blocks;
+    // The unit the sheet states its amounts in (单位：万元, a caption's （千元）) as the digits an
+    // amount moves by to be in yuan (万元: 4), and its name; 0 and empty for yuan or none stated.
+    int UnitDigits = 0;
+    QString Unit;
     // The lines the sheet does not hold (the statement's last, which the sheet may leave out).
     std::vector<int> Missing() const;
 };
 
 TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape);
 
-// Whether a text heads the line numbers: 行次, blanks aside (told without a copy: most texts of a
-// sheet are none).
+// Whether a text heads the line numbers: 行次 (or 行号, 行次号), blanks and a colon aside (told
+// without a copy: most texts of a sheet are none).
 bool IsLineHeading(QStringView text);
-
-// A caption as the placement compares it: without blanks, full-width letters, digits and signs as
-// their ASCII forms, and without a leading 减：, 加： or 其中： and a trailing (元).
-QString CaptionKey(QStringView text);
 
 }  // namespace Fgn2004

@@ -385,33 +385,72 @@ QString ShownCellText(QStringView text) { return ShownFileText(text, LongestRead
 
 }  // namespace
 
-std::optional<double> StatementAmountOfText(const QString& text)
+std::optional<double> StatementAmountOfText(const QString& text, int unitDigits)
 {
     // A text with a character no amount is written with is told at once, without the patterns
     // below: most texts of a sheet are captions and notes.
     const auto inAmount = [](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || QStringView(u",.+-eE\u2212\uFF0D\u2014\u2013").contains(c) || c.isSpace();
+        return (u >= u'0' && u <= u'9') || QStringView(u",.+-eE()\u2212\u2014\u2013\u00A5\uFFE5\u3000").contains(c) || c.isSpace() ||
+               (u >= 0xFF01 && u <= 0xFF5E);
     };
     if (text.size() > LongestReadText || !std::all_of(text.cbegin(), text.cend(), inAmount))
         return std::nullopt;
-    QString digits = text.trimmed();
-    digits.remove(u' ');
-    digits.remove(QChar(0x3000));
+    // Full-width digits and signs as their ASCII forms, the minus sign as '-', blanks out.
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (c.isSpace() || u == 0x3000)
+            continue;
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            u = char16_t(u - 0xFF01 + 0x21);
+        digits += QChar(u == 0x2212 ? u'-' : u);
+    }
     if (digits.isEmpty())
         return 0.0;
-    static const QRegularExpression dash(QStringLiteral("^[-－—–]+$"));
+    static const QRegularExpression dash(QStringLiteral("^[-—–]+$"));
     if (dash.match(digits).hasMatch())
         return 0.0;
+    // An amount in brackets is negative, as accountants write a loss: "(1,234.56)".
+    bool negative = false;
+    QStringView number = digits;
+    if (number.startsWith(u'(') && number.endsWith(u')')) {
+        negative = true;
+        number = number.mid(1, number.size() - 2);
+    }
+    // A sign, then a currency sign: "-¥1,234.56", "¥-1,234.56".
+    bool signed_ = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!signed_ && (number.startsWith(u'-') || number.startsWith(u'+'))) {
+            if (negative)
+                return std::nullopt;
+            negative = number.startsWith(u'-');
+            signed_ = true;
+            number = number.mid(1);
+        }
+        if (number.startsWith(QChar(0x00A5)) || number.startsWith(QChar(0xFFE5)))
+            number = number.mid(1);
+    }
     // Thousands separators stand between digits, three digits after each.
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (grouped.match(digits).hasMatch())
-        digits.remove(u',');
+    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    QString plain = number.toString();
+    if (grouped.match(plain).hasMatch())
+        plain.remove(u',');
+    static const QRegularExpression decimal(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d{1,4})?$"));
+    const QRegularExpressionMatch parts = decimal.match(plain);
+    if (!parts.hasMatch())
+        return std::nullopt;
+    // A unit other than the yuan moves the decimal point: the amount in yuan is the decimal the
+    // text shows, read once, never a double multiplied.
+    int exponent = unitDigits;
+    if (parts.hasCaptured(2))
+        exponent += parts.capturedView(2).mid(1).toInt();
     bool ok = false;
-    const double value = QLocale::c().toDouble(digits, &ok);
+    const double value = QLocale::c().toDouble(parts.captured(1) + QStringLiteral("e%1").arg(exponent), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
-    return value;
+    return negative && value != 0 ? -value : value;
 }
 
 void TReportAF000::ListStatements(TDeclareRec* decl, TReportDataList& list)
@@ -471,11 +510,12 @@ namespace {
 
 // A taken amount of a sheet's cell (none where there is no cell: 0); none for a cell that is no
 // number, was not read by the reader or holds an amount a cell would refuse if it were typed.
-std::optional<double> TakenAmount(const TWorkbookSheet& sheet, const TWorkbookSheet::TCell* cell)
+std::optional<double> TakenAmount(const TWorkbookSheet& sheet, const TWorkbookSheet::TCell* cell, int unitDigits)
 {
     if (!cell)
         return 0.0;
-    const std::optional<double> value = TWorkbookSheet::Fault(*cell) ? std::nullopt : StatementAmountOfText(sheet.Text(*cell));
+    const std::optional<double> value =
+        TWorkbookSheet::Fault(*cell) ? std::nullopt : StatementAmountOfText(sheet.Text(*cell), unitDigits);
     return value && std::abs(*value) < LargestEntryNumber ? value : std::nullopt;
 }
 
@@ -554,7 +594,7 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
         for (int k = 0; k < count; ++k) {
             const int col = cols[std::size_t(k)];
             const TWorkbookSheet::TCell* cell = sheet.CellAt(col, place.Row);
-            const std::optional<double> value = TakenAmount(sheet, cell);
+            const std::optional<double> value = TakenAmount(sheet, cell, placement.UnitDigits);
             values[static_cast<std::size_t>(line - 1) * m_layout.Cols + k] = value.value_or(0.0);
             if (!value)
                 left.emplace_back(col, place.Row);
@@ -580,6 +620,8 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
             NameLeftCell(sheet, place, result);
         for (const int line : placement.Missing())
             result->Missing.append(where + QStringLiteral("：第 %1 行").arg(line));
+        if (placement.UnitDigits > 0)
+            result->Converted.append(where + QStringLiteral("：") + placement.Unit);
     }
     SettleTotals(data);
     return true;
@@ -621,6 +663,7 @@ QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) 
     };
     TList lists[] = {
         {Imported, QStringLiteral("成功导入以下报表数据"), QString()},
+        {Converted, QStringLiteral("以下报表的金额按工作表注明的单位换算为元："), QStringLiteral("……另有%1张报表")},
         {Missing, QStringLiteral("以下报表的这些行在工作表中没有，按 0 计："), QStringLiteral("……另有%1行")},
         {Refused, QStringLiteral("以下报表没有导入："), QStringLiteral("……另有%1张报表"), true},
         {Unnumbered, QStringLiteral("以下工作表的名称中没有报表的表号（如 FF01、F01），不知道是哪张报表："), QStringLiteral("……另有%1张工作表")},
@@ -703,12 +746,13 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
     }
     // A workbook of one sheet named otherwise is the current statement's.
     auto* shown = static_cast<TReportAF000*>(current->Report);
-    if (result.Imported.isEmpty() && sheets.size() == 1
-        && !(statements.contains(current) && SheetCarries(sheets.first().Name, shown->FormNumber()))
-        && shown->ReadSheet(current, sheets.first(), &result))
+    const bool offered = result.Imported.isEmpty() && sheets.size() == 1 &&
+                         !(statements.contains(current) && SheetCarries(sheets.first().Name, shown->FormNumber()));
+    if (offered && shown->ReadSheet(current, sheets.first(), &result))
         took(current);
-    // Sheets are told by the form numbers in their names: where none carries one, say so.
-    if (result.Imported.isEmpty() && !numbered)
+    // Sheets are told by the form numbers in their names: where none carries one, say so (the
+    // sheet offered to the current statement has been answered for).
+    if (result.Imported.isEmpty() && !numbered && !offered)
         for (const TWorkbookSheet& sheet : sheets)
             result.Unnumbered.append(ShownSheetName(sheet.Name));
     result.Refused.removeDuplicates();

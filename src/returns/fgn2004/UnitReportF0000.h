@@ -81,6 +81,7 @@ struct TRepAF000Data {
 // Sheets are named as ShownSheetName gives them.
 struct TStatementImport {
     QStringList Imported;
+    QStringList Converted;  // "<statement>（<sheet>）：<unit>": its amounts read in the unit the sheet states
     QStringList Missing;  // "<statement>（<sheet>）：第 <n> 行"
     QStringList Refused;  // "<statement>（<sheet>）：<reason>"
     QStringList Unnumbered;  // "<sheet>"
@@ -188,9 +189,12 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
 bool ReadStatementWorkbook(const QString& fileName, const TReportDataList& statements, QList<TWorkbookSheet>* sheets,
                            QString* error);
 
-// A text of a workbook cell as an amount: blanks and the thousands separators of "1,234.56" are
-// left out; a dash alone is zero. Nothing when the text is no number, and for a text longer than
-// any amount is written with.
-std::optional<double> StatementAmountOfText(const QString& text);
+// A text of a workbook cell as an amount: blanks, a currency sign and the thousands separators of
+// "¥1,234.56" are left out, full-width digits and signs read as theirs, an amount in brackets
+// "(1,234.56)" is negative, a dash alone is zero. In a unit other than the yuan (`unitDigits`: 4
+// for 万元) the decimal point moves by its digits before the text is read, so that 1234.56 万元 is
+// 12,345,600.00 exactly. Nothing when the text is no number, and for a text longer than any amount
+// is written with.
+std::optional<double> StatementAmountOfText(const QString& text, int unitDigits = 0);
 
 }  // namespace Fgn2004

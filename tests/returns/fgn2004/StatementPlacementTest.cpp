@@ -192,22 +192,23 @@ TCells SheetOfVariant(const std::vector<TStatementForm>& forms, const TStatement
 }
 
 // What a variant must give: taken exactly, or refused. A header tells where everything stands; a
-// sheet without one is placed by its numbers alone, so that a second numbering of lines, a column
-// that is no amount beside the lines, or another statement in the same column, leaves it unclear.
+// sheet without one is placed by its numbers alone, so that a second numbering of lines or a
+// column that is no amount beside the lines leaves it unclear; notes numbered under the table and
+// another statement of other lines in the same column do not.
 TOutcome Expected(const TStatementForm& form, const TVariant& v)
 {
     const TStatementShape& shape = form.Shape;
     if (form.Numbered() - v.Dropped < shape.Rows - 1 || v.UnknownCaptions)
+        return TOutcome::Refused;
+    // A table one line short stands in for the statement only where no other table stands beside.
+    if (v.Dropped > 0 && v.Other != 0)
         return TOutcome::Refused;
     if (v.Header)
         return TOutcome::Exact;
     const auto line = std::find(v.Columns.cbegin(), v.Columns.cend(), TColumn::Line);
     const bool serial = std::find(v.Columns.cbegin(), v.Columns.cend(), TColumn::Serial) != v.Columns.cend();
     const bool amountsNext = line + 1 != v.Columns.cend() && (line[1] == TColumn::Amounts || (shape.Cols == 1 && line[1] == TColumn::Reversed));
-    // Notes numbered 1, 2, 3 under the table in the column of the line numbers are a second run of
-    // lines down it.
-    const bool notesUnderLines = v.Notes && v.Columns.front() == TColumn::Line;
-    return !serial && amountsNext && v.Other == 0 && !notesUnderLines ? TOutcome::Exact : TOutcome::Refused;
+    return !serial && amountsNext ? TOutcome::Exact : TOutcome::Refused;
 }
 
 // The variants designed for each statement: each way exports are known to lay a statement out.

@@ -487,7 +487,7 @@ TEST(FgnStatementImport, TheLineNumbersAreFoundWhereTheSheetHasThem)
 
 // Where the lines' place cannot be told the statement takes nothing and says why, naming the
 // columns: under a header, its 行次 lacking a line; without one, a 序号 numbering the same lines
-// beside 行次, or a second table of the statement's lines under the first in the same column.
+// beside 行次, or a second table of all the statement's lines under the first in the same column.
 TEST(FgnStatementImport, ASheetWhoseLinesCannotBePlacedIsRefusedWithTheColumns)
 {
     const struct {
@@ -522,7 +522,7 @@ TEST(FgnStatementImport, ASheetWhoseLinesCannotBePlacedIsRefusedWithTheColumns)
          [](TSheetCells& c) {
              for (int n = 1; n <= 104; ++n)
                  c.SetText(1, 3 + n, QString());
-             for (int n = 1; n <= 64; ++n)
+             for (int n = 1; n <= 104; ++n)
                  c.SetNumber(2, 120 + n, n);
          },
          QStringLiteral("C 列有两组行次（第 5 行起和第 122 行起），不能确定哪一组是本表的行次")},
