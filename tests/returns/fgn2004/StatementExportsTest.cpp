@@ -235,6 +235,9 @@ TValue LineCell(int line, TLayout::TLineText text)
     return double(line);
 }
 
+// A caption's unit of yuan in brackets: "年初数（人民币元）".
+const QRegularExpression YuanInBrackets(QStringLiteral("（(人民币)?元）\\s*$"));
+
 // A figure the sheet shows in its unit, in yuan to the cent: 1234.56 万元 is 12,345,600.00.
 double InYuan(double shown, double scale) { return scale == 1 ? shown : double(std::llround(shown * 100)) * (scale / 100); }
 
@@ -328,8 +331,7 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
         QString text = unknown ? QStringLiteral("2007年12月%1日").arg(k + 1)
                                : k < l.Captions.size() ? l.Captions[k] : Plain(shape.Captions.value(k));
         if (!l.CaptionUnit.isEmpty()) {
-            static const QRegularExpression bracket(QStringLiteral("（[^（]*）\\s*$"));
-            text.remove(bracket);
+            text.remove(YuanInBrackets);
             text += l.CaptionUnit;
         }
         return text;
@@ -726,6 +728,13 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
             c.TitleUnit = QString::fromUtf8(text);
             c.TitleUnitWord = QString::fromUtf8(word);
             c.TitleScale = scale;
+            // Captions that state the yuan under a title of another unit: two units on one sheet.
+            const bool yuan = std::any_of(c.Layout.Captions.cbegin(), c.Layout.Captions.cend(),
+                                          [](const QString& caption) { return caption.contains(YuanInBrackets); });
+            if (scale != 1 && yuan && c.Layout.CaptionUnit.isEmpty()) {
+                c.Expect = TOutcome::Refused;
+                c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
+            }
         };
     };
     add("unit", QStringLiteral("单位：万元 in the title"), TOutcome::Exact, Any, money, title("单位：万元", "万元", 10000));
