@@ -653,6 +653,14 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         add("line heading", text.isEmpty() ? QStringLiteral("headed nothing") : QStringLiteral("headed “%1”").arg(text), TOutcome::Exact,
             Needed, every, [text](TCase& c) { c.Layout.LineHeading = text; });
         cues.back().Paired = text == QStringLiteral("行号") || text == QStringLiteral("序号") || text == QStringLiteral("行次：") || text.isEmpty();
+        // The amounts where no reading by position finds them: the last first, beyond an empty column.
+        add("line heading", cues.back().What + QStringLiteral(", the amounts last first beyond an empty column"), TOutcome::Exact, Needed,
+            every, [text](TCase& c) {
+                c.Layout.LineHeading = text;
+                c.Layout.Reversed = true;
+                c.Layout.Spacer = true;
+            });
+        cues.back().Paired = false;
     }
     add("line heading", QStringLiteral("行次 merged over two columns, the numbers in the right one"), TOutcome::Exact, Needed, every,
         [](TCase& c) { c.Layout.Heading = TL::THeading::OverTwo; });
