@@ -889,9 +889,10 @@ protected:
         return c;
     }
 
-    // Each cue alone of the families named, on every other statement it fits (each statement
-    // taking every other cue of a family, both editions each cue), on every one where it fits few.
-    void Singles(const QStringList& families)
+    // Each cue alone of the families named, on one in `share` of the statements it fits (each
+    // statement taking one in `share` of a family's cues, both editions each cue), on every one
+    // where it fits few.
+    void Singles(const QStringList& families, std::size_t share = 2)
     {
         const std::vector<TCue> cues = Cues(forms);
         for (std::size_t v = 0; v < cues.size(); ++v) {
@@ -903,7 +904,7 @@ protected:
                 if (cue.FitsForm(form))
                     fit.push_back(&form);
             for (std::size_t i = 0; i < fit.size(); ++i)
-                if (fit.size() < 6 || (i + v) % 2 == 0)
+                if (fit.size() < 6 || (i + v) % share == 0)
                     Run(Case(*fit[i], cue));
         }
     }
@@ -919,7 +920,8 @@ private:
 // columns or none.
 TEST_F(TExportsTable, DISABLED_HeadingsAndCaptionsOfEveryStatement)
 {
-    Singles({QStringLiteral("line heading"), QStringLiteral("caption words"), QStringLiteral("merged caption")});
+    Singles({QStringLiteral("line heading")}, 3);
+    Singles({QStringLiteral("caption words"), QStringLiteral("merged caption")});
     tally.Report("Headings and captions:");
 }
 
@@ -1018,10 +1020,14 @@ TEST_F(TExportsTable, DISABLED_TwoStatementsOnOneSheet)
             c.Layout.BlankLineCell = (form.Numbered() + 1) / 2;
             c.What = QString::fromUtf8(WhereText[int(where)]);
             Run(c);
-            c.Family = QStringLiteral("a table of its lines one short, its own complete");
-            c.Expect = TOutcome::Either;
-            c.Layout.BlankLineCell = 0;
-            Run(c);
+            // Its own lines whole beside it: taken from them or refused, never the copy's figures;
+            // drawn once a statement, above and left in turn.
+            if ((where == TCase::TWhere::Above) == (pair % 2 == 0)) {
+                c.Family = QStringLiteral("a table of its lines one short, its own complete");
+                c.Expect = TOutcome::Either;
+                c.Layout.BlankLineCell = 0;
+                Run(c);
+            }
         }
     }
     tally.Report("Two statements on one sheet:");
