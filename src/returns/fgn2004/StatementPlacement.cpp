@@ -568,9 +568,16 @@ private:
         QString names;
         for (int k = 0; k < m_shape.Cols; ++k)
             names += QStringLiteral("“%1”").arg(CaptionShown(k));
+        const std::size_t captionProblems = m_headerProblems.size();
         for (std::size_t i = 0; i < m_headings.size(); ++i) {
             const THeadingCell& heading = m_headings[i];
-            if (heading.Strict && !m_headingUsed[i])
+            if (!heading.Strict || m_headingUsed[i])
+                continue;
+            // Where the captions beside it said why already, that is the reason.
+            const bool said = std::any_of(m_headerProblems.cbegin(), m_headerProblems.cbegin() + std::ptrdiff_t(captionProblems), [&](const TProblem& p) {
+                return std::abs(p.Row - heading.Row) <= 1 && p.Col > heading.Col && p.Col <= heading.Right + LineColumnReach + CaptionSpanReach;
+            });
+            if (!said)
                 AddProblem(heading.Row, heading.Col, QStringLiteral("%1 的“行次”右边没有%2").arg(CellName(heading.Col, heading.Row), names));
         }
         std::sort(m_headerProblems.begin(), m_headerProblems.end(),
@@ -647,7 +654,8 @@ private:
     {
         block.Top = block.BandBottom + 1;
         for (const int col : block.Cols)
-            block.Bottom = std::min(block.Bottom, NextHeaderRow(col, block.BandBottom) == Unbounded ? Unbounded : NextHeaderRow(col, block.BandBottom) - 1);
+            if (const int next = NextHeaderRow(col, block.BandBottom); next != Unbounded)
+                block.Bottom = std::min(block.Bottom, next - 1);
         if (block.Bottom < block.Top)
             return;  // a header row over another
         // The line numbers stand left of its captions, right of the captions of any header beside
@@ -664,21 +672,39 @@ private:
                 }
             }
         }
-        // The headings over the region left of the captions, on the header's rows or the one above.
-        std::vector<int> headed;
-        QString headingName;
+        // The headings 行次 over the region left of the captions, on the header's rows or the one
+        // above: the one nearest the captions heads this block, any further left another table.
+        const THeadingCell* own = nullptr;
+        const THeadingCell* further = nullptr;
         for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom; ++row)
             for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, left - CaptionSpanReach)),
                                                  [](const THeadingCell& h, const std::pair<int, int>& place) { return std::pair(h.Row, h.Col) < place; });
                  heading != m_headings.cend() && heading->Row == row && heading->Col < block.First; ++heading)
                 if (heading->Strict && heading->Right >= left) {
-                    m_headingUsed[std::size_t(heading - m_headings.cbegin())] = 1;
-                    for (int c = std::max(left, heading->Col); c <= std::min(heading->Right, block.First - 1); ++c) {
-                        headed.push_back(c);
-                        if (headingName.isEmpty())
-                            headingName = CellName(heading->Col, heading->Row);
+                    if (!own || heading->Col > own->Col) {
+                        if (own && (!further || own->Col > further->Col))
+                            further = own;
+                        own = &*heading;
+                    } else if (!further || heading->Col > further->Col) {
+                        further = &*heading;
                     }
                 }
+        if (further)
+            left = std::max(left, further->Right + 1);
+        std::vector<int> headed;
+        QString headingName;
+        if (own) {
+            m_headingUsed[std::size_t(own - m_headings.data())] = 1;
+            for (int c = std::max(left, own->Col); c <= std::min(own->Right, block.First - 1); ++c)
+                headed.push_back(c);
+            headingName = CellName(own->Col, own->Row);
+        }
+        // The block ends where a header stands under it, over its captions or the columns left of them.
+        for (int c = left; c < block.First; ++c)
+            if (const int next = NextHeaderRow(c, block.BandBottom); next != Unbounded)
+                block.Bottom = std::min(block.Bottom, next - 1);
+        if (block.Bottom < block.Top)
+            return;
         block.Left = left;
         std::vector<std::pair<int, int>> numbered;  // (count, column)
         for (int c = left; c < block.First; ++c)
@@ -1048,9 +1074,14 @@ private:
             const TBlock& block = m_blocks[b];
             if (reached[b] || block.Beside || block.Start == 1 || (block.Rows.empty() && block.Problem.isEmpty()))
                 continue;
-            TTable table = TableOf(block.Problem.isEmpty() ? QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(block.LineCol)) : block.Problem,
-                                   block.Past, block.End, block.LineCol, block.Rows.empty() ? block.Top : block.Rows.front());
+            const QString problem = !block.Problem.isEmpty() ? block.Problem
+                                    : block.Past             ? QString()
+                                                             : QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(block.LineCol));
+            TTable table = TableOf(problem, block.Past, block.End, block.LineCol, block.Rows.empty() ? block.Top : block.Rows.front());
             table.Orphan = block.Problem.isEmpty();
+            TChain alone;
+            alone.Blocks.push_back(int(b));
+            table.Named = NamedChain(alone);
             tables.push_back(table);
         }
         AddUnheadedTables(tables);
@@ -1103,7 +1134,8 @@ private:
         QString Problem;  // why a Failed table's lines cannot be read
         int Row = 0;  // its first line number's place
         int Col = 0;
-        int Named = 0;  // the names beside its lines: 1 the statement's, -1 another's, 0 not told
+        // The names beside its lines: how many agree with the statement's own, of how many compared.
+        std::pair<int, int> Named{0, 0};
         int Index = -1;  // its chain (or run) for the caller
         bool Orphan = false;  // lines no chain from line 1 reaches
     };
@@ -1152,9 +1184,8 @@ private:
         return key;
     }
 
-    // What the names beside a table's lines say of it: the statement's where half of those the
-    // sheet names agree with the statement's own, another's where hardly any does (three names at
-    // least compared).
+    // How many of the names beside a table's lines agree with the statement's own, of how many the
+    // sheet and the statement both name.
     struct TNamedLine {
         int Line;
         int Row;
@@ -1162,7 +1193,7 @@ private:
         int To;
         int Skip;
     };
-    int Named(const std::vector<TNamedLine>& lines) const
+    std::pair<int, int> Named(const std::vector<TNamedLine>& lines) const
     {
         int compared = 0, agreed = 0;
         for (const TNamedLine& line : lines) {
@@ -1178,12 +1209,10 @@ private:
             if (shorter == longer || (shorter.size() >= 2 && longer.contains(shorter)))
                 ++agreed;
         }
-        if (compared < 3)
-            return 0;
-        return 2 * agreed >= compared ? 1 : 5 * agreed < compared ? -1 : 0;
+        return {agreed, compared};
     }
 
-    int NamedChain(const TChain& chain) const
+    std::pair<int, int> NamedChain(const TChain& chain) const
     {
         std::vector<TNamedLine> lines;
         for (const int b : chain.Blocks) {
@@ -1194,7 +1223,7 @@ private:
         return Named(lines);
     }
 
-    int NamedRuns(const std::vector<int>& runs) const
+    std::pair<int, int> NamedRuns(const std::vector<int>& runs) const
     {
         std::vector<TNamedLine> lines;
         for (const int r : runs) {
@@ -1243,12 +1272,12 @@ private:
             const TRun& run = m_runs[r];
             if (run.Start != 1 || run.Length() < RunOfTable)
                 continue;
-            // Beside a block's lines (a 序号, a 附注 column), it is that table's.
+            // Beside a block's lines (a 序号, a 附注 column), it is that table's, unless a heading 行次
+            // of its own stands over it.
             const bool inside = std::any_of(m_blocks.cbegin(), m_blocks.cend(), [&](const TBlock& block) {
-                return run.Col >= block.Left - LineColumnReach && run.Col <= block.Last + BesideReach && run.Top >= block.Top &&
-                       run.Top <= block.Bottom;
+                return run.Col >= block.Left && run.Col <= block.Last + BesideReach && run.Top >= block.Top && run.Top <= block.Bottom;
             });
-            if (inside)
+            if (inside && !HeadedApart(run))
                 continue;
             TTable table = RunTable(RunChain(int(r)));
             if (table.Reach == TReach::Past || ForeignHeader(run))
@@ -1264,6 +1293,18 @@ private:
             table.Reach = TReach::Failed;
             tables.push_back(table);
         }
+    }
+
+    // Whether a heading 行次 that heads no block stands over a run, a few rows above its first line.
+    bool HeadedApart(const TRun& run) const
+    {
+        for (int row = std::max(0, run.Top - 4); row < run.Top; ++row)
+            for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, run.Col - CaptionSpanReach)),
+                                                 [](const THeadingCell& h, const std::pair<int, int>& place) { return std::pair(h.Row, h.Col) < place; });
+                 heading != m_headings.cend() && heading->Row == row && heading->Col <= run.Col; ++heading)
+                if (heading->Strict && heading->Right >= run.Col && !m_headingUsed[std::size_t(heading - m_headings.cbegin())])
+                    return true;
+        return false;
     }
 
     // Whether the rows over a run head amounts of periods the statement has not (上年数 and 本年数 over
@@ -1296,8 +1337,14 @@ private:
     {
         std::sort(tables.begin(), tables.end(), [](const TTable& a, const TTable& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); });
         std::erase_if(tables, [](const TTable& t) { return t.Reach == TReach::Past; });
-        if (std::any_of(tables.cbegin(), tables.cend(), [](const TTable& t) { return t.Named > 0; }))
-            std::erase_if(tables, [](const TTable& t) { return t.Named < 0; });
+        // The names beside the lines, where a table's agree with the statement's (half of them at
+        // least), set aside a table whose agree half as well or less: another statement's.
+        const auto share = [](const TTable& t) { return t.Named.second >= 3 ? double(t.Named.first) / t.Named.second : -1.0; };
+        double best = -1;
+        for (const TTable& t : tables)
+            best = std::max(best, share(t));
+        if (best >= 0.5)
+            std::erase_if(tables, [&](const TTable& t) { return share(t) >= 0 && share(t) < best / 2; });
         const auto two = [&](const TTable& a, const TTable& b) {
             if (runs) {
                 TRun x, y;
@@ -1350,7 +1397,7 @@ private:
         if (reasons.empty() && nearly.empty() && !shortOnes)
             reasons = failed;
         if (!reasons.empty()) {
-            const auto own = std::find_if(reasons.cbegin(), reasons.cend(), [](const TTable* t) { return t->Named > 0; });
+            const auto own = std::max_element(reasons.cbegin(), reasons.cend(), [&](const TTable* a, const TTable* b) { return share(*a) < share(*b); });
             decision.Problem = (own != reasons.cend() ? *own : reasons.front())->Problem + also;
         } else if (nearly.size() > 1) {
             decision.Problem = two(*nearly[0], *nearly[1]);
@@ -1665,6 +1712,7 @@ private:
                 continue;
             TTable orphan = TableOf(QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(run.Col)), false, run.End, run.Col, run.Top);
             orphan.Orphan = true;
+            orphan.Named = NamedRuns({int(r)});
             tables.push_back(orphan);
         }
         const TDecision decision = Decide(tables, true);
