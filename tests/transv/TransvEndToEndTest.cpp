@@ -443,7 +443,7 @@ TEST_F(TransvEndToEnd, OneEnterprisesFilesAreOneTaxpayerUnderItsWholeId)
             dialog.Ok->click();
         }});
         EXPECT_EQ(ShownMessages(),
-                  (QStringList{QStringLiteral("以下数据文件中的纳税人识别号是几个纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n"
+                  (QStringList{QStringLiteral("以下数据文件中的纳税人识别号是其他纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n"
                                               "d2004.etf：%1、%2").arg(code, sibling),
                                ImportedText}));
     }), ExitNormal);
