@@ -91,7 +91,7 @@ void ExpectTheTable(const QString& family, int year, const TMake<TDeclaration>& 
                 ClearShownMessages();
                 AutoAnswerMessages(answer);
                 const bool restored = own->Kind->ImportFrom(&own->Decl, file, &error);
-                AutoAnswerMessages(QMessageBox::Ok);
+                StopAnsweringMessages();
                 const QStringList questions = ShownMessagesWithKind().filter(QRegularExpression(QStringLiteral("^question: ")));
                 if (!c.Asks) {
                     EXPECT_EQ(questions.join(u'\n').toStdString(), "") << "the same enterprise";
