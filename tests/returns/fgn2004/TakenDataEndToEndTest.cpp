@@ -11,35 +11,9 @@
 
 namespace {
 
-const QString Income = QStringLiteral("A01　营业收入表");
-const QString ChooseBackup = QStringLiteral("请选择需要恢复的备份文件");
-const QString ChooseAudit = QStringLiteral("请选择税务机关审核结果数据文件");
 const QString SaveBackup = QStringLiteral("将备份数据文件保存为");
 const QString SaveFiled = QStringLiteral("将申报数据文件保存为");
 const QString ConfirmAsked = QStringLiteral("question: 你确定要进行企业所得税申报数据确认？");
-
-// The income typed into A01 of the open return.
-void TypeIncome(TProgramRun& run, const QString& income)
-{
-    ShowForm(run, Annual, Income);
-    EXPECT_TRUE(run.TypeIntoCell(6, 4, income));
-}
-
-// The income A01 of the open return shows.
-double ShownIncome(TProgramRun& run)
-{
-    ShowForm(run, Annual, Income);
-    return run.Book()->NumberRC(6, 4);
-}
-
-// The open return confirmed with `file` as the tax office's audit result, every question answered
-// `answer`.
-void ConfirmWithAuditResult(TProgramRun& run, const QString& file, QMessageBox::StandardButton answer)
-{
-    TAnsweringWith answering(answer);
-    ClearShownMessages();
-    run.RunCommand(4, {ChooseFileIn(ChooseAudit, file)});
-}
 
 }  // namespace
 
