@@ -185,10 +185,11 @@ void TTransvForm::AddTaxpayer(TXmlNode nsr, qint64 datSize, QFile* dat)
     taxpayer->Node = nsr;
     const QString id = ChildText(nsr, "NSRSBH");
     const QString name = ChildText(nsr, "NSRMC");
-    // A taxpayer the register holds by the one rule is not confirmed as a new one.
+    // A taxpayer the register holds by the one rule is not confirmed as a new one, nor is one the
+    // rule cannot tell from a taxpayer of the register: the restore asks the user about it.
     TTaxpayerMatch match = TTaxpayerMatch::Other;
     FindRegisteredTaxpayer(m_framer ? m_framer->GetTaxpayers() : nullptr, {id, name, ChildText(nsr, "NID")}, &match);
-    if (IsSameTaxpayer(match))
+    if (match != TTaxpayerMatch::Other)
         taxpayer->State = TTaxpayerState::Known;
 
     // The basic information as converted, defined by the taxpayer's kind so that the editor

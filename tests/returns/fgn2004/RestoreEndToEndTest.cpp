@@ -7,20 +7,6 @@
 
 namespace {
 
-const QString Income = QStringLiteral("A01　营业收入表");
-
-void TypeIncome(TProgramRun& run, const QString& income)
-{
-    ShowForm(run, Annual, Income);
-    EXPECT_TRUE(run.TypeIntoCell(6, 4, income));
-}
-
-double ShownIncome(TProgramRun& run)
-{
-    ShowForm(run, Annual, Income);
-    return run.Book()->NumberRC(6, 4);
-}
-
 // How often the selected taxpayer's list shows a return of this caption.
 qsizetype Listed(TProgramRun& run, const QString& caption)
 {
@@ -54,7 +40,7 @@ TEST_F(FgnEndToEnd, AReturnsRestoreOfAnotherYearAsksNamingBothReturns)
             ClearShownMessages();
             {
                 TAnsweringWith answering(answer);
-                PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), backup)});
+                PressOnGrid(run, "Ctrl+R", {ChooseFileIn(ChooseBackup, backup)});
             }
             ExpectMessages({question}, QStringLiteral("the restore of another year's backup"));
             EXPECT_EQ(ShownIncome(run), income);
