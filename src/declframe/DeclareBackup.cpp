@@ -108,8 +108,7 @@ bool AcceptDataOfReturn(const QString& dataReturn, const QString& ownReturn)
     return AskYesNo(nullptr, QStringLiteral("备份文件中是“%1”的申报数据，不是当前“%2”的申报数据。\r\n\r\n"
                                             "选择〔是〕将恢复这些申报数据，当前申报表仍为“%2”；\r\n"
                                             "选择〔否〕将放弃恢复，当前申报数据不变。")
-                                 .arg(dataReturn, ownReturn),
-                    false);
+                                 .arg(dataReturn, ownReturn));
 }
 
 void RunBackupDialog(const QString& proposedName, const std::function<bool(const QString& fileName, QString* error)>& exportTo)

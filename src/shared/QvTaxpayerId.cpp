@@ -80,12 +80,16 @@ QString KeptTaxpayerId(const QString& fileId, const QString& registeredId)
 
 TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match)
 {
-    // The best of the register's taxpayers, in the order of the matches' strength.
+    // The best of the register's taxpayers, in the order of the matches' strength. Ids that differ
+    // in their first 15 characters are neither equal nor one extending the other: they are passed
+    // over without a copy, so that a restore into a large register stays fast.
+    const QString fileId = NormalizedTaxpayerId(file.Id);
+    const QStringView head = QStringView(fileId).left(ExtendableLength);
     TTaxpayerRec* found = nullptr;
     TTaxpayerMatch best = TTaxpayerMatch::Other;
     for (std::int32_t i = 0; store && i < store->GetCount() && best != TTaxpayerMatch::SameId; ++i) {
         TTaxpayerRec* taxpayer = store->GetItem(i);
-        if (!taxpayer)
+        if (!taxpayer || QStringView(taxpayer->NSRSBH).trimmed().left(ExtendableLength).compare(head, Qt::CaseInsensitive) != 0)
             continue;
         const TTaxpayerMatch m = MatchTaxpayer(file, {taxpayer->NSRSBH, taxpayer->NSRMC, taxpayer->NID});
         if (m < best) {

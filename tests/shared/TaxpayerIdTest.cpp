@@ -1,8 +1,25 @@
 // The one rule by which a file's taxpayer is found among the register's: ids whole and case aside,
 // an extended id the same enterprise only where nothing says otherwise, and the id kept the whole one.
 #include "QvTaxpayerId.h"
+#include "TestTaxpayers.h"
 
 #include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// A register of the taxpayers given.
+class TRegister : public TTestTaxpayersBase {
+public:
+    explicit TRegister(std::vector<TTaxpayerRec*> taxpayers) : m_taxpayers(std::move(taxpayers)) {}
+    std::int32_t GetCount() override { return std::int32_t(m_taxpayers.size()); }
+    TTaxpayerRec* GetItem(std::int32_t index) override { return m_taxpayers[std::size_t(index)]; }
+
+private:
+    std::vector<TTaxpayerRec*> m_taxpayers;
+};
+
+}  // namespace
 
 TEST(TaxpayerRule, EveryRelationOfTwoIds)
 {
@@ -66,4 +83,37 @@ TEST(TaxpayerRule, TheWholeIdIsKept)
     EXPECT_EQ(TaxpayerCaption({" 91310115ma1h7abc1a", QStringLiteral("上海浦江精工有限公司 "), {}}),
               QStringLiteral("91310115MA1H7ABC1A 上海浦江精工有限公司"));
     EXPECT_EQ(TaxpayerCaption({"310115600112233", {}, {}}), QStringLiteral("310115600112233"));
+}
+
+// The register's taxpayer a file finds: the same id before one under an extended id, one the rule
+// cannot tell only where nothing better is held, none of another taxpayer's.
+TEST(TaxpayerRule, TheRegistersTaxpayerOfAFile)
+{
+    const QString name = QStringLiteral("上海浦江精工有限公司");
+    TTaxpayerRec extended{"N1", "31011560011223301", name};
+    TTaxpayerRec cut{"N2", "310115600112233", name};
+    TTaxpayerRec code{"N3", " 91310115MA1H7ABC1A", QStringLiteral("上海浦东机电有限公司")};
+    TRegister store({&extended, &cut, &code});
+    const struct {
+        const char* What;
+        TTaxpayerIdentity File;
+        TTaxpayerRec* Found;
+        TTaxpayerMatch Match;
+    } cases[] = {
+        {"the same id before an extended one", {"310115600112233", name, {}}, &cut, TTaxpayerMatch::SameId},
+        {"extended from the file's", {"31011560011223301", name, {}}, &extended, TTaxpayerMatch::SameId},
+        {"lower case and blanks", {"91310115ma1h7abc1a ", {}, {}}, &code, TTaxpayerMatch::SameId},
+        {"a 20-character id extending one", {"31011560011223300001", name, {}}, &cut, TTaxpayerMatch::ExtendedId},
+        {"a name missing", {"31011560011223300001", {}, {}}, &cut, TTaxpayerMatch::Ask},
+        {"the same NID, a name missing", {"31011560011223300001", {}, "N2"}, &cut, TTaxpayerMatch::ExtendedId},
+        {"sharing 15 characters", {"91310115MA1H7ABD2E", {}, {}}, nullptr, TTaxpayerMatch::Other},
+        {"another name", {"31011560011223300001", QStringLiteral("上海申联贸易有限公司"), {}}, nullptr, TTaxpayerMatch::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTaxpayerMatch match = TTaxpayerMatch::SameId;
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, c.File, &match), c.Found);
+        EXPECT_EQ(match, c.Match);
+    }
+    EXPECT_EQ(FindRegisteredTaxpayer(nullptr, {"310115600112233", name, {}}), nullptr);
 }
