@@ -492,6 +492,10 @@ QList<TImportCase> ImportCases(TIds& ids)
         const QString l = Extended(s, length);
         cases.append({QStringLiteral("one enterprise's files, its id extended to %1 characters between its years").arg(length), s, {},
                       {{s, n, 2005}, {l, n, 2006}}, {Line(l, n, {Caption(2005), Return2006})}, {l}});
+        next();
+        const QString earlier = Extended(s, length);
+        cases.append({QStringLiteral("one enterprise's files, the later year's under the id cut from %1 characters").arg(length), s, {},
+                      {{earlier, n, 2005}, {s, n, 2006}}, {Line(earlier, n, {Caption(2005), Return2006})}, {earlier}});
     }
     for (const int length : {17, 18, 20}) {
         next();

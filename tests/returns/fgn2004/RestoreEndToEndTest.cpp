@@ -7,20 +7,6 @@
 
 namespace {
 
-const QString Income = QStringLiteral("A01　营业收入表");
-
-void TypeIncome(TProgramRun& run, const QString& income)
-{
-    ShowForm(run, Annual, Income);
-    EXPECT_TRUE(run.TypeIntoCell(6, 4, income));
-}
-
-double ShownIncome(TProgramRun& run)
-{
-    ShowForm(run, Annual, Income);
-    return run.Book()->NumberRC(6, 4);
-}
-
 // How often the selected taxpayer's list shows a return of this caption.
 qsizetype Listed(TProgramRun& run, const QString& caption)
 {
