@@ -324,139 +324,6 @@ QString CopyRegister(const QString& from, const QString& to)
     return to;
 }
 
-}  // namespace
-
-// The register's restore of a backup (纳税人管理 → 备份, then 恢复) and of a return's data file
-// (taken out of its filing package), each taxpayer of a relation with its 2007 return. Its own
-// register's backup and data files are restored after the register changed the taxpayer's id; a
-// backup and data files made in another register are restored where the user entered the
-// taxpayer under an id of the relation. Each way (跳过 ticked or not, 是 or 否) runs on a copy of
-// the register; a restart reads the register again and opens the returns. The same taxpayer's
-// 2007 return, typed 7,100 when backed up and filed and 7,500 since, shows which one the restore
-// kept.
-TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
-{
-    TIds ids;
-    const QList<TRelation> own = Relations(ids, true), other = Relations(ids, false);
-    QMap<QString, QString> dataFiles;  // by relation's stem
-    const QString backup = FilePath(QStringLiteral("备份.zip")), otherBackup = FilePath(QStringLiteral("另一备份.zip"));
-    // Each relation's taxpayer as the file was made for it, with its 2007 return filed (the data
-    // file taken out of the package) and set back to entry; then the register's backup.
-    const auto makeFiles = [&](TProgramRun& run, const QList<TRelation>& relations, const QString& archive) {
-        for (const TRelation& r : relations) {
-            SCOPED_TRACE(r.What.toStdString());
-            run.NewTaxpayer(r.FileName, r.FileId.toUpper(), QStringLiteral("310115"), {{"ZCLX", "310"}});
-            ASSERT_TRUE(NewFgnReturn(run, 2007));
-            if (r.Own && r.FileId == r.RegId)
-                TypeIncome(run, QStringLiteral("7100"));
-            const QString package = FilePath(r.Stem() + QStringLiteral(".zip"));
-            PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, package)});
-            SetStatus(run, 0);
-            run.CloseTab();
-            dataFiles[r.Stem()] = DataFileOf(package);
-            if (r.FileId != r.FileId.toUpper())
-                WriteWholeFile(dataFiles[r.Stem()], InLowerCase(ReadWholeFile(dataFiles[r.Stem()]), r.FileId.toUpper()));
-        }
-        run.ClickManager(run.manager->actExport, {ChooseFile(archive), BackUpEveryTaxpayer()});
-        for (const TRelation& r : relations)
-            if (r.FileId != r.FileId.toUpper())
-                LowerCaseInArchive(archive, r.FileId.toUpper());
-    };
-
-    const QString registerFolder = FilePath(QStringLiteral("register"));
-    ASSERT_EQ(RunOver(folder.Path(), FilePath(QStringLiteral("another register")), [&](TProgramRun& run) { makeFiles(run, other, otherBackup); }),
-              ExitNormal);
-    ASSERT_EQ(RunOver(folder.Path(), registerFolder, [&](TProgramRun& run) {
-        makeFiles(run, own, backup);
-        // Since the backup: the same taxpayer's return typed 7,500, the ids changed.
-        for (const TRelation& r : own) {
-            SCOPED_TRACE(r.What.toStdString());
-            run.Select(r.FileName);
-            if (r.FileId == r.RegId) {
-                ASSERT_TRUE(run.OpenReturn(Return2007));
-                TypeIncome(run, QStringLiteral("7500"));
-                PressOnGrid(run, "Ctrl+S");
-                run.CloseTab();
-            } else if (r.FileId.toUpper() != r.RegId) {
-                run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", r.RegId}})});
-            }
-        }
-        for (const TRelation& r : other)
-            run.NewTaxpayer(r.RegName, r.RegId, QStringLiteral("310115"), {{"ZCLX", "310"}});
-    }), ExitNormal);
-
-    const QList<TRelation> relations = own + other;
-    for (const bool dataFile : {false, true}) {
-        TCaseTally tally(dataFile ? QStringLiteral("register restore of a return's data file") : QStringLiteral("register restore of a backup"));
-        for (const TOptions& o : AllOptions) {
-            const QString copy = CopyRegister(registerFolder, FilePath(QStringLiteral("%1 %2").arg(dataFile).arg(o.Name())));
-            const auto caseName = [&](const TRelation& r) {
-                return QStringLiteral("%1, %2, %3").arg(r.Own ? QStringLiteral("its own register's") : QStringLiteral("another register's"),
-                                                         r.What, o.Name());
-            };
-            EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
-                // Each taxpayer looked at first, as the user does.
-                for (const TRelation& r : relations)
-                    Listed(run, r.Stem());
-                QMap<QString, QStringList> asked;  // by relation's stem
-                if (dataFile) {
-                    for (const TRelation& r : relations)
-                        asked[r.Stem()] = RestoreIntoRegister(run, dataFiles[r.Stem()], o.Skip, o.Answer());
-                } else {
-                    QStringList questions = RestoreIntoRegister(run, backup, o.Skip, o.Answer());
-                    questions += RestoreIntoRegister(run, otherBackup, o.Skip, o.Answer());
-                    for (const TRelation& r : relations)
-                        for (const QString& question : questions)
-                            if (question.contains(r.Stem(), Qt::CaseInsensitive))
-                                asked[r.Stem()] << question;
-                }
-                for (const TRelation& r : relations)
-                    tally.Check(caseName(r), [&] {
-                        EXPECT_EQ(Listed(run, r.Stem()), ExpectedLines(r, dataFile, o));
-                        const QStringList& questions = asked[r.Stem()];
-                        if (dataFile) {
-                            // Only where the register holds the year's return of the same
-                            // enterprise, overwriting it is asked about.
-                            const bool second = r.Own && r.Meets == TMeet::Same && !o.Skip;
-                            EXPECT_EQ(questions.size(), second ? 1 : 0) << questions.join(u'\n').toStdString();
-                        } else if (r.Meets == TMeet::Ask) {
-                            if (!o.Skip) {
-                                EXPECT_EQ(questions.size(), 1) << questions.join(u'\n').toStdString();
-                            }
-                            for (const QString& question : questions)
-                                ExpectNamed(question, {r.FileId, r.RegId, r.FileName, r.RegName});
-                        } else {
-                            EXPECT_EQ(questions, QStringList());
-                        }
-                    });
-            }), ExitNormal);
-
-            // After a restart the register lists the same; where the register kept the taxpayer
-            // under another id than the file's, the return restored (or kept) opens with it on its
-            // cover. That is looked at for two of the ways.
-            const bool open = o.Skip != o.Yes;
-            EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
-                for (const TRelation& r : relations)
-                    tally.Check(caseName(r), [&] {
-                        const QStringList expected = ExpectedLines(r, dataFile, o);
-                        EXPECT_EQ(Listed(run, r.Stem()), expected) << "after a restart";
-                        if (!open || r.Meets != TMeet::Same || (r.FileId == r.RegId && !r.Own))
-                            return;
-                        // The one taxpayer and its returns, as listed.
-                        const QString listed = expected.value(0).section(QStringLiteral(": "), 0, 0);
-                        const QString id = listed.section(u' ', 0, 0), name = listed.section(u' ', 1);
-                        const bool same = r.FileId == r.RegId;
-                        ExpectOpened(run, id, name, Return2007, same ? (o.Skip || dataFile ? 7500 : 7100) : -1);
-                        if (expected.value(0).contains(Second2007))
-                            ExpectOpened(run, id, name, Second2007, same ? 7100 : -1);
-                    });
-            }), ExitNormal);
-        }
-    }
-}
-
-namespace {
-
 // --- the previous version's import -------------------------------------------------------------
 
 // A file of the previous version: its id as the file writes it (the header keeps 15 characters,
@@ -492,6 +359,10 @@ QList<TImportCase> ImportCases(TIds& ids)
         const QString l = Extended(s, length);
         cases.append({QStringLiteral("one enterprise's files, its id extended to %1 characters between its years").arg(length), s, {},
                       {{s, n, 2005}, {l, n, 2006}}, {Line(l, n, {Caption(2005), Return2006})}, {l}});
+        next();
+        const QString earlier = Extended(s, length);
+        cases.append({QStringLiteral("one enterprise's files, the later year's under the id cut from %1 characters").arg(length), s, {},
+                      {{earlier, n, 2005}, {s, n, 2006}}, {Line(earlier, n, {Caption(2005), Return2006})}, {earlier}});
     }
     for (const int length : {17, 18, 20}) {
         next();
@@ -639,6 +510,135 @@ TEST_F(FgnLegacyImport, ThePreviousVersionsFilesFindTheirTaxpayerByTheOneRule)
                     expectListed(run, c);
                 });
         }), ExitNormal);
+    }
+}
+
+// The register's restore of a backup (纳税人管理 → 备份, then 恢复) and of a return's data file
+// (taken out of its filing package), each taxpayer of a relation with its 2007 return. Its own
+// register's backup and data files are restored after the register changed the taxpayer's id; a
+// backup and data files made in another register are restored where the user entered the
+// taxpayer under an id of the relation. Each way (跳过 ticked or not, 是 or 否) runs on a copy of
+// the register; a restart reads the register again and opens the returns. The same taxpayer's
+// 2007 return, typed 7,100 when backed up and filed and 7,500 since, shows which one the restore
+// kept.
+TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
+{
+    TIds ids;
+    const QList<TRelation> own = Relations(ids, true), other = Relations(ids, false);
+    QMap<QString, QString> dataFiles;  // by relation's stem
+    const QString backup = FilePath(QStringLiteral("备份.zip")), otherBackup = FilePath(QStringLiteral("另一备份.zip"));
+    // Each relation's taxpayer as the file was made for it, with its 2007 return filed (the data
+    // file taken out of the package) and set back to entry; then the register's backup.
+    const auto makeFiles = [&](TProgramRun& run, const QList<TRelation>& relations, const QString& archive) {
+        for (const TRelation& r : relations) {
+            SCOPED_TRACE(r.What.toStdString());
+            run.NewTaxpayer(r.FileName, r.FileId.toUpper(), QStringLiteral("310115"), {{"ZCLX", "310"}});
+            ASSERT_TRUE(NewFgnReturn(run, 2007));
+            if (r.Own && r.FileId == r.RegId)
+                TypeIncome(run, QStringLiteral("7100"));
+            const QString package = FilePath(r.Stem() + QStringLiteral(".zip"));
+            PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, package)});
+            SetStatus(run, 0);
+            run.CloseTab();
+            dataFiles[r.Stem()] = DataFileOf(package);
+            if (r.FileId != r.FileId.toUpper())
+                WriteWholeFile(dataFiles[r.Stem()], InLowerCase(ReadWholeFile(dataFiles[r.Stem()]), r.FileId.toUpper()));
+        }
+        run.ClickManager(run.manager->actExport, {ChooseFile(archive), BackUpEveryTaxpayer()});
+        for (const TRelation& r : relations)
+            if (r.FileId != r.FileId.toUpper())
+                LowerCaseInArchive(archive, r.FileId.toUpper());
+    };
+
+    const QString registerFolder = FilePath(QStringLiteral("register"));
+    ASSERT_EQ(RunOver(folder.Path(), FilePath(QStringLiteral("another register")), [&](TProgramRun& run) { makeFiles(run, other, otherBackup); }),
+              ExitNormal);
+    ASSERT_EQ(RunOver(folder.Path(), registerFolder, [&](TProgramRun& run) {
+        makeFiles(run, own, backup);
+        // Since the backup: the same taxpayer's return typed 7,500, the ids changed.
+        for (const TRelation& r : own) {
+            SCOPED_TRACE(r.What.toStdString());
+            run.Select(r.FileName);
+            if (r.FileId == r.RegId) {
+                ASSERT_TRUE(run.OpenReturn(Return2007));
+                TypeIncome(run, QStringLiteral("7500"));
+                PressOnGrid(run, "Ctrl+S");
+                run.CloseTab();
+            } else if (r.FileId.toUpper() != r.RegId) {
+                run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", r.RegId}})});
+            }
+        }
+        for (const TRelation& r : other)
+            run.NewTaxpayer(r.RegName, r.RegId, QStringLiteral("310115"), {{"ZCLX", "310"}});
+    }), ExitNormal);
+
+    const QList<TRelation> relations = own + other;
+    for (const bool dataFile : {false, true}) {
+        TCaseTally tally(dataFile ? QStringLiteral("register restore of a return's data file") : QStringLiteral("register restore of a backup"));
+        for (const TOptions& o : AllOptions) {
+            const QString copy = CopyRegister(registerFolder, FilePath(QStringLiteral("%1 %2").arg(dataFile).arg(o.Name())));
+            const auto caseName = [&](const TRelation& r) {
+                return QStringLiteral("%1, %2, %3").arg(r.Own ? QStringLiteral("its own register's") : QStringLiteral("another register's"),
+                                                         r.What, o.Name());
+            };
+            EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
+                // Each taxpayer looked at first, as the user does.
+                for (const TRelation& r : relations)
+                    Listed(run, r.Stem());
+                QMap<QString, QStringList> asked;  // by relation's stem
+                if (dataFile) {
+                    for (const TRelation& r : relations)
+                        asked[r.Stem()] = RestoreIntoRegister(run, dataFiles[r.Stem()], o.Skip, o.Answer());
+                } else {
+                    QStringList questions = RestoreIntoRegister(run, backup, o.Skip, o.Answer());
+                    questions += RestoreIntoRegister(run, otherBackup, o.Skip, o.Answer());
+                    for (const TRelation& r : relations)
+                        for (const QString& question : questions)
+                            if (question.contains(r.Stem(), Qt::CaseInsensitive))
+                                asked[r.Stem()] << question;
+                }
+                for (const TRelation& r : relations)
+                    tally.Check(caseName(r), [&] {
+                        EXPECT_EQ(Listed(run, r.Stem()), ExpectedLines(r, dataFile, o));
+                        const QStringList& questions = asked[r.Stem()];
+                        if (dataFile) {
+                            // Only where the register holds the year's return of the same
+                            // enterprise, overwriting it is asked about.
+                            const bool second = r.Own && r.Meets == TMeet::Same && !o.Skip;
+                            EXPECT_EQ(questions.size(), second ? 1 : 0) << questions.join(u'\n').toStdString();
+                        } else if (r.Meets == TMeet::Ask) {
+                            if (!o.Skip) {
+                                EXPECT_EQ(questions.size(), 1) << questions.join(u'\n').toStdString();
+                            }
+                            for (const QString& question : questions)
+                                ExpectNamed(question, {r.FileId, r.RegId, r.FileName, r.RegName});
+                        } else {
+                            EXPECT_EQ(questions, QStringList());
+                        }
+                    });
+            }), ExitNormal);
+
+            // After a restart the register lists the same; where the register kept the taxpayer
+            // under another id than the file's, the return restored (or kept) opens with it on its
+            // cover. That is looked at for two of the ways.
+            const bool open = o.Skip != o.Yes;
+            EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
+                for (const TRelation& r : relations)
+                    tally.Check(caseName(r), [&] {
+                        const QStringList expected = ExpectedLines(r, dataFile, o);
+                        EXPECT_EQ(Listed(run, r.Stem()), expected) << "after a restart";
+                        if (!open || r.Meets != TMeet::Same || (r.FileId == r.RegId && !r.Own))
+                            return;
+                        // The one taxpayer and its returns, as listed.
+                        const QString listed = expected.value(0).section(QStringLiteral(": "), 0, 0);
+                        const QString id = listed.section(u' ', 0, 0), name = listed.section(u' ', 1);
+                        const bool same = r.FileId == r.RegId;
+                        ExpectOpened(run, id, name, Return2007, same ? (o.Skip || dataFile ? 7500 : 7100) : -1);
+                        if (expected.value(0).contains(Second2007))
+                            ExpectOpened(run, id, name, Second2007, same ? 7100 : -1);
+                    });
+            }), ExitNormal);
+        }
     }
 }
 
