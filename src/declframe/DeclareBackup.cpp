@@ -74,33 +74,41 @@ bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* err
     return true;
 }
 
-bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign, TTakenData taken)
+bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const TTaxpayerIdentity& madeFor, bool* adopt, TTakenData taken)
 {
-    QByteArray bytes = stream;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QString ownId = decl && decl->Taxpayer ? NormalizedTaxpayerId(decl->Taxpayer->NSRSBH) : QString();
-    // The header keeps the id's first 15 characters and nothing more: that is all it can tell.
-    const QString backupId = DeclareStreamTaxpayerId(&buffer);
-    return AcceptDataOfTaxpayer(decl, ownId.startsWith(backupId) ? ownId : backupId, foreign, taken);
-}
-
-bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const QString& dataId, bool* foreign, TTakenData taken)
-{
-    const QString ownId = decl && decl->Taxpayer ? NormalizedTaxpayerId(decl->Taxpayer->NSRSBH) : QString();
-    const QString madeUnder = NormalizedTaxpayerId(dataId);
-    *foreign = !ownId.isEmpty() && !madeUnder.isEmpty() && madeUnder != ownId;
-    if (!*foreign)
+    *adopt = false;
+    const TTaxpayerRec* taxpayer = decl ? decl->Taxpayer : nullptr;
+    if (!taxpayer || NormalizedTaxpayerId(madeFor.Id).isEmpty())
+        return true;
+    const TTaxpayerIdentity own{taxpayer->NSRSBH, taxpayer->NSRMC, taxpayer->NID};
+    const TTaxpayerMatch match = MatchTaxpayer(madeFor, own);
+    *adopt = match != TTaxpayerMatch::SameId || madeFor.Id != taxpayer->NSRSBH;
+    if (IsSameTaxpayer(match))
         return true;
     const bool backup = taken == TTakenData::Backup;
-    return AskYesNo(nullptr, QStringLiteral("%1中的申报数据属于纳税人识别号为“%2”的纳税人，"
-                                            "不是当前纳税人“%3 %4”的申报数据。\r\n\r\n"
-                                            "选择〔是〕将%5，并改为当前纳税人的申报数据；\r\n"
-                                            "选择〔否〕将放弃%6，当前申报数据不变。")
-                                 .arg(backup ? QStringLiteral("备份文件") : QStringLiteral("审核结果数据文件"), madeUnder, ownId,
-                                      decl->Taxpayer->NSRMC,
-                                      backup ? QStringLiteral("恢复这些申报数据") : QStringLiteral("按照这些审核结果确认申报"),
-                                      backup ? QStringLiteral("恢复") : QStringLiteral("确认")));
+    const QString file = backup ? QStringLiteral("备份文件") : QStringLiteral("审核结果数据文件");
+    const QString madeId = NormalizedTaxpayerId(madeFor.Id);
+    const QString ownId = NormalizedTaxpayerId(taxpayer->NSRSBH);
+    const QString named = madeFor.Name.trimmed().isEmpty()
+        ? QStringLiteral("%1中没有纳税人名称。").arg(file)
+        : QStringLiteral("%1中的纳税人名称为“%2”。").arg(file, madeFor.Name.trimmed());
+    const QString what = match == TTaxpayerMatch::Ask
+        ? QStringLiteral("%1中的申报数据属于纳税人识别号为“%2”的纳税人，无法确定是否为当前纳税人“%3 %4”的申报数据。")
+              .arg(file, madeId, ownId, taxpayer->NSRMC)
+        : QStringLiteral("%1中的申报数据属于纳税人识别号为“%2”的纳税人，不是当前纳税人“%3 %4”的申报数据。")
+              .arg(file, madeId, ownId, taxpayer->NSRMC);
+    return AskYesNo(nullptr, what + named +
+                                 QStringLiteral("\r\n\r\n选择〔是〕将%1，并改为当前纳税人的申报数据；\r\n选择〔否〕将放弃%2，当前申报数据不变。")
+                                     .arg(backup ? QStringLiteral("恢复这些申报数据") : QStringLiteral("按照这些审核结果确认申报"),
+                                          backup ? QStringLiteral("恢复") : QStringLiteral("确认")));
+}
+
+bool AcceptDataOfReturn(const QString& dataReturn, const QString& ownReturn)
+{
+    return AskYesNo(nullptr, QStringLiteral("备份文件中是“%1”的申报数据，不是当前“%2”的申报数据。\r\n\r\n"
+                                            "选择〔是〕将恢复这些申报数据，当前申报表仍为“%2”；\r\n"
+                                            "选择〔否〕将放弃恢复，当前申报数据不变。")
+                                 .arg(dataReturn, ownReturn));
 }
 
 void RunBackupDialog(const QString& proposedName, const std::function<bool(const QString& fileName, QString* error)>& exportTo)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DeclareIntf.h"
+#include "QvTaxpayerId.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,17 +27,20 @@ bool ReadDeclareBackup(const QString& fileName, QByteArray* stream, QString* err
 // What a declaration takes another stream's data for: a restore of a backup, or a confirmation
 // with the tax office's audit result.
 enum class TTakenData { Backup, AuditResult };
-// Another taxpayer's backup or audit result would carry that taxpayer's id under this one's name:
-// the user is asked. True when the data are the declaration's own taxpayer's or the user takes
-// them over; *foreign tells which. `dataId` is the whole id the data were made under: data of
-// another id, one that begins or extends the taxpayer's too, are another taxpayer's, and the
-// question names both ids (a taxpayer's own data made before its id changed are told apart so).
-bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const QString& dataId, bool* foreign,
+// Whether a declaration takes data made for the taxpayer `madeFor` (the whole id and the name the
+// data carry, read as a load reads them), by the one rule of QvTaxpayerId.h against the
+// declaration's taxpayer: the same taxpayer's data (its own made before its id was extended
+// included) are taken without a question; another taxpayer's, and those the rule cannot tell, only
+// when the user says so, the question naming both ids and names. Data that name no taxpayer are
+// the declaration's own. True when taken; *adopt then tells that the declaration must take its
+// taxpayer's id and name (AdoptTaxpayer): the data carry another id, or another spelling of it,
+// and the return carries the register's whole id.
+bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const TTaxpayerIdentity& madeFor, bool* adopt,
                           TTakenData taken = TTakenData::Backup);
-// The same for a stream of this generation, whose header keeps only the id's first 15 characters:
-// a stream whose id begins the taxpayer's is taken as the taxpayer's.
-bool AcceptBackupTaxpayer(const TDeclareRec* decl, const QByteArray& stream, bool* foreign,
-                          TTakenData taken = TTakenData::Backup);
+// A restore of data of another return of the taxpayer (another year, another number) takes them
+// only when the user says so, the question naming both returns: `dataReturn` the data's, `ownReturn`
+// the declaration's (each the taxpayer and the return's caption).
+bool AcceptDataOfReturn(const QString& dataReturn, const QString& ownReturn);
 
 // The backup command's dialog and messages: the file chosen (`proposedName` proposed) is written
 // by `exportTo`, and the user told how it went.

@@ -126,16 +126,3 @@ void ReadFramedBlocks(IQvDeclare2* kind, TDeclareRec* decl, QIODevice* stream, s
         id = stream->pos() + 4 <= end ? ReadStreamInteger(stream) : DeclareStreamTerminator;
     }
 }
-
-QString DeclareStreamTaxpayerId(QIODevice* stream)
-{
-    // After the magic, the version, the state (4 bytes each), the year (2) and two flag bytes.
-    constexpr qint64 IdOffset = 16;
-    const qint64 start = stream->pos();
-    if (stream->size() - start < DeclareStreamHeaderSize)
-        return {};
-    stream->seek(start + IdOffset);
-    const QString id = ReadStreamFixedString(stream, 17).left(DeclareStreamIdLength);
-    stream->seek(start);
-    return id;
-}

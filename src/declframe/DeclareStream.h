@@ -1,8 +1,7 @@
 // The framing of a declaration data stream of the 2008 generation: a 128-byte header written by
 // the kind, then one block per report instance (32-bit id, 32-bit length, the block) ended by the
 // id -1. What every kind of this generation shares: the check of the framing before anything is
-// released, the blocks written and read through the report objects, and the taxpayer id of the
-// header.
+// released, the blocks written and read through the report objects, and the header.
 #pragma once
 
 #include "DeclareIntf.h"
@@ -49,5 +48,3 @@ bool CheckDeclareStreamFraming(QIODevice* stream, QString* error);
 // report of its id (the placeholder for an unknown id, which keeps it under that id) and reads a
 // copy of its block alone. Ends at the terminator or at the end of the stream.
 void ReadFramedBlocks(IQvDeclare2* kind, TDeclareRec* decl, QIODevice* stream, std::int32_t version);
-// The taxpayer id of a stream's header (its first 15 characters); the position is kept.
-QString DeclareStreamTaxpayerId(QIODevice* stream);

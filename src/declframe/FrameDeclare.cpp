@@ -278,6 +278,32 @@ bool TFrameDeclare::ImportFrom(TDeclareRec* decl, const QString& fileName, QStri
     return ReadBackupInto(decl, fileName, error);
 }
 
+TCustomDeclare::TStreamMadeFor TFrameDeclare::StreamMadeFor(TDeclareRec* decl, QIODevice* stream)
+{
+    // Read as a load reads it, into a declaration of its own, but without completing the id from
+    // the taxpayer's (StreamLoaded): what the data say of their taxpayer is what is compared.
+    const qint64 start = stream->pos();
+    TDeclareRec trial;
+    trial.Declare = this;
+    trial.Taxpayer = decl->Taxpayer;
+    trial.SB = decl->SB;
+    trial.SE = decl->SE;
+    trial.ST = decl->ST;
+    trial.Flags = decl->Flags;
+    AllocDeclareData(&trial);
+    TFrameHeaderRec* header = FrameHeaderOf(&trial);
+    const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
+    header->TaxpayerId = RightTrimmed(stored.TaxpayerId);
+    header->TaxpayerName = stored.TaxpayerName;
+    TakeStreamHeader(header, stored);
+    ReadFramedBlocks(this, &trial, stream, stored.DataVersion);
+    const TStreamMadeFor madeFor{{header->TaxpayerId, header->TaxpayerName, {}}, stored.Year};
+    ReleaseDeclareData(&trial);
+    FreeReportDataList(&trial);
+    stream->seek(start);
+    return madeFor;
+}
+
 void TFrameDeclare::AdoptTaxpayer(TDeclareRec* decl)
 {
     if (TFrameHeaderRec* restored = FrameHeaderOf(decl)) {

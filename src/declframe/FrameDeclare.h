@@ -139,6 +139,9 @@ public:
     // Filing through its dialogs: the checks' errors confirmed, the target chosen, the package
     // written there and the declared status stored.
     std::int32_t Declare(TDeclareRec* decl) override;
+    // What a stream says of its return, read as a load reads it: the stream is read into a
+    // declaration of its own, so that the id is the cover's whole id where the cover holds it.
+    TStreamMadeFor StreamMadeFor(TDeclareRec* decl, QIODevice* stream) override;
     // IQvDeclare2: backup and restore through their dialogs.
     std::int32_t ImportData(TDeclareRec* decl) override;
     std::int32_t ExportData(TDeclareRec* decl) override;
@@ -208,8 +211,10 @@ public:
 protected:
     // A new, empty header of the kind's own type.
     virtual TFrameHeaderRec* NewHeaderRec() const = 0;
-    // The declaration's caption ("2008年度企业所得税申报表").
+    // The declaration's caption ("2008年度企业所得税申报表"), and the caption of the kind's return
+    // of a year, by which a restore of another year's data names the returns.
     virtual QString DeclareCaption(const TDeclareRec* decl) const = 0;
+    QString YearCaption(int year) const override = 0;
     // The messages and statement files of the declaration added to the package; `byArea`: into
     // the subfolders of folder filing. False with the reason in *error.
     virtual bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) = 0;

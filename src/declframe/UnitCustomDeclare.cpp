@@ -11,6 +11,7 @@
 #include "QvGbk.h"
 #include "QvModules.h"
 #include "ReportActions.h"
+#include "StreamOperation.h"
 #include "UnitFormReport.h"
 #include "UnitLevyplanCommon.h"
 
@@ -767,8 +768,17 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
     buffer.open(QIODevice::ReadOnly);
     if (!CheckStream(decl, &buffer, error))
         return false;
-    bool foreign = false;
-    if (!AcceptBackupTaxpayer(decl, bytes, &foreign)) {
+    // Another taxpayer's data, or another year's, are taken only when the user says so.
+    const TStreamMadeFor madeFor = StreamMadeFor(decl, &buffer);
+    bool adopt = false;
+    const int year = GetDeclareYear(decl);
+    const auto returnOf = [this](const TTaxpayerIdentity& taxpayer, int of) {
+        return TaxpayerCaption(taxpayer) + u' ' + YearCaption(of);
+    };
+    if (!AcceptDataOfTaxpayer(decl, madeFor.Taxpayer, &adopt) ||
+        (madeFor.Year != 0 && madeFor.Year != year && decl->Taxpayer &&
+         !AcceptDataOfReturn(returnOf(madeFor.Taxpayer, madeFor.Year),
+                             returnOf({decl->Taxpayer->NSRSBH, decl->Taxpayer->NSRMC, {}}, year)))) {
         if (error)
             error->clear();
         return false;
@@ -780,12 +790,22 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
             *error = QStringLiteral("文件%1中的申报数据未能读入。").arg(fileName);
         return false;
     }
-    if (foreign)
+    if (adopt)
         AdoptTaxpayer(decl);
     decl->Modified = 1;
     RefreshDeclareCaption(decl);
     return true;
 }
+
+TCustomDeclare::TStreamMadeFor TCustomDeclare::StreamMadeFor(TDeclareRec*, QIODevice* stream)
+{
+    const qint64 start = stream->pos();
+    const TDeclareStreamHeader header = ReadDeclareStreamHeader(stream);
+    stream->seek(start);
+    return {{RightTrimmed(header.TaxpayerId), header.TaxpayerName, {}}, header.Year};
+}
+
+QString TCustomDeclare::YearCaption(int year) const { return QStringLiteral("%1年度%2").arg(year).arg(Name); }
 
 bool TCustomDeclare::CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error)
 {

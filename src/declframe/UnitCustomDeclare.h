@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DeclareIntf.h"
+#include "QvTaxpayerId.h"
 #include "QvlObj.h"
 #include "ReportActions.h"
 #include "ReportCodeTable.h"
@@ -101,11 +102,21 @@ public:
     bool WriteBackupOf(TDeclareRec* decl, const QString& fileName, const QString& taxpayerId,
                        const QString& entryName, QString* error);
     // Reads a backup file into the declaration; false for a damaged file, data the kind refuses
-    // (CheckStream, or its LoadFromStream reading nothing) or another taxpayer's data the user does
-    // not take (the error then empty), and the declaration is left as it was. Taken data of
-    // another taxpayer becomes this taxpayer's (AdoptTaxpayer); the restored data counts as a
-    // change until it is saved.
+    // (CheckStream, or its LoadFromStream reading nothing), or data the user does not take (the
+    // error then empty): another taxpayer's by the one rule (AcceptDataOfTaxpayer), or another
+    // year's; the declaration is then left as it was. Taken data carry the taxpayer's whole id
+    // and name afterwards (AdoptTaxpayer); the restored data counts as a change until it is saved.
     bool ReadBackupInto(TDeclareRec* decl, const QString& fileName, QString* error);
+    // What a data stream of the kind says of the return it holds, read as a load reads it, the
+    // stream's position kept: its taxpayer's id and name, and its year. The base reads the
+    // stream's header, which keeps the first 15 characters of the id.
+    struct TStreamMadeFor {
+        TTaxpayerIdentity Taxpayer;
+        int Year = 0;
+    };
+    virtual TStreamMadeFor StreamMadeFor(TDeclareRec* decl, QIODevice* stream);
+    // The caption of the kind's return of `year`, as a restore of another year's data names it.
+    virtual QString YearCaption(int year) const;
     // Whether the kind takes a data stream: its framing holds, and no form of it holds an amount
     // the forms cannot compute with (the stream is read into a declaration of its own to see).
     // False with the message saying why in *error; the stream's position is kept.

@@ -575,7 +575,11 @@ bool TIEForm::Import()
     TRestoreImport import(
         TQvTaxpayers::Instance(), QDir(m_pairFolder).filePath(QLatin1String(ExchangeDatName)), options,
         [this](TLogTone tone, const QString& text) { Log(tone, text); },
-        [this](int done, int total) { ShowProgress(done, total); });
+        [this](int done, int total) { ShowProgress(done, total); },
+        [this](const QString& question) {
+            FlushLog();
+            return AskYesNo(isVisible() ? this : parentWidget(), question, false);
+        });
     m_working = true;
     const bool ran = import.Run(selection);
     FlushLog();

@@ -3,6 +3,7 @@
 #include "ExchangeDates.h"
 #include "QvConst.h"
 #include "QvDeclareCommands.h"
+#include "QvTaxpayerId.h"
 #include "payerdeskImpl.h"
 
 #include <QBuffer>
@@ -153,8 +154,9 @@ HRESULT TRestoreImport::TPlacing::Place(TPlannedDeclaration& plan, QString* capt
 }
 
 TRestoreImport::TRestoreImport(TQvTaxpayers* store, QString datFile, TRestoreOptions options, TLog log,
-                               TProgress progress)
-    : m_store(store), m_dat(datFile), m_options(options), m_log(std::move(log)), m_progress(std::move(progress))
+                               TProgress progress, TAsk ask)
+    : m_store(store), m_dat(datFile), m_options(options), m_log(std::move(log)), m_progress(std::move(progress)),
+      m_ask(std::move(ask))
 {
 }
 
@@ -235,51 +237,88 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
 {
     namespace C = ExchangeColumn;
     const QString nsrsbh = element.Text(C::NSRSBH);
+    const TTaxpayerIdentity restored{nsrsbh, element.Text(C::NSRMC), element.Text(C::NID).trimmed()};
     m_log(TLogTone::Heading, QStringLiteral("%1 %2").arg(nsrsbh, element.Text(C::NSRMC)));
     const auto fail = [this](const QString& reason) {
         m_log(TLogTone::Error, QStringLiteral("错误: %1, 该纳税人的数据未导入").arg(reason));
     };
+    const auto ask = [this](const QString& question) { return m_ask && m_ask(question); };
+    const auto leftOut = [this](const QString& why) {
+        m_log(TLogTone::Skipped, QStringLiteral("跳过: %1, 该纳税人及其申报数据未导入").arg(why));
+    };
 
     TRegisterTables tables = m_store->Tables();
-    TTaxpayerRec* local = m_store->FindByNsrsbh(nsrsbh);
+    // The register's taxpayer by the one rule; else the one of the same NID; else a new one.
+    TTaxpayerMatch match = TTaxpayerMatch::Other;
+    TTaxpayerRec* local = FindRegisteredTaxpayer(m_store, restored, &match);
     QList<TLogLine> lines;
-    QString nid;
+    QString nid = restored.Nid;
+    QString keptId = NormalizedTaxpayerId(nsrsbh);
     bool writeTaxpayer = true;
-    if (local) {
+    if (local && IsSameTaxpayer(match)) {
         nid = local->NID;
-        writeTaxpayer = !m_options.SkipExists;
-        lines.append(writeTaxpayer
-                         ? TLogLine{TLogTone::Overwritten, QStringLiteral("导入: 该纳税人基本信息已经被覆盖")}
-                         : TLogLine{TLogTone::Skipped, QStringLiteral("跳过: 该纳税人已存在(未导入纳税人信息)")});
+    } else if (const auto other = nid.isEmpty() ? std::nullopt : tables.ReadTaxpayer(nid)) {
+        // The register knows the taxpayer of this NID under an id the rule does not find the same
+        // (corrected since, or renamed): it is that taxpayer, overwritten only when the user says so.
+        local = m_store->FindByNid(nid);
+        if (!local)
+            return fail(QStringLiteral("纳税人编号已被另一纳税人(%1 %2)使用").arg(other->NSRSBH, other->NSRMC));
+        const QString registered = TaxpayerCaption({local->NSRSBH, local->NSRMC, {}});
+        if (!m_options.SkipExists) {
+            if (!ask(QStringLiteral("要恢复的纳税人“%1”与系统中纳税人编号相同的纳税人“%2”的纳税人识别号或名称不同。\r\n\r\n"
+                                    "选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“%2”；\r\n"
+                                    "选择〔否〕将不恢复该纳税人及其申报数据。")
+                         .arg(TaxpayerCaption(restored), registered)))
+                return leftOut(QStringLiteral("未覆盖纳税人编号相同的纳税人(%1)").arg(registered));
+            lines.append({TLogTone::Replaced, QStringLiteral("替换: 纳税人编号相同的纳税人(%1)被覆盖").arg(registered)});
+        }
+        match = TTaxpayerMatch::Other;
+    } else if (local && match == TTaxpayerMatch::Ask) {
+        // One id extends the other and nothing tells whether it is one enterprise.
+        const QString registered = TaxpayerCaption({local->NSRSBH, local->NSRMC, {}});
+        if (!ask(QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”的纳税人识别号一个是另一个的开头部分，"
+                                "无法确定是否为同一纳税人。\r\n\r\n选择〔是〕将作为同一纳税人恢复；\r\n"
+                                "选择〔否〕将不恢复该纳税人及其申报数据。")
+                     .arg(TaxpayerCaption(restored), registered)))
+            return leftOut(QStringLiteral("不能确定是否为系统中的纳税人(%1)").arg(registered));
+        nid = local->NID;
+        match = TTaxpayerMatch::ExtendedId;
     } else {
-        nid = element.Text(C::NID).trimmed();
+        local = nullptr;
         if (nid.isEmpty())
             return fail(QStringLiteral("缺少纳税人编号(NID)"));
-        if (const auto other = tables.ReadTaxpayer(nid)) {
-            // The register knows this taxpayer under another identification number (corrected
-            // since): its row takes the backup's data, and the log says what was replaced.
-            local = m_store->FindByNid(nid);
-            if (!local)
-                return fail(QStringLiteral("纳税人编号已被另一纳税人(%1 %2)使用").arg(other->NSRSBH, other->NSRMC));
-            lines.append({TLogTone::Replaced, QStringLiteral("替换: 纳税人编号相同的纳税人(%1 %2)被覆盖")
-                                                  .arg(other->NSRSBH, other->NSRMC)});
-        } else {
-            lines.append({TLogTone::Created, QStringLiteral("导入: 该纳税人被创建并导入基本信息")});
-        }
+        lines.append({TLogTone::Created, QStringLiteral("导入: 该纳税人被创建并导入基本信息")});
+    }
+    if (local) {
+        // One enterprise keeps its whole id, never the cut one.
+        if (IsSameTaxpayer(match))
+            keptId = KeptTaxpayerId(nsrsbh, local->NSRSBH);
+        writeTaxpayer = !m_options.SkipExists;
+        if (m_options.SkipExists)
+            lines.append({TLogTone::Skipped, QStringLiteral("跳过: 该纳税人已存在(未导入纳税人信息)")});
+        else if (IsSameTaxpayer(match))
+            lines.append({TLogTone::Overwritten, QStringLiteral("导入: 该纳税人基本信息已经被覆盖")});
     }
     QList<std::pair<const char*, QVariant>> taxpayerValues;
     QString reason;
     if (writeTaxpayer) {
         if (!ColumnValues(element, TaxpayerColumns(), &taxpayerValues, &reason))
             return fail(reason);
-        // The NID column keeps the register's id, whatever the element says.
+        // The NID column keeps the register's id, whatever the element says; the id is the one
+        // kept, in the column and in the parameters.
         taxpayerValues.removeIf([](const auto& value) { return qstrcmp(value.first, "NID") == 0; });
+        if (keptId != nsrsbh) {
+            if (QVariant* id = ValueOf(taxpayerValues, "NSRSBH"))
+                *id = keptId;
+            if (QVariant* params = ValueOf(taxpayerValues, "NSRXX"))
+                *params = ParamsWithId(params->toByteArray(), keptId);
+        }
     }
 
     QList<TPlannedDeclaration> planned;
     IQvFramer* framer = m_store->GetFramer();
     IQvDeclares* declares = framer ? framer->GetDeclares() : nullptr;
-    TPlacing placing(m_store, local, nid, nsrsbh, element.Text(C::NSRMC), m_options.SkipExists);
+    TPlacing placing(m_store, local, nid, keptId, element.Text(C::NSRMC), m_options.SkipExists);
     if (m_options.OnlyTaxpayers)
         lines.append({TLogTone::Skipped, Indented(QStringLiteral("跳过申报数据(在导入选项中设置)"))});
     else
@@ -392,6 +431,26 @@ void TRestoreImport::LeaveFormerTaxpayer(TTaxpayerRec* taxpayer, const TPlannedD
     }
 }
 
+QByteArray TRestoreImport::ParamsWithId(const QByteArray& document, const QString& id) const
+{
+    IQvFramer* framer = m_store->GetFramer();
+    IQvParams* params = framer ? framer->NewParams() : nullptr;
+    if (!params)
+        return document;
+    QByteArray bytes = document;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    QByteArray written;
+    QBuffer out(&written);
+    out.open(QIODevice::WriteOnly);
+    TParamItem* item = params->LoadFromStream(&in) ? params->FindItem(QStringLiteral("NSRSBH")) : nullptr;
+    if (item)
+        item->Value = id;
+    const bool saved = item && params->SaveToStream(&out);
+    params->Free();
+    return saved ? written : document;
+}
+
 void TRestoreImport::RefreshTaxpayer(TTaxpayerRec* taxpayer)
 {
     const auto row = m_store->Tables().ReadTaxpayer(taxpayer->NID);
@@ -418,12 +477,21 @@ void TRestoreImport::RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPl
         const auto row = tables.ReadDeclaration(plan.DID);
         if (!row)
             continue;
+        // The record the taxpayer's list holds of the declaration: the one found before, or one
+        // the list took when it was loaded during the restore (the kind placing the declarations
+        // loads it), which must not be listed twice.
         TDeclareRec* decl = plan.Loaded;
+        bool listed = decl && !plan.FormerOwner;
+        for (TDeclareRec* held : std::as_const(*taxpayer->Declarations))
+            if (!decl && GuidToRegistryString(held->DID) == plan.DID) {
+                decl = held;
+                listed = true;
+            }
         if (decl) {
             if (decl->Declare)
                 decl->Declare->CloseDeclare(decl);
             *decl = TDeclareRec();
-            if (plan.FormerOwner)
+            if (!listed)
                 taxpayer->Declarations->append(decl);
         } else {
             decl = new TDeclareRec;

@@ -16,7 +16,9 @@ struct TTaxpayerRec;
 enum class TLogTone { Heading, Created, Overwritten, Skipped, Error, Replaced };
 
 struct TRestoreOptions {
-    bool SkipExists = true;      // existing taxpayers and declarations are left as they are
+    // Existing taxpayers (those the one rule of QvTaxpayerId.h finds, or the same NID) and
+    // declarations are left as they are.
+    bool SkipExists = true;
     bool OnlyTaxpayers = false;  // no declaration is imported
 };
 
@@ -34,13 +36,20 @@ IQvDeclare* DeclarationKindOf(IQvDeclares* declares, const TExchangeRecord& decl
 // left is not taken.
 TRestoreSelection DefaultSelection(const TExchangeData& data);
 
+// Each taxpayer of the pair goes to the register's taxpayer that the one rule of QvTaxpayerId.h
+// finds (FindRegisteredTaxpayer), else to the one of its NID, else it is created. A taxpayer found
+// is written from the pair only without SkipExists, and keeps the whole id: the register's where it
+// extends the pair's, else the pair's. The user is asked (`ask`, 否 when none is given) where the
+// rule cannot tell, and before a taxpayer of the same NID whose id the rule does not find the same
+// is overwritten; on 否 the pair's taxpayer and its declarations are left out, which the log says.
 class TRestoreImport {
 public:
     using TLog = std::function<void(TLogTone tone, const QString& text)>;
     using TProgress = std::function<void(int done, int total)>;
+    using TAsk = std::function<bool(const QString& question)>;
 
     TRestoreImport(TQvTaxpayers* store, QString datFile, TRestoreOptions options, TLog log,
-                   TProgress progress = {});
+                   TProgress progress = {}, TAsk ask = {});
     // False when the .dat cannot be opened (nothing is imported then).
     bool Run(const TRestoreSelection& selection);
 
@@ -52,6 +61,8 @@ private:
     bool ColumnValues(const TExchangeRecord& element, std::span<const TColumnSpec> columns,
                       QList<std::pair<const char*, QVariant>>* values, QString* error);
     void RefreshTaxpayer(TTaxpayerRec* taxpayer);
+    // The parameter document with the id `id` in place of the one it holds.
+    QByteArray ParamsWithId(const QByteArray& document, const QString& id) const;
     void RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPlannedDeclaration>& planned);
     // A declaration that moved to `taxpayer` leaves the list of its former taxpayer.
     void LeaveFormerTaxpayer(TTaxpayerRec* taxpayer, const TPlannedDeclaration& plan);
@@ -61,4 +72,5 @@ private:
     TRestoreOptions m_options;
     TLog m_log;
     TProgress m_progress;
+    TAsk m_ask;
 };

@@ -336,14 +336,6 @@ std::int32_t TQvTaxpayers::Backup(const QVariant& selector)
     return RunWizard(m_framer, selector, TWizardMode::Backup) ? 0 : 1;
 }
 
-TTaxpayerRec* TQvTaxpayers::FindByNsrsbh(const QString& nsrsbh) const
-{
-    for (const auto& taxpayer : m_taxpayers)
-        if (taxpayer->NSRSBH == nsrsbh)
-            return taxpayer.get();
-    return nullptr;
-}
-
 TTaxpayerRec* TQvTaxpayers::FindByNid(const QString& nid) const
 {
     for (const auto& taxpayer : m_taxpayers)

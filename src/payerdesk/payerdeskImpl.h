@@ -46,8 +46,6 @@ public:
 
     // The tables on the framer's database connection (closed when there is none).
     TRegisterTables Tables() const;
-    // The first loaded taxpayer with exactly this identification number; null when none.
-    TTaxpayerRec* FindByNsrsbh(const QString& nsrsbh) const;
     // The loaded taxpayer with this register id; null when none.
     TTaxpayerRec* FindByNid(const QString& nid) const;
     // Takes over a record whose row the caller has written already.

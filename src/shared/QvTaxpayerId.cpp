@@ -1,5 +1,10 @@
 #include "QvTaxpayerId.h"
 
+#include "QvlIntf.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int MinimumLength = 15;
@@ -12,6 +17,21 @@ constexpr int SocialCreditBase = 31;
 
 bool IsIdCharacter(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
 
+// The old id and the lengths it may be extended to.
+constexpr int ExtendableLength = 15;
+constexpr int ExtendedLengths[] = {17, 18, 20};
+
+// A name as the rule compares it: without any blank.
+QString ComparedName(const QString& name)
+{
+    QString kept;
+    kept.reserve(name.size());
+    for (const QChar c : name)
+        if (!c.isSpace())
+            kept.append(c);
+    return kept;
+}
+
 int SocialCreditValue(QChar c)
 {
     for (int value = 0; value < SocialCreditBase; ++value)
@@ -23,6 +43,71 @@ int SocialCreditValue(QChar c)
 }  // namespace
 
 QString NormalizedTaxpayerId(const QString& id) { return id.trimmed().toUpper(); }
+
+bool TaxpayerIdsExtend(const QString& a, const QString& b)
+{
+    const QString& shorter = a.size() < b.size() ? a : b;
+    const QString& longer = a.size() < b.size() ? b : a;
+    return shorter.size() == ExtendableLength &&
+           std::find(std::begin(ExtendedLengths), std::end(ExtendedLengths), longer.size()) != std::end(ExtendedLengths) &&
+           longer.startsWith(shorter);
+}
+
+TTaxpayerMatch MatchTaxpayer(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered, bool madeFor)
+{
+    const QString fileId = NormalizedTaxpayerId(file.Id);
+    const QString registeredId = NormalizedTaxpayerId(registered.Id);
+    if (fileId.isEmpty() || registeredId.isEmpty())
+        return TTaxpayerMatch::Other;
+    if (fileId == registeredId)
+        return TTaxpayerMatch::SameId;
+    if (!TaxpayerIdsExtend(fileId, registeredId))
+        return TTaxpayerMatch::Other;
+    const QString fileName = ComparedName(file.Name);
+    const QString registeredName = ComparedName(registered.Name);
+    if (!fileName.isEmpty() && !registeredName.isEmpty())
+        return fileName == registeredName ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Other;
+    const bool sameNid = !file.Nid.trimmed().isEmpty() && file.Nid.trimmed() == registered.Nid.trimmed();
+    return sameNid || madeFor ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Ask;
+}
+
+QString KeptTaxpayerId(const QString& fileId, const QString& registeredId)
+{
+    const QString file = NormalizedTaxpayerId(fileId);
+    const QString registered = NormalizedTaxpayerId(registeredId);
+    return registered.size() > file.size() && TaxpayerIdsExtend(file, registered) ? registered : file;
+}
+
+TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match)
+{
+    // The best of the register's taxpayers, in the order of the matches' strength. Ids that differ
+    // in their first 15 characters are neither equal nor one extending the other: they are passed
+    // over without a copy, so that a restore into a large register stays fast.
+    const QString fileId = NormalizedTaxpayerId(file.Id);
+    const QStringView head = QStringView(fileId).left(ExtendableLength);
+    TTaxpayerRec* found = nullptr;
+    TTaxpayerMatch best = TTaxpayerMatch::Other;
+    for (std::int32_t i = 0; store && i < store->GetCount() && best != TTaxpayerMatch::SameId; ++i) {
+        TTaxpayerRec* taxpayer = store->GetItem(i);
+        if (!taxpayer || QStringView(taxpayer->NSRSBH).trimmed().left(ExtendableLength).compare(head, Qt::CaseInsensitive) != 0)
+            continue;
+        const TTaxpayerMatch m = MatchTaxpayer(file, {taxpayer->NSRSBH, taxpayer->NSRMC, taxpayer->NID});
+        if (m < best) {
+            best = m;
+            found = taxpayer;
+        }
+    }
+    if (match)
+        *match = best;
+    return found;
+}
+
+QString TaxpayerCaption(const TTaxpayerIdentity& taxpayer)
+{
+    const QString id = NormalizedTaxpayerId(taxpayer.Id);
+    const QString name = taxpayer.Name.trimmed();
+    return name.isEmpty() ? id : id + u' ' + name;
+}
 
 QChar SocialCreditCheckCharacter(const QString& first17)
 {

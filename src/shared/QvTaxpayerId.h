@@ -3,8 +3,55 @@
 
 #include <QString>
 
+class IQvTaxpayers;
+struct TTaxpayerRec;
+
 // The id as it is stored: without surrounding blanks, letters upper-case.
 QString NormalizedTaxpayerId(const QString& id);
+
+// A taxpayer as a file names it or as the register holds it: the id, the name and, where the
+// file carries it, the register's internal number of the taxpayer (NID).
+struct TTaxpayerIdentity {
+    QString Id;
+    QString Name;
+    QString Nid;
+};
+
+// Whether the taxpayer a file was made for is a taxpayer of the register, strongest first.
+enum class TTaxpayerMatch {
+    SameId,      // the same id: the same taxpayer
+    ExtendedId,  // one id extends the other, and it is the same enterprise
+    Ask,         // one id extends the other and nothing tells: the user decides, naming both
+    Other,       // another taxpayer
+};
+inline bool IsSameTaxpayer(TTaxpayerMatch match) { return match == TTaxpayerMatch::SameId || match == TTaxpayerMatch::ExtendedId; }
+
+// The one rule by which every path that meets the register with a file (a backup, a data file, a
+// data file of the previous version, an audit result) decides whose the file is. Ids are compared
+// whole once normalised: equal ids are the same taxpayer. Where one extends the other
+// (TaxpayerIdsExtend), it is the same enterprise only where nothing says otherwise: names that
+// differ (both given; blanks do not count) make it another; names that agree, the same NID, or
+// `madeFor` (the caller knows the file to be the register's taxpayer's own) make it the same; with
+// none of these the rule cannot tell. Anything else is another taxpayer, and so is an empty id.
+TTaxpayerMatch MatchTaxpayer(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered, bool madeFor = false);
+
+// Whether one id extends the other (both normalised): the shorter has 15 characters, the longer
+// 17, 18 or 20 and begins with them (the old 15-character id extended; the 15 characters a data
+// file's header keeps of a longer id). Ids that merely share their first 15 characters do not.
+bool TaxpayerIdsExtend(const QString& a, const QString& b);
+
+// The id one enterprise is kept under once a file's taxpayer is found to be the register's: the
+// whole, latest id, which is the register's where it extends the file's, else the file's
+// (normalised). No id is ever cut back by it.
+QString KeptTaxpayerId(const QString& fileId, const QString& registeredId);
+
+// The register's taxpayer that a file's taxpayer is, by the rule: one of the same id first, else
+// one of the same enterprise under an extended id; else one the rule cannot tell (*match Ask), for
+// the caller to ask about; null (*match Other) when the register holds none.
+TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match = nullptr);
+
+// A taxpayer as a question names it: its id and, where known, its name.
+QString TaxpayerCaption(const TTaxpayerIdentity& taxpayer);
 
 // Why an id (already normalised) cannot be a taxpayer identification number, named as
 // `caption` in the message; empty when it can. An id has 15 to 20 letters and digits; an

@@ -4,6 +4,7 @@
 #include "QvConst.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
+#include "QvTaxpayerId.h"
 #include "QvlIntf.h"
 #include "XmlUtils.h"
 
@@ -184,10 +185,12 @@ void TTransvForm::AddTaxpayer(TXmlNode nsr, qint64 datSize, QFile* dat)
     taxpayer->Node = nsr;
     const QString id = ChildText(nsr, "NSRSBH");
     const QString name = ChildText(nsr, "NSRMC");
-    IQvTaxpayers* store = m_framer ? m_framer->GetTaxpayers() : nullptr;
-    for (std::int32_t i = 0; store && i < store->GetCount(); ++i)
-        if (TTaxpayerRec* known = store->GetItem(i); known && known->NSRSBH == id)
-            taxpayer->State = TTaxpayerState::Known;
+    // A taxpayer the register holds by the one rule is not confirmed as a new one, nor is one the
+    // rule cannot tell from a taxpayer of the register: the restore asks the user about it.
+    TTaxpayerMatch match = TTaxpayerMatch::Other;
+    FindRegisteredTaxpayer(m_framer ? m_framer->GetTaxpayers() : nullptr, {id, name, ChildText(nsr, "NID")}, &match);
+    if (match != TTaxpayerMatch::Other)
+        taxpayer->State = TTaxpayerState::Known;
 
     // The basic information as converted, defined by the taxpayer's kind so that the editor
     // shows it with its captions.
@@ -339,8 +342,10 @@ QList<TChosenDeclaration> TTransvForm::ChosenDeclarations() const
 {
     QList<TChosenDeclaration> chosen;
     for (const TDeclaration& declaration : m_declarations)
-        if (declaration.Checked)
-            chosen.append({ChildText(m_taxpayers[declaration.Taxpayer]->Node, "NSRSBH"),
+        if (declaration.Checked) {
+            const TXmlNode taxpayer = m_taxpayers[declaration.Taxpayer]->Node;
+            chosen.append({ChildText(taxpayer, "NSRSBH"), ChildText(taxpayer, "NSRMC"), ChildText(taxpayer, "NID"),
                            ChildText(declaration.Node, "DID"), ChildText(declaration.Node, "CAPTION")});
+        }
     return chosen;
 }

@@ -22,6 +22,8 @@ class QTreeWidgetItem;
 // A chosen declaration as the restore is to bring it into the register.
 struct TChosenDeclaration {
     QString TaxpayerId;  // NSRSBH of its taxpayer
+    QString TaxpayerName;
+    QString TaxpayerNid;
     QString DID;
     QString Caption;
 };

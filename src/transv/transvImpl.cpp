@@ -3,6 +3,7 @@
 #include "LegacyFiles.h"
 #include "QvDialogs.h"
 #include "QvFiles.h"
+#include "QvTaxpayerId.h"
 #include "TransvForm.h"
 
 #include <QFile>
@@ -44,10 +45,10 @@ QStringList NotRestored(IQvTaxpayers* store, const QList<TChosenDeclaration>& ch
 {
     QStringList missing;
     for (const TChosenDeclaration& declaration : chosen) {
-        TTaxpayerRec* taxpayer = nullptr;
-        for (std::int32_t i = 0; store && !taxpayer && i < store->GetCount(); ++i)
-            if (TTaxpayerRec* item = store->GetItem(i); item && item->NSRSBH == declaration.TaxpayerId)
-                taxpayer = item;
+        // The taxpayer the restore put it under, by the one rule (the user may have told it).
+        TTaxpayerMatch match = TTaxpayerMatch::Other;
+        TTaxpayerRec* taxpayer = FindRegisteredTaxpayer(
+            store, {declaration.TaxpayerId, declaration.TaxpayerName, declaration.TaxpayerNid}, &match);
         if (taxpayer && !taxpayer->Declarations)
             store->LoadDeclarations(taxpayer, false);
         const QUuid did(declaration.DID);

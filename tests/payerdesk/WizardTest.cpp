@@ -6,6 +6,7 @@
 #include "QvDate.h"
 #include "QvDeclareCommands.h"
 #include "QvModules.h"
+#include "QvTaxpayerId.h"
 #include "StoreKit.h"
 #include "TestUtil.h"
 #include "WizardDriver.h"
@@ -348,7 +349,8 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsBringsBackWhatMovedAndNeverTouchesOpe
                  DeclareRow(foreignDid, QStringLiteral("他人的"), "remote foreign"),
                  DeclareRow(Did(7), QStringLiteral("未知税种"), "x", 4242), DeclareRow(Did(8), QStringLiteral("新"), "new")}},
                // Not found by number, while the register knows its id under another number (the
-               // number was corrected since): that row is replaced, with a line that says so.
+               // number was corrected since): on 是 to the question naming both, that row is
+               // replaced, with a line that says so.
                {TaxpayerRow(QStringLiteral("O"), QStringLiteral("X5"), QStringLiteral("改号")),
                 {DeclareRow(Did(9), QStringLiteral("改号申报"), "n")}}});
     const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("a.zip")));
@@ -373,8 +375,12 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsBringsBackWhatMovedAndNeverTouchesOpe
                                  }
                                  Click(form, "CancelBtn");
                              }});
+        AutoAnswerMessages(QMessageBox::Yes);
         EXPECT_EQ(Session->Store->Restore(QString()), 0);
     }
+    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("要恢复的纳税人“X5 改号”与系统中纳税人编号相同的纳税人“X9 他人”的纳税人识别号或名称不同。"
+                                                          "\r\n\r\n选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“X9 他人”；\r\n"
+                                                          "选择〔否〕将不恢复该纳税人及其申报数据。")});
     const QStringList expectedLog = {
         QStringLiteral("X1 远程"),
         QStringLiteral("导入: 该纳税人基本信息已经被覆盖"),
@@ -666,3 +672,106 @@ TEST_F(WizardTest, HostileArchivesAreRefusedAndChangeNothing)
 }
 
 }  // namespace
+
+// The register's restore finds a backup's taxpayer by the one rule of the ids and names, else by
+// its NID: never a second taxpayer of one enterprise, never the cut id, and 跳过 skips. The register
+// holds 上海浦江精工 (NID L); the backup holds a taxpayer with a new declaration.
+TEST_F(WizardTest, ABackupsTaxpayerIsFoundByTheOneRuleOfItsIdAndName)
+{
+    const QString name = QStringLiteral("上海浦江精工有限公司");
+    const QString other = QStringLiteral("上海浦东机电有限公司");
+    const QString r15 = QStringLiteral("310115600112233"), r17 = QStringLiteral("31011560011223301");
+    const QString code = QStringLiteral("91310115MA1H7ABC1A");
+    using B = QMessageBox::StandardButton;
+    const struct {
+        const char* What;
+        QString Registered, Id, Name, Nid;
+        bool Skip;
+        B Answer;
+        bool Asked;
+        QString KeptId;   // the register's taxpayer's id afterwards
+        const char* Params;  // its parameters afterwards
+        const char* Owner;   // the NID of the taxpayer the new declaration went to; empty: left out
+    } cases[] = {
+        {"the same id, skipped", r17, r17, name, "N", true, B::No, false, r17, "params of L", "L"},
+        {"the same id, overwritten", r17, r17, name, "N", false, B::No, false, r17, "remote params", "L"},
+        {"lower case", code, QStringLiteral("91310115ma1h7abc1a"), name, "N", false, B::No, false, code, "remote params", "L"},
+        {"taken before the extension, skipped", r17, r15, name, "L", true, B::No, false, r17, "params of L", "L"},
+        {"taken before the extension, overwritten", r17, r15, name, "L", false, B::No, false, r17, "remote params", "L"},
+        {"extended since, skipped", r15, r17, name, "N", true, B::No, false, r15, "params of L", "L"},
+        {"extended since, overwritten", r15, r17, name, "N", false, B::No, false, r17, "remote params", "L"},
+        {"another enterprise extending it", r17, r15, other, "N", false, B::No, false, r17, "params of L", "N"},
+        {"sharing 15 characters", code, QStringLiteral("91310115MA1H7ABD2E"), name, "N", false, B::No, false, code, "params of L", "N"},
+        {"no name, 是", r17, r15, QString(), "N", true, B::Yes, true, r17, "params of L", "L"},
+        {"no name, 否", r17, r15, QString(), "N", false, B::No, true, r17, "params of L", ""},
+        {"the same NID, another id, skipped", r17, QStringLiteral("440300600112233"), other, "L", true, B::No, false, r17, "params of L", "L"},
+        {"the same NID, another id, 是", r17, QStringLiteral("440300600112233"), other, "L", false, B::Yes, true,
+         QStringLiteral("440300600112233"), "remote params", "L"},
+        {"the same NID, another id, 否", r17, QStringLiteral("440300600112233"), other, "L", false, B::No, true, r17, "params of L", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Session.emplace(StoreProgramFolder().Path());
+        ASSERT_EQ(Session->Store->Open(), 0);
+        AddTaxpayer(QStringLiteral("L"), c.Registered, name);
+        QTemporaryDir folder;
+        WritePair(folder.path(), {{TaxpayerRow(c.Nid, c.Id, c.Name, "remote params"),
+                                   {DeclareRow(Did(2), QStringLiteral("新申报"), "new")}}});
+        const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("%1.zip").arg(QString::fromUtf8(c.What))));
+        QString log;
+        {
+            TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                     Child<QCheckBox>(form, "cbSkipExists")->setChecked(c.Skip);
+                                     Click(form, "OkBtn");
+                                     log = Log(form);
+                                     Click(form, "CancelBtn");
+                                 }});
+            AutoAnswerMessages(c.Answer);
+            ClearShownMessages();
+            EXPECT_EQ(Session->Store->Restore(QString()), 0);
+        }
+        const QStringList asked = ShownMessages();
+        ASSERT_EQ(asked.size(), c.Asked ? 1 : 0) << asked.join(u'\n').toStdString();
+        // A question names both taxpayers, ids and names.
+        for (const QString& text : {c.Registered, name, NormalizedTaxpayerId(c.Id), c.Name})
+            EXPECT_TRUE(!c.Asked || asked.first().contains(text)) << text.toStdString();
+        const QString owner = QString::fromLatin1(c.Owner);
+        EXPECT_EQ(Value(Db(), QStringLiteral("SELECT COUNT(*) FROM QVT_NSR")).toInt(), owner == u"N" ? 2 : 1);
+        EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRSBH FROM QVT_NSR WHERE NID = 'L'")), c.KeptId);
+        EXPECT_EQ(Session->Store->GetItem(0)->NSRSBH, c.KeptId);
+        EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRXX FROM QVT_NSR WHERE NID = 'L'")), QByteArray(c.Params));
+        EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(2)}),
+                  owner.isEmpty() ? QVariant() : QVariant(owner));
+        EXPECT_EQ(log.contains(QStringLiteral("该纳税人及其申报数据未导入")), owner.isEmpty()) << log.toStdString();
+    }
+}
+
+// A restore that overwrites a declaration of a taxpayer whose declarations were not loaded yet
+// (the program started anew) lists it once: the list the restore loads keeps its one record.
+TEST_F(WizardTest, AnOverwrittenDeclarationIsListedOnceAfterARestart)
+{
+    TTaxpayerRec* local = AddTaxpayer(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"));
+    const QString did = GuidToRegistryString(AddDeclaration(local, Session->AnnualKind, 46022, "saved")->DID);
+    QTemporaryDir folder;
+    WritePair(folder.path(), {{TaxpayerRow(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"), "params"),
+                               {DeclareRow(did, QStringLiteral("年报"), "backed up")}}});
+    const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("b.zip")));
+    for (bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "in the run that holds the list");
+        if (restarted) {
+            ASSERT_EQ(Session->Reopen(), 0);
+        }
+        TTaxpayerRec* taxpayer = Session->Store->GetItem(0);
+        ASSERT_EQ(taxpayer->Declarations != nullptr, !restarted);
+        TCheckedDriver driver({ChooseFile(archive), [&](QWidget* form) {
+                                 Child<QCheckBox>(form, "cbSkipExists")->setChecked(false);
+                                 Click(form, "OkBtn");
+                                 Click(form, "CancelBtn");
+                             }});
+        EXPECT_EQ(Session->Store->Restore(QString()), 0);
+        ASSERT_NE(taxpayer->Declarations, nullptr);
+        ASSERT_EQ(taxpayer->Declarations->size(), 1);
+        EXPECT_EQ(taxpayer->Declarations->first()->Caption, QStringLiteral("年报"));
+        EXPECT_EQ(Value(Db(), QStringLiteral("SELECT DS FROM QVT_SBB WHERE DID = ?"), {did}), QByteArray("backed up"));
+    }
+}

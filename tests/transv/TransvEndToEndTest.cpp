@@ -7,6 +7,7 @@
 #include "HostPages.h"
 #include "HostStartup.h"
 #include "HostTestUtil.h"
+#include "LegacyDataFiles.h"
 #include "Main.h"
 #include "QvConst.h"
 #include "QvDate.h"
@@ -41,47 +42,6 @@ namespace {
 
 const QString ImportedText = QStringLiteral("所选数据已经成功导入。");
 const QString DamagedText = QStringLiteral("无法导入: 文件已损坏或不是老版本的申报数据文件");
-
-// A data file of the previous version as the 2004 return's own writer writes it: the header and
-// the enterprise page of a declaration of `year` of a foreign-invested enterprise (registration
-// type 310), the only kind the return is offered to. The header keeps what it stores of `id`, the
-// page the whole, or `pageId` where one is given.
-QByteArray LegacyFile(const QString& id, const QString& name, int year, const QString& economicType = QStringLiteral("310"),
-                      const std::optional<QString>& pageId = std::nullopt)
-{
-    auto* kind = new Fgn2004::TLevyplanDecalre(nullptr);
-    TTaxpayerRec taxpayer;
-    taxpayer.Rights = QvRightsAdmin;
-    TDeclareRec decl;
-    decl.Taxpayer = &taxpayer;
-    decl.Declare = kind;
-    decl.Flags = QvStatusUndeclared;
-    decl.ST = static_cast<std::int32_t>(DateToSerial(QDate(year, 12, 31)));
-    decl.SB = DateToSerial(QDate(year, 1, 1));
-    decl.SE = DateToSerial(QDate(year, 12, 31));
-    kind->InitDeclareHeader(&decl);
-    Fgn2004::TDeclareHeaderRec* header = Fgn2004::HeaderOf(&decl);
-    header->Year = static_cast<std::uint16_t>(year);
-    header->TaxpayerId = id;
-    header->TaxpayerName = name;
-    kind->EnsureReport(&decl, 0);
-    Fgn2004::TRepEINFOData* page = Fgn2004::EINFOOf(kind->FindReportData(&decl, Fgn2004::IdEINFO));
-    EXPECT_NE(page, nullptr);
-    if (page) {
-        page->TaxpayerId = pageId.value_or(id);
-        page->EnterpriseName = name;
-        page->Address = QStringLiteral("北京市东城区东长安街1号");
-        page->Year = static_cast<std::uint16_t>(year);
-        page->EconomicType = economicType;
-    }
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    kind->SaveToStream(&decl, &out);
-    kind->CloseDeclare(&decl);
-    kind->Free();
-    return bytes;
-}
 
 // The same file with the length of its first report block running past its end.
 QByteArray Damaged(QByteArray bytes)
@@ -229,28 +189,18 @@ protected:
                                                                         "qvsheetview", "ratebook", "Levyplan_FGN_2004",
                                                                         "transv"})
             m_program.AddModule(name);
-        // The desktop's documents folder of the user.
-        m_userDirs = QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/user-dirs.dirs");
-        QDir().mkpath(QFileInfo(m_userDirs).path());
-        WriteWholeFile(m_userDirs, "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(m_documents.path()) + "\"\n");
         AutoAnswerMessages(QMessageBox::Ok);
         ClearShownMessages();
     }
     void TearDown() override
     {
-        QFile::remove(m_userDirs);
         StopAnsweringMessages();
         qputenv("QVDECLARE_DATA", m_savedData);
     }
 
     // The folder in which the previous version kept its data files.
-    QString DataFolder() const
-    {
-        const QString folder = m_documents.path() + QStringLiteral("/所得税相关数据/数据文件/");
-        QDir().mkpath(folder);
-        return folder;
-    }
-    void Put(const QString& name, const QByteArray& bytes) { WriteWholeFile(DataFolder() + name, bytes); }
+    QString DataFolder() const { return m_documents.Path(); }
+    void Put(const QString& name, const QByteArray& bytes) { m_documents.Put(name, bytes); }
     void AddHelp() { m_program.AddFolder(QStringLiteral("help")); }
 
     int RunProgram(const std::function<void(TTransvRun&)>& work)
@@ -269,12 +219,11 @@ protected:
         }), ExitNormal);
     }
 
-    QTemporaryDir m_documents;
+    TLegacyDataFolder m_documents;
     QTemporaryDir m_data;
 
 private:
     TTestProgramFolder m_program;
-    QString m_userDirs;
     QByteArray m_savedData;
 };
 
@@ -443,7 +392,7 @@ TEST_F(TransvEndToEnd, OneEnterprisesFilesAreOneTaxpayerUnderItsWholeId)
             dialog.Ok->click();
         }});
         EXPECT_EQ(ShownMessages(),
-                  (QStringList{QStringLiteral("以下数据文件中的纳税人识别号是几个纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n"
+                  (QStringList{QStringLiteral("以下数据文件中的纳税人识别号是其他纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n"
                                               "d2004.etf：%1、%2").arg(code, sibling),
                                ImportedText}));
     }), ExitNormal);

@@ -14,7 +14,6 @@
 #include <QIODevice>
 
 namespace {
-constexpr int StoredIdLength = DeclareStreamIdLength;
 
 // The report options are kept in the cover's block. Options its reader left unset are taken
 // from the instances the stream holds, so that the report set applied after loading never
@@ -74,8 +73,7 @@ void TakeIdentityFromTaxpayer(TDeclareRec* decl, TDeclareHeaderRec* header)
     if (header->AreaCode.isEmpty() && decl->Taxpayer->Params)
         header->AreaCode = decl->Taxpayer->Params->GetValueText(QStringLiteral("SZDQ"));
     const QString id = NormalizedTaxpayerId(decl->Taxpayer->NSRSBH);
-    if (header->TaxpayerId.size() <= StoredIdLength && id.size() > header->TaxpayerId.size()
-        && id.startsWith(header->TaxpayerId))
+    if (id.size() > header->TaxpayerId.size() && TaxpayerIdsExtend(NormalizedTaxpayerId(header->TaxpayerId), id))
         header->TaxpayerId = id;
 }
 }  // namespace

@@ -321,10 +321,9 @@ void TLevyplanDecalre::ApplyPresence(TDeclareRec* decl, const std::function<bool
 
 bool TLevyplanDecalre::EditDetail(TDeclareRec* decl) { return RunDetailDialog<TfrmDeclareDetail>(decl); }
 
-QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const
-{
-    return QStringLiteral("%1年度企业所得税申报表").arg(HeaderOf(decl)->Year);
-}
+QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const { return YearCaption(HeaderOf(decl)->Year); }
+
+QString TLevyplanDecalre::YearCaption(int year) const { return QStringLiteral("%1年度企业所得税申报表").arg(year); }
 
 // --- report list -----------------------------------------------------------------------------
 

@@ -88,6 +88,7 @@ protected:
     void* FindInterface(const QUuid& iid) override;
     TFrameHeaderRec* NewHeaderRec() const override { return new TDeclareHeaderRec; }
     QString DeclareCaption(const TDeclareRec* decl) const override;
+    QString YearCaption(int year) const override;
     bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) override;
     bool FilesControlManifest() const override { return true; }
     void StreamLoaded(TDeclareRec* decl, bool fromBlocks) override;

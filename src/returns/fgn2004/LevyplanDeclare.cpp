@@ -79,18 +79,31 @@ TStreamReturn StreamReturnOf(const QByteArray& stream)
     if (in.size() < HeaderSize)
         return held;
     ReadStreamInteger(&in);
-    const std::int32_t version = ReadStreamInteger(&in);
+    held.Version = ReadStreamInteger(&in);
     ReadStreamInteger(&in);
     held.Year = ReadStreamWord(&in);
     ReadStreamWord(&in);
-    std::tie(held.TaxpayerId, held.Sequence) = ReadTaxpayerIdField(&in);
+    std::tie(held.FieldId, held.Sequence) = ReadTaxpayerIdField(&in);
+    held.TaxpayerId = held.FieldId;
+    held.CollectionType = HeaderText(ReadStreamFixedString(&in, 1), 1);
+    held.TaxpayerName = HeaderText(ReadStreamFixedString(&in, 48), 48);
     // The first information page carries the whole id, as the load takes it.
     in.seek(HeaderSize);
-    TRepEINFOData page;
-    if (ReadStreamPage(&in, version, &page))
-        held.TaxpayerId = LoadedTaxpayerId(held.TaxpayerId, page.TaxpayerId);
+    auto page = std::make_shared<TRepEINFOData>();
+    if (ReadStreamPage(&in, held.Version, page.get())) {
+        held.TaxpayerId = LoadedTaxpayerId(held.FieldId, page->TaxpayerId);
+        held.Page = std::move(page);
+    }
     return held;
 }
+
+TTaxpayerIdentity TStreamReturn::Taxpayer() const
+{
+    const QString name = TaxpayerName.trimmed().isEmpty() && Page ? Page->EnterpriseName : TaxpayerName;
+    return {TaxpayerId, name.trimmed(), {}};
+}
+
+bool TStreamReturn::PageCarriesId() const { return Page && !Page->TaxpayerId.isEmpty() && Page->TaxpayerId == TaxpayerId; }
 
 bool ReadStreamPage(QIODevice* in, std::int32_t version, TRepEINFOData* page)
 {

@@ -373,7 +373,7 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
                 return 1;
             }
             // An audit result is of one return: another year's or number's is refused; another
-            // taxpayer's becomes this taxpayer's only when the user says so.
+            // taxpayer's (by the one rule) becomes this taxpayer's only when the user says so.
             const TStreamReturn audited = StreamReturnOf(bytes);
             const std::uint8_t sequence = HeaderOf(decl)->Sequence;
             if (audited.Year != GetDeclareYear(decl) || audited.Sequence != sequence) {
@@ -383,8 +383,8 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
                                           ReturnCaption(GetDeclareYear(decl), sequence)));
                 return 1;
             }
-            bool foreign = false;
-            if (!AcceptDataOfTaxpayer(decl, audited.TaxpayerId, &foreign, TTakenData::AuditResult))
+            bool adopt = false;
+            if (!AcceptDataOfTaxpayer(decl, audited.Taxpayer(), &adopt, TTakenData::AuditResult))
                 return 1;
             if (TQvReportData* active = GetActiveReportData(decl))
                 active->Report->HideReport(active);
@@ -392,7 +392,7 @@ std::int32_t TLevyplanDecalre::ConfirmDeclare(TDeclareRec* decl)
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             ReadStream(decl, &buffer, false);
-            if (foreign)
+            if (adopt)
                 AdoptTaxpayer(decl);
             HeaderOf(decl)->LockFlag = 0xFF;
         }
@@ -449,18 +449,26 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
         ShowErrorMessage(QApplication::activeWindow(), error);
         return 1;
     }
-    // Another taxpayer's data become this taxpayer's only when the user says so.
-    bool foreign = false;
-    if (!AcceptDataOfTaxpayer(decl, StreamReturnOf(bytes).TaxpayerId, &foreign))
+    // Another taxpayer's data (by the one rule), and another return's of the taxpayer (another
+    // year or number), become this return's only when the user says so.
+    const TStreamReturn restored = StreamReturnOf(bytes);
+    const int year = GetDeclareYear(decl);
+    const std::uint8_t sequence = HeaderOf(decl)->Sequence;
+    bool adopt = false;
+    if (!AcceptDataOfTaxpayer(decl, restored.Taxpayer(), &adopt))
+        return 1;
+    if ((restored.Year != year || restored.Sequence != sequence) &&
+        !AcceptDataOfReturn(TaxpayerCaption(restored.Taxpayer()) + u' ' + ReturnCaption(restored.Year, restored.Sequence),
+                            (decl->Taxpayer ? TaxpayerCaption({decl->Taxpayer->NSRSBH, decl->Taxpayer->NSRMC, {}}) + u' ' : QString()) +
+                                ReturnCaption(year, sequence)))
         return 1;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     // The return keeps its own year and number: the year is the register's, and the number in
     // the data, another return's where the backup is of one, stays the return's.
-    const std::uint8_t sequence = HeaderOf(decl)->Sequence;
     ReadStream(decl, &buffer, false);
     HeaderOf(decl)->Sequence = sequence;
-    if (foreign)
+    if (adopt)
         AdoptTaxpayer(decl);
     // The restored data are not stored until they are saved.
     decl->Modified = 1;

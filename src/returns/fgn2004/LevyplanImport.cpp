@@ -41,9 +41,10 @@ std::optional<QString> DayText(double serial)
     return QString::number(static_cast<qint64>(serial));
 }
 
-// The parameter document of a kind-"10" taxpayer filled from the page. A date that is no day is
-// left out, and its name added to *refusedDates.
-QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e, QStringList* refusedDates)
+// The parameter document of a kind-"10" taxpayer of the id `id` filled from the page (whose own id
+// may be what an earlier year had of it). A date that is no day is left out, and its name added to
+// *refusedDates.
+QByteArray ParamsDocument(IQvFramer* framer, const QString& id, const TRepEINFOData& e, QStringList* refusedDates)
 {
     QByteArray initial;
     if (framer) {
@@ -92,10 +93,10 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e, QStringList
         for (const char* name : names)
             set(name, day.value_or(QString()));
     };
-    set("NSRSBH", e.TaxpayerId);
+    set("NSRSBH", id);
     set("GSDAH", e.ArchiveCode);
     set("NSRMC", e.EnterpriseName);
-    set("SZDQ", DistrictOfTaxpayerId(e.TaxpayerId));
+    set("SZDQ", DistrictOfTaxpayerId(id));
     set("ZCDZ", e.Address);
     set("ZCDZYB", e.PostCode);
     set("ZCDZDH", e.Phone);
@@ -130,85 +131,140 @@ QByteArray ParamsDocument(IQvFramer* framer, const TRepEINFOData& e, QStringList
     return doc.Serialize("UTF-8");
 }
 
-// One old file as read: its header, its taxpayer page when it has one, and its bytes.
+// One old file as read: its return's header and page, its bytes, and the id of its enterprise.
 struct TOldFile {
     QString Path;
     QByteArray Bytes;
-    int Year = 0;
-    QString Header;      // the id as the header's field keeps it
-    QString TaxpayerId;  // the whole id where the page carries it, else the header's
-    QString Type;
-    QString Name;
-    bool HasPage = false;
-    TRepEINFOData Page;
+    TStreamReturn Return;
+    QString TaxpayerId;  // the enterprise's id: the return's own, normalised, until the files are keyed
+
+    int Year() const { return Return.Year; }
+    const QString& Name() const { return Return.TaxpayerName; }
 };
 
-// The header and the taxpayer page of an old file, its taxpayer known by the whole id the page
-// carries; false when it is none of ours or damaged.
+// An old file read by the one reader of a return's header and page; false when it is none of ours
+// or damaged.
 bool ReadOldFile(TOldFile& old)
 {
     QBuffer in(&old.Bytes);
     in.open(QIODevice::ReadOnly);
     if (!TLevyplanDecalre::CheckStream(&in, nullptr))
         return false;
-    ReadStreamInteger(&in);
-    const std::int32_t version = ReadStreamInteger(&in);
-    ReadStreamInteger(&in);
-    old.Year = ReadStreamWord(&in);
-    ReadStreamWord(&in);
-    old.Header = SplitTaxpayerIdField(ReadStreamFixedString(&in, 17)).first;
-    old.TaxpayerId = old.Header;
-    old.Type = ReadStreamFixedString(&in, 1);
-    old.Name = ReadStreamFixedString(&in, 48);
-    in.seek(HeaderSize);
-    old.HasPage = ReadStreamPage(&in, version, &old.Page);
-    // The header's field keeps what it stores of the id; the page carries the whole id, which is
-    // the taxpayer's where the header's is what the field keeps of it (a page that names another
-    // id is damaged), as a loaded return takes it.
-    if (old.HasPage)
-        old.TaxpayerId = LoadedTaxpayerId(old.TaxpayerId, old.Page.TaxpayerId.trimmed());
+    old.Return = StreamReturnOf(old.Bytes);
+    old.TaxpayerId = NormalizedTaxpayerId(old.Return.TaxpayerId);
     return true;
 }
 
-// The taxpayer of each file, as its TaxpayerId. One enterprise's files keep one header, and each
-// carries an id that begins the enterprise's whole id: the header's alone where the page names no
-// id (or another, being damaged), a shorter one from a year before the id was extended. A file
-// goes to the longest id of the files of its header that begins with its own. Where its own begins
-// several (the header of two enterprises whose ids begin alike), it goes to the one whose files
-// carry its name; failing that it is taken out of `read` and named in `unresolved`.
+// How the files of two ids stand to each other by the one rule: the same enterprise where any two
+// of their files are, else where the rule cannot tell of any two, else other enterprises.
+TTaxpayerMatch MatchFiles(const QList<const TOldFile*>& a, const QList<const TOldFile*>& b)
+{
+    TTaxpayerMatch best = TTaxpayerMatch::Other;
+    for (const TOldFile* x : a)
+        for (const TOldFile* y : b)
+            best = std::min(best, MatchTaxpayer(x->Return.Taxpayer(), y->Return.Taxpayer()));
+    return best;
+}
+
+// The enterprise of each file, as its TaxpayerId, by the one rule between the files' ids and names.
+// Files whose page carries their id are one enterprise per id; the files of a 15-character id
+// belong to the enterprise of an id that extends it where the rule finds them one (their names
+// agree), the user is asked where it cannot tell (a name missing), and they stay apart where the
+// names differ. A file whose id is only what the header's field keeps (its page names none) may be
+// of a longer id cut, and is decided alone: it belongs to the enterprise of its id, else to the one
+// of a longer id the rule finds it one with; where the rule finds none of them (or several) it is
+// taken out of `read` and named in `unresolved`. Every enterprise is kept under its longest id.
 void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
 {
-    // The whole ids, each with its header: those no other file's id of the header extends.
-    QList<std::pair<QString, QString>> whole;
+    // The files decided together: those of one id its page carries, each other file alone.
+    struct TUnit {
+        QString Id;
+        bool Whole = true;
+        QList<const TOldFile*> Files;
+    };
+    QList<TUnit> units;
+    QHash<QString, qsizetype> wholeUnit;   // an id its pages carry and its unit
+    QHash<QString, QStringList> extended;  // the 15 characters longer whole ids begin with, and those ids
     for (const TOldFile& old : std::as_const(read)) {
-        const bool extended = std::any_of(read.cbegin(), read.cend(), [&](const TOldFile& other) {
-            return other.Header == old.Header && other.TaxpayerId.size() > old.TaxpayerId.size() &&
-                   other.TaxpayerId.startsWith(old.TaxpayerId);
-        });
-        if (!extended && !whole.contains(std::pair(old.Header, old.TaxpayerId)))
-            whole.append({old.Header, old.TaxpayerId});
+        const bool whole = old.Return.PageCarriesId();
+        if (whole && wholeUnit.contains(old.TaxpayerId)) {
+            units[wholeUnit.value(old.TaxpayerId)].Files.append(&old);
+            continue;
+        }
+        units.append({old.TaxpayerId, whole, {&old}});
+        if (whole) {
+            wholeUnit.insert(old.TaxpayerId, units.size() - 1);
+            if (old.TaxpayerId.size() > 15)
+                extended[old.TaxpayerId.left(15)].append(old.TaxpayerId);
+        }
     }
-    QStringList taxpayers;
-    for (const TOldFile& old : std::as_const(read)) {
-        QStringList ids, named;
-        for (const auto& [header, id] : std::as_const(whole))
-            if (header == old.Header && id.startsWith(old.TaxpayerId))
-                ids.append(id);
-        for (const TOldFile& other : std::as_const(read))
-            if (other.Header == old.Header && ids.contains(other.TaxpayerId) && other.Name.trimmed() == old.Name.trimmed() &&
-                !named.contains(other.TaxpayerId))
-                named.append(other.TaxpayerId);
-        taxpayers.append(ids.size() == 1 ? ids.first() : named.size() == 1 ? named.first() : QString());
-        ids.sort();
-        if (taxpayers.last().isEmpty())
-            unresolved->append(QStringLiteral("%1：%2").arg(QFileInfo(old.Path).fileName(), ids.join(QStringLiteral("、"))));
+    // The enterprise of a 15-character id; the whole ones decided first, for a file of an id no
+    // page carries follows the enterprise of the files of its id that carry it.
+    QHash<const TUnit*, QString> enterprise;
+    QSet<const TUnit*> left;
+    const auto decide = [&](const TUnit& unit) {
+        if (!unit.Whole && wholeUnit.contains(unit.Id)) {
+            const TUnit& same = units[wholeUnit.value(unit.Id)];
+            enterprise.insert(&unit, enterprise.value(&same, same.Id));
+            return;
+        }
+        QStringList extending;
+        for (const QString& other : extended.value(unit.Id.left(15)))
+            if (TaxpayerIdsExtend(unit.Id, other))
+                extending.append(other);
+        if (extending.isEmpty())
+            return;
+        QStringList same, unknown;
+        for (const QString& other : std::as_const(extending)) {
+            const TTaxpayerMatch match = MatchFiles(unit.Files, units[wholeUnit.value(other)].Files);
+            if (IsSameTaxpayer(match))
+                same.append(other);
+            else if (match == TTaxpayerMatch::Ask)
+                unknown.append(other);
+        }
+        // The user tells where the rule cannot.
+        for (const QString& other : std::as_const(unknown)) {
+            if (!same.isEmpty())
+                break;
+            const TOldFile* file = unit.Files.first();
+            const TOldFile* longer = units[wholeUnit.value(other)].Files.first();
+            if (AskYesNo(QApplication::activeWindow(),
+                         QStringLiteral("数据文件%1中的纳税人“%2”与数据文件%3中的纳税人“%4”的纳税人识别号一个是另一个的开头部分，"
+                                        "无法确定是否为同一纳税人。\r\n\r\n选择〔是〕将作为同一纳税人导入，纳税人识别号为“%5”；\r\n"
+                                        "选择〔否〕将作为不同的纳税人。")
+                             .arg(QFileInfo(file->Path).fileName(), TaxpayerCaption(file->Return.Taxpayer()),
+                                  QFileInfo(longer->Path).fileName(), TaxpayerCaption(longer->Return.Taxpayer()), other),
+                         false))
+                same.append(other);
+        }
+        if (same.size() == 1) {
+            enterprise.insert(&unit, same.first());
+        } else if (same.size() > 1 || !unit.Whole) {
+            left.insert(&unit);
+            QStringList named = same.size() > 1 ? same : extending;
+            named.sort();
+            for (const TOldFile* old : unit.Files)
+                unresolved->append(QStringLiteral("%1：%2").arg(QFileInfo(old->Path).fileName(), named.join(QStringLiteral("、"))));
+        }
+    };
+    for (bool whole : {true, false})
+        for (const TUnit& unit : std::as_const(units))
+            if (unit.Whole == whole && unit.Id.size() == 15)
+                decide(unit);
+    // The files' ids, and those left out, by the files' places in `read`.
+    QHash<const TOldFile*, const TUnit*> unitOf;
+    for (const TUnit& unit : std::as_const(units))
+        for (const TOldFile* old : unit.Files)
+            unitOf.insert(old, &unit);
+    QList<TOldFile> keyed;
+    for (TOldFile& old : read) {
+        const TUnit* unit = unitOf.value(&old);
+        if (left.contains(unit))
+            continue;
+        old.TaxpayerId = enterprise.value(unit, old.TaxpayerId);
+        keyed.append(std::move(old));
     }
-    for (qsizetype i = read.size() - 1; i >= 0; --i) {
-        if (taxpayers[i].isEmpty())
-            read.removeAt(i);
-        else
-            read[i].TaxpayerId = taxpayers[i];
-    }
+    read = std::move(keyed);
 }
 
 // A converted file's declaration row.
@@ -221,13 +277,13 @@ TDeclareRow DeclarationRow(const TOldFile& old, const QString& taxpayerNid)
     row.TPID = taxpayerNid;
     row.CT = info.birthTime().isValid() ? DateTimeToSerial(info.birthTime()) : 0;
     row.LT = info.lastModified().isValid() ? DateTimeToSerial(info.lastModified()) : 0;
-    row.SB = DateToSerial(QDate(old.Year, 1, 1));
-    row.SE = DateToSerial(QDate(old.Year, 12, 31));
+    row.SB = DateToSerial(QDate(old.Year(), 1, 1));
+    row.SE = DateToSerial(QDate(old.Year(), 12, 31));
     row.ST = static_cast<std::int32_t>(row.SB);
     // The last year of the forms was still being filled in; the earlier ones were declared.
-    row.FLAGS = old.Year == 2007 ? QvStatusUndeclared : QvStatusDeclared;
+    row.FLAGS = old.Year() == 2007 ? QvStatusUndeclared : QvStatusDeclared;
     // The caption of the return's year and number, as every return of the kind has it.
-    row.CAPTION = TLevyplanDecalre::ReturnCaption(old.Year, StreamReturnOf(old.Bytes).Sequence);
+    row.CAPTION = TLevyplanDecalre::ReturnCaption(old.Year(), old.Return.Sequence);
     row.DS = old.Bytes;
     return row;
 }
@@ -241,14 +297,25 @@ struct TRefusedTaxpayer {
     QStringList Files;
 };
 
-// The register's taxpayer of the identification number `id`, if it holds one.
-TTaxpayerRec* RegisteredTaxpayer(IQvFramer* framer, const QString& id)
+// The register's taxpayer that an enterprise's files are by the one rule, if it holds one: one that
+// the rule finds the same for one of the files (the enterprise keyed under its longest id); none
+// where the rule cannot tell, which the register's restore asks about.
+TTaxpayerRec* RegisteredTaxpayer(IQvFramer* framer, const QString& id, const QList<TOldFile>& read)
 {
     IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
-    for (std::int32_t i = 0; store && i < store->GetCount(); ++i)
-        if (TTaxpayerRec* taxpayer = store->GetItem(i); taxpayer && taxpayer->NSRSBH == id)
-            return taxpayer;
-    return nullptr;
+    TTaxpayerRec* found = nullptr;
+    TTaxpayerMatch best = TTaxpayerMatch::Ask;
+    for (const TOldFile& old : read) {
+        if (old.TaxpayerId != id)
+            continue;
+        TTaxpayerMatch match = TTaxpayerMatch::Other;
+        TTaxpayerRec* taxpayer = FindRegisteredTaxpayer(store, {id, old.Return.Taxpayer().Name, {}}, &match);
+        if (match < best) {
+            best = match;
+            found = taxpayer;
+        }
+    }
+    return found;
 }
 
 QString RefusalText(const QList<TRefusedTaxpayer>& refused)
@@ -291,7 +358,7 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
 
     // One taxpayer per enterprise, in the order of their first files; the parameters come from
     // the latest year whose file has the taxpayer page. A taxpayer without any page is left out.
-    QStringList unresolved;  // "file: the ids" of files whose id begins several enterprises' ids
+    QStringList unresolved;  // "file: the ids" of files whose enterprise cannot be told
     KeyByEnterprise(read, &unresolved);
     QStringList ids;
     for (const TOldFile& old : std::as_const(read))
@@ -309,15 +376,16 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
     for (const QString& id : std::as_const(ids)) {
         const TOldFile* latest = nullptr;
         for (const TOldFile& old : std::as_const(read))
-            if (old.TaxpayerId == id && old.HasPage && (!latest || old.Year > latest->Year))
+            if (old.TaxpayerId == id && old.Return.Page && (!latest || old.Year() > latest->Year()))
                 latest = &old;
         if (!latest)
             continue;
         // The type the taxpayer has after the restore: the register's for a taxpayer it holds
         // (whose basic information the restore keeps), else the one its latest page gives.
-        TTaxpayerRec* registered = RegisteredTaxpayer(GetFramer(), id);
-        if (registered ? !AcceptsTaxpayer(registered) : !OffersRegisterType(latest->Page.EconomicType)) {
-            TRefusedTaxpayer refusal{id, latest->Name, latest->Page.EconomicType, registered != nullptr, {}};
+        const TRepEINFOData& page = *latest->Return.Page;
+        TTaxpayerRec* registered = RegisteredTaxpayer(GetFramer(), id, read);
+        if (registered ? !AcceptsTaxpayer(registered) : !OffersRegisterType(page.EconomicType)) {
+            TRefusedTaxpayer refusal{id, latest->Name(), page.EconomicType, registered != nullptr, {}};
             if (registered) {
                 refusal.Name = registered->NSRMC;
                 refusal.Type = registered->Params ? registered->Params->GetValueText(QStringLiteral("ZCLX")) : QString();
@@ -328,19 +396,21 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
             refused.append(refusal);
             continue;
         }
+        // A taxpayer the register holds is restored into, under the whole id the rule keeps (the
+        // register's where it extends the files'): the restore never makes a second of it.
         TTaxpayerRow taxpayer;
-        taxpayer.NID = NewIdString();
-        taxpayer.NSRSBH = id;
-        taxpayer.NSRMC = latest->Name;
+        taxpayer.NID = registered ? registered->NID : NewIdString();
+        taxpayer.NSRSBH = registered ? KeptTaxpayerId(id, registered->NSRSBH) : id;
+        taxpayer.NSRMC = latest->Name();
         taxpayer.NSRXZ = QStringLiteral("10");
         QStringList dates;
-        taxpayer.NSRXX = ParamsDocument(GetFramer(), latest->Page, &dates);
+        taxpayer.NSRXX = ParamsDocument(GetFramer(), taxpayer.NSRSBH, page, &dates);
         if (!dates.isEmpty())
             refusedDates.append(QStringLiteral("%1：%2").arg(QFileInfo(latest->Path).fileName(), dates.join(QStringLiteral("、"))));
         TXmlNode node = nullptr;
         if (!writer.AddTaxpayer(kind, taxpayer, &node))
             return false;
-        QvXml::SetAttribute(node, "Year", QString::number(latest->Year));
+        QvXml::SetAttribute(node, "Year", QString::number(latest->Year()));
         for (const TOldFile& old : std::as_const(read)) {
             if (old.TaxpayerId != id)
                 continue;
@@ -348,8 +418,8 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
                 return false;
             // What the notes provider shows of each file and the restore passes over.
             TXmlNode declaration = QvXml::Elements(node).constLast();
-            QvXml::SetAttribute(declaration, "Y", QString::number(old.Year));
-            QvXml::SetAttribute(declaration, "C", old.Type);
+            QvXml::SetAttribute(declaration, "Y", QString::number(old.Year()));
+            QvXml::SetAttribute(declaration, "C", old.Return.CollectionType);
             QvXml::SetAttribute(declaration, "F", QFileInfo(old.Path).fileName());
         }
         converted = true;
@@ -358,7 +428,7 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
         ShowWarningMessage(QApplication::activeWindow(), RefusalText(refused));
     if (!unresolved.isEmpty())
         ShowWarningMessage(QApplication::activeWindow(),
-                           QStringLiteral("以下数据文件中的纳税人识别号是几个纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n") +
+                           QStringLiteral("以下数据文件中的纳税人识别号是其他纳税人识别号的开头部分，无法确定数据所属的纳税人，没有导入：\r\n") +
                                unresolved.join(QStringLiteral("\r\n")));
     if (!refusedDates.isEmpty())
         ShowWarningMessage(QApplication::activeWindow(),

@@ -243,6 +243,7 @@ struct TRun {
     int Bottom = 0;
     std::size_t RowsAt = 0;  // the rows of its lines in TPlacer::m_rows
     bool Past = false;  // the column numbers on past the statement's last line
+    int Doubled = -1;  // a row where a number of the run stands again under the same number
     int Length() const { return End - Start + 1; }
 };
 
@@ -316,6 +317,8 @@ private:
         std::vector<int> Rows;  // line Start + i in Rows[i]
         bool Past = false;
         QString Problem;
+        QString Conflict;  // its header names a column twice: the block cannot be taken
+        int Left = 0;  // the leftmost column its line numbers and names are looked for in
         bool Beside = false;
         int Count() const { return int(Rows.size()); }
     };
@@ -451,16 +454,18 @@ private:
     }
 
     // Whether the text under a caption merged over several columns names one of them as the
-    // caption's column `k` ("本年数" over 本月 | 累计: 累计; "金额" over 占比% | 金额: 金额).
+    // caption's column `k`: a word of amounts (金额 over 占比% | 金额), one that names the column
+    // alone or with the caption (本年 under 金额; 累计 under 本年数: 本年累计), one the caption ends with
+    // (累计 under 本年累计数), or 累计, the year's amount under any caption (本月 | 累计).
     bool SubCaptionFits(const TCaption& caption, int col, int row) const
     {
         const QString text = ShownText(m_sheet.CellAt(col, row));
         if (QStringView(text).trimmed().isEmpty() || HeadingOf(text) != THeading::None)
             return false;
         const QString stem = CaptionWords(text).Stem;
-        if (stem.isEmpty())
+        if (stem.isEmpty() || stem == QStringView(u"累计"))
             return true;
-        return ColumnNamed(stem) == caption.Column || ColumnNamed(caption.Stem + stem) == caption.Column;
+        return ColumnNamed(stem) == caption.Column || ColumnNamed(caption.Stem + stem) == caption.Column || caption.Stem.endsWith(stem);
     }
 
     // The headers: each row's captions, in groups that name each amount column once (a second
@@ -480,6 +485,8 @@ private:
                 groupLo = block.Last + 1;
                 if (unresolved.isEmpty() && std::find(block.Cols.cbegin(), block.Cols.cend(), -1) == block.Cols.cend()) {
                     m_blocks.push_back(std::move(block));
+                } else if (!block.Conflict.isEmpty()) {
+                    AddProblem(row, block.First, block.Conflict);
                 } else if (!unresolved.isEmpty()) {
                     AddProblem(row, block.First, unresolved);
                 } else {
@@ -494,11 +501,28 @@ private:
                 block = TBlock();
                 unresolved.clear();
             };
+            QString twice;  // a column named again with no line numbers between: no second block
             for (; at != m_captions.cend() && at->Row == row; ++at) {
                 const TCaption& caption = *at;
-                if (!block.Cols.empty() && block.Cols[std::size_t(caption.Column)] != -1)
+                if (!block.Cols.empty() && block.Cols[std::size_t(caption.Column)] != -1) {
+                    const int before = block.Cols[std::size_t(caption.Column)] >= 0 ? block.Cols[std::size_t(caption.Column)] : block.First;
+                    const QString again = LinesBetween(block.Last, caption.Col, row)
+                                              ? QString()
+                                              : QStringLiteral("%1 列和 %2 列都是“%3”，不能确定哪一列是本表的金额")
+                                                    .arg(ColumnName(before), ColumnName(caption.Col), CaptionShown(caption.Column));
+                    if (!again.isEmpty()) {
+                        block.Conflict = again;
+                        twice = again;
+                    }
                     close();
+                    if (!twice.isEmpty())
+                        block.Conflict = twice;
+                    twice.clear();
+                }
                 if (block.Cols.empty()) {
+                    const QString conflict = std::move(block.Conflict);
+                    block = TBlock();
+                    block.Conflict = conflict;
                     block.Cols.assign(std::size_t(m_shape.Cols), -1);
                     block.HeaderRow = block.BandTop = block.BandBottom = row;
                     block.First = caption.Col;
@@ -538,15 +562,22 @@ private:
         m_headingUsed.assign(m_headings.size(), 0);
         for (TBlock& block : m_blocks)
             ReadBlock(block);
-        std::erase_if(m_blocks, [](const TBlock& block) { return block.Rows.empty() && block.Problem.isEmpty(); });
+        std::erase_if(m_blocks, [](const TBlock& block) { return block.Rows.empty() && block.Problem.isEmpty() && !block.Past; });
         DropRepeatedHeaders();
         // A heading 行次 that heads no block says why where it stands, as a header of its own.
         QString names;
         for (int k = 0; k < m_shape.Cols; ++k)
             names += QStringLiteral("“%1”").arg(CaptionShown(k));
+        const std::size_t captionProblems = m_headerProblems.size();
         for (std::size_t i = 0; i < m_headings.size(); ++i) {
             const THeadingCell& heading = m_headings[i];
-            if (heading.Strict && !m_headingUsed[i])
+            if (!heading.Strict || m_headingUsed[i])
+                continue;
+            // Where the captions beside it said why already, that is the reason.
+            const bool said = std::any_of(m_headerProblems.cbegin(), m_headerProblems.cbegin() + std::ptrdiff_t(captionProblems), [&](const TProblem& p) {
+                return std::abs(p.Row - heading.Row) <= 1 && p.Col > heading.Col && p.Col <= heading.Right + LineColumnReach + CaptionSpanReach;
+            });
+            if (!said)
                 AddProblem(heading.Row, heading.Col, QStringLiteral("%1 的“行次”右边没有%2").arg(CellName(heading.Col, heading.Row), names));
         }
         std::sort(m_headerProblems.begin(), m_headerProblems.end(),
@@ -590,6 +621,20 @@ private:
 
     void AddProblem(int row, int col, const QString& text) { m_headerProblems.push_back({row, col, text}); }
 
+    // Whether a column between `left` and `right` (both excluded) heads or holds line numbers
+    // under the header row `row`: a second block of lines beside the first.
+    bool LinesBetween(int left, int right, int row) const
+    {
+        for (int c = left + 1; c < right; ++c) {
+            for (int r = std::max(0, row - 1); r <= row + 1; ++r)
+                if (HeadingOf(ShownText(m_sheet.CellAt(c, r))) != THeading::None)
+                    return true;
+            if (NumbersIn(c, row + 1, row + 8) > 0)
+                return true;
+        }
+        return false;
+    }
+
     // The line numbers of `col` in the block's rows: how many.
     int NumbersIn(int col, int top, int bottom) const
     {
@@ -609,7 +654,8 @@ private:
     {
         block.Top = block.BandBottom + 1;
         for (const int col : block.Cols)
-            block.Bottom = std::min(block.Bottom, NextHeaderRow(col, block.BandBottom) == Unbounded ? Unbounded : NextHeaderRow(col, block.BandBottom) - 1);
+            if (const int next = NextHeaderRow(col, block.BandBottom); next != Unbounded)
+                block.Bottom = std::min(block.Bottom, next - 1);
         if (block.Bottom < block.Top)
             return;  // a header row over another
         // The line numbers stand left of its captions, right of the captions of any header beside
@@ -626,21 +672,40 @@ private:
                 }
             }
         }
-        // The headings over the region left of the captions, on the header's rows or the one above.
-        std::vector<int> headed;
-        QString headingName;
+        // The headings 行次 over the region left of the captions, on the header's rows or the one
+        // above: the one nearest the captions heads this block, any further left another table.
+        const THeadingCell* own = nullptr;
+        const THeadingCell* further = nullptr;
         for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom; ++row)
             for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, left - CaptionSpanReach)),
                                                  [](const THeadingCell& h, const std::pair<int, int>& place) { return std::pair(h.Row, h.Col) < place; });
                  heading != m_headings.cend() && heading->Row == row && heading->Col < block.First; ++heading)
                 if (heading->Strict && heading->Right >= left) {
-                    m_headingUsed[std::size_t(heading - m_headings.cbegin())] = 1;
-                    for (int c = std::max(left, heading->Col); c <= std::min(heading->Right, block.First - 1); ++c) {
-                        headed.push_back(c);
-                        if (headingName.isEmpty())
-                            headingName = CellName(heading->Col, heading->Row);
+                    if (!own || heading->Col > own->Col) {
+                        if (own && (!further || own->Col > further->Col))
+                            further = own;
+                        own = &*heading;
+                    } else if (!further || heading->Col > further->Col) {
+                        further = &*heading;
                     }
                 }
+        if (further)
+            left = std::max(left, further->Right + 1);
+        std::vector<int> headed;
+        QString headingName;
+        if (own) {
+            m_headingUsed[std::size_t(own - m_headings.data())] = 1;
+            for (int c = std::max(left, own->Col); c <= std::min(own->Right, block.First - 1); ++c)
+                headed.push_back(c);
+            headingName = CellName(own->Col, own->Row);
+        }
+        // The block ends where a header stands under it, over its captions or the columns left of them.
+        for (int c = left; c < block.First; ++c)
+            if (const int next = NextHeaderRow(c, block.BandBottom); next != Unbounded)
+                block.Bottom = std::min(block.Bottom, next - 1);
+        if (block.Bottom < block.Top)
+            return;
+        block.Left = left;
         std::vector<std::pair<int, int>> numbered;  // (count, column)
         for (int c = left; c < block.First; ++c)
             if (const int count = NumbersIn(c, block.Top, block.Bottom))
@@ -651,6 +716,15 @@ private:
                 if (std::find(headed.cbegin(), headed.cend(), c) != headed.cend())
                     with.push_back(c);
             if (with.empty()) {
+                // Numbers beyond the statement's last line under it: another statement's lines.
+                for (const int c : headed)
+                    for (auto cell = From(c, block.Top); cell != m_cells.cend() && TWorkbookSheet::ColOf(cell->Key) == c &&
+                                                         TWorkbookSheet::RowOf(cell->Key) <= block.Bottom;
+                         ++cell)
+                        if (LineNumber(m_sheet, *cell, Unbounded) > m_limit + 1) {
+                            block.Past = true;
+                            return;
+                        }
                 block.Problem = QStringLiteral("%1 的“行次”下面没有行号").arg(headingName);
                 return;
             }
@@ -675,6 +749,8 @@ private:
         if (next != Unbounded)
             block.Bottom = std::min(block.Bottom, next - 1);
         ReadLines(block);
+        if (!block.Conflict.isEmpty())
+            block.Problem = block.Conflict;
         if (headed.empty() && block.Problem.isEmpty())
             for (const auto& [count, c] : numbered)
                 if (c != block.LineCol && count >= RunOfLines && NumbersLines(block, c)) {
@@ -841,7 +917,7 @@ private:
              at != m_unders.cend() && std::get<0>(at->first) == line && std::get<1>(at->first) == block.LineCol && next.size() < 2; ++at)
             if (std::find(next.cbegin(), next.cend(), at->second) == next.cend())
                 next.push_back(at->second);
-        if (!next.empty() || block.Beside || line > m_limit)
+        if (!next.empty() || line > m_limit)
             return next;
         // Beside it without a header: a run of its next line right of its captions, in its rows.
         const auto begin = m_byStart.cbegin() + m_startsAt[std::size_t(line)];
@@ -852,8 +928,10 @@ private:
                 const TRun& x = m_runs[std::size_t(i)];
                 return std::pair(x.Col, x.Top) < place;
             });
+            // A run of a line or two is a block's only where it ends the statement (FZ02's line 53
+            // alone in a third block).
             if (at != end && m_runs[std::size_t(*at)].Col == col && m_runs[std::size_t(*at)].Top <= block.Bottom &&
-                m_runs[std::size_t(*at)].Length() >= RunOfLines)
+                (m_runs[std::size_t(*at)].Length() >= RunOfLines || m_runs[std::size_t(*at)].End == m_limit))
                 found.push_back(*at);
         }
         for (const int r : found) {
@@ -873,7 +951,8 @@ private:
             beside.LineCol = run.Col;
             beside.First += shift;
             beside.Last += shift;
-            beside.Lo = run.Col;
+            beside.Lo = block.Lo + shift;
+            beside.Left = block.Left + shift;
             for (int& c : beside.Cols)
                 c += shift;
             beside.Rows.clear();
@@ -972,60 +1051,67 @@ private:
         std::sort(order.begin(), order.end(), [&](int a, int b) { return m_blocks[std::size_t(a)].Start > m_blocks[std::size_t(b)].Start; });
         for (const int b : order)
             ComputeOutcome(b);
-        std::vector<TChain> whole, nearly, failed, other;
+        // The tables of the statement's lines: each chain of blocks from line 1, each block no chain
+        // reaches (its line 1 missing), each run of line 1 under no header that could be read.
+        std::vector<TTable> tables;
+        std::vector<char> reached(m_blocks.size(), 0);
+        std::vector<TChain> chains;
         for (std::size_t b = 0; b < count; ++b) {
-            if (m_blocks[b].Start != 1 || m_blocks[b].Rows.empty())
+            if (m_blocks[b].Start != 1 || m_blocks[b].Rows.empty() || m_blocks[b].Beside)
                 continue;
             TChain chain = ChainFrom(int(b));
-            if (!chain.Problem.isEmpty())
-                failed.push_back(std::move(chain));
-            else if (chain.Past)
-                other.push_back(std::move(chain));
-            else if (chain.End == m_limit)
-                whole.push_back(std::move(chain));
-            else if (chain.End == m_shape.Rows - 1)
-                nearly.push_back(std::move(chain));
+            reached.resize(m_blocks.size(), 0);
+            for (const int at : chain.Blocks)
+                reached[std::size_t(at)] = 1;
+            TTable table = TableOf(chain.Problem, chain.Past, chain.End, m_blocks[b].LineCol, m_blocks[b].Rows.front());
+            table.Index = int(chains.size());
+            table.Named = NamedChain(chain);
+            tables.push_back(table);
+            chains.push_back(std::move(chain));
+        }
+        reached.resize(m_blocks.size(), 0);
+        for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+            const TBlock& block = m_blocks[b];
+            if (reached[b] || block.Beside || block.Start == 1 || (block.Rows.empty() && block.Problem.isEmpty()))
+                continue;
+            const QString problem = !block.Problem.isEmpty() ? block.Problem
+                                    : block.Past             ? QString()
+                                                             : QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(block.LineCol));
+            TTable table = TableOf(problem, block.Past, block.End, block.LineCol, block.Rows.empty() ? block.Top : block.Rows.front());
+            table.Orphan = block.Problem.isEmpty();
+            TChain alone;
+            alone.Blocks.push_back(int(b));
+            table.Named = NamedChain(alone);
+            tables.push_back(table);
+        }
+        AddUnheadedTables(tables);
+        const TDecision decision = Decide(tables, false);
+        if (decision.Table >= 0)
+            return PlacedChain(chains[std::size_t(decision.Table)]);
+        if (!decision.Problem.isEmpty())
+            return Refuse(decision.Problem);
+        std::vector<TChain> other;
+        bool past = false;
+        for (const TChain& chain : chains)
+            if (chain.Problem.isEmpty() && !chain.Past)
+                other.push_back(chain);
             else
-                other.push_back(std::move(chain));
-        }
-        const std::size_t tables = whole.size() + nearly.size() + failed.size() + other.size();
-        if (whole.size() > 1)
-            return Refuse(QStringLiteral("%1 起和 %2 起各有一张表，不能确定哪一张是本表").arg(TableName(whole[0]), TableName(whole[1])));
-        if (whole.size() == 1)
-            return PlacedChain(whole.front());
-        if (nearly.size() == 1 && tables == 1)
-            return PlacedChain(nearly.front());
-        // Why not: the table that failed, then the one that fell short, named with the other.
-        QString also;
-        if (!nearly.empty())
-            also = QStringLiteral("（%1 起另有一张表，只有第 1 至 %2 行，不能确定是不是本表）").arg(TableName(nearly.front())).arg(nearly.front().End);
-        if (!failed.empty())
-            return Refuse(failed.front().Problem + also);
-        if (nearly.size() > 1)
-            return Refuse(QStringLiteral("%1 起和 %2 起各有一张表，不能确定哪一张是本表").arg(TableName(nearly[0]), TableName(nearly[1])));
-        if (!nearly.empty()) {
-            const TChain& near = nearly.front();
-            const TChain& another = other.front();
-            return Refuse(QStringLiteral("%1 起的表只有第 1 至 %2 行，%3 起另有一张表，不能确定哪一张是本表")
-                              .arg(TableName(near))
-                              .arg(near.End)
-                              .arg(TableName(another)));
-        }
+                past = past || (chain.Problem.isEmpty() && chain.Past);
         if (other.empty()) {
-            const TBlock& block = *std::min_element(m_blocks.cbegin(), m_blocks.cend(), [](const TBlock& a, const TBlock& b) {
-                return std::tie(a.HeaderRow, a.First) < std::tie(b.HeaderRow, b.First);
-            });
             const auto problem = std::find_if(m_blocks.cbegin(), m_blocks.cend(), [](const TBlock& b) { return !b.Problem.isEmpty(); });
             if (problem != m_blocks.cend())
                 return Refuse(problem->Problem);
+            const TBlock& block = *std::min_element(m_blocks.cbegin(), m_blocks.cend(), [](const TBlock& a, const TBlock& b) {
+                return std::tie(a.HeaderRow, a.First) < std::tie(b.HeaderRow, b.First);
+            });
+            if (past)
+                return Refuse(QStringLiteral("%1 列的行次超过了本表的 %2 行").arg(ColumnName(block.LineCol)).arg(m_limit));
             return Refuse(QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(block.LineCol)));
         }
         // The furthest reaching table: what stopped it, a header beside or under it whose captions
         // were not read first.
         const TChain& best = *std::max_element(other.cbegin(), other.cend(), [](const TChain& a, const TChain& b) { return a.End < b.End; });
         const TBlock& last = m_blocks[std::size_t(best.Blocks.back())];
-        if (best.Past)
-            return Refuse(QStringLiteral("%1 列的行次超过了本表的 %2 行").arg(ColumnName(last.LineCol)).arg(m_limit));
         for (const TProblem& problem : m_headerProblems) {
             const bool beside = problem.Row >= last.BandTop - 1 && problem.Row <= last.BandBottom + 1 && problem.Col > last.Last;
             const bool under = problem.Row > last.Rows.back() && problem.Col <= last.Last && problem.Col >= last.Lo;
@@ -1034,6 +1120,296 @@ private:
         }
         const QString col = ColumnName(last.LineCol);
         return Refuse(QStringLiteral("%1 列的行次只到第 %2 行，没有第 %3 至 %4 行").arg(col).arg(best.End).arg(best.End + 1).arg(m_limit));
+    }
+
+    // --- which table is the statement's ----------------------------------------------------------
+
+    // How far a table of the statement's lines reaches: to its last line, to the line before it,
+    // short of that, not at all (Failed: its lines cannot be read), or past its last line (another
+    // statement's).
+    enum class TReach : std::uint8_t { Whole, Near, Short, Failed, Past };
+    struct TTable {
+        TReach Reach = TReach::Short;
+        int End = 0;
+        QString Problem;  // why a Failed table's lines cannot be read
+        int Row = 0;  // its first line number's place
+        int Col = 0;
+        // The names beside its lines: how many agree with the statement's own, of how many compared.
+        std::pair<int, int> Named{0, 0};
+        int Index = -1;  // its chain (or run) for the caller
+        bool Orphan = false;  // lines no chain from line 1 reaches
+    };
+
+    TTable TableOf(const QString& problem, bool past, int end, int col, int row) const
+    {
+        TTable table;
+        table.End = end;
+        table.Row = row;
+        table.Col = col;
+        table.Problem = problem;
+        table.Reach = !problem.isEmpty() ? TReach::Failed
+                      : past             ? TReach::Past
+                      : end == m_limit   ? TReach::Whole
+                      : end == m_shape.Rows - 1 ? TReach::Near
+                                                : TReach::Short;
+        return table;
+    }
+
+    // A line's name on the sheet: the first text of its row in the columns from `from` to `to`
+    // (excluded) other than `skip`, the line numbers' column.
+    QString ItemText(int row, int from, int to, int skip) const
+    {
+        for (int c = std::max(0, from); c < to; ++c) {
+            if (c == skip)
+                continue;
+            const QString text = ShownText(m_sheet.CellAt(c, row)).trimmed();
+            if (!text.isEmpty() && !LineNumberOfText(text, Unbounded) && !StatementAmountOfText(text))
+                return text;
+        }
+        return {};
+    }
+
+    // A line's name as names are compared: its letters alone, without the numbering or the
+    // 加：, 减：, 其中： before it ("一、营业收入", "（一）", "1.", "*合并价差").
+    static QString NameKey(QStringView text)
+    {
+        static const QRegularExpression numbering(
+            QStringLiteral("^(?:[一二三四五六七八九十]+[、.:]|\\(?[一二三四五六七八九十0-9]+\\)|[0-9]+[、.:]|加:|减:|其中:)+"));
+        QString folded = FoldedText(text);
+        folded.remove(numbering);
+        QString key;
+        for (const QChar c : std::as_const(folded))
+            if (c.isLetter())
+                key += c;
+        return key;
+    }
+
+    // How many of the names beside a table's lines agree with the statement's own, of how many the
+    // sheet and the statement both name.
+    struct TNamedLine {
+        int Line;
+        int Row;
+        int From;
+        int To;
+        int Skip;
+    };
+    std::pair<int, int> Named(const std::vector<TNamedLine>& lines) const
+    {
+        int compared = 0, agreed = 0;
+        for (const TNamedLine& line : lines) {
+            if (line.Line < 1 || line.Line > m_shape.LineNames.size())
+                continue;
+            const QString own = NameKey(m_shape.LineNames[line.Line - 1]);
+            const QString shown = NameKey(ItemText(line.Row, line.From, line.To, line.Skip));
+            if (own.isEmpty() || shown.isEmpty())
+                continue;
+            ++compared;
+            const QString& shorter = own.size() < shown.size() ? own : shown;
+            const QString& longer = own.size() < shown.size() ? shown : own;
+            if (shorter == longer || (shorter.size() >= 2 && longer.contains(shorter)))
+                ++agreed;
+        }
+        return {agreed, compared};
+    }
+
+    std::pair<int, int> NamedChain(const TChain& chain) const
+    {
+        std::vector<TNamedLine> lines;
+        for (const int b : chain.Blocks) {
+            const TBlock& block = m_blocks[std::size_t(b)];
+            for (int i = 0; i < block.Count(); ++i)
+                lines.push_back({block.Start + i, block.Rows[std::size_t(i)], block.Left, block.First, block.LineCol});
+        }
+        return Named(lines);
+    }
+
+    std::pair<int, int> NamedRuns(const std::vector<int>& runs) const
+    {
+        std::vector<TNamedLine> lines;
+        for (const int r : runs) {
+            const TRun& run = m_runs[std::size_t(r)];
+            for (int i = 0; i < run.Length(); ++i)
+                lines.push_back({run.Start + i, m_rows[run.RowsAt + std::size_t(i)], run.Col - LineColumnReach, run.Col, run.Col});
+        }
+        return Named(lines);
+    }
+
+    // The runs of each line-1 run's chain without a header (successors numbering on), a run's
+    // successor computed once.
+    std::vector<int> RunChain(int r)
+    {
+        if (m_next.empty()) {
+            m_next.assign(m_runs.size(), -2);
+        }
+        std::vector<int> chain;
+        for (int at = r; at >= 0 && chain.size() <= m_runs.size();) {
+            chain.push_back(at);
+            if (m_next[std::size_t(at)] == -2)
+                m_next[std::size_t(at)] = Successor(at);
+            at = m_next[std::size_t(at)];
+        }
+        return chain;
+    }
+
+    TTable RunTable(const std::vector<int>& chain) const
+    {
+        const TRun& first = m_runs[std::size_t(chain.front())];
+        const TRun& end = m_runs[std::size_t(chain.back())];
+        QString problem;
+        for (const int r : chain)
+            if (const TRun& run = m_runs[std::size_t(r)]; run.Doubled >= 0 && problem.isEmpty())
+                problem = QStringLiteral("%1 列的行次有一行写了两遍（第 %2 行），不能确定是哪一行").arg(ColumnName(run.Col)).arg(run.Doubled + 1);
+        TTable table = TableOf(problem, end.Past, end.End, first.Col, first.Top);
+        table.Named = NamedRuns(chain);
+        return table;
+    }
+
+    // Under headers: each run of line 1 that stands under no block (its header not read) is a
+    // table of the statement's lines too, one that cannot be taken.
+    void AddUnheadedTables(std::vector<TTable>& tables)
+    {
+        for (std::size_t r = 0; r < m_runs.size(); ++r) {
+            const TRun& run = m_runs[r];
+            if (run.Start != 1 || run.Length() < RunOfTable)
+                continue;
+            // Beside a block's lines (a 序号, a 附注 column), it is that table's, unless a heading 行次
+            // of its own stands over it.
+            const bool inside = std::any_of(m_blocks.cbegin(), m_blocks.cend(), [&](const TBlock& block) {
+                return run.Col >= block.Left && run.Col <= block.Last + BesideReach && run.Top >= block.Top && run.Top <= block.Bottom;
+            });
+            if (inside && !HeadedApart(run))
+                continue;
+            TTable table = RunTable(RunChain(int(r)));
+            if (table.Reach == TReach::Past || ForeignHeader(run))
+                continue;
+            // Its header, where one stands over it, says why it could not be read.
+            QString why = QStringLiteral("%1 起的行次上面没有能读出的栏目名称").arg(CellName(run.Col, run.Top));
+            for (const TProblem& problem : m_headerProblems)
+                if (problem.Row < run.Top && problem.Row >= run.Top - 4 && std::abs(problem.Col - run.Col) <= LineColumnReach) {
+                    why = problem.Text;
+                    break;
+                }
+            table.Problem = why;
+            table.Reach = TReach::Failed;
+            tables.push_back(table);
+        }
+    }
+
+    // Whether a heading 行次 that heads no block stands over a run, a few rows above its first line.
+    bool HeadedApart(const TRun& run) const
+    {
+        for (int row = std::max(0, run.Top - 4); row < run.Top; ++row)
+            for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, run.Col - CaptionSpanReach)),
+                                                 [](const THeadingCell& h, const std::pair<int, int>& place) { return std::pair(h.Row, h.Col) < place; });
+                 heading != m_headings.cend() && heading->Row == row && heading->Col <= run.Col; ++heading)
+                if (heading->Strict && heading->Right >= run.Col && !m_headingUsed[std::size_t(heading - m_headings.cbegin())])
+                    return true;
+        return false;
+    }
+
+    // Whether the rows over a run head amounts of periods the statement has not (上年数 and 本年数 over
+    // another statement's lines, where the statement's are 年初数 and 年末数): another statement's.
+    bool ForeignHeader(const TRun& run) const
+    {
+        for (int row = std::max(0, run.Top - 4); row < run.Top; ++row)
+            for (int c = std::max(0, run.Col - 2); c <= run.Col + BesideReach && c < SheetColumns; ++c) {
+                const QString text = ShownText(m_sheet.CellAt(c, row));
+                if (text.isEmpty())
+                    continue;
+                const QString stem = CaptionWords(text).Stem;
+                if (PeriodOf(stem) != TPeriod::None && ColumnNamed(stem) < 0)
+                    return true;
+            }
+        return false;
+    }
+
+    struct TDecision {
+        int Table = -1;  // the Index of the table taken
+        QString Problem;
+    };
+
+    // The table the statement takes: the one that reaches its last line (or, where no other table
+    // of its lines stands, the one that reaches the line before it), unless another table that
+    // could be its own fell short or could not be read, or reaches as far: then which is its own
+    // cannot be told. The names beside the lines, where they tell, set another statement's tables
+    // aside. `runs`: the tables are runs of a sheet without a header.
+    TDecision Decide(std::vector<TTable> tables, bool runs) const
+    {
+        std::sort(tables.begin(), tables.end(), [](const TTable& a, const TTable& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); });
+        std::erase_if(tables, [](const TTable& t) { return t.Reach == TReach::Past; });
+        // The names beside the lines, where a table's agree with the statement's (half of them at
+        // least), set aside a table whose agree half as well or less: another statement's.
+        const auto share = [](const TTable& t) { return t.Named.second >= 3 ? double(t.Named.first) / t.Named.second : -1.0; };
+        double best = -1;
+        for (const TTable& t : tables)
+            best = std::max(best, share(t));
+        if (best >= 0.5)
+            std::erase_if(tables, [&](const TTable& t) { return share(t) >= 0 && share(t) < best / 2; });
+        const auto two = [&](const TTable& a, const TTable& b) {
+            if (runs) {
+                TRun x, y;
+                x.Col = a.Col;
+                x.Top = a.Row;
+                y.Col = b.Col;
+                y.Top = b.Row;
+                return AmbiguityText(x, y);
+            }
+            return QStringLiteral("%1 起和 %2 起各有一张表，不能确定哪一张是本表").arg(CellName(a.Col, a.Row), CellName(b.Col, b.Row));
+        };
+        const auto reach = [&](TReach r) {
+            std::vector<const TTable*> found;
+            for (const TTable& t : tables)
+                if (t.Reach == r)
+                    found.push_back(&t);
+            return found;
+        };
+        const std::vector<const TTable*> whole = reach(TReach::Whole), nearly = reach(TReach::Near), failed = reach(TReach::Failed);
+        TDecision decision;
+        if (whole.size() > 1) {
+            decision.Problem = two(*whole[0], *whole[1]);
+            return decision;
+        }
+        if (whole.size() == 1) {
+            for (const TTable& t : tables)
+                if (&t != whole.front() && (t.Reach == TReach::Failed || (t.Reach == TReach::Short && t.End >= m_shape.Rows - 2))) {
+                    const QString own = t.Reach == TReach::Failed ? t.Problem
+                                                                  : QStringLiteral("%1 起的表只到第 %2 行").arg(CellName(t.Col, t.Row)).arg(t.End);
+                    decision.Problem = QStringLiteral("%1；%2 起另有一张表，不能确定哪一张是本表").arg(own, CellName(whole.front()->Col, whole.front()->Row));
+                    return decision;
+                }
+            decision.Table = whole.front()->Index;
+            return decision;
+        }
+        if (nearly.size() == 1 && tables.size() == 1) {
+            decision.Table = nearly.front()->Index;
+            return decision;
+        }
+        QString also;
+        if (!nearly.empty())
+            also = QStringLiteral("（%1 起另有一张表，只有第 1 至 %2 行，不能确定是不是本表）").arg(CellName(nearly.front()->Col, nearly.front()->Row)).arg(nearly.front()->End);
+        // Why none is taken: a table that cannot be read (the statement's by its names first), then
+        // tables that each fall short; lines without line 1 only where no table of line 1 says more.
+        std::vector<const TTable*> reasons;
+        for (const TTable* t : failed)
+            if (!t->Orphan)
+                reasons.push_back(t);
+        const bool shortOnes = !reach(TReach::Short).empty();
+        if (reasons.empty() && nearly.empty() && !shortOnes)
+            reasons = failed;
+        if (!reasons.empty()) {
+            const auto own = std::max_element(reasons.cbegin(), reasons.cend(), [&](const TTable* a, const TTable* b) { return share(*a) < share(*b); });
+            decision.Problem = (own != reasons.cend() ? *own : reasons.front())->Problem + also;
+        } else if (nearly.size() > 1) {
+            decision.Problem = two(*nearly[0], *nearly[1]);
+        } else if (!nearly.empty()) {
+            const TTable& near = *nearly.front();
+            const auto another = std::find_if(tables.cbegin(), tables.cend(), [&](const TTable& t) { return &t != &near; });
+            decision.Problem = QStringLiteral("%1 起的表只有第 1 至 %2 行，%3 起另有一张表，不能确定哪一张是本表")
+                                   .arg(CellName(near.Col, near.Row))
+                                   .arg(near.End)
+                                   .arg(CellName(another->Col, another->Row));
+        }
+        return decision;
     }
 
     TStatementPlacement PlacedChain(const TChain& chain)
@@ -1121,19 +1497,27 @@ private:
         return {};
     }
 
-    // The unit of the placed statement: the one its title rows (those above `top`, below the
-    // table above it ending at `above`) and its captions state; refused where they state two.
+    // The unit of the placed statement: the one its title rows state (those above `top`, below the
+    // table above it ending at `above`; where they state none, the nearest above, which a title
+    // over several tables states for them all) and its captions; refused where they state two.
     TStatementPlacement WithUnit(TStatementPlacement placement, int top, int above, std::vector<int> units) const
     {
         std::vector<std::pair<int, QString>> stated;  // digits, where
+        int nearest = -1;
         for (const TStatedUnit& unit : m_units)
             if (unit.Row < top && unit.Row > above)
                 stated.emplace_back(unit.Digits, CellName(unit.Col, unit.Row));
+            else if (unit.Row < top)
+                nearest = std::max(nearest, unit.Row);
+        if (stated.empty())
+            for (const TStatedUnit& unit : m_units)
+                if (unit.Row == nearest)
+                    stated.emplace_back(unit.Digits, CellName(unit.Col, unit.Row));
         for (const int digits : units)
             stated.emplace_back(digits, QStringLiteral("栏目名称"));
         for (const auto& [digits, where] : stated)
             if (digits != stated.front().first)
-                return Refuse(QStringLiteral("工作表注明了两种金额单位（%1 为“%2”，%3 为“%4”）")
+                return Refuse(QStringLiteral("工作表注明了两种金额单位（%1为“%2”，%3为“%4”）")
                                   .arg(stated.front().second, UnitName(stated.front().first), where, UnitName(digits)));
         if (!stated.empty() && stated.front().first > 0) {
             placement.UnitDigits = stated.front().first;
@@ -1198,6 +1582,12 @@ private:
                 run.Top = run.Bottom = row;
                 continue;
             }
+            // The same number again under the last of a run: that line stands on two rows.
+            if (open && number == run.End) {
+                if (run.Doubled < 0)
+                    run.Doubled = row;
+                continue;
+            }
             if (open && number == run.End + 1) {
                 if (number > m_limit) {
                     run.Past = true;
@@ -1210,13 +1600,27 @@ private:
                 continue;
             }
             close();
-            if (number > m_limit)
+            if (number > m_limit || NumbersAcross(col, row, number))
                 continue;
-            run = TRun{col, number, number, row, row, m_rows.size(), false};
+            run = TRun{col, number, number, row, row, m_rows.size(), false, -1};
             m_rows.push_back(row);
             open = true;
         }
         close();
+    }
+
+    // Whether the row numbers the columns from `col` on (栏次: n under the line numbers, n + 1, n + 2 …
+    // under the amounts right of them): no line's row.
+    bool NumbersAcross(int col, int row, int number) const
+    {
+        if (col + m_shape.Cols >= SheetColumns)
+            return false;
+        for (int k = 1; k <= m_shape.Cols; ++k) {
+            const TCell* cell = m_sheet.CellAt(col + k, row);
+            if (!cell || LineNumber(m_sheet, *cell, Unbounded) != number + k)
+                return false;
+        }
+        return true;
     }
 
     // The runs by their first line, each line's in the order of their places (as m_runs has them):
@@ -1280,41 +1684,44 @@ private:
             next[std::size_t(i)] = Successor(i);
         for (auto at = m_byStart.crbegin(); at != m_byStart.crend(); ++at)
             last[std::size_t(*at)] = next[std::size_t(*at)] >= 0 ? last[std::size_t(next[std::size_t(*at)])] : *at;
+        m_next = next;
 
-        // The statement's lines are a run of line 1 and those after it, to its last line (or the
-        // line before it, which the sheet may leave out, where no other table of line 1 stands)
-        // and not beyond.
-        std::vector<int> whole, allButLast, tables;
+        // The tables: the chains of runs from line 1 of some length (a number or two, three notes
+        // under a table, are none), and runs of some length no chain reaches (their line 1 missing).
+        std::vector<TTable> tables;
+        std::vector<std::vector<int>> chains;
+        std::vector<char> reached(m_runs.size(), 0);
         int best = -1;  // the run of line 1 whose lines reach furthest, should none reach the end
         for (auto at = m_byStart.cbegin(); at != m_byStart.cend() && m_runs[std::size_t(*at)].Start == 1; ++at) {
-            const TRun& end = m_runs[std::size_t(last[std::size_t(*at)])];
-            if (!end.Past && end.End == m_limit)
-                whole.push_back(*at);
-            else if (!end.Past && end.End >= m_shape.Rows - 1)
-                allButLast.push_back(*at);
-            if (m_runs[std::size_t(*at)].Length() >= RunOfTable || end.End >= RunOfTable)
-                tables.push_back(*at);
+            std::vector<int> chain = RunChain(*at);
+            for (const int r : chain)
+                reached[std::size_t(r)] = 1;
+            const TRun& end = m_runs[std::size_t(chain.back())];
             if (best < 0 || end.End > m_runs[std::size_t(last[std::size_t(best)])].End)
                 best = *at;
+            if (m_runs[std::size_t(*at)].Length() < RunOfTable && end.End < RunOfTable)
+                continue;
+            TTable table = RunTable(chain);
+            table.Index = int(chains.size());
+            tables.push_back(table);
+            chains.push_back(std::move(chain));
         }
-        if (whole.size() > 1)
-            return Refuse(AmbiguityText(m_runs[std::size_t(whole[0])], m_runs[std::size_t(whole[1])]));
-        if (whole.empty() && allButLast.size() > 1)
-            return Refuse(AmbiguityText(m_runs[std::size_t(allButLast[0])], m_runs[std::size_t(allButLast[1])]));
-        if (whole.empty() && allButLast.size() == 1)
-            for (const int table : tables)
-                if (table != allButLast.front())
-                    return Refuse(QStringLiteral("%1 起的表只有第 1 至 %2 行，%3 起另有一张表，不能确定哪一张是本表")
-                                      .arg(CellName(m_runs[std::size_t(allButLast.front())].Col, m_runs[std::size_t(allButLast.front())].Top))
-                                      .arg(m_shape.Rows - 1)
-                                      .arg(CellName(m_runs[std::size_t(table)].Col, m_runs[std::size_t(table)].Top)));
-        const std::vector<int>& found = whole.empty() ? allButLast : whole;
-        if (found.empty())
+        for (std::size_t r = 0; r < m_runs.size(); ++r) {
+            const TRun& run = m_runs[r];
+            if (reached[r] || run.Start == 1 || run.Length() < RunOfTable || run.Past)
+                continue;
+            TTable orphan = TableOf(QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(run.Col)), false, run.End, run.Col, run.Top);
+            orphan.Orphan = true;
+            orphan.Named = NamedRuns({int(r)});
+            tables.push_back(orphan);
+        }
+        const TDecision decision = Decide(tables, true);
+        if (decision.Table < 0) {
+            if (!decision.Problem.isEmpty())
+                return Refuse(decision.Problem);
             return Unplaced(best, last);
-
-        std::vector<int> chain;
-        for (int r = found[0]; r >= 0; r = next[std::size_t(r)])
-            chain.push_back(r);
+        }
+        const std::vector<int>& chain = chains[std::size_t(decision.Table)];
         if (const QString problem = OtherNumbering(chain); !problem.isEmpty())
             return Refuse(problem);
         if (const QString problem = NoAmounts(chain); !problem.isEmpty())
@@ -1483,6 +1890,7 @@ private:
     // The blocks by (first line, header row, line column) and (first line, line column, header top).
     std::vector<std::pair<std::tuple<int, int, int>, int>> m_besides, m_unders;
     std::vector<TOutcome> m_outcomes;  // of m_blocks
+    std::vector<int> m_next;  // each run's successor; -2 until it is asked for
 };
 
 }  // namespace

@@ -36,6 +36,9 @@ struct TStatementShape {
     int Cols = 0;  // amounts of each line
     // The captions the statement's form heads its amount columns with, one for each.
     QStringList Captions;
+    // The names of its lines as its form prints them (line n's at n - 1): where two tables of the
+    // statement's lines stand on a sheet, the names beside them may tell its own.
+    QStringList LineNames;
     // A line kept without a number of its own in the row under another: {line, the line above it}.
     std::optional<std::pair<int, int>> Extra;
     // A segment statement: the text of the cell left of its first line (its lines follow in the rows

@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -72,11 +73,22 @@ std::pair<QString, std::uint8_t> SplitTaxpayerIdField(const QString& text);
 // id is damaged).
 QString LoadedTaxpayerId(const QString& fieldId, const QString& pageId);
 // What a data stream (its framing checked) says of the return it holds, read as a load reads it:
-// the year of its header, its number among the year's returns and the taxpayer's whole id.
+// the one reader of a return file's header and enterprise page, for the return's restore and
+// audit result, the register's restore and the previous version's files.
 struct TStreamReturn {
-    int Year = 0;
-    std::uint8_t Sequence = 0;
-    QString TaxpayerId;
+    std::int32_t Version = 0;
+    int Year = 0;              // the header's
+    std::uint8_t Sequence = 0; // the number among the year's returns
+    QString FieldId;           // the id as the header's field keeps it
+    QString TaxpayerId;        // the whole id (LoadedTaxpayerId)
+    QString CollectionType;
+    QString TaxpayerName;      // the header's
+    std::shared_ptr<const TRepEINFOData> Page;  // the enterprise page; null where the stream has none
+    // The taxpayer the return was made for, as the one rule compares it: the whole id, and the
+    // header's name (the page's where the header has none).
+    TTaxpayerIdentity Taxpayer() const;
+    // Whether the id is the page's, so that it is not only what the header's field keeps of it.
+    bool PageCarriesId() const;
 };
 TStreamReturn StreamReturnOf(const QByteArray& stream);
 // The enterprise page among a data stream's blocks, read with the stream at its first block;

@@ -546,19 +546,29 @@ TStatementShape TReportAF000::Shape() const
     shape.Extra = ExtraLine();
     if (m_def->Marker)
         shape.Marker = QString::fromUtf16(m_def->Marker);
-    // The captions of the amount columns as the statement's own sheet heads them, beside its 行次.
-    if (!m_captions) {
-        m_captions.emplace();
+    // The captions of the amount columns as the statement's own sheet heads them, beside its 行次,
+    // and the names of its lines, left of their numbers.
+    if (!m_template) {
+        m_template.emplace();
         TF1Book book;
-        if (!m_def->Marker && LoadWorkbookResource(QStringLiteral("F1BOOK"), ReportCodeText(), &book))
+        if (!m_def->Marker && LoadWorkbookResource(QStringLiteral("F1BOOK"), ReportCodeText(), &book)) {
             for (int row = m_layout.FirstRow - 1; row >= 1; --row)
                 if (IsLineHeading(book.TextRC(row, m_layout.FirstCol - 1))) {
                     for (int k = 0; k < m_layout.Cols; ++k)
-                        m_captions->append(book.TextRC(row, m_layout.FirstCol + k));
+                        m_template->first.append(book.TextRC(row, m_layout.FirstCol + k));
                     break;
                 }
+            QStringList& names = m_template->second;
+            for (int line = 0; line < m_layout.Rows; ++line)
+                names.append(QString());
+            WalkBook(&book, [&](int line, int row, int col) {
+                if (line >= 1 && line <= m_layout.Rows && col >= 2)
+                    names[line - 1] = book.TextRC(row, col - 2).trimmed();
+            });
+        }
     }
-    shape.Captions = *m_captions;
+    shape.Captions = m_template->first;
+    shape.LineNames = m_template->second;
     return shape;
 }
 

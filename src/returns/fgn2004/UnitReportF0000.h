@@ -165,7 +165,8 @@ private:
 
     const TStatementDef* m_def;
     TStatementLayout m_layout;
-    mutable std::optional<QStringList> m_captions;  // read from the template once
+    // The captions of its amount columns and the names of its lines, read from the template once.
+    mutable std::optional<std::pair<QStringList, QStringList>> m_template;
 };
 
 // The statements of the 2007 accounting forms: the same class with their own family.

@@ -262,7 +262,9 @@ int TLevyplanDecalre::SameQuarterDeclarations(TDeclareRec* decl)
     return count;
 }
 
-QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const { return m_def.CaptionFormat.arg(GetDeclareYear(decl)); }
+QString TLevyplanDecalre::DeclareCaption(const TDeclareRec* decl) const { return YearCaption(GetDeclareYear(decl)); }
+
+QString TLevyplanDecalre::YearCaption(int year) const { return m_def.CaptionFormat.arg(year); }
 
 // --- the report set --------------------------------------------------------------------------
 

@@ -139,6 +139,7 @@ protected:
     void* FindInterface(const QUuid& iid) override;
     TFrameHeaderRec* NewHeaderRec() const override { return new TDeclareInfoRec; }
     QString DeclareCaption(const TDeclareRec* decl) const override;
+    QString YearCaption(int year) const override;
     bool WriteFilingFiles(TDeclareRec* decl, TFilingPackage* package, bool byArea, QString* error) override;
     // The quarterly return is filed as a ZIP archive in every area, named with its quarter.
     bool FilesIntoFolder(const TDeclareRec* decl) const override;

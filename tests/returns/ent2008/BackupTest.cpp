@@ -1,6 +1,7 @@
 // Backup of one declaration and its restore, with hostile archives refused.
 #include "Ent2008Fixture.h"
 #include "QvGbk.h"
+#include "QvTaxpayerId.h"
 #include "TestUtil.h"
 
 #include <QFileInfo>
@@ -90,6 +91,72 @@ TEST(Ent2008Backup, AnotherTaxpayersBackupIsTakenOverOnlyWhenTheUserSaysSo)
     ASSERT_TRUE(own.Kind->ExportTo(&own.Decl, file, &error));
     ASSERT_TRUE(own.Kind->ImportFrom(&own.Decl, file, &error));
     EXPECT_TRUE(ShownMessages().isEmpty());
+}
+
+// A backup is known by the whole id its cover holds, and by its name, through the one rule: another
+// taxpayer's sharing the first 15 characters, or extending the id under another name, is asked
+// about and on 否 changes nothing; the taxpayer's own made before its id was extended, or spelt in
+// lower case, is taken without a question, under the taxpayer's whole id. Another year's backup is
+// asked about, naming both returns.
+TEST(Ent2008Backup, ABackupIsTheTaxpayersByTheOneRuleOfItsWholeIdAndName)
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("上海浦江精工有限公司");
+    const struct {
+        const char* What;
+        QString BackupId, BackupName, OwnId;
+        int Year;
+        bool Asked;
+    } cases[] = {
+        {"codes sharing 15 characters", QStringLiteral("91310115MA1H7ABC1A"), name, QStringLiteral("91310115MA1H7ABD2E"), 2008, true},
+        {"an id extending this one, another name", QStringLiteral("31011560011770102"), QStringLiteral("上海浦东机电有限公司"),
+         QStringLiteral("310115600117701"), 2008, true},
+        {"its own before the id was extended", QStringLiteral("310115600117703"), name, QStringLiteral("31011560011770301"), 2008, false},
+        {"its own in lower case", QStringLiteral("91310115ma1h7abc1a"), name, QStringLiteral("91310115MA1H7ABC1A"), 2008, false},
+        {"its own of another year", QStringLiteral("91310115MA1H7ABC1A"), name, QStringLiteral("91310115MA1H7ABC1A"), 2007, true},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEnt2008Declaration backup(c.Year);
+        backup.Taxpayer.NSRSBH = c.BackupId;
+        backup.Taxpayer.NSRMC = c.BackupName;
+        backup.Header()->TaxpayerId = c.BackupId;
+        backup.Header()->TaxpayerName = c.BackupName;
+        backup.Add("EINFO");
+        backup.Header()->ReportDate = 39901;
+        const QString file = dir.filePath(QStringLiteral("%1.etf").arg(++i));
+        QString error;
+        ASSERT_TRUE(backup.Kind->ExportTo(&backup.Decl, file, &error)) << error.toStdString();
+
+        TEnt2008Declaration own;
+        own.Taxpayer.NSRSBH = c.OwnId;
+        own.Taxpayer.NSRMC = name;
+        own.Params.Values[QStringLiteral("NSRMC")] = name;
+        own.Header()->TaxpayerId = c.OwnId;
+        own.Header()->TaxpayerName = name;
+        own.Add("EINFO");
+        const QByteArray before = own.Stream();
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            ClearShownMessages();
+            AutoAnswerMessages(answer);
+            const bool taken = own.Kind->ImportFrom(&own.Decl, file, &error);
+            ASSERT_EQ(ShownMessages().size(), c.Asked ? 1 : 0);
+            if (c.Asked)
+                for (const QString& named : c.Year == 2008 ? QStringList{NormalizedTaxpayerId(c.BackupId), c.BackupName, c.OwnId, name}
+                                                           : QStringList{QStringLiteral("2007年度企业所得税申报表"),
+                                                                         QStringLiteral("2008年度企业所得税申报表")})
+                    EXPECT_TRUE(ShownMessages().first().contains(named)) << ShownMessages().first().toStdString();
+            EXPECT_EQ(taken, !c.Asked || answer == QMessageBox::Yes);
+            if (!taken) {
+                EXPECT_EQ(own.Stream(), before) << "否 changes nothing";
+                continue;
+            }
+            EXPECT_EQ(own.Header()->ReportDate, 39901);
+            EXPECT_EQ(own.Header()->TaxpayerId, c.OwnId) << "the taxpayer's whole id";
+            EXPECT_EQ(own.Header()->TaxpayerName, name);
+        }
+    }
 }
 
 TEST(Ent2008Backup, HostileFilesAreRefusedAndChangeNothing)

@@ -348,6 +348,37 @@ const QString FilingGroup = QStringLiteral("备案管理附送报表");
     };
 }
 
+// The income statement A01, whose line 1 the tests type an income into and read it from.
+const QString IncomeForm = QStringLiteral("A01　营业收入表");
+
+// The income typed into A01 of the open return.
+[[maybe_unused]] void TypeIncome(TProgramRun& run, const QString& income)
+{
+    ShowForm(run, Annual, IncomeForm);
+    EXPECT_TRUE(run.TypeIntoCell(6, 4, income));
+}
+
+// The income A01 of the open return shows.
+[[maybe_unused]] double ShownIncome(TProgramRun& run)
+{
+    ShowForm(run, Annual, IncomeForm);
+    return run.Book() ? run.Book()->NumberRC(6, 4) : -1;
+}
+
+// The titles of the file dialogs of a return's restore (Ctrl+R) and of its confirmation with the
+// tax office's audit result.
+const QString ChooseBackup = QStringLiteral("请选择需要恢复的备份文件");
+const QString ChooseAudit = QStringLiteral("请选择税务机关审核结果数据文件");
+
+// The open return confirmed (确认申报) with `file` as the tax office's audit result, every question
+// answered `answer` (否 to the first asks for the file).
+[[maybe_unused]] void ConfirmWithAuditResult(TProgramRun& run, const QString& file, QMessageBox::StandardButton answer)
+{
+    TAnsweringWith answering(answer);
+    ClearShownMessages();
+    run.RunCommand(4, {ChooseFileIn(ChooseAudit, file)});
+}
+
 // The button of the shown report's toolbar whose hint begins with `hint`, clicked, its windows
 // worked through `steps`.
 [[maybe_unused]] void ClickReportButton(TProgramRun& run, const QString& hint, const QList<TModalDriver::TStep>& steps)

@@ -262,9 +262,10 @@ TEST_F(FgnImport, TheTaxpayerIsTheWholeIdThePageCarries)
 }
 
 // One enterprise's files carry one header and ids that begin its whole id: a page that names no
-// id, a year before the id was extended. They are one taxpayer under the longest id, whatever the
-// order of the files; enterprises whose ids begin alike stay apart, and a file whose id begins
-// several goes to the one of its name, else is named in a warning and left out.
+// id, a year before the id was extended. They are one taxpayer under the longest id (in its
+// parameters too), whatever the order of the files; enterprises whose ids begin alike stay apart,
+// and so do two whose ids extend one another under other names. A file whose page names no id
+// goes to the enterprise of its name, else is named in a warning and left out.
 TEST_F(FgnImport, OneEnterprisesFilesAreOneTaxpayerUnderItsLongestId)
 {
     AutoAnswerMessages(QMessageBox::Ok);
@@ -295,6 +296,13 @@ TEST_F(FgnImport, OneEnterprisesFilesAreOneTaxpayerUnderItsLongestId)
          {{code, "", QStringLiteral("某公司"), 2005}, {code, code, first, 2006}, {sibling, sibling, second, 2006}},
          {code + " 1", sibling + " 1"},
          QStringLiteral("0.etf：%1、%2").arg(code, sibling)},
+        {"no id, the name of none", {{code, "", QStringLiteral("某公司"), 2005}, {code, code, first, 2006}}, {code + " 1"},
+         QStringLiteral("0.etf：%1").arg(code)},
+        {"two enterprises, one id extending the other",
+         {{"310115600117701", "310115600117701", first, 2006}, {"31011560011770102", "31011560011770102", second, 2006}},
+         {"310115600117701 1", "31011560011770102 1"}},
+        {"the id in lower case", {{"91310115ma1h7abc1a", "91310115ma1h7abc1a", first, 2005}, {"91310115MA1H7ABC1A", "91310115MA1H7ABC1A", first, 2006}},
+         {"91310115MA1H7ABC1A 2"}},
     };
     QTemporaryDir folder;
     for (const auto& c : cases) {
@@ -312,8 +320,10 @@ TEST_F(FgnImport, OneEnterprisesFilesAreOneTaxpayerUnderItsLongestId)
             ClearShownMessages();
             ASSERT_EQ(Convert(order), 0);
             QStringList taxpayers;
-            for (const TExchangeTaxpayer& taxpayer : Read().Kinds.value(0).Taxpayers)
+            for (const TExchangeTaxpayer& taxpayer : Read().Kinds.value(0).Taxpayers) {
                 taxpayers << QStringLiteral("%1 %2").arg(taxpayer.Text(ExchangeColumn::NSRSBH)).arg(taxpayer.Declarations.size());
+                EXPECT_EQ(Params(taxpayer).value(QStringLiteral("NSRSBH")), taxpayer.Text(ExchangeColumn::NSRSBH));
+            }
             taxpayers.sort();
             EXPECT_EQ(taxpayers.join(u',').toStdString(), c.taxpayers.join(u',').toStdString());
             EXPECT_EQ(ShownMessages().value(0).section(QStringLiteral("\r\n"), 1).toStdString(), c.unresolved.toStdString());
@@ -348,4 +358,40 @@ TEST_F(FgnImport, FilesOfATaxpayerNotOfferedTheReturnAreRefusedWithTheReason)
     ASSERT_EQ(taxpayers.size(), 1);
     EXPECT_EQ(taxpayers[0].Text(ExchangeColumn::NSRSBH), QStringLiteral("310115600112233"));
     EXPECT_EQ(ShownMessages().size(), 1);
+}
+
+// Where one id extends the other and a file names no taxpayer, the rule cannot tell: the user is
+// asked, naming both files' ids and names; 是 makes one taxpayer under the whole id, 否 two.
+TEST_F(FgnImport, OneIdExtendingAnotherWithoutANameIsAskedAbout)
+{
+    const QString name = QStringLiteral("上海浦江精工有限公司");
+    QTemporaryDir folder;
+    const auto file = [&](const QString& fileName, const QString& id, const QString& named, int year) {
+        TDeclareRec* d = t.NewDecl(year);
+        HeaderOf(d)->TaxpayerId = id;
+        HeaderOf(d)->TaxpayerName = named;
+        TRepEINFOData* page = EINFOOf(t.Kind->FindReportData(d, IdEINFO));
+        page->TaxpayerId = id;
+        page->EnterpriseName = named;
+        WriteWholeFile(folder.filePath(fileName), t.Stream(d));
+        return folder.filePath(fileName);
+    };
+    const QString unnamed = file(QStringLiteral("unnamed.etf"), QStringLiteral("310115600112233"), QString(), 2005);
+    const QString named = file(QStringLiteral("named.etf"), QStringLiteral("31011560011223301"), name, 2006);
+    for (const auto& [answer, expected] : {std::pair{QMessageBox::Yes, QStringList{"31011560011223301 2"}},
+                                           std::pair{QMessageBox::No, QStringList{"310115600112233 1", "31011560011223301 1"}}}) {
+        AutoAnswerMessages(answer);
+        ClearShownMessages();
+        ASSERT_EQ(Convert({unnamed, named}), 0);
+        ASSERT_EQ(ShownMessages().size(), 1);
+        for (const QString& text : {QStringLiteral("unnamed.etf"), QStringLiteral("“310115600112233”"), QStringLiteral("named.etf"),
+                                    QStringLiteral("“31011560011223301 %1”").arg(name)})
+            EXPECT_TRUE(ShownMessages().first().contains(text)) << ShownMessages().first().toStdString();
+        QStringList taxpayers;
+        for (const TExchangeTaxpayer& taxpayer : Read().Kinds.value(0).Taxpayers)
+            taxpayers << QStringLiteral("%1 %2").arg(taxpayer.Text(ExchangeColumn::NSRSBH)).arg(taxpayer.Declarations.size());
+        taxpayers.sort();
+        EXPECT_EQ(taxpayers, expected);
+        EXPECT_TRUE(RemoveTestFolder(Folder()).isEmpty() && QDir().mkpath(Folder()));
+    }
 }

@@ -79,3 +79,54 @@ TEST_F(FgnEndToEnd, AFiledDataFileRestoresUnderTheWholeIdItCarries)
     for (const QString& name : entries)
         EXPECT_EQ(name.count(WholeId.left(15)), name.count(WholeId)) << name.toStdString();
 }
+
+// Data files restored into the register that holds their taxpayers meet them by the one rule: one
+// filed before the register extended the taxpayer's id (310115600112233, now 31011560011223301), and
+// one whose id is spelt in lower case. Neither makes a second taxpayer nor a second return of the
+// year, and the register keeps the whole ids, after a restart too.
+TEST_F(FgnEndToEnd, ADataFileMeetsItsTaxpayerUnderAnExtendedIdOrInLowerCase)
+{
+    const QString extended = QStringLiteral("31011560011223301");
+    const QString code = QStringLiteral("91310115MA1H7ABC1A");
+    const QString other = QStringLiteral("上海浦东精工电子有限公司");
+    const QString cut = FilePath(Number + QStringLiteral("(2007).etf"));
+    const QString lower = FilePath(QStringLiteral("lower(2007).etf"));
+    const QStringList listed{extended + u' ' + Company, code + u' ' + other};
+    const auto expectOneEach = [&](TProgramRun& run) {
+        QStringList taxpayers = TaxpayerList(run);
+        taxpayers.sort();
+        EXPECT_EQ(taxpayers, listed);
+        for (const QString& name : {Company, other}) {
+            run.Select(name);
+            const QList<TDeclareNode*> nodes = run.manager->vtDeclares()->Nodes();
+            EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const TDeclareNode* node) { return node->Decl != nullptr; }), 1)
+                << name.toStdString();
+        }
+    };
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        const auto filed = [&](const QString& id) {
+            const QString package = FilePath(id + QStringLiteral(".zip"));
+            EXPECT_TRUE(NewFgnReturn(run, 2007));
+            PressOnGrid(run, "Ctrl+M", {ChooseFileIn(QStringLiteral("将申报数据文件保存为"), package)});
+            run.CloseTab();
+            return ZipEntry(package, id + QStringLiteral("(2007).etf"));
+        };
+        NewShanghaiTaxpayer(run);
+        WriteWholeFile(cut, filed(Number));
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", extended}})});
+        run.NewTaxpayer(other, code, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        const QByteArray upper = code.left(15).toLatin1();
+        WriteWholeFile(lower, filed(code).replace(upper, upper.toLower()));
+        ASSERT_FALSE(ReadWholeFile(lower).contains(upper));
+
+        RestoreDataFile(run, cut);
+        RestoreDataFile(run, lower);
+        expectOneEach(run);
+    }), ExitNormal);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        expectOneEach(run);
+        for (std::int32_t i = 0; i < run.Store()->GetCount(); ++i)
+            if (const TTaxpayerRec* taxpayer = run.Store()->GetItem(i); taxpayer->NSRMC == Company)
+                EXPECT_EQ(taxpayer->Params->GetValueText(QStringLiteral("NSRSBH")), extended);
+    }), ExitNormal);
+}

@@ -341,8 +341,8 @@ std::pair<QStringList, QStringList> RegisterRestore(TProgramRun& run, const QStr
 }  // namespace
 
 // A return's restore (Ctrl+R) keeps the return's own year and number, whatever return the backup
-// is of: the year's first return restored from its second's backup stays the first, and a return
-// alone in its year too. The second return's backup and package are named as its own, never as
+// is of: the year's first return restored from its second's backup (on 是 to the question naming
+// both returns) stays the first, and a return alone in its year too. The second return's backup and package are named as its own, never as
 // the first's: saved into one folder, neither replaces the other.
 TEST_F(FgnEndToEnd, AReturnsRestoreKeepsItsOwnYearAndNumber)
 {
@@ -370,8 +370,14 @@ TEST_F(FgnEndToEnd, AReturnsRestoreKeepsItsOwnYearAndNumber)
             const QString own = BackUpAsProposed(run, saved);
             EXPECT_TRUE(own.startsWith(Number + QStringLiteral("(%1)备份").arg(year))) << own.toStdString();
             ClearShownMessages();
-            PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), QDir(saved).filePath(second))});
-            ExpectMessages({}, QStringLiteral("the restore of the second return's backup"));
+            {
+                // Another return's backup is asked about, naming both returns; 是 takes its data.
+                TAnsweringWith answering(QMessageBox::Yes);
+                PressOnGrid(run, "Ctrl+R", {ChooseFileIn(QStringLiteral("请选择需要恢复的备份文件"), QDir(saved).filePath(second))});
+            }
+            ExpectMessages({QStringLiteral("question: 备份文件中是“%1 %2 %3”的申报数据，不是当前“%1 %2 %4”的申报数据。")
+                                .arg(Number, Company, Second(2007), Caption(year))},
+                           QStringLiteral("the restore of the second return's backup"));
             EXPECT_EQ(WindowCaption(run), Caption(year));
             EXPECT_EQ(ProposedBackupName(run).section(u'备', 0, 0), own.section(u'备', 0, 0));
             PressOnGrid(run, "Ctrl+S");

@@ -1,52 +1,28 @@
 // What a return takes from a file in the real program: a backup restored (Ctrl+R) and the tax
 // office's audit result confirmed (确认申报, 否 for the audit result). A file is known by the whole
 // id it was made under, read as a load reads it (the enterprise page's where the header keeps the
-// first 15 characters): another taxpayer's, however alike the ids begin, and the taxpayer's own
-// made before its id was extended, are taken only on 是, the question naming both ids. An audit
-// result names its return's year and number: another return's is refused.
+// first 15 characters), and its name: another taxpayer's, however alike the ids begin, is taken
+// only on 是, the question naming both ids; the taxpayer's own made before its id was extended is
+// taken without a question, under the register's whole id. An audit result names its return's
+// year and number: another return's is refused.
 #include "F1Book.h"
 #include "FgnProgram.h"
 #include "QvConst.h"
 
 namespace {
 
-const QString Income = QStringLiteral("A01　营业收入表");
-const QString ChooseBackup = QStringLiteral("请选择需要恢复的备份文件");
-const QString ChooseAudit = QStringLiteral("请选择税务机关审核结果数据文件");
 const QString SaveBackup = QStringLiteral("将备份数据文件保存为");
 const QString SaveFiled = QStringLiteral("将申报数据文件保存为");
 const QString ConfirmAsked = QStringLiteral("question: 你确定要进行企业所得税申报数据确认？");
-
-// The income typed into A01 of the open return.
-void TypeIncome(TProgramRun& run, const QString& income)
-{
-    ShowForm(run, Annual, Income);
-    EXPECT_TRUE(run.TypeIntoCell(6, 4, income));
-}
-
-// The income A01 of the open return shows.
-double ShownIncome(TProgramRun& run)
-{
-    ShowForm(run, Annual, Income);
-    return run.Book()->NumberRC(6, 4);
-}
-
-// The open return confirmed with `file` as the tax office's audit result, every question answered
-// `answer`.
-void ConfirmWithAuditResult(TProgramRun& run, const QString& file, QMessageBox::StandardButton answer)
-{
-    TAnsweringWith answering(answer);
-    ClearShownMessages();
-    run.RunCommand(4, {ChooseFileIn(ChooseAudit, file)});
-}
 
 }  // namespace
 
 // For each case a 2007 return holding 1,111 is backed up (Ctrl+B) and filed (Ctrl+M) under the id
 // it is made under; the return restored into (another taxpayer's, or the same taxpayer's once the
-// register extended its id) holds 2,222. The restore asks, naming both ids: 否 leaves the return
-// as it was, 是 takes 1,111 under the taxpayer's own id. Filed, the return confirmed with the other
-// package as the audit result asks the same, and 否 leaves it filed.
+// register extended its id) holds 2,222. Another taxpayer's restore asks, naming both ids: 否
+// leaves the return as it was, 是 takes 1,111 under the taxpayer's own id; filed, the return
+// confirmed with the other package as the audit result asks the same, and 否 leaves it filed. The
+// same taxpayer's are taken without a question, the return confirmed, under the whole id.
 TEST_F(FgnEndToEnd, DataMadeUnderAnotherIdAreTakenOnlyOnYesHoweverAlikeTheIdsBegin)
 {
     const struct {
@@ -95,6 +71,9 @@ TEST_F(FgnEndToEnd, DataMadeUnderAnotherIdAreTakenOnlyOnYesHoweverAlikeTheIdsBeg
                 return QStringLiteral("question: %1中的申报数据属于纳税人识别号为“%2”的纳税人，不是当前纳税人“%3 %4”的申报数据")
                     .arg(file, c.MadeUnder, c.Own, own);
             };
+            const auto questions = [&](const QString& file) {
+                return c.SameTaxpayer ? QStringList() : QStringList{asked(file)};
+            };
             for (const auto& [answer, income] : {std::pair{QMessageBox::No, 2222}, std::pair{QMessageBox::Yes, 1111}}) {
                 SCOPED_TRACE(answer == QMessageBox::No ? "否" : "是");
                 {
@@ -102,18 +81,19 @@ TEST_F(FgnEndToEnd, DataMadeUnderAnotherIdAreTakenOnlyOnYesHoweverAlikeTheIdsBeg
                     ClearShownMessages();
                     PressOnGrid(run, "Ctrl+R", {ChooseFileIn(ChooseBackup, backup)});
                 }
-                ExpectMessages({asked(QStringLiteral("备份文件"))}, QStringLiteral("the restore"));
-                EXPECT_EQ(ShownIncome(run), income);
+                ExpectMessages(questions(QStringLiteral("备份文件")), QStringLiteral("the restore"));
+                EXPECT_EQ(ShownIncome(run), c.SameTaxpayer ? 1111 : income);
                 EXPECT_EQ(CoverId(run), c.Own);
-                EXPECT_EQ(decl->Modified, answer == QMessageBox::Yes ? 1 : 0);
+                EXPECT_EQ(decl->Modified, c.SameTaxpayer || answer == QMessageBox::Yes ? 1 : 0);
             }
 
             PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, FilePath(QStringLiteral("再次申报%1.zip").arg(i)))});
             ASSERT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
             ConfirmWithAuditResult(run, package, QMessageBox::No);
-            ExpectMessages({ConfirmAsked, asked(QStringLiteral("审核结果数据文件"))}, QStringLiteral("the audit result"));
-            EXPECT_EQ(decl->Flags & QvStatusMask, QvStatusDeclared);
-            EXPECT_EQ(decl->AT, 0);
+            ExpectMessages(QStringList{ConfirmAsked} + questions(QStringLiteral("审核结果数据文件")), QStringLiteral("the audit result"));
+            EXPECT_EQ(decl->Flags & QvStatusMask, c.SameTaxpayer ? QvStatusConfirmed : QvStatusDeclared);
+            EXPECT_EQ(decl->AT != 0, c.SameTaxpayer);
+            EXPECT_EQ(CoverId(run), c.Own);
             run.CloseTab();
         }
     }), ExitNormal);

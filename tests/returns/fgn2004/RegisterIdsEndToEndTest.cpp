@@ -1,0 +1,805 @@
+// Every path on which a file meets the register, run as a generated table through the program:
+// the register's restore (纳税人管理 → 恢复) of a backup and of a return's data file, with
+// "跳过已经存在的纳税人和申报数据" ticked and not and its questions answered 是 and 否; the previous
+// version's import of several files; a return's restore (Ctrl+R) and its audit result. Each is
+// run against the relations a file's taxpayer has to the register's: the same id, one extended
+// (15 to 17, 18 or 20 characters) either way round, in lower case, another taxpayer's sharing the
+// first 15 characters, two enterprises of other names. What the user sees is read before and after
+// a restart: the taxpayer list (ids and names), each taxpayer's returns (each listed once), a
+// return's cover when opened, the questions asked.
+//
+// A file's taxpayer is the register's where the ids are the same (case aside), or where one
+// extends the other and the names agree (or the register's internal number says it is the one the
+// file was made for); two enterprises of other names are never one; anything else is another
+// taxpayer. The register keeps the whole id, never a cut one, and no restore makes a second
+// taxpayer of one enterprise. Each family prints how many of its cases passed.
+#include "CaseTally.h"
+#include "FgnProgram.h"
+#include "LegacyDataFiles.h"
+#include "QvConst.h"
+#include "QvTaxpayerId.h"
+#include "ZipEntries.h"
+
+#include <tuple>
+
+namespace {
+
+const QString Return2006 = Caption(2006);
+const QString Return2007 = Caption(2007);
+const QString Second2006 = QStringLiteral("2006年度第二份所得税申报表");
+const QString Second2007 = QStringLiteral("2007年度第二份所得税申报表");
+const QString SaveFiled = QStringLiteral("将申报数据文件保存为");
+const QString SaveBackup = QStringLiteral("将备份数据文件保存为");
+
+// --- ids and names ------------------------------------------------------------------------------
+
+// A unified social credit code: its first 17 characters and the check character.
+QString Unified(const QString& first17) { return first17 + SocialCreditCheckCharacter(first17); }
+
+// The id of `length` characters (17, 18 or 20) that extends the 15-character `stem`.
+QString Extended(const QString& stem, int length)
+{
+    if (length == 18)
+        return Unified(stem + QStringLiteral("01"));
+    return length == 17 ? stem + QStringLiteral("01") : stem + QStringLiteral("00001");
+}
+
+// Ids and names of their own for each case of a test: a 15-character stem (digits, or with the
+// letters of a unified code) that every id of the case begins with, and two names.
+class TIds {
+public:
+    QString Stem(bool lettered = false)
+    {
+        ++m_serial;
+        return lettered ? QStringLiteral("91310115MA%1").arg(m_serial, 5, 10, QLatin1Char('0'))
+                        : QStringLiteral("310115%1").arg(m_serial, 9, 10, QLatin1Char('0'));
+    }
+    QString Name() const { return QStringLiteral("上海浦江精工%1有限公司").arg(m_serial); }
+    QString OtherName() const { return QStringLiteral("上海浦东机电%1有限公司").arg(m_serial); }
+
+private:
+    int m_serial = 0;
+};
+
+// --- what the user sees -------------------------------------------------------------------------
+
+// A line of the register as the table reads it: the id and name the taxpayer list shows, and the
+// captions of the returns listed for it.
+QString Line(const QString& id, const QString& name, const QStringList& returns)
+{
+    return QStringLiteral("%1 %2: %3").arg(id, name, returns.join(QStringLiteral(", ")));
+}
+
+// The register's taxpayers whose ids begin with `stem` (case aside), each as the taxpayer list
+// shows it and with the returns listed once it is selected (Line), sorted; the id its basic
+// information holds (what the taxpayer editor shows) is added where it is another.
+QStringList Listed(TProgramRun& run, const QString& stem)
+{
+    QStringList lines;
+    for (QTreeWidgetItem* item : run.manager->vtTaxpayers()->Nodes()) {
+        const TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item);
+        if (!taxpayer || !taxpayer->NSRSBH.startsWith(stem, Qt::CaseInsensitive))
+            continue;
+        run.manager->vtTaxpayers()->setCurrentItem(item);
+        QStringList returns;
+        for (TDeclareNode* node : run.manager->vtDeclares()->Nodes())
+            if (node->Decl)
+                returns << node->Caption;
+        returns.sort();
+        QString id = taxpayer->NSRSBH;
+        if (const QString held = taxpayer->Params ? taxpayer->Params->GetValueText(QStringLiteral("NSRSBH")) : id; held != id)
+            id += QStringLiteral(" (基本信息 %1)").arg(held);
+        lines << Line(id, taxpayer->NSRMC, returns);
+    }
+    lines.sort();
+    return lines;
+}
+
+// Selects the taxpayer listed with `id` and `name`.
+bool SelectTaxpayer(TProgramRun& run, const QString& id, const QString& name)
+{
+    for (QTreeWidgetItem* item : run.manager->vtTaxpayers()->Nodes())
+        if (const TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item); taxpayer && taxpayer->NSRSBH == id && taxpayer->NSRMC == name) {
+            run.manager->vtTaxpayers()->setCurrentItem(item);
+            return true;
+        }
+    return false;
+}
+
+// The questions shown since the messages were last cleared.
+QStringList Questions() { return ShownMessagesWithKind().filter(QRegularExpression(QStringLiteral("^question: "))); }
+
+// Expects `question` to name each of `texts`.
+void ExpectNamed(const QString& question, const QStringList& texts)
+{
+    for (const QString& text : texts)
+        EXPECT_TRUE(question.contains(text)) << "the question names " << text.toStdString() << ": " << question.toStdString();
+}
+
+// Opens the return `caption` of the taxpayer listed with `id` and `name`: its cover shows `id`,
+// its A01 `income` where one is given.
+void ExpectOpened(TProgramRun& run, const QString& id, const QString& name, const QString& caption, double income = -1)
+{
+    ASSERT_TRUE(SelectTaxpayer(run, id, name)) << id.toStdString() << ' ' << name.toStdString();
+    ASSERT_TRUE(run.OpenReturn(caption)) << caption.toStdString();
+    EXPECT_EQ(CoverId(run), id) << caption.toStdString();
+    if (income >= 0) {
+        EXPECT_EQ(ShownIncome(run), income) << caption.toStdString();
+    }
+    run.CloseTab();
+}
+
+// --- files --------------------------------------------------------------------------------------
+
+// The bytes of a file with the taxpayer id `id` written in lower case wherever they hold it, whole
+// or as the first characters (15 at least) that a field of a return's header keeps.
+QByteArray InLowerCase(QByteArray bytes, const QString& id)
+{
+    for (qsizetype length = id.size(); length >= 15; --length)
+        bytes.replace(id.left(length).toLatin1(), id.left(length).toLower().toLatin1());
+    return bytes;
+}
+
+// An archive whose entries hold the id `id` in lower case (InLowerCase).
+void LowerCaseInArchive(const QString& archive, const QString& id)
+{
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (const QString& name : ZipEntries(archive))
+        entries.append({name.toUtf8(), InLowerCase(ZipEntry(archive, name), id)});
+    MakeArchive(archive, entries);
+}
+
+// The return's data file (.etf) of a filing package, written beside it as the user takes it out.
+QString DataFileOf(const QString& package)
+{
+    const QStringList entries = ZipEntries(package).filter(QRegularExpression(QStringLiteral("\\.etf$")));
+    EXPECT_EQ(entries.size(), 1) << package.toStdString();
+    const QString file = QFileInfo(package).path() + u'/' + QFileInfo(package).completeBaseName() + QStringLiteral(".etf");
+    WriteWholeFile(file, ZipEntry(package, entries.value(0)));
+    return file;
+}
+
+// The restore wizard once its file is chosen: 跳过已经存在的纳税人和申报数据 ticked or not, the
+// restore run (its questions answered as the test answers message boxes) and the wizard closed.
+TModalDriver::TStep RestoreWith(bool skip)
+{
+    return [skip](QWidget* window) {
+        SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbSkipExists")), skip);
+        ClickEnabled(Usable<QPushButton>(window, QStringLiteral("OkBtn")), QStringLiteral("确定"));
+        ClickEnabled(Usable<QPushButton>(window, QStringLiteral("CancelBtn")), QStringLiteral("关闭"));
+    };
+}
+
+// The backup wizard (纳税人管理 → 备份) with every taxpayer of the register chosen (its tree's root
+// ticked from the keyboard), confirmed.
+TModalDriver::TStep BackUpEveryTaxpayer()
+{
+    return [](QWidget* window) {
+        auto* tree = Usable<QTreeWidget>(window, QStringLiteral("Tree"));
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        if (root->checkState(0) != Qt::Checked) {
+            tree->setCurrentItem(root);
+            QTest::keyClick(tree, Qt::Key_Space);
+        }
+        EXPECT_EQ(root->checkState(0), Qt::Checked) << root->text(0).toStdString();
+        ClickEnabled(Usable<QPushButton>(window, QStringLiteral("OkBtn")), QStringLiteral("确定"));
+    };
+}
+
+// The register's restore (纳税人管理 → 恢复) of `file`, every question answered `answer`; the
+// questions it asked.
+QStringList RestoreIntoRegister(TProgramRun& run, const QString& file, bool skip, QMessageBox::StandardButton answer)
+{
+    ClearShownMessages();
+    {
+        TAnsweringWith answering(answer);
+        run.ClickManager(run.manager->actImport, {ChooseFile(file), RestoreWith(skip)});
+    }
+    return Questions();
+}
+
+// --- the register's restore ---------------------------------------------------------------------
+
+// How the rule finds a file's taxpayer among the register's.
+enum class TMeet {
+    Same,   // the same enterprise
+    Other,  // another taxpayer
+    Ask,    // the register's internal number ties them but the ids do not: asked about
+};
+
+// A file's taxpayer against the register's taxpayer it meets. Every id of a relation begins with
+// its stem (case aside), which no other relation's does.
+struct TRelation {
+    QString What;
+    QString FileId, FileName;  // as the file carries them
+    QString RegId, RegName;    // the register's, before the restore
+    TMeet Meets;
+    bool Own;  // the register's taxpayer is the one the file was made for, changed since
+    QString Stem() const { return RegId.left(15); }
+    QString WholeId() const { return FileId.size() > RegId.size() ? FileId.toUpper() : RegId; }
+};
+
+// The relations of the register's restore. `own`: the register made the file and has changed the
+// taxpayer's id since (so its internal number ties them); otherwise the file comes from another
+// register, whose taxpayer the user entered here too.
+QList<TRelation> Relations(TIds& ids, bool own)
+{
+    QList<TRelation> relations;
+    QString stem = ids.Stem();
+    relations.append({QStringLiteral("the same id"), stem, ids.Name(), stem, ids.Name(), TMeet::Same, own});
+    for (const int length : {17, 18, 20}) {
+        stem = ids.Stem();
+        relations.append({QStringLiteral("the register's id extended to %1 characters").arg(length), stem, ids.Name(),
+                          Extended(stem, length), ids.Name(), TMeet::Same, own});
+    }
+    for (const int length : {17, 18, 20}) {
+        stem = ids.Stem();
+        relations.append({QStringLiteral("the register's id cut back from %1 characters").arg(length), Extended(stem, length),
+                          ids.Name(), stem, ids.Name(), TMeet::Same, own});
+    }
+    stem = ids.Stem(true);
+    QString code = Unified(stem + QStringLiteral("C1"));
+    relations.append({QStringLiteral("the file's id in lower case"), code.toLower(), ids.Name(), code, ids.Name(), TMeet::Same, own});
+    stem = ids.Stem(true);
+    code = Unified(stem + QStringLiteral("C1"));
+    if (own) {
+        relations.append({QStringLiteral("the register's code corrected"), code, ids.Name(), Unified(stem + QStringLiteral("D2")),
+                          ids.Name(), TMeet::Ask, own});
+        return relations;
+    }
+    relations.append({QStringLiteral("another taxpayer sharing 15 characters"), code, ids.Name(), Unified(stem + QStringLiteral("D2")),
+                      ids.OtherName(), TMeet::Other, own});
+    stem = ids.Stem();
+    relations.append({QStringLiteral("two names, the file's id the shorter"), stem, ids.Name(), Extended(stem, 17), ids.OtherName(),
+                      TMeet::Other, own});
+    stem = ids.Stem();
+    relations.append({QStringLiteral("two names, the file's id the longer"), Extended(stem, 18), ids.Name(), stem, ids.OtherName(),
+                      TMeet::Other, own});
+    return relations;
+}
+
+// A way of the register's restore: 跳过 ticked or not, and the answer to its questions.
+struct TOptions {
+    bool Skip;
+    bool Yes;
+    QMessageBox::StandardButton Answer() const { return Yes ? QMessageBox::Yes : QMessageBox::No; }
+    QString Name() const
+    {
+        return QStringLiteral("跳过%1, %2").arg(Skip ? QStringLiteral("ticked") : QStringLiteral("unticked"),
+                                               Yes ? QStringLiteral("是") : QStringLiteral("否"));
+    }
+};
+const TOptions AllOptions[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+
+// What the register lists of a relation after the restore of its file: a backup of the register
+// holding the 2007 return, or the return's data file (which carries no internal number).
+QStringList ExpectedLines(const TRelation& r, bool dataFile, const TOptions& o)
+{
+    const TMeet meets = dataFile && r.Meets == TMeet::Ask ? TMeet::Other : r.Meets;
+    QStringList lines;
+    switch (meets) {
+    case TMeet::Same:
+        if (o.Skip)
+            // Not overwritten at all; a return it holds is skipped.
+            lines << Line(r.RegId, r.RegName, {Return2007});
+        else if (r.Own && dataFile)
+            // Written from the file under the whole id; the year's return it holds asks whether the
+            // file's is to be a second return of the year.
+            lines << Line(r.WholeId(), r.FileName, o.Yes ? QStringList{Return2007, Second2007} : QStringList{Return2007});
+        else
+            lines << Line(r.WholeId(), r.FileName, {Return2007});
+        break;
+    case TMeet::Other:
+        lines << Line(r.RegId, r.RegName, r.Own ? QStringList{Return2007} : QStringList{})
+              << Line(r.FileId.toUpper(), r.FileName, {Return2007});
+        break;
+    case TMeet::Ask:
+        lines << (o.Skip || !o.Yes ? Line(r.RegId, r.RegName, {Return2007}) : Line(r.FileId, r.FileName, {Return2007}));
+        break;
+    }
+    lines.sort();
+    return lines;
+}
+
+// Runs `work` in the program of `programFolder` over the register kept in the folder `data`.
+int RunOver(const QString& programFolder, const QString& data, const std::function<void(TProgramRun&)>& work)
+{
+    const QByteArray saved = qgetenv("QVDECLARE_DATA");
+    qputenv("QVDECLARE_DATA", QFile::encodeName(data));
+    const int exit = RunProgram(programFolder, work);
+    qputenv("QVDECLARE_DATA", saved);
+    return exit;
+}
+
+// A copy of the register kept in `from` (the program closed) in the new folder `to`.
+QString CopyRegister(const QString& from, const QString& to)
+{
+    EXPECT_TRUE(QDir().mkpath(to));
+    for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files))
+        if (file.suffix() != QStringLiteral("lock")) {
+            EXPECT_TRUE(QFile::copy(file.filePath(), to + u'/' + file.fileName())) << file.fileName().toStdString();
+        }
+    return to;
+}
+
+// --- the previous version's import -------------------------------------------------------------
+
+// A file of the previous version: its id as the file writes it (the header keeps 15 characters,
+// the page the whole), the enterprise's name and the year.
+struct TLegacy {
+    QString Id, Name;
+    int Year;
+};
+
+// A case of the import: the register's taxpayers before it, the files, and what the user sees.
+struct TImportCase {
+    QString What;
+    QString Stem;  // every id of the case begins with it (case aside)
+    QList<std::pair<QString, QString>> Register;  // id and name
+    QList<TLegacy> Files;
+    QStringList Expected;     // Line()s after the import
+    QStringList Offered{};    // the ids the taxpayer editor offers as new taxpayers
+    QStringList Asked{};      // what the question names; empty: none is asked
+    QStringList OnNo{};       // Line()s after the question answered 否
+    QStringList Or{};         // Line()s that are right as well (the id the rule keeps is either)
+};
+
+QList<TImportCase> ImportCases(TIds& ids)
+{
+    QList<TImportCase> cases;
+    QString s, n;
+    const auto next = [&](bool lettered = false) {
+        s = ids.Stem(lettered);
+        n = ids.Name();
+    };
+    for (const int length : {17, 18, 20}) {
+        next();
+        const QString l = Extended(s, length);
+        cases.append({QStringLiteral("one enterprise's files, its id extended to %1 characters between its years").arg(length), s, {},
+                      {{s, n, 2005}, {l, n, 2006}}, {Line(l, n, {Caption(2005), Return2006})}, {l}});
+        next();
+        const QString earlier = Extended(s, length);
+        cases.append({QStringLiteral("one enterprise's files, the later year's under the id cut from %1 characters").arg(length), s, {},
+                      {{earlier, n, 2005}, {s, n, 2006}}, {Line(earlier, n, {Caption(2005), Return2006})}, {earlier}});
+    }
+    for (const int length : {17, 18, 20}) {
+        next();
+        const QString l = Extended(s, length);
+        cases.append({QStringLiteral("the register's taxpayer under its id extended to %1 characters").arg(length), s, {{l, n}},
+                      {{s, n, 2005}}, {Line(l, n, {Caption(2005)})}, {}});
+    }
+    next();
+    cases.append({QStringLiteral("the register's taxpayer under the cut id"), s, {{s, n}}, {{Extended(s, 17), n, 2006}},
+                  {Line(Extended(s, 17), n, {Return2006})}, {}, {}, {}, {Line(s, n, {Return2006})}});
+    next();
+    cases.append({QStringLiteral("two enterprises whose ids extend one another"), s, {},
+                  {{s, n, 2006}, {Extended(s, 17), ids.OtherName(), 2006}},
+                  {Line(s, n, {Return2006}), Line(Extended(s, 17), ids.OtherName(), {Return2006})}, {s, Extended(s, 17)}});
+    next();
+    cases.append({QStringLiteral("two names, the register's taxpayer under the longer id"), s, {{Extended(s, 17), ids.OtherName()}},
+                  {{s, n, 2006}}, {Line(s, n, {Return2006}), Line(Extended(s, 17), ids.OtherName(), {})}, {s}});
+    next(true);
+    QString code = Unified(s + QStringLiteral("C1"));
+    cases.append({QStringLiteral("the register's taxpayer, the file's id in lower case"), s, {{code, n}}, {{code.toLower(), n, 2006}},
+                  {Line(code, n, {Return2006})}, {}});
+    next(true);
+    code = Unified(s + QStringLiteral("C1"));
+    cases.append({QStringLiteral("one enterprise's files, one with its id in lower case"), s, {}, {{code.toLower(), n, 2005}, {code, n, 2006}},
+                  {Line(code, n, {Caption(2005), Return2006})}, {code}});
+    next(true);
+    code = Unified(s + QStringLiteral("C1"));
+    const QString sibling = Unified(s + QStringLiteral("D2"));
+    cases.append({QStringLiteral("another taxpayer sharing 15 characters"), s, {{sibling, ids.OtherName()}}, {{code, n, 2006}},
+                  {Line(code, n, {Return2006}), Line(sibling, ids.OtherName(), {})}, {code}});
+    next();
+    cases.append({QStringLiteral("the same id"), s, {{s, n}}, {{s, n, 2006}}, {Line(s, n, {Return2006})}, {}});
+    next();
+    cases.append({QStringLiteral("a file without a name, the register's id extending its id"), s, {{Extended(s, 17), n}}, {{s, QString(), 2006}},
+                  {Line(Extended(s, 17), n, {Return2006})}, {}, {s, Extended(s, 17), n}, {Line(Extended(s, 17), n, {})}});
+    for (TImportCase& c : cases) {
+        c.Expected.sort();
+        c.Offered.sort();
+    }
+    return cases;
+}
+
+// The notes of the taxpayer manager and the first one's item, once it is there.
+QTreeWidgetItem* NoteItem(TProgramRun& run)
+{
+    auto* notes = run.manager->findChild<QTreeWidget*>(QStringLiteral("vtNotes"));
+    return notes ? notes->topLevelItem(0) : nullptr;
+}
+
+// The import dialog of the previous version's files with every file that can be taken chosen: each
+// row's box ticked from the keyboard, the taxpayer editor confirmed where it comes up (the id it
+// offers added to *offered), and the import confirmed.
+TModalDriver::TStep ImportEveryFile(QStringList* offered)
+{
+    return [offered](QWidget* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvFiles"));
+        ASSERT_NE(list, nullptr) << window->metaObject()->className();
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = list->topLevelItem(row);
+            if (!(item->flags() & Qt::ItemIsUserCheckable))
+                continue;
+            list->setCurrentItem(item);
+            TModalDriver editor({[offered](QWidget* editor) {
+                EXPECT_EQ(editor->windowTitle(), QStringLiteral("确认纳税人基本信息"));
+                if (auto* id = editor->findChild<QLineEdit*>(QStringLiteral("NSRSBH")))
+                    *offered << id->text();
+                ClickEnabled(editor->findChild<QPushButton*>(QStringLiteral("OkButton")), QStringLiteral("确认纳税人基本信息"));
+                // Refused: the taxpayer is not imported.
+                if (auto* dialog = qobject_cast<QDialog*>(editor); dialog && dialog->isVisible())
+                    dialog->reject();
+            }});
+            QTest::keyClick(list, Qt::Key_Space);
+        }
+        ClickEnabled(window->findChild<QPushButton*>(QStringLiteral("OkButton")), QStringLiteral("导入"));
+    };
+}
+
+// The previous version's import in the program: the legacy data notes provider beside the return,
+// which finds the files in the user's documents folder.
+class FgnLegacyImport : public TProgramTest {
+protected:
+    FgnLegacyImport() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook"), QStringLiteral("transv")}) {}
+
+    TLegacyDataFolder documents;
+};
+
+}  // namespace
+
+// The previous version's files of every case lie in the documents folder; the register holds each
+// case's taxpayers. The note is clicked, every file chosen (the taxpayer editor confirmed for each
+// taxpayer it offers as new) and imported, its questions answered 否 in one register and 是 in
+// another; the register is read then and after a restart.
+TEST_F(FgnLegacyImport, ThePreviousVersionsFilesFindTheirTaxpayerByTheOneRule)
+{
+    TIds ids;
+    const QList<TImportCase> cases = ImportCases(ids);
+    for (const TImportCase& c : cases)
+        for (const TLegacy& file : c.Files)
+            documents.Put(QStringLiteral("%1(%2).etf").arg(file.Id).arg(file.Year), LegacyFile(file.Id, file.Name, file.Year));
+
+    TCaseTally tally(QStringLiteral("the previous version's import"));
+    for (const bool yes : {false, true}) {
+        const QString data = FilePath(yes ? QStringLiteral("是") : QStringLiteral("否"));
+        const auto caseName = [yes](const TImportCase& c) { return c.What + (yes ? QStringLiteral(", 是") : QStringLiteral(", 否")); };
+        const auto expected = [yes](const TImportCase& c) { return !yes && !c.Asked.isEmpty() ? c.OnNo : c.Expected; };
+        const auto expectListed = [&](TProgramRun& run, const TImportCase& c) {
+            const QStringList listed = Listed(run, c.Stem);
+            if (c.Or.isEmpty() || listed != c.Or) {
+                EXPECT_EQ(listed, expected(c));
+            }
+        };
+        EXPECT_EQ(RunOver(folder.Path(), data, [&](TProgramRun& run) {
+            for (const TImportCase& c : cases)
+                for (const auto& [id, name] : c.Register)
+                    run.NewTaxpayer(name, id, QStringLiteral("310115"), {{"ZCLX", "310"}});
+            ASSERT_TRUE(WaitFor([&] { return NoteItem(run) != nullptr; }, 10000)) << "no note of the previous version's files";
+            QStringList offered;
+            ClearShownMessages();
+            {
+                TAnsweringWith answering(yes ? QMessageBox::Yes : QMessageBox::No);
+                auto* notes = run.manager->findChild<QTreeWidget*>(QStringLiteral("vtNotes"));
+                run.Drive({ImportEveryFile(&offered)},
+                          [&] { QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->visualItemRect(NoteItem(run)).center()); });
+            }
+            const QStringList questions = Questions();
+            for (const TImportCase& c : cases)
+                tally.Check(caseName(c), [&] {
+                    expectListed(run, c);
+                    QStringList offeredHere = offered.filter(c.Stem, Qt::CaseInsensitive);
+                    offeredHere.sort();
+                    EXPECT_EQ(offeredHere, c.Offered) << "the taxpayer editor";
+                    const QStringList asked = questions.filter(c.Stem, Qt::CaseInsensitive);
+                    if (c.Asked.isEmpty()) {
+                        EXPECT_EQ(asked, QStringList());
+                    } else {
+                        ASSERT_EQ(asked.size(), 1) << questions.join(u'\n').toStdString();
+                        ExpectNamed(asked.first(), c.Asked);
+                    }
+                });
+        }), ExitNormal);
+        EXPECT_EQ(RunOver(folder.Path(), data, [&](TProgramRun& run) {
+            for (const TImportCase& c : cases)
+                tally.Check(caseName(c), [&] {
+                    SCOPED_TRACE("after a restart");
+                    expectListed(run, c);
+                });
+        }), ExitNormal);
+    }
+}
+
+// The register's restore of a backup (纳税人管理 → 备份, then 恢复) and of a return's data file
+// (taken out of its filing package), each taxpayer of a relation with its 2007 return. Its own
+// register's backup and data files are restored after the register changed the taxpayer's id; a
+// backup and data files made in another register are restored where the user entered the
+// taxpayer under an id of the relation. Each way (跳过 ticked or not, 是 or 否) runs on a copy of
+// the register; a restart reads the register again and opens the returns. The same taxpayer's
+// 2007 return, typed 7,100 when backed up and filed and 7,500 since, shows which one the restore
+// kept.
+TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
+{
+    TIds ids;
+    const QList<TRelation> own = Relations(ids, true), other = Relations(ids, false);
+    QMap<QString, QString> dataFiles;  // by relation's stem
+    const QString backup = FilePath(QStringLiteral("备份.zip")), otherBackup = FilePath(QStringLiteral("另一备份.zip"));
+    // Each relation's taxpayer as the file was made for it, with its 2007 return filed (the data
+    // file taken out of the package) and set back to entry; then the register's backup.
+    const auto makeFiles = [&](TProgramRun& run, const QList<TRelation>& relations, const QString& archive) {
+        for (const TRelation& r : relations) {
+            SCOPED_TRACE(r.What.toStdString());
+            run.NewTaxpayer(r.FileName, r.FileId.toUpper(), QStringLiteral("310115"), {{"ZCLX", "310"}});
+            ASSERT_TRUE(NewFgnReturn(run, 2007));
+            if (r.Own && r.FileId == r.RegId)
+                TypeIncome(run, QStringLiteral("7100"));
+            const QString package = FilePath(r.Stem() + QStringLiteral(".zip"));
+            PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, package)});
+            SetStatus(run, 0);
+            run.CloseTab();
+            dataFiles[r.Stem()] = DataFileOf(package);
+            if (r.FileId != r.FileId.toUpper())
+                WriteWholeFile(dataFiles[r.Stem()], InLowerCase(ReadWholeFile(dataFiles[r.Stem()]), r.FileId.toUpper()));
+        }
+        run.ClickManager(run.manager->actExport, {ChooseFile(archive), BackUpEveryTaxpayer()});
+        for (const TRelation& r : relations)
+            if (r.FileId != r.FileId.toUpper())
+                LowerCaseInArchive(archive, r.FileId.toUpper());
+    };
+
+    const QString registerFolder = FilePath(QStringLiteral("register"));
+    ASSERT_EQ(RunOver(folder.Path(), FilePath(QStringLiteral("another register")), [&](TProgramRun& run) { makeFiles(run, other, otherBackup); }),
+              ExitNormal);
+    ASSERT_EQ(RunOver(folder.Path(), registerFolder, [&](TProgramRun& run) {
+        makeFiles(run, own, backup);
+        // Since the backup: the same taxpayer's return typed 7,500, the ids changed.
+        for (const TRelation& r : own) {
+            SCOPED_TRACE(r.What.toStdString());
+            run.Select(r.FileName);
+            if (r.FileId == r.RegId) {
+                ASSERT_TRUE(run.OpenReturn(Return2007));
+                TypeIncome(run, QStringLiteral("7500"));
+                PressOnGrid(run, "Ctrl+S");
+                run.CloseTab();
+            } else if (r.FileId.toUpper() != r.RegId) {
+                run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", r.RegId}})});
+            }
+        }
+        for (const TRelation& r : other)
+            run.NewTaxpayer(r.RegName, r.RegId, QStringLiteral("310115"), {{"ZCLX", "310"}});
+    }), ExitNormal);
+
+    const QList<TRelation> relations = own + other;
+    for (const bool dataFile : {false, true}) {
+        TCaseTally tally(dataFile ? QStringLiteral("register restore of a return's data file") : QStringLiteral("register restore of a backup"));
+        for (const TOptions& o : AllOptions) {
+            const QString copy = CopyRegister(registerFolder, FilePath(QStringLiteral("%1 %2").arg(dataFile).arg(o.Name())));
+            const auto caseName = [&](const TRelation& r) {
+                return QStringLiteral("%1, %2, %3").arg(r.Own ? QStringLiteral("its own register's") : QStringLiteral("another register's"),
+                                                         r.What, o.Name());
+            };
+            EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
+                // Each taxpayer looked at first, as the user does.
+                for (const TRelation& r : relations)
+                    Listed(run, r.Stem());
+                QMap<QString, QStringList> asked;  // by relation's stem
+                if (dataFile) {
+                    for (const TRelation& r : relations)
+                        asked[r.Stem()] = RestoreIntoRegister(run, dataFiles[r.Stem()], o.Skip, o.Answer());
+                } else {
+                    QStringList questions = RestoreIntoRegister(run, backup, o.Skip, o.Answer());
+                    questions += RestoreIntoRegister(run, otherBackup, o.Skip, o.Answer());
+                    for (const TRelation& r : relations)
+                        for (const QString& question : questions)
+                            if (question.contains(r.Stem(), Qt::CaseInsensitive))
+                                asked[r.Stem()] << question;
+                }
+                for (const TRelation& r : relations)
+                    tally.Check(caseName(r), [&] {
+                        EXPECT_EQ(Listed(run, r.Stem()), ExpectedLines(r, dataFile, o));
+                        const QStringList& questions = asked[r.Stem()];
+                        if (dataFile) {
+                            // Only where the register holds the year's return of the same
+                            // enterprise, overwriting it is asked about.
+                            const bool second = r.Own && r.Meets == TMeet::Same && !o.Skip;
+                            EXPECT_EQ(questions.size(), second ? 1 : 0) << questions.join(u'\n').toStdString();
+                        } else if (r.Meets == TMeet::Ask) {
+                            if (!o.Skip) {
+                                EXPECT_EQ(questions.size(), 1) << questions.join(u'\n').toStdString();
+                            }
+                            for (const QString& question : questions)
+                                ExpectNamed(question, {r.FileId, r.RegId, r.FileName, r.RegName});
+                        } else {
+                            EXPECT_EQ(questions, QStringList());
+                        }
+                    });
+            }), ExitNormal);
+
+            // After a restart the register lists the same; where the register kept the taxpayer
+            // under another id than the file's, the return restored (or kept) opens with it on its
+            // cover. That is looked at for two of the ways.
+            const bool open = o.Skip != o.Yes;
+            EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
+                for (const TRelation& r : relations)
+                    tally.Check(caseName(r), [&] {
+                        const QStringList expected = ExpectedLines(r, dataFile, o);
+                        EXPECT_EQ(Listed(run, r.Stem()), expected) << "after a restart";
+                        if (!open || r.Meets != TMeet::Same || (r.FileId == r.RegId && !r.Own))
+                            return;
+                        // The one taxpayer and its returns, as listed.
+                        const QString listed = expected.value(0).section(QStringLiteral(": "), 0, 0);
+                        const QString id = listed.section(u' ', 0, 0), name = listed.section(u' ', 1);
+                        const bool same = r.FileId == r.RegId;
+                        ExpectOpened(run, id, name, Return2007, same ? (o.Skip || dataFile ? 7500 : 7100) : -1);
+                        if (expected.value(0).contains(Second2007))
+                            ExpectOpened(run, id, name, Second2007, same ? 7100 : -1);
+                    });
+            }), ExitNormal);
+        }
+    }
+}
+
+namespace {
+
+// The open return's restore (Ctrl+R) of `file`, its questions answered `answer`; the questions.
+QStringList RestoreIntoReturn(TProgramRun& run, const QString& file, QMessageBox::StandardButton answer)
+{
+    ClearShownMessages();
+    TAnsweringWith answering(answer);
+    PressOnGrid(run, "Ctrl+R", {ChooseFileIn(ChooseBackup, file)});
+    return Questions();
+}
+
+}  // namespace
+
+// A taxpayer's 2006 return (600, backed up with Ctrl+B), 2007 return (700) and 2004 return (400),
+// both filed, are made under its 15-character id, which the register then extends to a unified
+// code; its 2005 return (500) and second 2006 return (622) are backed up under the code. A second
+// taxpayer's 2007 return (800) is backed up and filed under its unified code, which the register
+// then cuts back. The taxpayer's own backups and audit results (one spelt in lower case) are taken
+// without a question and the return shows the register's id; a backup of another year or another
+// number is asked about naming both returns, 否 leaving the return as it was and 是 taking the
+// figures into the return, which keeps its year and number. A restart shows each return once.
+TEST_F(FgnEndToEnd, AReturnTakesItsOwnDataWithoutAQuestionAndAsksOfAnotherReturns)
+{
+    TIds ids;
+    const QString stem = ids.Stem(true), name = ids.Name(), extended = Unified(stem + QStringLiteral("01"));
+    const QString stem2 = ids.Stem(true), name2 = ids.Name(), code2 = Unified(stem2 + QStringLiteral("01"));
+    const auto file = [this](const char* name) { return FilePath(QLatin1String(name)); };
+    TCaseTally restores(QStringLiteral("a return's restore (Ctrl+R)")), audits(QStringLiteral("a return's audit result"));
+    const QString ownBackup = QStringLiteral("the taxpayer's own backup made before its id was extended");
+    const QString lowerBackup = QStringLiteral("the taxpayer's own backup, its id in lower case");
+    const QString cutBackup = QStringLiteral("the taxpayer's own backup made before its id was cut back");
+    const QString ownAudit = QStringLiteral("the taxpayer's own audit result made before its id was extended");
+    const QString lowerAudit = QStringLiteral("the taxpayer's own audit result, its id in lower case");
+    const QString cutAudit = QStringLiteral("the taxpayer's own audit result made before its id was cut back");
+    const QString return2004 = Caption(2004), return2005 = Caption(2005);
+    const QStringList listed{Line(extended, name, {return2004, return2005, Return2006, Second2006, Return2007})};
+    const struct {
+        QString File, Caption;
+        double Income;
+    } others[] = {{file("2005备份.zip"), return2005, 500}, {file("2006第二份备份.zip"), Second2006, 622}};
+    const auto otherCase = [](const QString& caption, bool yes) {
+        return QStringLiteral("a backup of %1, %2").arg(caption, yes ? QStringLiteral("是") : QStringLiteral("否"));
+    };
+    // The selected taxpayer's new return of `year`, `income` typed into A01, backed up into
+    // `backup` and filed into `package` where they are named, then closed.
+    const auto newReturn = [&](TProgramRun& run, int year, const QString& caption, const QString& income, const QString& backup,
+                               const QString& package) {
+        // A second return of a year is made on 是 to the question of several returns.
+        ASSERT_TRUE(NewFgnReturn(run, year));
+        ASSERT_EQ(run.OpenDecl()->Caption, caption);
+        TypeIncome(run, income);
+        if (!backup.isEmpty())
+            PressOnGrid(run, "Ctrl+B", {ChooseFileIn(SaveBackup, backup)});
+        if (!package.isEmpty())
+            PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, package)});
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+    };
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        run.NewTaxpayer(name, stem, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        newReturn(run, 2006, Return2006, QStringLiteral("600"), file("2006备份.zip"), {});
+        newReturn(run, 2007, Return2007, QStringLiteral("700"), {}, file("2007申报.zip"));
+        newReturn(run, 2004, return2004, QStringLiteral("400"), {}, file("2004申报.zip"));
+        QFile::copy(file("2006备份.zip"), file("2006备份小写.zip"));
+        LowerCaseInArchive(file("2006备份小写.zip"), stem);
+        QFile::copy(file("2007申报.zip"), file("2007申报小写.zip"));
+        LowerCaseInArchive(file("2007申报小写.zip"), stem);
+        run.Select(name);
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", extended}})});
+        newReturn(run, 2005, return2005, QStringLiteral("500"), others[0].File, {});
+        newReturn(run, 2006, Second2006, QStringLiteral("622"), others[1].File, {});
+
+        run.NewTaxpayer(name2, code2, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        TypeIncome(run, QStringLiteral("800"));
+        PressOnGrid(run, "Ctrl+B", {ChooseFileIn(SaveBackup, file("代码备份.zip"))});
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, file("代码申报.zip"))});
+        SetStatus(run, 0);
+        run.CloseTab();
+        run.Select(name2);
+        run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", stem2}})});
+
+        // The restores into the first taxpayer's 2006 return.
+        run.Select(name);
+        ASSERT_TRUE(run.OpenReturn(Return2006));
+        TDeclareRec* decl = run.OpenDecl();
+        for (const auto& [what, backup] : {std::pair{ownBackup, file("2006备份.zip")}, std::pair{lowerBackup, file("2006备份小写.zip")}})
+            restores.Check(what, [&] {
+                TypeIncome(run, QStringLiteral("650"));
+                EXPECT_EQ(RestoreIntoReturn(run, backup, QMessageBox::No), QStringList());
+                EXPECT_EQ(ShownIncome(run), 600);
+                EXPECT_EQ(CoverId(run), extended);
+            });
+        PressOnGrid(run, "Ctrl+S");
+        double income = ShownIncome(run);
+        for (const auto& other : others)
+            for (const bool yes : {false, true})
+                restores.Check(otherCase(other.Caption, yes), [&] {
+                    const QStringList asked = RestoreIntoReturn(run, other.File, yes ? QMessageBox::Yes : QMessageBox::No);
+                    ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+                    ExpectNamed(asked.first(), {other.Caption, Return2006});
+                    if (yes)
+                        income = other.Income;
+                    EXPECT_EQ(ShownIncome(run), income);
+                    EXPECT_EQ(decl->Caption, Return2006);
+                    EXPECT_EQ(decl->Modified, yes ? 1 : 0);
+                    EXPECT_EQ(CoverId(run), extended);
+                    PressOnGrid(run, "Ctrl+S");
+                });
+        run.CloseTab();
+
+        // The second taxpayer's return: its own backup, then filed again and confirmed with the
+        // audit result made under the code.
+        run.Select(name2);
+        ASSERT_TRUE(run.OpenReturn(Return2007));
+        restores.Check(cutBackup, [&] {
+            TypeIncome(run, QStringLiteral("850"));
+            EXPECT_EQ(RestoreIntoReturn(run, file("代码备份.zip"), QMessageBox::No), QStringList());
+            EXPECT_EQ(ShownIncome(run), 800);
+            EXPECT_EQ(CoverId(run), stem2);
+        });
+        PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, file("再次申报.zip"))});
+        const auto confirmed = [&](const QString& audit, const QString& id) {
+            ConfirmWithAuditResult(run, audit, QMessageBox::No);
+            const QStringList asked = Questions();
+            ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+            EXPECT_TRUE(asked.first().startsWith(QStringLiteral("question: 你确定要进行企业所得税申报数据确认"))) << asked.first().toStdString();
+            EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusConfirmed);
+            EXPECT_EQ(CoverId(run), id);
+        };
+        audits.Check(cutAudit, [&] { confirmed(file("代码申报.zip"), stem2); });
+        run.CloseTab();
+        run.Select(name);
+        for (const auto& [what, caption, audit] : {std::tuple{ownAudit, return2004, file("2004申报.zip")},
+                                                    std::tuple{lowerAudit, Return2007, file("2007申报小写.zip")}}) {
+            ASSERT_TRUE(run.OpenReturn(caption));
+            audits.Check(what, [&] { confirmed(audit, extended); });
+            run.CloseTab();
+        }
+        restores.Check(ownBackup, [&] { EXPECT_EQ(Listed(run, stem), listed); });
+    }), ExitNormal);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        SCOPED_TRACE("after a restart");
+        restores.Check(ownBackup, [&] { EXPECT_EQ(Listed(run, stem), listed); });
+        restores.Check(otherCase(Second2006, true), [&] { ExpectOpened(run, extended, name, Return2006, 622); });
+        restores.Check(cutBackup, [&] { EXPECT_EQ(Listed(run, stem2), QStringList{Line(stem2, name2, {Return2007})}); });
+        audits.Check(cutAudit, [&] {
+            ASSERT_TRUE(SelectTaxpayer(run, stem2, name2));
+            EXPECT_EQ(run.Status(Return2007), DeclareStatusText(QvStatusConfirmed));
+            ExpectOpened(run, stem2, name2, Return2007, 800);
+        });
+        for (const auto& [what, caption] : {std::pair{ownAudit, return2004}, std::pair{lowerAudit, Return2007}})
+            audits.Check(what, [&] {
+                ASSERT_TRUE(SelectTaxpayer(run, extended, name));
+                EXPECT_EQ(run.Status(caption), DeclareStatusText(QvStatusConfirmed));
+                ExpectOpened(run, extended, name, caption);
+            });
+    }), ExitNormal);
+}

@@ -1,0 +1,119 @@
+// The one rule by which a file's taxpayer is found among the register's: ids whole and case aside,
+// an extended id the same enterprise only where nothing says otherwise, and the id kept the whole one.
+#include "QvTaxpayerId.h"
+#include "TestTaxpayers.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// A register of the taxpayers given.
+class TRegister : public TTestTaxpayersBase {
+public:
+    explicit TRegister(std::vector<TTaxpayerRec*> taxpayers) : m_taxpayers(std::move(taxpayers)) {}
+    std::int32_t GetCount() override { return std::int32_t(m_taxpayers.size()); }
+    TTaxpayerRec* GetItem(std::int32_t index) override { return m_taxpayers[std::size_t(index)]; }
+
+private:
+    std::vector<TTaxpayerRec*> m_taxpayers;
+};
+
+}  // namespace
+
+TEST(TaxpayerRule, EveryRelationOfTwoIds)
+{
+    using M = TTaxpayerMatch;
+    const QString name = QStringLiteral("上海浦江精工有限公司");
+    const QString spaced = QStringLiteral(" 上海浦江　精工 有限公司");
+    const QString other = QStringLiteral("上海浦东机电有限公司");
+    const struct {
+        const char* What;
+        TTaxpayerIdentity File, Registered;
+        bool MadeFor;
+        M Expected;
+    } cases[] = {
+        {"the same id", {"310115600112233", name, {}}, {"310115600112233", name, {}}, false, M::SameId},
+        {"the same id, other names", {"310115600112233", other, {}}, {"310115600112233", name, {}}, false, M::SameId},
+        {"lower case and blanks", {" 91310115ma1h7abc1a ", {}, {}}, {"91310115MA1H7ABC1A", name, {}}, false, M::SameId},
+        {"extended to 17, names agree", {"310115600112233", name, {}}, {"31011560011223301", name, {}}, false, M::ExtendedId},
+        {"cut back from 17, names agree", {"31011560011223301", name, {}}, {"310115600112233", name, {}}, false, M::ExtendedId},
+        {"18 kept as 15, blanks in a name", {"913101156001199", spaced, {}}, {"91310115600119931H", name, {}}, false, M::ExtendedId},
+        {"20 kept as 15", {"31011519800101123X01", name, {}}, {"310115198001011", name, {}}, false, M::ExtendedId},
+        {"extended, names differ", {"310115600117701", name, {}}, {"31011560011770102", other, {}}, false, M::Other},
+        {"names differ, the same NID", {"310115600117701", name, "N1"}, {"31011560011770102", other, "N1"}, false, M::Other},
+        {"extended, a name missing", {"310115600112233", {}, {}}, {"31011560011223301", name, {}}, false, M::Ask},
+        {"a name missing, the same NID", {"310115600112233", {}, "N1"}, {"31011560011223301", name, "N1"}, false, M::ExtendedId},
+        {"a name missing, other NIDs", {"310115600112233", {}, "N1"}, {"31011560011223301", name, "N2"}, false, M::Ask},
+        {"a name missing, the file made for it", {"31011560011223301", name, {}}, {"310115600112233", {}, {}}, true, M::ExtendedId},
+        {"sharing 15 characters: codes", {"91310115MA1H7ABC1A", name, {}}, {"91310115MA1H7ABD2E", name, {}}, false, M::Other},
+        {"sharing 15 characters: 17", {"31011560011770102", name, {}}, {"31011560011770199", name, {}}, false, M::Other},
+        {"sharing 15 characters, the same NID", {"31011560011770102", name, "N1"}, {"31011560011770199", name, "N1"}, true, M::Other},
+        {"16 beginning with 15", {"310115600112233", name, {}}, {"3101156001122330", name, {}}, false, M::Other},
+        {"19 beginning with 15", {"310115600112233", name, {}}, {"3101156001122330123", name, {}}, false, M::Other},
+        {"14 within 17", {"31011560011223", name, {}}, {"31011560011223301", name, {}}, false, M::Other},
+        {"another id", {"310115600112233", name, "N1"}, {"440300600112233", name, "N1"}, true, M::Other},
+        {"no id in the file", {{}, name, "N1"}, {"310115600112233", name, "N1"}, true, M::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(MatchTaxpayer(c.File, c.Registered, c.MadeFor), c.Expected);
+        // The rule is the same whichever side is the file's.
+        EXPECT_EQ(MatchTaxpayer(c.Registered, c.File, c.MadeFor), c.Expected);
+    }
+}
+
+// The enterprise keeps the whole id whichever side holds it; the register's is never cut back.
+TEST(TaxpayerRule, TheWholeIdIsKept)
+{
+    const struct {
+        const char* File;
+        const char* Registered;
+        const char* Kept;
+    } cases[] = {
+        {"310115600112233", "31011560011223301", "31011560011223301"},
+        {"31011560011223301", "310115600112233", "31011560011223301"},
+        {"913101156001199", "91310115600119931H", "91310115600119931H"},
+        {" 91310115ma1h7abc1a", "91310115MA1H7ABC1A", "91310115MA1H7ABC1A"},
+        {"440300600112233", "310115600112233", "440300600112233"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptTaxpayerId(QString::fromLatin1(c.File), QString::fromLatin1(c.Registered)), QString::fromLatin1(c.Kept))
+            << c.File << " / " << c.Registered;
+    EXPECT_EQ(TaxpayerCaption({" 91310115ma1h7abc1a", QStringLiteral("上海浦江精工有限公司 "), {}}),
+              QStringLiteral("91310115MA1H7ABC1A 上海浦江精工有限公司"));
+    EXPECT_EQ(TaxpayerCaption({"310115600112233", {}, {}}), QStringLiteral("310115600112233"));
+}
+
+// The register's taxpayer a file finds: the same id before one under an extended id, one the rule
+// cannot tell only where nothing better is held, none of another taxpayer's.
+TEST(TaxpayerRule, TheRegistersTaxpayerOfAFile)
+{
+    const QString name = QStringLiteral("上海浦江精工有限公司");
+    TTaxpayerRec extended{"N1", "31011560011223301", name};
+    TTaxpayerRec cut{"N2", "310115600112233", name};
+    TTaxpayerRec code{"N3", " 91310115MA1H7ABC1A", QStringLiteral("上海浦东机电有限公司")};
+    TRegister store({&extended, &cut, &code});
+    const struct {
+        const char* What;
+        TTaxpayerIdentity File;
+        TTaxpayerRec* Found;
+        TTaxpayerMatch Match;
+    } cases[] = {
+        {"the same id before an extended one", {"310115600112233", name, {}}, &cut, TTaxpayerMatch::SameId},
+        {"extended from the file's", {"31011560011223301", name, {}}, &extended, TTaxpayerMatch::SameId},
+        {"lower case and blanks", {"91310115ma1h7abc1a ", {}, {}}, &code, TTaxpayerMatch::SameId},
+        {"a 20-character id extending one", {"31011560011223300001", name, {}}, &cut, TTaxpayerMatch::ExtendedId},
+        {"a name missing", {"31011560011223300001", {}, {}}, &cut, TTaxpayerMatch::Ask},
+        {"the same NID, a name missing", {"31011560011223300001", {}, "N2"}, &cut, TTaxpayerMatch::ExtendedId},
+        {"sharing 15 characters", {"91310115MA1H7ABD2E", {}, {}}, nullptr, TTaxpayerMatch::Other},
+        {"another name", {"31011560011223300001", QStringLiteral("上海申联贸易有限公司"), {}}, nullptr, TTaxpayerMatch::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTaxpayerMatch match = TTaxpayerMatch::SameId;
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, c.File, &match), c.Found);
+        EXPECT_EQ(match, c.Match);
+    }
+    EXPECT_EQ(FindRegisteredTaxpayer(nullptr, {"310115600112233", name, {}}), nullptr);
+}
