@@ -942,9 +942,9 @@ TEST_F(TExportsTable, DISABLED_SheetsWithoutAHeaderAndBlocksSideBySide)
 }
 
 // Two statements of one edition that share their captions' meanings on one sheet, for every pair:
-// both complete, each taken exactly wherever the other stands; this one's lines broken, refused
-// and never the other's figures taken, the other still taken; the other's lines ending exactly where
-// this one's 行次 breaks; another table of this statement's own lines one short.
+// both complete, each taken exactly wherever the other stands; this one's lines broken (offered
+// alone), refused and never the other's figures taken; the other's lines ending exactly where this
+// one's 行次 breaks; another table of this statement's own lines one short.
 TEST_F(TExportsTable, DISABLED_TwoStatementsOnOneSheet)
 {
     struct TBroken {
@@ -957,7 +957,9 @@ TEST_F(TExportsTable, DISABLED_TwoStatementsOnOneSheet)
          [](TLayout& l, const TStatementForm& f) { l.BlankLineCell = (f.Numbered() + 1) / 2; }},
         {"another statement, a row of this one deleted", TOutcome::Refused,
          [](TLayout& l, const TStatementForm& f) { l.DeletedLine = (f.Numbered() + 1) / 2; }},
-        {"another statement, this one's last line left out", TOutcome::Refused, [](TLayout& l, const TStatementForm&) { l.Dropped = 1; }},
+        // One line short beside the other's whole table: taken where the names beside the lines set
+        // the other's table aside, else refused.
+        {"another statement, this one's last line left out", TOutcome::Either, [](TLayout& l, const TStatementForm&) { l.Dropped = 1; }},
         {"another statement, this one's last two lines left out", TOutcome::Refused, [](TLayout& l, const TStatementForm&) { l.Dropped = 2; }},
         {"another statement, this one's line column headed 行号", TOutcome::Either,
          [](TLayout& l, const TStatementForm&) { l.LineHeading = QStringLiteral("行号"); }},
@@ -1059,6 +1061,10 @@ TEST_F(TExportsTable, DISABLED_EveryTwoCuesTogether)
             // What fails first is the pair's, not either cue's.
             c.Names = TCase::TNames::Nothing;
             c.ReasonHolds.clear();
+            // This one's table broken or its header not read may be the other's own: the other may
+            // be refused for it too.
+            if (c.Other && c.Expect != TOutcome::Exact)
+                c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
             Run(c);
         }
     tally.Report("Every two cues together:");
