@@ -918,7 +918,7 @@ private:
 // The line column headed otherwise, each caption in the words exports use, captions over several
 // columns: taken by caption wherever a header names the amounts; refused where a caption names two
 // columns or none.
-TEST_F(TExportsTable, DISABLED_HeadingsAndCaptionsOfEveryStatement)
+TEST_F(TExportsTable, HeadingsAndCaptionsOfEveryStatement)
 {
     Singles({QStringLiteral("line heading")}, 3);
     Singles({QStringLiteral("caption words"), QStringLiteral("merged caption")});
@@ -927,7 +927,7 @@ TEST_F(TExportsTable, DISABLED_HeadingsAndCaptionsOfEveryStatement)
 
 // Rows blank, doubled or numbered across, a unit stated, numbers written as texts, a sheet named
 // otherwise offered by 否.
-TEST_F(TExportsTable, DISABLED_RowsUnitsAndTextsOfEveryStatement)
+TEST_F(TExportsTable, RowsUnitsAndTextsOfEveryStatement)
 {
     Singles({QStringLiteral("rows"), QStringLiteral("unit"), QStringLiteral("line texts"), QStringLiteral("amount texts"),
              QStringLiteral("sheet named otherwise")});
@@ -935,7 +935,7 @@ TEST_F(TExportsTable, DISABLED_RowsUnitsAndTextsOfEveryStatement)
 }
 
 // Sheets without a header (notes, counts and remarks beside the lines) and blocks side by side.
-TEST_F(TExportsTable, DISABLED_SheetsWithoutAHeaderAndBlocksSideBySide)
+TEST_F(TExportsTable, SheetsWithoutAHeaderAndBlocksSideBySide)
 {
     Singles({QStringLiteral("without a header"), QStringLiteral("blocks")});
     tally.Report("Without a header, blocks:");
@@ -1037,7 +1037,7 @@ TEST_F(TExportsTable, DISABLED_TwoStatementsOnOneSheet)
 
 // Every two cues of different families that can stand together, each pair on one statement drawn
 // among those both fit: the stricter expectation of the two.
-TEST_F(TExportsTable, DISABLED_EveryTwoCuesTogether)
+TEST_F(TExportsTable, EveryTwoCuesTogether)
 {
     const std::vector<TCue> cues = Cues(forms);
     std::mt19937 random(20260311);
