@@ -1370,8 +1370,12 @@ private:
             return decision;
         }
         if (whole.size() == 1) {
+            // Another table that could be its own: one whose lines cannot be read, one a line or two
+            // short, or one whose names agree with the statement's better than the whole one's.
+            const double wholeShare = share(*whole.front());
             for (const TTable& t : tables)
-                if (&t != whole.front() && (t.Reach == TReach::Failed || (t.Reach == TReach::Short && t.End >= m_shape.Rows - 2))) {
+                if (&t != whole.front() && (t.Reach == TReach::Failed || (t.Reach == TReach::Short && t.End >= m_shape.Rows - 2) ||
+                                            (share(t) >= 0.5 && share(t) > wholeShare))) {
                     const QString own = t.Reach == TReach::Failed ? t.Problem
                                                                   : QStringLiteral("%1 起的表只到第 %2 行").arg(CellName(t.Col, t.Row)).arg(t.End);
                     decision.Problem = QStringLiteral("%1；%2 起另有一张表，不能确定哪一张是本表").arg(own, CellName(whole.front()->Col, whole.front()->Row));
