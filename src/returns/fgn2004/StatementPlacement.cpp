@@ -568,20 +568,23 @@ private:
         QString names;
         for (int k = 0; k < m_shape.Cols; ++k)
             names += QStringLiteral("“%1”").arg(CaptionShown(k));
-        const std::size_t captionProblems = m_headerProblems.size();
+        const auto byPlace = [](const TProblem& a, const TProblem& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); };
+        std::sort(m_headerProblems.begin(), m_headerProblems.end(), byPlace);
+        const std::vector<TProblem> captionProblems = m_headerProblems;
         for (std::size_t i = 0; i < m_headings.size(); ++i) {
             const THeadingCell& heading = m_headings[i];
             if (!heading.Strict || m_headingUsed[i])
                 continue;
             // Where the captions beside it said why already, that is the reason.
-            const bool said = std::any_of(m_headerProblems.cbegin(), m_headerProblems.cbegin() + std::ptrdiff_t(captionProblems), [&](const TProblem& p) {
-                return std::abs(p.Row - heading.Row) <= 1 && p.Col > heading.Col && p.Col <= heading.Right + LineColumnReach + CaptionSpanReach;
-            });
+            bool said = false;
+            for (int row = std::max(0, heading.Row - 1); row <= heading.Row + 1 && !said; ++row) {
+                const auto at = std::upper_bound(captionProblems.cbegin(), captionProblems.cend(), TProblem{row, heading.Col, {}}, byPlace);
+                said = at != captionProblems.cend() && at->Row == row && at->Col <= heading.Right + LineColumnReach + CaptionSpanReach;
+            }
             if (!said)
                 AddProblem(heading.Row, heading.Col, QStringLiteral("%1 的“行次”右边没有%2").arg(CellName(heading.Col, heading.Row), names));
         }
-        std::sort(m_headerProblems.begin(), m_headerProblems.end(),
-                  [](const TProblem& a, const TProblem& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); });
+        std::sort(m_headerProblems.begin(), m_headerProblems.end(), byPlace);
     }
 
     // Two header rows over the same lines (a caption over two columns and its sub-caption, both
@@ -1268,15 +1271,27 @@ private:
     // table of the statement's lines too, one that cannot be taken.
     void AddUnheadedTables(std::vector<TTable>& tables)
     {
+        // The blocks by their line column and first row: those of one column stand one under another.
+        std::vector<std::tuple<int, int, int>> byLineCol;  // line column, top, block
+        for (std::size_t b = 0; b < m_blocks.size(); ++b)
+            if (m_blocks[b].LineCol >= 0)
+                byLineCol.emplace_back(m_blocks[b].LineCol, m_blocks[b].Top, int(b));
+        std::sort(byLineCol.begin(), byLineCol.end());
+        const int reach = 2 * m_shape.Cols + BesideReach + 4;
         for (std::size_t r = 0; r < m_runs.size(); ++r) {
             const TRun& run = m_runs[r];
             if (run.Start != 1 || run.Length() < RunOfTable)
                 continue;
             // Beside a block's lines (a 序号, a 附注 column), it is that table's, unless a heading 行次
             // of its own stands over it.
-            const bool inside = std::any_of(m_blocks.cbegin(), m_blocks.cend(), [&](const TBlock& block) {
-                return run.Col >= block.Left && run.Col <= block.Last + BesideReach && run.Top >= block.Top && run.Top <= block.Bottom;
-            });
+            bool inside = false;
+            for (int col = std::max(0, run.Col - reach); col <= run.Col + LineColumnReach && !inside; ++col) {
+                auto at = std::upper_bound(byLineCol.cbegin(), byLineCol.cend(), std::tuple(col, run.Top, std::numeric_limits<int>::max()));
+                if (at == byLineCol.cbegin() || std::get<0>(*std::prev(at)) != col)
+                    continue;
+                const TBlock& block = m_blocks[std::size_t(std::get<2>(*std::prev(at)))];
+                inside = run.Col >= block.Left && run.Col <= block.Last + BesideReach && run.Top >= block.Top && run.Top <= block.Bottom;
+            }
             if (inside && !HeadedApart(run))
                 continue;
             TTable table = RunTable(RunChain(int(r)));
@@ -1370,8 +1385,12 @@ private:
             return decision;
         }
         if (whole.size() == 1) {
+            // Another table that could be its own: one whose lines cannot be read, one a line or two
+            // short, or one whose names agree with the statement's better than the whole one's.
+            const double wholeShare = share(*whole.front());
             for (const TTable& t : tables)
-                if (&t != whole.front() && (t.Reach == TReach::Failed || (t.Reach == TReach::Short && t.End >= m_shape.Rows - 2))) {
+                if (&t != whole.front() && (t.Reach == TReach::Failed || (t.Reach == TReach::Short && t.End >= m_shape.Rows - 2) ||
+                                            (share(t) >= 0.5 && share(t) > wholeShare))) {
                     const QString own = t.Reach == TReach::Failed ? t.Problem
                                                                   : QStringLiteral("%1 起的表只到第 %2 行").arg(CellName(t.Col, t.Row)).arg(t.End);
                     decision.Problem = QStringLiteral("%1；%2 起另有一张表，不能确定哪一张是本表").arg(own, CellName(whole.front()->Col, whole.front()->Row));
