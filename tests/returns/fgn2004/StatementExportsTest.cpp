@@ -945,7 +945,7 @@ TEST_F(TExportsTable, SheetsWithoutAHeaderAndBlocksSideBySide)
 // both complete, each taken exactly wherever the other stands; this one's lines broken (offered
 // alone), refused and never the other's figures taken; the other's lines ending exactly where this
 // one's 行次 breaks; another table of this statement's own lines one short.
-TEST_F(TExportsTable, DISABLED_TwoStatementsOnOneSheet)
+TEST_F(TExportsTable, TwoStatementsOnOneSheet)
 {
     struct TBroken {
         const char* Family;
