@@ -139,7 +139,7 @@ std::vector<TWorkbookSheet::TMerge> KeptMerges(std::vector<TWorkbookSheet::TMerg
     using TMerge = TWorkbookSheet::TMerge;
     const auto key = [](const TMerge& m) { return TWorkbookSheet::Key(m.Left, m.Top); };
     std::stable_sort(merges.begin(), merges.end(), [&](const TMerge& a, const TMerge& b) { return key(a) < key(b); });
-    std::map<int, TMerge> covering;  // the ranges kept that cover the column walked, by top row
+    std::map<int, int> covering;  // the rows of the ranges kept that cover the column walked, top to bottom
     // Those ranges by the last column they cover, the one that ends first on top.
     std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> ends;
     std::size_t kept = 0;
@@ -149,9 +149,9 @@ std::vector<TWorkbookSheet::TMerge> KeptMerges(std::vector<TWorkbookSheet::TMerg
             ends.pop();
         }
         const auto after = covering.upper_bound(merge.Bottom);
-        if (after != covering.begin() && std::prev(after)->second.Bottom >= merge.Top)
+        if (after != covering.begin() && std::prev(after)->second >= merge.Top)
             continue;
-        covering.emplace(merge.Top, merge);
+        covering.emplace(merge.Top, merge.Bottom);
         ends.emplace(merge.Right, merge.Top);
         merges[kept++] = merge;
     }
