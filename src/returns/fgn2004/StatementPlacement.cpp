@@ -281,7 +281,7 @@ private:
     // A cell whose caption names one of the statement's amount columns.
     struct TCaption : TSpan {
         int Column = -1;
-        QString Stem;
+        int Stem = -1;  // of m_stems
         int Unit = -1;
     };
     struct THeadingCell : TSpan {
@@ -308,7 +308,8 @@ private:
         int Last = 0;
         int Lo = 0;  // the leftmost column its line numbers may stand in
         std::vector<int> Cols;  // the statement's amount k in column Cols[k]
-        std::vector<int> Units;  // the units its captions state
+        // The units its captions state: the first, and the first that differs from it (-1: none).
+        std::array<int, 2> Units{-1, -1};
         int LineCol = -1;
         int Top = 0;  // the rows its lines may stand in
         int Bottom = Unbounded;
@@ -317,7 +318,6 @@ private:
         std::vector<int> Rows;  // line Start + i in Rows[i]
         bool Past = false;
         QString Problem;
-        QString Conflict;  // its header names a column twice: the block cannot be taken
         int Left = 0;  // the leftmost column its line numbers and names are looked for in
         bool Beside = false;
         int Count() const { return int(Rows.size()); }
@@ -406,35 +406,79 @@ private:
 
     // One pass over the sheet's texts: the captions of amount columns, the headings of line
     // numbers and the units stated.
+    // What a text of the sheet is to the placement.
+    struct TTextKind {
+        THeading Heading = THeading::None;
+        int Digits = -1;  // the unit a title states
+        int Column = -1;  // the amount column a caption names
+        int Stem = -1;  // the caption's stem, of m_stems
+        int Unit = -1;  // the unit its brackets state
+    };
+
+    TTextKind KindOf(const TCell& cell)
+    {
+        TTextKind kind;
+        const QString text = ShownText(&cell);
+        if (text.isEmpty())
+            return kind;
+        kind.Heading = HeadingOf(text);
+        if (kind.Heading != THeading::None)
+            return kind;
+        kind.Digits = StatedUnit(text);
+        if (kind.Digits >= 0)
+            return kind;
+        TCaptionWords words = CaptionWords(text);
+        kind.Column = ColumnNamed(words.Stem);
+        if (kind.Column >= 0) {
+            const auto known = m_stemIds.constFind(words.Stem);
+            kind.Stem = known != m_stemIds.cend() ? *known : int(m_stems.size());
+            if (known == m_stemIds.cend()) {
+                m_stemIds.insert(words.Stem, kind.Stem);
+                m_stems.push_back(std::move(words.Stem));
+            }
+            kind.Unit = words.Unit;
+        }
+        return kind;
+    }
+
+    // One pass over the sheet's texts: the captions of amount columns, the headings of line
+    // numbers and the units stated. A text the sheet shows in many cells (a shared string, or the
+    // same text written again) is looked at once.
     void ReadTexts()
     {
+        QHash<quint32, TTextKind> shared;
+        QHash<QString, TTextKind> texts;
         for (const TCell& cell : m_cells) {
             if (!IsShown(cell))
                 continue;
-            const QString text = ShownText(&cell);
-            if (text.isEmpty())
-                continue;
+            TTextKind kind;
+            if (cell.Kind == TCell::TKind::Shared) {
+                const auto known = shared.constFind(cell.Index);
+                kind = known != shared.cend() ? *known : *shared.insert(cell.Index, KindOf(cell));
+            } else if (const QString text = ShownText(&cell); !text.isEmpty()) {
+                // A heading is told without a look-up.
+                kind.Heading = HeadingOf(text);
+                if (kind.Heading == THeading::None) {
+                    const auto known = texts.constFind(text);
+                    kind = known != texts.cend() ? *known : *texts.insert(text, KindOf(cell));
+                }
+            }
             const int col = TWorkbookSheet::ColOf(cell.Key);
             const int row = TWorkbookSheet::RowOf(cell.Key);
-            if (const THeading heading = HeadingOf(text); heading != THeading::None) {
+            if (kind.Heading != THeading::None) {
                 THeadingCell found;
                 static_cast<TSpan&>(found) = SpanOf(col, row);
-                found.Strict = heading == THeading::Strict;
+                found.Strict = kind.Heading == THeading::Strict;
                 m_headings.push_back(found);
                 m_headerCells.emplace_back(col, row);
-                continue;
-            }
-            if (const int digits = StatedUnit(text); digits >= 0) {
-                m_units.push_back({row, col, digits});
-                continue;
-            }
-            const TCaptionWords words = CaptionWords(text);
-            if (const int k = ColumnNamed(words.Stem); k >= 0) {
+            } else if (kind.Digits >= 0) {
+                m_units.push_back({row, col, kind.Digits});
+            } else if (kind.Column >= 0) {
                 TCaption caption;
                 static_cast<TSpan&>(caption) = SpanOf(col, row);
-                caption.Column = k;
-                caption.Stem = words.Stem;
-                caption.Unit = words.Unit;
+                caption.Column = kind.Column;
+                caption.Stem = kind.Stem;
+                caption.Unit = kind.Unit;
                 m_captions.push_back(caption);
                 m_headerCells.emplace_back(col, row);
             }
@@ -465,7 +509,8 @@ private:
         const QString stem = CaptionWords(text).Stem;
         if (stem.isEmpty() || stem == QStringView(u"累计"))
             return true;
-        return ColumnNamed(stem) == caption.Column || ColumnNamed(caption.Stem + stem) == caption.Column || caption.Stem.endsWith(stem);
+        const QString& own = m_stems[std::size_t(caption.Stem)];
+        return ColumnNamed(stem) == caption.Column || ColumnNamed(own + stem) == caption.Column || own.endsWith(stem);
     }
 
     // The headers: each row's captions, in groups that name each amount column once (a second
@@ -474,55 +519,68 @@ private:
     // one that names some of them says why the sheet's header was not read.
     void FindHeaders()
     {
+        m_blocks.reserve(m_captions.size() / std::size_t(m_shape.Cols) + 1);
         for (auto at = m_captions.cbegin(); at != m_captions.cend();) {
             const int row = at->Row;
             TBlock block;
-            QString unresolved;  // a caption over several columns none of which it could be told to name
+            // Why the group cannot head a block: a caption over several columns none of which it
+            // could be told to name (that caption), a column named again with no line numbers
+            // between (the two columns and the column named).
+            const TCaption* unresolved = nullptr;
+            int twiceBefore = -1, twiceAt = -1, twiceColumn = -1;
             int groupLo = 0;
             const auto close = [&] {
                 if (block.Cols.empty())
                     return;
                 groupLo = block.Last + 1;
-                if (unresolved.isEmpty() && std::find(block.Cols.cbegin(), block.Cols.cend(), -1) == block.Cols.cend()) {
+                const bool named = std::find(block.Cols.cbegin(), block.Cols.cend(), -1) == block.Cols.cend();
+                if (!unresolved && twiceAt < 0 && named) {
                     m_blocks.push_back(std::move(block));
-                } else if (!block.Conflict.isEmpty()) {
-                    AddProblem(row, block.First, block.Conflict);
-                } else if (!unresolved.isEmpty()) {
-                    AddProblem(row, block.First, unresolved);
-                } else {
-                    const int named = int(std::find_if(block.Cols.cbegin(), block.Cols.cend(), [](int c) { return c >= 0; }) - block.Cols.cbegin());
-                    QString names;
-                    for (int k = 0; k < m_shape.Cols; ++k)
-                        if (block.Cols[std::size_t(k)] < 0)
-                            names += QStringLiteral("“%1”").arg(CaptionShown(k));
-                    const int col = block.Cols[std::size_t(named)];
-                    AddProblem(row, col, QStringLiteral("%1 的“%2”旁边没有%3").arg(CellName(col, row), CaptionShown(named), names));
+                } else if (ProblemWanted(row)) {
+                    // Said once for a row, and formatted only then: a row of thousands of one
+                    // caption costs no text for each.
+                    if (twiceAt >= 0) {
+                        AddProblem(row, twiceAt, QStringLiteral("%1 列和 %2 列都是“%3”，不能确定哪一列是本表的金额")
+                                                     .arg(ColumnName(twiceBefore), ColumnName(twiceAt), CaptionShown(twiceColumn)));
+                    } else if (unresolved) {
+                        AddProblem(row, unresolved->Col,
+                                   QStringLiteral("%1 的“%2”跨 %3 至 %4 列，不能确定其中哪一列是“%5”")
+                                       .arg(CellName(unresolved->Col, unresolved->Row),
+                                            ShownText(m_sheet.CellAt(unresolved->Col, unresolved->Row)).trimmed(),
+                                            ColumnName(unresolved->Col), ColumnName(unresolved->Right), CaptionShown(unresolved->Column)));
+                    } else {
+                        const int first = int(std::find_if(block.Cols.cbegin(), block.Cols.cend(), [](int c) { return c >= 0; }) - block.Cols.cbegin());
+                        QString names;
+                        for (int k = 0; k < m_shape.Cols; ++k)
+                            if (block.Cols[std::size_t(k)] < 0)
+                                names += QStringLiteral("“%1”").arg(CaptionShown(k));
+                        const int col = block.Cols[std::size_t(first)];
+                        AddProblem(row, col, QStringLiteral("%1 的“%2”旁边没有%3").arg(CellName(col, row), CaptionShown(first), names));
+                    }
                 }
                 block = TBlock();
-                unresolved.clear();
+                unresolved = nullptr;
+                twiceAt = -1;
             };
-            QString twice;  // a column named again with no line numbers between: no second block
             for (; at != m_captions.cend() && at->Row == row; ++at) {
                 const TCaption& caption = *at;
                 if (!block.Cols.empty() && block.Cols[std::size_t(caption.Column)] != -1) {
                     const int before = block.Cols[std::size_t(caption.Column)] >= 0 ? block.Cols[std::size_t(caption.Column)] : block.First;
-                    const QString again = LinesBetween(block.Last, caption.Col, row)
-                                              ? QString()
-                                              : QStringLiteral("%1 列和 %2 列都是“%3”，不能确定哪一列是本表的金额")
-                                                    .arg(ColumnName(before), ColumnName(caption.Col), CaptionShown(caption.Column));
-                    if (!again.isEmpty()) {
-                        block.Conflict = again;
-                        twice = again;
+                    const bool apart = LinesBetween(block.Last, caption.Col, row);
+                    if (!apart) {
+                        twiceBefore = before;
+                        twiceAt = caption.Col;
+                        twiceColumn = caption.Column;
                     }
                     close();
-                    if (!twice.isEmpty())
-                        block.Conflict = twice;
-                    twice.clear();
+                    // The column named again heads no block of its own either.
+                    if (!apart) {
+                        twiceBefore = before;
+                        twiceAt = caption.Col;
+                        twiceColumn = caption.Column;
+                    }
                 }
                 if (block.Cols.empty()) {
-                    const QString conflict = std::move(block.Conflict);
-                    block = TBlock();
-                    block.Conflict = conflict;
                     block.Cols.assign(std::size_t(m_shape.Cols), -1);
                     block.HeaderRow = block.BandTop = block.BandBottom = row;
                     block.First = caption.Col;
@@ -541,20 +599,19 @@ private:
                                 col = c;
                                 ++fits;
                             }
-                    if (fits == 1) {
+                    if (fits == 1)
                         block.BandBottom = std::max(block.BandBottom, sub);
-                    } else if (unresolved.isEmpty()) {
-                        unresolved = QStringLiteral("%1 的“%2”跨 %3 至 %4 列，不能确定其中哪一列是“%5”")
-                                         .arg(CellName(caption.Col, caption.Row), ShownText(m_sheet.CellAt(caption.Col, caption.Row)).trimmed(),
-                                              ColumnName(caption.Col), ColumnName(caption.Right), CaptionShown(caption.Column));
-                    }
+                    else if (!unresolved)
+                        unresolved = &caption;
                 }
                 // -2: named by a caption whose column could not be told.
                 block.Cols[std::size_t(caption.Column)] = col >= 0 ? col : -2;
                 block.BandBottom = std::max(block.BandBottom, caption.Bottom);
                 block.Last = std::max(block.Last, caption.Right);
-                if (caption.Unit >= 0)
-                    block.Units.push_back(caption.Unit);
+                if (caption.Unit >= 0 && block.Units[0] < 0)
+                    block.Units[0] = caption.Unit;
+                else if (caption.Unit >= 0 && caption.Unit != block.Units[0] && block.Units[1] < 0)
+                    block.Units[1] = caption.Unit;
             }
             close();
         }
@@ -622,7 +679,19 @@ private:
         m_blocks.resize(out);
     }
 
-    void AddProblem(int row, int col, const QString& text) { m_headerProblems.push_back({row, col, text}); }
+    // A header's reason; one for each row is enough to say why (a row of thousands of one caption
+    // says it once), and a few thousand for a sheet (one of half a million headers refused for
+    // their number says why at the first).
+    bool ProblemWanted(int row) const
+    {
+        constexpr std::size_t ProblemsKept = 4096;
+        return m_headerProblems.size() < ProblemsKept && (m_headerProblems.empty() || m_headerProblems.back().Row != row);
+    }
+    void AddProblem(int row, int col, const QString& text)
+    {
+        if (ProblemWanted(row))
+            m_headerProblems.push_back({row, col, text});
+    }
 
     // Whether a column between `left` and `right` (both excluded) heads or holds line numbers
     // under the header row `row`: a second block of lines beside the first.
@@ -653,6 +722,13 @@ private:
 
     // The line column of a block and its lines: the column its header heads 行次 where it does,
     // else the one column left of its captions that numbers lines.
+    // A block's first reason stands (its header's, where it names a column twice).
+    static void SetProblem(TBlock& block, const QString& problem)
+    {
+        if (block.Problem.isEmpty())
+            block.Problem = problem;
+    }
+
     void ReadBlock(TBlock& block)
     {
         block.Top = block.BandBottom + 1;
@@ -664,7 +740,7 @@ private:
         // The line numbers stand left of its captions, right of the captions of any header beside
         // it on its rows.
         int left = std::max(block.Lo, block.First - LineColumnReach);
-        for (int row = std::max(0, block.BandTop - 2); row <= block.BandBottom + 2; ++row) {
+        for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom + 1; ++row) {
             auto at = std::lower_bound(m_captions.cbegin(), m_captions.cend(), std::pair(row, block.First),
                                        [](const TCaption& c, const std::pair<int, int>& place) { return std::pair(c.Row, c.Col) < place; });
             while (at != m_captions.cbegin() && std::prev(at)->Row == row) {
@@ -702,15 +778,18 @@ private:
                 headed.push_back(c);
             headingName = CellName(own->Col, own->Row);
         }
-        // The block ends where a header stands under it, over its captions or the columns left of them.
-        for (int c = left; c < block.First; ++c)
+        // The block ends where a header stands under it, over its captions or the columns its lines
+        // may stand in.
+        const int from = headed.empty() ? left : headed.front();
+        const int to = headed.empty() ? block.First : headed.back() + 1;
+        for (int c = from; c < to; ++c)
             if (const int next = NextHeaderRow(c, block.BandBottom); next != Unbounded)
                 block.Bottom = std::min(block.Bottom, next - 1);
         if (block.Bottom < block.Top)
             return;
         block.Left = left;
         std::vector<std::pair<int, int>> numbered;  // (count, column)
-        for (int c = left; c < block.First; ++c)
+        for (int c = from; c < to; ++c)
             if (const int count = NumbersIn(c, block.Top, block.Bottom))
                 numbered.emplace_back(count, c);
         if (!headed.empty()) {
@@ -728,11 +807,11 @@ private:
                             block.Past = true;
                             return;
                         }
-                block.Problem = QStringLiteral("%1 的“行次”下面没有行号").arg(headingName);
+                SetProblem(block, QStringLiteral("%1 的“行次”下面没有行号").arg(headingName));
                 return;
             }
             if (with.size() > 1) {
-                block.Problem = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(ColumnName(with[0]), ColumnName(with[1]));
+                SetProblem(block, QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(ColumnName(with[0]), ColumnName(with[1])));
                 return;
             }
             block.LineCol = with.front();
@@ -741,9 +820,9 @@ private:
                 return;
             std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             if (numbered.size() > 1 && numbered[1].first == numbered[0].first && numbered[0].first >= RunOfLines) {
-                block.Problem = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次")
+                SetProblem(block, QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次")
                                     .arg(ColumnName(std::min(numbered[0].second, numbered[1].second)),
-                                         ColumnName(std::max(numbered[0].second, numbered[1].second)));
+                                         ColumnName(std::max(numbered[0].second, numbered[1].second))));
                 return;
             }
             block.LineCol = numbered.front().second;
@@ -752,13 +831,11 @@ private:
         if (next != Unbounded)
             block.Bottom = std::min(block.Bottom, next - 1);
         ReadLines(block);
-        if (!block.Conflict.isEmpty())
-            block.Problem = block.Conflict;
         if (headed.empty() && block.Problem.isEmpty())
             for (const auto& [count, c] : numbered)
                 if (c != block.LineCol && count >= RunOfLines && NumbersLines(block, c)) {
-                    block.Problem = QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次")
-                                        .arg(ColumnName(std::min(c, block.LineCol)), ColumnName(std::max(c, block.LineCol)));
+                    SetProblem(block, QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次")
+                                        .arg(ColumnName(std::min(c, block.LineCol)), ColumnName(std::max(c, block.LineCol))));
                     return;
                 }
     }
@@ -852,8 +929,8 @@ private:
                 continue;
             }
             if (ended) {
-                if (number > block.End && block.Problem.isEmpty() && !block.Past)
-                    block.Problem = Break(col, block.End, number);
+                if (number > block.End && !block.Past)
+                    SetProblem(block, Break(col, block.End, number));
                 continue;
             }
             if (number == block.End + 1) {
@@ -867,15 +944,15 @@ private:
                 continue;
             }
             if (number == block.End) {
-                block.Problem = QStringLiteral("行次 %1 在 %2 和 %3 两处，不能确定哪一行是第 %1 行")
+                SetProblem(block, QStringLiteral("行次 %1 在 %2 和 %3 两处，不能确定哪一行是第 %1 行")
                                     .arg(number)
-                                    .arg(CellName(col, block.Rows.back()), CellName(col, row));
+                                    .arg(CellName(col, block.Rows.back()), CellName(col, row)));
                 ended = true;
                 continue;
             }
             ended = true;
             if (number > block.End)
-                block.Problem = Break(col, block.End, number);
+                SetProblem(block, Break(col, block.End, number));
         }
     }
 
@@ -901,6 +978,9 @@ private:
         }
         std::sort(m_besides.begin(), m_besides.end());
         std::sort(m_unders.begin(), m_unders.end());
+        for (const auto& [key, b] : m_besides)
+            if (m_blockStarts.empty() || m_blockStarts.back() != std::get<0>(key))
+                m_blockStarts.push_back(std::get<0>(key));
     }
 
     // The blocks that go on from block `b` with its next line: beside it under the same header, or
@@ -909,14 +989,22 @@ private:
     // takes to leave the next line unclear.
     std::vector<int> Continuations(int b)
     {
-        const TBlock block = m_blocks[std::size_t(b)];
+        // Its places, copied: a block beside it without a header of its own joins the blocks.
+        const TBlock& at = m_blocks[std::size_t(b)];
+        struct {
+            int End, HeaderRow, Last, LineCol, LastRow, Top, Bottom, BandTop, BandBottom;
+        } const block{at.End, at.HeaderRow, at.Last, at.LineCol, at.Rows.back(), at.Top, at.Bottom, at.BandTop, at.BandBottom};
         const int line = block.End + 1;
         std::vector<int> next;
+        // No block and no run begins with its next line: nothing to look for.
+        if (line > m_limit || (!std::binary_search(m_blockStarts.cbegin(), m_blockStarts.cend(), line) &&
+                               m_startsAt[std::size_t(line)] == m_startsAt[std::size_t(line) + 1]))
+            return next;
         for (int row = block.HeaderRow - 2; row <= block.HeaderRow + 2 && next.size() < 2; ++row)
             for (auto at = std::lower_bound(m_besides.cbegin(), m_besides.cend(), std::pair(std::tuple(line, row, block.Last + 1), -1));
                  at != m_besides.cend() && std::get<0>(at->first) == line && std::get<1>(at->first) == row && next.size() < 2; ++at)
                 next.push_back(at->second);
-        for (auto at = std::lower_bound(m_unders.cbegin(), m_unders.cend(), std::pair(std::tuple(line, block.LineCol, block.Rows.back() + 1), -1));
+        for (auto at = std::lower_bound(m_unders.cbegin(), m_unders.cend(), std::pair(std::tuple(line, block.LineCol, block.LastRow + 1), -1));
              at != m_unders.cend() && std::get<0>(at->first) == line && std::get<1>(at->first) == block.LineCol && next.size() < 2; ++at)
             if (std::find(next.cbegin(), next.cend(), at->second) == next.cend())
                 next.push_back(at->second);
@@ -925,6 +1013,8 @@ private:
         // Beside it without a header: a run of its next line right of its captions, in its rows.
         const auto begin = m_byStart.cbegin() + m_startsAt[std::size_t(line)];
         const auto end = m_byStart.cbegin() + m_startsAt[std::size_t(line) + 1];
+        if (begin == end)
+            return next;
         std::vector<int> found;
         for (int col = block.Last + 1; col <= block.Last + BesideReach && found.size() < 2; ++col) {
             const auto at = std::lower_bound(begin, end, std::pair(col, block.Top), [&](int i, const std::pair<int, int>& place) {
@@ -949,13 +1039,13 @@ private:
                     headed = !ShownText(m_sheet.CellAt(c, row)).trimmed().isEmpty();
             if (headed)
                 continue;
-            TBlock beside = block;
+            TBlock beside = m_blocks[std::size_t(b)];
             beside.Beside = true;
             beside.LineCol = run.Col;
             beside.First += shift;
             beside.Last += shift;
-            beside.Lo = block.Lo + shift;
-            beside.Left = block.Left + shift;
+            beside.Lo += shift;
+            beside.Left += shift;
             for (int& c : beside.Cols)
                 c += shift;
             beside.Rows.clear();
@@ -1057,49 +1147,46 @@ private:
         // The tables of the statement's lines: each chain of blocks from line 1, each block no chain
         // reaches (its line 1 missing), each run of line 1 under no header that could be read.
         std::vector<TTable> tables;
+        tables.reserve(count);
         std::vector<char> reached(m_blocks.size(), 0);
-        std::vector<TChain> chains;
         for (std::size_t b = 0; b < count; ++b) {
             if (m_blocks[b].Start != 1 || m_blocks[b].Rows.empty() || m_blocks[b].Beside)
                 continue;
-            TChain chain = ChainFrom(int(b));
+            const TOutcome& outcome = m_outcomes[b];
             reached.resize(m_blocks.size(), 0);
-            for (const int at : chain.Blocks)
+            // The blocks it goes on in are reached (a tail reached already is marked all along).
+            for (int at = outcome.Next; at >= 0 && !reached[std::size_t(at)]; at = m_outcomes[std::size_t(at)].Next)
                 reached[std::size_t(at)] = 1;
-            TTable table = TableOf(chain.Problem, chain.Past, chain.End, m_blocks[b].LineCol, m_blocks[b].Rows.front());
-            table.Index = int(chains.size());
-            table.Named = NamedChain(chain);
+            TTable table = TableOf(outcome.Problem, outcome.Past, outcome.End, m_blocks[b].LineCol, m_blocks[b].Rows.front());
+            table.Index = table.Block = int(b);
+            table.Chain = true;
             tables.push_back(table);
-            chains.push_back(std::move(chain));
         }
         reached.resize(m_blocks.size(), 0);
         for (std::size_t b = 0; b < m_blocks.size(); ++b) {
             const TBlock& block = m_blocks[b];
             if (reached[b] || block.Beside || block.Start == 1 || (block.Rows.empty() && block.Problem.isEmpty()))
                 continue;
-            const QString problem = !block.Problem.isEmpty() ? block.Problem
-                                    : block.Past             ? QString()
-                                                             : QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(block.LineCol));
-            TTable table = TableOf(problem, block.Past, block.End, block.LineCol, block.Rows.empty() ? block.Top : block.Rows.front());
-            table.Orphan = block.Problem.isEmpty();
-            TChain alone;
-            alone.Blocks.push_back(int(b));
-            table.Named = NamedChain(alone);
+            TTable table = TableOf(block.Problem, block.Past, block.End, block.LineCol, block.Rows.empty() ? block.Top : block.Rows.front());
+            if (table.Reach != TReach::Past && block.Problem.isEmpty()) {
+                table.Reach = TReach::Failed;
+                table.Orphan = true;
+            }
+            table.Block = int(b);
             tables.push_back(table);
         }
         AddUnheadedTables(tables);
+        NameTables(tables);
         const TDecision decision = Decide(tables, false);
         if (decision.Table >= 0)
-            return PlacedChain(chains[std::size_t(decision.Table)]);
+            return PlacedChain(ChainFrom(decision.Table));
         if (!decision.Problem.isEmpty())
             return Refuse(decision.Problem);
         std::vector<TChain> other;
         bool past = false;
-        for (const TChain& chain : chains)
-            if (chain.Problem.isEmpty() && !chain.Past)
-                other.push_back(chain);
-            else
-                past = past || (chain.Problem.isEmpty() && chain.Past);
+        for (const TTable& table : tables)
+            if (table.Chain && table.Block >= 0 && table.Reach != TReach::Failed)
+                (table.Reach == TReach::Past ? (void)(past = true) : other.push_back(ChainFrom(table.Block)));
         if (other.empty()) {
             const auto problem = std::find_if(m_blocks.cbegin(), m_blocks.cend(), [](const TBlock& b) { return !b.Problem.isEmpty(); });
             if (problem != m_blocks.cend())
@@ -1140,7 +1227,12 @@ private:
         // The names beside its lines: how many agree with the statement's own, of how many compared.
         std::pair<int, int> Named{0, 0};
         int Index = -1;  // its chain (or run) for the caller
-        bool Orphan = false;  // lines no chain from line 1 reaches
+        bool Orphan = false;  // lines no chain from line 1 reaches: the column lacks line 1
+        // Where its lines are, for their names: its first block, or its first run; the blocks or
+        // runs that go on from it too where Chain.
+        int Block = -1;
+        int Run = -1;
+        bool Chain = false;
     };
 
     TTable TableOf(const QString& problem, bool past, int end, int col, int row) const
@@ -1263,7 +1355,8 @@ private:
             if (const TRun& run = m_runs[std::size_t(r)]; run.Doubled >= 0 && problem.isEmpty())
                 problem = QStringLiteral("%1 列的行次有一行写了两遍（第 %2 行），不能确定是哪一行").arg(ColumnName(run.Col)).arg(run.Doubled + 1);
         TTable table = TableOf(problem, end.Past, end.End, first.Col, first.Top);
-        table.Named = NamedRuns(chain);
+        table.Run = chain.front();
+        table.Chain = true;
         return table;
     }
 
@@ -1338,6 +1431,32 @@ private:
         return false;
     }
 
+    // The names beside each table's lines, where the tables are few enough to be told apart by
+    // them: a sheet of more tables of the statement's lines than a workbook holds statements leaves
+    // its place unclear by their number alone, and is not read line by line for names.
+    static constexpr std::size_t NamedTablesReach = 16;
+    void NameTables(std::vector<TTable>& tables)
+    {
+        if (tables.size() > NamedTablesReach)
+            return;
+        for (TTable& table : tables) {
+            if (table.Block >= 0) {
+                TChain chain;
+                for (int at = table.Block; at >= 0; at = table.Chain ? m_outcomes[std::size_t(at)].Next : -1)
+                    chain.Blocks.push_back(at);
+                table.Named = NamedChain(chain);
+            } else if (table.Run >= 0) {
+                table.Named = NamedRuns(table.Chain ? RunChain(table.Run) : std::vector<int>{table.Run});
+            }
+        }
+    }
+
+    // Why a Failed table cannot be read.
+    static QString ProblemOf(const TTable& table)
+    {
+        return table.Orphan ? QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(table.Col)) : table.Problem;
+    }
+
     struct TDecision {
         int Table = -1;  // the Index of the table taken
         QString Problem;
@@ -1348,51 +1467,55 @@ private:
     // could be its own fell short or could not be read, or reaches as far: then which is its own
     // cannot be told. The names beside the lines, where they tell, set another statement's tables
     // aside. `runs`: the tables are runs of a sheet without a header.
-    TDecision Decide(std::vector<TTable> tables, bool runs) const
+    TDecision Decide(const std::vector<TTable>& all, bool runs) const
     {
-        std::sort(tables.begin(), tables.end(), [](const TTable& a, const TTable& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); });
-        std::erase_if(tables, [](const TTable& t) { return t.Reach == TReach::Past; });
+        std::vector<const TTable*> tables;
+        tables.reserve(all.size());
+        for (const TTable& t : all)
+            if (t.Reach != TReach::Past)
+                tables.push_back(&t);
+        std::sort(tables.begin(), tables.end(), [](const TTable* a, const TTable* b) { return std::tie(a->Row, a->Col) < std::tie(b->Row, b->Col); });
         // The names beside the lines, where a table's agree with the statement's (half of them at
         // least), set aside a table whose agree half as well or less: another statement's.
-        const auto share = [](const TTable& t) { return t.Named.second >= 3 ? double(t.Named.first) / t.Named.second : -1.0; };
+        const auto share = [](const TTable* t) { return t->Named.second >= 3 ? double(t->Named.first) / t->Named.second : -1.0; };
         double best = -1;
-        for (const TTable& t : tables)
+        for (const TTable* t : tables)
             best = std::max(best, share(t));
         if (best >= 0.5)
-            std::erase_if(tables, [&](const TTable& t) { return share(t) >= 0 && share(t) < best / 2; });
-        const auto two = [&](const TTable& a, const TTable& b) {
+            std::erase_if(tables, [&](const TTable* t) { return share(t) >= 0 && share(t) < best / 2; });
+        const auto two = [&](const TTable* a, const TTable* b) {
             if (runs) {
                 TRun x, y;
-                x.Col = a.Col;
-                x.Top = a.Row;
-                y.Col = b.Col;
-                y.Top = b.Row;
+                x.Col = a->Col;
+                x.Top = a->Row;
+                y.Col = b->Col;
+                y.Top = b->Row;
                 return AmbiguityText(x, y);
             }
-            return QStringLiteral("%1 起和 %2 起各有一张表，不能确定哪一张是本表").arg(CellName(a.Col, a.Row), CellName(b.Col, b.Row));
+            return QStringLiteral("%1 起和 %2 起各有一张表，不能确定哪一张是本表").arg(CellName(a->Col, a->Row), CellName(b->Col, b->Row));
         };
         const auto reach = [&](TReach r) {
             std::vector<const TTable*> found;
-            for (const TTable& t : tables)
-                if (t.Reach == r)
-                    found.push_back(&t);
+            for (const TTable* t : tables)
+                if (t->Reach == r)
+                    found.push_back(t);
             return found;
         };
         const std::vector<const TTable*> whole = reach(TReach::Whole), nearly = reach(TReach::Near), failed = reach(TReach::Failed);
         TDecision decision;
         if (whole.size() > 1) {
-            decision.Problem = two(*whole[0], *whole[1]);
+            decision.Problem = two(whole[0], whole[1]);
             return decision;
         }
         if (whole.size() == 1) {
             // Another table that could be its own: one whose lines cannot be read, one a line or two
             // short, or one whose names agree with the statement's better than the whole one's.
-            const double wholeShare = share(*whole.front());
-            for (const TTable& t : tables)
-                if (&t != whole.front() && (t.Reach == TReach::Failed || (t.Reach == TReach::Short && t.End >= m_shape.Rows - 2) ||
-                                            (share(t) >= 0.5 && share(t) > wholeShare))) {
-                    const QString own = t.Reach == TReach::Failed ? t.Problem
-                                                                  : QStringLiteral("%1 起的表只到第 %2 行").arg(CellName(t.Col, t.Row)).arg(t.End);
+            const double wholeShare = share(whole.front());
+            for (const TTable* t : tables)
+                if (t != whole.front() && (t->Reach == TReach::Failed || (t->Reach == TReach::Short && t->End >= m_shape.Rows - 2) ||
+                                           (share(t) >= 0.5 && share(t) > wholeShare))) {
+                    const QString own = t->Reach == TReach::Failed ? ProblemOf(*t)
+                                                                   : QStringLiteral("%1 起的表只到第 %2 行").arg(CellName(t->Col, t->Row)).arg(t->End);
                     decision.Problem = QStringLiteral("%1；%2 起另有一张表，不能确定哪一张是本表").arg(own, CellName(whole.front()->Col, whole.front()->Row));
                     return decision;
                 }
@@ -1416,16 +1539,16 @@ private:
         if (reasons.empty() && nearly.empty() && !shortOnes)
             reasons = failed;
         if (!reasons.empty()) {
-            const auto own = std::max_element(reasons.cbegin(), reasons.cend(), [&](const TTable* a, const TTable* b) { return share(*a) < share(*b); });
-            decision.Problem = (own != reasons.cend() ? *own : reasons.front())->Problem + also;
+            const auto own = std::max_element(reasons.cbegin(), reasons.cend(), [&](const TTable* a, const TTable* b) { return share(a) < share(b); });
+            decision.Problem = ProblemOf(**own) + also;
         } else if (nearly.size() > 1) {
-            decision.Problem = two(*nearly[0], *nearly[1]);
+            decision.Problem = two(nearly[0], nearly[1]);
         } else if (!nearly.empty()) {
-            const TTable& near = *nearly.front();
-            const auto another = std::find_if(tables.cbegin(), tables.cend(), [&](const TTable& t) { return &t != &near; });
+            const TTable* near = nearly.front();
+            const TTable* another = *std::find_if(tables.cbegin(), tables.cend(), [&](const TTable* t) { return t != near; });
             decision.Problem = QStringLiteral("%1 起的表只有第 1 至 %2 行，%3 起另有一张表，不能确定哪一张是本表")
-                                   .arg(CellName(near.Col, near.Row))
-                                   .arg(near.End)
+                                   .arg(CellName(near->Col, near->Row))
+                                   .arg(near->End)
                                    .arg(CellName(another->Col, another->Row));
         }
         return decision;
@@ -1443,7 +1566,9 @@ private:
             placement.Blocks.push_back(block.Cols);
             for (int i = 0; i < block.Count(); ++i)
                 placement.Lines[std::size_t(block.Start + i - 1)] = {block.Rows[std::size_t(i)], index};
-            units.insert(units.end(), block.Units.begin(), block.Units.end());
+            for (const int unit : block.Units)
+                if (unit >= 0)
+                    units.push_back(unit);
         }
         const TBlock& first = m_blocks[std::size_t(chain.Blocks.front())];
         PlaceExtra(placement, [&](int index) { return m_blocks[std::size_t(chain.Blocks[std::size_t(index)])].LineCol; });
@@ -1729,11 +1854,13 @@ private:
             const TRun& run = m_runs[r];
             if (reached[r] || run.Start == 1 || run.Length() < RunOfTable || run.Past)
                 continue;
-            TTable orphan = TableOf(QStringLiteral("%1 列的行次没有第 1 行").arg(ColumnName(run.Col)), false, run.End, run.Col, run.Top);
+            TTable orphan = TableOf({}, false, run.End, run.Col, run.Top);
+            orphan.Reach = TReach::Failed;
             orphan.Orphan = true;
-            orphan.Named = NamedRuns({int(r)});
+            orphan.Run = int(r);
             tables.push_back(orphan);
         }
+        NameTables(tables);
         const TDecision decision = Decide(tables, true);
         if (decision.Table < 0) {
             if (!decision.Problem.isEmpty())
@@ -1893,6 +2020,8 @@ private:
     const TCells& m_cells;
     const int m_limit;  // the last line that has a number of its own
     QHash<QString, int> m_words;  // caption stems, each with the amount it names (-1: two could have it)
+    std::vector<QString> m_stems;  // the stems of the sheet's captions, each once
+    QHash<QString, int> m_stemIds;
     std::array<int, 5> m_periods{};  // the amount each period names (-1: two could have it, -2: none)
     std::vector<TCaption> m_captions;  // by row, then column
     std::vector<THeadingCell> m_headings;  // by row, then column
@@ -1909,6 +2038,7 @@ private:
     // The blocks by (first line, header row, line column) and (first line, line column, header top).
     std::vector<std::pair<std::tuple<int, int, int>, int>> m_besides, m_unders;
     std::vector<TOutcome> m_outcomes;  // of m_blocks
+    std::vector<int> m_blockStarts;  // the first lines of the blocks, each once, in order
     std::vector<int> m_next;  // each run's successor; -2 until it is asked for
 };
 
