@@ -929,7 +929,11 @@ private:
                 continue;
             }
             if (ended) {
-                if (number > block.End && !block.Past)
+                // A number past the statement's last line anywhere in its column: another
+                // statement's lines, broken or not.
+                if (number > m_limit)
+                    block.Past = true;
+                else if (number > block.End && !block.Past)
                     SetProblem(block, Break(col, block.End, number));
                 continue;
             }
@@ -1242,8 +1246,8 @@ private:
         table.Row = row;
         table.Col = col;
         table.Problem = problem;
-        table.Reach = !problem.isEmpty() ? TReach::Failed
-                      : past             ? TReach::Past
+        table.Reach = past               ? TReach::Past
+                      : !problem.isEmpty() ? TReach::Failed
                       : end == m_limit   ? TReach::Whole
                       : end == m_shape.Rows - 1 ? TReach::Near
                                                 : TReach::Short;

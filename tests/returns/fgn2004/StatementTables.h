@@ -5,6 +5,7 @@
 // sheet shows it), refused (nothing of the statement changed, a reason given) or wrong.
 #pragma once
 
+#include "DrawnSheet.h"
 #include "ExcelWorkbook.h"
 #include "F1Book.h"
 #include "FgnFixture.h"
@@ -17,8 +18,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <variant>
-#include <xlsxwriter.h>
 
 namespace StatementTables {
 
@@ -30,35 +29,6 @@ inline const QStringList NumberedStatements = {"AFF10", "AFF11", "AFF12", "AFF13
                                                "AFY12", "AFY20", "AFZ10", "AFZ11", "AFZ12", "AFZ20", "AFB10",
                                                "AFB11", "AFB12", "AFB20", "AFT30", "AFT40", "AFF01", "AFF02",
                                                "AFF03", "AFF04", "AFFF1", "AFFF2", "AFFF3", "AFFF4"};
-
-using TValue = std::variant<double, QString>;
-using TCells = std::map<std::pair<int, int>, TValue>;  // (row, col) from 0
-
-// A merged range of cells, bounds included, from 0.
-struct TMergedRange {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    bool operator==(const TMergedRange&) const = default;
-};
-
-// A sheet as an export draws it. A merged range shows the value of its top left cell.
-struct TDrawnSheet {
-    QString Name;
-    TCells Cells;
-    std::vector<TMergedRange> Merges;
-    std::set<int> HiddenRows;
-    std::set<int> HiddenCols;
-
-    void Put(int row, int col, TValue value) { Cells[{row, col}] = std::move(value); }
-    void Merge(int top, int left, int bottom, int right, TValue value)
-    {
-        Put(top, left, std::move(value));
-        if (bottom > top || right > left)
-            Merges.push_back({left, top, right, bottom});
-    }
-};
 
 // What a statement's own layout says: its lines, amounts and blocks, and which of its cells are
 // totals its sheet computes (not taken from the workbook).
@@ -108,31 +78,6 @@ struct TExpected {
     QStringList ReasonHolds;
     QStringList MessageLacks;  // what the closing message must not say
 };
-
-inline bool WriteWorkbook(const QString& path, const TDrawnSheet& drawn)
-{
-    lxw_workbook* book = workbook_new(path.toLocal8Bit().constData());
-    if (!book)
-        return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, drawn.Name.toUtf8().constData());
-    // A merged range is written first, its top left cell then written over with the value.
-    for (const TMergedRange& m : drawn.Merges)
-        worksheet_merge_range(sheet, lxw_row_t(m.Top), lxw_col_t(m.Left), lxw_row_t(m.Bottom), lxw_col_t(m.Right), "", nullptr);
-    for (const auto& [place, value] : drawn.Cells) {
-        const auto [row, col] = place;
-        if (const double* number = std::get_if<double>(&value))
-            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), *number, nullptr);
-        else
-            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), std::get<QString>(value).toUtf8().constData(), nullptr);
-    }
-    lxw_row_col_options hidden{};
-    hidden.hidden = 1;
-    for (const int row : drawn.HiddenRows)
-        worksheet_set_row_opt(sheet, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
-    for (const int col : drawn.HiddenCols)
-        worksheet_set_column_opt(sheet, lxw_col_t(col), lxw_col_t(col), LXW_DEF_COL_WIDTH, nullptr, &hidden);
-    return workbook_close(book) == LXW_NO_ERROR;
-}
 
 // The sheet as the reader gives it from the file: numbers as doubles, texts as texts, the merged
 // ranges (hidden rows and columns show as any other).

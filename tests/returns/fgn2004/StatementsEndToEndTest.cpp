@@ -3,6 +3,7 @@
 // next year.
 #include "F1Book.h"
 #include "FgnProgram.h"
+#include "DrawnSheet.h"
 #include "ZipEntries.h"
 
 #include <QAbstractButton>
@@ -970,6 +971,177 @@ TEST_F(FgnEndToEnd, AChangeOfStatementStyleNamesOnlyTheStatementsHoldingFigures)
         EXPECT_EQ(ReportsNamedIn(asked[0]), QStringList{bankBalance});
         ShowStatement(run, bankBalance);
         EXPECT_EQ(run.Book()->NumberRC(row, 3), 8765.43);
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+namespace {
+
+using StatementTables::TDrawnSheet;
+
+// A balance sheet of one block as an export draws it from row `top`: its header row of `columns`
+// (项目, the heading of the line numbers, an empty string for an empty column, the captions), then
+// line n's row with its name, its number and its amounts, 年初数 n * 100 + 0.25 and 年末数
+// n * 100 + 1.25 in the unit the sheet states (`scale`: 10,000 for 万元). `numbered` says whether
+// line n's number is written; `more` adds to each line's rows.
+void DrawBalance(TDrawnSheet& sheet, int top, const QStringList& columns, double scale = 1,
+                 const std::function<bool(int line)>& numbered = {})
+{
+    for (int c = 0; c < columns.size(); ++c)
+        if (!columns[c].isEmpty())
+            sheet.Put(top, c, columns[c]);
+    const qsizetype line = columns.indexOf(QStringLiteral("行次")) >= 0 ? columns.indexOf(QStringLiteral("行次")) : 1;
+    const qsizetype opening = columns.indexOf(QStringLiteral("年初数")), closing = columns.indexOf(QStringLiteral("年末数"));
+    for (int n = 1; n <= 104; ++n) {
+        const int row = top + n;
+        sheet.Put(row, 0, QStringLiteral("项目%1").arg(n));
+        if (!numbered || numbered(n))
+            sheet.Put(row, int(line), double(n));
+        // The amount as the unit shows it, the double nearest to its decimal (0.010025 万元).
+        const auto inUnit = [&](double yuan) { return QLocale::c().toDouble(QString::number(yuan, 'f', 2) + QStringLiteral("e-%1").arg(std::log10(scale))); };
+        sheet.Put(row, int(opening), inUnit(n * 100 + 0.25));
+        sheet.Put(row, int(closing), inUnit(n * 100 + 1.25));
+    }
+}
+
+QString WrittenWorkbook(const QString& path, const TDrawnSheet& sheet)
+{
+    EXPECT_TRUE(StatementTables::WriteWorkbook(path, sheet)) << path.toStdString();
+    return path;
+}
+
+// The import of a workbook the test wrote: Ctrl+T, the file chosen, 是. The last message.
+QString ImportWritten(TProgramRun& run, const QString& path)
+{
+    ClearShownMessages();
+    PressOnGrid(run, "Ctrl+T", {ChooseFileIn(ImportTitle, path)});
+    const QStringList shown = ShownMessagesWithKind();
+    return shown.isEmpty() ? QString() : shown.constLast();
+}
+
+}  // namespace
+
+// A sheet is read where its header says its figures are, and refused where a cue of the sheet does
+// not fit the reading, through Ctrl+T on the grid: the amounts by their captions whatever heads the
+// line numbers (行号, an empty column, the closing balance first); a unit the sheet states turned
+// into yuan and named; a 栏次 row over a blank line 1, a line written on two rows (the first
+// hidden), a remark column between the lines and the amounts of a sheet without a header, and a
+// statement whose own lines are broken beside another's table of the same captions, refused with
+// the grid as it was; a caption merged over two columns read by its sub-caption.
+TEST_F(FgnEndToEnd, ASheetIsReadWhereItsHeaderSaysAndRefusedWhereACueDoesNotFit)
+{
+    const QStringList header = {QStringLiteral("项　目"), QStringLiteral("行次"), QStringLiteral("年初数"), QStringLiteral("年末数")};
+    TDrawnSheet byCaption{QStringLiteral("FF01")};
+    DrawBalance(byCaption, 2, {QStringLiteral("项目"), QStringLiteral("行号"), QString(), QStringLiteral("年末数"), QStringLiteral("年初数")});
+    TDrawnSheet unit{QStringLiteral("FF01")};
+    unit.Put(0, 3, QStringLiteral("单位：万元"));
+    DrawBalance(unit, 2, header, 10000);
+    TDrawnSheet columnNumbers{QStringLiteral("FF01")};
+    DrawBalance(columnNumbers, 3, header, 1, [](int n) { return n != 1; });
+    for (int c = 1; c <= 3; ++c)
+        columnNumbers.Put(3, c, double(c));  // the 栏次 row under the header, before line 1's
+    columnNumbers.Put(2, 0, QStringLiteral("项　目"));
+    columnNumbers.Put(2, 1, QStringLiteral("行次"));
+    columnNumbers.Put(2, 2, QStringLiteral("年初数"));
+    columnNumbers.Put(2, 3, QStringLiteral("年末数"));
+    TDrawnSheet twoRows{QStringLiteral("FF01")};
+    DrawBalance(twoRows, 2, header);
+    for (int n = 104; n >= 1; --n) {  // each line's row moved down under a hidden copy of it
+        for (int c = 0; c < 4; ++c) {
+            const auto at = twoRows.Cells.find({2 + n, c});
+            if (at == twoRows.Cells.end())
+                continue;
+            const StatementTables::TValue value = at->second;
+            twoRows.Cells.erase(at);
+            twoRows.Put(2 + 2 * n, c, value);
+            twoRows.Put(1 + 2 * n, c, c >= 2 ? StatementTables::TValue(std::get<double>(value) + 50000) : value);
+        }
+        twoRows.HiddenRows.insert(1 + 2 * n);
+    }
+    TDrawnSheet remarks{QStringLiteral("FF01")};
+    DrawBalance(remarks, 2, {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("附注"), QStringLiteral("年初数"), QStringLiteral("年末数")});
+    for (int c = 0; c < 5; ++c)
+        remarks.Cells.erase({2, c});  // no header
+    for (int n = 3; n <= 104; n += 9)
+        remarks.Put(2 + n, 2, QStringLiteral("见附注五"));
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, Balance);
+        EXPECT_EQ(ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("行号.xlsx")), byCaption)),
+                  QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "by the captions";
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        EXPECT_EQ(ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("万元.xlsx")), unit)),
+                  QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance +
+                      QStringLiteral("\r\n\r\n以下报表的金额按工作表注明的单位换算为元：\r\n") + Balance + QStringLiteral("（FF01）：万元"));
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "in yuan";
+        PressOnGrid(run, "Ctrl+S");
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        const struct {
+            const char* File;
+            const TDrawnSheet& Sheet;
+            QString Reason;
+        } refused[] = {
+            {"栏次.xlsx", columnNumbers, QStringLiteral("B 列的行次没有第 1 行")},
+            {"两行.xlsx", twoRows, QStringLiteral("行次 1 在 B4 和 B5 两处，不能确定哪一行是第 1 行")},
+            {"附注.xlsx", remarks, QStringLiteral("B 列的行次右边第 2 列之后的 E 列还有金额，不能确定哪几列是本表的金额")},
+        };
+        for (const auto& r : refused) {
+            SCOPED_TRACE(r.File);
+            // The box names the statement shortened and the reason whole.
+            const QString shown = ImportWritten(run, WrittenWorkbook(FilePath(QLatin1String(r.File)), r.Sheet));
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("warning: 以下报表没有导入：\r\nFF01")) && shown.endsWith(u'：' + r.Reason))
+                << shown.toStdString();
+            EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << "line 1 as typed";
+            EXPECT_EQ(run.Book()->NumberRC(5, 4), 101.25) << "line 1 as imported";
+        }
+        run.CloseTab();
+
+        // The income statement and the cash flow statement of 2007 on one sheet under the same
+        // captions; the income statement's line 5 left without its number.
+        ASSERT_TRUE(NewFgnReturn(run, 2007));
+        const QString income = QStringLiteral("F02 利润表"), cashFlow = QStringLiteral("F03 现金流量表");
+        ShowStatement(run, income);
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        TDrawnSheet both{QStringLiteral("F02 F03")};
+        for (const auto& [top, lines] : {std::pair(2, 41), std::pair(50, 40)}) {
+            both.Put(top, 0, QStringLiteral("项目"));
+            both.Put(top, 1, QStringLiteral("行次"));
+            both.Put(top, 2, QStringLiteral("上年金额"));
+            both.Put(top, 3, QStringLiteral("本年金额"));
+            for (int n = 1; n <= lines; ++n) {
+                if (!(top == 2 && n == 5))
+                    both.Put(top + n, 1, double(n));
+                both.Put(top + n, 2, n * 100 + 0.25 + top * 10000);
+                both.Put(top + n, 3, n * 100 + 1.25 + top * 10000);
+            }
+        }
+        const QString shown = ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("F02 F03.xlsx")), both));
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("info: 成功导入以下报表数据\r\n") + cashFlow + QStringLiteral("\r\n\r\n以下报表没有导入：\r\n") +
+                                     income + QStringLiteral("（F02 F03）：B 列的行次没有第 5 行")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("B52 起另有一张表"))) << "the other table named";
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << "the income statement as typed";
+        ShowStatement(run, cashFlow);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 500100.25) << "the cash flow statement's own line 1";
+
+        // 金额 over the two years, this year's left of last year's.
+        TDrawnSheet merged{QStringLiteral("F03")};
+        merged.Put(2, 0, QStringLiteral("项目"));
+        merged.Put(2, 1, QStringLiteral("行次"));
+        merged.Merge(2, 2, 2, 3, QStringLiteral("金额"));
+        merged.Put(3, 2, QStringLiteral("本年"));
+        merged.Put(3, 3, QStringLiteral("上年"));
+        for (int n = 1; n <= 40; ++n) {
+            merged.Put(3 + n, 1, double(n));
+            merged.Put(3 + n, 2, n * 100 + 1.25);
+            merged.Put(3 + n, 3, n * 100 + 0.25);
+        }
+        EXPECT_EQ(ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("金额.xlsx")), merged)),
+                  QStringLiteral("info: 成功导入以下报表数据\r\n") + cashFlow);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25) << "line 1's last year";
+        EXPECT_EQ(run.Book()->NumberRC(5, 4), 101.25) << "line 1's this year";
         run.CloseTab();
     }), ExitNormal);
 }

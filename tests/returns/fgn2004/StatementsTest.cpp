@@ -597,9 +597,20 @@ TEST(FgnStatementImport, AmountTexts)
         const char* Text;
         std::optional<double> Value;
     } cases[] = {{"1,234.56", 1234.56}, {"-1,234,567.5", -1234567.5}, {" 12 ", 12}, {"", 0}, {"--", 0},
-                 {"12,34", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt}, {"1e400", std::nullopt}};
+                 {"12,34", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt}, {"1e400", std::nullopt},
+                 // As accountants write them: a loss in brackets, a full-width minus, full-width
+                 // digits, a currency sign.
+                 {"(1,234.56)", -1234.56}, {"（1,234.56）", -1234.56}, {"－1234.56", -1234.56}, {"−7", -7},
+                 {"１２３４．５６", 1234.56}, {"¥1,234.56", 1234.56}, {"￥-1,234.56", -1234.56}, {"-¥5", -5},
+                 {"(-5)", std::nullopt}, {"(5", std::nullopt}, {"1,234元", std::nullopt}, {"(0)", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(StatementAmountOfText(QString::fromUtf8(c.Text)), c.Value) << c.Text;
+    // In a unit of 万元 or 千元 the decimal point moves in the text: the yuan to the cent, exactly.
+    EXPECT_EQ(StatementAmountOfText(QStringLiteral("1234.56"), 4), 12345600.0);
+    EXPECT_EQ(StatementAmountOfText(QStringLiteral("0.010025"), 4), 100.25);
+    EXPECT_EQ(StatementAmountOfText(QStringLiteral("1,234.567"), 3), 1234567.0);
+    EXPECT_EQ(StatementAmountOfText(QStringLiteral("(1.5e-3)"), 4), -15.0);
+    EXPECT_EQ(StatementAmountOfText(QStringLiteral("0.1"), 4), 1000.0) << "never 0.1 times 10,000 in doubles";
     // A text longer than any amount is written with is none, whatever blanks pad it.
     EXPECT_EQ(StatementAmountOfText(QString(62, u' ') + QStringLiteral("12")), 12);
     EXPECT_EQ(StatementAmountOfText(QString(63, u' ') + QStringLiteral("12")), std::nullopt);
@@ -624,6 +635,33 @@ TEST(FgnStatementImport, ASegmentStatementFindsItsMarker)
     EXPECT_EQ(report->GetFloat(s.Data, 9, 2), 109);
     EXPECT_EQ(report->GetFloat(s.Data, 3, 26), 2503);
     EXPECT_FALSE(report->ReadSheet(s.Data, TWorkbookSheet{QStringLiteral("FF0201")}, &result));
+}
+
+// Whatever a sheet holds at its edges, the placement names rows and columns of the sheet: a marker
+// whose lines would run past the last row, line numbers whose amounts would stand past column XFD,
+// are refused saying so.
+TEST(FgnStatementImport, APlacementStaysWithinTheSheet)
+{
+    TFgnTest t;
+    TStatementCase segments(t, QStringLiteral("AFF21"));
+    const TWorkbookSheet low = SheetOf(QStringLiteral("FF0201"), [](TSheetCells& cells) {
+        cells.SetText(3, SheetRows - 10, QStringLiteral("第一业务部"));
+        cells.SetNumber(4, SheetRows - 10, 1);
+    });
+    TStatementImport result;
+    EXPECT_FALSE(Statement(segments.Data)->ReadSheet(segments.Data, low, &result));
+    EXPECT_EQ(result.Refused.value(0).section(u'：', 1), QStringLiteral("D1048567 的“第一业务部”在工作表的边上，下面或右边放不下本表"));
+
+    TStatementCase balance(t, QStringLiteral("AFF10"));
+    const TWorkbookSheet right = SheetOf(QStringLiteral("FF01"), [](TSheetCells& cells) {
+        for (int n = 1; n <= 104; ++n) {
+            cells.SetNumber(SheetColumns - 2, 3 + n, n);
+            cells.SetNumber(SheetColumns - 1, 3 + n, n * 100 + 0.25);
+        }
+    });
+    result = {};
+    EXPECT_FALSE(Statement(balance.Data)->ReadSheet(balance.Data, right, &result));
+    EXPECT_EQ(result.Refused.value(0).section(u'：', 1), QStringLiteral("XFC 列的行次右边放不下本表的 2 列金额"));
 }
 
 // The closing message names every statement imported and a dozen entries in all: each other list
