@@ -282,25 +282,16 @@ TCustomDeclare::TStreamMadeFor TFrameDeclare::StreamMadeFor(TDeclareRec* decl, Q
 {
     // Read as a load reads it, into a declaration of its own, but without completing the id from
     // the taxpayer's (StreamLoaded): what the data say of their taxpayer is what is compared.
-    const qint64 start = stream->pos();
-    TDeclareRec trial;
-    trial.Declare = this;
-    trial.Taxpayer = decl->Taxpayer;
-    trial.SB = decl->SB;
-    trial.SE = decl->SE;
-    trial.ST = decl->ST;
-    trial.Flags = decl->Flags;
-    AllocDeclareData(&trial);
-    TFrameHeaderRec* header = FrameHeaderOf(&trial);
-    const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
-    header->TaxpayerId = RightTrimmed(stored.TaxpayerId);
-    header->TaxpayerName = stored.TaxpayerName;
-    TakeStreamHeader(header, stored);
-    ReadFramedBlocks(this, &trial, stream, stored.DataVersion);
-    const TStreamMadeFor madeFor{{header->TaxpayerId, header->TaxpayerName, {}}, stored.Year};
-    ReleaseDeclareData(&trial);
-    FreeReportDataList(&trial);
-    stream->seek(start);
+    TStreamMadeFor madeFor;
+    ReadIntoTrial(decl, stream, [&](TDeclareRec* trial) {
+        TFrameHeaderRec* header = FrameHeaderOf(trial);
+        const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
+        header->TaxpayerId = RightTrimmed(stored.TaxpayerId);
+        header->TaxpayerName = stored.TaxpayerName;
+        TakeStreamHeader(header, stored);
+        ReadFramedBlocks(this, trial, stream, stored.DataVersion);
+        madeFor = {{header->TaxpayerId, header->TaxpayerName, {}}, stored.Year};
+    });
     return madeFor;
 }
 

@@ -805,17 +805,8 @@ TCustomDeclare::TStreamMadeFor TCustomDeclare::StreamMadeFor(TDeclareRec*, QIODe
     return {{RightTrimmed(header.TaxpayerId), header.TaxpayerName, {}}, header.Year};
 }
 
-QString TCustomDeclare::YearCaption(int year) const { return QStringLiteral("%1年度%2").arg(year).arg(Name); }
-
-bool TCustomDeclare::CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error)
+void TCustomDeclare::ReadIntoTrial(TDeclareRec* decl, QIODevice* stream, const std::function<void(TDeclareRec* trial)>& read)
 {
-    const QString refused = QStringLiteral("申报数据已损坏，未能读入：\r\n");
-    if (!CheckDeclareStreamFraming(stream, error)) {
-        if (error)
-            error->prepend(refused);
-        return false;
-    }
-    // The schedules read the stream into a declaration of its own, whose amounts are looked at.
     const qint64 start = stream->pos();
     TDeclareRec trial;
     trial.Declare = this;
@@ -827,19 +818,35 @@ bool TCustomDeclare::CheckStream(TDeclareRec* decl, QIODevice* stream, QString* 
     AllocDeclareData(&trial);
     if (!trial.ReportDataList)
         trial.ReportDataList = new TReportDataList;
-    ReadFramedBlocks(this, &trial, stream, ReadDeclareStreamHeader(stream).DataVersion);
-    QString unusable;
-    for (TQvReportData* data : *trial.ReportDataList) {
-        const auto* form = dynamic_cast<const TFormReport*>(data->Report);
-        const TFormReportData* block = form ? form->FormData(data) : nullptr;
-        if (block && !FormAmountsUsable(form->Form(), block->Values)) {
-            unusable = form->ReportDisplayName();
-            break;
-        }
-    }
+    read(&trial);
     ReleaseDeclareData(&trial);
     FreeReportDataList(&trial);
     stream->seek(start);
+}
+
+QString TCustomDeclare::YearCaption(int year) const { return QStringLiteral("%1年度%2").arg(year).arg(Name); }
+
+bool TCustomDeclare::CheckStream(TDeclareRec* decl, QIODevice* stream, QString* error)
+{
+    const QString refused = QStringLiteral("申报数据已损坏，未能读入：\r\n");
+    if (!CheckDeclareStreamFraming(stream, error)) {
+        if (error)
+            error->prepend(refused);
+        return false;
+    }
+    // The schedules read the stream into a declaration of its own, whose amounts are looked at.
+    QString unusable;
+    ReadIntoTrial(decl, stream, [&](TDeclareRec* trial) {
+        ReadFramedBlocks(this, trial, stream, ReadDeclareStreamHeader(stream).DataVersion);
+        for (TQvReportData* data : *trial->ReportDataList) {
+            const auto* form = dynamic_cast<const TFormReport*>(data->Report);
+            const TFormReportData* block = form ? form->FormData(data) : nullptr;
+            if (block && !FormAmountsUsable(form->Form(), block->Values)) {
+                unusable = form->ReportDisplayName();
+                break;
+            }
+        }
+    });
     if (unusable.isEmpty())
         return true;
     if (error)

@@ -162,6 +162,10 @@ protected:
     // The kind's icon (X20000) and its declarations' icons (X20001 .. X20004: normal, modified,
     // declared, confirmed) from the plug-in's icon folder, e.g. ":/ent2008/icons".
     void LoadKindIcons(const QString& folder);
+    // Reads from `stream` into a declaration of its own shaped like `decl` (its taxpayer, period,
+    // status and flags), which `read` is handed; then the declaration is released and the stream
+    // set back where it was, so that what a file holds is looked at without touching `decl`.
+    void ReadIntoTrial(TDeclareRec* decl, QIODevice* stream, const std::function<void(TDeclareRec* trial)>& read);
 
     IQvReports* Reports = nullptr;  // made by the kind's constructor; freed with this object
     IQvDeclares* Declares = nullptr;
