@@ -142,11 +142,12 @@ TEST(Ent2008Backup, ABackupIsTheTaxpayersByTheOneRuleOfItsWholeIdAndName)
             AutoAnswerMessages(answer);
             const bool taken = own.Kind->ImportFrom(&own.Decl, file, &error);
             ASSERT_EQ(ShownMessages().size(), c.Asked ? 1 : 0);
-            if (c.Asked)
+            if (c.Asked) {
                 for (const QString& named : c.Year == 2008 ? QStringList{NormalizedTaxpayerId(c.BackupId), c.BackupName, c.OwnId, name}
                                                            : QStringList{QStringLiteral("2007年度企业所得税申报表"),
                                                                          QStringLiteral("2008年度企业所得税申报表")})
                     EXPECT_TRUE(ShownMessages().first().contains(named)) << ShownMessages().first().toStdString();
+            }
             EXPECT_EQ(taken, !c.Asked || answer == QMessageBox::Yes);
             if (!taken) {
                 EXPECT_EQ(own.Stream(), before) << "否 changes nothing";
