@@ -770,18 +770,18 @@ private:
                 }
         if (further)
             left = std::max(left, further->Right + 1);
-        std::vector<int> headed;
-        QString headingName;
+        // The columns the heading spans left of the captions (none where it heads no column there).
+        int headedFrom = 0, headedTo = 0;
         if (own) {
             m_headingUsed[std::size_t(own - m_headings.data())] = 1;
-            for (int c = std::max(left, own->Col); c <= std::min(own->Right, block.First - 1); ++c)
-                headed.push_back(c);
-            headingName = CellName(own->Col, own->Row);
+            headedFrom = std::max(left, own->Col);
+            headedTo = std::max(headedFrom, std::min(own->Right, block.First - 1) + 1);
         }
+        const bool headed = headedTo > headedFrom;
         // The block ends where a header stands under it, over its captions or the columns its lines
         // may stand in.
-        const int from = headed.empty() ? left : headed.front();
-        const int to = headed.empty() ? block.First : headed.back() + 1;
+        const int from = headed ? headedFrom : left;
+        const int to = headed ? headedTo : block.First;
         for (int c = from; c < to; ++c)
             if (const int next = NextHeaderRow(c, block.BandBottom); next != Unbounded)
                 block.Bottom = std::min(block.Bottom, next - 1);
@@ -792,14 +792,14 @@ private:
         for (int c = from; c < to; ++c)
             if (const int count = NumbersIn(c, block.Top, block.Bottom))
                 numbered.emplace_back(count, c);
-        if (!headed.empty()) {
+        if (headed) {
             std::vector<int> with;
             for (const auto& [count, c] : numbered)
-                if (std::find(headed.cbegin(), headed.cend(), c) != headed.cend())
+                if (c >= headedFrom && c < headedTo)
                     with.push_back(c);
             if (with.empty()) {
                 // Numbers beyond the statement's last line under it: another statement's lines.
-                for (const int c : headed)
+                for (int c = headedFrom; c < headedTo; ++c)
                     for (auto cell = From(c, block.Top); cell != m_cells.cend() && TWorkbookSheet::ColOf(cell->Key) == c &&
                                                          TWorkbookSheet::RowOf(cell->Key) <= block.Bottom;
                          ++cell)
@@ -807,7 +807,7 @@ private:
                             block.Past = true;
                             return;
                         }
-                SetProblem(block, QStringLiteral("%1 的“行次”下面没有行号").arg(headingName));
+                SetProblem(block, QStringLiteral("%1 的“行次”下面没有行号").arg(CellName(own->Col, own->Row)));
                 return;
             }
             if (with.size() > 1) {
@@ -831,7 +831,7 @@ private:
         if (next != Unbounded)
             block.Bottom = std::min(block.Bottom, next - 1);
         ReadLines(block);
-        if (headed.empty() && block.Problem.isEmpty())
+        if (!headed && block.Problem.isEmpty())
             for (const auto& [count, c] : numbered)
                 if (c != block.LineCol && count >= RunOfLines && NumbersLines(block, c)) {
                     SetProblem(block, QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次")
@@ -1186,12 +1186,17 @@ private:
             return PlacedChain(ChainFrom(decision.Table));
         if (!decision.Problem.isEmpty())
             return Refuse(decision.Problem);
-        std::vector<TChain> other;
+        // The furthest reaching of the other tables (the first of them where several reach as far).
+        int furthest = -1;
         bool past = false;
         for (const TTable& table : tables)
-            if (table.Chain && table.Block >= 0 && table.Reach != TReach::Failed)
-                (table.Reach == TReach::Past ? (void)(past = true) : other.push_back(ChainFrom(table.Block)));
-        if (other.empty()) {
+            if (table.Chain && table.Block >= 0 && table.Reach != TReach::Failed) {
+                if (table.Reach == TReach::Past)
+                    past = true;
+                else if (furthest < 0 || m_outcomes[std::size_t(table.Block)].End > m_outcomes[std::size_t(furthest)].End)
+                    furthest = table.Block;
+            }
+        if (furthest < 0) {
             const auto problem = std::find_if(m_blocks.cbegin(), m_blocks.cend(), [](const TBlock& b) { return !b.Problem.isEmpty(); });
             if (problem != m_blocks.cend())
                 return Refuse(problem->Problem);
@@ -1204,7 +1209,7 @@ private:
         }
         // The furthest reaching table: what stopped it, a header beside or under it whose captions
         // were not read first.
-        const TChain& best = *std::max_element(other.cbegin(), other.cend(), [](const TChain& a, const TChain& b) { return a.End < b.End; });
+        const TChain best = ChainFrom(furthest);
         const TBlock& last = m_blocks[std::size_t(best.Blocks.back())];
         for (const TProblem& problem : m_headerProblems) {
             const bool beside = problem.Row >= last.BandTop - 1 && problem.Row <= last.BandBottom + 1 && problem.Col > last.Last;
