@@ -59,12 +59,17 @@ inline QByteArray LegacyFile(const QString& id, const QString& name, int year,
 }
 
 // The desktop's documents folder of the user, a folder of its own while this lives, and in it the
-// folder in which the previous version kept its data files.
+// folder in which the previous version kept its data files. The desktop's folders are named in the
+// test's own configuration folder (XDG_CONFIG_HOME, which the tests' main sets); without one the
+// test stops rather than write, and then remove, a file of the user's own or at the root.
 class TLegacyDataFolder {
 public:
     TLegacyDataFolder()
     {
-        m_userDirs = QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/user-dirs.dirs");
+        const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+        if (config.isEmpty() || !QDir::isAbsolutePath(config))
+            throw TTestFolderError("XDG_CONFIG_HOME names no absolute folder of the test's own");
+        m_userDirs = config + QStringLiteral("/user-dirs.dirs");
         QDir().mkpath(QFileInfo(m_userDirs).path());
         WriteWholeFile(m_userDirs, "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(m_documents.path()) + "\"\n");
     }
