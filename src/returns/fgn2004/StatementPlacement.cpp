@@ -2,6 +2,7 @@
 
 #include "ExcelWorkbook.h"
 #include "FormDescription.h"
+#include "SheetNumber.h"
 #include "UnitReportF0000.h"
 
 #include <QHash>
@@ -43,12 +44,8 @@ QString CellName(int col, int row) { return TWorkbookSheet::CellName(col, row); 
 // 0 for a blank.
 char16_t Folded(QChar c)
 {
-    char16_t u = c.unicode();
-    if (c.isSpace() || u == 0x3000)
-        return 0;
-    if (u >= 0xFF01 && u <= 0xFF5E)
-        u = char16_t(u - 0xFF01 + 0x21);
-    return u;
+    const QChar folded = FoldFullWidthForm(c);
+    return folded.isSpace() ? 0 : folded.unicode();
 }
 
 // A text without its blanks, full-width letters, digits and signs as their ASCII forms.
@@ -80,10 +77,12 @@ int LineNumberOfText(QStringView text, int limit)
                     return 0;
                 continue;
             }
-            number = number * 10 + (u - u'0');
-            ++digits;
-            if (number > limit)
+            // Past `limit` (told in a wider type, so that a long text never overflows).
+            const qint64 next = qint64(number) * 10 + (u - u'0');
+            if (next > limit)
                 return 0;
+            number = int(next);
+            ++digits;
         } else if (u == u'.' && !point && digits > 0) {
             point = true;
         } else {
@@ -793,11 +792,8 @@ private:
             if (const int count = NumbersIn(c, block.Top, block.Bottom))
                 numbered.emplace_back(count, c);
         if (headed) {
-            std::vector<int> with;
-            for (const auto& [count, c] : numbered)
-                if (c >= headedFrom && c < headedTo)
-                    with.push_back(c);
-            if (with.empty()) {
+            // The columns counted are the heading's own.
+            if (numbered.empty()) {
                 // Numbers beyond the statement's last line under it: another statement's lines.
                 for (int c = headedFrom; c < headedTo; ++c)
                     for (auto cell = From(c, block.Top); cell != m_cells.cend() && TWorkbookSheet::ColOf(cell->Key) == c &&
@@ -810,11 +806,11 @@ private:
                 SetProblem(block, QStringLiteral("%1 的“行次”下面没有行号").arg(CellName(own->Col, own->Row)));
                 return;
             }
-            if (with.size() > 1) {
-                SetProblem(block, QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(ColumnName(with[0]), ColumnName(with[1])));
+            if (numbered.size() > 1) {
+                SetProblem(block, QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(ColumnName(numbered[0].second), ColumnName(numbered[1].second)));
                 return;
             }
-            block.LineCol = with.front();
+            block.LineCol = numbered.front().second;
         } else {
             if (numbered.empty())
                 return;
@@ -857,7 +853,7 @@ private:
             const int row = TWorkbookSheet::RowOf(cell->Key);
             if (row > bottom)
                 break;
-            const int number = LineNumber(m_sheet, *cell, std::numeric_limits<int>::max() / 16);
+            const int number = LineNumber(m_sheet, *cell, Unbounded);
             if (!number)
                 continue;
             const auto at = std::lower_bound(rows.cbegin(), rows.cend(), row);
@@ -884,7 +880,7 @@ private:
                 continue;
             if (FoldedText(ShownText(cell)).startsWith(u"栏次"))
                 return true;
-            const int number = LineNumber(m_sheet, *cell, std::numeric_limits<int>::max() / 16);
+            const int number = LineNumber(m_sheet, *cell, Unbounded);
             if (!number) {
                 if (cell->Kind == TCell::TKind::Number)
                     return false;  // an amount: a line's row
@@ -1105,29 +1101,13 @@ private:
         m_outcomes[std::size_t(b)] = std::move(outcome);
     }
 
-    struct TChain {
-        std::vector<int> Blocks;
-        int End = 0;
-        QString Problem;
-        bool Past = false;
-    };
-
-    TChain ChainFrom(int b) const
+    // The blocks of the chain that begins with block `b`, in the order of their lines.
+    std::vector<int> ChainFrom(int b) const
     {
-        TChain chain;
-        const TOutcome& outcome = m_outcomes[std::size_t(b)];
-        chain.End = outcome.End;
-        chain.Past = outcome.Past;
-        chain.Problem = outcome.Problem;
+        std::vector<int> chain;
         for (int at = b; at >= 0; at = m_outcomes[std::size_t(at)].Next)
-            chain.Blocks.push_back(at);
+            chain.push_back(at);
         return chain;
-    }
-
-    QString TableName(const TChain& chain) const
-    {
-        const TBlock& first = m_blocks[std::size_t(chain.Blocks.front())];
-        return CellName(first.LineCol, first.Rows.front());
     }
 
     TStatementPlacement PlaceByHeaders()
@@ -1157,7 +1137,6 @@ private:
             if (m_blocks[b].Start != 1 || m_blocks[b].Rows.empty() || m_blocks[b].Beside)
                 continue;
             const TOutcome& outcome = m_outcomes[b];
-            reached.resize(m_blocks.size(), 0);
             // The blocks it goes on in are reached (a tail reached already is marked all along).
             for (int at = outcome.Next; at >= 0 && !reached[std::size_t(at)]; at = m_outcomes[std::size_t(at)].Next)
                 reached[std::size_t(at)] = 1;
@@ -1166,7 +1145,6 @@ private:
             table.Chain = true;
             tables.push_back(table);
         }
-        reached.resize(m_blocks.size(), 0);
         for (std::size_t b = 0; b < m_blocks.size(); ++b) {
             const TBlock& block = m_blocks[b];
             if (reached[b] || block.Beside || block.Start == 1 || (block.Rows.empty() && block.Problem.isEmpty()))
@@ -1209,8 +1187,8 @@ private:
         }
         // The furthest reaching table: what stopped it, a header beside or under it whose captions
         // were not read first.
-        const TChain best = ChainFrom(furthest);
-        const TBlock& last = m_blocks[std::size_t(best.Blocks.back())];
+        const int reach = m_outcomes[std::size_t(furthest)].End;
+        const TBlock& last = m_blocks[std::size_t(ChainFrom(furthest).back())];
         for (const TProblem& problem : m_headerProblems) {
             const bool beside = problem.Row >= last.BandTop - 1 && problem.Row <= last.BandBottom + 1 && problem.Col > last.Last;
             const bool under = problem.Row > last.Rows.back() && problem.Col <= last.Last && problem.Col >= last.Lo;
@@ -1218,7 +1196,7 @@ private:
                 return Refuse(problem.Text);
         }
         const QString col = ColumnName(last.LineCol);
-        return Refuse(QStringLiteral("%1 列的行次只到第 %2 行，没有第 %3 至 %4 行").arg(col).arg(best.End).arg(best.End + 1).arg(m_limit));
+        return Refuse(QStringLiteral("%1 列的行次只到第 %2 行，没有第 %3 至 %4 行").arg(col).arg(reach).arg(reach + 1).arg(m_limit));
     }
 
     // --- which table is the statement's ----------------------------------------------------------
@@ -1316,10 +1294,10 @@ private:
         return {agreed, compared};
     }
 
-    std::pair<int, int> NamedChain(const TChain& chain) const
+    std::pair<int, int> NamedChain(const std::vector<int>& chain) const
     {
         std::vector<TNamedLine> lines;
-        for (const int b : chain.Blocks) {
+        for (const int b : chain) {
             const TBlock& block = m_blocks[std::size_t(b)];
             for (int i = 0; i < block.Count(); ++i)
                 lines.push_back({block.Start + i, block.Rows[std::size_t(i)], block.Left, block.First, block.LineCol});
@@ -1450,10 +1428,7 @@ private:
             return;
         for (TTable& table : tables) {
             if (table.Block >= 0) {
-                TChain chain;
-                for (int at = table.Block; at >= 0; at = table.Chain ? m_outcomes[std::size_t(at)].Next : -1)
-                    chain.Blocks.push_back(at);
-                table.Named = NamedChain(chain);
+                table.Named = NamedChain(table.Chain ? ChainFrom(table.Block) : std::vector<int>{table.Block});
             } else if (table.Run >= 0) {
                 table.Named = NamedRuns(table.Chain ? RunChain(table.Run) : std::vector<int>{table.Run});
             }
@@ -1563,13 +1538,13 @@ private:
         return decision;
     }
 
-    TStatementPlacement PlacedChain(const TChain& chain)
+    TStatementPlacement PlacedChain(const std::vector<int>& chain)
     {
         TStatementPlacement placement;
         placement.State = TStatementPlacement::TState::Placed;
         placement.Lines.resize(std::size_t(m_shape.Rows));
         std::vector<int> units;
-        for (const int b : chain.Blocks) {
+        for (const int b : chain) {
             const TBlock& block = m_blocks[std::size_t(b)];
             const int index = int(placement.Blocks.size());
             placement.Blocks.push_back(block.Cols);
@@ -1579,9 +1554,9 @@ private:
                 if (unit >= 0)
                     units.push_back(unit);
         }
-        const TBlock& first = m_blocks[std::size_t(chain.Blocks.front())];
-        PlaceExtra(placement, [&](int index) { return m_blocks[std::size_t(chain.Blocks[std::size_t(index)])].LineCol; });
-        if (const QString problem = EmptyColumns(placement, [&](int index) { return m_blocks[std::size_t(chain.Blocks[std::size_t(index)])].LineCol; });
+        const TBlock& first = m_blocks[std::size_t(chain.front())];
+        PlaceExtra(placement, [&](int index) { return m_blocks[std::size_t(chain[std::size_t(index)])].LineCol; });
+        if (const QString problem = EmptyColumns(placement, [&](int index) { return m_blocks[std::size_t(chain[std::size_t(index)])].LineCol; });
             !problem.isEmpty())
             return Refuse(problem);
         // The title above its first header, below any other table's lines, states its unit.
@@ -1603,7 +1578,7 @@ private:
         if (above.Row < 0 || above.Row + 1 >= SheetRows)
             return;
         const TCell* under = m_sheet.CellAt(lineCol(above.Block), above.Row + 1);
-        if (under && LineNumber(m_sheet, *under, std::numeric_limits<int>::max() / 16))
+        if (under && LineNumber(m_sheet, *under, Unbounded))
             return;
         const bool taken = std::any_of(placement.Lines.cbegin(), placement.Lines.cend(), [&](const TStatementPlacement::TLine& line) {
             return line.Row == above.Row + 1 && line.Block == above.Block;

@@ -9,6 +9,7 @@
 #include "QvNumbers.h"
 #include "ReportActions.h"
 #include "ReportEINFO.h"
+#include "SheetNumber.h"
 #include "StreamOperation.h"
 #include "UnitLevyplanCommon.h"
 
@@ -400,12 +401,9 @@ std::optional<double> StatementAmountOfText(const QString& text, int unitDigits)
     QString digits;
     digits.reserve(text.size());
     for (const QChar c : text) {
-        char16_t u = c.unicode();
-        if (c.isSpace() || u == 0x3000)
-            continue;
-        if (u >= 0xFF01 && u <= 0xFF5E)
-            u = char16_t(u - 0xFF01 + 0x21);
-        digits += QChar(u == 0x2212 ? u'-' : u);
+        const QChar folded = FoldFullWidthForm(c);
+        if (!folded.isSpace())
+            digits += folded == QChar(0x2212) ? QChar(u'-') : folded;
     }
     if (digits.isEmpty())
         return 0.0;

@@ -664,6 +664,25 @@ TEST(FgnStatementImport, APlacementStaysWithinTheSheet)
     EXPECT_EQ(result.Refused.value(0).section(u'：', 1), QStringLiteral("XFC 列的行次右边放不下本表的 2 列金额"));
 }
 
+// Amounts written as texts of more digits than a line number can have (eleven, without separators)
+// beside the lines are amounts, never a line number read past its range.
+TEST(FgnStatementImport, LongDigitTextsBesideTheLinesAreAmounts)
+{
+    TFgnTest t;
+    TStatementCase balance(t, QStringLiteral("AFF10"));
+    const TWorkbookSheet sheet = SheetOf(QStringLiteral("FF01"), [](TSheetCells& cells) {
+        for (int n = 1; n <= 104; ++n) {
+            cells.SetNumber(1, 3 + n, n);
+            cells.SetText(2, 3 + n, QStringLiteral("300000000%1").arg(n % 10, 2, 10, QChar(u'0')));
+            cells.SetText(3, 3 + n, QStringLiteral("40000000000"));
+        }
+    });
+    TStatementImport result;
+    ASSERT_TRUE(Statement(balance.Data)->ReadSheet(balance.Data, sheet, &result)) << result.Refused.join(u'\n').toStdString();
+    EXPECT_EQ(Statement(balance.Data)->GetFloat(balance.Data, 0, 1), 30000000001.0);
+    EXPECT_EQ(Statement(balance.Data)->GetFloat(balance.Data, 1, 104), 40000000000.0);
+}
+
 // The closing message names every statement imported and a dozen entries in all: each other list
 // one, then one more each in turn, so that a long list leaves the others their lines; each entry
 // cut to 48 characters, the rest of a list counted. The details hold every list whole, and are
