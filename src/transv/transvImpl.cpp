@@ -46,9 +46,8 @@ QStringList NotRestored(IQvTaxpayers* store, const QList<TChosenDeclaration>& ch
     QStringList missing;
     for (const TChosenDeclaration& declaration : chosen) {
         // The taxpayer the restore put it under, by the one rule (the user may have told it).
-        TTaxpayerMatch match = TTaxpayerMatch::Other;
-        TTaxpayerRec* taxpayer = FindRegisteredTaxpayer(
-            store, {declaration.TaxpayerId, declaration.TaxpayerName, declaration.TaxpayerNid}, &match);
+        TTaxpayerRec* taxpayer =
+            FindRegisteredTaxpayer(store, {declaration.TaxpayerId, declaration.TaxpayerName, declaration.TaxpayerNid});
         if (taxpayer && !taxpayer->Declarations)
             store->LoadDeclarations(taxpayer, false);
         const QUuid did(declaration.DID);
