@@ -80,7 +80,7 @@ bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const TTaxpayerIdentity& made
     const TTaxpayerRec* taxpayer = decl ? decl->Taxpayer : nullptr;
     if (!taxpayer || NormalizedTaxpayerId(madeFor.Id).isEmpty())
         return true;
-    const TTaxpayerIdentity own{taxpayer->NSRSBH, taxpayer->NSRMC, taxpayer->NID};
+    const TTaxpayerIdentity own = IdentityOf(*taxpayer);
     const TTaxpayerMatch match = MatchTaxpayer(madeFor, own);
     *adopt = match != TTaxpayerMatch::SameId || madeFor.Id != taxpayer->NSRSBH;
     if (IsSameTaxpayer(match))

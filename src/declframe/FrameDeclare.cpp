@@ -96,13 +96,8 @@ std::int32_t TFrameDeclare::LoadFromStream(TDeclareRec* decl, QIODevice* stream)
     header->Year = GetDeclareYear(decl);
     header->Reserved = 0;
     header->LockFlag = lock;
-    // The id as the next save keeps it: the cover that save writes holds the whole id without
-    // trailing blanks and control characters, and its reader takes that over the header's.
-    header->TaxpayerId = RightTrimmed(stored.TaxpayerId);
     header->CollectionType = stored.CollectionType;
-    header->TaxpayerName = stored.TaxpayerName;
-    TakeStreamHeader(header, stored);
-    ReadFramedBlocks(this, decl, stream, header->DataVersion);
+    ReadFramedData(decl, stored, stream);
     header->DataVersion = FrameDataVersion;
     header->State = 0;
     StreamLoaded(decl, true);
@@ -284,15 +279,23 @@ TCustomDeclare::TStreamMadeFor TFrameDeclare::StreamMadeFor(TDeclareRec* decl, Q
     // the taxpayer's (StreamLoaded): what the data say of their taxpayer is what is compared.
     TStreamMadeFor madeFor;
     ReadIntoTrial(decl, stream, [&](TDeclareRec* trial) {
-        TFrameHeaderRec* header = FrameHeaderOf(trial);
         const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
-        header->TaxpayerId = RightTrimmed(stored.TaxpayerId);
-        header->TaxpayerName = stored.TaxpayerName;
-        TakeStreamHeader(header, stored);
-        ReadFramedBlocks(this, trial, stream, stored.DataVersion);
+        ReadFramedData(trial, stored, stream);
+        const TFrameHeaderRec* header = FrameHeaderOf(trial);
         madeFor = {{header->TaxpayerId, header->TaxpayerName, {}}, stored.Year};
     });
     return madeFor;
+}
+
+void TFrameDeclare::ReadFramedData(TDeclareRec* decl, const TDeclareStreamHeader& stored, QIODevice* stream)
+{
+    TFrameHeaderRec* header = FrameHeaderOf(decl);
+    // The id as the next save keeps it: the cover that save writes holds the whole id without
+    // trailing blanks and control characters, and its reader takes that over the header's.
+    header->TaxpayerId = RightTrimmed(stored.TaxpayerId);
+    header->TaxpayerName = stored.TaxpayerName;
+    TakeStreamHeader(header, stored);
+    ReadFramedBlocks(this, decl, stream, stored.DataVersion);
 }
 
 void TFrameDeclare::AdoptTaxpayer(TDeclareRec* decl)

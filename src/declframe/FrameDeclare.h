@@ -275,6 +275,9 @@ private:
     void FollowTaxpayer(TDeclareRec* decl, bool ask);
     // The shown report's grid loaded again from its data, which changed beneath it.
     void ReloadActiveBook(TDeclareRec* decl);
+    // The taxpayer the stream's header `stored` names and the blocks after it, into `decl`, as a
+    // load reads them.
+    void ReadFramedData(TDeclareRec* decl, const TDeclareStreamHeader& stored, QIODevice* stream);
     std::int32_t StatusCommand(TDeclareRec* decl, std::uint8_t required, std::uint8_t next, const QString& question);
 
     QString m_iconFolder;

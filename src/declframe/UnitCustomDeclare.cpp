@@ -778,7 +778,7 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
     if (!AcceptDataOfTaxpayer(decl, madeFor.Taxpayer, &adopt) ||
         (madeFor.Year != 0 && madeFor.Year != year && decl->Taxpayer &&
          !AcceptDataOfReturn(returnOf(madeFor.Taxpayer, madeFor.Year),
-                             returnOf({decl->Taxpayer->NSRSBH, decl->Taxpayer->NSRMC, {}}, year)))) {
+                             returnOf(IdentityOf(*decl->Taxpayer), year)))) {
         if (error)
             error->clear();
         return false;

@@ -263,7 +263,7 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
         local = m_store->FindByNid(nid);
         if (!local)
             return fail(QStringLiteral("纳税人编号已被另一纳税人(%1 %2)使用").arg(other->NSRSBH, other->NSRMC));
-        const QString registered = TaxpayerCaption({local->NSRSBH, local->NSRMC, {}});
+        const QString registered = TaxpayerCaption(IdentityOf(*local));
         if (!m_options.SkipExists) {
             if (!ask(QStringLiteral("要恢复的纳税人“%1”与系统中纳税人编号相同的纳税人“%2”的纳税人识别号或名称不同。\r\n\r\n"
                                     "选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“%2”；\r\n"
@@ -275,7 +275,7 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
         match = TTaxpayerMatch::Other;
     } else if (local && match == TTaxpayerMatch::Ask) {
         // One id extends the other and nothing tells whether it is one enterprise.
-        const QString registered = TaxpayerCaption({local->NSRSBH, local->NSRMC, {}});
+        const QString registered = TaxpayerCaption(IdentityOf(*local));
         if (!ask(QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”的纳税人识别号一个是另一个的开头部分，"
                                 "无法确定是否为同一纳税人。\r\n\r\n选择〔是〕将作为同一纳税人恢复；\r\n"
                                 "选择〔否〕将不恢复该纳税人及其申报数据。")
@@ -477,16 +477,13 @@ void TRestoreImport::RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPl
         const auto row = tables.ReadDeclaration(plan.DID);
         if (!row)
             continue;
-        // The record the taxpayer's list holds of the declaration: the one found before, or one
-        // the list took when it was loaded during the restore (the kind placing the declarations
-        // loads it), which must not be listed twice.
+        // The record of the declaration: the one found before, or one the taxpayer's list took
+        // when placing the declarations loaded it during the restore; either is listed once.
         TDeclareRec* decl = plan.Loaded;
-        bool listed = decl && !plan.FormerOwner;
         for (TDeclareRec* held : std::as_const(*taxpayer->Declarations))
-            if (!decl && GuidToRegistryString(held->DID) == plan.DID) {
+            if (!decl && GuidToRegistryString(held->DID) == plan.DID)
                 decl = held;
-                listed = true;
-            }
+        const bool listed = decl && taxpayer->Declarations->contains(decl);
         if (decl) {
             if (decl->Declare)
                 decl->Declare->CloseDeclare(decl);

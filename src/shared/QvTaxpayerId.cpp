@@ -91,7 +91,7 @@ TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentit
         TTaxpayerRec* taxpayer = store->GetItem(i);
         if (!taxpayer || QStringView(taxpayer->NSRSBH).trimmed().left(ExtendableLength).compare(head, Qt::CaseInsensitive) != 0)
             continue;
-        const TTaxpayerMatch m = MatchTaxpayer(file, {taxpayer->NSRSBH, taxpayer->NSRMC, taxpayer->NID});
+        const TTaxpayerMatch m = MatchTaxpayer(file, IdentityOf(*taxpayer));
         if (m < best) {
             best = m;
             found = taxpayer;
@@ -100,6 +100,11 @@ TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentit
     if (match)
         *match = best;
     return found;
+}
+
+TTaxpayerIdentity IdentityOf(const TTaxpayerRec& taxpayer)
+{
+    return {taxpayer.NSRSBH, taxpayer.NSRMC, taxpayer.NID};
 }
 
 QString TaxpayerCaption(const TTaxpayerIdentity& taxpayer)

@@ -17,6 +17,9 @@ struct TTaxpayerIdentity {
     QString Nid;
 };
 
+// A taxpayer of the register as the rule compares it.
+TTaxpayerIdentity IdentityOf(const TTaxpayerRec& taxpayer);
+
 // Whether the taxpayer a file was made for is a taxpayer of the register, strongest first.
 enum class TTaxpayerMatch {
     SameId,      // the same id: the same taxpayer

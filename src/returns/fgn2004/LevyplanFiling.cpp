@@ -459,7 +459,7 @@ std::int32_t TLevyplanDecalre::ImportData(TDeclareRec* decl)
         return 1;
     if ((restored.Year != year || restored.Sequence != sequence) &&
         !AcceptDataOfReturn(TaxpayerCaption(restored.Taxpayer()) + u' ' + ReturnCaption(restored.Year, restored.Sequence),
-                            (decl->Taxpayer ? TaxpayerCaption({decl->Taxpayer->NSRSBH, decl->Taxpayer->NSRMC, {}}) + u' ' : QString()) +
+                            (decl->Taxpayer ? TaxpayerCaption(IdentityOf(*decl->Taxpayer)) + u' ' : QString()) +
                                 ReturnCaption(year, sequence)))
         return 1;
     QBuffer buffer(&bytes);
