@@ -127,7 +127,42 @@ void TSheetCells::AddMerge(int left, int top, int right, int bottom)
     m_merges.push_back({left, top, right, bottom});
 }
 
+void TSheetCells::HideColumns(int first, int last)
+{
+    last = std::min(last, SheetColumns - 1);
+    if (first >= 0 && first <= last)
+        m_hiddenColumns.emplace_back(first, last);
+}
+
+void TSheetCells::HideRows(int first, int last)
+{
+    last = std::min(last, SheetRows - 1);
+    if (first >= 0 && first <= last)
+        m_hiddenRows.emplace_back(first, last);
+}
+
+bool TWorkbookSheet::InSpans(const TSpans& spans, int at)
+{
+    const auto after = std::upper_bound(spans.cbegin(), spans.cend(), at, [](int x, const std::pair<int, int>& s) { return x < s.first; });
+    return after != spans.cbegin() && std::prev(after)->second >= at;
+}
+
 namespace {
+
+// Ranges sorted and joined where they overlap or touch.
+TWorkbookSheet::TSpans JoinedSpans(TWorkbookSheet::TSpans spans)
+{
+    std::sort(spans.begin(), spans.end());
+    std::size_t kept = 0;
+    for (const auto& span : spans) {
+        if (kept > 0 && span.first <= spans[kept - 1].second + 1)
+            spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
+        else
+            spans[kept++] = span;
+    }
+    spans.resize(kept);
+    return spans;
+}
 
 // The merged ranges in the order of their top left cells (those beginning at one cell in the order
 // they came), each kept unless it overlaps one kept before it. A walk over the columns: the ranges
@@ -200,9 +235,13 @@ void TSheetCells::MoveInto(TWorkbookSheet* sheet)
     sheet->m_shared = m_shared;
     sheet->m_texts = std::move(m_texts);
     sheet->m_merges = KeptMerges(std::move(m_merges));
+    sheet->m_hiddenColumns = JoinedSpans(std::move(m_hiddenColumns));
+    sheet->m_hiddenRows = JoinedSpans(std::move(m_hiddenRows));
     m_cells = {};
     m_texts = {};
     m_merges = {};
+    m_hiddenColumns = {};
+    m_hiddenRows = {};
 }
 
 QString DamagedWorkbookText() { return QStringLiteral("文件已损坏，不是完整的 Excel 工作簿"); }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Fgn2004 {
@@ -64,6 +65,9 @@ public:
     };
 
     QString Name;  // at most LongestSheetName characters
+    // Whether the workbook hides the sheet (hidden, or very hidden: shown by no menu): what the
+    // user sees of the workbook does not include it.
+    bool Hidden = false;
     // Why a sheet chosen to be read was passed over (its part states more than the package may
     // still inflate); empty for a sheet read, and for one not chosen (kept by its name only).
     QString NotRead;
@@ -98,10 +102,21 @@ public:
     // The merged range whose top left cell is that place; null where none begins there.
     const TMerge* MergeFrom(int col, int row) const;
 
+    // Columns and rows the sheet hides (hidden, or given no width or height): ranges of them, the
+    // first and the last included, sorted and apart.
+    using TSpans = std::vector<std::pair<int, int>>;
+    const TSpans& HiddenColumns() const { return m_hiddenColumns; }
+    const TSpans& HiddenRows() const { return m_hiddenRows; }
+    bool ColumnHidden(int col) const { return InSpans(m_hiddenColumns, col); }
+    bool RowHidden(int row) const { return InSpans(m_hiddenRows, row); }
+
 private:
     friend class TSheetCells;
+    static bool InSpans(const TSpans& spans, int at);
     std::vector<TCell> m_cells;
     std::vector<TMerge> m_merges;
+    TSpans m_hiddenColumns;
+    TSpans m_hiddenRows;
     QStringList m_shared;  // the workbook's shared strings
     QStringList m_texts;  // the texts of its own
 };
@@ -125,6 +140,10 @@ public:
     // kept and the others are dropped (the earlier in the file where two begin at one cell): no
     // writer writes such ranges, and a sheet reads the same whatever the order of its ranges.
     void AddMerge(int left, int top, int right, int bottom);
+    // Columns or rows the sheet hides, the first and the last included; cut at the sheet's edge,
+    // none where reversed or beginning off it. Ranges may come in any order and overlap.
+    void HideColumns(int first, int last);
+    void HideRows(int first, int last);
     // Puts the cells and merged ranges into `sheet`, which holds none yet, and forgets them.
     void MoveInto(TWorkbookSheet* sheet);
 
@@ -135,6 +154,8 @@ private:
 
     std::vector<TCell> m_cells;
     std::vector<TMerge> m_merges;
+    TWorkbookSheet::TSpans m_hiddenColumns;
+    TWorkbookSheet::TSpans m_hiddenRows;
     QStringList m_shared;
     QStringList m_texts;
 };
