@@ -5,8 +5,10 @@
 #include "FgnFixture.h"
 #include "ReportA1001.h"
 #include "ReportMainForms.h"
+#include "StatementPlacement.h"
 #include "UnitReportF0000.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -296,38 +298,111 @@ BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_merges_xlsx, "large/merges.xlsx")->
 
 namespace {
 
-// Sheets of as many cells as a workbook may hand over, each of one thing the placement of a
-// statement walks, placed for the balance sheet: half a million headings 行次 down one column,
-// each with its captions beside it and a line 1 under it; a hundred rows each of a heading and
-// 16,383 copies of one caption; a million runs of lines 1 and 2; 15,000 columns each numbering the
-// statement's lines.
-TWorkbookSheet HostilePlacementSheet(int shape)
+// The placement of a statement on a sheet (PlaceStatement, StatementPlacement.h) alone, on sheets
+// built in memory as the readers hand them over (TSheetCells), each of one thing the placement
+// walks, at sizes within the reader's limits; and on every sheet of the test workbooks, read once.
+
+// What the hostile sheets are placed for: the balance sheet (FF01), 104 lines, 年初数 | 年末数.
+TStatementShape BalanceSheetShape()
+{
+    TImportTarget target;
+    return static_cast<TReportAF000*>(target.Current->Report)->Shape();
+}
+
+enum class THostile {
+    // `size` headings 行次 down column A, each with its captions beside it and a line 1 under it.
+    Headings,
+    // `size` rows each of a heading and 16,383 copies of one caption.
+    CaptionRows,
+    // `size` numbers in ten columns, lines 1 and 2 in turn: half as many runs.
+    Runs,
+    // `size` columns each numbering the statement's lines.
+    NumberingColumns,
+    // `size` rows each with 年初数 in B and again in XFD, the last column, an account code (1001 …)
+    // in C and the row's line number (1 to 104 in turn) in XFC: numbers no line has between the two
+    // captions of one period, the statement's line numbers only next to the second.
+    FarCaptions,
+    // A header on row 1 whose captions span B to XFD (年初数 in B, 年末数 in XFD, the captions of
+    // other periods in every column between), `size` rows "1 | 2" under it in A and B.
+    WideHeader,
+    // `size` runs of line 1 alone (105, a line past the statement's last, between them) down
+    // columns A and B, each going on in one chain of runs of lines 2 to 104, a line a column, on
+    // row 1 further right.
+    ConvergingRuns,
+    // `size` headers side by side on row 1 (a line number in the column before each), each caption
+    // merged down to the sheet's last row.
+    TallCaptions,
+    // A heading 行次 in A1 over `size` copies of 年初数 down column B.
+    RepeatedCaption,
+};
+
+TWorkbookSheet HostilePlacementSheet(THostile shape, int size)
 {
     TSheetCells cells;
     switch (shape) {
-    case 0:
-        for (int i = 0; i < 500000; ++i) {
+    case THostile::Headings:
+        for (int i = 0; i < size; ++i) {
             cells.SetText(1, 2 * i, QStringLiteral("行次"));
             cells.SetText(2, 2 * i, QStringLiteral("年初数"));
             cells.SetText(3, 2 * i, QStringLiteral("年末数"));
             cells.SetNumber(1, 2 * i + 1, 1);
         }
         break;
-    case 1:
-        for (int row = 0; row < 100; ++row) {
+    case THostile::CaptionRows:
+        for (int row = 0; row < size; ++row) {
             cells.SetText(0, row * 4, QStringLiteral("行次"));
-            for (int col = 1; col < 16384; ++col)
+            for (int col = 1; col < SheetColumns; ++col)
                 cells.SetText(col, row * 4, QStringLiteral("年初数"));
         }
         break;
-    case 2:
-        for (int i = 0; i < 2000000; ++i)
-            cells.SetNumber(i / 200000, i % 200000, 1 + i % 2);
+    case THostile::Runs:
+        for (int i = 0; i < size; ++i)
+            cells.SetNumber(i / (size / 10), i % (size / 10), 1 + i % 2);
         break;
-    default:
-        for (int col = 0; col < 15000; ++col)
+    case THostile::NumberingColumns:
+        for (int col = 0; col < size; ++col)
             for (int line = 1; line <= 104; ++line)
                 cells.SetNumber(col, line, line);
+        break;
+    case THostile::FarCaptions:
+        for (int row = 0; row < size; ++row) {
+            cells.SetText(1, row, QStringLiteral("年初数"));
+            cells.SetNumber(2, row, 1001 + row);
+            cells.SetNumber(SheetColumns - 2, row, 1 + row % 104);
+            cells.SetText(SheetColumns - 1, row, QStringLiteral("年初数"));
+        }
+        break;
+    case THostile::WideHeader:
+        cells.SetText(1, 0, QStringLiteral("年初数"));
+        for (int col = 2; col < SheetColumns - 1; ++col)
+            cells.SetText(col, 0, col % 2 ? QStringLiteral("本年累计数") : QStringLiteral("上年同期数"));
+        cells.SetText(SheetColumns - 1, 0, QStringLiteral("年末数"));
+        for (int row = 1; row <= size; ++row) {
+            cells.SetNumber(0, row, 1);
+            cells.SetNumber(1, row, 2);
+        }
+        break;
+    case THostile::ConvergingRuns:
+        for (int i = 0; i < size; ++i) {
+            cells.SetNumber(i % 2, i / 2 * 2, 1);
+            cells.SetNumber(i % 2, i / 2 * 2 + 1, 105);
+        }
+        for (int line = 2; line <= 104; ++line)
+            cells.SetNumber(4 + 3 * (line - 2), 0, line);
+        break;
+    case THostile::TallCaptions:
+        for (int i = 0; i < size; ++i) {
+            cells.SetNumber(3 * i, 1, 1);
+            cells.SetText(3 * i + 1, 0, QStringLiteral("年初数"));
+            cells.SetText(3 * i + 2, 0, QStringLiteral("年末数"));
+            cells.AddMerge(3 * i + 1, 0, 3 * i + 1, SheetRows - 1);
+            cells.AddMerge(3 * i + 2, 0, 3 * i + 2, SheetRows - 1);
+        }
+        break;
+    case THostile::RepeatedCaption:
+        cells.SetText(0, 0, QStringLiteral("行次"));
+        for (int row = 1; row <= size; ++row)
+            cells.SetText(1, row, QStringLiteral("年初数"));
         break;
     }
     TWorkbookSheet sheet(QStringLiteral("FF01"));
@@ -335,15 +410,114 @@ TWorkbookSheet HostilePlacementSheet(int shape)
     return sheet;
 }
 
-void BM_PlaceHostileSheet(benchmark::State& state)
+void BM_PlaceHostileSheet(benchmark::State& state, THostile shape, int size)
 {
-    TImportTarget target;
-    const TWorkbookSheet sheet = HostilePlacementSheet(int(state.range(0)));
-    const TStatementShape shape = static_cast<TReportAF000*>(target.Current->Report)->Shape();
+    const TStatementShape statement = BalanceSheetShape();
+    const TWorkbookSheet sheet = HostilePlacementSheet(shape, size);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlaceStatement(sheet, shape).State);
+        benchmark::DoNotOptimize(PlaceStatement(sheet, statement).State);
     state.counters["cells"] = double(sheet.Cells().size());
 }
-BENCHMARK(BM_PlaceHostileSheet)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, headings, THostile::Headings, 500000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, caption_rows, THostile::CaptionRows, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, runs, THostile::Runs, 2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, numbering_columns, THostile::NumberingColumns, 15000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, far_captions_5000, THostile::FarCaptions, 5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, far_captions_40000, THostile::FarCaptions, 40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, wide_header_1000, THostile::WideHeader, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, wide_header_400000, THostile::WideHeader, 400000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, converging_runs, THostile::ConvergingRuns, 900000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, tall_captions_100, THostile::TallCaptions, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, tall_captions_5461, THostile::TallCaptions, SheetColumns / 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, repeated_caption, THostile::RepeatedCaption, 1999999)->Unit(benchmark::kMillisecond);
+
+// 3,800 small sheets, each named with the form number of every statement of the return, so that
+// every statement is offered every sheet, each holding no statement: a title, a heading 行次 over
+// the captions of every period and lines 1 to 3, their amounts 见附注. Offered as the import offers
+// a workbook's sheets.
+void BM_ImportSheetsGivenNothing(benchmark::State& state)
+{
+    TImportTarget target;
+    QStringList numbers;
+    for (const TQvReportData* statement : std::as_const(target.Statements))
+        numbers.append(static_cast<const TReportAF000*>(statement->Report)->FormNumber());
+    QList<TWorkbookSheet> sheets;
+    for (int i = 1; i <= 3800; ++i) {
+        TSheetCells cells;
+        cells.SetText(0, 0, QStringLiteral("资产负债表"));
+        const QStringList header = {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("年初数"), QStringLiteral("年末数"),
+                                    QStringLiteral("本年累计数"), QStringLiteral("上年累计数")};
+        for (int col = 0; col < header.size(); ++col)
+            cells.SetText(col, 2, header[col]);
+        for (int line = 1; line <= 3; ++line) {
+            cells.SetNumber(1, 2 + line, line);
+            for (int col = 2; col < header.size(); ++col)
+                cells.SetText(col, 2 + line, QStringLiteral("见附注"));
+        }
+        sheets.append(TWorkbookSheet(QStringLiteral("%1 %2").arg(i, 4, 10, QChar(u'0')).arg(numbers.join(u' '))));
+        cells.MoveInto(&sheets.last());
+    }
+    for (auto _ : state)
+        if (!ImportStatementSheets(target.Current, target.Statements, sheets).Imported.isEmpty())
+            state.SkipWithError("a statement took a sheet");
+    state.counters["sheets"] = double(sheets.size());
+    state.counters["statements"] = double(target.Statements.size());
+}
+BENCHMARK(BM_ImportSheetsGivenNothing)->Unit(benchmark::kMillisecond);
+
+// Every statement of both editions placed on every sheet of the test workbooks of one folder (the
+// target fgn2004_workbooks writes them): "shapes" the workbooks at its top (each shape a user's
+// file comes in), "layouts" the balance sheets numbered as accounting programs number them,
+// "hostile" the reader's worst. Each workbook is read once, every sheet of it, before the loop;
+// one that the reader refuses is counted and left out. tools/measure-placement.sh counts the
+// placement's instructions here with callgrind.
+void BM_PlaceTestWorkbooks(benchmark::State& state, const char* folder)
+{
+    TFgnTest t;
+    std::vector<TStatementShape> statements;
+    for (int index = 0; index < ReportCount; ++index)
+        if (IsStatementId(ReportIdOfIndex(index)))
+            if (auto* report = dynamic_cast<TReportAF000*>(t.Kind->FindReport(ReportIdOfIndex(index))))
+                statements.push_back(report->Shape());
+    const QDir dir(QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(folder));
+    QList<TWorkbookSheet> sheets;
+    int workbooks = 0, refused = 0;
+    for (const QString& name : dir.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files, QDir::Name)) {
+        QList<TWorkbookSheet> read;
+        QString error;
+        ++workbooks;
+        if (ReadExcelWorkbook(dir.filePath(name), &read, &error))
+            sheets.append(read);
+        else
+            ++refused;
+    }
+    if (workbooks == 0) {
+        state.SkipWithError("the workbooks were not written");
+        return;
+    }
+    qsizetype cells = 0;
+    for (const TWorkbookSheet& sheet : std::as_const(sheets))
+        cells += qsizetype(sheet.Cells().size());
+    int placed = 0, refusedSheets = 0;
+    for (auto _ : state) {
+        placed = refusedSheets = 0;
+        for (const TWorkbookSheet& sheet : std::as_const(sheets))
+            for (const TStatementShape& statement : statements) {
+                const TStatementPlacement::TState placement = PlaceStatement(sheet, statement).State;
+                placed += placement == TStatementPlacement::TState::Placed;
+                refusedSheets += placement == TStatementPlacement::TState::Refused;
+            }
+    }
+    state.counters["workbooks"] = workbooks;
+    state.counters["unread"] = refused;
+    state.counters["sheets"] = double(sheets.size());
+    state.counters["cells"] = double(cells);
+    state.counters["statements"] = double(statements.size());
+    state.counters["placed"] = placed;
+    state.counters["refused"] = refusedSheets;
+}
+BENCHMARK_CAPTURE(BM_PlaceTestWorkbooks, shapes, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceTestWorkbooks, layouts, "layouts")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceTestWorkbooks, hostile, "hostile")->Unit(benchmark::kMillisecond);
 
 }  // namespace
