@@ -14,8 +14,10 @@
 # Options: -b the build folder (build/release), -f the function whose instructions are counted,
 # its callees included (a callgrind pattern; Fgn2004::PlaceStatement(*), -t the seconds a run may
 # take before it is stopped (none). Each benchmark runs one iteration in a process of its own; what
-# it does before and after its loop (reading the workbooks, building a sheet) is not counted, and
-# Qt's hashes take a fixed seed, so that a count repeats to the instruction.
+# it does before and after its loop (reading the workbooks, building a sheet) is not counted. A
+# count repeats to within a few hundredths of a percent (Qt seeds its hashes anew in each process;
+# a fixed seed, QT_HASH_SEED=0, is not used: it turns Qt's hashing of long texts from the AES
+# instructions to a loop over their bytes, a cost the program never has).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +29,7 @@ while getopts b:f:t:h option; do
     b) build=$(cd "$OPTARG" && pwd) ;;
     f) function=$OPTARG ;;
     t) limit=$OPTARG ;;
-    *) sed -n '2,19s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,21s/^# \{0,1\}//p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -56,7 +58,7 @@ for name in "${benchmarks[@]}"; do
        "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.000001 --benchmark_format=json)
   [[ -n $limit ]] && run=(timeout "$limit" "${run[@]}")
   rm -f "$work/out"
-  if ! (cd "$work" && QT_QPA_PLATFORM=offscreen QT_HASH_SEED=0 "${run[@]}" >"$work/json" 2>"$work/log"); then
+  if ! (cd "$work" && QT_QPA_PLATFORM=offscreen "${run[@]}" >"$work/json" 2>"$work/log"); then
     printf '%-48s %16s\n' "$name" "stopped${limit:+ after ${limit} s}"
     stopped=1
     continue
