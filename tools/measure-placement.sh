@@ -15,9 +15,9 @@
 # its callees included (a callgrind pattern; Fgn2004::PlaceStatement(*), -t the seconds a run may
 # take before it is stopped (none). Each benchmark runs one iteration in a process of its own; what
 # it does before and after its loop (reading the workbooks, building a sheet) is not counted. A
-# count repeats to within a few hundredths of a percent (Qt seeds its hashes anew in each process;
-# a fixed seed, QT_HASH_SEED=0, is not used: it turns Qt's hashing of long texts from the AES
-# instructions to a loop over their bytes, a cost the program never has).
+# count repeats to within half a percent (Qt seeds its hashes anew in each process, and so their
+# collisions differ; a fixed seed, QT_HASH_SEED=0, is not used: it turns Qt's hashing of long
+# texts from the AES instructions to a loop over their bytes, a cost the program never has).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
