@@ -85,6 +85,16 @@ bool HasOwnCaptions(const TStatementForm& form)
     return false;
 }
 
+// Whether amount k of every line is a total the statement computes: a column the import never needs
+// to read.
+bool TotalsOnly(const TStatementForm& form, int k)
+{
+    for (int line = 1; line <= form.Numbered(); ++line)
+        if (!form.Totals.contains({line, k}))
+            return false;
+    return true;
+}
+
 // The statements whose amounts are money (not counts of people and units).
 bool Money(const TStatementForm& form) { return form.Code != QStringLiteral("AFFF3") && form.Code != QStringLiteral("AFFF4"); }
 
@@ -235,6 +245,7 @@ struct TDrawn {
     int Bottom = 0;  // the row under it
     int Right = 0;  // its last column, the notes beside it included
     QStringList HeaderCells;
+    QStringList UnitCells;  // where it states a unit
 };
 
 QString TitleOf(const TStatementForm& form) { return form.Name.mid(form.Number.size()).trimmed(); }
@@ -267,12 +278,16 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
     drawn.Right = right;
     sheet.Put(top, left, TitleOf(form));
     sheet.Put(top + 1, left, QStringLiteral("编制单位：上海浦江精密机械有限公司"));
+    const auto unit = [&](int r, int c, const QString& text) {
+        sheet.Put(r, c, text);
+        drawn.UnitCells << TWorkbookSheet::CellName(c, r);
+    };
     for (const TUnitText& u : l.Units) {
         if (u.Where == TWhere::Title)
-            sheet.Put(top + 1, right, u.Text);
+            unit(top + 1, right, u.Text);
         if (u.Where == TWhere::TitleSplit) {
-            sheet.Put(top + 1, right - 1, u.Text);
-            sheet.Put(top + 1, right, u.Second);
+            unit(top + 1, right - 1, u.Text);
+            unit(top + 1, right, u.Second);
         }
     }
     int row = top + 2;
@@ -334,19 +349,24 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
             }
         }
         for (const TUnitText& u : l.Units) {
-            if (u.Where == TWhere::Over)
+            if (u.Where == TWhere::Over) {
                 sheet.Merge(row, firstAmount, row, lastAmount, u.Text);
+                drawn.UnitCells << TWorkbookSheet::CellName(firstAmount, row);
+            }
             if (u.Where == TWhere::Sub)
                 for (std::size_t i = 0; i < columns.size(); ++i)
                     if (columns[i].Role == TRole::Amount || columns[i].Role == TRole::Twin)
                         sheet.Put(last, left + int(i), u.Text);
             if (u.Where == TWhere::HeaderRight) {
-                sheet.Put(upper, right + 1, u.Text);
+                unit(upper, right + 1, u.Text);
                 drawn.Right = std::max(drawn.Right, right + 1);
             }
         }
         row = last + 1;
     }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].Role == TRole::Hidden)
+            sheet.HiddenCols.insert(left + int(i));
     const int firstLineRow = row;
     // One row of line `line`: its figures from `base`, those the statement takes where `taken`.
     const auto lineRow = [&](int line, int base, bool taken) {
@@ -436,7 +456,7 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
     }
     for (const TUnitText& u : l.Units)
         if (u.Where == TWhere::Under) {
-            sheet.Put(row + 1, itemCol, u.Text);
+            unit(row + 1, itemCol, u.Text);
             row += 2;
         }
     if (!l.Footer.isEmpty()) {
@@ -478,6 +498,7 @@ struct TCase {
     TSheetLayout Layout;
     QStringList ReasonHolds;
     bool NamesHeader = false;  // where refused, the reason names a cell of the header or what it says
+    bool NamesUnit = false;  // where refused, each of ReasonHolds may be named by a cell stating a unit
     // Another statement's table on the sheet, with its own title and header, below or right of this
     // one; offered the sheet too.
     const TStatementForm* Other = nullptr;
@@ -513,6 +534,9 @@ std::vector<TDrawnSheet> Draw(const TCase& c, std::vector<TExpected>* offered)
         }
         if (c.NamesHeader && e == &mine)
             mine.ReasonHolds << (drawn.HeaderCells + QStringList(layout.Unread)).join(u'|');
+        if (c.NamesUnit && e == &mine)
+            for (QString& holds : mine.ReasonHolds)
+                holds += u'|' + drawn.UnitCells.join(u'|');
         return sheet;
     };
     std::vector<TDrawnSheet> book;
@@ -693,6 +717,9 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
                 c.Layout.UnreadK = c.Form->Shape.Cols - 1;
                 c.Layout.Unread = text;
                 c.NamesHeader = true;
+                // A column of totals the statement computes is never read: taken without it, or refused.
+                if (TotalsOnly(*c.Form, c.Layout.UnreadK))
+                    c.Expect = Stricter(c.Expect, TOutcome::Either);
             },
             text == QStringLiteral("Saldo final") || text == QStringLiteral("Note"));
     }
@@ -771,6 +798,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
             c.Layout.Units = unit.Texts;
             if (unit.Expect == TOutcome::Refused) {
                 c.ReasonHolds = QString::fromUtf8(unit.Word).split(u',');
+                c.NamesUnit = true;
                 return;
             }
             c.Layout.Scale = unit.Scale;
@@ -794,7 +822,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         [](TCase& c) { c.Book = TCase::TBook::DraftFirst; }, true);
     add("hidden", QStringLiteral("only a hidden sheet carries the form number"), TOutcome::Refused, Any, every, [](TCase& c) {
         c.Book = TCase::TBook::OnlyHidden;
-        c.ReasonHolds << QStringLiteral("隐藏");
+        c.ReasonHolds << QStringLiteral("隐藏|hidden");
     }, false);
 
     // Rows around the lines.
@@ -938,6 +966,7 @@ TEST_F(TBilingualTable, EveryTwoCuesTogether)
         // What fails first is the pair's, not either cue's.
         c.ReasonHolds.clear();
         c.NamesHeader = false;
+        c.NamesUnit = false;
         Run(c, c.Family);
     });
     tally.Report("Every two cues together:");

@@ -1157,14 +1157,19 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
 {
     const QString imported = QStringLiteral("info: 成功导入以下报表数据\r\n");
     // The balance sheet under a bilingual header, in the unit `scale` says.
-    const auto bilingual = [](const QString& name, double scale = 1) {
-        TDrawnSheet sheet{name};
+    const auto named = [](const QString& name) {
+        TDrawnSheet sheet;
+        sheet.Name = name;
+        return sheet;
+    };
+    const auto bilingual = [&](const QString& name, double scale = 1) {
+        TDrawnSheet sheet = named(name);
         DrawBalance(sheet, 2, {QStringLiteral("项目 Items"), QStringLiteral("行次 Line No."), QStringLiteral("年初数"), QStringLiteral("年末数")}, scale);
         sheet.Put(2, 2, QStringLiteral("年初数\nBeginning balance"));
         sheet.Put(2, 3, QStringLiteral("年末数\nEnding balance"));
         return sheet;
     };
-    TDrawnSheet english{QStringLiteral("FF01 Balance sheet")};
+    TDrawnSheet english = named(QStringLiteral("FF01 Balance sheet"));
     DrawBalance(english, 2, {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("年末数"), QStringLiteral("年初数")});
     english.Put(2, 0, QStringLiteral("Items"));
     english.Put(2, 1, QStringLiteral("Line No."));
@@ -1172,7 +1177,7 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
     english.Put(2, 3, QStringLiteral("Beginning balance"));
     TDrawnSheet thousands = bilingual(QStringLiteral("FF01"), 1000);
     thousands.Put(1, 3, QStringLiteral("Unit: RMB'000"));
-    TDrawnSheet hiddenColumn{QStringLiteral("FF01")};
+    TDrawnSheet hiddenColumn = named(QStringLiteral("FF01"));
     DrawBalance(hiddenColumn, 2, {QStringLiteral("项目 Items"), QStringLiteral("行次 Line No."), QStringLiteral("Ref."), QStringLiteral("年初数"),
                                   QStringLiteral("年末数")});
     for (int n = 1; n <= 104; ++n)
@@ -1192,12 +1197,12 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
     TDrawnSheet minus = bilingual(QStringLiteral("FF01"));
     for (int n = 1; n <= 104; ++n)
         minus.Put(2 + n, 3, StatementTables::Grouped(n * 100 + 1.25) + u'-');
-    TDrawnSheet numbers{QStringLiteral("FF01")};
+    TDrawnSheet numbers = named(QStringLiteral("FF01"));
     for (int n = 1; n <= 104; ++n)
         numbers.Put(2 + n, 1, double(n));
     // The cash flow statement's one amount, line n's n * 100 + 0.75, under a blank caption.
     const QString cashFlow = QStringLiteral("FT03  现金流量表");
-    TDrawnSheet blank{QStringLiteral("FT03 Cash flow statement")};
+    TDrawnSheet blank = named(QStringLiteral("FT03 Cash flow statement"));
     blank.Put(2, 0, QStringLiteral("项目 Items"));
     blank.Put(2, 1, QStringLiteral("行次 Line No."));
     const TListedLines cashLines = ListedLines(QStringLiteral("AFT30"));
@@ -1251,8 +1256,9 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
         for (const auto& [line, under] : cashLines.Lines) {
             ASSERT_TRUE(at.contains(line)) << line;
             const QPoint cell = at.value(line);
-            if (run.Book()->FormulaRC(cell.y(), cell.x()).isEmpty())
+            if (run.Book()->FormulaRC(cell.y(), cell.x()).isEmpty()) {
                 EXPECT_EQ(run.Book()->NumberRC(cell.y(), cell.x()), line * 100 + 0.75) << "line " << line;
+            }
         }
         run.CloseTab();
     }), ExitNormal);
