@@ -150,7 +150,7 @@ struct TExpected {
 };
 
 // The sheet as the reader gives it from the file: numbers as doubles, texts as texts, the merged
-// ranges (hidden rows and columns show as any other).
+// ranges, whether the workbook hides it (hidden rows and columns show as any other).
 inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
 {
     TWorkbookSheet sheet(drawn.Name);
@@ -431,6 +431,7 @@ protected:
             tally.Miss(family, QStringLiteral("- %1 (%2): %3\n  %4").arg(offered.front().Form->Code, what, missed.join(QStringLiteral("; ")),
                                                                          QString(said).replace(u'\n', QStringLiteral(" | "))));
     }
+    // A workbook of the one sheet.
     void Check(const QString& family, const QString& what, const TDrawnSheet& drawn, const std::vector<TExpected>& offered,
                bool throughFile)
     {
