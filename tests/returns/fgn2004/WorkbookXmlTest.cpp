@@ -694,7 +694,7 @@ TEST(FgnWorkbookReader, XlsRecordsOfWhatASheetHides)
     for (const QString& name : {QStringLiteral("短列"), QStringLiteral("短行")}) {
         EXPECT_FALSE(ReadExcelWorkbook(WorkbookPath("hidden-records.xls"), &sheets, &error,
                                        [&](const QString& n, qsizetype) { return n == name; }));
-        EXPECT_EQ(error, DamagedSheetText(name));
+        EXPECT_EQ(error.toStdString(), DamagedSheetText(name).toStdString());
     }
 
     const struct {
@@ -707,6 +707,6 @@ TEST(FgnWorkbookReader, XlsRecordsOfWhatASheetHides)
             return name == u"格" || name == QString::fromUtf8(c.Beside);
         });
         EXPECT_EQ(read, c.Error.isEmpty()) << c.Beside;
-        EXPECT_EQ(error, c.Error) << c.Beside;
+        EXPECT_EQ(error.toStdString(), c.Error.toStdString()) << c.Beside;
     }
 }
