@@ -205,8 +205,6 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 // - large/long-number.xlsx: a cell's value of 31,000,000 digits;
 // - large/merges.xls: 1,999,999 merged ranges and a cell, the limit of cells, half the ranges
 //   overlapping one kept; large/merges.xlsx: 900,000 merged ranges in 29 MB, half overlapping;
-// - hostile/hidden-limit.xls: a sheet of 2,000,000 numbers, the limit of cells, and a sheet hiding
-//   a column;
 // - large/hidden.xls: 1,999,998 COLINFO and ROW records hiding columns and rows, and a cell;
 //   large/hidden.xlsx: 500,000 ranges of hidden columns and a sheet of zero height naming 500,000
 //   rows apart.
@@ -259,7 +257,6 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, entities, "hostile/entities.xlsx")->Un
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_distinct_names, "large/distinct-names.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xls, "large/merges.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xlsx, "large/merges.xlsx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, hidden_limit, "hostile/hidden-limit.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_hidden_xls, "large/hidden.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_hidden_xlsx, "large/hidden.xlsx")->Unit(benchmark::kMillisecond);
 
