@@ -44,6 +44,9 @@ struct TStatementShape {
     // A segment statement: the text of the cell left of its first line (its lines follow in the rows
     // below, its amounts in the columns right of it).
     QString Marker;
+    // The lines the form numbers but that hold no amount (its headings, "一、经营活动产生的现金流量："),
+    // which an export may print as a heading without a number.
+    std::vector<int> HeadingLines;
 };
 
 struct TStatementPlacement {
@@ -65,14 +68,17 @@ struct TStatementPlacement {
     // amount moves by to be in yuan (万元: 4), and its name; 0 and empty for yuan or none stated.
     int UnitDigits = 0;
     QString Unit;
-    // The lines the sheet does not hold (the statement's last, which the sheet may leave out).
+    // The heading lines the sheet prints without their numbers (they hold no amount).
+    std::vector<int> Unnumbered;
+    // The lines the sheet does not hold (the statement's last, which the sheet may leave out),
+    // heading lines printed without their numbers aside.
     std::vector<int> Missing() const;
+    static TStatementPlacement Refused(const QString& problem);
 };
 
 TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape);
 
-// Whether a text heads the line numbers: 行次 (or 行号, 行次号), blanks and a colon aside (told
-// without a copy: most texts of a sheet are none).
+// Whether a text heads the line numbers: 行次 (or 行号, 行次号; Line No.), blanks and a colon aside.
 bool IsLineHeading(QStringView text);
 
 }  // namespace Fgn2004

@@ -386,71 +386,6 @@ QString ShownCellText(QStringView text) { return ShownFileText(text, LongestRead
 
 }  // namespace
 
-std::optional<double> StatementAmountOfText(const QString& text, int unitDigits)
-{
-    // A text with a character no amount is written with is told at once, without the patterns
-    // below: most texts of a sheet are captions and notes.
-    const auto inAmount = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || QStringView(u",.+-eE()\u2212\u2014\u2013\u00A5\uFFE5\u3000").contains(c) || c.isSpace() ||
-               (u >= 0xFF01 && u <= 0xFF5E);
-    };
-    if (text.size() > LongestReadText || !std::all_of(text.cbegin(), text.cend(), inAmount))
-        return std::nullopt;
-    // Full-width digits and signs as their ASCII forms, the minus sign as '-', blanks out.
-    QString digits;
-    digits.reserve(text.size());
-    for (const QChar c : text) {
-        const QChar folded = FoldFullWidthForm(c);
-        if (!folded.isSpace())
-            digits += folded == QChar(0x2212) ? QChar(u'-') : folded;
-    }
-    if (digits.isEmpty())
-        return 0.0;
-    static const QRegularExpression dash(QStringLiteral("^[-—–]+$"));
-    if (dash.match(digits).hasMatch())
-        return 0.0;
-    // An amount in brackets is negative, as accountants write a loss: "(1,234.56)".
-    bool negative = false;
-    QStringView number = digits;
-    if (number.startsWith(u'(') && number.endsWith(u')')) {
-        negative = true;
-        number = number.mid(1, number.size() - 2);
-    }
-    // A sign, then a currency sign: "-¥1,234.56", "¥-1,234.56".
-    bool signed_ = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (!signed_ && (number.startsWith(u'-') || number.startsWith(u'+'))) {
-            if (negative)
-                return std::nullopt;
-            negative = number.startsWith(u'-');
-            signed_ = true;
-            number = number.mid(1);
-        }
-        if (number.startsWith(QChar(0x00A5)) || number.startsWith(QChar(0xFFE5)))
-            number = number.mid(1);
-    }
-    // Thousands separators stand between digits, three digits after each.
-    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    QString plain = number.toString();
-    if (grouped.match(plain).hasMatch())
-        plain.remove(u',');
-    static const QRegularExpression decimal(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d{1,4})?$"));
-    const QRegularExpressionMatch parts = decimal.match(plain);
-    if (!parts.hasMatch())
-        return std::nullopt;
-    // A unit other than the yuan moves the decimal point: the amount in yuan is the decimal the
-    // text shows, read once, never a double multiplied.
-    int exponent = unitDigits;
-    if (parts.hasCaptured(2))
-        exponent += parts.capturedView(2).mid(1).toInt();
-    bool ok = false;
-    const double value = QLocale::c().toDouble(parts.captured(1) + QStringLiteral("e%1").arg(exponent), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return negative && value != 0 ? -value : value;
-}
-
 void TReportAF000::ListStatements(TDeclareRec* decl, TReportDataList& list)
 {
     list.clear();
@@ -567,6 +502,11 @@ TStatementShape TReportAF000::Shape() const
     }
     shape.Captions = m_template->first;
     shape.LineNames = m_template->second;
+    // A line named as a heading ("七、每股收益：") holds no amount: an export may print it without
+    // its number.
+    for (int line = 1; line <= shape.LineNames.size(); ++line)
+        if (const QString& name = shape.LineNames[line - 1]; name.endsWith(u'：') || name.endsWith(u':'))
+            shape.HeadingLines.push_back(line);
     return shape;
 }
 
@@ -612,13 +552,16 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
                 columns.push_back(col);
         }
     }
-    if (read == 0 && !left.empty()) {
+    // Line numbers without a single amount beside them are nothing to import: the statement keeps
+    // what it holds.
+    if (read == 0) {
         if (result) {
             std::sort(columns.begin(), columns.end());
             QStringList names;
             for (const int col : columns)
                 names << SheetColumnName(col + 1);
-            result->Refused.append(where + QStringLiteral("：找到了行次，但 %1 列的金额都没有读到").arg(names.join(u'、')));
+            const QString why = left.empty() ? QStringLiteral("找到了行次，但 %1 列都没有金额") : QStringLiteral("找到了行次，但 %1 列的金额都没有读到");
+            result->Refused.append(where + QStringLiteral("：") + why.arg(names.join(u'、')));
         }
         return false;
     }
@@ -724,6 +667,16 @@ QString TStatementImport::Text(bool whole, const QString& lineBreak, bool* cut) 
     return text;
 }
 
+namespace {
+
+// A hidden sheet's entry in the closing message.
+QString HiddenSheetEntry(const QString& statement, const QString& sheet)
+{
+    return QStringLiteral("%1（%2）：这张工作表是隐藏的，没有读入").arg(statement, ShownSheetName(sheet));
+}
+
+}  // namespace
+
 TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
                                        const QList<TWorkbookSheet>& sheets)
 {
@@ -739,10 +692,20 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
     bool numbered = false;  // a sheet carries a statement's form number
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);
+        // A sheet the workbook hides (a draft, an older copy) is not what the user sees: it is
+        // read only where no sheet shown carries the statement's number, and then refused.
+        const bool shown = std::any_of(sheets.cbegin(), sheets.cend(), [&](const TWorkbookSheet& sheet) {
+            return !sheet.Hidden && SheetCarries(sheet.Name, report->FormNumber());
+        });
         for (const TWorkbookSheet& sheet : sheets) {
             if (!SheetCarries(sheet.Name, report->FormNumber()))
                 continue;
             numbered = true;
+            if (sheet.Hidden) {
+                if (!shown)
+                    result.Refused.append(HiddenSheetEntry(statement->Name, sheet.Name));
+                continue;
+            }
             // A sheet the reader passed over is named as such, and holds nothing to offer.
             if (!sheet.NotRead.isEmpty())
                 continue;
@@ -756,7 +719,9 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
     auto* shown = static_cast<TReportAF000*>(current->Report);
     const bool offered = result.Imported.isEmpty() && sheets.size() == 1 &&
                          !(statements.contains(current) && SheetCarries(sheets.first().Name, shown->FormNumber()));
-    if (offered && shown->ReadSheet(current, sheets.first(), &result))
+    if (offered && sheets.first().Hidden)
+        result.Refused.append(HiddenSheetEntry(current->Name, sheets.first().Name));
+    else if (offered && shown->ReadSheet(current, sheets.first(), &result))
         took(current);
     // Sheets are told by the form numbers in their names: where none carries one, say so (the
     // sheet offered to the current statement has been answered for).

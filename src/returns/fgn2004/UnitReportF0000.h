@@ -8,6 +8,7 @@
 
 #include "FgnReports.h"
 #include "StatementPlacement.h"
+#include "StatementTexts.h"
 
 #include <QList>
 #include <QStringList>
@@ -100,12 +101,6 @@ private:
     // The message with every list in full (`whole`) or shortened; *cut tells whether it was.
     QString Text(bool whole, const QString& lineBreak, bool* cut = nullptr) const;
 };
-// The longest cell text the import looks into for a line number, a heading, a caption, an amount or
-// a segment's marker: a longer one is none of them, whatever blanks pad it, and is passed over
-// without being read, so that the import's time follows the workbook's bytes, never a text's
-// length times the cells that show it.
-constexpr qsizetype LongestReadText = 64;
-
 // The most entries the closing message of an import names (the statements imported included), and
 // the most characters of each it shows.
 constexpr qsizetype MaxShownEntries = 12;
@@ -190,12 +185,5 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
 bool ReadStatementWorkbook(const QString& fileName, const TReportDataList& statements, QList<TWorkbookSheet>* sheets,
                            QString* error);
 
-// A text of a workbook cell as an amount: blanks, a currency sign and the thousands separators of
-// "¥1,234.56" are left out, full-width digits and signs read as theirs, an amount in brackets
-// "(1,234.56)" is negative, a dash alone is zero. In a unit other than the yuan (`unitDigits`: 4
-// for 万元) the decimal point moves by its digits before the text is read, so that 1234.56 万元 is
-// 12,345,600.00 exactly. Nothing when the text is no number, and for a text longer than any amount
-// is written with.
-std::optional<double> StatementAmountOfText(const QString& text, int unitDigits = 0);
 
 }  // namespace Fgn2004

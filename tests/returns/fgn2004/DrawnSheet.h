@@ -1,11 +1,13 @@
-// A sheet as an export draws it (cells, merged ranges, hidden rows and columns), and a workbook
-// of it written with libxlsxwriter: the statement import's tests write what accountants' exports
-// hold and read it back through the program.
+// A sheet as an export draws it (cells, merged ranges, hidden rows and columns), and a workbook of
+// such sheets written with libxlsxwriter: the statement import's tests write what accountants'
+// exports hold and read it back through the program.
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <map>
 #include <set>
+#include <span>
 #include <variant>
 #include <vector>
 #include <xlsxwriter.h>
@@ -14,6 +16,15 @@ namespace StatementTables {
 
 using TValue = std::variant<double, QString>;
 using TCells = std::map<std::pair<int, int>, TValue>;  // (row, col) from 0
+
+// An amount as exports write it in a text: "12,345.67" (its sign left out).
+inline QString Grouped(double value)
+{
+    QString text = QString::number(std::abs(value), 'f', 2);
+    for (qsizetype at = text.indexOf(u'.') - 3; at > 0; at -= 3)
+        text.insert(at, u',');
+    return text;
+}
 
 // A merged range of cells, bounds included, from 0.
 struct TMergedRange {
@@ -31,6 +42,7 @@ struct TDrawnSheet {
     std::vector<TMergedRange> Merges;
     std::set<int> HiddenRows;
     std::set<int> HiddenCols;
+    bool Hidden = false;  // the workbook hides the sheet
 
     void Put(int row, int col, TValue value) { Cells[{row, col}] = std::move(value); }
     void Merge(int top, int left, int bottom, int right, TValue value)
@@ -41,30 +53,43 @@ struct TDrawnSheet {
     }
 };
 
-// Writes the sheet as a workbook of one sheet; false where the file could not be written.
-inline bool WriteWorkbook(const QString& path, const TDrawnSheet& drawn)
+// Writes the sheets as a workbook, in their order, the first one shown the workbook's active
+// sheet; false where the file could not be written.
+inline bool WriteWorkbook(const QString& path, std::span<const TDrawnSheet> sheets)
 {
     lxw_workbook* book = workbook_new(path.toLocal8Bit().constData());
     if (!book)
         return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, drawn.Name.toUtf8().constData());
-    // A merged range is written first, its top left cell then written over with the value.
-    for (const TMergedRange& m : drawn.Merges)
-        worksheet_merge_range(sheet, lxw_row_t(m.Top), lxw_col_t(m.Left), lxw_row_t(m.Bottom), lxw_col_t(m.Right), "", nullptr);
-    for (const auto& [place, value] : drawn.Cells) {
-        const auto [row, col] = place;
-        if (const double* number = std::get_if<double>(&value))
-            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), *number, nullptr);
-        else
-            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), std::get<QString>(value).toUtf8().constData(), nullptr);
+    bool active = false;
+    for (const TDrawnSheet& drawn : sheets) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, drawn.Name.toUtf8().constData());
+        if (drawn.Hidden) {
+            worksheet_hide(sheet);
+        } else if (!active) {
+            worksheet_activate(sheet);
+            worksheet_set_first_sheet(sheet);
+            active = true;
+        }
+        // A merged range is written first, its top left cell then written over with the value.
+        for (const TMergedRange& m : drawn.Merges)
+            worksheet_merge_range(sheet, lxw_row_t(m.Top), lxw_col_t(m.Left), lxw_row_t(m.Bottom), lxw_col_t(m.Right), "", nullptr);
+        for (const auto& [place, value] : drawn.Cells) {
+            const auto [row, col] = place;
+            if (const double* number = std::get_if<double>(&value))
+                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), *number, nullptr);
+            else
+                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), std::get<QString>(value).toUtf8().constData(), nullptr);
+        }
+        lxw_row_col_options hidden{};
+        hidden.hidden = 1;
+        for (const int row : drawn.HiddenRows)
+            worksheet_set_row_opt(sheet, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+        for (const int col : drawn.HiddenCols)
+            worksheet_set_column_opt(sheet, lxw_col_t(col), lxw_col_t(col), LXW_DEF_COL_WIDTH, nullptr, &hidden);
     }
-    lxw_row_col_options hidden{};
-    hidden.hidden = 1;
-    for (const int row : drawn.HiddenRows)
-        worksheet_set_row_opt(sheet, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
-    for (const int col : drawn.HiddenCols)
-        worksheet_set_column_opt(sheet, lxw_col_t(col), lxw_col_t(col), LXW_DEF_COL_WIDTH, nullptr, &hidden);
     return workbook_close(book) == LXW_NO_ERROR;
 }
+
+inline bool WriteWorkbook(const QString& path, const TDrawnSheet& drawn) { return WriteWorkbook(path, std::span(&drawn, 1)); }
 
 }  // namespace StatementTables

@@ -11,45 +11,11 @@
 #include "StatementTables.h"
 
 #include <QRegularExpression>
-#include <QSet>
-#include <cmath>
 #include <functional>
-#include <random>
 
 using namespace StatementTables;
 
 namespace {
-
-// What an amount column's caption means to an accountant: a balance at the year's start or end,
-// last year's or this year's flow, the one amount of a statement of one, or the statement's own.
-enum class TMeaning : std::uint8_t { Opening, Closing, LastYear, ThisYear, Amount, Own };
-
-QString Plain(QString text)
-{
-    text.remove(QChar(0x3000));
-    text.remove(u' ');
-    return text;
-}
-
-TMeaning MeaningOf(const TStatementForm& form, int k)
-{
-    if (form.Shape.Cols == 1)
-        return TMeaning::Amount;
-    const QString caption = Plain(form.Shape.Captions.value(k));
-    static const QRegularExpression opening(QStringLiteral("^(年初|期初|上年年末)(数|金额|余额)?$"));
-    static const QRegularExpression closing(QStringLiteral("^(年末|期末|本年年末)(数|金额|余额)?$"));
-    static const QRegularExpression lastYear(QStringLiteral("^(上年|上期)(同期)?(累计|实际)?(数|金额)?$"));
-    static const QRegularExpression thisYear(QStringLiteral("^(本年|本期)(累计|实际)?(数|金额)?$"));
-    if (opening.match(caption).hasMatch())
-        return TMeaning::Opening;
-    if (closing.match(caption).hasMatch())
-        return TMeaning::Closing;
-    if (lastYear.match(caption).hasMatch())
-        return TMeaning::LastYear;
-    if (thisYear.match(caption).hasMatch())
-        return TMeaning::ThisYear;
-    return TMeaning::Own;
-}
 
 // The words exports head a column of each meaning with, in the same order for each meaning, so that
 // the n-th words of two columns go together (上年年末余额 with 本年年末余额, 上年同期 with 本年累计).
@@ -107,15 +73,6 @@ QString StemOf(const TStatementForm& form, int k)
     }
 }
 
-// The column of a statement of that meaning; -1 where it has none.
-int ColumnOf(const TStatementForm& form, TMeaning meaning)
-{
-    for (int k = 0; k < form.Shape.Cols; ++k)
-        if (MeaningOf(form, k) == meaning)
-            return k;
-    return -1;
-}
-
 // A caption two of the statement's columns could have (余额 of 年初 and 年末, 金额 of 上年 and
 // 本年), and the column it heads; none where no two columns share one.
 std::optional<std::pair<int, QString>> AmbiguousCaption(const TStatementForm& form)
@@ -125,25 +82,6 @@ std::optional<std::pair<int, QString>> AmbiguousCaption(const TStatementForm& fo
     if (ColumnOf(form, TMeaning::LastYear) >= 0 && ColumnOf(form, TMeaning::ThisYear) >= 0)
         return std::pair(ColumnOf(form, TMeaning::ThisYear), QStringLiteral("金额"));
     return std::nullopt;
-}
-
-// Whether the captions of `other` name every amount column of `form`: a statement that shares its
-// captions' meanings and may stand on one sheet with it.
-bool SharesCaptions(const TStatementForm& other, const TStatementForm& form)
-{
-    if (other.Later() != form.Later() || other.Code == form.Code)
-        return false;
-    const auto key = [](const TStatementForm& f, int k) {
-        const TMeaning meaning = MeaningOf(f, k);
-        return meaning == TMeaning::Own ? Plain(f.Shape.Captions.value(k)) : QString::number(int(meaning));
-    };
-    QSet<QString> named;
-    for (int k = 0; k < other.Shape.Cols; ++k)
-        named.insert(key(other, k));
-    for (int k = 0; k < form.Shape.Cols; ++k)
-        if (!named.contains(key(form, k)))
-            return false;
-    return true;
 }
 
 // How one statement's table is laid out: by default a header 项目 | 行次 | the amounts with the
@@ -197,15 +135,6 @@ QString InFullWidth(QString text)
     return text;
 }
 
-// "12,345.67"
-QString Grouped(double value)
-{
-    QString text = QString::number(std::abs(value), 'f', 2);
-    for (qsizetype at = text.indexOf(u'.') - 3; at > 0; at -= 3)
-        text.insert(at, u',');
-    return text;
-}
-
 // An amount as the layout writes it; *shown: the number the cell shows (a text's, as its digits
 // read).
 TValue AmountCell(double value, TLayout::TAmountText text, double* shown)
@@ -237,9 +166,6 @@ TValue LineCell(int line, TLayout::TLineText text)
 
 // A caption's unit of yuan in brackets: "年初数（人民币元）".
 const QRegularExpression YuanInBrackets(QStringLiteral("（(人民币)?元）\\s*$"));
-
-// A figure the sheet shows in its unit, in yuan to the cent: 1234.56 万元 is 12,345,600.00.
-double InYuan(double shown, double scale) { return scale == 1 ? shown : double(std::llround(shown * 100)) * (scale / 100); }
 
 // The columns of a block, left to right.
 enum class TRole : std::uint8_t { Item, Serial, Note, Blank, Line, Remark, Hidden, Amounts, Spacer, Decoy, Twin };
@@ -613,25 +539,7 @@ void CaptionsNotReadUnder(TCase& c)
         c.Expect = TOutcome::Either;
 }
 
-// A cue of a sheet, one of its family's values: what it does to a case and what the case must then
-// give. A cue that needs a header, or a sheet without one, stands with the cues that agree.
-struct TCue {
-    QString Family;
-    QString What;
-    TOutcome Expect = TOutcome::Exact;
-    enum class THeader : std::uint8_t { Any, Needed, None } Header = TCue::THeader::Any;
-    std::function<bool(const TStatementForm&)> Fits;  // empty: every statement
-    std::function<void(TCase&)> Apply;
-    bool Paired = true;  // varied in pairs too
-
-    bool FitsForm(const TStatementForm& form) const { return !Fits || Fits(form); }
-};
-
-bool Together(const TCue& a, const TCue& b)
-{
-    using enum TCue::THeader;
-    return a.Family != b.Family && a.Paired && b.Paired && (a.Header == Any || b.Header == Any || a.Header == b.Header);
-}
+using TCue = TCueOf<TCase>;
 
 // Every cue, family by family, in the order they are applied when two go together (the captions'
 // words before what merges or brackets them).
@@ -889,24 +797,10 @@ protected:
         return c;
     }
 
-    // Each cue alone of the families named, on one in `share` of the statements it fits (each
-    // statement taking one in `share` of a family's cues, both editions each cue), on every one
-    // where it fits few.
+    // Each cue alone of the families named, on one in `share` of the statements it fits.
     void Singles(const QStringList& families, std::size_t share = 2)
     {
-        const std::vector<TCue> cues = Cues(forms);
-        for (std::size_t v = 0; v < cues.size(); ++v) {
-            const TCue& cue = cues[v];
-            if (!families.contains(cue.Family))
-                continue;
-            std::vector<const TStatementForm*> fit;
-            for (const TStatementForm& form : forms)
-                if (cue.FitsForm(form))
-                    fit.push_back(&form);
-            for (std::size_t i = 0; i < fit.size(); ++i)
-                if (fit.size() < 6 || (i + v) % share == 0)
-                    Run(Case(*fit[i], cue));
-        }
+        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(Case(form, cue)); });
     }
 
 private:
@@ -1039,33 +933,20 @@ TEST_F(TExportsTable, TwoStatementsOnOneSheet)
 // among those both fit: the stricter expectation of the two.
 TEST_F(TExportsTable, EveryTwoCuesTogether)
 {
-    const std::vector<TCue> cues = Cues(forms);
-    std::mt19937 random(20260311);
-    for (std::size_t i = 0; i < cues.size(); ++i)
-        for (std::size_t j = i + 1; j < cues.size(); ++j) {
-            const TCue& a = cues[i];
-            const TCue& b = cues[j];
-            if (!Together(a, b))
-                continue;
-            std::vector<const TStatementForm*> fit;
-            for (const TStatementForm& form : forms)
-                if (a.FitsForm(form) && b.FitsForm(form))
-                    fit.push_back(&form);
-            if (fit.empty())
-                continue;
-            TCase c = Case(*fit[random() % fit.size()], a);
-            c.Family = QStringLiteral("%1 × %2").arg(a.Family, b.Family);
-            c.What += QStringLiteral(" + ") + b.What;
-            c.Expect = Stricter(a.Expect, b.Expect);
-            b.Apply(c);
-            // What fails first is the pair's, not either cue's.
-            c.Names = TCase::TNames::Nothing;
-            c.ReasonHolds.clear();
-            // This one's table broken or its header not read may be the other's own: the other may
-            // be refused for it too.
-            if (c.Other && c.Expect != TOutcome::Exact)
-                c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
-            Run(c);
-        }
+    EveryTwoCues(Cues(forms), forms, 20260311, [&](const TCue& a, const TCue& b, const TStatementForm& form) {
+        TCase c = Case(form, a);
+        c.Family = QStringLiteral("%1 × %2").arg(a.Family, b.Family);
+        c.What += QStringLiteral(" + ") + b.What;
+        c.Expect = Stricter(a.Expect, b.Expect);
+        b.Apply(c);
+        // What fails first is the pair's, not either cue's.
+        c.Names = TCase::TNames::Nothing;
+        c.ReasonHolds.clear();
+        // This one's table broken or its header not read may be the other's own: the other may
+        // be refused for it too.
+        if (c.Other && c.Expect != TOutcome::Exact)
+            c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
+        Run(c);
+    });
     tally.Report("Every two cues together:");
 }

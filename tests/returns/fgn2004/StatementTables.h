@@ -13,10 +13,15 @@
 #include "StatementPlacement.h"
 #include "UnitReportF0000.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <random>
 #include <set>
 
 namespace StatementTables {
@@ -49,6 +54,68 @@ struct TStatementForm {
 // a whole number a line's number could be taken for.
 inline double Amount(int base, int line, int k) { return base + line * 1000 + k * 10 + 0.37; }
 
+// What an amount column's caption means to an accountant: a balance at the year's start or end,
+// last year's or this year's flow, the one amount of a statement of one, or the statement's own.
+enum class TMeaning : std::uint8_t { Opening, Closing, LastYear, ThisYear, Amount, Own };
+
+inline QString Plain(QString text)
+{
+    text.remove(QChar(0x3000));
+    text.remove(u' ');
+    return text;
+}
+
+inline TMeaning MeaningOf(const TStatementForm& form, int k)
+{
+    if (form.Shape.Cols == 1)
+        return TMeaning::Amount;
+    const QString caption = Plain(form.Shape.Captions.value(k));
+    static const QRegularExpression opening(QStringLiteral("^(年初|期初|上年年末)(数|金额|余额)?$"));
+    static const QRegularExpression closing(QStringLiteral("^(年末|期末|本年年末)(数|金额|余额)?$"));
+    static const QRegularExpression lastYear(QStringLiteral("^(上年|上期)(同期)?(累计|实际)?(数|金额)?$"));
+    static const QRegularExpression thisYear(QStringLiteral("^(本年|本期)(累计|实际)?(数|金额)?$"));
+    if (opening.match(caption).hasMatch())
+        return TMeaning::Opening;
+    if (closing.match(caption).hasMatch())
+        return TMeaning::Closing;
+    if (lastYear.match(caption).hasMatch())
+        return TMeaning::LastYear;
+    if (thisYear.match(caption).hasMatch())
+        return TMeaning::ThisYear;
+    return TMeaning::Own;
+}
+
+// The column of a statement of that meaning; -1 where it has none.
+inline int ColumnOf(const TStatementForm& form, TMeaning meaning)
+{
+    for (int k = 0; k < form.Shape.Cols; ++k)
+        if (MeaningOf(form, k) == meaning)
+            return k;
+    return -1;
+}
+
+// Whether the captions of `other` name every amount column of `form`: a statement that shares its
+// captions' meanings and may stand on one sheet with it.
+inline bool SharesCaptions(const TStatementForm& other, const TStatementForm& form)
+{
+    if (other.Later() != form.Later() || other.Code == form.Code)
+        return false;
+    const auto key = [](const TStatementForm& f, int k) {
+        const TMeaning meaning = MeaningOf(f, k);
+        return meaning == TMeaning::Own ? Plain(f.Shape.Captions.value(k)) : QString::number(int(meaning));
+    };
+    QSet<QString> named;
+    for (int k = 0; k < other.Shape.Cols; ++k)
+        named.insert(key(other, k));
+    for (int k = 0; k < form.Shape.Cols; ++k)
+        if (!named.contains(key(form, k)))
+            return false;
+    return true;
+}
+
+// A figure the sheet shows in its unit, in yuan to the cent: 1234.56 万元 is 12,345,600.00.
+inline double InYuan(double shown, double scale) { return scale == 1 ? shown : double(std::llround(shown * 100)) * (scale / 100); }
+
 // Either: the sheet leaves it open; never expected: Wrong.
 enum class TOutcome : std::uint8_t { Exact, Refused, Either, Wrong };
 
@@ -73,14 +140,18 @@ struct TExpected {
     // The amounts of each line the sheet holds, as the sheet shows them, in yuan; a line it does
     // not hold is none of them (taken as 0 and named as missing).
     std::map<int, std::vector<double>> Figures;
-    QString Unit;  // the unit the closing message names the statement's amounts in: 万元; empty for yuan
+    // The unit the closing message names the statement's amounts in: 万元 ("千元|RMB'000": either);
+    // empty for yuan.
+    QString Unit;
+    QString Sheet;  // the sheet of the workbook whose lines it takes; empty: the first
     // Where refused: what the reason names, each ("B3|C3": either).
     QStringList ReasonHolds;
     QStringList MessageLacks;  // what the closing message must not say
 };
 
 // The sheet as the reader gives it from the file: numbers as doubles, texts as texts, the merged
-// ranges and the hidden rows and columns (their cells read as any other).
+// ranges, whether the workbook hides it, and the hidden rows and columns (their cells read as any
+// other).
 inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
 {
     TWorkbookSheet sheet(drawn.Name);
@@ -99,13 +170,17 @@ inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
     for (const int col : drawn.HiddenCols)
         cells.HideColumns(col, col);
     cells.MoveInto(&sheet);
+    sheet.Hidden = drawn.Hidden;
     return sheet;
 }
 
 // Where a sheet read from a file differs from the one handed over in memory; empty where they are
-// alike cell for cell and range for range, merged and hidden.
+// alike, both hidden or both shown, cell for cell and range for range, merged and hidden.
 inline QString SheetDifference(const TWorkbookSheet& read, const TWorkbookSheet& drawn)
 {
+    const auto hiddenOrShown = [](const TWorkbookSheet& sheet) { return sheet.Hidden ? QStringLiteral("hidden") : QStringLiteral("shown"); };
+    if (read.Hidden != drawn.Hidden)
+        return QStringLiteral("read the sheet %1, drawn %2").arg(hiddenOrShown(read), hiddenOrShown(drawn));
     const auto shown = [](const TWorkbookSheet& sheet, const TWorkbookSheet::TCell& cell) {
         const QString kind = cell.Kind == TWorkbookSheet::TCell::TKind::Number ? QStringLiteral("number ") : QStringLiteral("text ");
         return TWorkbookSheet::CellName(TWorkbookSheet::ColOf(cell.Key), TWorkbookSheet::RowOf(cell.Key)) + u' ' + kind
@@ -145,6 +220,70 @@ inline QString SheetDifference(const TWorkbookSheet& read, const TWorkbookSheet&
                          hidden(drawnSpans, i, columns));
     }
     return {};
+}
+
+// A cue of a sheet, one of its family's values: what it does to a table's case and what the case
+// must then give. A cue that needs a header, or a sheet without one, stands with the cues that
+// agree.
+template <class TCase>
+struct TCueOf {
+    enum class THeader : std::uint8_t { Any, Needed, None };
+    QString Family;
+    QString What;
+    TOutcome Expect = TOutcome::Exact;
+    THeader Header = THeader::Any;
+    std::function<bool(const TStatementForm&)> Fits;  // empty: every statement
+    std::function<void(TCase&)> Apply;
+    bool Paired = true;  // varied in pairs too
+
+    bool FitsForm(const TStatementForm& form) const { return !Fits || Fits(form); }
+    // Whether the two are varied together: of different families, both paired, on sheets that agree.
+    bool With(const TCueOf& b) const
+    {
+        return Family != b.Family && Paired && b.Paired && (Header == THeader::Any || b.Header == THeader::Any || Header == b.Header);
+    }
+};
+
+// Each cue of the families named alone, on one in `share` of the statements it fits (each statement
+// taking one in `share` of a family's cues, both editions each cue), on every one where it fits few:
+// run(cue, form).
+template <class TCase, class TRun>
+void EachCueAlone(const std::vector<TCueOf<TCase>>& cues, const QStringList& families, const std::vector<TStatementForm>& forms,
+                  std::size_t share, TRun&& run)
+{
+    for (std::size_t v = 0; v < cues.size(); ++v) {
+        const TCueOf<TCase>& cue = cues[v];
+        if (!families.contains(cue.Family))
+            continue;
+        std::vector<const TStatementForm*> fit;
+        for (const TStatementForm& form : forms)
+            if (cue.FitsForm(form))
+                fit.push_back(&form);
+        for (std::size_t i = 0; i < fit.size(); ++i)
+            if (fit.size() < 6 || (i + v) % share == 0)
+                run(cue, *fit[i]);
+    }
+}
+
+// Every two cues varied together, each pair on one statement drawn among those both fit:
+// run(first, second, form).
+template <class TCase, class TRun>
+void EveryTwoCues(const std::vector<TCueOf<TCase>>& cues, const std::vector<TStatementForm>& forms, std::uint32_t seed, TRun&& run)
+{
+    std::mt19937 random(seed);
+    for (std::size_t i = 0; i < cues.size(); ++i)
+        for (std::size_t j = i + 1; j < cues.size(); ++j) {
+            const TCueOf<TCase>& a = cues[i];
+            const TCueOf<TCase>& b = cues[j];
+            if (!a.With(b))
+                continue;
+            std::vector<const TStatementForm*> fit;
+            for (const TStatementForm& form : forms)
+                if (a.FitsForm(form) && b.FitsForm(form))
+                    fit.push_back(&form);
+            if (!fit.empty())
+                run(a, b, *fit[random() % fit.size()]);
+        }
 }
 
 // The counts of each family of layouts, in the order the families came.
@@ -240,24 +379,26 @@ protected:
         return *std::find_if(forms.cbegin(), forms.cend(), [&](const TStatementForm& f) { return f.Code == code; });
     }
 
-    // Offers the sheet to the statements expected, the first the one shown (a workbook of one sheet
-    // named otherwise is its), handed over as the reader gives it or written and read back; each
-    // judged as it came out. *said: the closing message, its lists in full.
-    std::vector<TOutcome> Offer(const TDrawnSheet& drawn, const std::vector<TExpected>& offered, bool throughFile,
+    // Offers the workbook's sheets to the statements expected, the first the one shown (a workbook
+    // of one sheet named otherwise is its), handed over as the reader gives them or written and read
+    // back; each judged as it came out. *said: the closing message, its lists in full.
+    std::vector<TOutcome> Offer(std::span<const TDrawnSheet> workbook, const std::vector<TExpected>& offered, bool throughFile,
                                 QString* said, QStringList* why)
     {
         QList<TWorkbookSheet> sheets;
         if (throughFile) {
             const QString path = dir.filePath(QStringLiteral("layout.xlsx"));
             QString error;
-            if (!WriteWorkbook(path, drawn) || !ReadExcelWorkbook(path, &sheets, &error) || sheets.size() != 1) {
+            if (!WriteWorkbook(path, workbook) || !ReadExcelWorkbook(path, &sheets, &error) || sheets.size() != qsizetype(workbook.size())) {
                 ADD_FAILURE() << "the workbook was not written or read: " << error.toStdString();
                 return std::vector<TOutcome>(offered.size(), TOutcome::Wrong);
             }
-            if (const QString differs = SheetDifference(sheets.first(), SheetInMemory(drawn)); !differs.isEmpty())
-                ADD_FAILURE() << "the sheet read is not the one handed over in memory: " << differs.toStdString();
+            for (std::size_t i = 0; i < workbook.size(); ++i)
+                if (const QString differs = SheetDifference(sheets[qsizetype(i)], SheetInMemory(workbook[i])); !differs.isEmpty())
+                    ADD_FAILURE() << "the sheet read is not the one handed over in memory: " << differs.toStdString();
         } else {
-            sheets.append(SheetInMemory(drawn));
+            for (const TDrawnSheet& drawn : workbook)
+                sheets.append(SheetInMemory(drawn));
         }
         constexpr double Before = 4321.5;
         TReportDataList statements;
@@ -275,7 +416,7 @@ protected:
         std::vector<TOutcome> outcomes;
         for (const TExpected& e : offered) {
             QString because;
-            outcomes.push_back(Judge(e, result, full, Before, sheets.first().Name, &because));
+            outcomes.push_back(Judge(e, result, full, Before, e.Sheet.isEmpty() ? sheets.first().Name : e.Sheet, &because));
             why->append(because);
         }
         return outcomes;
@@ -283,12 +424,12 @@ protected:
 
     // Offers the sheet and counts the case under its family: wrong where any statement is, else as
     // the first came out. A case that does not give what it must is named.
-    void Check(const QString& family, const QString& what, const TDrawnSheet& drawn, const std::vector<TExpected>& offered,
+    void Check(const QString& family, const QString& what, std::span<const TDrawnSheet> workbook, const std::vector<TExpected>& offered,
                bool throughFile)
     {
         QString said;
         QStringList why;
-        const std::vector<TOutcome> outcomes = Offer(drawn, offered, throughFile, &said, &why);
+        const std::vector<TOutcome> outcomes = Offer(workbook, offered, throughFile, &said, &why);
         const bool wrong = std::find(outcomes.cbegin(), outcomes.cend(), TOutcome::Wrong) != outcomes.cend();
         tally.Add(family, wrong ? TOutcome::Wrong : outcomes.front());
         QStringList missed;
@@ -313,6 +454,12 @@ protected:
         if (!missed.isEmpty())
             tally.Miss(family, QStringLiteral("- %1 (%2): %3\n  %4").arg(offered.front().Form->Code, what, missed.join(QStringLiteral("; ")),
                                                                          QString(said).replace(u'\n', QStringLiteral(" | "))));
+    }
+    // A workbook of the one sheet.
+    void Check(const QString& family, const QString& what, const TDrawnSheet& drawn, const std::vector<TExpected>& offered,
+               bool throughFile)
+    {
+        Check(family, what, std::span(&drawn, 1), offered, throughFile);
     }
 
 private:
@@ -380,7 +527,10 @@ private:
         if (const qsizetype at = full.indexOf(heading); at >= 0)
             converted = full.mid(at + heading.size()).section(QStringLiteral("\n\n"), 0, 0).split(u'\n', Qt::SkipEmptyParts);
         const auto entry = std::find_if(converted.cbegin(), converted.cend(), [&](const QString& c) { return c.startsWith(named); });
-        if (e.Unit.isEmpty() != (entry == converted.cend()) || (entry != converted.cend() && !entry->contains(e.Unit))) {
+        const QStringList units = e.Unit.split(u'|');
+        const bool unitNamed = entry != converted.cend()
+                               && std::any_of(units.cbegin(), units.cend(), [&](const QString& unit) { return entry->contains(unit); });
+        if (e.Unit.isEmpty() != (entry == converted.cend()) || (entry != converted.cend() && !unitNamed)) {
             *why = e.Unit.isEmpty() ? QStringLiteral("named as converted from a unit the sheet does not state")
                                     : QStringLiteral("its amounts in %1 not named as converted").arg(e.Unit);
             return TOutcome::Wrong;

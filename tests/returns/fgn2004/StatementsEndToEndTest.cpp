@@ -741,15 +741,16 @@ namespace {
 
 // The balance sheet's lines whose amounts the grid does not show as line n's n * 100 + `opening`
 // and n * 100 + `closing` (lines 1 to 52 in the left block, 53 to 104 in the right one; a total
-// shows what its formula computes).
-QStringList OtherBalanceFigures(const TF1Book* book, double opening, double closing)
+// shows what its formula computes); the closing balances negative where `closingSign` is -1.
+QStringList OtherBalanceFigures(const TF1Book* book, double opening, double closing, int closingSign = 1)
 {
     QStringList other;
     for (int line = 1; line <= 104; ++line)
         for (int k = 0; k < 2; ++k) {
             const int row = 5 + (line - 1) % 52;
             const int col = (line <= 52 ? 3 : 7) + k;
-            if (book->FormulaRC(row, col).isEmpty() && book->NumberRC(row, col) != line * 100 + (k == 0 ? opening : closing))
+            const double shown = k == 0 ? line * 100 + opening : closingSign * (line * 100 + closing);
+            if (book->FormulaRC(row, col).isEmpty() && book->NumberRC(row, col) != shown)
                 other << QStringLiteral("line %1 column %2: %3").arg(line).arg(k).arg(book->DisplayTextRC(row, col));
         }
     return other;
@@ -1142,6 +1143,123 @@ TEST_F(FgnEndToEnd, ASheetIsReadWhereItsHeaderSaysAndRefusedWhereACueDoesNotFit)
                   QStringLiteral("info: 成功导入以下报表数据\r\n") + cashFlow);
         EXPECT_EQ(run.Book()->NumberRC(5, 3), 100.25) << "line 1's last year";
         EXPECT_EQ(run.Book()->NumberRC(5, 4), 101.25) << "line 1's this year";
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+// The bilingual statements foreign-invested enterprises export, one of each kind through Ctrl+T on
+// the grid: an English header with the closing balance first, a unit in English, a hidden column of
+// other figures under a caption nobody reads, a hidden draft sheet before the shown one, the one
+// amount of the cash flow statement under a blank caption, a lone note "104" beside the table and
+// amounts with a trailing minus are taken as the sheet shows them; a sheet of nothing but line
+// numbers is refused and the grid stays as it was.
+TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsRefused)
+{
+    const QString imported = QStringLiteral("info: 成功导入以下报表数据\r\n");
+    // The balance sheet under a bilingual header, in the unit `scale` says.
+    const auto named = [](const QString& name) {
+        TDrawnSheet sheet;
+        sheet.Name = name;
+        return sheet;
+    };
+    const auto bilingual = [&](const QString& name, double scale = 1) {
+        TDrawnSheet sheet = named(name);
+        DrawBalance(sheet, 2, {QStringLiteral("项目 Items"), QStringLiteral("行次 Line No."), QStringLiteral("年初数"), QStringLiteral("年末数")}, scale);
+        sheet.Put(2, 2, QStringLiteral("年初数\nBeginning balance"));
+        sheet.Put(2, 3, QStringLiteral("年末数\nEnding balance"));
+        return sheet;
+    };
+    TDrawnSheet english = named(QStringLiteral("FF01 Balance sheet"));
+    DrawBalance(english, 2, {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("年末数"), QStringLiteral("年初数")});
+    english.Put(2, 0, QStringLiteral("Items"));
+    english.Put(2, 1, QStringLiteral("Line No."));
+    english.Put(2, 2, QStringLiteral("Ending balance"));
+    english.Put(2, 3, QStringLiteral("Beginning balance"));
+    TDrawnSheet thousands = bilingual(QStringLiteral("FF01"), 1000);
+    thousands.Put(1, 3, QStringLiteral("Unit: RMB'000"));
+    TDrawnSheet hiddenColumn = named(QStringLiteral("FF01"));
+    DrawBalance(hiddenColumn, 2, {QStringLiteral("项目 Items"), QStringLiteral("行次 Line No."), QStringLiteral("Ref."), QStringLiteral("年初数"),
+                                  QStringLiteral("年末数")});
+    for (int n = 1; n <= 104; ++n)
+        hiddenColumn.Put(2 + n, 2, n * 100 + 50000.5);
+    hiddenColumn.HiddenCols.insert(2);
+    // The draft: the same sheet with other figures, hidden, before the shown one.
+    TDrawnSheet draft = bilingual(QStringLiteral("FF01 资产负债表（草稿）"));
+    for (auto& [place, value] : draft.Cells)
+        if (place.first > 2 && place.second >= 2)
+            value = std::get<double>(value) + 50000;
+    draft.Hidden = true;
+    const TDrawnSheet shown = bilingual(QStringLiteral("FF01 资产负债表"));
+    TDrawnSheet lone = bilingual(QStringLiteral("FF01"));
+    lone.Put(4, 5, 104.0);
+    lone.Put(4, 6, 12345.67);
+    lone.Put(4, 7, 7654.32);
+    TDrawnSheet minus = bilingual(QStringLiteral("FF01"));
+    for (int n = 1; n <= 104; ++n)
+        minus.Put(2 + n, 3, StatementTables::Grouped(n * 100 + 1.25) + u'-');
+    TDrawnSheet numbers = named(QStringLiteral("FF01"));
+    for (int n = 1; n <= 104; ++n)
+        numbers.Put(2 + n, 1, double(n));
+    // The cash flow statement's one amount, line n's n * 100 + 0.75, under a blank caption.
+    const QString cashFlow = QStringLiteral("FT03  现金流量表");
+    TDrawnSheet blank = named(QStringLiteral("FT03 Cash flow statement"));
+    blank.Put(2, 0, QStringLiteral("项目 Items"));
+    blank.Put(2, 1, QStringLiteral("行次 Line No."));
+    const TListedLines cashLines = ListedLines(QStringLiteral("AFT30"));
+    for (const auto& [line, under] : cashLines.Lines) {
+        blank.Put(2 + line, 0, QStringLiteral("项目%1").arg(line));
+        blank.Put(2 + line, 1, double(line));
+        blank.Put(2 + line, 2, line * 100 + 0.75);
+    }
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, Balance);
+        const struct {
+            const char* File;
+            std::vector<TDrawnSheet> Book;
+            int ClosingSign;
+        } taken[] = {
+            {"english.xlsx", {english}, 1},  {"hidden-column.xlsx", {hiddenColumn}, 1}, {"draft.xlsx", {draft, shown}, 1},
+            {"lone.xlsx", {lone}, 1},        {"minus.xlsx", {minus}, -1},
+        };
+        for (const auto& t : taken) {
+            SCOPED_TRACE(t.File);
+            run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+            const QString path = FilePath(QLatin1String(t.File));
+            EXPECT_TRUE(StatementTables::WriteWorkbook(path, t.Book));
+            EXPECT_EQ(ImportWritten(run, path), imported + Balance);
+            EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25, t.ClosingSign).join(u'\n').toStdString(), "");
+        }
+
+        // RMB'000: in yuan on the grid, the unit named.
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        const QString converted = ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("thousands.xlsx")), thousands));
+        EXPECT_TRUE(converted.startsWith(imported + Balance + QStringLiteral("\r\n\r\n以下报表的金额按工作表注明的单位换算为元：\r\n") + Balance +
+                                         QStringLiteral("（FF01）："))
+                    && (converted.endsWith(QStringLiteral("千元")) || converted.endsWith(QStringLiteral("RMB'000"))))
+            << converted.toStdString();
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "in yuan";
+
+        // Nothing but line numbers: refused, the grid as it was.
+        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+        const QString refused = ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("numbers.xlsx")), numbers));
+        EXPECT_TRUE(refused.startsWith(QStringLiteral("warning: 以下报表没有导入：\r\nFF01")))
+            << refused.toStdString();
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << "line 1 as typed";
+        EXPECT_EQ(run.Book()->NumberRC(5, 4), 101.25) << "line 1 as imported before";
+
+        // The one amount under a blank caption: every line of the cash flow statement its own.
+        ShowStatement(run, cashFlow);
+        EXPECT_EQ(ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("cash-flow.xlsx")), blank)), imported + cashFlow);
+        const QHash<int, QPoint> at = ShownLines(run.Book(), cashLines);
+        for (const auto& [line, under] : cashLines.Lines) {
+            ASSERT_TRUE(at.contains(line)) << line;
+            const QPoint cell = at.value(line);
+            if (run.Book()->FormulaRC(cell.y(), cell.x()).isEmpty()) {
+                EXPECT_EQ(run.Book()->NumberRC(cell.y(), cell.x()), line * 100 + 0.75) << "line " << line;
+            }
+        }
         run.CloseTab();
     }), ExitNormal);
 }

@@ -1,0 +1,367 @@
+// The steps of a statement's placement on a sheet (StatementPlacement.h says what it finds), each
+// in a file of its own:
+//   StatementSheetView.cpp  the sheet as the user sees it, walked down a column or along a row;
+//   StatementPlacement.cpp  the steps in their order, and the one pass over the sheet's texts;
+//   StatementHeaders.cpp    headers to blocks of lines, and the blocks that go on from each;
+//   StatementRuns.cpp       the runs of line numbers of a sheet without a header;
+//   StatementChoice.cpp     the choice between the tables of the statement's lines on a sheet;
+//   StatementFinish.cpp     the checks of the table taken: its extra line, its amount columns,
+//                           the header a headerless table must not have, its unit;
+//   StatementRefusals.cpp   the reasons a sheet is refused for, each worded once.
+#pragma once
+
+#include "ExcelWorkbook.h"
+#include "StatementPlacement.h"
+#include "StatementTexts.h"
+
+#include <QHash>
+#include <array>
+#include <functional>
+#include <limits>
+#include <span>
+#include <tuple>
+#include <vector>
+
+namespace Fgn2004::Placing {
+
+using TCell = TWorkbookSheet::TCell;
+using TCells = std::vector<TCell>;
+
+constexpr int Unbounded = std::numeric_limits<int>::max();
+
+// A run this long is a column's numbering of lines; a shorter one may be a page's number, a
+// footnote's mark or an amount that happens to equal its line's number.
+constexpr int RunOfLines = 3;
+// A run of line 1 this long is a table of lines: three numbered notes under a table are none.
+constexpr int RunOfTable = 5;
+// The column of the line numbers stands at most this many columns left of a header's first
+// caption (行次 | 项目 | 附注 | amounts, 序号 | 项目 | 附注 | 行次 | amounts, spacer columns between), or
+// right of its last (项目 | amounts | 行次).
+constexpr int LineColumnReach = 10;
+// A caption merged over more columns than this names none of them.
+constexpr int CaptionSpanReach = 16;
+// A block of lines without a header of its own stands at most this many columns right of the
+// block whose header it shares.
+constexpr int BesideReach = 12;
+// Two lines of a table stand at most this many rows apart: a heading and a blank row between
+// them; a number further down is a note under the table.
+constexpr int LineGapReach = 6;
+// The rows above a headerless table's first line looked at for a header it would have.
+constexpr int HeaderReach = 3;
+
+QString ColumnName(int col);
+QString CellName(int col, int row);
+
+// A place's text with the range it is merged over.
+struct TSpan {
+    int Col = 0;
+    int Row = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// The sheet as the user sees it: the cells of the rows and columns it shows, walked down a column
+// (the order the sheet keeps them in) or along a row (an index made when first asked for).
+class TSheetView {
+public:
+    explicit TSheetView(const TWorkbookSheet& sheet);
+    const TWorkbookSheet& Sheet() const { return m_sheet; }
+    const TCells& Cells() const { return *m_cells; }
+    // The cells of column `col` in rows `top` to `bottom`.
+    std::span<const TCell> Column(int col, int top = 0, int bottom = SheetRows - 1) const;
+    // The cells of row `row` in columns `left` to `right`, left to right.
+    template <class TVisit>
+    void Row(int row, int left, int right, TVisit visit) const
+    {
+        for (const TCell* cell : RowCells(row, left, right))
+            visit(*cell);
+    }
+    std::vector<const TCell*> RowCells(int row, int left, int right) const;
+    const TCell* At(int col, int row) const;
+    // A cell's text as the placement reads it: a text's own (one longer than LongestReadText is
+    // none), nothing for a number or a cell that was not read.
+    QString Text(const TCell* cell) const;
+    QString TextAt(int col, int row) const { return Text(At(col, row)); }
+    // The number a cell shows as a line's: a whole number from 1 to `limit`, or a text of it.
+    int LineNumber(const TCell& cell, int limit) const;
+    // Whether a cell shows an amount: a number, or a text that reads as one.
+    bool ShowsAmount(const TCell* cell) const;
+    TSpan SpanOf(int col, int row) const;
+    // The `n`th column right of `col` (n from 1) the sheet shows; SheetColumns where there is none.
+    int ShownRightOf(int col, int n) const;
+    bool Hides(int col) const { return m_sheet.ColumnHidden(col); }
+    // The rows the user sees between rows `a` and `b` (both excluded).
+    int ShownRowsBetween(int a, int b) const;
+
+private:
+    const TWorkbookSheet& m_sheet;
+    TCells m_shown;  // where the sheet hides rows or columns: the cells it shows
+    const TCells* m_cells;
+    mutable std::vector<std::uint32_t> m_byRow;  // the cells by row, then column, once asked for
+};
+
+bool IsShown(const TCell& cell);
+
+// What a text of the sheet is to the placement, told once for each text.
+struct TTextKind {
+    THeading Heading = THeading::None;
+    TUnitReading Unit;
+    int Column = -1;  // the amount column a caption names
+    int Stem = -1;  // the caption's stem, of TPlacer::m_stems
+    int CaptionUnit = -1;  // the unit its brackets state
+    bool CaptionUnitUnread = false;
+    bool Empty = true;  // no words
+    bool Foreign = false;  // names a period the statement has not: another statement's caption
+};
+
+// A cell whose caption names one of the statement's amount columns.
+struct TCaption : TSpan {
+    int Column = -1;
+    int Stem = -1;
+    int Unit = -1;
+};
+struct THeadingCell : TSpan {
+    bool Strict = false;
+};
+// A unit a text states, where it stands: a title's, a note's, a caption's or a label's.
+struct TStatedUnit {
+    int Row = 0;
+    int Col = 0;
+    int Right = 0;
+    int Digits = 0;
+    bool Unread = false;
+    bool Note = false;
+    bool Caption = false;  // stated in a caption's brackets: a header's only
+};
+// Why a header's captions or lines cannot be read, at its place.
+struct TProblem {
+    int Row;
+    int Col;
+    QString Text;
+};
+
+// A block of lines: under a header of the statement's captions (or beside one whose header it
+// shares, Beside), its lines down the column of its line numbers.
+struct TBlock {
+    int HeaderRow = -1;  // the row of its captions
+    int BandTop = -1;  // the header's rows
+    int BandBottom = -1;
+    int First = 0;  // its captions' columns, left and right
+    int Last = 0;
+    int Lo = 0;  // the leftmost column its line numbers may stand in
+    std::vector<int> Cols;  // the statement's amount k in column Cols[k]
+    // The units its captions state: the first, and the first that differs from it (-1: none).
+    std::array<int, 2> Units{-1, -1};
+    int LineCol = -1;
+    int Top = 0;  // the rows its lines may stand in
+    int Bottom = Unbounded;
+    int Start = 0;
+    int End = 0;
+    std::vector<int> Rows;  // line Start + i in Rows[i], a heading line the sheet leaves out at -1
+    bool Past = false;
+    QString Problem;
+    int Left = 0;  // the leftmost column its line numbers and names are looked for in
+    bool Beside = false;
+    int StackTop = -1;  // the first block of the blocks one under another it goes on from
+    int Count() const { return int(Rows.size()); }
+    int LastRow() const;
+    int FirstRow() const;
+    // The rightmost column of the block: its last caption, or its line numbers right of them.
+    int Right() const { return std::max(Last, LineCol); }
+};
+
+// A run of line numbers down a column: Start, Start + 1, … End, each in a row below the one
+// before (other cells between them aside).
+struct TRun {
+    int Col = 0;
+    int Start = 0;
+    int End = 0;
+    int Top = 0;
+    int Bottom = 0;
+    std::size_t RowsAt = 0;  // the rows of its lines in TPlacer::m_rows
+    bool Past = false;  // the column numbers on past the statement's last line
+    int Doubled = -1;  // a row where a number of the run stands again under the same number
+    int Length() const { return End - Start + 1; }
+};
+
+// How far a table of the statement's lines reaches: to its last line, to the line before it,
+// short of that, not at all (Failed: its lines cannot be read), or past its last line (another
+// statement's).
+enum class TReach : std::uint8_t { Whole, Near, Short, Failed, Past };
+struct TTable {
+    TReach Reach = TReach::Short;
+    int End = 0;
+    QString Problem;  // why a Failed table's lines cannot be read
+    int Row = 0;  // its first line number's place
+    int Col = 0;
+    // The names beside its lines: how many agree with the statement's own, of how many compared.
+    std::pair<int, int> Named{0, 0};
+    int Index = -1;  // its chain (or run) for the caller
+    bool Orphan = false;  // lines no chain from line 1 reaches: the column lacks line 1
+    // Where its lines are, for their names: its first block, or its first run; the blocks or
+    // runs that go on from it too where Chain.
+    int Block = -1;
+    int Run = -1;
+    bool Chain = false;
+};
+struct TDecision {
+    int Table = -1;  // the Index of the table taken
+    QString Problem;
+};
+
+// Where the lines from a block reach: the last line of the blocks that go on from it, or why
+// they cannot be followed.
+struct TOutcome {
+    bool Known = false;
+    int End = 0;
+    bool Past = false;
+    QString Problem;
+    int Next = -1;  // the block that goes on from it
+};
+
+// A line's place in a table about to be taken: its row and the columns of its amounts.
+// A header's rows and the columns it spans.
+struct TBand {
+    int Top = 0;
+    int Bottom = 0;
+    int Left = 0;
+    int Right = 0;
+};
+
+struct TPlacedBlock {
+    int LineCol = -1;
+    int Top = 0;  // its header's first row, or its first line's
+    int FirstRow = 0;
+    int LastRow = 0;
+    int NameFrom = 0;  // the columns its lines' names stand in
+    int NameTo = 0;
+};
+
+class TPlacer {
+public:
+    TPlacer(const TWorkbookSheet& sheet, const TStatementShape& shape);
+    TStatementPlacement Place();
+
+private:
+    // --- StatementPlacement.cpp: the words and the texts -------------------------------------
+    void PrepareWords();
+    int ColumnNamed(const QString& stem) const;
+    TTextKind KindOf(const QString& text);
+    void ReadTexts();
+    QString CaptionShown(int k) const;
+    QString CaptionNames() const;
+    // Whether line `line` is one the form numbers but an export may print as a heading, without
+    // its number and without amounts.
+    bool IsHeadingLine(int line) const;
+    // Whether `number` is the line after `end`, heading lines an export leaves out between.
+    bool Follows(int end, int number) const;
+    // Whether `number` is the statement's first line shown: 1, or the first after heading lines.
+    bool Opens(int number) const;
+
+    // --- StatementHeaders.cpp ------------------------------------------------------------------
+    void FindHeaders();
+    int NextHeaderRow(int col, int row) const;
+    bool SubCaptionFits(const TCaption& caption, int col, int row) const;
+    bool LinesBetween(int left, int right, int row) const;
+    bool ProblemWanted(int row) const;
+    void AddProblem(int row, int col, const QString& text);
+    void ReadBlock(TBlock& block);
+    bool CaptionsRightOf(const THeadingCell& heading, const TBlock& block) const;
+    bool FindLineColumn(TBlock& block, bool underHeader, std::vector<std::pair<int, int>>* others);
+    int NumbersIn(int col, int top, int bottom) const;
+    bool NumbersLines(const TBlock& block, int col) const;
+    int NumberedPairs(int col, const std::vector<int>& rows, int top, int bottom) const;
+    bool IsColumnNumbersRow(const TBlock& block, int row, int number) const;
+    void ReadLines(TBlock& block);
+    bool AmountsIn(const std::vector<int>& cols, int top, int bottom) const;
+    void DropRepeatedHeaders();
+    void SayWhyHeadingsHeadNothing();
+    void IndexBlocks();
+    std::vector<int> Continuations(int b);
+    const TOutcome& Outcome(int b);
+    std::vector<int> ChainFrom(int b) const;
+    TStatementPlacement PlaceByHeaders();
+    void AddUnheadedTables(std::vector<TTable>& tables);
+    bool HeadedApart(const TRun& run) const;
+    bool ForeignHeader(const TRun& run) const;
+    TStatementPlacement PlacedChain(const std::vector<int>& chain);
+
+    // --- StatementRuns.cpp ----------------------------------------------------------------------
+    void AddRuns();
+    bool NumbersAcross(int col, int row, int number) const;
+    void PrepareRunIndex();
+    int Successor(int r) const;
+    std::vector<int> RunChain(int r);
+    TTable RunTable(const std::vector<int>& chain) const;
+    TStatementPlacement PlaceRuns();
+    TStatementPlacement Unplaced(int best, const std::vector<int>& last) const;
+    QString OtherNumbering(const std::vector<int>& chain) const;
+    QString NoAmounts(const std::vector<int>& chain) const;
+    TStatementPlacement PlacedRuns(const std::vector<int>& chain) const;
+    // The amount columns of a run without a header: the shown columns right of its numbers.
+    std::vector<int> RunColumns(const TRun& run) const;
+
+    // --- StatementChoice.cpp --------------------------------------------------------------------
+    TTable TableOf(const QString& problem, bool past, int end, int col, int row) const;
+    QString ItemText(int row, int from, int to, int skip) const;
+    // Whether a row names its line (two letters at least: 甲 and 乙 head a row of the columns' numbers).
+    bool HasName(int row, int from, int to, int skip) const;
+    struct TNamedLine {
+        int Line;
+        int Row;
+        int From;
+        int To;
+        int Skip;
+    };
+    std::pair<int, int> Named(const std::vector<TNamedLine>& lines) const;
+    std::pair<int, int> NamedChain(const std::vector<int>& chain) const;
+    std::pair<int, int> NamedRuns(const std::vector<int>& runs) const;
+    void NameTables(std::vector<TTable>& tables);
+    TDecision Decide(const std::vector<TTable>& all, bool runs) const;
+
+    // --- StatementFinish.cpp --------------------------------------------------------------------
+    void PlaceExtra(TStatementPlacement& placement, const std::vector<TPlacedBlock>& blocks) const;
+    QString EmptyColumns(const TStatementPlacement& placement, const std::vector<TPlacedBlock>& blocks) const;
+    QString HeaderOverRuns(const std::vector<int>& chain) const;
+    TStatementPlacement WithUnit(TStatementPlacement placement, const std::vector<TPlacedBlock>& blocks,
+                                 const std::vector<TBand>& bands, std::vector<int> captionUnits) const;
+    TStatementPlacement Finished(TStatementPlacement placement, const std::vector<TPlacedBlock>& blocks,
+                                 const std::vector<TBand>& bands, std::vector<int> captionUnits) const;
+    // The rows other tables of line numbers take (any statement's): their first and last.
+    std::vector<std::pair<int, int>> OtherTables() const;
+
+    // --- segments (StatementPlacement.cpp) ------------------------------------------------------
+    TStatementPlacement PlaceSegments() const;
+
+    const TSheetView m_view;
+    const TWorkbookSheet& m_sheet;
+    const TStatementShape& m_shape;
+    const int m_limit;  // the last line that has a number of its own
+    std::vector<char> m_headingLine;  // of each line from 0 to m_limit + 1: one a sheet may leave out
+    QHash<QString, int> m_words;  // caption stems, each with the amount it names (-1: two could have it)
+    std::vector<QString> m_stems;  // the stems of the sheet's captions, each once
+    QHash<QString, int> m_stemIds;
+    std::array<int, 6> m_periods{};  // the amount each period names (-1: two could have it, -2: none)
+    QHash<quint32, TTextKind> m_sharedKinds;  // what each shared string is
+    QHash<QString, TTextKind> m_textKinds;  // what each text of the sheet's own is
+    std::vector<TCaption> m_captions;  // by row, then column
+    std::vector<THeadingCell> m_headings;  // by row, then column
+    std::vector<std::pair<int, int>> m_headerCells;  // (column, row) of captions and headings
+    std::vector<TStatedUnit> m_units;  // by row, then column
+    std::vector<TProblem> m_headerProblems;  // by row, then column
+    bool m_headed = false;  // a header names every amount column of the statement
+    std::vector<char> m_headingUsed;  // of m_headings: heads a block
+    std::vector<TBlock> m_blocks;
+    std::vector<TRun> m_runs;  // by column, then row
+    std::vector<int> m_rows;
+    std::vector<int> m_byStart;  // the runs by their first line, column and row
+    std::vector<int> m_startsAt;  // where the runs of each first line begin in m_byStart
+    // The blocks by (first line, header row, line column) and (first line, line column, header top).
+    std::vector<std::pair<std::tuple<int, int, int>, int>> m_besides, m_unders;
+    std::vector<TOutcome> m_outcomes;  // of m_blocks
+    std::vector<int> m_blockStarts;  // the first lines of the blocks, each once, in order
+    std::vector<int> m_next;  // each run's successor; -2 until it is asked for
+    std::vector<std::pair<int, int>> m_lineCells;  // (row, column) of every line number, by row
+};
+
+}  // namespace Fgn2004::Placing
