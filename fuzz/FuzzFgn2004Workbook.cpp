@@ -1,8 +1,9 @@
 // A workbook of any bytes read for the statement import (.xlsx when it begins as a ZIP archive,
 // .xls as a compound file) and its sheets offered to the statements of a return: a refused file
 // says why; what is read stays within the limits and the sheet (every cell, every merged range of
-// two cells at least, none overlapping another), a sheet passed over holds no cell, and the
-// statements keep only finite amounts, those that took no sheet the amounts they had.
+// two cells at least, none overlapping another, every range of hidden columns or rows, sorted and
+// apart), a sheet passed over holds no cell and hides nothing, and the statements keep only finite
+// amounts, those that took no sheet the amounts they had.
 #include "ExcelWorkbook.h"
 #include "FgnFixture.h"
 #include "FuzzKit.h"
@@ -85,8 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzCheck(sheet.MergeFrom(m.Left, m.Top) == &m, "a merged range found by its top left cell");
         }
         FuzzCheck(NoneOverlaps(sheet.Merges()), "no two merged ranges overlap");
+        for (const bool columns : {true, false}) {
+            const TWorkbookSheet::TSpans& spans = columns ? sheet.HiddenColumns() : sheet.HiddenRows();
+            cells += qint64(spans.size());
+            FuzzCheck(sheet.NotRead.isEmpty() || spans.empty(), "a sheet passed over hides nothing");
+            for (std::size_t i = 0; i < spans.size(); ++i) {
+                FuzzCheck(0 <= spans[i].first && spans[i].first <= spans[i].second && spans[i].second < (columns ? SheetColumns : SheetRows),
+                          "every hidden range on the sheet");
+                FuzzCheck(i == 0 || spans[i - 1].second + 1 < spans[i].first, "hidden ranges sorted and apart");
+                FuzzCheck((columns ? sheet.ColumnHidden(spans[i].second) : sheet.RowHidden(spans[i].second))
+                              && (spans[i].first == 0 || !(columns ? sheet.ColumnHidden(spans[i].first - 1) : sheet.RowHidden(spans[i].first - 1))),
+                          "a hidden range found where it stands, and no further");
+            }
+        }
     }
-    FuzzCheck(cells <= MaxWorkbookCells, "no more cells and merged ranges than the limit");
+    FuzzCheck(cells <= MaxWorkbookCells, "no more cells, merged ranges and hidden ranges than the limit");
 
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);

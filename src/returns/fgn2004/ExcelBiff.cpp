@@ -1,16 +1,16 @@
 // The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
 // files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
-// results their program saved included, and of their merged ranges. Every sector, chain, length
-// and count read from the file is checked against what the file holds, and no sector may serve
-// two chains; a file that fails a check is refused as damaged, and a cell whose text its records
-// hold only in part is kept apart as damaged, never read in part, as is a cell whose column is
-// past the sheet. Once the workbook stream is read, the file and the rest of its container are
-// let go. The sheets' records are walked once, each read where it stands (a record and the
-// CONTINUE records it runs on into are read where each of them stands): sheets whose records
-// together run longer than the stream overlap, and refuse the file as damaged. Only the sheets
-// chosen are walked, and of a sheet's records only its own: an embedded chart's substream among
-// them, which caches the chart's series as cell records, is passed over; a sheet whose records
-// end before its own EOF, or with such a substream still open, is damaged.
+// results their program saved included, of their merged ranges and of the columns and rows they
+// hide. Every sector, chain, length and count read from the file is checked against what the file
+// holds, and no sector may serve two chains; a file that fails a check is refused as damaged, and a
+// cell whose text its records hold only in part is kept apart as damaged, never read in part, as is
+// a cell whose column is past the sheet. Once the workbook stream is read, the file and the rest
+// of its container are let go. The sheets' records are walked once, each read where it stands (a
+// record and the CONTINUE records it runs on into are read where each of them stands): sheets
+// whose records together run longer than the stream overlap, and refuse the file as damaged. Only
+// the sheets chosen are walked, and of a sheet's records only its own: an embedded chart's
+// substream among them, which caches the chart's series as cell records, is passed over; a sheet
+// whose records end before its own EOF, or with such a substream still open, is damaged.
 #include "ExcelWorkbook.h"
 
 #include "QvGbk.h"
@@ -241,6 +241,7 @@ enum : quint16 {
     RecFilePass = 0x002F,
     RecContinue = 0x003C,
     RecCodePage = 0x0042,
+    RecColInfo = 0x007D,
     RecBoundSheet = 0x0085,
     RecMulRk = 0x00BD,
     RecRString = 0x00D6,
@@ -251,6 +252,7 @@ enum : quint16 {
     RecLabel = 0x0204,
     RecBoolErr = 0x0205,
     RecString = 0x0207,
+    RecRow = 0x0208,
     RecRk = 0x027E,
     RecBof = 0x0809,
 };
@@ -462,13 +464,20 @@ QString ErrorText(quint8 code)
     }
 }
 
+// A worksheet's entry in the workbook's globals.
+struct TSheetEntry {
+    QString Name;
+    quint32 At = 0;  // the place of the sheet's records
+    bool Hidden = false;
+};
+
 struct TGlobals {
     bool Biff8 = true;
     quint16 CodePage = 1252;
     // The shared strings as far as they could be read: a string cut by damage ends the table, and
     // a cell of a string beyond it is damaged.
     QStringList Strings;
-    QList<std::pair<QString, quint32>> Sheets;  // name and the place of the sheet's records
+    QList<TSheetEntry> Sheets;
 };
 
 bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
@@ -507,7 +516,10 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
                     *error = Damaged;
                     return false;
                 }
-                globals->Sheets.append({name, U32(d.data())});
+                // Its hidden state, the low two bits of the byte after the place: 1 hidden, 2 very
+                // hidden (shown by no menu).
+                const int state = quint8(d[4]) & 0x03;
+                globals->Sheets.append({name, U32(d.data()), state == 1 || state == 2});
             }
             break;
         case RecSst: {
@@ -674,6 +686,27 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
             continue;
         }
         const QByteArrayView d = record.Data;
+        if (record.Type == RecColInfo || record.Type == RecRow) {
+            // Columns the sheet hides (COLINFO: the first and the last, their width, their format,
+            // flags of which the lowest hides them) and rows (ROW: the row, its first and last
+            // column, its height, two fields unused, flags of which 0x20 hides it): hidden, or of
+            // no width or height. A record shorter than the fields read is a damaged sheet: what
+            // it hides is not known. Each range counts as a merged range does.
+            const bool row = record.Type == RecRow;
+            if (d.size() < (row ? 14 : 10)) {
+                *error = Damaged;
+                return false;
+            }
+            const bool hidden = row ? (quint8(d[12]) & 0x20) != 0 || U16(d.data() + 6) == 0
+                                    : (U16(d.data() + 8) & 0x0001) != 0 || U16(d.data() + 4) == 0;
+            if (hidden && (ok = ++walk->Cells <= MaxWorkbookCells)) {
+                if (row)
+                    found.HideRows(U16(d.data()), U16(d.data()));
+                else
+                    found.HideColumns(U16(d.data()), U16(d.data() + 2));
+            }
+            continue;
+        }
         if (d.size() < 6)
             continue;
         const int row = U16(d.data());
@@ -808,8 +841,9 @@ bool ReadXlsWorkbook(QByteArray file, QList<TWorkbookSheet>* sheets, QString* er
     TSheetWalk walk;
     walk.Found = TSheetCells(globals.Strings);
     walk.Computed = WorkbookComputed(stream);
-    for (const auto& [name, at] : std::as_const(globals.Sheets)) {
+    for (const auto& [name, at, hidden] : std::as_const(globals.Sheets)) {
         read.append(TWorkbookSheet{name});
+        read.last().Hidden = hidden;
         if (choose && !choose(name, globals.Sheets.size()))
             continue;
         if (!ReadSheetRecords(stream, globals, at, &read.last(), &walk, error)) {

@@ -1112,6 +1112,16 @@ bool ParseCellReference(QByteArrayView text, int* col, int* row)
     return true;
 }
 
+// A value without the blanks XML may put around it.
+QByteArrayView XmlTrimmed(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && IsXmlSpace(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && IsXmlSpace(bytes.back()))
+        bytes.chop(1);
+    return bytes;
+}
+
 // The longest value read for a number: a double written out in full, with all the 1,074 decimals
 // of the smallest or the 309 digits of the largest, a sign and an exponent. A longer value is no
 // number, told without reading it.
@@ -1122,10 +1132,7 @@ constexpr qsizetype LongestNumberValue = 1100;
 // is none.
 bool NumberValue(QByteArrayView bytes, double* number)
 {
-    while (!bytes.isEmpty() && IsXmlSpace(bytes.front()))
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && IsXmlSpace(bytes.back()))
-        bytes.chop(1);
+    bytes = XmlTrimmed(bytes);
     if (bytes.startsWith('+') && !bytes.startsWith("+-"))
         bytes = bytes.sliced(1);
     if (bytes.isEmpty() || bytes.size() > LongestNumberValue)
@@ -1133,6 +1140,30 @@ bool NumberValue(QByteArrayView bytes, double* number)
     const char* const end = bytes.data() + bytes.size();
     const std::from_chars_result read = std::from_chars(bytes.data(), end, *number);
     return read.ec == std::errc() && read.ptr == end && std::isfinite(*number);
+}
+
+// Whether an attribute says true as XML writes a truth value: "1" or "true" (blanks around);
+// false where there is none, and for "0", "false" or anything else.
+bool TrueValue(const TWorkbookXml::TAttribute* attribute)
+{
+    const QByteArrayView value = attribute ? XmlTrimmed(attribute->Value) : QByteArrayView();
+    return TWorkbookXml::Is(value, "1") || TWorkbookXml::Is(value, "true");
+}
+
+// Whether an attribute is a number that is 0 ("0", "0.0", "-0"); false where there is none.
+bool ZeroValue(const TWorkbookXml::TAttribute* attribute)
+{
+    double number = 1;
+    return attribute && NumberValue(attribute->Value, &number) && number == 0;
+}
+
+// A column's number from 1 (<col min max>) as its place from 0: -1 for a value that is no whole
+// number or names no column (0, negative), SheetColumns for one past the sheet.
+int ColumnValue(const TWorkbookXml::TAttribute* attribute)
+{
+    bool ok = false;
+    const qlonglong number = attribute ? XmlTrimmed(attribute->Value).toLongLong(&ok) : 0;
+    return ok ? int(std::clamp<qlonglong>(number - 1, -1, SheetColumns)) : -1;
 }
 
 // A number's value as its double; a value that is no number is kept as written.
@@ -1175,7 +1206,8 @@ TCellType CellTypeOf(const TWorkbookXml::TAttribute* type)
 }
 
 // The cells of a sheet's part as they come: a row's <c> elements, each with the value, formula or
-// inline text it holds, and its merged ranges (<mergeCell>).
+// inline text it holds, its merged ranges (<mergeCell>) and the columns and rows it hides (<col>,
+// <row>, and <sheetFormatPr zeroHeight> for the rows no element names).
 class TSheetXml : public TWorkbookXml {
 public:
     TSheetXml(bool fullCalcOnLoad, TSheetCells& found, qint64* cells) : m_fullCalcOnLoad(fullCalcOnLoad), m_found(found), m_cells(cells)
@@ -1192,6 +1224,24 @@ protected:
             const int r = Value(a, "r").toInt(&ok);
             m_row = ok && r >= 1 && r <= SheetRows ? r - 1 : m_row + 1;
             m_col = -1;
+            // A row its element hides: hidden, or given a height of 0 by hand (a height not set by
+            // hand is one the program fits to the row's text).
+            if (TrueValue(Find(a, "hidden")) || (TrueValue(Find(a, "customHeight")) && ZeroValue(Find(a, "ht")))) {
+                if (Counted())
+                    m_found.HideRows(m_row, m_row);
+            } else if (m_zeroHeight) {
+                Give(m_row);
+            }
+        } else if (Is(name, "col")) {
+            // Columns min to max (from 1) hidden, or given no width: a range counted as a merged
+            // range is, however wide; one that names no column is none.
+            if ((TrueValue(Find(a, "hidden")) || ZeroValue(Find(a, "width"))) && Counted())
+                m_found.HideColumns(ColumnValue(Find(a, "min")), ColumnValue(Find(a, "max")));
+        } else if (Is(name, "sheetFormatPr")) {
+            // Rows hidden unless an element names them; as the format places it, before the rows
+            // (one after a row is passed over).
+            if (m_row < 0)
+                m_zeroHeight = TrueValue(Find(a, "zeroHeight"));
         } else if (Is(name, "c")) {
             // A cell without a reference, or with an empty one, stands right of the one before it in
             // its row; one whose reference names no place ("$C$5", " C5 ", "C0", "XFE5") is put
@@ -1209,8 +1259,8 @@ protected:
             m_inlineText.clear();
         } else if (Is(name, "mergeCell")) {
             // A merged range ("B2:C3"), counted as a cell; one that names no range is none.
-            if (++*m_cells > MaxWorkbookCells)
-                return Stop(TooManyCellsText());
+            if (!Counted())
+                return;
             const TAttribute* ref = Find(a, "ref");
             const qsizetype colon = ref ? ref->Value.indexOf(':') : -1;
             int left = 0, top = 0, right = 0, bottom = 0;
@@ -1221,6 +1271,8 @@ protected:
     }
     void EndElement(QByteArrayView) override
     {
+        if (Depth() == 1 && m_zeroHeight)
+            return HideRowsNotGiven();
         if (!m_cell)
             return;
         if (m_inline.Open()) {
@@ -1244,6 +1296,40 @@ protected:
     }
 
 private:
+    // Counts a cell, a merged range or a range of hidden columns or rows toward the workbook's
+    // limit; false, the reading stopped, past it.
+    bool Counted()
+    {
+        if (++*m_cells <= MaxWorkbookCells)
+            return true;
+        Stop(TooManyCellsText());
+        return false;
+    }
+    // A row an element names in a sheet whose rows are hidden unless one does: kept in ranges of
+    // rows that follow each other, each new range counted for the range of hidden rows before it
+    // (rows come in their order, so that the count is that of the ranges hidden).
+    void Give(int row)
+    {
+        if (row >= SheetRows)
+            return;
+        if (!m_given.empty() && row >= m_given.back().first && row <= m_given.back().second + 1) {
+            m_given.back().second = std::max(m_given.back().second, row);
+        } else if (row == 0 || Counted()) {
+            m_given.emplace_back(row, row);
+        }
+    }
+    // At the part's end: hides the rows between those given, and those after the last (counted).
+    void HideRowsNotGiven()
+    {
+        int next = 0;
+        for (const auto& [first, last] : JoinedSpans(std::move(m_given))) {
+            m_found.HideRows(next, first - 1);
+            next = last + 1;
+        }
+        m_given = {};
+        if (next < SheetRows && Counted())
+            m_found.HideRows(next, SheetRows - 1);
+    }
     // An element inside a cell: its value (<v>, its text and that of any element in it), its
     // formula (<f>, passed over) or its inline text (<is>).
     void StartInCell(QByteArrayView name)
@@ -1270,8 +1356,8 @@ private:
         // place winning as always: the import names it there.
         const int c = std::min(m_c, SheetColumns - 1);
         const int r = std::min(m_r, SheetRows - 1);
-        if (++*m_cells > MaxWorkbookCells)
-            return Stop(TooManyCellsText());
+        if (!Counted())
+            return;
         if (m_unplaced || c != m_c || r != m_r)
             return m_found.SetFault(c, r, TWorkbookSheet::TFault::Damaged);
         const TCellType type = m_type;
@@ -1313,6 +1399,8 @@ private:
     qint64* m_cells;
     int m_row = -1;
     int m_col = -1;
+    bool m_zeroHeight = false;  // rows are hidden unless an element names them
+    TWorkbookSheet::TSpans m_given;  // the rows elements named, where they are
     // The cell being read: the depth of its element (0 outside a cell), its place and type, and
     // the depths of its value and formula elements being read or passed over.
     int m_cell = 0;
@@ -1361,11 +1449,17 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
     for (auto rel = rels.crbegin(); rel != rels.crend(); ++rel)
         if (rel->Type == u"worksheet")
             worksheets.insert(rel->Id, rel->Target);
-    QList<std::pair<QString, QString>> named;
+    // A sheet the workbook names: its name, its part, and whether it is hidden.
+    struct TNamed {
+        QString Name;
+        QString Part;
+        bool Hidden = false;
+    };
+    QList<TNamed> named;
     bool fullCalcOnLoad = false;
     class TWorkbookPartXml : public TWorkbookXml {
     public:
-        TWorkbookPartXml(const QHash<QString, QString>& worksheets, QList<std::pair<QString, QString>>* named, bool* fullCalcOnLoad)
+        TWorkbookPartXml(const QHash<QString, QString>& worksheets, QList<TNamed>* named, bool* fullCalcOnLoad)
             : m_worksheets(worksheets), m_named(named), m_fullCalcOnLoad(fullCalcOnLoad)
         {
         }
@@ -1373,10 +1467,8 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
     protected:
         void StartElement(QByteArrayView name, int, std::span<const TAttribute> attributes) override
         {
-            if (Is(name, "calcPr")) {
-                const QString full = Value(attributes, "fullCalcOnLoad");
-                *m_fullCalcOnLoad = full == u"1" || full == u"true";
-            }
+            if (Is(name, "calcPr"))
+                *m_fullCalcOnLoad = TrueValue(Find(attributes, "fullCalcOnLoad"));
             if (!Is(name, "sheet"))
                 return;
             if (m_named->size() >= MaxWorkbookSheets)
@@ -1386,32 +1478,37 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             for (const TAttribute& a : attributes)
                 if (!a.Prefix.isEmpty() && Is(a.Name, "id"))
                     part = m_worksheets.value(QString::fromUtf8(a.Value));
-            m_named->append({Value(attributes, "name").left(LongestSheetName), part});
+            // Hidden, or very hidden (shown by no menu); "visible", none or any other is shown.
+            const TAttribute* stated = Find(attributes, "state");
+            const QByteArrayView state = stated ? XmlTrimmed(stated->Value) : QByteArrayView();
+            const bool hidden = Is(state, "hidden") || Is(state, "veryHidden");
+            m_named->append({Value(attributes, "name").left(LongestSheetName), part, hidden});
         }
 
     private:
         const QHash<QString, QString>& m_worksheets;
-        QList<std::pair<QString, QString>>* m_named;
+        QList<TNamed>* m_named;
         bool* m_fullCalcOnLoad;
     } xml(worksheets, &named, &fullCalcOnLoad);
     if (!xml.Read(bytes, QuotedPartName(workbook), error))
         return false;
     // Worksheets only: chart sheets and dialog sheets hold no statement.
-    named.removeIf([](const auto& sheet) { return sheet.second.isEmpty(); });
+    named.removeIf([](const TNamed& sheet) { return sheet.Part.isEmpty(); });
     const auto chosen = [&](const QString& name) { return !choose || choose(name, named.size()); };
 
     // A workbook has one table of shared strings, read when a sheet is.
     QStringList strings;
     const QString shared = FirstOfType(rels, u"sharedStrings");
-    if (std::any_of(named.cbegin(), named.cend(), [&](const auto& sheet) { return chosen(sheet.first); }) && package.Has(shared)
+    if (std::any_of(named.cbegin(), named.cend(), [&](const TNamed& sheet) { return chosen(sheet.Name); }) && package.Has(shared)
         && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
         return false;
 
     QList<TWorkbookSheet> read;
     TSheetCells found(strings);
     qint64 cells = 0;
-    for (const auto& [name, part] : std::as_const(named)) {
+    for (const auto& [name, part, hidden] : std::as_const(named)) {
         read.append(TWorkbookSheet{name});
+        read.last().Hidden = hidden;
         if (!chosen(name))
             continue;
         // A sheet that would pass the limit of the package with the parts read before is passed

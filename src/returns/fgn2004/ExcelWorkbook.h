@@ -1,11 +1,12 @@
 // A spreadsheet file read for its cell texts: an Excel workbook of today (.xlsx, an Open XML
 // package) or of Excel 97 to 2003 (.xls, BIFF8 records in a compound file), told apart by their
-// first bytes. Each sheet keeps its name, its merged ranges and every cell that holds something,
-// and gives a cell's text: a text as it is, a number with every digit its double holds ("1" for 1,
-// "1234.56"), a formula as the result its program saved with it. A cell that could not be read is
-// kept apart with the reason, so that the import can name it instead of taking it as empty: a
-// formula saved without a result or with one its writer never computed, a text the file holds only
-// in part, a shared string the workbook's table does not hold, a cell the file puts off the sheet.
+// first bytes. Each sheet keeps its name, whether the workbook hides it, its merged ranges, the
+// columns and rows it hides and every cell that holds something, and gives a cell's text: a text
+// as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as the
+// result its program saved with it. A cell that could not be read is kept apart with the reason,
+// so that the import can name it instead of taking it as empty: a formula saved without a result
+// or with one its writer never computed, a text the file holds only in part, a shared string the
+// workbook's table does not hold, a cell the file puts off the sheet.
 //
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
@@ -144,7 +145,8 @@ public:
     // none where reversed or beginning off it. Ranges may come in any order and overlap.
     void HideColumns(int first, int last);
     void HideRows(int first, int last);
-    // Puts the cells and merged ranges into `sheet`, which holds none yet, and forgets them.
+    // Puts the cells, merged ranges and hidden columns and rows into `sheet`, which holds none yet,
+    // and forgets them.
     void MoveInto(TWorkbookSheet* sheet);
 
 private:
@@ -170,10 +172,11 @@ constexpr int SheetRows = 1 << 20;
 // Files, sheets, cells and shared strings beyond these are refused, and so are the parts of a
 // package that inflate to more than half a file's limit together: a statement workbook is far
 // smaller. A merged range counts as a cell (it costs the reader as many bytes as one), one dropped
-// too. Every shared string counts, an empty one too (a table of more strings than the cells
-// that could show them is no workbook's). A statement workbook has a handful of sheets, the
-// ledger a program exports with it some dozens: 4096 is far above either, and keeps what the
-// names and places of the sheets cost to a few milliseconds.
+// too, and so does each range of hidden columns or rows a sheet states, however wide. Every shared
+// string counts, an empty one too (a table of more strings than the cells that could show them is
+// no workbook's). A statement workbook has a handful of sheets, the ledger a program exports with
+// it some dozens: 4096 is far above either, and keeps what the names and places of the sheets cost
+// to a few milliseconds.
 constexpr qint64 MaxWorkbookBytes = 64ll * 1024 * 1024;
 constexpr qint64 MaxWorkbookCells = 2'000'000;
 constexpr qint64 MaxWorkbookStrings = MaxWorkbookCells;

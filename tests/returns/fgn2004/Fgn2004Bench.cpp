@@ -206,7 +206,10 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 //   fault the parser formats for each, passed over);
 // - large/long-number.xlsx: a cell's value of 31,000,000 digits;
 // - large/merges.xls: 1,999,999 merged ranges and a cell, the limit of cells, half the ranges
-//   overlapping one kept; large/merges.xlsx: 900,000 merged ranges in 29 MB, half overlapping.
+//   overlapping one kept; large/merges.xlsx: 900,000 merged ranges in 29 MB, half overlapping;
+// - large/hidden.xls: 1,999,998 COLINFO and ROW records hiding columns and rows, and a cell;
+//   large/hidden.xlsx: 500,000 ranges of hidden columns and a sheet of zero height naming 500,000
+//   rows apart.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -256,6 +259,8 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, entities, "hostile/entities.xlsx")->Un
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_distinct_names, "large/distinct-names.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xls, "large/merges.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xlsx, "large/merges.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_hidden_xls, "large/hidden.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_hidden_xlsx, "large/hidden.xlsx")->Unit(benchmark::kMillisecond);
 
 // The largest shapes read by the workbook reader alone, every sheet of them: the cost of a part's
 // XML (or a sheet's records) without the statements' scans of what was read.
@@ -293,6 +298,8 @@ BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, namespace_names, "large/namespace-names.
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_number, "large/long-number.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_merges_xls, "large/merges.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_merges_xlsx, "large/merges.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_hidden_xls, "large/hidden.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_hidden_xlsx, "large/hidden.xlsx")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -150,7 +150,8 @@ struct TExpected {
 };
 
 // The sheet as the reader gives it from the file: numbers as doubles, texts as texts, the merged
-// ranges, whether the workbook hides it (hidden rows and columns show as any other).
+// ranges, whether the workbook hides it, and the hidden rows and columns (their cells read as any
+// other).
 inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
 {
     TWorkbookSheet sheet(drawn.Name);
@@ -164,15 +165,22 @@ inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
     }
     for (const TMergedRange& m : drawn.Merges)
         cells.AddMerge(m.Left, m.Top, m.Right, m.Bottom);
+    for (const int row : drawn.HiddenRows)
+        cells.HideRows(row, row);
+    for (const int col : drawn.HiddenCols)
+        cells.HideColumns(col, col);
     cells.MoveInto(&sheet);
     sheet.Hidden = drawn.Hidden;
     return sheet;
 }
 
 // Where a sheet read from a file differs from the one handed over in memory; empty where they are
-// alike cell for cell and range for range.
+// alike, both hidden or both shown, cell for cell and range for range, merged and hidden.
 inline QString SheetDifference(const TWorkbookSheet& read, const TWorkbookSheet& drawn)
 {
+    const auto hiddenOrShown = [](const TWorkbookSheet& sheet) { return sheet.Hidden ? QStringLiteral("hidden") : QStringLiteral("shown"); };
+    if (read.Hidden != drawn.Hidden)
+        return QStringLiteral("read the sheet %1, drawn %2").arg(hiddenOrShown(read), hiddenOrShown(drawn));
     const auto shown = [](const TWorkbookSheet& sheet, const TWorkbookSheet::TCell& cell) {
         const QString kind = cell.Kind == TWorkbookSheet::TCell::TKind::Number ? QStringLiteral("number ") : QStringLiteral("text ");
         return TWorkbookSheet::CellName(TWorkbookSheet::ColOf(cell.Key), TWorkbookSheet::RowOf(cell.Key)) + u' ' + kind
@@ -195,6 +203,22 @@ inline QString SheetDifference(const TWorkbookSheet& read, const TWorkbookSheet&
     for (std::size_t i = 0; i < std::max(read.Merges().size(), drawn.Merges().size()); ++i)
         if (range(read.Merges(), i) != range(drawn.Merges(), i))
             return QStringLiteral("read the merged range %1, drawn %2").arg(range(read.Merges(), i), range(drawn.Merges(), i));
+    // Hidden columns ("B:D") and rows ("5:7"), range for range.
+    const auto hidden = [](const TWorkbookSheet::TSpans& spans, std::size_t i, bool columns) {
+        if (i >= spans.size())
+            return QStringLiteral("nothing");
+        const auto name = [&](int at) { return columns ? TWorkbookSheet::CellName(at, 0).chopped(1) : QString::number(at + 1); };
+        return name(spans[i].first) + u':' + name(spans[i].second);
+    };
+    for (const bool columns : {true, false}) {
+        const TWorkbookSheet::TSpans& readSpans = columns ? read.HiddenColumns() : read.HiddenRows();
+        const TWorkbookSheet::TSpans& drawnSpans = columns ? drawn.HiddenColumns() : drawn.HiddenRows();
+        for (std::size_t i = 0; i < std::max(readSpans.size(), drawnSpans.size()); ++i)
+            if (hidden(readSpans, i, columns) != hidden(drawnSpans, i, columns))
+                return QStringLiteral("read the hidden %1 %2, drawn %3")
+                    .arg(columns ? QStringLiteral("columns") : QStringLiteral("rows"), hidden(readSpans, i, columns),
+                         hidden(drawnSpans, i, columns));
+    }
     return {};
 }
 

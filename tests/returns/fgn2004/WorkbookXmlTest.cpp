@@ -4,8 +4,9 @@
 // the five XML predefines; every value and text reads as the characters it stands for; a prefix no
 // declaration binds is no fault, nor is a namespace's name; a part of no element says so; a cell is
 // read where its reference places it or named as damaged; a value longer than any number is no
-// number; and a sheet's merged ranges are read from every writer's .xlsx and .xls, within the
-// sheet, none overlapping.
+// number; a sheet's merged ranges are read from every writer's .xlsx and .xls, within the sheet,
+// none overlapping; and what a workbook hides (sheets, columns, rows) is read from every writer's
+// .xlsx and .xls and from the records and elements that state it, each range counted as a cell.
 #include "ExcelWorkbook.h"
 #include "F1Book.h"
 #include "TestUtil.h"
@@ -487,4 +488,225 @@ TEST(FgnWorkbookXml, ANumberCellsValueIsANumberOnlyAsLongAsANumberIsWritten)
     for (const auto& c : cases)
         EXPECT_EQ(Read(WithSheet(QByteArray(SheetWith({})).replace("<v>7</v>", "<v>" + c.Value + "</v>"))), "FF01: " + c.Read)
             << c.Value.left(20).toStdString();
+}
+
+namespace {
+
+// The ranges of hidden columns ("B D:F") or rows ("5 7:8") a sheet gives.
+std::string SpansOf(const TWorkbookSheet::TSpans& spans, bool columns)
+{
+    const auto name = [&](int at) { return columns ? TWorkbookSheet::CellName(at, 0).chopped(1).toStdString() : std::to_string(at + 1); };
+    std::string read;
+    for (const auto& [first, last] : spans)
+        read += (read.empty() ? "" : " ") + name(first) + (last > first ? ':' + name(last) : "");
+    return read;
+}
+
+// What a sheet hides: "cols B D:F; rows 5 7:8".
+std::string HiddenOf(const TWorkbookSheet& sheet)
+{
+    return "cols " + SpansOf(sheet.HiddenColumns(), true) + "; rows " + SpansOf(sheet.HiddenRows(), false);
+}
+
+// What the sheet of that part hides, or why the reader refused it.
+std::string HiddenIn(const QByteArray& sheet)
+{
+    QList<TWorkbookSheet> sheets;
+    if (const std::string refused = ReadSheets(WithSheet(sheet), &sheets); !refused.empty())
+        return refused;
+    return HiddenOf(sheets.first());
+}
+
+QByteArray Worksheet(const QByteArray& body) { return "<worksheet xmlns=\"" + Main + "\">" + body + "</worksheet>"; }
+
+}  // namespace
+
+// The columns a sheet hides (<col min max>, from 1: hidden, or of width 0) and the rows (<row>:
+// hidden, or given a height of 0 by hand), under any prefix, sorted and joined where they touch or
+// overlap; a column range cut at XFD, none where it names no column (reversed, from 0, past XFD,
+// a bound missing or no whole number). A height of 0 not set by hand, or a height set by hand that
+// is not stated, hides nothing. The cells of what is hidden are read as any other.
+TEST(FgnWorkbookXml, TheColumnsAndRowsASheetHidesAreReadAsRanges)
+{
+    const QByteArray cols = "<cols><col min=\"2\" max=\"2\" hidden=\"1\"/><x:col min=\"4\" max=\"5\" hidden=\" true \"/>"
+                            "<col min=\"6\" max=\"6\" width=\"0\"/><col min=\"8\" max=\"8\" width=\"0.0\" customWidth=\"1\"/>"
+                            "<col min=\"9\" max=\"9\" hidden=\"0\" width=\"9\"/><col min=\"10\" max=\"10\" hidden=\"false\"/>"
+                            "<col min=\"7\" max=\"7\" width=\"8.43\" customWidth=\"1\"/><col min=\"12\" max=\"11\" hidden=\"1\"/>"
+                            "<col min=\"0\" max=\"1\" hidden=\"1\"/><col min=\"a\" max=\"13\" hidden=\"1\"/><col max=\"14\" hidden=\"1\"/>"
+                            "<col min=\"15\" max=\"1e1\" hidden=\"1\"/><col min=\"16385\" max=\"16390\" hidden=\"1\"/>"
+                            "<col min=\"16382\" max=\"99999999999\" hidden=\"1\"/><col min=\"3\" max=\"3\"/></cols>";
+    const QByteArray rows = "<row r=\"2\" hidden=\"1\"><c r=\"B2\"><v>5</v></c></row><row r=\"3\" hidden=\"true\"/><row hidden=\"1\"/>"
+                            "<row r=\"6\" ht=\"0\" customHeight=\"1\"/><row r=\"7\" ht=\"0\"/><row r=\"8\" customHeight=\"1\"/>"
+                            "<row r=\"9\" ht=\" 0.0 \" customHeight=\"true\"/><row r=\"10\" hidden=\"0\"/><x:row r=\"12\" hidden=\"1\"/>"
+                            "<row r=\"13\" ht=\"15\" customHeight=\"1\"/>";
+    QList<TWorkbookSheet> sheets;
+    ASSERT_EQ(ReadSheets(WithSheet(Worksheet(cols + "<sheetData>" + rows + "</sheetData>")), &sheets), "");
+    const TWorkbookSheet& sheet = sheets.first();
+    EXPECT_EQ(HiddenOf(sheet), "cols B D:F H XFB:XFD; rows 2:4 6 9 12");
+    EXPECT_EQ(sheet.CellText(1, 1), QStringLiteral("5")) << "a hidden row's cell";
+    EXPECT_TRUE(sheet.ColumnHidden(4));
+    EXPECT_FALSE(sheet.ColumnHidden(6));
+    EXPECT_TRUE(sheet.ColumnHidden(SheetColumns - 1));
+    EXPECT_TRUE(sheet.RowHidden(3));
+    EXPECT_FALSE(sheet.RowHidden(4));
+    EXPECT_FALSE(sheet.RowHidden(12));
+}
+
+// A sheet whose rows are hidden unless an element names them (<sheetFormatPr zeroHeight>, as a
+// spreadsheet program saves a sheet whose unused rows the user hid): every row no element names is
+// hidden, whatever the order of the elements, and a row an element names is shown unless that
+// element hides it. As the format places it, before the rows: one after a row is passed over.
+TEST(FgnWorkbookXml, RowsNoElementNamesAreHiddenInASheetOfZeroHeight)
+{
+    const QByteArray zero = "<x:sheetFormatPr defaultRowHeight=\"15\" zeroHeight=\"1\"/>";
+    const struct {
+        QByteArray Body;
+        std::string Hidden;
+    } cases[] = {
+        {zero + "<sheetData><row r=\"1\"><c><v>1</v></c></row><row r=\"3\"/><row r=\"4\" hidden=\"1\"/><row r=\"6\"/></sheetData>",
+         "cols ; rows 2 4:5 7:1048576"},
+        {zero + "<sheetData><row r=\"6\"/><row r=\"1\"/><row r=\"3\"/></sheetData>", "cols ; rows 2 4:5 7:1048576"},
+        {zero + "<sheetData><row/><row/><row r=\"1048576\"/></sheetData>", "cols ; rows 3:1048575"},
+        {zero + "<sheetData/>", "cols ; rows 1:1048576"},
+        {"<sheetFormatPr zeroHeight=\"true\"/><sheetData><row r=\"2\"/></sheetData>", "cols ; rows 1 3:1048576"},
+        {"<sheetFormatPr zeroHeight=\"0\"/><sheetData><row r=\"2\"/></sheetData>", "cols ; rows "},
+        {"<sheetData><row r=\"2\"/></sheetData>" + zero, "cols ; rows "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HiddenIn(Worksheet(c.Body)), c.Hidden) << c.Body.toStdString();
+}
+
+// A sheet the workbook hides (state "hidden" or "veryHidden") is known hidden, read or not; one
+// "visible" or of no state is shown.
+TEST(FgnWorkbookXml, ASheetTheWorkbookHidesIsKnownHiddenReadOrNot)
+{
+    QMap<QString, QByteArray> parts = SoundParts();
+    const char* states[] = {" state=\"hidden\"", " state=\"veryHidden\"", " state=\"visible\"", ""};
+    QByteArray named, related;
+    for (int i = 1; i <= 4; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        named += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\"" + states[i - 1] + " r:id=\"rId" + n + "\"/>";
+        related += "<Relationship Id=\"rId" + n + "\" Type=\"" + Relations + "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        parts[QStringLiteral("xl/worksheets/sheet%1.xml").arg(i)] = parts[QStringLiteral("xl/worksheets/sheet1.xml")];
+    }
+    parts[QStringLiteral("xl/workbook.xml")] = "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Relations + "\"><sheets>" + named + "</sheets></workbook>";
+    parts[QStringLiteral("xl/_rels/workbook.xml.rels")] = "<Relationships xmlns=\"" + PackageRelations + "\">" + related + "</Relationships>";
+    QList<TZipMemoryEntry> entries;
+    for (auto part = parts.cbegin(); part != parts.cend(); ++part)
+        entries.append({part.key(), part.value()});
+    QString error;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("package.xlsx"));
+    WriteWholeFile(file, ZipArchiveBytes(entries, TZipNames::Utf8, QDateTime(QDate(2008, 1, 1), QTime(0, 0)), {}, &error));
+    for (const bool all : {true, false}) {
+        QList<TWorkbookSheet> sheets;
+        ASSERT_TRUE(ReadExcelWorkbook(file, &sheets, &error, [&](const QString& name, qsizetype) { return all || name == u"S3"; }))
+            << error.toStdString();
+        ASSERT_EQ(sheets.size(), 4);
+        std::string hidden;
+        for (const TWorkbookSheet& sheet : sheets)
+            hidden += sheet.Hidden ? 'h' : '-';
+        EXPECT_EQ(hidden, "hh--") << (all ? "all read" : "S3 read");
+        EXPECT_EQ(sheets[1].CellText(0, 0), all ? QStringLiteral("7") : QString());
+    }
+}
+
+// Every range of hidden columns or rows a sheet states counts with the cells toward the limit of a
+// workbook's cells, a column range once however wide, and so does each range of rows a sheet of
+// zero height hides: a sheet of two cells fewer than the limit, a range of hidden columns, a
+// hidden row and the rows zero height hides after its rows is refused; one whose columns, rows
+// and format hide nothing is read.
+TEST(FgnWorkbookReader, HiddenRangesCountWithTheCells)
+{
+    QByteArray rows;
+    qint64 cells = MaxWorkbookCells - 2;
+    for (; cells >= SheetColumns; cells -= SheetColumns)
+        rows += "<row>" + QByteArray("<c/>").repeated(SheetColumns) + "</row>";
+    rows += "<row>" + QByteArray("<c/>").repeated(int(cells)) + "</row>";
+    const auto read = [&](const char* before, const char* row) {
+        return HiddenIn(Worksheet(QByteArray(before) + "<sheetData>" + rows + row + "</sheetData>"));
+    };
+    EXPECT_EQ(read("<sheetFormatPr zeroHeight=\"1\"/><cols><col min=\"2\" max=\"16384\" hidden=\"1\"/></cols>", "<row r=\"200\" hidden=\"1\"/>"),
+              TooManyCellsText().toStdString());
+    EXPECT_EQ(read("<sheetFormatPr zeroHeight=\"0\"/><cols><col min=\"2\" max=\"16384\" width=\"9\"/></cols>", "<row r=\"200\" ht=\"20\"/>"),
+              "cols ; rows ");
+}
+
+// A workbook as accountants' exports hide things in it, as openpyxl, xlsxwriter and xlwt write it:
+// a hidden draft before the statement's sheet and a very hidden sheet after it (hidden where the
+// writer cannot hide it more); in the statement's sheet, between the line numbers and the amounts,
+// a hidden column of other figures, another column hidden or of width 0 and two more hidden
+// together or one by one, and rows hidden one by one or of height 0. Each reads alike, its hidden
+// cells read as any other; and a sheet of zero height as xlsxwriter writes it, hiding the rows it
+// does not name beside one it hides and columns of width 0 and to XFD.
+TEST(FgnWorkbookReader, WhatAWorkbookHidesReadsAlikeFromEveryWriter)
+{
+    for (const char* file : {"hidden.xlsx", "hidden-xlsxwriter.xlsx", "hidden.xls"}) {
+        SCOPED_TRACE(file);
+        for (const bool all : {true, false}) {
+            QList<TWorkbookSheet> sheets;
+            QString error;
+            ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath(file), &sheets, &error,
+                                          [&](const QString& name, qsizetype) { return all || name.startsWith(u"FF01"); }))
+                << error.toStdString();
+            ASSERT_EQ(sheets.size(), 3);
+            EXPECT_EQ(sheets[0].Name, QStringLiteral("草稿"));
+            EXPECT_TRUE(sheets[0].Hidden);
+            EXPECT_FALSE(sheets[1].Hidden);
+            EXPECT_TRUE(sheets[2].Hidden);
+            EXPECT_EQ(sheets[0].CellText(0, 0), all ? QStringLiteral("1") : QString());
+            EXPECT_EQ(HiddenOf(sheets[0]), "cols ; rows ");
+            const TWorkbookSheet& sheet = sheets[1];
+            EXPECT_EQ(HiddenOf(sheet), "cols B D:F; rows 5 7:8 10");
+            EXPECT_EQ(sheet.CellText(1, 4), QStringLiteral("21")) << "line 3's other figure, in a hidden column and row";
+            EXPECT_EQ(sheet.CellText(2, 11), QStringLiteral("1000.25")) << "line 10's amount";
+        }
+    }
+
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("zero-height.xlsx"), &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(HiddenOf(sheets.first()), "cols C G:XFD; rows 5 8:1048576");
+    EXPECT_EQ(sheets.first().CellText(3, 3), QStringLiteral("400.25"));
+}
+
+// Excel 97 records of what a workbook hides: a sheet entry's hidden state in the two low bits of
+// its byte (1 hidden, 2 very hidden; the bits above passed over); COLINFO records hiding columns
+// (flagged hidden, or of width 0; of 10, 11 or 12 bytes; one reaching past the sheet cut at XFD,
+// one reversed none) and ROW records hiding rows (flagged, or of height 0; a height with the
+// default height's flag hides nothing). A record shorter than the fields read is a damaged sheet,
+// and refuses the file as one. A hidden range counts with the cells toward the workbook's limit.
+TEST(FgnWorkbookReader, XlsRecordsOfWhatASheetHides)
+{
+    const auto shown = [](const QString& name, qsizetype) { return !name.startsWith(u'短'); };
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("hidden-records.xls"), &sheets, &error, shown)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 6);
+    std::string hidden;
+    for (const TWorkbookSheet& sheet : sheets)
+        hidden += sheet.Hidden ? 'h' : '-';
+    EXPECT_EQ(hidden, "hh----");
+    EXPECT_EQ(sheets[3].Name, QStringLiteral("FF01"));
+    EXPECT_EQ(HiddenOf(sheets[3]), "cols B D F:XFD; rows 3 5");
+    EXPECT_EQ(sheets[3].CellText(1, 1), QStringLiteral("1"));
+    for (const QString& name : {QStringLiteral("短列"), QStringLiteral("短行")}) {
+        EXPECT_FALSE(ReadExcelWorkbook(WorkbookPath("hidden-records.xls"), &sheets, &error,
+                                       [&](const QString& n, qsizetype) { return n == name; }));
+        EXPECT_EQ(error.toStdString(), DamagedSheetText(name).toStdString());
+    }
+
+    const struct {
+        const char* Beside;
+        QString Error;
+    } limits[] = {{"列", TooManyCellsText()}, {"行", TooManyCellsText()}, {"宽", QString()}};
+    for (const auto& c : limits) {
+        error.clear();
+        const bool read = ReadExcelWorkbook(WorkbookPath("hostile/hidden-limit.xls"), &sheets, &error, [&](const QString& name, qsizetype) {
+            return name == u"格" || name == QString::fromUtf8(c.Beside);
+        });
+        EXPECT_EQ(read, c.Error.isEmpty()) << c.Beside;
+        EXPECT_EQ(error.toStdString(), c.Error.toStdString()) << c.Beside;
+    }
 }
