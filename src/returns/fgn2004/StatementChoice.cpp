@@ -43,7 +43,14 @@ QString TPlacer::ItemText(int row, int from, int to, int skip) const
 bool TPlacer::HasName(int row, int from, int to, int skip) const
 {
     const QString name = ItemText(row, from, to, skip);
-    return HeadingOf(name) == THeading::None && std::count_if(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
+    if (HeadingOf(name) != THeading::None)
+        return false;
+    // The heading of the names' column (项目 over a row of the columns' numbers) names no line.
+    const QString folded = FoldedText(name).toLower();
+    for (const QStringView heading : {u"项目", u"项目名称", u"摘要", u"items", u"item", u"项目items"})
+        if (folded == heading)
+            return false;
+    return std::count_if(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
 }
 
 namespace {
@@ -102,10 +109,25 @@ std::pair<int, int> TPlacer::NamedRuns(const std::vector<int>& runs) const
     std::vector<TNamedLine> lines;
     for (const int r : runs) {
         const TRun& run = m_runs[std::size_t(r)];
-        for (int i = 0; i < run.Length(); ++i)
-            lines.push_back({run.Start + i, m_rows[run.RowsAt + std::size_t(i)], run.Col - LineColumnReach, run.Col, run.Col});
+        for (int i = 0; i < run.Length(); ++i) {
+            const int row = m_rows[run.RowsAt + std::size_t(i)];
+            lines.push_back({run.Start + i, row, NamesFrom(row, run.Col), run.Col, run.Col});
+        }
     }
     return Named(lines);
+}
+
+// The first column a line's name may stand in left of a run's line numbers: right of any number
+// or amount of the row nearer (another table's beside it), within LineColumnReach.
+int TPlacer::NamesFrom(int row, int col) const
+{
+    int from = std::max(0, col - LineColumnReach);
+    if (row < 0)
+        return from;
+    for (const TCell* cell : m_view.RowCells(row, from, col - 1))
+        if (cell->Kind == TCell::TKind::Number || m_view.ShowsAmount(cell))
+            from = TWorkbookSheet::ColOf(cell->Key) + 1;
+    return from;
 }
 
 // The names beside each table's lines, where the tables are few enough to be told apart by

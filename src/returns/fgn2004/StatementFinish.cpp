@@ -4,7 +4,6 @@
 #include "StatementPlacer.h"
 #include "StatementRefusals.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace Fgn2004::Placing {
@@ -12,17 +11,14 @@ namespace Fgn2004::Placing {
 namespace {
 
 // Whether a text over a table read by position says what the table is, not what its columns
-// hold: the statement's title ("资产负债表", "Balance Sheet"), a date, the enterprise's name, the
-// form's number ("会外年企01表").
+// hold: the statement's title ("资产负债表", "Balance Sheet"), the enterprise's name, the form's
+// number ("会外年企01表"). (A date over an amount column heads it: which period it is cannot be told.)
 bool IsTitleText(const QString& text)
 {
     const QString folded = FoldedText(text);
     for (const QStringView word : {u"表", u"编制单位", u"纳税人", u"企业名称", u"公司", u"企业", u"集团", u"有限"})
         if (folded.contains(word))
             return true;
-    static const QRegularExpression date(QStringLiteral("\\d{4}\\s*(年|-|/|\\.)|\\d{1,2}月\\d{1,2}日|年度"));
-    if (date.match(folded).hasMatch())
-        return true;
     const QString lower = folded.toLower();
     for (const QStringView word : {u"statement", u"balancesheet", u"preparedby", u"company", u"co.,ltd", u"ltd", u"asat", u"fortheyear"})
         if (lower.contains(word))
@@ -132,18 +128,18 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
     return {};
 }
 
-std::vector<std::pair<int, int>> TPlacer::OtherTables() const
+std::vector<TBand> TPlacer::OtherTables() const
 {
-    std::vector<std::pair<int, int>> tables;
+    std::vector<TBand> tables;
     for (const TRun& run : m_runs)
         if (run.Length() >= RunOfLines)
-            tables.emplace_back(run.Top, run.Bottom);
+            tables.push_back({run.Top, run.Bottom, run.Col, run.Col});
     for (const TBlock& block : m_blocks)
         if (!block.Rows.empty())
-            tables.emplace_back(block.BandTop, block.LastRow());
+            tables.push_back({block.BandTop, block.LastRow(), std::min(block.Left, block.LineCol), block.Right()});
     for (const TCaption& caption : m_captions)
-        tables.emplace_back(caption.Row, caption.Row);
-    return tables;
+        tables.push_back({caption.Row, caption.Row, caption.Col, caption.Right});
+    return tables;  // a run's columns: its line numbers' only
 }
 
 // The unit of the placed statement, from every place a sheet states one for a table: its title
@@ -155,24 +151,44 @@ std::vector<std::pair<int, int>> TPlacer::OtherTables() const
 TStatementPlacement TPlacer::WithUnit(TStatementPlacement placement, const std::vector<TPlacedBlock>& blocks,
                                       const std::vector<TBand>& bands, std::vector<int> captionUnits) const
 {
-    int top = Unbounded, bottom = -1;
-    for (const TPlacedBlock& block : blocks) {
-        top = std::min(top, block.Top);
-        bottom = std::max(bottom, block.LastRow);
+    int top = Unbounded, bottom = -1, left = SheetColumns, right = -1;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        top = std::min(top, blocks[b].Top);
+        bottom = std::max(bottom, blocks[b].LastRow);
+        left = std::min(left, blocks[b].LineCol - 1);
+        right = std::max(right, blocks[b].LineCol);
+        for (const int col : placement.Blocks[b])
+            right = std::max(right, col);
     }
+    const std::vector<TBand> others = OtherTables();
     int above = -1, below = Unbounded;
-    for (const auto& [first, last] : OtherTables()) {
-        if (last < top)
-            above = std::max(above, last);
-        if (first > bottom)
-            below = std::min(below, first);
+    for (const TBand& other : others) {
+        if (other.Bottom < top)
+            above = std::max(above, other.Bottom);
+        if (other.Top > bottom)
+            below = std::min(below, other.Top);
     }
+    // A title's unit over another table beside this one is that table's where this one states a
+    // unit of its own (each statement of a sheet with its own title); a unit stated once over
+    // several tables is each one's.
+    const auto overUs = [&](const TStatedUnit& unit) { return unit.Right >= left - 1 && unit.Col <= right + 2; };
+    const auto overThem = [&](const TStatedUnit& unit) {
+        if (overUs(unit))
+            return false;
+        return std::any_of(others.cbegin(), others.cend(), [&](const TBand& other) {
+            const bool leftOfUs = other.Right < left && unit.Col < left;
+            const bool rightOfUs = other.Left > right && unit.Right > right;
+            return other.Top > unit.Row && other.Top <= bottom && (leftOfUs || rightOfUs);
+        });
+    };
     // On a header's rows (or the row above or under them), over its columns or right beside them.
     const auto inBand = [&](const TStatedUnit& unit) {
         return std::any_of(bands.cbegin(), bands.cend(), [&](const TBand& band) {
             return unit.Row >= band.Top - 1 && unit.Row <= band.Bottom + 1 && unit.Right >= band.Left && unit.Col <= band.Right + 2;
         });
     };
+    // The units stated for the table: its title's (those above it, below the table above it; where
+    // they state none, the nearest above), its header's, a note under it.
     std::vector<const TStatedUnit*> stated;
     bool titled = false;
     for (const TStatedUnit& unit : m_units) {
@@ -199,6 +215,8 @@ TStatementPlacement TPlacer::WithUnit(TStatementPlacement placement, const std::
             if (unit.Row == nearest && !unit.Note && !unit.Caption)
                 stated.push_back(&unit);
     }
+    if (std::any_of(stated.cbegin(), stated.cend(), [&](const TStatedUnit* unit) { return overUs(*unit); }))
+        std::erase_if(stated, [&](const TStatedUnit* unit) { return overThem(*unit); });
     for (const TStatedUnit* unit : stated)
         if (unit->Unread)
             return TStatementPlacement::Refused(Refusal::UnreadUnit(unit->Col, unit->Row, m_view.TextAt(unit->Col, unit->Row)));

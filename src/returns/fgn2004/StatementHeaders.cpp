@@ -78,7 +78,10 @@ void TPlacer::FindHeaders()
                 return;
             groupLo = block.Last + 1;
             const bool named = std::find(block.Cols.cbegin(), block.Cols.cend(), -1) == block.Cols.cend();
-            if (!unresolved && twiceAt < 0 && named) {
+            if (!unresolved && twiceAt < 0 && AbsorbedUnder(block)) {
+                // Captions under a header's that name the same columns (English under the
+                // Chinese, some or all of them): the header's second row.
+            } else if (!unresolved && twiceAt < 0 && named) {
                 m_blocks.push_back(std::move(block));
             } else if (ProblemWanted(row)) {
                 // Said once for a row, and formatted only then: a row of thousands of one
@@ -156,6 +159,11 @@ void TPlacer::FindHeaders()
         }
         close();
     }
+    // The captions of a header's second row head nothing of their own.
+    if (!m_absorbed.empty()) {
+        std::sort(m_absorbed.begin(), m_absorbed.end());
+        std::erase_if(m_headerCells, [&](const std::pair<int, int>& cell) { return std::binary_search(m_absorbed.cbegin(), m_absorbed.cend(), cell); });
+    }
     m_headed = !m_blocks.empty();
     m_headingUsed.assign(m_headings.size(), 0);
     for (TBlock& block : m_blocks)
@@ -163,6 +171,32 @@ void TPlacer::FindHeaders()
     std::erase_if(m_blocks, [](const TBlock& block) { return block.Rows.empty() && block.Problem.isEmpty() && !block.Past; });
     DropRepeatedHeaders();
     SayWhyHeadingsHeadNothing();
+}
+
+// Whether a group of captions is the second row of a header right above it: each names the
+// column the header's caption over it names. Its cells are then the header's.
+bool TPlacer::AbsorbedUnder(const TBlock& group)
+{
+    for (TBlock& header : m_blocks) {
+        if (header.BandBottom != group.HeaderRow - 1 || header.Last < group.First || header.First > group.Last)
+            continue;
+        bool agrees = true;
+        for (int k = 0; k < m_shape.Cols && agrees; ++k)
+            agrees = group.Cols[std::size_t(k)] == -1 || group.Cols[std::size_t(k)] == header.Cols[std::size_t(k)];
+        if (!agrees)
+            continue;
+        header.BandBottom = group.HeaderRow;
+        for (int k = 0; k < m_shape.Cols; ++k)
+            if (group.Cols[std::size_t(k)] >= 0)
+                m_absorbed.emplace_back(group.Cols[std::size_t(k)], group.HeaderRow);
+        for (const int unit : group.Units)
+            if (unit >= 0 && header.Units[0] < 0)
+                header.Units[0] = unit;
+            else if (unit >= 0 && unit != header.Units[0] && header.Units[1] < 0)
+                header.Units[1] = unit;
+        return true;
+    }
+    return false;
 }
 
 // A heading 行次 that heads no block says why where it stands, as a header of its own: the text
@@ -184,20 +218,27 @@ void TPlacer::SayWhyHeadingsHeadNothing()
         }
         if (said || !ProblemWanted(heading.Row))
             continue;
-        // A text right of it that names no amount column of the statement, where its captions
-        // would stand: a caption the placement cannot read.
+        // The texts right of it, where its captions would stand: one the placement cannot read
+        // says why; captions of other words say which it lacks. Where nothing stands there, the
+        // lines under it are read by their places.
         QString why;
-        for (const TCell* cell : m_view.RowCells(heading.Row, heading.Right + 1, heading.Right + 1 + LineColumnReach)) {
-            const QString text = m_view.Text(cell);
-            if (QStringView(text).trimmed().isEmpty())
-                continue;
-            const TCaptionReading caption = CaptionOf(text);
-            if (caption.Unread && !caption.Empty) {
-                why = Refusal::UnreadCaption(TWorkbookSheet::ColOf(cell->Key), heading.Row, text);
-                break;
+        bool texts = false;
+        for (int row = heading.Row; row <= heading.Bottom + 1 && row < SheetRows && why.isEmpty(); ++row)
+            for (const TCell* cell : m_view.RowCells(row, heading.Right + 1, m_view.ShownRightOf(heading.Right, m_shape.Cols))) {
+                const QString text = m_view.Text(cell);
+                if (QStringView(text).trimmed().isEmpty() || UnitOf(text).Kind != TUnitReading::TKind::None)
+                    continue;
+                if (row > heading.Row && (m_view.LineNumber(*cell, Unbounded) || m_view.ShowsAmount(cell)))
+                    break;  // the first line's row
+                texts = true;
+                const TCaptionReading caption = CaptionOf(text);
+                if (caption.Unread && !caption.Empty) {
+                    why = Refusal::UnreadCaption(TWorkbookSheet::ColOf(cell->Key), row, text);
+                    break;
+                }
             }
-        }
-        AddProblem(heading.Row, heading.Col, why.isEmpty() ? Refusal::HeadingWithoutCaptions(heading.Col, heading.Row, CaptionNames()) : why);
+        if (texts)
+            AddProblem(heading.Row, heading.Col, why.isEmpty() ? Refusal::HeadingWithoutCaptions(heading.Col, heading.Row, CaptionNames()) : why);
     }
     std::sort(m_headerProblems.begin(), m_headerProblems.end(), byPlace);
 }
@@ -399,6 +440,18 @@ bool TPlacer::FindLineColumn(TBlock& block, bool underHeader, std::vector<std::p
             headed = true;
         }
     }
+    const int from = headed ? headedFrom : left;
+    const int to = headed ? headedTo : block.First;
+    // Headings right under the header over the line numbers (行次 over Line No., the English row
+    // under the Chinese): the header's rows.
+    for (int again = 0; again < 2 && block.Top <= block.Bottom; ++again) {
+        bool heading = false;
+        for (const TCell* cell : m_view.RowCells(block.Top, from, to - 1))
+            heading = heading || (IsShown(*cell) && HeadingOf(m_view.Text(cell)) != THeading::None);
+        if (!heading)
+            break;
+        block.BandBottom = block.Top++;
+    }
     // The heading used, and any over the same columns on the header's rows (行次 over Line No.).
     if (own && headed)
         for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom; ++row)
@@ -408,8 +461,6 @@ bool TPlacer::FindLineColumn(TBlock& block, bool underHeader, std::vector<std::p
                     m_headingUsed[std::size_t(heading - m_headings.cbegin())] = 1;
     // The block ends where a header stands under it, over its captions or the columns its lines
     // may stand in.
-    const int from = headed ? headedFrom : left;
-    const int to = headed ? headedTo : block.First;
     for (int c = from; c < to; ++c)
         if (const int next = NextHeaderRow(c, block.BandBottom); next != Unbounded && next - 1 < block.Bottom) {
             block.Bottom = next - 1;
@@ -911,20 +962,93 @@ void TPlacer::AddUnheadedTables(std::vector<TTable>& tables)
         }
         if (inside && !HeadedApart(run))
             continue;
-        TTable table = RunTable(RunChain(int(r)));
+        const std::vector<int> chain = RunChain(int(r));
+        TTable table = RunTable(chain);
         if (table.Reach == TReach::Past || ForeignHeader(run))
             continue;
+        // Nothing over its amounts: its lines are read by their places, as a sheet's without a header.
+        if (table.Reach != TReach::Failed && HeaderOverRuns(chain).isEmpty()) {
+            QString problem = OtherNumbering(chain);
+            if (problem.isEmpty())
+                problem = NoAmounts(chain);
+            const int first = BlocksOfRuns(chain);
+            TTable byPlace = TableOf(problem, table.Reach == TReach::Past, table.End, run.Col, run.Top);
+            byPlace.Index = byPlace.Block = first;
+            byPlace.Chain = true;
+            if (!problem.isEmpty())
+                m_outcomes[std::size_t(first)].Problem = problem;
+            tables.push_back(byPlace);
+            continue;
+        }
         // Its header, where one stands over it, says why it could not be read.
-        QString why = Refusal::RunWithoutHeader(run.Col, run.Top);
-        for (const TProblem& problem : m_headerProblems)
-            if (problem.Row < run.Top && problem.Row >= run.Top - 4 && std::abs(problem.Col - run.Col) <= LineColumnReach) {
-                why = problem.Text;
-                break;
-            }
-        table.Problem = why;
+        const QString over = ProblemOver(run);
+        table.Problem = over.isEmpty() ? Refusal::RunWithoutHeader(run.Col, run.Top) : over;
         table.Reach = TReach::Failed;
         tables.push_back(table);
     }
+}
+
+// The runs of a chain read by their places as blocks of their own, each going on in the next;
+// the first's index.
+int TPlacer::BlocksOfRuns(const std::vector<int>& chain)
+{
+    const int first = int(m_blocks.size());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const TRun& run = m_runs[std::size_t(chain[i])];
+        TBlock block;
+        block.Cols = RunColumns(run);
+        block.HeaderRow = block.BandTop = block.BandBottom = std::max(0, run.Top - 1);
+        block.First = block.Cols.front();
+        block.Last = block.Cols.back();
+        block.LineCol = run.Col;
+        block.Top = run.Top;
+        block.Bottom = run.Bottom;
+        block.Start = run.Start;
+        block.End = run.End;
+        block.Rows.assign(m_rows.cbegin() + std::ptrdiff_t(run.RowsAt), m_rows.cbegin() + std::ptrdiff_t(run.RowsAt) + run.Length());
+        block.Past = run.Past;
+        block.Left = NamesFrom(run.Top, run.Col);
+        block.Beside = i > 0;
+        block.StackTop = first;
+        m_blocks.push_back(std::move(block));
+    }
+    m_outcomes.resize(m_blocks.size());
+    const TRun& last = m_runs[std::size_t(chain.back())];
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        TOutcome& outcome = m_outcomes[std::size_t(first) + i];
+        outcome.Known = true;
+        outcome.End = last.End;
+        outcome.Past = last.Past;
+        outcome.Next = i + 1 < chain.size() ? first + int(i) + 1 : -1;
+    }
+    return first;
+}
+
+// Why the header over a run, a few rows above its first line, could not be read; empty where
+// none stands there.
+QString TPlacer::ProblemOver(const TRun& run) const
+{
+    const int right = HeaderReachOf(run);
+    for (const TProblem& problem : m_headerProblems)
+        if (problem.Row < run.Top && problem.Row >= run.Top - 4 && problem.Col >= run.Col - LineColumnReach && problem.Col <= right)
+            return problem.Text;
+    return {};
+}
+
+// The last column of the header that may stand over a run: the run's amounts and what follows
+// them, up to a heading 行次 of another table beside it.
+int TPlacer::HeaderReachOf(const TRun& run) const
+{
+    const int amounts = m_view.ShownRightOf(run.Col, m_shape.Cols);
+    int reach = std::min(run.Col + BesideReach, SheetColumns - 1);
+    for (int row = std::max(0, run.Top - 4); row < run.Top; ++row)
+        for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, amounts + 1), ByPlace);
+             heading != m_headings.cend() && heading->Row == row && heading->Col <= reach; ++heading)
+            if (heading->Strict) {
+                reach = heading->Col - 1;
+                break;
+            }
+    return reach;
 }
 
 // Whether a heading 行次 that heads no block stands over a run, a few rows above its first line.
@@ -938,20 +1062,26 @@ bool TPlacer::HeadedApart(const TRun& run) const
     return false;
 }
 
-// Whether the rows over a run head amounts of periods the statement has not (上年数 and 本年数 over
-// another statement's lines, where the statement's are 年初数 and 年末数): another statement's.
+// Whether the rows over a run head amounts of periods the statement has not, and none it has
+// (上年数 and 本年数 over another statement's lines, where the statement's are 年初数 and 年末数; 金额
+// over a statement of one amount beside one of two): another statement's.
 bool TPlacer::ForeignHeader(const TRun& run) const
 {
+    bool foreign = false;
+    const int right = HeaderReachOf(run);
     for (int row = std::max(0, run.Top - 4); row < run.Top; ++row)
-        for (const TCell* cell : m_view.RowCells(row, std::max(0, run.Col - 2), run.Col + BesideReach)) {
+        for (const TCell* cell : m_view.RowCells(row, std::max(0, run.Col - 2), right)) {
             const QString text = m_view.Text(cell);
             if (text.isEmpty())
                 continue;
             const TCaptionReading caption = CaptionOf(text);
-            if (caption.Period != TPeriod::None && caption.Period != TPeriod::Amount && m_periods[std::size_t(caption.Period)] < 0)
-                return true;
+            if (caption.Unread || caption.Period == TPeriod::None)
+                continue;
+            if (m_periods[std::size_t(caption.Period)] >= 0)
+                return false;  // a caption of the statement's own: its header, read or not
+            foreign = true;
         }
-    return false;
+    return foreign;
 }
 
 TStatementPlacement TPlacer::PlacedChain(const std::vector<int>& chain)

@@ -33,8 +33,6 @@ TStatementPlacement TPlacer::Place()
     FindHeaders();
     if (m_headed)
         return PlaceByHeaders();
-    if (!m_headerProblems.empty())
-        return TStatementPlacement::Refused(m_headerProblems.front().Text);
     return PlaceRuns();
 }
 
@@ -192,8 +190,9 @@ void TPlacer::ReadTexts()
                 }
             }
             m_units.push_back(unit);
-        } else if (kind.Column < 0 && (kind.CaptionUnit >= 0 || kind.CaptionUnitUnread)) {
-            // Over the captions ("金额（万元）"): its table's when it stands over its header.
+        } else if (kind.CaptionUnit >= 0 || kind.CaptionUnitUnread) {
+            // A caption's brackets ("年末数（万元）", "金额（万元）" over the captions): the unit of the
+            // table whose header it stands in.
             m_units.push_back({row, col, span.Right, std::max(kind.CaptionUnit, 0), kind.CaptionUnitUnread, false, true});
         }
         if (kind.Column >= 0) {

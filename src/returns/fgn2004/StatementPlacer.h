@@ -267,6 +267,7 @@ private:
     void AddProblem(int row, int col, const QString& text);
     void ReadBlock(TBlock& block);
     bool CaptionsRightOf(const THeadingCell& heading, const TBlock& block) const;
+    bool AbsorbedUnder(const TBlock& group);
     bool FindLineColumn(TBlock& block, bool underHeader, std::vector<std::pair<int, int>>* others);
     int NumbersIn(int col, int top, int bottom) const;
     bool NumbersLines(const TBlock& block, int col) const;
@@ -283,6 +284,9 @@ private:
     TStatementPlacement PlaceByHeaders();
     void AddUnheadedTables(std::vector<TTable>& tables);
     bool HeadedApart(const TRun& run) const;
+    QString ProblemOver(const TRun& run) const;
+    int HeaderReachOf(const TRun& run) const;
+    int BlocksOfRuns(const std::vector<int>& chain);
     bool ForeignHeader(const TRun& run) const;
     TStatementPlacement PlacedChain(const std::vector<int>& chain);
 
@@ -316,6 +320,7 @@ private:
     std::pair<int, int> Named(const std::vector<TNamedLine>& lines) const;
     std::pair<int, int> NamedChain(const std::vector<int>& chain) const;
     std::pair<int, int> NamedRuns(const std::vector<int>& runs) const;
+    int NamesFrom(int row, int col) const;
     void NameTables(std::vector<TTable>& tables);
     TDecision Decide(const std::vector<TTable>& all, bool runs) const;
 
@@ -327,8 +332,8 @@ private:
                                  const std::vector<TBand>& bands, std::vector<int> captionUnits) const;
     TStatementPlacement Finished(TStatementPlacement placement, const std::vector<TPlacedBlock>& blocks,
                                  const std::vector<TBand>& bands, std::vector<int> captionUnits) const;
-    // The rows other tables of line numbers take (any statement's): their first and last.
-    std::vector<std::pair<int, int>> OtherTables() const;
+    // The places other tables of line numbers take (any statement's): their rows and columns.
+    std::vector<TBand> OtherTables() const;
 
     // --- segments (StatementPlacement.cpp) ------------------------------------------------------
     TStatementPlacement PlaceSegments() const;
@@ -347,6 +352,7 @@ private:
     std::vector<TCaption> m_captions;  // by row, then column
     std::vector<THeadingCell> m_headings;  // by row, then column
     std::vector<std::pair<int, int>> m_headerCells;  // (column, row) of captions and headings
+    std::vector<std::pair<int, int>> m_absorbed;  // (column, row) of the captions of headers' second rows
     std::vector<TStatedUnit> m_units;  // by row, then column
     std::vector<TProblem> m_headerProblems;  // by row, then column
     bool m_headed = false;  // a header names every amount column of the statement

@@ -101,8 +101,8 @@ bool TPlacer::NumbersAcross(int col, int row, int number) const
     }
     for (const TCell& cell : m_view.Column(col, row + 1, row + LineGapReach + 1))
         if (const int below = m_view.LineNumber(cell, m_limit + 1))
-            return !Follows(number, below) || !HasName(row, col - LineColumnReach, col, col);
-    return !HasName(row, col - LineColumnReach, col, col);
+            return !Follows(number, below) || !HasName(row, NamesFrom(row, col), col, col);
+    return !HasName(row, NamesFrom(row, col), col, col);
 }
 
 // The runs by their first line, each line's in the order of their places (as m_runs has them):
@@ -188,7 +188,7 @@ TStatementPlacement TPlacer::PlaceRuns()
 {
     const int count = int(m_runs.size());
     if (count == 0)
-        return {};
+        return m_headerProblems.empty() ? TStatementPlacement{} : TStatementPlacement::Refused(m_headerProblems.front().Text);
     PrepareRunIndex();
     // Each run's successor, and the last run of the lines it begins (successors number on).
     std::vector<int> next(static_cast<std::size_t>(count)), last(static_cast<std::size_t>(count));
@@ -213,7 +213,16 @@ TStatementPlacement TPlacer::PlaceRuns()
             best = *at;
         if (m_runs[std::size_t(*at)].Length() < RunOfTable && end.End < RunOfTable)
             continue;
+        // Under another statement's header: its lines. Under a header that could not be read:
+        // lines that cannot be read.
+        const TRun& first = m_runs[std::size_t(*at)];
+        if (!m_headerProblems.empty() && ForeignHeader(first))
+            continue;
         TTable table = RunTable(chain);
+        if (const QString over = ProblemOver(first); !over.isEmpty() && table.Reach != TReach::Past) {
+            table.Reach = TReach::Failed;
+            table.Problem = over;
+        }
         table.Index = int(chains.size());
         tables.push_back(table);
         chains.push_back(std::move(chain));
@@ -233,6 +242,9 @@ TStatementPlacement TPlacer::PlaceRuns()
     if (decision.Table < 0) {
         if (!decision.Problem.isEmpty())
             return TStatementPlacement::Refused(decision.Problem);
+        // A header the placement could not read, and no table of lines it could: why.
+        if (!m_headerProblems.empty())
+            return TStatementPlacement::Refused(m_headerProblems.front().Text);
         return Unplaced(best, last);
     }
     const std::vector<int>& chain = chains[std::size_t(decision.Table)];
@@ -287,8 +299,11 @@ QString TPlacer::OtherNumbering(const std::vector<int>& chain) const
         for (int i = 0; i < run.Length(); ++i)
             if (const int row = m_rows[run.RowsAt + std::size_t(i)]; row >= 0)
                 rows.push_back(row);
+        // A column beyond the table's header (another table's beside it under a heading 行次 of
+        // its own) numbers that table's lines.
+        const int reach = HeaderReachOf(run);
         for (const int col : others)
-            if (NumberedPairs(col, rows, run.Top, run.Bottom) >= 2) {
+            if (col >= run.Col - LineColumnReach && col <= reach && NumberedPairs(col, rows, run.Top, run.Bottom) >= 2) {
                 const TRun& first = m_runs[std::size_t(chain.front())];
                 return Refusal::TwoNumberings(first.Col, first.Top, col, 0);
             }
@@ -380,7 +395,7 @@ TStatementPlacement TPlacer::PlacedRuns(const std::vector<int>& chain) const
         const TRun& run = m_runs[std::size_t(r)];
         const int block = int(placement.Blocks.size());
         placement.Blocks.push_back(RunColumns(run));
-        blocks.push_back({run.Col, run.Top, run.Top, run.Bottom, run.Col - LineColumnReach, run.Col});
+        blocks.push_back({run.Col, run.Top, run.Top, run.Bottom, NamesFrom(run.Top, run.Col), run.Col});
         for (int i = 0; i < run.Length(); ++i) {
             const int row = m_rows[run.RowsAt + std::size_t(i)];
             if (row >= 0)

@@ -626,7 +626,7 @@ THeading EnglishHeading(QStringView text)
 {
     const QStringList words = EnglishWords(text);
     const QString key = words.join(u' ');
-    for (const QStringView strict : {u"line", u"line no", u"line number", u"no", u"line nos", u"lines", u"ln"})
+    for (const QStringView strict : {u"line", u"line no", u"line number", u"no", u"line nos", u"lines", u"ln", u"row", u"row no"})
         if (key == strict)
             return THeading::Strict;
     for (const QStringView weak : {u"serial no", u"seq no", u"s n", u"sn", u"item no"})
@@ -675,9 +675,27 @@ TCaptionReading CaptionOf(QStringView text)
     TCaptionReading reading;
     if (text.size() > LongestReadText)
         return reading;
-    const TScripts scripts = ScriptsOf(text);
+    // A unit in brackets after both languages ("年初余额/Beginning balance（万元）") is read apart.
+    QString words = FoldedWords(text);
+    int unit = -1;
+    bool unitUnread = false;
+    if (words.endsWith(u')'))
+        if (const qsizetype open = words.lastIndexOf(u'('); open > 0) {
+            const int found = UnitWords(QStringView(words).mid(open + 1, words.size() - open - 2));
+            if (found >= 0 || found == Unread) {
+                unit = std::max(found, -1);
+                unitUnread = found == Unread;
+                words.truncate(open);
+            }
+        }
+    const TScripts scripts = ScriptsOf(words);
     TPart han = ChineseCaption(scripts.Han);
-    const TPart english = scripts.Latin.isEmpty() ? TPart() : EnglishCaption(scripts.Latin);
+    TPart english = scripts.Latin.isEmpty() ? TPart() : EnglishCaption(scripts.Latin);
+    for (TPart* part : {&han, &english})
+        if (unit >= 0 || unitUnread) {
+            part->Unit = part->Unit >= 0 ? part->Unit : unit;
+            part->UnitUnread = part->UnitUnread || unitUnread || (part->Unit >= 0 && unit >= 0 && part->Unit != unit);
+        }
     if (scripts.Mixed) {
         reading.Empty = false;
         reading.Unread = true;

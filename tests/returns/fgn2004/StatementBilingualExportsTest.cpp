@@ -597,6 +597,11 @@ void Settle(TCase& c)
 {
     if ((c.Layout.UnreadK >= 0 || c.Layout.TwinK >= 0) && c.Expect == TOutcome::Refused && !LineHeadingRead(c.Layout))
         c.Expect = TOutcome::Either;
+    // The line numbers at the far right with no caption over the amounts: the amounts stand left of
+    // the numbers where no caption says which they are, which the import may read by their places
+    // or not.
+    if (c.Layout.LineRight && c.Layout.UnreadK >= 0 && c.Layout.Unread.isEmpty())
+        c.Expect = Stricter(c.Expect, TOutcome::Either);
     // Two statements of as many lines under the same captions: the names beside their lines, or
     // the titles above them, tell their tables apart, which the import may read or not.
     if (c.Other && c.Other->Numbered() == c.Form->Numbered() && SharesCaptions(*c.Other, *c.Form) && SharesCaptions(*c.Form, *c.Other)) {
@@ -606,6 +611,11 @@ void Settle(TCase& c)
     // This one's table refused may take the other's with it.
     if (c.Other && c.Expect != TOutcome::Exact)
         c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
+    // Columns or rows the sheet hides are hidden across it, in the other statement's table too.
+    if (c.Other && (c.Layout.HiddenColumn != TSheetLayout::THidden::None || c.Layout.HiddenRowLine > 0)) {
+        c.Expect = Stricter(c.Expect, TOutcome::Either);
+        c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
+    }
 }
 
 TUnitText UnitAt(TUnitText::TWhere where, const char* text, const char* second = "")

@@ -680,11 +680,11 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         c.Layout.ColumnNumbers = true;
         c.Layout.BlankLineCell = 1;
     });
-    add("rows", QStringLiteral("each line on two rows, both numbered, the first hidden"), TOutcome::Refused, Any, every,
+    add("rows", QStringLiteral("each line on two rows, both numbered, the first hidden"), TOutcome::Exact, Any, every,
         [](TCase& c) { c.Layout.DoubledHidden = true; });
     add("rows", QStringLiteral("a hidden column of other figures between 行次 and the amounts"), TOutcome::Exact, Needed, every,
         [](TCase& c) { c.Layout.HiddenColumn = true; });
-    add("rows", QStringLiteral("the last amount column doubled, the first of the two hidden"), TOutcome::Refused, Needed, every,
+    add("rows", QStringLiteral("the last amount column doubled, the first of the two hidden"), TOutcome::Exact, Needed, every,
         [](TCase& c) { c.Layout.TwinColumn = true; });
     add("rows", QStringLiteral("the numbered lines only"), TOutcome::Exact, Any, [](const TStatementForm& f) { return f.Shape.Extra.has_value(); },
         [](TCase& c) { c.Layout.NumberedOnly = true; });
@@ -946,6 +946,16 @@ TEST_F(TExportsTable, EveryTwoCuesTogether)
         // be refused for it too.
         if (c.Other && c.Expect != TOutcome::Exact)
             c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
+        // Rows or columns the sheet hides are hidden across it: in another statement's table too,
+        // whose lines or amounts they may take from the user's sight, and so from either's.
+        const bool hides = c.Layout.DoubledHidden || c.Layout.HiddenColumn || c.Layout.TwinColumn;
+        if (hides && c.Other) {
+            c.Expect = Stricter(c.Expect, TOutcome::Either);
+            c.OtherExpect = Stricter(c.OtherExpect, TOutcome::Either);
+        }
+        // A 序号 numbering every row, the hidden ones too, numbers the rows shown apart.
+        if (c.Layout.DoubledHidden && c.Layout.Serial)
+            c.Expect = Stricter(c.Expect, TOutcome::Either);
         Run(c);
     });
     tally.Report("Every two cues together:");

@@ -139,6 +139,8 @@ TEST(FgnStatementTexts, CaptionsAreReadByTheirMeaningInChineseEnglishOrBoth)
         {u"实收资本\nPaid-in capital", "stem:实收资本"},
         {u"金额（万元）Amount (RMB'000)", "amount", -2},
         {u"金额（万元）Amount (RMB ten thousand)", "amount", 4},
+        {u"年初余额/Beginning balance（万元）", "opening", 4},
+        {u"年初余额/Ending balance（万元）", "?", 4},
     };
     for (const TCaptionCase& c : cases) {
         const QString text = QString::fromUtf16(c.Text);
@@ -158,7 +160,7 @@ TEST(FgnStatementTexts, TheLineNumbersHeadingInChineseEnglishOrBoth)
         {u"行次 Line", THeading::Strict}, {u"栏次", THeading::Weak},            {u"序号", THeading::Weak},
         {u"编号", THeading::Weak},       {u"序号\nLine No.", THeading::Weak},  {u"项目", THeading::None},
         {u"Items", THeading::None},      {u"行次\nItems", THeading::None},     {u"", THeading::None},
-        {u"Nr.", THeading::None},        {u"年末数", THeading::None},          {u"行次行次", THeading::None},
+        {u"Row", THeading::Strict},      {u"Nr.", THeading::None},        {u"年末数", THeading::None},          {u"行次行次", THeading::None},
     };
     for (const auto& [text, heading] : cases)
         EXPECT_EQ(int(HeadingOf(QString::fromUtf16(text))), int(heading)) << QString::fromUtf16(text).toStdString();

@@ -529,20 +529,25 @@ TEST_F(FgnEndToEnd, AnXlsTextCutInACharacterIsNamedAsDamagedAndTheEmptyTextOfACo
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
         ShowStatement(run, balance);
         run.TypeIntoCell(9, 3, QStringLiteral("8765.43"));
-        EXPECT_EQ(Import(run, QStringLiteral("empty-texts.xls")),
-                  QStringLiteral("info: 成功导入以下报表数据\r\n") + balance + QStringLiteral("\r\n") + income);
+        // The income statement's sheet shows every amount as the empty text: blank cells, no
+        // amount to import, so the statement keeps what it holds.
+        const QString blank = QStringLiteral("：找到了行次，但 C、D、G、H 列都没有金额");
+        const QString both = Import(run, QStringLiteral("empty-texts.xls"));
+        EXPECT_TRUE(both.startsWith(QStringLiteral("info: 成功导入以下报表数据\r\n") + balance + QStringLiteral("\r\n\r\n以下报表没有导入：\r\n")) &&
+                    both.endsWith(blank))
+            << both.toStdString();
         EXPECT_EQ(run.Book()->NumberRC(9, 3), 0) << "line 5, =IF(B9=0,\"\",B9)";
         EXPECT_EQ(run.Book()->NumberRC(8, 3), 400.25);
         ShowStatement(run, income);
-        EXPECT_EQ(run.Book()->NumberRC(5, 3), 0) << "every amount the empty text";
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << "every amount the empty text";
 
         // The income statement alone (否, only the statement shown) reads its sheet alike: whether
         // the workbook was computed is told by all of it, the balance sheet's SUM included.
-        run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
         AutoAnswerMessages(QMessageBox::No);
-        EXPECT_EQ(Import(run, QStringLiteral("empty-texts.xls")), QStringLiteral("info: 成功导入以下报表数据\r\n") + income);
+        const QString alone = Import(run, QStringLiteral("empty-texts.xls"));
+        EXPECT_TRUE(alone.startsWith(QStringLiteral("warning: 以下报表没有导入：\r\n")) && alone.endsWith(blank)) << alone.toStdString();
         AutoAnswerMessages(QMessageBox::Yes);
-        EXPECT_EQ(run.Book()->NumberRC(5, 3), 0);
+        EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43);
         run.CloseTab();
     }), ExitNormal);
 }
@@ -1085,7 +1090,6 @@ TEST_F(FgnEndToEnd, ASheetIsReadWhereItsHeaderSaysAndRefusedWhereACueDoesNotFit)
             QString Reason;
         } refused[] = {
             {"栏次.xlsx", columnNumbers, QStringLiteral("B 列的行次没有第 1 行")},
-            {"两行.xlsx", twoRows, QStringLiteral("行次 1 在 B4 和 B5 两处，不能确定哪一行是第 1 行")},
             {"附注.xlsx", remarks, QStringLiteral("B 列的行次右边第 2 列之后的 E 列还有金额，不能确定哪几列是本表的金额")},
         };
         for (const auto& r : refused) {
@@ -1097,6 +1101,10 @@ TEST_F(FgnEndToEnd, ASheetIsReadWhereItsHeaderSaysAndRefusedWhereACueDoesNotFit)
             EXPECT_EQ(run.Book()->NumberRC(5, 3), 8765.43) << "line 1 as typed";
             EXPECT_EQ(run.Book()->NumberRC(5, 4), 101.25) << "line 1 as imported";
         }
+        // Each line under a hidden copy of other figures: the rows the user sees are read.
+        EXPECT_EQ(ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("两行.xlsx")), twoRows)),
+                  QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance);
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "the rows shown";
         run.CloseTab();
 
         // The income statement and the cash flow statement of 2007 on one sheet under the same
