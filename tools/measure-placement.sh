@@ -41,6 +41,11 @@ if [[ ! -x $bench ]]; then
 fi
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 
+# The placement counted with the readying of a sheet for the statements it is offered to, where
+# the build has it.
+also=()
+[[ $function == 'Fgn2004::PlaceStatement(*' ]] && also=(--toggle-collect='Fgn2004::TPlacementSheet::TPlacementSheet(*')
+
 benchmarks=("$@")
 if ((${#benchmarks[@]} == 0)); then
   mapfile -t benchmarks < <(QT_QPA_PLATFORM=offscreen "$bench" --benchmark_list_tests --benchmark_filter='^BM_PlaceTestWorkbooks/' 2>/dev/null)
@@ -54,7 +59,7 @@ stopped=0
 printf '%-48s %16s\n' benchmark instructions
 for name in "${benchmarks[@]}"; do
   filter="^$name\$"
-  run=(valgrind --tool=callgrind --callgrind-out-file="$work/out" --toggle-collect="$function"
+  run=(valgrind --tool=callgrind --callgrind-out-file="$work/out" --toggle-collect="$function" "${also[@]}"
        "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.000001 --benchmark_format=json)
   [[ -n $limit ]] && run=(timeout "$limit" "${run[@]}")
   rm -f "$work/out"

@@ -4,7 +4,6 @@
 #include "StatementPlacer.h"
 #include "StatementRefusals.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace Fgn2004::Placing {
@@ -53,24 +52,67 @@ bool TPlacer::HasName(int row, int from, int to, int skip) const
     return std::count_if(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
 }
 
-namespace {
+}  // namespace Fgn2004::Placing
 
-// A line's name as names are compared: its letters alone, without the numbering or the
-// 加：, 减：, 其中： before it ("一、营业收入", "（一）", "1.", "*合并价差").
-QString NameKey(QStringView text)
+namespace Fgn2004 {
+
+QString LineNameKey(QStringView text)
 {
-    static const QRegularExpression numbering(
-        QStringLiteral("^(?:[一二三四五六七八九十]+[、.:]|\\(?[一二三四五六七八九十0-9]+\\)|[0-9]+[、.:]|加:|减:|其中:)+"));
-    QString folded = FoldedText(text);
-    folded.remove(numbering);
+    const QString folded = FoldedText(text);
+    QStringView rest = folded;
+    const auto numeral = [](QChar c) { return QStringView(u"一二三四五六七八九十").contains(c); };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto separator = [](QChar c) { return c == u'、' || c == u'.' || c == u':'; };
+    for (bool again = true; again && !rest.isEmpty();) {
+        again = false;
+        qsizetype n = 0;
+        while (n < rest.size() && numeral(rest[n]))
+            ++n;
+        if (n == 0)
+            while (n < rest.size() && digit(rest[n]))
+                ++n;
+        if (n > 0 && n < rest.size() && separator(rest[n])) {
+            rest = rest.mid(n + 1);
+            again = true;
+            continue;
+        }
+        const qsizetype open = rest.startsWith(u'(') ? 1 : 0;
+        n = open;
+        while (n < rest.size() && (numeral(rest[n]) || digit(rest[n])))
+            ++n;
+        if (n > open && n < rest.size() && rest[n] == u')') {
+            rest = rest.mid(n + 1);
+            again = true;
+            continue;
+        }
+        for (const QStringView prefix : {QStringView(u"加:"), QStringView(u"减:"), QStringView(u"其中:")})
+            if (rest.startsWith(prefix)) {
+                rest = rest.mid(prefix.size());
+                again = true;
+                break;
+            }
+    }
     QString key;
-    for (const QChar c : std::as_const(folded))
+    key.reserve(rest.size());
+    for (const QChar c : rest)
         if (c.isLetter())
             key += c;
     return key;
 }
 
-}  // namespace
+void PrepareShape(TStatementShape* shape)
+{
+    shape->CaptionReadings.clear();
+    for (const QString& caption : std::as_const(shape->Captions))
+        shape->CaptionReadings.push_back(CaptionOf(caption));
+    shape->LineKeys.clear();
+    for (const QString& name : std::as_const(shape->LineNames))
+        shape->LineKeys.append(LineNameKey(name));
+}
+
+}  // namespace Fgn2004
+
+namespace Fgn2004::Placing {
 
 // How many of the names beside a table's lines agree with the statement's own, of how many the
 // sheet and the statement both name.
@@ -80,8 +122,8 @@ std::pair<int, int> TPlacer::Named(const std::vector<TNamedLine>& lines) const
     for (const TNamedLine& line : lines) {
         if (line.Line < 1 || line.Line > m_shape.LineNames.size() || line.Row < 0)
             continue;
-        const QString own = NameKey(m_shape.LineNames[line.Line - 1]);
-        const QString shown = NameKey(ItemText(line.Row, line.From, line.To, line.Skip));
+        const QString own = line.Line <= m_shape.LineKeys.size() ? m_shape.LineKeys[line.Line - 1] : LineNameKey(m_shape.LineNames[line.Line - 1]);
+        const QString shown = LineNameKey(ItemText(line.Row, line.From, line.To, line.Skip));
         if (own.isEmpty() || shown.isEmpty())
             continue;
         ++compared;
@@ -136,7 +178,9 @@ int TPlacer::NamesFrom(int row, int col) const
 void TPlacer::NameTables(std::vector<TTable>& tables)
 {
     constexpr std::size_t NamedTablesReach = 16;
-    if (tables.size() > NamedTablesReach)
+    // The names tell tables apart: a table alone needs none.
+    const auto candidates = std::count_if(tables.cbegin(), tables.cend(), [](const TTable& t) { return t.Reach != TReach::Past; });
+    if (tables.size() > NamedTablesReach || candidates < 2)
         return;
     for (TTable& table : tables) {
         if (table.Block >= 0)

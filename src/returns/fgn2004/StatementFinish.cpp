@@ -84,7 +84,7 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
         const int right = std::min(cols.back(), SheetColumns - 1);
         int looked = 0;
         for (int row = run.Top - 1; row >= 0 && row >= run.Top - 1 - HeaderReach && looked < 2; --row) {
-            const std::vector<const TCell*> cells = m_view.RowCells(row, run.Col, right);
+            const TRowCells cells = m_view.RowCells(row, run.Col, right);
             bool texts = false, numbers = false, amounts = false;
             for (const TCell* cell : cells) {
                 if (m_view.LineNumber(*cell, Unbounded))

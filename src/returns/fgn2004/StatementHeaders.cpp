@@ -64,8 +64,15 @@ bool TPlacer::SubCaptionFits(const TCaption& caption, int col, int row) const
 void TPlacer::FindHeaders()
 {
     m_blocks.reserve(m_captions.size() / std::size_t(m_shape.Cols) + 1);
+    // The blocks whose header ends on the row before the one read: those a row of captions may be
+    // the second row of.
+    std::vector<int> ending, endingNext;
+    int endingRow = -2;
     for (auto at = m_captions.cbegin(); at != m_captions.cend();) {
         const int row = at->Row;
+        ending = row == endingRow + 1 ? std::move(endingNext) : std::vector<int>();
+        endingNext.clear();
+        endingRow = row;
         TBlock block;
         // Why the group cannot head a block: a caption over several columns none of which it
         // could be told to name (that caption), a column named again with no line numbers
@@ -78,10 +85,12 @@ void TPlacer::FindHeaders()
                 return;
             groupLo = block.Last + 1;
             const bool named = std::find(block.Cols.cbegin(), block.Cols.cend(), -1) == block.Cols.cend();
-            if (!unresolved && twiceAt < 0 && AbsorbedUnder(block)) {
+            if (const int header = !unresolved && twiceAt < 0 ? AbsorbedUnder(block, ending) : -1; header >= 0) {
                 // Captions under a header's that name the same columns (English under the
                 // Chinese, some or all of them): the header's second row.
+                endingNext.push_back(header);
             } else if (!unresolved && twiceAt < 0 && named) {
+                endingNext.push_back(int(m_blocks.size()));
                 m_blocks.push_back(std::move(block));
             } else if (ProblemWanted(row)) {
                 // Said once for a row, and formatted only then: a row of thousands of one
@@ -173,11 +182,13 @@ void TPlacer::FindHeaders()
     SayWhyHeadingsHeadNothing();
 }
 
-// Whether a group of captions is the second row of a header right above it: each names the
-// column the header's caption over it names. Its cells are then the header's.
-bool TPlacer::AbsorbedUnder(const TBlock& group)
+// The header right above a group of captions (of `ending`, the blocks whose header ends on the row
+// before) whose second row the group is: each of its captions names the column the header's
+// caption over it names. Its cells are then the header's; -1 where there is none.
+int TPlacer::AbsorbedUnder(const TBlock& group, const std::vector<int>& ending)
 {
-    for (TBlock& header : m_blocks) {
+    for (const int index : ending) {
+        TBlock& header = m_blocks[std::size_t(index)];
         if (header.BandBottom != group.HeaderRow - 1 || header.Last < group.First || header.First > group.Last)
             continue;
         bool agrees = true;
@@ -194,9 +205,9 @@ bool TPlacer::AbsorbedUnder(const TBlock& group)
                 header.Units[0] = unit;
             else if (unit >= 0 && unit != header.Units[0] && header.Units[1] < 0)
                 header.Units[1] = unit;
-        return true;
+        return index;
     }
-    return false;
+    return -1;
 }
 
 // A heading 行次 that heads no block says why where it stands, as a header of its own: the text

@@ -9,8 +9,8 @@ namespace Fgn2004 {
 
 namespace Placing {
 
-TPlacer::TPlacer(const TWorkbookSheet& sheet, const TStatementShape& shape)
-    : m_view(sheet), m_sheet(sheet), m_shape(shape),
+TPlacer::TPlacer(const TSheetView& view, const TStatementShape& shape)
+    : m_view(view), m_sheet(view.Sheet()), m_shape(shape),
       m_limit(shape.Extra && shape.Extra->first == shape.Rows ? shape.Rows - 1 : shape.Rows)
 {
     m_headingLine.assign(std::size_t(m_limit) + 2, 0);
@@ -72,11 +72,11 @@ QString TPlacer::CaptionNames() const
 void TPlacer::PrepareWords()
 {
     const auto add = [&](const QString& stem, int k) {
-        const auto found = m_words.constFind(stem);
-        if (found == m_words.cend())
-            m_words.insert(stem, k);
-        else if (*found != k)
-            m_words[stem] = -1;  // a word two columns could have: it names neither
+        const auto found = std::find_if(m_words.begin(), m_words.end(), [&](const auto& word) { return word.first == stem; });
+        if (found == m_words.end())
+            m_words.emplace_back(stem, k);
+        else if (found->second != k)
+            found->second = -1;  // a word two columns could have: it names neither
     };
     m_periods.fill(-2);
     const auto addPeriod = [&](TPeriod period, int k) {
@@ -84,7 +84,7 @@ void TPlacer::PrepareWords()
         column = column == -2 || column == k ? k : -1;
     };
     for (int k = 0; k < m_shape.Cols && k < m_shape.Captions.size(); ++k) {
-        const TCaptionReading own = CaptionOf(m_shape.Captions[k]);
+        const TCaptionReading own = k < qsizetype(m_shape.CaptionReadings.size()) ? m_shape.CaptionReadings[std::size_t(k)] : CaptionOf(m_shape.Captions[k]);
         add(own.Stem, k);
         if (own.Period != TPeriod::None)
             addPeriod(own.Period, k);
@@ -93,6 +93,19 @@ void TPlacer::PrepareWords()
         addPeriod(TPeriod::Amount, 0);
         addPeriod(TPeriod::ThisYear, 0);
     }
+    for (const auto& [word, column] : m_words)
+        if (const int id = m_view.StemIdOf(word); id >= 0)
+            m_wordIds.emplace_back(id, column);
+}
+
+// The amount column the statement's own word names (-1: two could have it); -2 for a word not
+// the statement's.
+int TPlacer::WordColumn(const QString& stem) const
+{
+    for (const auto& [word, column] : m_words)
+        if (word == stem)
+            return column;
+    return -2;
 }
 
 // The statement's amount column a caption names; -1 for none.
@@ -100,29 +113,28 @@ int TPlacer::ColumnNamed(const QString& stem) const
 {
     if (stem.isEmpty())
         return -1;
-    if (const auto found = m_words.constFind(stem); found != m_words.cend())
-        return *found;
+    if (const int column = WordColumn(stem); column != -2)
+        return column;
     const TCaptionReading reading = CaptionOf(stem);
     const int column = reading.Period == TPeriod::None ? -1 : m_periods[std::size_t(reading.Period)];
     return column >= 0 ? column : -1;
 }
 
-TTextKind TPlacer::KindOf(const QString& text)
+TTextKind TPlacer::KindOf(const TTextReading& reading)
 {
     TTextKind kind;
-    if (text.isEmpty())
-        return kind;
-    kind.Heading = HeadingOf(text);
+    kind.Heading = reading.Heading;
     if (kind.Heading != THeading::None)
         return kind;
-    const TCaptionReading caption = CaptionOf(text);
+    const TCaptionReading& caption = reading.Caption;
     kind.Empty = caption.Empty;
     // The statement's own words first, then the period they name.
     int column = -1;
     if (!caption.Empty && !caption.Unread) {
-        if (!caption.Stem.isEmpty())
-            if (const auto found = m_words.constFind(caption.Stem); found != m_words.cend())
-                column = *found;
+        if (reading.StemId >= 0)
+            for (const auto& [id, named] : m_wordIds)
+                if (id == reading.StemId)
+                    column = named;
         if (column < 0 && caption.Period != TPeriod::None)
             column = std::max(m_periods[std::size_t(caption.Period)], -1);
     }
@@ -142,7 +154,7 @@ TTextKind TPlacer::KindOf(const QString& text)
     }
     // No caption of the statement: a unit it states, in words ("单位：万元") or in brackets over
     // the captions ("金额（万元）").
-    kind.Unit = UnitOf(text);
+    kind.Unit = reading.Unit;
     return kind;
 }
 
@@ -151,17 +163,17 @@ TTextKind TPlacer::KindOf(const QString& text)
 // written again) is looked at once.
 void TPlacer::ReadTexts()
 {
-    for (const TCell& cell : m_view.Cells()) {
-        if (!IsShown(cell))
-            continue;
-        TTextKind kind;
-        if (cell.Kind == TCell::TKind::Shared) {
-            const auto known = m_sharedKinds.constFind(cell.Index);
-            kind = known != m_sharedKinds.cend() ? *known : *m_sharedKinds.insert(cell.Index, KindOf(m_view.Text(&cell)));
-        } else if (const QString text = m_view.Text(&cell); !text.isEmpty()) {
-            const auto known = m_textKinds.constFind(text);
-            kind = known != m_textKinds.cend() ? *known : *m_textKinds.insert(text, KindOf(text));
+    m_kinds.resize(std::size_t(m_view.Readings()));
+    m_kindKnown.assign(m_kinds.size(), 0);
+    const TCells& cells = m_view.Cells();
+    for (const std::uint32_t at : m_view.TextCells()) {
+        const TCell& cell = cells[at];
+        const int id = m_view.ReadingIdOf(cell);
+        if (!m_kindKnown[std::size_t(id)]) {
+            m_kinds[std::size_t(id)] = KindOf(m_view.Reading(id));
+            m_kindKnown[std::size_t(id)] = 1;
         }
+        const TTextKind& kind = m_kinds[std::size_t(id)];
         const int col = TWorkbookSheet::ColOf(cell.Key);
         const int row = TWorkbookSheet::RowOf(cell.Key);
         if (kind.Heading != THeading::None) {
@@ -172,8 +184,11 @@ void TPlacer::ReadTexts()
             m_headerCells.emplace_back(col, row);
             continue;
         }
+        const bool unit = kind.Column < 0 && kind.Unit.Kind != TUnitReading::TKind::None;
+        if (!unit && kind.Column < 0 && kind.CaptionUnit < 0 && !kind.CaptionUnitUnread)
+            continue;  // a text that says nothing of the statement: most of a sheet's
         const TSpan span = m_view.SpanOf(col, row);
-        if (kind.Column < 0 && kind.Unit.Kind != TUnitReading::TKind::None) {
+        if (unit) {
             TStatedUnit unit{row, col, span.Right, kind.Unit.Digits, kind.Unit.Kind == TUnitReading::TKind::Unread, kind.Unit.Note};
             if (kind.Unit.Kind == TUnitReading::TKind::Label) {
                 // "单位：" and its unit in the next cell of the row that holds a text.
@@ -262,11 +277,20 @@ std::vector<int> TStatementPlacement::Missing() const
 
 bool IsLineHeading(QStringView text) { return HeadingOf(text) == THeading::Strict; }
 
-TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape)
+TPlacementSheet::TPlacementSheet(const TWorkbookSheet& sheet) : m_view(std::make_unique<Placing::TSheetView>(sheet)) {}
+
+TPlacementSheet::~TPlacementSheet() = default;
+
+TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape)
 {
     if (shape.Rows <= 0 || shape.Cols <= 0)
         return {};
-    return Placing::TPlacer(sheet, shape).Place();
+    return Placing::TPlacer(*sheet.m_view, shape).Place();
+}
+
+TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape)
+{
+    return PlaceStatement(TPlacementSheet(sheet), shape);
 }
 
 }  // namespace Fgn2004

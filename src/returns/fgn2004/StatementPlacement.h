@@ -19,9 +19,12 @@
 // sheet naming the cells; a number here and there (a page's, a note's, a count) is no line.
 #pragma once
 
+#include "StatementTexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,7 +50,18 @@ struct TStatementShape {
     // The lines the form numbers but that hold no amount (its headings, "一、经营活动产生的现金流量："),
     // which an export may print as a heading without a number.
     std::vector<int> HeadingLines;
+    // What the placement reads its captions and line names as (PrepareShape): worked out once for
+    // a statement placed on many sheets; the placement works them out where they are missing.
+    std::vector<TCaptionReading> CaptionReadings;
+    QStringList LineKeys;
 };
+
+// Works out what the placement reads a statement's captions and line names as.
+void PrepareShape(TStatementShape* shape);
+
+// A line's name as the placement compares names: its letters alone, without the numbering or the
+// 加：, 减：, 其中： before it ("一、营业收入", "（一）", "1.", "*合并价差").
+QString LineNameKey(QStringView name);
 
 struct TStatementPlacement {
     enum class TState : std::uint8_t {
@@ -76,6 +90,26 @@ struct TStatementPlacement {
     static TStatementPlacement Refused(const QString& problem);
 };
 
+namespace Placing {
+class TSheetView;
+class TPlacer;
+}  // namespace Placing
+
+// A sheet readied for the placement of the statements it is offered to: where its cells stand and
+// what its texts say, worked out once for them all.
+class TPlacementSheet {
+public:
+    explicit TPlacementSheet(const TWorkbookSheet& sheet);
+    ~TPlacementSheet();
+    TPlacementSheet(const TPlacementSheet&) = delete;
+    TPlacementSheet& operator=(const TPlacementSheet&) = delete;
+
+private:
+    friend TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape);
+    std::unique_ptr<Placing::TSheetView> m_view;
+};
+
+TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape);
 TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape);
 
 // Whether a text heads the line numbers: 行次 (or 行号, 行次号; Line No.), blanks and a colon aside.

@@ -60,8 +60,50 @@ struct TSpan {
     int Bottom = 0;
 };
 
+// The cells of a row between two columns, left to right: a view of the sheet's index of its
+// cells by row.
+class TRowCells {
+public:
+    class iterator {
+    public:
+        iterator(const TCells* cells, const std::uint32_t* at) : m_cells(cells), m_at(at) {}
+        const TCell* operator*() const { return &(*m_cells)[*m_at]; }
+        iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        const TCells* m_cells;
+        const std::uint32_t* m_at;
+    };
+    TRowCells(const TCells* cells, const std::uint32_t* first, const std::uint32_t* last) : m_cells(cells), m_first(first), m_last(last) {}
+    iterator begin() const { return {m_cells, m_first}; }
+    iterator end() const { return {m_cells, m_last}; }
+
+private:
+    const TCells* m_cells;
+    const std::uint32_t* m_first;
+    const std::uint32_t* m_last;
+};
+
+// What a text says whatever the statement: the heading, caption and unit it is read as, and the
+// line's number it shows (0 for none).
+struct TTextReading {
+    THeading Heading = THeading::None;
+    TCaptionReading Caption;
+    TUnitReading Unit;
+    int Number = 0;
+    bool Blank = false;  // blanks only: no text the user sees
+    bool Amount = false;  // reads as an amount
+    int StemId = -1;  // its caption's stem among the sheet's (TSheetView::StemIdOf); -1 for none
+};
+
 // The sheet as the user sees it: the cells of the rows and columns it shows, walked down a column
-// (the order the sheet keeps them in) or along a row (an index made when first asked for).
+// (the order the sheet keeps them in) or along a row (an index made when first asked for), and
+// what each of its texts says, read once whatever statements the sheet is offered to.
 class TSheetView {
 public:
     explicit TSheetView(const TWorkbookSheet& sheet);
@@ -70,13 +112,21 @@ public:
     // The cells of column `col` in rows `top` to `bottom`.
     std::span<const TCell> Column(int col, int top = 0, int bottom = SheetRows - 1) const;
     // The cells of row `row` in columns `left` to `right`, left to right.
-    template <class TVisit>
-    void Row(int row, int left, int right, TVisit visit) const
-    {
-        for (const TCell* cell : RowCells(row, left, right))
-            visit(*cell);
-    }
-    std::vector<const TCell*> RowCells(int row, int left, int right) const;
+    TRowCells RowCells(int row, int left, int right) const;
+    // The texts of the sheet, each read once: their number, and which of them a cell of Cells()
+    // shows (-1 for a cell that is no text); the cells that show a text, in the order of Cells().
+    int Readings() const;
+    int ReadingIdOf(const TCell& cell) const;
+    const TTextReading& Reading(int id) const { return m_readings[std::size_t(id)]; }
+    const std::vector<std::uint32_t>& TextCells() const;
+    // A caption's stem among those of the sheet's texts; -1 where no text of the sheet has it.
+    int StemIdOf(const QString& stem) const;
+    // The cells that show a line's number (any, however large), in the order of Cells(): each
+    // cell's place in Cells() and its number; and the places (row, column) of those up to
+    // `limit`, by row.
+    const std::vector<std::pair<std::uint32_t, int>>& NumberCells() const;
+    // What a text cell says; a cell that is no text says nothing.
+    const TTextReading& ReadingOf(const TCell& cell) const;
     const TCell* At(int col, int row) const;
     // A cell's text as the placement reads it: a text's own (one longer than LongestReadText is
     // none), nothing for a number or a cell that was not read.
@@ -98,6 +148,14 @@ private:
     TCells m_shown;  // where the sheet hides rows or columns: the cells it shows
     const TCells* m_cells;
     mutable std::vector<std::uint32_t> m_byRow;  // the cells by row, then column, once asked for
+    mutable std::vector<std::uint32_t> m_rowStarts;  // where each row's cells begin in m_byRow
+    void ReadTexts() const;
+    mutable bool m_read = false;
+    mutable std::vector<TTextReading> m_readings;
+    mutable std::vector<int> m_readingOf;  // of each cell of Cells()
+    mutable std::vector<std::uint32_t> m_textCells;
+    mutable std::vector<std::pair<std::uint32_t, int>> m_numberCells;
+    mutable QHash<QString, int> m_stemIds;
 };
 
 bool IsShown(const TCell& cell);
@@ -239,14 +297,14 @@ struct TPlacedBlock {
 
 class TPlacer {
 public:
-    TPlacer(const TWorkbookSheet& sheet, const TStatementShape& shape);
+    TPlacer(const TSheetView& view, const TStatementShape& shape);
     TStatementPlacement Place();
 
 private:
     // --- StatementPlacement.cpp: the words and the texts -------------------------------------
     void PrepareWords();
     int ColumnNamed(const QString& stem) const;
-    TTextKind KindOf(const QString& text);
+    TTextKind KindOf(const TTextReading& reading);
     void ReadTexts();
     QString CaptionShown(int k) const;
     QString CaptionNames() const;
@@ -267,7 +325,7 @@ private:
     void AddProblem(int row, int col, const QString& text);
     void ReadBlock(TBlock& block);
     bool CaptionsRightOf(const THeadingCell& heading, const TBlock& block) const;
-    bool AbsorbedUnder(const TBlock& group);
+    int AbsorbedUnder(const TBlock& group, const std::vector<int>& ending);
     bool FindLineColumn(TBlock& block, bool underHeader, std::vector<std::pair<int, int>>* others);
     int NumbersIn(int col, int top, int bottom) const;
     bool NumbersLines(const TBlock& block, int col) const;
@@ -338,17 +396,21 @@ private:
     // --- segments (StatementPlacement.cpp) ------------------------------------------------------
     TStatementPlacement PlaceSegments() const;
 
-    const TSheetView m_view;
+    const TSheetView& m_view;
     const TWorkbookSheet& m_sheet;
     const TStatementShape& m_shape;
     const int m_limit;  // the last line that has a number of its own
     std::vector<char> m_headingLine;  // of each line from 0 to m_limit + 1: one a sheet may leave out
-    QHash<QString, int> m_words;  // caption stems, each with the amount it names (-1: two could have it)
+    // Caption stems, each with the amount it names (-1: two could have it): a statement has a few,
+    // compared one by one.
+    std::vector<std::pair<QString, int>> m_words;
+    std::vector<std::pair<int, int>> m_wordIds;  // the same by the sheet's stem ids
+    int WordColumn(const QString& stem) const;
     std::vector<QString> m_stems;  // the stems of the sheet's captions, each once
     QHash<QString, int> m_stemIds;
     std::array<int, 6> m_periods{};  // the amount each period names (-1: two could have it, -2: none)
-    QHash<quint32, TTextKind> m_sharedKinds;  // what each shared string is
-    QHash<QString, TTextKind> m_textKinds;  // what each text of the sheet's own is
+    std::vector<TTextKind> m_kinds;  // what each text of the sheet is to the statement, by its reading
+    std::vector<char> m_kindKnown;
     std::vector<TCaption> m_captions;  // by row, then column
     std::vector<THeadingCell> m_headings;  // by row, then column
     std::vector<std::pair<int, int>> m_headerCells;  // (column, row) of captions and headings

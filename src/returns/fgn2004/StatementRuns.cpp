@@ -40,10 +40,12 @@ void TPlacer::AddRuns()
         m_rows.push_back(row);
         open = true;
     };
-    for (const TCell& cell : m_view.Cells()) {
-        const int number = m_view.LineNumber(cell, m_limit + 1);
-        if (!number)
+    const TCells& cells = m_view.Cells();
+    for (const auto& [at, shown] : m_view.NumberCells()) {
+        if (shown > m_limit + 1)
             continue;
+        const TCell& cell = cells[at];
+        const int number = shown;
         const int row = TWorkbookSheet::RowOf(cell.Key);
         if (TWorkbookSheet::ColOf(cell.Key) != col) {
             close();
@@ -330,7 +332,7 @@ QString TPlacer::NoAmounts(const std::vector<int>& chain) const
     struct TShown {
         int Amounts = 0;
         qsizetype Texts = 0;
-        QSet<QString> Different;
+        QSet<int> Different;  // the texts, by their readings: a text is looked at once
     };
     const auto shows = [&](const TRun& run, int col) {
         TShown shown;
@@ -343,9 +345,9 @@ QString TPlacer::NoAmounts(const std::vector<int>& chain) const
                     continue;
                 if (m_view.ShowsAmount(cell)) {
                     ++shown.Amounts;
-                } else if (const QString text = m_sheet.Text(*cell); !QStringView(text).trimmed().isEmpty()) {
+                } else if (const int id = m_view.ReadingIdOf(*cell); id >= 0) {
                     ++shown.Texts;
-                    shown.Different.insert(text);
+                    shown.Different.insert(id);
                 }
             }
         }

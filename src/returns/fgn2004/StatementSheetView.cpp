@@ -53,33 +53,123 @@ std::span<const TCell> TSheetView::Column(int col, int top, int bottom) const
     return {&*from, std::size_t(to - from)};
 }
 
-std::vector<const TCell*> TSheetView::RowCells(int row, int left, int right) const
+TRowCells TSheetView::RowCells(int row, int left, int right) const
 {
     const TCells& cells = *m_cells;
-    if (m_byRow.size() != cells.size()) {
+    if (m_rowStarts.empty()) {
         // Counted into place by row: the cells come down each column, left to right, so that each
         // row's keep the order of their columns. Time in proportion to the cells and the rows.
         int rows = 0;
         for (const TCell& cell : cells)
             rows = std::max(rows, TWorkbookSheet::RowOf(cell.Key) + 1);
-        std::vector<std::uint32_t> start(std::size_t(rows) + 1, 0);
+        m_rowStarts.assign(std::size_t(rows) + 1, 0);
         for (const TCell& cell : cells)
-            ++start[std::size_t(TWorkbookSheet::RowOf(cell.Key)) + 1];
-        for (std::size_t i = 1; i < start.size(); ++i)
-            start[i] += start[i - 1];
+            ++m_rowStarts[std::size_t(TWorkbookSheet::RowOf(cell.Key)) + 1];
+        for (std::size_t i = 1; i < m_rowStarts.size(); ++i)
+            m_rowStarts[i] += m_rowStarts[i - 1];
+        std::vector<std::uint32_t> placed(m_rowStarts);
         m_byRow.resize(cells.size());
         for (std::uint32_t i = 0; i < cells.size(); ++i)
-            m_byRow[start[std::size_t(TWorkbookSheet::RowOf(cells[i].Key))]++] = i;
+            m_byRow[placed[std::size_t(TWorkbookSheet::RowOf(cells[i].Key))]++] = i;
     }
-    const auto placeOf = [&](std::uint32_t i) {
-        return std::pair(TWorkbookSheet::RowOf(cells[i].Key), TWorkbookSheet::ColOf(cells[i].Key));
+    if (row < 0 || std::size_t(row) + 1 >= m_rowStarts.size() || right < left)
+        return {&cells, nullptr, nullptr};
+    const std::uint32_t* first = m_byRow.data() + m_rowStarts[std::size_t(row)];
+    const std::uint32_t* last = m_byRow.data() + m_rowStarts[std::size_t(row) + 1];
+    const auto col = [&](std::uint32_t i) { return TWorkbookSheet::ColOf(cells[i].Key); };
+    first = std::lower_bound(first, last, left, [&](std::uint32_t i, int c) { return col(i) < c; });
+    last = std::upper_bound(first, last, right, [&](int c, std::uint32_t i) { return c < col(i); });
+    return {&cells, first, last};
+}
+
+void TSheetView::ReadTexts() const
+{
+    if (m_read)
+        return;
+    m_read = true;
+    const TCells& cells = *m_cells;
+    m_readingOf.assign(cells.size(), -1);
+    QHash<quint32, int> shared;
+    QHash<QString, int> texts;
+    const auto read = [&](const QString& text) {
+        TTextReading reading;
+        reading.Blank = !text.isEmpty() && QStringView(text).trimmed().isEmpty();
+        reading.Number = LineNumberOfText(text, Unbounded);
+        reading.Amount = !reading.Blank && !text.isEmpty() && StatementAmountOfText(text).has_value();
+        reading.Heading = HeadingOf(text);
+        if (reading.Heading == THeading::None && !reading.Number) {
+            reading.Caption = CaptionOf(text);
+            reading.Unit = UnitOf(text);
+            if (!reading.Caption.Stem.isEmpty()) {
+                const auto known = m_stemIds.constFind(reading.Caption.Stem);
+                reading.StemId = known != m_stemIds.cend() ? *known : *m_stemIds.insert(reading.Caption.Stem, int(m_stemIds.size()));
+            }
+        }
+        m_readings.push_back(std::move(reading));
+        return int(m_readings.size()) - 1;
     };
-    std::vector<const TCell*> found;
-    auto at = std::lower_bound(m_byRow.cbegin(), m_byRow.cend(), std::pair(row, std::max(left, 0)),
-                               [&](std::uint32_t i, const std::pair<int, int>& p) { return placeOf(i) < p; });
-    for (; at != m_byRow.cend() && placeOf(*at).first == row && placeOf(*at).second <= right; ++at)
-        found.push_back(&cells[*at]);
-    return found;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const TCell& cell = cells[i];
+        if (!IsShown(cell))
+            continue;
+        // A text longer than any the placement reads is a text too (it says nothing), and a text
+        // of blanks none.
+        int id = -1;
+        if (cell.Kind == TCell::TKind::Shared) {
+            const auto known = shared.constFind(cell.Index);
+            id = known != shared.cend() ? *known : *shared.insert(cell.Index, read(Text(&cell)));
+        } else if (const QString text = m_sheet.Text(cell); !text.isEmpty()) {
+            const auto known = texts.constFind(text);
+            id = known != texts.cend() ? *known : *texts.insert(text, read(text.size() <= LongestReadText ? text : QString()));
+        }
+        if (id < 0 || (m_readings[std::size_t(id)].Blank))
+            continue;
+        m_readingOf[i] = id;
+        m_textCells.push_back(std::uint32_t(i));
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (const int number = LineNumber(cells[i], Unbounded))
+            m_numberCells.emplace_back(std::uint32_t(i), number);
+}
+
+int TSheetView::StemIdOf(const QString& stem) const
+{
+    ReadTexts();
+    return m_stemIds.value(stem, -1);
+}
+
+const std::vector<std::pair<std::uint32_t, int>>& TSheetView::NumberCells() const
+{
+    ReadTexts();
+    return m_numberCells;
+}
+
+int TSheetView::Readings() const
+{
+    ReadTexts();
+    return int(m_readings.size());
+}
+
+int TSheetView::ReadingIdOf(const TCell& cell) const
+{
+    ReadTexts();
+    const TCells& cells = *m_cells;
+    if (cells.empty() || &cell < cells.data() || &cell >= cells.data() + cells.size())
+        return -1;
+    return m_readingOf[std::size_t(&cell - cells.data())];
+}
+
+const std::vector<std::uint32_t>& TSheetView::TextCells() const
+{
+    ReadTexts();
+    return m_textCells;
+}
+
+const TTextReading& TSheetView::ReadingOf(const TCell& cell) const
+{
+    static const TTextReading none;
+    const int id = ReadingIdOf(cell);
+    return id >= 0 ? m_readings[std::size_t(id)] : none;
 }
 
 const TCell* TSheetView::At(int col, int row) const
@@ -100,7 +190,10 @@ int TSheetView::LineNumber(const TCell& cell, int limit) const
 {
     if (cell.Kind == TCell::TKind::Number)
         return cell.Number >= 1 && cell.Number <= limit && std::trunc(cell.Number) == cell.Number ? int(cell.Number) : 0;
-    return IsShown(cell) ? LineNumberOfText(m_sheet.Text(cell), limit) : 0;
+    if (!IsShown(cell))
+        return 0;
+    const int number = ReadingOf(cell).Number;
+    return number <= limit ? number : 0;
 }
 
 bool TSheetView::ShowsAmount(const TCell* cell) const
@@ -109,8 +202,7 @@ bool TSheetView::ShowsAmount(const TCell* cell) const
         return false;
     if (cell->Kind == TCell::TKind::Number)
         return true;
-    const QString text = Text(cell);
-    return !QStringView(text).trimmed().isEmpty() && StatementAmountOfText(text).has_value();
+    return IsShown(*cell) && ReadingOf(*cell).Amount;
 }
 
 TSpan TSheetView::SpanOf(int col, int row) const
@@ -118,7 +210,9 @@ TSpan TSheetView::SpanOf(int col, int row) const
     TSpan span{col, row, col, row};
     if (const TWorkbookSheet::TMerge* merge = m_sheet.MergeFrom(col, row)) {
         span.Right = std::max(col, merge->Right);
-        span.Bottom = std::max(row, merge->Bottom);
+        // A header's caption spans a few rows at most: one merged further down (over the lines, to
+        // the sheet's last row) heads from its first rows only.
+        span.Bottom = std::clamp(merge->Bottom, row, row + HeaderReach);
     }
     return span;
 }

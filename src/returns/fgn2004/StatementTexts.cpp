@@ -268,29 +268,36 @@ TPeriod PeriodOfStem(QStringView stem)
 // A caption's Chinese part: without a leading 减：, 加：, 其中：, 人民币 or 调整后, a unit in brackets
 // and a trailing 账面余额, 发生额, 发生数, 金额, 余额, 数额, 数 or 额; 本期, 上期, 期初 and 期末 read as
 // 本年, 上年, 年初 and 年末.
-TPart ChineseCaption(QString key)
+TPart ChineseCaption(QStringView text)
 {
     TPart part;
-    key.remove(u' ');
+    // Read on a view of the text, blanks out; the stem alone is made.
+    QString unblanked;
+    if (text.contains(u' ')) {
+        unblanked = text.toString();
+        unblanked.remove(u' ');
+        text = unblanked;
+    }
+    QStringView key = text;
     for (const QStringView prefix : {QStringView(u"减:"), QStringView(u"加:"), QStringView(u"其中:")})
         if (key.startsWith(prefix)) {
-            key.remove(0, prefix.size());
+            key = key.mid(prefix.size());
             break;
         }
     if (key.endsWith(u')'))
         if (const qsizetype open = key.lastIndexOf(u'('); open >= 0) {
-            const int unit = UnitWords(QStringView(key).mid(open + 1, key.size() - open - 2));
+            const int unit = UnitWords(key.mid(open + 1, key.size() - open - 2));
             if (unit >= 0 || unit == Unread) {
                 part.Unit = unit >= 0 ? unit : -1;
                 part.UnitUnread = unit == Unread;
-                key.truncate(open);
+                key = key.first(open);
             }
         }
     if (key.isEmpty())
         return part;
     for (const QStringView prefix : {QStringView(u"人民币"), QStringView(u"调整后")})
         if (key.startsWith(prefix))
-            key.remove(0, prefix.size());
+            key = key.mid(prefix.size());
     bool amountWord = false;
     for (const QStringView suffix : {QStringView(u"账面余额"), QStringView(u"发生额"), QStringView(u"发生数"), QStringView(u"金额"),
                                      QStringView(u"余额"), QStringView(u"数额"), QStringView(u"数"), QStringView(u"额")})
@@ -299,18 +306,21 @@ TPart ChineseCaption(QString key)
             amountWord = suffix.size() > 1;
             break;
         }
-    static const std::pair<QStringView, QStringView> periods[] = {{u"本期", u"本年"}, {u"上期", u"上年"}, {u"期初", u"年初"}, {u"期末", u"年末"}};
-    for (const auto& [from, to] : periods)
-        if (key.startsWith(from)) {
-            key.replace(0, from.size(), to.toString());
-            break;
-        }
     if (key.isEmpty() && !amountWord)
         return part;  // a lone 数 or 额
+    static const std::pair<QStringView, QStringView> periods[] = {{u"本期", u"本年"}, {u"上期", u"上年"}, {u"期初", u"年初"}, {u"期末", u"年末"}};
+    QString stem;
+    for (const auto& [from, to] : periods)
+        if (key.startsWith(from)) {
+            stem = to.toString() + key.mid(from.size()).toString();
+            break;
+        }
+    if (stem.isEmpty())
+        stem = key.toString();
     part.Empty = false;
     part.Read = true;
-    part.Period = key.isEmpty() ? TPeriod::Amount : PeriodOfStem(key);
-    part.Stem = std::move(key);
+    part.Period = stem.isEmpty() ? TPeriod::Amount : PeriodOfStem(stem);
+    part.Stem = std::move(stem);
     return part;
 }
 
@@ -569,11 +579,18 @@ TUnitReading EnglishUnit(QStringView text)
 
 QString FoldedText(QStringView text)
 {
-    QString folded;
-    folded.reserve(text.size());
-    for (const QChar c : text)
-        if (const char16_t u = Folded(c))
-            folded += QChar(u);
+    QString folded(text.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    qsizetype length = 0;
+    for (const QChar c : text) {
+        // ASCII letters and digits, and the Han characters, fold to themselves.
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= 0x4E00 && u <= 0x9FFF))
+            out[length++] = c;
+        else if (const char16_t f = Folded(c))
+            out[length++] = QChar(f);
+    }
+    folded.truncate(length);
     return folded;
 }
 
@@ -688,7 +705,13 @@ TCaptionReading CaptionOf(QStringView text)
                 words.truncate(open);
             }
         }
-    const TScripts scripts = ScriptsOf(words);
+    // Most captions are Chinese alone: read as they are, without looking for two languages.
+    const bool latin = std::any_of(words.cbegin(), words.cend(), [](QChar c) { return IsLatin(c.unicode()); });
+    TScripts scripts;
+    if (latin)
+        scripts = ScriptsOf(words);
+    else
+        scripts.Han = std::move(words);
     TPart han = ChineseCaption(scripts.Han);
     TPart english = scripts.Latin.isEmpty() ? TPart() : EnglishCaption(scripts.Latin);
     for (TPart* part : {&han, &english})
@@ -748,12 +771,15 @@ TUnitReading UnitOf(QStringView text)
     TUnitReading reading;
     if (text.size() > LongestReadText * 2)
         return reading;
-    const QString folded = FoldedText(text);
-    // Most texts name no unit: told at once.
-    const bool chinese = folded.contains(u"单位") || folded.contains(u"元") || folded.contains(u"币");
-    const bool english = std::any_of(folded.cbegin(), folded.cend(), [](QChar c) { return IsLatin(c.unicode()); });
+    // Most texts name no unit: told at once, without a copy (a letter in ASCII or in full width).
+    const bool chinese = text.contains(u'位') || text.contains(u'元') || text.contains(u'币');
+    const bool english = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return IsLatin(u) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A);
+    });
     if (!chinese && !english)
         return reading;
+    const QString folded = FoldedText(text);
     const TScripts scripts = ScriptsOf(text);
     const bool note = folded.startsWith(u"注") || folded.contains(u"本表") || folded.toLower().startsWith(QStringLiteral("note"));
     TUnitReading han = scripts.Han.isEmpty() ? TUnitReading() : ChineseUnit(FoldedText(scripts.Han));

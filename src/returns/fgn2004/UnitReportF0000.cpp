@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <span>
 
 namespace Fgn2004 {
@@ -471,9 +472,11 @@ void NameLeftCell(const TWorkbookSheet& sheet, const std::pair<int, int>& place,
 
 }  // namespace
 
-TStatementShape TReportAF000::Shape() const
+const TStatementShape& TReportAF000::Shape() const
 {
-    TStatementShape shape;
+    if (m_shape)
+        return *m_shape;
+    TStatementShape& shape = m_shape.emplace();
     shape.Rows = m_layout.Rows;
     shape.Cols = m_layout.Cols;
     shape.Extra = ExtraLine();
@@ -481,40 +484,35 @@ TStatementShape TReportAF000::Shape() const
         shape.Marker = QString::fromUtf16(m_def->Marker);
     // The captions of the amount columns as the statement's own sheet heads them, beside its 行次,
     // and the names of its lines, left of their numbers.
-    if (!m_template) {
-        m_template.emplace();
-        TF1Book book;
-        if (!m_def->Marker && LoadWorkbookResource(QStringLiteral("F1BOOK"), ReportCodeText(), &book)) {
-            for (int row = m_layout.FirstRow - 1; row >= 1; --row)
-                if (IsLineHeading(book.TextRC(row, m_layout.FirstCol - 1))) {
-                    for (int k = 0; k < m_layout.Cols; ++k)
-                        m_template->first.append(book.TextRC(row, m_layout.FirstCol + k));
-                    break;
-                }
-            QStringList& names = m_template->second;
-            for (int line = 0; line < m_layout.Rows; ++line)
-                names.append(QString());
-            WalkBook(&book, [&](int line, int row, int col) {
-                if (line >= 1 && line <= m_layout.Rows && col >= 2)
-                    names[line - 1] = book.TextRC(row, col - 2).trimmed();
-            });
-        }
+    TF1Book book;
+    if (!m_def->Marker && LoadWorkbookResource(QStringLiteral("F1BOOK"), ReportCodeText(), &book)) {
+        for (int row = m_layout.FirstRow - 1; row >= 1; --row)
+            if (IsLineHeading(book.TextRC(row, m_layout.FirstCol - 1))) {
+                for (int k = 0; k < m_layout.Cols; ++k)
+                    shape.Captions.append(book.TextRC(row, m_layout.FirstCol + k));
+                break;
+            }
+        for (int line = 0; line < m_layout.Rows; ++line)
+            shape.LineNames.append(QString());
+        WalkBook(&book, [&](int line, int row, int col) {
+            if (line >= 1 && line <= m_layout.Rows && col >= 2)
+                shape.LineNames[line - 1] = book.TextRC(row, col - 2).trimmed();
+        });
     }
-    shape.Captions = m_template->first;
-    shape.LineNames = m_template->second;
     // A line named as a heading ("七、每股收益：") holds no amount: an export may print it without
     // its number.
     for (int line = 1; line <= shape.LineNames.size(); ++line)
         if (const QString& name = shape.LineNames[line - 1]; name.endsWith(u'：') || name.endsWith(u':'))
             shape.HeadingLines.push_back(line);
+    PrepareShape(&shape);
     return shape;
 }
 
-bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result)
+bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result, const TPlacementSheet* placed)
 {
     const QString where = QStringLiteral("%1（%2）").arg(data->Name, ShownSheetName(sheet.Name));
-    const TStatementShape shape = Shape();
-    const TStatementPlacement placement = PlaceStatement(sheet, shape);
+    const TStatementShape& shape = Shape();
+    const TStatementPlacement placement = placed ? PlaceStatement(*placed, shape) : PlaceStatement(sheet, shape);
     if (placement.State != TStatementPlacement::TState::Placed) {
         if (result) {
             const QString why = placement.State == TStatementPlacement::TState::Refused ? placement.Problem
@@ -690,6 +688,13 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
         result.Refused.removeIf([&](const QString& entry) { return entry.startsWith(statement->Name + u'（'); });
     };
     bool numbered = false;  // a sheet carries a statement's form number
+    // Each sheet readied once for all the statements it is offered to.
+    std::vector<std::unique_ptr<TPlacementSheet>> placed(std::size_t(sheets.size()));
+    const auto readied = [&](qsizetype i) {
+        if (!placed[std::size_t(i)])
+            placed[std::size_t(i)] = std::make_unique<TPlacementSheet>(sheets[i]);
+        return placed[std::size_t(i)].get();
+    };
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);
         // A sheet the workbook hides (a draft, an older copy) is not what the user sees: it is
@@ -697,7 +702,8 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
         const bool shown = std::any_of(sheets.cbegin(), sheets.cend(), [&](const TWorkbookSheet& sheet) {
             return !sheet.Hidden && SheetCarries(sheet.Name, report->FormNumber());
         });
-        for (const TWorkbookSheet& sheet : sheets) {
+        for (qsizetype i = 0; i < sheets.size(); ++i) {
+            const TWorkbookSheet& sheet = sheets[i];
             if (!SheetCarries(sheet.Name, report->FormNumber()))
                 continue;
             numbered = true;
@@ -709,7 +715,7 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
             // A sheet the reader passed over is named as such, and holds nothing to offer.
             if (!sheet.NotRead.isEmpty())
                 continue;
-            if (report->ReadSheet(statement, sheet, &result)) {
+            if (report->ReadSheet(statement, sheet, &result, readied(i))) {
                 took(statement);
                 break;
             }
@@ -721,7 +727,7 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
                          !(statements.contains(current) && SheetCarries(sheets.first().Name, shown->FormNumber()));
     if (offered && sheets.first().Hidden)
         result.Refused.append(HiddenSheetEntry(current->Name, sheets.first().Name));
-    else if (offered && shown->ReadSheet(current, sheets.first(), &result))
+    else if (offered && shown->ReadSheet(current, sheets.first(), &result, readied(0)))
         took(current);
     // Sheets are told by the form numbers in their names: where none carries one, say so (the
     // sheet offered to the current statement has been answered for).

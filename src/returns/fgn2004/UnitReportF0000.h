@@ -135,10 +135,12 @@ public:
     // placed (StatementPlacement.h), and then stores the amounts the placement finds, a line the
     // sheet does not hold left empty. True when it took the sheet; a sheet it did not take is named
     // in `result` with the reason.
-    virtual bool ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result);
+    // `placed`: the sheet readied for the statements it is offered to (readied here where null).
+    virtual bool ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result,
+                           const TPlacementSheet* placed = nullptr);
     // What the placement of a sheet knows of the statement: its layout, its extra line and marker,
     // and the captions its own sheet heads its amount columns with.
-    TStatementShape Shape() const;
+    const TStatementShape& Shape() const;
     // The declaration's statements of this statement's family, in list order.
     virtual void ListStatements(TDeclareRec* decl, TReportDataList& list);
     // The statement's form number as its name begins ("FF01", "FF0101", "F01"): the sheets of a
@@ -160,8 +162,8 @@ private:
 
     const TStatementDef* m_def;
     TStatementLayout m_layout;
-    // The captions of its amount columns and the names of its lines, read from the template once.
-    mutable std::optional<std::pair<QStringList, QStringList>> m_template;
+    // Its shape, read from its template once.
+    mutable std::optional<TStatementShape> m_shape;
 };
 
 // The statements of the 2007 accounting forms: the same class with their own family.

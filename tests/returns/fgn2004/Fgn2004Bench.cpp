@@ -476,8 +476,9 @@ BENCHMARK(BM_ImportSheetsGivenNothing)->Unit(benchmark::kMillisecond);
 // target fgn2004_workbooks writes them): "shapes" the workbooks at its top (each shape a user's
 // file comes in), "layouts" the balance sheets numbered as accounting programs number them,
 // "hostile" the reader's worst. Each workbook is read once, every sheet of it, before the loop;
-// one that the reader refuses is counted and left out. tools/measure-placement.sh counts the
-// placement's instructions here with callgrind.
+// one that the reader refuses is counted and left out; each sheet is readied once for the
+// statements (TPlacementSheet), as the import readies it. tools/measure-placement.sh counts the
+// placement's instructions here with callgrind, the readying included.
 void BM_PlaceTestWorkbooks(benchmark::State& state, const char* folder)
 {
     TFgnTest t;
@@ -508,12 +509,15 @@ void BM_PlaceTestWorkbooks(benchmark::State& state, const char* folder)
     int placed = 0, refusedSheets = 0;
     for (auto _ : state) {
         placed = refusedSheets = 0;
-        for (const TWorkbookSheet& sheet : std::as_const(sheets))
+        for (const TWorkbookSheet& sheet : std::as_const(sheets)) {
+            // Readied once for all the statements, as the import readies a sheet it offers.
+            const TPlacementSheet readied(sheet);
             for (const TStatementShape& statement : statements) {
-                const TStatementPlacement::TState placement = PlaceStatement(sheet, statement).State;
+                const TStatementPlacement::TState placement = PlaceStatement(readied, statement).State;
                 placed += placement == TStatementPlacement::TState::Placed;
                 refusedSheets += placement == TStatementPlacement::TState::Refused;
             }
+        }
     }
     state.counters["workbooks"] = workbooks;
     state.counters["unread"] = refused;
