@@ -93,8 +93,8 @@ bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const TTaxpayerIdentity& made
         ? QStringLiteral("%1中没有纳税人名称。").arg(file)
         : QStringLiteral("%1中的纳税人名称为“%2”。").arg(file, madeFor.Name.trimmed());
     const QString what = match == TTaxpayerMatch::Ask
-        ? QStringLiteral("%1中的申报数据属于纳税人识别号为“%2”的纳税人，无法确定是否为当前纳税人“%3 %4”的申报数据。")
-              .arg(file, madeId, ownId, taxpayer->NSRMC)
+        ? QStringLiteral("%1中的申报数据属于纳税人识别号为“%2”的纳税人，与当前纳税人“%3 %4”%5，无法确定是否为当前纳税人的申报数据。")
+              .arg(file, madeId, ownId, taxpayer->NSRMC, TaxpayerDifference(madeFor, own).remove(QStringLiteral("，无法确定是否为同一纳税人")))
         : QStringLiteral("%1中的申报数据属于纳税人识别号为“%2”的纳税人，不是当前纳税人“%3 %4”的申报数据。")
               .arg(file, madeId, ownId, taxpayer->NSRMC);
     return AskYesNo(nullptr, what + named +

@@ -250,39 +250,67 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
     TRegisterTables tables = m_store->Tables();
     // The register's taxpayer by the one rule; else the one of the same NID; else a new one.
     TTaxpayerMatch match = TTaxpayerMatch::Other;
-    TTaxpayerRec* local = FindRegisteredTaxpayer(m_store, restored, &match);
+    TTaxpayerRec* rival = nullptr;
+    TTaxpayerRec* local = FindRegisteredTaxpayer(m_store, restored, &match, &rival);
+    // Another taxpayer of this pair, which the register of the pair held apart: not this one.
+    if (local && !IsSameTaxpayer(match) && m_created.contains(local->NID)) {
+        local = nullptr;
+        match = TTaxpayerMatch::Other;
+    }
+    if (rival && m_created.contains(rival->NID)) {
+        rival = nullptr;
+        match = local ? TTaxpayerMatch::ExtendedId : match;
+    }
     QList<TLogLine> lines;
     QString nid = restored.Nid;
     QString keptId = NormalizedTaxpayerId(nsrsbh);
     bool writeTaxpayer = true;
+    // What 是 does to the register's taxpayer `taxpayer`, as a question says it: the id it keeps
+    // whole, and whether the restore writes its basic information.
+    const auto onYes = [&](const TTaxpayerRec& taxpayer) {
+        const QString id = KeptTaxpayerId(nsrsbh, taxpayer.NSRSBH);
+        return m_options.SkipExists
+            ? QStringLiteral("选择〔是〕将作为系统中的纳税人“%1”恢复其中没有的申报数据，该纳税人的基本信息不变；\r\n")
+                  .arg(TaxpayerCaption(IdentityOf(taxpayer)))
+            : QStringLiteral("选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“%1”，纳税人识别号为“%2”；\r\n")
+                  .arg(TaxpayerCaption(IdentityOf(taxpayer)), id);
+    };
+    const QString onNo = QStringLiteral("选择〔否〕将不恢复该纳税人及其申报数据。");
     if (local && IsSameTaxpayer(match)) {
         nid = local->NID;
+    } else if (local && match == TTaxpayerMatch::Ask) {
+        // The ids are one enterprise's but the names differ or nothing tells, or the id points to
+        // one taxpayer and the name to another: asked whatever 跳过 says, naming both.
+        const QString registered = TaxpayerCaption(IdentityOf(*local));
+        const QString question = rival
+            ? QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”%3；与系统中的纳税人“%4”%5。\r\n\r\n")
+                  .arg(TaxpayerCaption(restored), TaxpayerCaption(IdentityOf(*rival)),
+                       TaxpayerDifference(restored, IdentityOf(*rival)), registered,
+                       QStringLiteral("名称相同，纳税人识别号一个是另一个的开头部分")) +
+                  onYes(*local) + QStringLiteral("系统中的纳税人“%1”不变；\r\n").arg(TaxpayerCaption(IdentityOf(*rival))) + onNo
+            : QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”%3。\r\n\r\n")
+                  .arg(TaxpayerCaption(restored), registered, TaxpayerDifference(restored, IdentityOf(*local))) +
+                  onYes(*local) + onNo;
+        if (!ask(question))
+            return leftOut(QStringLiteral("不能确定是否为系统中的纳税人(%1)").arg(registered));
+        nid = local->NID;
+        match = NormalizedTaxpayerId(nsrsbh) == NormalizedTaxpayerId(local->NSRSBH) ? TTaxpayerMatch::SameId
+                                                                                   : TTaxpayerMatch::ExtendedId;
     } else if (const auto other = nid.isEmpty() ? std::nullopt : tables.ReadTaxpayer(nid)) {
-        // The register knows the taxpayer of this NID under an id the rule does not find the same
-        // (corrected since, or renamed): it is that taxpayer, overwritten only when the user says so.
+        // The register knows the taxpayer of this NID under an id and name the rule does not find
+        // the same (corrected since, or the entry reused for another enterprise): it is that
+        // taxpayer only when the user says so, whatever 跳过 says.
         local = m_store->FindByNid(nid);
         if (!local)
             return fail(QStringLiteral("纳税人编号已被另一纳税人(%1 %2)使用").arg(other->NSRSBH, other->NSRMC));
         const QString registered = TaxpayerCaption(IdentityOf(*local));
-        if (!m_options.SkipExists) {
-            if (!ask(QStringLiteral("要恢复的纳税人“%1”与系统中纳税人编号相同的纳税人“%2”的纳税人识别号或名称不同。\r\n\r\n"
-                                    "选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“%2”；\r\n"
-                                    "选择〔否〕将不恢复该纳税人及其申报数据。")
-                         .arg(TaxpayerCaption(restored), registered)))
-                return leftOut(QStringLiteral("未覆盖纳税人编号相同的纳税人(%1)").arg(registered));
+        if (!ask(QStringLiteral("要恢复的纳税人“%1”与系统中纳税人编号相同的纳税人“%2”的纳税人识别号或名称不同。\r\n\r\n")
+                     .arg(TaxpayerCaption(restored), registered) +
+                 onYes(*local) + onNo))
+            return leftOut(QStringLiteral("未覆盖纳税人编号相同的纳税人(%1)").arg(registered));
+        if (!m_options.SkipExists)
             lines.append({TLogTone::Replaced, QStringLiteral("替换: 纳税人编号相同的纳税人(%1)被覆盖").arg(registered)});
-        }
         match = TTaxpayerMatch::Other;
-    } else if (local && match == TTaxpayerMatch::Ask) {
-        // One id extends the other and nothing tells whether it is one enterprise.
-        const QString registered = TaxpayerCaption(IdentityOf(*local));
-        if (!ask(QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”的纳税人识别号一个是另一个的开头部分，"
-                                "无法确定是否为同一纳税人。\r\n\r\n选择〔是〕将作为同一纳税人恢复；\r\n"
-                                "选择〔否〕将不恢复该纳税人及其申报数据。")
-                     .arg(TaxpayerCaption(restored), registered)))
-            return leftOut(QStringLiteral("不能确定是否为系统中的纳税人(%1)").arg(registered));
-        nid = local->NID;
-        match = TTaxpayerMatch::ExtendedId;
     } else {
         local = nullptr;
         if (nid.isEmpty())
@@ -290,9 +318,8 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
         lines.append({TLogTone::Created, QStringLiteral("导入: 该纳税人被创建并导入基本信息")});
     }
     if (local) {
-        // One enterprise keeps its whole id, never the cut one.
-        if (IsSameTaxpayer(match))
-            keptId = KeptTaxpayerId(nsrsbh, local->NSRSBH);
+        // One enterprise keeps its whole id, never the cut one, whichever way it was found.
+        keptId = KeptTaxpayerId(nsrsbh, local->NSRSBH);
         writeTaxpayer = !m_options.SkipExists;
         if (m_options.SkipExists)
             lines.append({TLogTone::Skipped, QStringLiteral("跳过: 该纳税人已存在(未导入纳税人信息)")});
@@ -409,6 +436,7 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
         taxpayer->Params = framer ? framer->NewParams() : nullptr;
         RefreshTaxpayer(taxpayer);
         m_store->Adopt(taxpayer);
+        m_created.insert(nid);
     } else if (writeTaxpayer) {
         RefreshTaxpayer(taxpayer);
     }

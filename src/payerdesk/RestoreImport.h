@@ -40,8 +40,11 @@ TRestoreSelection DefaultSelection(const TExchangeData& data);
 // finds (FindRegisteredTaxpayer), else to the one of its NID, else it is created. A taxpayer found
 // is written from the pair only without SkipExists, and keeps the whole id: the register's where it
 // extends the pair's, else the pair's. The user is asked (`ask`, 否 when none is given) where the
-// rule cannot tell, and before a taxpayer of the same NID whose id the rule does not find the same
-// is overwritten; on 否 the pair's taxpayer and its declarations are left out, which the log says.
+// rule leaves it to the user (names that differ, an id of another taxpayer than the name's), and
+// before the pair is taken for a taxpayer of the same NID whose id and name the rule does not find
+// the same, whatever SkipExists says; on 否 the pair's taxpayer and its declarations are left out,
+// which the log says. Taxpayers of one pair are other taxpayers to each other: one this restore
+// created is never asked about for another of the same pair.
 class TRestoreImport {
 public:
     using TLog = std::function<void(TLogTone tone, const QString& text)>;
@@ -73,4 +76,5 @@ private:
     TLog m_log;
     TProgress m_progress;
     TAsk m_ask;
+    QSet<QString> m_created;  // the NIDs of the taxpayers this restore created
 };

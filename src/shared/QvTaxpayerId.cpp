@@ -21,12 +21,15 @@ bool IsIdCharacter(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c
 constexpr int ExtendableLength = 15;
 constexpr int ExtendedLengths[] = {17, 18, 20};
 
-// A name as the rule compares it: without any blank.
+// A name as the rule compares it: each character in its plain form (full-width letters, digits,
+// brackets and the ideographic blank read as their half-width forms), letters in one case, without
+// any blank.
 QString ComparedName(const QString& name)
 {
+    const QString plain = name.normalized(QString::NormalizationForm_KC).toCaseFolded();
     QString kept;
-    kept.reserve(name.size());
-    for (const QChar c : name)
+    kept.reserve(plain.size());
+    for (const QChar c : plain)
         if (!c.isSpace())
             kept.append(c);
     return kept;
@@ -53,22 +56,37 @@ bool TaxpayerIdsExtend(const QString& a, const QString& b)
            longer.startsWith(shorter);
 }
 
+bool SameTaxpayerName(const QString& a, const QString& b) { return ComparedName(a) == ComparedName(b); }
+
 TTaxpayerMatch MatchTaxpayer(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered, bool madeFor)
 {
     const QString fileId = NormalizedTaxpayerId(file.Id);
     const QString registeredId = NormalizedTaxpayerId(registered.Id);
     if (fileId.isEmpty() || registeredId.isEmpty())
         return TTaxpayerMatch::Other;
-    if (fileId == registeredId)
-        return TTaxpayerMatch::SameId;
-    if (!TaxpayerIdsExtend(fileId, registeredId))
+    const bool sameId = fileId == registeredId;
+    if (!sameId && !TaxpayerIdsExtend(fileId, registeredId))
         return TTaxpayerMatch::Other;
     const QString fileName = ComparedName(file.Name);
     const QString registeredName = ComparedName(registered.Name);
-    if (!fileName.isEmpty() && !registeredName.isEmpty())
-        return fileName == registeredName ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Other;
+    const bool named = !fileName.isEmpty() && !registeredName.isEmpty();
+    if (named && fileName != registeredName)
+        return TTaxpayerMatch::Ask;
+    if (sameId)
+        return TTaxpayerMatch::SameId;
     const bool sameNid = !file.Nid.trimmed().isEmpty() && file.Nid.trimmed() == registered.Nid.trimmed();
-    return sameNid || madeFor ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Ask;
+    return named || sameNid || madeFor ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Ask;
+}
+
+QString TaxpayerDifference(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered)
+{
+    const QString ids = NormalizedTaxpayerId(file.Id) == NormalizedTaxpayerId(registered.Id)
+        ? QStringLiteral("纳税人识别号相同")
+        : QStringLiteral("纳税人识别号一个是另一个的开头部分");
+    const bool named = !file.Name.trimmed().isEmpty() && !registered.Name.trimmed().isEmpty();
+    return named && !SameTaxpayerName(file.Name, registered.Name)
+        ? ids + QStringLiteral("，名称不同")
+        : ids + QStringLiteral("，无法确定是否为同一纳税人");
 }
 
 QString KeptTaxpayerId(const QString& fileId, const QString& registeredId)
@@ -78,7 +96,7 @@ QString KeptTaxpayerId(const QString& fileId, const QString& registeredId)
     return registered.size() > file.size() && TaxpayerIdsExtend(file, registered) ? registered : file;
 }
 
-TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match)
+TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match, TTaxpayerRec** rival)
 {
     // The best of the register's taxpayers, in the order of the matches' strength. Ids that differ
     // in their first 15 characters are neither equal nor one extending the other: they are passed
@@ -86,19 +104,28 @@ TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentit
     const QString fileId = NormalizedTaxpayerId(file.Id);
     const QStringView head = QStringView(fileId).left(ExtendableLength);
     TTaxpayerRec* found = nullptr;
+    TTaxpayerRec* sameIdOtherName = nullptr;  // the first taxpayer of the file's id and another name
     TTaxpayerMatch best = TTaxpayerMatch::Other;
     for (std::int32_t i = 0; store && i < store->GetCount() && best != TTaxpayerMatch::SameId; ++i) {
         TTaxpayerRec* taxpayer = store->GetItem(i);
         if (!taxpayer || QStringView(taxpayer->NSRSBH).trimmed().left(ExtendableLength).compare(head, Qt::CaseInsensitive) != 0)
             continue;
         const TTaxpayerMatch m = MatchTaxpayer(file, IdentityOf(*taxpayer));
+        if (m == TTaxpayerMatch::Ask && !sameIdOtherName && NormalizedTaxpayerId(taxpayer->NSRSBH) == fileId)
+            sameIdOtherName = taxpayer;
         if (m < best) {
             best = m;
             found = taxpayer;
         }
     }
+    // The name finds one enterprise, the id another: the user tells.
+    TTaxpayerRec* other = best == TTaxpayerMatch::ExtendedId ? sameIdOtherName : nullptr;
+    if (other)
+        best = TTaxpayerMatch::Ask;
     if (match)
         *match = best;
+    if (rival)
+        *rival = other;
     return found;
 }
 

@@ -24,19 +24,31 @@ TTaxpayerIdentity IdentityOf(const TTaxpayerRec& taxpayer);
 enum class TTaxpayerMatch {
     SameId,      // the same id: the same taxpayer
     ExtendedId,  // one id extends the other, and it is the same enterprise
-    Ask,         // one id extends the other and nothing tells: the user decides, naming both
+    Ask,         // the ids are one enterprise's but the names differ, or nothing tells: the user
+                 // decides, naming both and what differs
     Other,       // another taxpayer
 };
 inline bool IsSameTaxpayer(TTaxpayerMatch match) { return match == TTaxpayerMatch::SameId || match == TTaxpayerMatch::ExtendedId; }
 
 // The one rule by which every path that meets the register with a file (a backup, a data file, a
 // data file of the previous version, an audit result) decides whose the file is. Ids are compared
-// whole once normalised: equal ids are the same taxpayer. Where one extends the other
-// (TaxpayerIdsExtend), it is the same enterprise only where nothing says otherwise: names that
-// differ (both given; blanks do not count) make it another; names that agree, the same NID, or
-// `madeFor` (the caller knows the file to be the register's taxpayer's own) make it the same; with
-// none of these the rule cannot tell. Anything else is another taxpayer, and so is an empty id.
+// whole once normalised; they are one enterprise's where they are equal or one extends the other
+// (TaxpayerIdsExtend), and anything else is another taxpayer, as is an empty id. Names are compared
+// as forms of one name (SameTaxpayerName). Of ids of one enterprise, names that differ (both given)
+// leave it to the user; names that agree make it the same taxpayer, and so does an equal id where
+// a name is missing. An extended id without both names is the same enterprise where the NIDs
+// agree or `madeFor` (the caller knows the file to be the register's taxpayer's own); else the
+// rule cannot tell.
 TTaxpayerMatch MatchTaxpayer(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered, bool madeFor = false);
+
+// Whether two names are forms of one name: full-width and half-width forms (brackets and letters
+// included), letter case and blanks of any width do not count.
+bool SameTaxpayerName(const QString& a, const QString& b);
+
+// What makes a file's taxpayer and the register's one the rule leaves to the user, as a question
+// names it: "纳税人识别号相同，名称不同", "纳税人识别号一个是另一个的开头部分，名称不同", or, names
+// missing, that it cannot be told.
+QString TaxpayerDifference(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered);
 
 // Whether one id extends the other (both normalised): the shorter has 15 characters, the longer
 // 17, 18 or 20 and begins with them (the old 15-character id extended; the 15 characters a data
@@ -50,8 +62,12 @@ QString KeptTaxpayerId(const QString& fileId, const QString& registeredId);
 
 // The register's taxpayer that a file's taxpayer is, by the rule: one of the same id first, else
 // one of the same enterprise under an extended id; else one the rule cannot tell (*match Ask), for
-// the caller to ask about; null (*match Other) when the register holds none.
-TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match = nullptr);
+// the caller to ask about; null (*match Other) when the register holds none. Where the file's name
+// finds one taxpayer under an extended id while its id is another's of another name, neither is
+// taken: the match is Ask, the taxpayer the one its name finds and *rival the one of its id, for
+// the caller to ask about naming both.
+TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match = nullptr,
+                                     TTaxpayerRec** rival = nullptr);
 
 // A taxpayer as a question names it: its id and, where known, its name.
 QString TaxpayerCaption(const TTaxpayerIdentity& taxpayer);

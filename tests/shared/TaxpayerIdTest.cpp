@@ -34,14 +34,17 @@ TEST(TaxpayerRule, EveryRelationOfTwoIds)
         M Expected;
     } cases[] = {
         {"the same id", {"310115600112233", name, {}}, {"310115600112233", name, {}}, false, M::SameId},
-        {"the same id, other names", {"310115600112233", other, {}}, {"310115600112233", name, {}}, false, M::SameId},
+        {"the same id, other names", {"310115600112233", other, {}}, {"310115600112233", name, {}}, false, M::Ask},
+        {"the same id, the same NID, renamed", {"310115600112233", other, "N1"}, {"310115600112233", name, "N1"}, true, M::Ask},
+        {"the same id, a name missing", {"310115600112233", {}, {}}, {"310115600112233", name, {}}, false, M::SameId},
         {"lower case and blanks", {" 91310115ma1h7abc1a ", {}, {}}, {"91310115MA1H7ABC1A", name, {}}, false, M::SameId},
         {"extended to 17, names agree", {"310115600112233", name, {}}, {"31011560011223301", name, {}}, false, M::ExtendedId},
         {"cut back from 17, names agree", {"31011560011223301", name, {}}, {"310115600112233", name, {}}, false, M::ExtendedId},
         {"18 kept as 15, blanks in a name", {"913101156001199", spaced, {}}, {"91310115600119931H", name, {}}, false, M::ExtendedId},
         {"20 kept as 15", {"31011519800101123X01", name, {}}, {"310115198001011", name, {}}, false, M::ExtendedId},
-        {"extended, names differ", {"310115600117701", name, {}}, {"31011560011770102", other, {}}, false, M::Other},
-        {"names differ, the same NID", {"310115600117701", name, "N1"}, {"31011560011770102", other, "N1"}, false, M::Other},
+        {"extended, names differ", {"310115600117701", name, {}}, {"31011560011770102", other, {}}, false, M::Ask},
+        {"names differ, the same NID", {"310115600117701", name, "N1"}, {"31011560011770102", other, "N1"}, false, M::Ask},
+        {"有限公司 become 有限责任公司", {"310115600117701", name, {}}, {"31011560011770102", QStringLiteral("上海浦江精工有限责任公司"), {}}, false, M::Ask},
         {"extended, a name missing", {"310115600112233", {}, {}}, {"31011560011223301", name, {}}, false, M::Ask},
         {"a name missing, the same NID", {"310115600112233", {}, "N1"}, {"31011560011223301", name, "N1"}, false, M::ExtendedId},
         {"a name missing, other NIDs", {"310115600112233", {}, "N1"}, {"31011560011223301", name, "N2"}, false, M::Ask},
@@ -61,6 +64,39 @@ TEST(TaxpayerRule, EveryRelationOfTwoIds)
         // The rule is the same whichever side is the file's.
         EXPECT_EQ(MatchTaxpayer(c.Registered, c.File, c.MadeFor), c.Expected);
     }
+}
+
+// Names are forms of one name whatever the width of their letters, digits, brackets and blanks, and
+// their letters' case; a character more or less, or another word, is another name.
+TEST(TaxpayerRule, NamesAreComparedAsFormsOfOneName)
+{
+    const struct {
+        const char* A;
+        const char* B;
+        bool Same;
+    } cases[] = {
+        {"上海浦江(精密)机械有限公司", "上海浦江（精密）机械有限公司", true},
+        {"ＡＢＣ（上海）有限公司", "ABC(上海)有限公司", true},
+        {"abc电子有限公司", "ABC电子有限公司", true},
+        {"上海浦江精工 有限公司", "上海浦江精工　有限公司", true},
+        {"第１分公司", "第1分公司", true},
+        {"上海浦江精工有限公司", "上海浦江精工有限责任公司", false},
+        {"上海浦江(精密)机械有限公司", "上海浦江[精密]机械有限公司", false},
+        {"ABC电子有限公司", "ABD电子有限公司", false},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.A), b = QString::fromUtf8(c.B);
+        EXPECT_EQ(SameTaxpayerName(a, b), c.Same) << c.A << " / " << c.B;
+        // Under ids of one enterprise, names in another form are the same taxpayer; other names
+        // are asked about.
+        EXPECT_EQ(MatchTaxpayer({"310115600112233", a, {}}, {"31011560011223301", b, {}}),
+                  c.Same ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Ask)
+            << c.A << " / " << c.B;
+    }
+    EXPECT_EQ(TaxpayerDifference({"310115600112233", QStringLiteral("甲"), {}}, {"310115600112233", QStringLiteral("乙"), {}}),
+              QStringLiteral("纳税人识别号相同，名称不同"));
+    EXPECT_EQ(TaxpayerDifference({"310115600112233", QStringLiteral("甲"), {}}, {"31011560011223301", {}, {}}),
+              QStringLiteral("纳税人识别号一个是另一个的开头部分，无法确定是否为同一纳税人"));
 }
 
 // The enterprise keeps the whole id whichever side holds it; the register's is never cut back.
@@ -107,13 +143,37 @@ TEST(TaxpayerRule, TheRegistersTaxpayerOfAFile)
         {"a name missing", {"31011560011223300001", {}, {}}, &cut, TTaxpayerMatch::Ask},
         {"the same NID, a name missing", {"31011560011223300001", {}, "N2"}, &cut, TTaxpayerMatch::ExtendedId},
         {"sharing 15 characters", {"91310115MA1H7ABD2E", {}, {}}, nullptr, TTaxpayerMatch::Other},
-        {"another name", {"31011560011223300001", QStringLiteral("上海申联贸易有限公司"), {}}, nullptr, TTaxpayerMatch::Other},
+        {"another name", {"31011560011223300001", QStringLiteral("上海申联贸易有限公司"), {}}, &cut, TTaxpayerMatch::Ask},
+        {"another id", {"440300600112233", name, {}}, nullptr, TTaxpayerMatch::Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TTaxpayerMatch match = TTaxpayerMatch::SameId;
-        EXPECT_EQ(FindRegisteredTaxpayer(&store, c.File, &match), c.Found);
+        TTaxpayerRec* rival = &code;
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, c.File, &match, &rival), c.Found);
         EXPECT_EQ(match, c.Match);
+        EXPECT_EQ(rival, nullptr);
     }
     EXPECT_EQ(FindRegisteredTaxpayer(nullptr, {"310115600112233", name, {}}), nullptr);
+}
+
+// 甲 holds the 15-character id that 乙's id was extended from: 乙's file of the 15 characters is
+// neither taken for 甲 by its id nor for 乙 by its name; both are named for the user to decide. A
+// file of 甲's name is 甲's.
+TEST(TaxpayerRule, AnIdOfOneTaxpayerAndANameOfAnother)
+{
+    const QString jia = QStringLiteral("上海甲精工有限公司"), yi = QStringLiteral("上海乙机电有限公司");
+    TTaxpayerRec first{"N1", "310115600600003", jia};
+    TTaxpayerRec second{"N2", "31011560060000301", yi};
+    for (const bool secondFirst : {false, true}) {
+        TRegister store(secondFirst ? std::vector{&second, &first} : std::vector{&first, &second});
+        TTaxpayerMatch match = TTaxpayerMatch::Other;
+        TTaxpayerRec* rival = nullptr;
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, {"310115600600003", QStringLiteral("上海乙机电有限公司 "), "N2"}, &match, &rival), &second);
+        EXPECT_EQ(match, TTaxpayerMatch::Ask);
+        EXPECT_EQ(rival, &first);
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, {"310115600600003", jia, {}}, &match, &rival), &first);
+        EXPECT_EQ(match, TTaxpayerMatch::SameId);
+        EXPECT_EQ(rival, nullptr);
+    }
 }

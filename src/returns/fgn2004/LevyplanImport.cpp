@@ -169,8 +169,8 @@ TTaxpayerMatch MatchFiles(const QList<const TOldFile*>& a, const QList<const TOl
 // The enterprise of each file, as its TaxpayerId, by the one rule between the files' ids and names.
 // Files whose page carries their id are one enterprise per id; the files of a 15-character id
 // belong to the enterprise of an id that extends it where the rule finds them one (their names
-// agree), the user is asked where it cannot tell (a name missing), and they stay apart where the
-// names differ. A file whose id is only what the header's field keeps (its page names none) may be
+// agree as forms of one name), and the user is asked where they differ or a name is missing: 否
+// keeps them apart. A file whose id is only what the header's field keeps (its page names none) may be
 // of a longer id cut, and is decided alone: it belongs to the enterprise of its id, else to the one
 // of a longer id the rule finds it one with; where the rule finds none of them (or several) it is
 // taken out of `read` and named in `unresolved`. Every enterprise is kept under its longest id.
@@ -229,11 +229,11 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
             const TOldFile* file = unit.Files.first();
             const TOldFile* longer = units[wholeUnit.value(other)].Files.first();
             if (AskYesNo(QApplication::activeWindow(),
-                         QStringLiteral("数据文件%1中的纳税人“%2”与数据文件%3中的纳税人“%4”的纳税人识别号一个是另一个的开头部分，"
-                                        "无法确定是否为同一纳税人。\r\n\r\n选择〔是〕将作为同一纳税人导入，纳税人识别号为“%5”；\r\n"
-                                        "选择〔否〕将作为不同的纳税人。")
+                         QStringLiteral("数据文件%1中的纳税人“%2”与数据文件%3中的纳税人“%4”%5。\r\n\r\n"
+                                        "选择〔是〕将作为同一纳税人导入，纳税人识别号为“%6”；\r\n选择〔否〕将作为不同的纳税人。")
                              .arg(QFileInfo(file->Path).fileName(), TaxpayerCaption(file->Return.Taxpayer()),
-                                  QFileInfo(longer->Path).fileName(), TaxpayerCaption(longer->Return.Taxpayer()), other),
+                                  QFileInfo(longer->Path).fileName(), TaxpayerCaption(longer->Return.Taxpayer()),
+                                  TaxpayerDifference(file->Return.Taxpayer(), longer->Return.Taxpayer()), other),
                          false))
                 same.append(other);
         }

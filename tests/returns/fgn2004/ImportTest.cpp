@@ -263,9 +263,10 @@ TEST_F(FgnImport, TheTaxpayerIsTheWholeIdThePageCarries)
 
 // One enterprise's files carry one header and ids that begin its whole id: a page that names no
 // id, a year before the id was extended. They are one taxpayer under the longest id (in its
-// parameters too), whatever the order of the files; enterprises whose ids begin alike stay apart,
-// and so do two whose ids extend one another under other names. A file whose page names no id
-// goes to the enterprise of its name, else is named in a warning and left out.
+// parameters too), whatever the order of the files, its name in whatever width or case; enterprises
+// whose ids begin alike stay apart, and so do two whose ids extend one another under other names
+// where the user answers the question 否. A file whose page names no id goes to the enterprise of
+// its name, else is named in a warning and left out.
 TEST_F(FgnImport, OneEnterprisesFilesAreOneTaxpayerUnderItsLongestId)
 {
     AutoAnswerMessages(QMessageBox::Ok);
@@ -301,6 +302,10 @@ TEST_F(FgnImport, OneEnterprisesFilesAreOneTaxpayerUnderItsLongestId)
         {"two enterprises, one id extending the other",
          {{"310115600117701", "310115600117701", first, 2006}, {"31011560011770102", "31011560011770102", second, 2006}},
          {"310115600117701 1", "31011560011770102 1"}},
+        {"one enterprise, its name's brackets and letters in another width and case",
+         {{"310115600112244", "310115600112244", QStringLiteral("浦江（精密）ＡＢＣ"), 2005},
+          {"31011560011224401", "31011560011224401", QStringLiteral("浦江(精密)abc"), 2006}},
+         {"31011560011224401 2"}},
         {"the id in lower case", {{"91310115ma1h7abc1a", "91310115ma1h7abc1a", first, 2005}, {"91310115MA1H7ABC1A", "91310115MA1H7ABC1A", first, 2006}},
          {"91310115MA1H7ABC1A 2"}},
     };

@@ -3,16 +3,21 @@
 // "跳过已经存在的纳税人和申报数据" ticked and not and its questions answered 是 and 否; the previous
 // version's import of several files; a return's restore (Ctrl+R) and its audit result. Each is
 // run against the relations a file's taxpayer has to the register's: the same id, one extended
-// (15 to 17, 18 or 20 characters) either way round, in lower case, another taxpayer's sharing the
-// first 15 characters, two enterprises of other names. What the user sees is read before and after
-// a restart: the taxpayer list (ids and names), each taxpayer's returns (each listed once), a
-// return's cover when opened, the questions asked.
+// (15 to 17, 18 or 20 characters) either way round, in lower case, the name typed in another width
+// or case, the enterprise renamed, another taxpayer's sharing the first 15 characters, another
+// taxpayer holding the 15 characters the register's id was extended from, an entry of the register
+// reused for another enterprise. What the user sees is read before and after a restart: the
+// taxpayer list (ids and names), each taxpayer's returns (each listed once), a return's cover when
+// opened, the questions asked.
 //
-// A file's taxpayer is the register's where the ids are the same (case aside), or where one
-// extends the other and the names agree (or the register's internal number says it is the one the
-// file was made for); two enterprises of other names are never one; anything else is another
-// taxpayer. The register keeps the whole id, never a cut one, and no restore makes a second
-// taxpayer of one enterprise. Each family prints how many of its cases passed.
+// A file's taxpayer is the register's where the ids are one enterprise's (the same, case aside, or
+// one extending the other) and the names are forms of one name (or, a name missing, the register's
+// internal number says it is the one the file was made for). Where the ids are one enterprise's but
+// the names differ, or the id is one taxpayer's and the name another's, the user is asked, naming
+// both, whatever 跳过 says, and so where only the internal number ties them; anything else is
+// another taxpayer. The register keeps the whole id, never a cut one, whatever the answer, and no
+// restore makes a second taxpayer of one enterprise. Each family prints how many of its cases
+// passed.
 #include "CaseTally.h"
 #include "FgnProgram.h"
 #include "LegacyDataFiles.h"
@@ -20,6 +25,7 @@
 #include "QvTaxpayerId.h"
 #include "ZipEntries.h"
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -56,6 +62,18 @@ public:
     }
     QString Name() const { return QStringLiteral("上海浦江精工%1有限公司").arg(m_serial); }
     QString OtherName() const { return QStringLiteral("上海浦东机电%1有限公司").arg(m_serial); }
+    // The name after the enterprise changed its form of company.
+    QString Renamed() const { return QStringLiteral("上海浦江精工%1有限责任公司").arg(m_serial); }
+    // One name as accountants type it: brackets, letters and digits in half or full width, letters
+    // in either case.
+    QString Bracketed(bool fullWidth) const
+    {
+        return fullWidth ? QStringLiteral("上海浦江（精密）%1机械有限公司").arg(m_serial) : QStringLiteral("上海浦江(精密)%1机械有限公司").arg(m_serial);
+    }
+    QString Lettered(bool fullWidth) const
+    {
+        return fullWidth ? QStringLiteral("ａｂｃ精工%1有限公司").arg(m_serial) : QStringLiteral("ABC精工%1有限公司").arg(m_serial);
+    }
 
 private:
     int m_serial = 0;
@@ -204,9 +222,10 @@ QStringList RestoreIntoRegister(TProgramRun& run, const QString& file, bool skip
 
 // How the rule finds a file's taxpayer among the register's.
 enum class TMeet {
-    Same,   // the same enterprise
-    Other,  // another taxpayer
-    Ask,    // the register's internal number ties them but the ids do not: asked about
+    Same,    // the same enterprise
+    Other,   // another taxpayer
+    Ask,     // ids of one enterprise but other names, or the id another taxpayer's: asked about
+    Number,  // the register's internal number ties them but the ids and names do not: asked about
 };
 
 // A file's taxpayer against the register's taxpayer it meets. Every id of a relation begins with
@@ -217,6 +236,8 @@ struct TRelation {
     QString RegId, RegName;    // the register's, before the restore
     TMeet Meets;
     bool Own;  // the register's taxpayer is the one the file was made for, changed since
+    QString RivalId{}, RivalName{};  // another taxpayer of the register, entered since
+    bool Deleted = false;  // the register's taxpayer's return deleted since the file was made
     QString Stem() const { return RegId.left(15); }
     QString WholeId() const { return FileId.size() > RegId.size() ? FileId.toUpper() : RegId; }
 };
@@ -242,21 +263,44 @@ QList<TRelation> Relations(TIds& ids, bool own)
     stem = ids.Stem(true);
     QString code = Unified(stem + QStringLiteral("C1"));
     relations.append({QStringLiteral("the file's id in lower case"), code.toLower(), ids.Name(), code, ids.Name(), TMeet::Same, own});
+    // One name in another form.
+    stem = ids.Stem();
+    relations.append({QStringLiteral("the name's brackets in another width, the register's id extended"), stem, ids.Bracketed(false),
+                      Extended(stem, 17), ids.Bracketed(true), TMeet::Same, own});
+    stem = ids.Stem();
+    relations.append({QStringLiteral("the name's letters in another width and case, the register's id cut back"), Extended(stem, 18),
+                      ids.Lettered(true), stem, ids.Lettered(false), TMeet::Same, own});
+    // Renamed, or its id another's.
+    stem = ids.Stem();
+    relations.append({QStringLiteral("the same id, the enterprise renamed"), stem, ids.Name(), stem, ids.Renamed(), TMeet::Ask, own});
+    stem = ids.Stem();
+    relations.append({QStringLiteral("the enterprise renamed, the register's id extended"), stem, ids.Name(), Extended(stem, 17),
+                      ids.Renamed(), TMeet::Ask, own});
+    stem = ids.Stem();
+    relations.append({QStringLiteral("the enterprise renamed, the register's id an 18-character code"), stem, ids.Name(), Extended(stem, 18),
+                      ids.Renamed(), TMeet::Ask, own});
+    stem = ids.Stem();
+    relations.append({QStringLiteral("another taxpayer under the 15 characters the register's id was extended from"), stem, ids.Name(),
+                      Extended(stem, 17), ids.Name(), TMeet::Ask, own, stem, ids.OtherName()});
     stem = ids.Stem(true);
     code = Unified(stem + QStringLiteral("C1"));
     if (own) {
         relations.append({QStringLiteral("the register's code corrected"), code, ids.Name(), Unified(stem + QStringLiteral("D2")),
-                          ids.Name(), TMeet::Ask, own});
+                          ids.Name(), TMeet::Number, own});
+        stem = ids.Stem(true);
+        code = Unified(stem + QStringLiteral("C1"));
+        relations.append({QStringLiteral("the register's entry reused for another enterprise, its return deleted"), code, ids.Name(),
+                          Unified(stem + QStringLiteral("D2")), ids.OtherName(), TMeet::Number, own, {}, {}, true});
         return relations;
     }
     relations.append({QStringLiteral("another taxpayer sharing 15 characters"), code, ids.Name(), Unified(stem + QStringLiteral("D2")),
                       ids.OtherName(), TMeet::Other, own});
     stem = ids.Stem();
     relations.append({QStringLiteral("two names, the file's id the shorter"), stem, ids.Name(), Extended(stem, 17), ids.OtherName(),
-                      TMeet::Other, own});
+                      TMeet::Ask, own});
     stem = ids.Stem();
     relations.append({QStringLiteral("two names, the file's id the longer"), Extended(stem, 18), ids.Name(), stem, ids.OtherName(),
-                      TMeet::Other, own});
+                      TMeet::Ask, own});
     return relations;
 }
 
@@ -277,26 +321,29 @@ const TOptions AllOptions[] = {{true, false}, {true, true}, {false, false}, {fal
 // holding the 2007 return, or the return's data file (which carries no internal number).
 QStringList ExpectedLines(const TRelation& r, bool dataFile, const TOptions& o)
 {
-    const TMeet meets = dataFile && r.Meets == TMeet::Ask ? TMeet::Other : r.Meets;
+    const TMeet meets = dataFile && r.Meets == TMeet::Number ? TMeet::Other : r.Meets;
+    // The register's taxpayer as it was, with the return it holds.
+    const QString kept = Line(r.RegId, r.RegName, r.Own && !r.Deleted ? QStringList{Return2007} : QStringList{});
+    // Written from the file under the whole id; where the register holds the year's return of the
+    // same enterprise, a data file asks whether the file's is to be a second return of the year.
+    const QString written = Line(r.Meets == TMeet::Number ? r.FileId : r.WholeId(), r.FileName,
+                                 r.Own && !r.Deleted && dataFile && o.Yes ? QStringList{Return2007, Second2007} : QStringList{Return2007});
+    // Taken as the register's taxpayer with 跳过 ticked: its information as it was, the return
+    // added where it holds none.
+    const QString added = Line(r.RegId, r.RegName, {Return2007});
     QStringList lines;
+    if (!r.RivalId.isEmpty())
+        lines << Line(r.RivalId, r.RivalName, {});
     switch (meets) {
     case TMeet::Same:
-        if (o.Skip)
-            // Not overwritten at all; a return it holds is skipped.
-            lines << Line(r.RegId, r.RegName, {Return2007});
-        else if (r.Own && dataFile)
-            // Written from the file under the whole id; the year's return it holds asks whether the
-            // file's is to be a second return of the year.
-            lines << Line(r.WholeId(), r.FileName, o.Yes ? QStringList{Return2007, Second2007} : QStringList{Return2007});
-        else
-            lines << Line(r.WholeId(), r.FileName, {Return2007});
+        lines << (o.Skip ? added : written);
         break;
     case TMeet::Other:
-        lines << Line(r.RegId, r.RegName, r.Own ? QStringList{Return2007} : QStringList{})
-              << Line(r.FileId.toUpper(), r.FileName, {Return2007});
+        lines << kept << Line(r.FileId.toUpper(), r.FileName, {Return2007});
         break;
     case TMeet::Ask:
-        lines << (o.Skip || !o.Yes ? Line(r.RegId, r.RegName, {Return2007}) : Line(r.FileId, r.FileName, {Return2007}));
+    case TMeet::Number:
+        lines << (!o.Yes ? kept : o.Skip ? added : written);
         break;
     }
     lines.sort();
@@ -344,6 +391,7 @@ struct TImportCase {
     QStringList Asked{};      // what the question names; empty: none is asked
     QStringList OnNo{};       // Line()s after the question answered 否
     QStringList Or{};         // Line()s that are right as well (the id the rule keeps is either)
+    std::optional<QStringList> OfferedOnNo{};  // where the editor offers others after 否
 };
 
 QList<TImportCase> ImportCases(TIds& ids)
@@ -374,12 +422,28 @@ QList<TImportCase> ImportCases(TIds& ids)
     cases.append({QStringLiteral("the register's taxpayer under the cut id"), s, {{s, n}}, {{Extended(s, 17), n, 2006}},
                   {Line(Extended(s, 17), n, {Return2006})}, {}, {}, {}, {Line(s, n, {Return2006})}});
     next();
-    cases.append({QStringLiteral("two enterprises whose ids extend one another"), s, {},
-                  {{s, n, 2006}, {Extended(s, 17), ids.OtherName(), 2006}},
-                  {Line(s, n, {Return2006}), Line(Extended(s, 17), ids.OtherName(), {Return2006})}, {s, Extended(s, 17)}});
+    cases.append({QStringLiteral("ids that extend one another, two names"), s, {},
+                  {{s, n, 2005}, {Extended(s, 17), ids.OtherName(), 2006}},
+                  {Line(Extended(s, 17), ids.OtherName(), {Caption(2005), Return2006})}, {Extended(s, 17)},
+                  {s, Extended(s, 17), n, ids.OtherName()},
+                  {Line(s, n, {Caption(2005)}), Line(Extended(s, 17), ids.OtherName(), {Return2006})}, {}, QStringList{s, Extended(s, 17)}});
+    next();
+    cases.append({QStringLiteral("one enterprise's files, its name's brackets in another width"), s, {},
+                  {{s, ids.Bracketed(true), 2005}, {Extended(s, 18), ids.Bracketed(false), 2006}},
+                  {Line(Extended(s, 18), ids.Bracketed(false), {Caption(2005), Return2006})}, {Extended(s, 18)}});
+    next();
+    cases.append({QStringLiteral("the register's taxpayer under the longer id, its letters in another width and case"), s,
+                  {{Extended(s, 17), ids.Lettered(true)}}, {{s, ids.Lettered(false), 2006}},
+                  {Line(Extended(s, 17), ids.Lettered(true), {Return2006})}, {}});
     next();
     cases.append({QStringLiteral("two names, the register's taxpayer under the longer id"), s, {{Extended(s, 17), ids.OtherName()}},
-                  {{s, n, 2006}}, {Line(s, n, {Return2006}), Line(Extended(s, 17), ids.OtherName(), {})}, {s}});
+                  {{s, n, 2006}}, {Line(Extended(s, 17), ids.OtherName(), {Return2006})}, {}, {s, Extended(s, 17), n, ids.OtherName()},
+                  {Line(Extended(s, 17), ids.OtherName(), {})}});
+    next();
+    cases.append({QStringLiteral("another taxpayer under the 15 characters the register's id was extended from"), s,
+                  {{s, ids.OtherName()}, {Extended(s, 17), n}}, {{s, n, 2006}},
+                  {Line(s, ids.OtherName(), {}), Line(Extended(s, 17), n, {Return2006})}, {}, {s, Extended(s, 17), n, ids.OtherName()},
+                  {Line(s, ids.OtherName(), {}), Line(Extended(s, 17), n, {})}});
     next(true);
     QString code = Unified(s + QStringLiteral("C1"));
     cases.append({QStringLiteral("the register's taxpayer, the file's id in lower case"), s, {{code, n}}, {{code.toLower(), n, 2006}},
@@ -400,7 +464,10 @@ QList<TImportCase> ImportCases(TIds& ids)
                   {Line(Extended(s, 17), n, {Return2006})}, {}, {s, Extended(s, 17), n}, {Line(Extended(s, 17), n, {})}});
     for (TImportCase& c : cases) {
         c.Expected.sort();
+        c.OnNo.sort();
         c.Offered.sort();
+        if (c.OfferedOnNo)
+            c.OfferedOnNo->sort();
     }
     return cases;
 }
@@ -493,7 +560,7 @@ TEST_F(FgnLegacyImport, ThePreviousVersionsFilesFindTheirTaxpayerByTheOneRule)
                     expectListed(run, c);
                     QStringList offeredHere = offered.filter(c.Stem, Qt::CaseInsensitive);
                     offeredHere.sort();
-                    EXPECT_EQ(offeredHere, c.Offered) << "the taxpayer editor";
+                    EXPECT_EQ(offeredHere, !yes && c.OfferedOnNo ? *c.OfferedOnNo : c.Offered) << "the taxpayer editor";
                     const QStringList asked = questions.filter(c.Stem, Qt::CaseInsensitive);
                     if (c.Asked.isEmpty()) {
                         EXPECT_EQ(asked, QStringList());
@@ -551,25 +618,41 @@ TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
     };
 
     const QString registerFolder = FilePath(QStringLiteral("register"));
+    const QList<TRelation> relations0 = own + other;
     ASSERT_EQ(RunOver(folder.Path(), FilePath(QStringLiteral("another register")), [&](TProgramRun& run) { makeFiles(run, other, otherBackup); }),
               ExitNormal);
     ASSERT_EQ(RunOver(folder.Path(), registerFolder, [&](TProgramRun& run) {
         makeFiles(run, own, backup);
-        // Since the backup: the same taxpayer's return typed 7,500, the ids changed.
+        // Since the backup: the same taxpayer's return typed 7,500, the ids and names changed, an
+        // entry reused for another enterprise, another taxpayer entered.
         for (const TRelation& r : own) {
             SCOPED_TRACE(r.What.toStdString());
             run.Select(r.FileName);
-            if (r.FileId == r.RegId) {
+            if (r.FileId == r.RegId && r.FileName == r.RegName) {
                 ASSERT_TRUE(run.OpenReturn(Return2007));
                 TypeIncome(run, QStringLiteral("7500"));
                 PressOnGrid(run, "Ctrl+S");
                 run.CloseTab();
-            } else if (r.FileId.toUpper() != r.RegId) {
-                run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", r.RegId}})});
             }
+            if (r.Deleted) {
+                ASSERT_TRUE(run.SelectNode(Return2007));
+                TAnsweringWith answering(QMessageBox::Yes);
+                run.ClickManager(run.manager->actDeleteDeclare);
+                ASSERT_EQ(run.Node(Return2007), nullptr);
+            }
+            QList<std::pair<QString, QString>> changed;
+            if (r.FileId.toUpper() != r.RegId)
+                changed.append({QStringLiteral("NSRSBH"), r.RegId});
+            if (r.FileName != r.RegName)
+                changed.append({QStringLiteral("NSRMC"), r.RegName});
+            if (!changed.isEmpty())
+                run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer(changed)});
         }
         for (const TRelation& r : other)
             run.NewTaxpayer(r.RegName, r.RegId, QStringLiteral("310115"), {{"ZCLX", "310"}});
+        for (const TRelation& r : relations0)
+            if (!r.RivalId.isEmpty())
+                run.NewTaxpayer(r.RivalName, r.RivalId, QStringLiteral("310115"), {{"ZCLX", "310"}});
     }), ExitNormal);
 
     const QList<TRelation> relations = own + other;
@@ -601,20 +684,23 @@ TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
                     tally.Check(caseName(r), [&] {
                         EXPECT_EQ(Listed(run, r.Stem()), ExpectedLines(r, dataFile, o));
                         const QStringList& questions = asked[r.Stem()];
-                        if (dataFile) {
-                            // Only where the register holds the year's return of the same
-                            // enterprise, overwriting it is asked about.
-                            const bool second = r.Own && r.Meets == TMeet::Same && !o.Skip;
-                            EXPECT_EQ(questions.size(), second ? 1 : 0) << questions.join(u'\n').toStdString();
-                        } else if (r.Meets == TMeet::Ask) {
-                            if (!o.Skip) {
-                                EXPECT_EQ(questions.size(), 1) << questions.join(u'\n').toStdString();
-                            }
-                            for (const QString& question : questions)
-                                ExpectNamed(question, {r.FileId, r.RegId, r.FileName, r.RegName});
-                        } else {
-                            EXPECT_EQ(questions, QStringList());
-                        }
+                        const TMeet meets = dataFile && r.Meets == TMeet::Number ? TMeet::Other : r.Meets;
+                        const bool asks = meets == TMeet::Ask || meets == TMeet::Number;
+                        // Where the file is written into the register's taxpayer that holds the
+                        // year's return, a data file asks whether it is to be a second one.
+                        const bool second = dataFile && r.Own && !r.Deleted && !o.Skip &&
+                                            (meets == TMeet::Same || (asks && o.Yes));
+                        EXPECT_EQ(questions.size(), (asks ? 1 : 0) + (second ? 1 : 0)) << questions.join(u'\n').toStdString();
+                        if (!asks || questions.isEmpty())
+                            return;
+                        // The question names both taxpayers (and a third whose id the file's is),
+                        // and the id the register keeps on 是.
+                        QStringList named{r.FileId.toUpper(), r.RegId, r.FileName, r.RegName};
+                        if (!r.RivalId.isEmpty())
+                            named << r.RivalName;
+                        if (!o.Skip)
+                            named << (r.Meets == TMeet::Number ? r.FileId : r.WholeId());
+                        ExpectNamed(questions.first(), named);
                     });
             }), ExitNormal);
 
@@ -627,14 +713,18 @@ TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
                     tally.Check(caseName(r), [&] {
                         const QStringList expected = ExpectedLines(r, dataFile, o);
                         EXPECT_EQ(Listed(run, r.Stem()), expected) << "after a restart";
-                        if (!open || r.Meets != TMeet::Same || (r.FileId == r.RegId && !r.Own))
+                        const bool written = r.Meets == TMeet::Same ? open : r.Meets == TMeet::Ask && o.Yes && !o.Skip;
+                        if (!written || (r.FileId == r.RegId && !r.Own && r.Meets == TMeet::Same))
                             return;
-                        // The one taxpayer and its returns, as listed.
-                        const QString listed = expected.value(0).section(QStringLiteral(": "), 0, 0);
+                        // The file's taxpayer and its returns, as listed.
+                        QString listed = expected.value(0).section(QStringLiteral(": "), 0, 0);
+                        for (const QString& line : expected)
+                            if (r.RivalId.isEmpty() || line != Line(r.RivalId, r.RivalName, {}))
+                                listed = line.section(QStringLiteral(": "), 0, 0);
                         const QString id = listed.section(u' ', 0, 0), name = listed.section(u' ', 1);
-                        const bool same = r.FileId == r.RegId;
+                        const bool same = r.Meets == TMeet::Same && r.FileId == r.RegId;
                         ExpectOpened(run, id, name, Return2007, same ? (o.Skip || dataFile ? 7500 : 7100) : -1);
-                        if (expected.value(0).contains(Second2007))
+                        if (expected.join(u'\n').contains(Second2007))
                             ExpectOpened(run, id, name, Second2007, same ? 7100 : -1);
                     });
             }), ExitNormal);
