@@ -299,35 +299,43 @@ TEST_F(WizardTest, FolderRestoreRunsWithoutDialogSkippingWhatExists)
     TTaxpayerRec* local = AddTaxpayer(QStringLiteral("L"), QStringLiteral("X1"), QStringLiteral("本地"));
     TDeclareRec* kept = AddDeclaration(local, Session->AnnualKind, 46022, "local data");
     const QString keptDid = GuidToRegistryString(kept->DID);
+    // The register's taxpayer of an id the pair gives under another name: asked about, even
+    // without the dialog; on 否 nothing of the pair is written into it.
+    AddTaxpayer(QStringLiteral("M"), QStringLiteral("X6"), QStringLiteral("原名"));
     QTemporaryDir folder;
     WritePair(folder.path(),
-              {{TaxpayerRow(QStringLiteral("R"), QStringLiteral("X1"), QStringLiteral("远程"), "remote params"),
+              {{TaxpayerRow(QStringLiteral("R"), QStringLiteral("X1"), QStringLiteral("本地"), "remote params"),
                 {DeclareRow(keptDid, QStringLiteral("同一申报"), "remote data"),
                  DeclareRow(Did(2), QStringLiteral("新申报"), "new data")}},
                {TaxpayerRow(QStringLiteral("N"), QStringLiteral("X2"), QStringLiteral("新纳税人")),
                 {DeclareRow(Did(3), QStringLiteral("不要"), "skipped"), DeclareRow(Did(4), QStringLiteral("要"), "taken")}},
                {TaxpayerRow(QStringLiteral("S"), QStringLiteral("X3"), QStringLiteral("跳过的纳税人")),
                 {DeclareRow(Did(5), QStringLiteral("跳过"), "s")}},
-               {TaxpayerRow(QStringLiteral("E"), QStringLiteral("X4"), QStringLiteral("无申报")), {}}});
+               {TaxpayerRow(QStringLiteral("E"), QStringLiteral("X4"), QStringLiteral("无申报")), {}},
+               {TaxpayerRow(QStringLiteral("Q"), QStringLiteral("X6"), QStringLiteral("新名")), {DeclareRow(Did(6), QStringLiteral("改名后"), "r")}}});
     EditXml(folder.path(), "<SBB><DID>" + Did(3).toLatin1(), "<SBB Skip=\"1\"><DID>" + Did(3).toLatin1());
     EditXml(folder.path(), "<NSR><NID>S</NID>", "<NSR Skip=\"1\"><NID>S</NID>");
 
     TCheckedDriver driver(QList<TModalDriver::TStep>{});
+    AutoAnswerMessages(QMessageBox::No);
     EXPECT_EQ(Session->Store->Restore(folder.path()), 0);
-    EXPECT_TRUE(ShownMessages().isEmpty());
+    ASSERT_EQ(ShownMessages().size(), 1) << ShownMessages().join(u'\n').toStdString();
+    EXPECT_TRUE(ShownMessages().first().startsWith(QStringLiteral("要恢复的纳税人“X6 新名”与系统中的纳税人“X6 原名”纳税人识别号相同，名称不同。")));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'L'")), QStringLiteral("本地"));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT DS FROM QVT_SBB WHERE DID = ?"), {keptDid}), QByteArray("local data"));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID FROM QVT_SBB WHERE DID = ?"), {Did(2)}), QStringLiteral("L"));
     EXPECT_EQ(Value(Db(), QStringLiteral("SELECT TPID || DS FROM QVT_SBB WHERE DID = ?"), {Did(4)}), QStringLiteral("Ntaken"));
     EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_SBB WHERE DID = ?"), {Did(3)}).isValid());
-    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_NSR WHERE NID IN ('S', 'E')")).isValid());
+    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_NSR WHERE NID IN ('S', 'E', 'Q')")).isValid());
+    EXPECT_FALSE(Value(Db(), QStringLiteral("SELECT 1 FROM QVT_SBB WHERE DID = ?"), {Did(6)}).isValid());
+    EXPECT_EQ(Value(Db(), QStringLiteral("SELECT NSRMC FROM QVT_NSR WHERE NID = 'M'")), QStringLiteral("原名"));
     // The loaded declarations of the local taxpayer take the new one; the new taxpayer is loaded.
     ASSERT_EQ(local->Declarations->size(), 2);
     EXPECT_EQ(local->Declarations->at(1)->Caption, QStringLiteral("新申报"));
     EXPECT_EQ(local->Declarations->at(1)->Declare, &Session->AnnualKind);
     EXPECT_EQ(local->Declarations->at(1)->PluginData, nullptr);
-    ASSERT_EQ(Session->Store->GetCount(), 2);
-    EXPECT_EQ(Session->Store->GetItem(1)->NSRMC, QStringLiteral("新纳税人"));
+    ASSERT_EQ(Session->Store->GetCount(), 3);
+    EXPECT_EQ(Session->Store->GetItem(2)->NSRMC, QStringLiteral("新纳税人"));
 }
 
 TEST_F(WizardTest, OverwritingKeepsLocalIdsBringsBackWhatMovedAndNeverTouchesOpenDeclarations)
@@ -378,9 +386,14 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsBringsBackWhatMovedAndNeverTouchesOpe
         AutoAnswerMessages(QMessageBox::Yes);
         EXPECT_EQ(Session->Store->Restore(QString()), 0);
     }
-    EXPECT_EQ(ShownMessages(), QStringList{QStringLiteral("要恢复的纳税人“X5 改号”与系统中纳税人编号相同的纳税人“X9 他人”的纳税人识别号或名称不同。"
-                                                          "\r\n\r\n选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“X9 他人”；\r\n"
-                                                          "选择〔否〕将不恢复该纳税人及其申报数据。")});
+    // The same id under another name, and another id and name under the same number: each asked
+    // about, naming both, what differs and the id 是 keeps.
+    EXPECT_EQ(ShownMessages(), (QStringList{QStringLiteral("要恢复的纳税人“X1 远程”与系统中的纳税人“X1 本地”纳税人识别号相同，名称不同。"
+                                                           "\r\n\r\n选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“X1 本地”，纳税人识别号为“X1”；\r\n"
+                                                           "选择〔否〕将不恢复该纳税人及其申报数据。"),
+                                            QStringLiteral("要恢复的纳税人“X5 改号”与系统中纳税人编号相同的纳税人“X9 他人”的纳税人识别号或名称不同。"
+                                                           "\r\n\r\n选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“X9 他人”，纳税人识别号为“X5”；\r\n"
+                                                           "选择〔否〕将不恢复该纳税人及其申报数据。")}));
     const QStringList expectedLog = {
         QStringLiteral("X1 远程"),
         QStringLiteral("导入: 该纳税人基本信息已经被覆盖"),
@@ -570,7 +583,7 @@ TEST_F(WizardTest, EachDeclarationGoesWhereItsKindPlacesIt)
     ASSERT_EQ(Session->Store->SaveDeclaration(own), 0);
     // A backup of another register: one of the register's place, and two of one place.
     QTemporaryDir folder;
-    WritePair(folder.path(), {{TaxpayerRow(QStringLiteral("R"), QStringLiteral("X1"), QStringLiteral("远程")),
+    WritePair(folder.path(), {{TaxpayerRow(QStringLiteral("R"), QStringLiteral("X1"), QStringLiteral("本地")),
                                {DeclareRow(Did(1), QStringLiteral("甲"), "a", 2004), DeclareRow(Did(2), QStringLiteral("乙"), "b", 2004),
                                 DeclareRow(Did(3), QStringLiteral("乙"), "c", 2004)}}});
     const QString archive = ZipOf(folder.path(), Files.filePath(QStringLiteral("b.zip")));
@@ -700,11 +713,18 @@ TEST_F(WizardTest, ABackupsTaxpayerIsFoundByTheOneRuleOfItsIdAndName)
         {"taken before the extension, overwritten", r17, r15, name, "L", false, B::No, false, r17, "remote params", "L"},
         {"extended since, skipped", r15, r17, name, "N", true, B::No, false, r15, "params of L", "L"},
         {"extended since, overwritten", r15, r17, name, "N", false, B::No, false, r17, "remote params", "L"},
-        {"another enterprise extending it", r17, r15, other, "N", false, B::No, false, r17, "params of L", "N"},
+        // One enterprise's ids under two names: asked; no answer cuts the id back.
+        {"two names of one enterprise's ids, 否", r17, r15, other, "N", false, B::No, true, r17, "params of L", ""},
+        {"two names of one enterprise's ids, 是", r17, r15, other, "N", false, B::Yes, true, r17, "remote params", "L"},
+        {"two names of one enterprise's ids, skipped, 是", r17, r15, other, "N", true, B::Yes, true, r17, "params of L", "L"},
+        {"the same id, renamed, 是", r17, r17, other, "N", false, B::Yes, true, r17, "remote params", "L"},
+        {"the same NID, renamed and the id extended since, 是", r17, r15, other, "L", false, B::Yes, true, r17, "remote params", "L"},
         {"sharing 15 characters", code, QStringLiteral("91310115MA1H7ABD2E"), name, "N", false, B::No, false, code, "params of L", "N"},
         {"no name, 是", r17, r15, QString(), "N", true, B::Yes, true, r17, "params of L", "L"},
         {"no name, 否", r17, r15, QString(), "N", false, B::No, true, r17, "params of L", ""},
-        {"the same NID, another id, skipped", r17, QStringLiteral("440300600112233"), other, "L", true, B::No, false, r17, "params of L", "L"},
+        // The entry's number, now another enterprise's: asked whatever 跳过 says.
+        {"the same NID, another id, skipped, 否", r17, QStringLiteral("440300600112233"), other, "L", true, B::No, true, r17, "params of L", ""},
+        {"the same NID, another id, skipped, 是", r17, QStringLiteral("440300600112233"), other, "L", true, B::Yes, true, r17, "params of L", "L"},
         {"the same NID, another id, 是", r17, QStringLiteral("440300600112233"), other, "L", false, B::Yes, true,
          QStringLiteral("440300600112233"), "remote params", "L"},
         {"the same NID, another id, 否", r17, QStringLiteral("440300600112233"), other, "L", false, B::No, true, r17, "params of L", ""},

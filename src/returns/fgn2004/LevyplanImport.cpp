@@ -216,7 +216,19 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
             return;
         QStringList same, unknown;
         for (const QString& other : std::as_const(extending)) {
-            const TTaxpayerMatch match = MatchFiles(unit.Files, units[wholeUnit.value(other)].Files);
+            const QList<const TOldFile*>& longer = units[wholeUnit.value(other)].Files;
+            TTaxpayerMatch match = MatchFiles(unit.Files, longer);
+            // A file whose id is only the 15 characters its header keeps begins the longer id by
+            // being cut, not as the enterprise's own earlier id: under another name it is not of
+            // that enterprise, and nobody is asked.
+            if (!unit.Whole && match == TTaxpayerMatch::Ask &&
+                std::all_of(unit.Files.cbegin(), unit.Files.cend(), [&](const TOldFile* x) {
+                    return std::all_of(longer.cbegin(), longer.cend(), [&](const TOldFile* y) {
+                        return !x->Name().trimmed().isEmpty() && !y->Name().trimmed().isEmpty() &&
+                               !SameTaxpayerName(x->Name(), y->Name());
+                    });
+                }))
+                match = TTaxpayerMatch::Other;
             if (IsSameTaxpayer(match))
                 same.append(other);
             else if (match == TTaxpayerMatch::Ask)

@@ -331,7 +331,13 @@ TEST_F(FgnImport, OneEnterprisesFilesAreOneTaxpayerUnderItsLongestId)
             }
             taxpayers.sort();
             EXPECT_EQ(taxpayers.join(u',').toStdString(), c.taxpayers.join(u',').toStdString());
-            EXPECT_EQ(ShownMessages().value(0).section(QStringLiteral("\r\n"), 1).toStdString(), c.unresolved.toStdString());
+            // The warning, after any question (answered 否) about files of one enterprise's ids
+            // under other names.
+            QStringList warnings;
+            for (const QString& message : ShownMessages())
+                if (!message.contains(QStringLiteral("选择〔是〕")))
+                    warnings << message;
+            EXPECT_EQ(warnings.value(0).section(QStringLiteral("\r\n"), 1).toStdString(), c.unresolved.toStdString());
             EXPECT_TRUE(RemoveTestFolder(Folder()).isEmpty() && QDir().mkpath(Folder()));
         }
     }

@@ -7,6 +7,7 @@
 // year and number: another return's is refused.
 #include "F1Book.h"
 #include "FgnProgram.h"
+#include "QvTaxpayerId.h"
 #include "QvConst.h"
 
 namespace {
@@ -67,9 +68,14 @@ TEST_F(FgnEndToEnd, DataMadeUnderAnotherIdAreTakenOnlyOnYesHoweverAlikeTheIdsBeg
             TDeclareRec* decl = run.OpenDecl();
             ASSERT_EQ(CoverId(run), c.Own);
 
+            // Ids that merely begin alike are another taxpayer's; an id extending this one's under
+            // another name is one enterprise's ids under two names, which the user tells.
+            const bool extending = TaxpayerIdsExtend(c.MadeUnder, c.Own);
             const auto asked = [&](const QString& file) {
-                return QStringLiteral("question: %1中的申报数据属于纳税人识别号为“%2”的纳税人，不是当前纳税人“%3 %4”的申报数据")
-                    .arg(file, c.MadeUnder, c.Own, own);
+                return extending ? QStringLiteral("question: %1中的申报数据属于纳税人识别号为“%2”的纳税人，与当前纳税人“%3 %4”纳税人识别号一个是另一个的开头部分，名称不同")
+                                       .arg(file, c.MadeUnder, c.Own, own)
+                                 : QStringLiteral("question: %1中的申报数据属于纳税人识别号为“%2”的纳税人，不是当前纳税人“%3 %4”的申报数据")
+                                       .arg(file, c.MadeUnder, c.Own, own);
             };
             const auto questions = [&](const QString& file) {
                 return c.SameTaxpayer ? QStringList() : QStringList{asked(file)};
