@@ -282,7 +282,7 @@ TCustomDeclare::TStreamMadeFor TFrameDeclare::StreamMadeFor(TDeclareRec* decl, Q
         const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
         ReadFramedData(trial, stored, stream);
         const TFrameHeaderRec* header = FrameHeaderOf(trial);
-        madeFor = {{header->TaxpayerId, header->TaxpayerName, {}}, stored.Year};
+        madeFor = {{header->TaxpayerId, header->TaxpayerName, {}}, {stored.Year}};
     });
     return madeFor;
 }

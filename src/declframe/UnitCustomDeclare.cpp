@@ -768,17 +768,17 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
     buffer.open(QIODevice::ReadOnly);
     if (!CheckStream(decl, &buffer, error))
         return false;
-    // Another taxpayer's data, or another year's, are taken only when the user says so.
+    // Another taxpayer's data, or another period's, are taken only when the user says so.
     const TStreamMadeFor madeFor = StreamMadeFor(decl, &buffer);
     bool adopt = false;
-    const int year = GetDeclareYear(decl);
-    const auto returnOf = [this](const TTaxpayerIdentity& taxpayer, int of) {
-        return TaxpayerCaption(taxpayer) + u' ' + YearCaption(of);
+    const TReturnPeriod own = DeclarePeriod(decl);
+    const bool otherPeriod = IsOtherPeriod(madeFor.Period, own);
+    const auto returnOf = [this](const TTaxpayerIdentity& taxpayer, const TReturnPeriod& of) {
+        return TaxpayerCaption(taxpayer) + u' ' + PeriodCaption(of);
     };
     if (!AcceptDataOfTaxpayer(decl, madeFor.Taxpayer, &adopt) ||
-        (madeFor.Year != 0 && madeFor.Year != year && decl->Taxpayer &&
-         !AcceptDataOfReturn(returnOf(madeFor.Taxpayer, madeFor.Year),
-                             returnOf(IdentityOf(*decl->Taxpayer), year)))) {
+        (otherPeriod && decl->Taxpayer &&
+         !AcceptDataOfReturn(returnOf(madeFor.Taxpayer, madeFor.Period), returnOf(IdentityOf(*decl->Taxpayer), own)))) {
         if (error)
             error->clear();
         return false;
@@ -790,6 +790,8 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
             *error = QStringLiteral("文件%1中的申报数据未能读入。").arg(fileName);
         return false;
     }
+    if (otherPeriod)
+        KeepOwnPeriod(decl, own);
     if (adopt)
         AdoptTaxpayer(decl);
     decl->Modified = 1;
@@ -797,12 +799,29 @@ bool TCustomDeclare::ReadBackupInto(TDeclareRec* decl, const QString& fileName, 
     return true;
 }
 
+bool TCustomDeclare::IsOtherPeriod(const TReturnPeriod& data, const TReturnPeriod& own)
+{
+    const auto differ = [](int a, int b) { return a != 0 && b != 0 && a != b; };
+    return data.Year != 0 && (data.Year != own.Year || differ(data.Quarter, own.Quarter) || differ(data.Month, own.Month));
+}
+
 TCustomDeclare::TStreamMadeFor TCustomDeclare::StreamMadeFor(TDeclareRec*, QIODevice* stream)
 {
     const qint64 start = stream->pos();
     const TDeclareStreamHeader header = ReadDeclareStreamHeader(stream);
     stream->seek(start);
-    return {{RightTrimmed(header.TaxpayerId), header.TaxpayerName, {}}, header.Year};
+    return {{RightTrimmed(header.TaxpayerId), header.TaxpayerName, {}}, {header.Year}};
+}
+
+TCustomDeclare::TReturnPeriod TCustomDeclare::DeclarePeriod(const TDeclareRec* decl) const { return {GetDeclareYear(decl)}; }
+
+QString TCustomDeclare::PeriodCaption(const TReturnPeriod& period) const
+{
+    if (period.Month != 0)
+        return QStringLiteral("%1年%2月%3").arg(period.Year).arg(period.Month).arg(Name);
+    if (period.Quarter != 0)
+        return QStringLiteral("%1年第%2季度%3").arg(period.Year).arg(period.Quarter).arg(Name);
+    return YearCaption(period.Year);
 }
 
 void TCustomDeclare::ReadIntoTrial(TDeclareRec* decl, QIODevice* stream, const std::function<void(TDeclareRec* trial)>& read)

@@ -104,19 +104,39 @@ public:
     // Reads a backup file into the declaration; false for a damaged file, data the kind refuses
     // (CheckStream, or its LoadFromStream reading nothing), or data the user does not take (the
     // error then empty): another taxpayer's by the one rule (AcceptDataOfTaxpayer), or another
-    // year's; the declaration is then left as it was. Taken data carry the taxpayer's whole id
-    // and name afterwards (AdoptTaxpayer); the restored data counts as a change until it is saved.
+    // period's (another year, or another quarter or month of the year); the declaration is then
+    // left as it was. Taken data carry the taxpayer's whole id and name afterwards
+    // (AdoptTaxpayer), and the declaration keeps its own period (KeepOwnPeriod); the restored
+    // data counts as a change until it is saved.
     bool ReadBackupInto(TDeclareRec* decl, const QString& fileName, QString* error);
+    // The period a return is of: its year, and within it its quarter or month where the kind's
+    // returns are of one (0 where the kind, or the data, say none).
+    struct TReturnPeriod {
+        int Year = 0;
+        int Quarter = 0;
+        int Month = 0;
+    };
+    // Whether data of the period `data` are of another period than the declaration's `own`: another
+    // year, or another quarter or month where both say one. Data that say no year are not.
+    static bool IsOtherPeriod(const TReturnPeriod& data, const TReturnPeriod& own);
     // What a data stream of the kind says of the return it holds, read as a load reads it, the
-    // stream's position kept: its taxpayer's id and name, and its year. The base reads the
-    // stream's header, which keeps the first 15 characters of the id.
+    // stream's position kept: its taxpayer's id and name, and its period. The base reads the
+    // stream's header, which keeps the first 15 characters of the id and the year.
     struct TStreamMadeFor {
         TTaxpayerIdentity Taxpayer;
-        int Year = 0;
+        TReturnPeriod Period;
     };
     virtual TStreamMadeFor StreamMadeFor(TDeclareRec* decl, QIODevice* stream);
+    // The declaration's own period; the base gives its year.
+    virtual TReturnPeriod DeclarePeriod(const TDeclareRec* decl) const;
     // The caption of the kind's return of `year`, as a restore of another year's data names it.
     virtual QString YearCaption(int year) const;
+    // The caption of the kind's return of `period` as a restore of another period's data names it:
+    // the year's caption, or the quarter or month of the year before the kind's name.
+    QString PeriodCaption(const TReturnPeriod& period) const;
+    // After data of another period were read into the declaration: it keeps its own period `own`
+    // wherever its data hold the period (the year is the register's already).
+    virtual void KeepOwnPeriod(TDeclareRec* decl, const TReturnPeriod& own) {}
     // Whether the kind takes a data stream: its framing holds, and no form of it holds an amount
     // the forms cannot compute with (the stream is read into a declaration of its own to see).
     // False with the message saying why in *error; the stream's position is kept.

@@ -572,6 +572,9 @@ bool TIEForm::Import()
     TRestoreOptions options;
     options.SkipExists = m_skipExists->isChecked();
     options.OnlyTaxpayers = m_onlyTaxpayers->isChecked();
+    // A folder the notes provider had a kind convert (the previous version's files) keeps the
+    // register's taxpayers as they are, but never under a cut id.
+    options.CompleteIds = m_folderRestore;
     TRestoreImport import(
         TQvTaxpayers::Instance(), QDir(m_pairFolder).filePath(QLatin1String(ExchangeDatName)), options,
         [this](TLogTone tone, const QString& text) { Log(tone, text); },

@@ -328,7 +328,15 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
     }
     QList<std::pair<const char*, QVariant>> taxpayerValues;
     QString reason;
-    if (writeTaxpayer) {
+    // A taxpayer left as it is takes the whole id where the register holds the beginning of it.
+    if (!writeTaxpayer && local && m_options.CompleteIds && IsSameTaxpayer(match) &&
+        keptId.size() > local->NSRSBH.trimmed().size()) {
+        if (const auto row = tables.ReadTaxpayer(nid)) {
+            writeTaxpayer = true;
+            taxpayerValues = {{"NSRSBH", keptId}, {"NSRXX", ParamsWithId(row->NSRXX, keptId)}};
+            lines.append({TLogTone::Overwritten, QStringLiteral("导入: 该纳税人的纳税人识别号已补全为%1").arg(keptId)});
+        }
+    } else if (writeTaxpayer) {
         if (!ColumnValues(element, TaxpayerColumns(), &taxpayerValues, &reason))
             return fail(reason);
         // The NID column keeps the register's id, whatever the element says; the id is the one
@@ -443,6 +451,16 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
     for (const TPlannedDeclaration& plan : std::as_const(planned))
         LeaveFormerTaxpayer(taxpayer, plan);
     RefreshDeclarations(taxpayer, planned);
+    GiveTaxpayerToDeclarations(taxpayer);
+}
+
+void TRestoreImport::GiveTaxpayerToDeclarations(TTaxpayerRec* taxpayer)
+{
+    // Those read while the restore placed its declarations as well as those open or read before.
+    if (taxpayer->Declarations)
+        for (TDeclareRec* decl : std::as_const(*taxpayer->Declarations))
+            if (decl && decl->PluginData && decl->Declare)
+                decl->Declare->TaxpayerChanged(decl);
 }
 
 void TRestoreImport::LeaveFormerTaxpayer(TTaxpayerRec* taxpayer, const TPlannedDeclaration& plan)

@@ -20,6 +20,10 @@ struct TRestoreOptions {
     // declarations are left as they are.
     bool SkipExists = true;
     bool OnlyTaxpayers = false;  // no declaration is imported
+    // A taxpayer left as it is (SkipExists) whose id in the register is the beginning of the whole
+    // id of the pair still takes the whole id, in the NSRSBH column and its parameters (the
+    // previous version's import, whose files carry the whole id).
+    bool CompleteIds = false;
 };
 
 // What takes part: the taxpayers (checked or partly checked) and the declarations (checked).
@@ -38,13 +42,15 @@ TRestoreSelection DefaultSelection(const TExchangeData& data);
 
 // Each taxpayer of the pair goes to the register's taxpayer that the one rule of QvTaxpayerId.h
 // finds (FindRegisteredTaxpayer), else to the one of its NID, else it is created. A taxpayer found
-// is written from the pair only without SkipExists, and keeps the whole id: the register's where it
-// extends the pair's, else the pair's. The user is asked (`ask`, 否 when none is given) where the
-// rule leaves it to the user (names that differ, an id of another taxpayer than the name's), and
-// before the pair is taken for a taxpayer of the same NID whose id and name the rule does not find
-// the same, whatever SkipExists says; on 否 the pair's taxpayer and its declarations are left out,
-// which the log says. Taxpayers of one pair are other taxpayers to each other: one this restore
-// created is never asked about for another of the same pair.
+// is written from the pair only without SkipExists (with CompleteIds its id is made whole all the
+// same), and keeps the whole id: the register's where it extends the pair's, else the pair's.
+// Every return of a taxpayer written or kept that is held in memory then takes the taxpayer from
+// the register, as after an edit of the taxpayer. The user is asked (`ask`, 否 when none is given)
+// where the rule leaves it to the user (names that differ, an id of another taxpayer than the
+// name's), and before the pair is taken for a taxpayer of the same NID whose id and name the rule
+// does not find the same, whatever SkipExists says; on 否 the pair's taxpayer and its declarations
+// are left out, which the log says. Taxpayers of one pair are other taxpayers to each other: one
+// this restore created is never asked about for another of the same pair.
 class TRestoreImport {
 public:
     using TLog = std::function<void(TLogTone tone, const QString& text)>;
@@ -67,6 +73,9 @@ private:
     // The parameter document with the id `id` in place of the one it holds.
     QByteArray ParamsWithId(const QByteArray& document, const QString& id) const;
     void RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPlannedDeclaration>& planned);
+    // Each declaration of the taxpayer whose data are held in memory takes the taxpayer's id and
+    // basic information from the register (its kind's TaxpayerChanged).
+    static void GiveTaxpayerToDeclarations(TTaxpayerRec* taxpayer);
     // A declaration that moved to `taxpayer` leaves the list of its former taxpayer.
     void LeaveFormerTaxpayer(TTaxpayerRec* taxpayer, const TPlannedDeclaration& plan);
 

@@ -213,6 +213,11 @@ std::int32_t TQvTaxpayers::LoadDeclarations(TTaxpayerRec* taxpayer, bool withDat
     if (!rows)
         return 1;
     taxpayer->Declarations = std::make_unique<QList<TDeclareRec*>>();
+    // The user's rights on the taxpayer come with its declarations, whoever reads them first (the
+    // taxpayer list, a restore placing its declarations, the previous version's import checking
+    // what it imported), so that no declaration is read or opened under rights never applied.
+    if (IQvUser* user = m_framer->GetUser())
+        user->ApplyPermits(taxpayer, 0);
     IQvDeclares* declares = m_framer->GetDeclares();
     for (const TDeclareRow& row : *rows) {
         IQvDeclare* declare = declares ? declares->FindByID(row.BID) : nullptr;

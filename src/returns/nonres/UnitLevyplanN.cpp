@@ -333,6 +333,36 @@ void TLevyplanDecalre::TakeStreamHeader(TFrameHeaderRec* header, const TDeclareS
     header->HeaderText = stored.Text;
 }
 
+TCustomDeclare::TStreamMadeFor TLevyplanDecalre::StreamMadeFor(TDeclareRec* decl, QIODevice* stream)
+{
+    TStreamMadeFor madeFor = TFrameDeclare::StreamMadeFor(decl, stream);
+    if (m_def.Quarterly) {
+        const qint64 start = stream->pos();
+        const std::uint8_t quarter = ReadDeclareStreamHeader(stream).Reserved;
+        stream->seek(start);
+        if (quarter >= 1 && quarter <= 4)
+            madeFor.Period.Quarter = quarter;
+    }
+    return madeFor;
+}
+
+TCustomDeclare::TReturnPeriod TLevyplanDecalre::DeclarePeriod(const TDeclareRec* decl) const
+{
+    TReturnPeriod period = TFrameDeclare::DeclarePeriod(decl);
+    if (m_def.Quarterly && decl) {
+        // Without a period key the quarter its data hold.
+        const TDeclareInfoRec* info = InfoOf(decl);
+        period.Quarter = (decl->ST & 0xFFFF) != 0 ? GetDeclareQuarter(decl) : info ? info->Reserved : 0;
+    }
+    return period;
+}
+
+void TLevyplanDecalre::KeepOwnPeriod(TDeclareRec* decl, const TReturnPeriod& own)
+{
+    if (TDeclareInfoRec* info = InfoOf(decl); info && m_def.Quarterly && own.Quarter >= 1 && own.Quarter <= 4)
+        info->Reserved = static_cast<std::uint8_t>(own.Quarter);
+}
+
 void TLevyplanDecalre::StreamLoaded(TDeclareRec* decl, bool fromBlocks)
 {
     if (!fromBlocks)

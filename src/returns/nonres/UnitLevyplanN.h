@@ -145,6 +145,12 @@ protected:
     bool FilesIntoFolder(const TDeclareRec* decl) const override;
     void TakeStreamHeader(TFrameHeaderRec* header, const TDeclareStreamHeader& stored) override;
     void StreamLoaded(TDeclareRec* decl, bool fromBlocks) override;
+    // The quarterly return's period is its year and quarter: the stream's quarter is the header's
+    // byte after the year, the declaration's that of its period key. Data of another quarter taken
+    // into a declaration leave it the declaration's quarter.
+    TStreamMadeFor StreamMadeFor(TDeclareRec* decl, QIODevice* stream) override;
+    TReturnPeriod DeclarePeriod(const TDeclareRec* decl) const override;
+    void KeepOwnPeriod(TDeclareRec* decl, const TReturnPeriod& own) override;
     void TakeFromTaxpayer(TDeclareRec* decl) override;
     bool EditDetail(TDeclareRec* decl) override { return m_def.EditDetail(decl); }
     // The window's commands and report panel.

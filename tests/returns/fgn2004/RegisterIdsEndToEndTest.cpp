@@ -19,10 +19,9 @@
 // restore makes a second taxpayer of one enterprise. Each family prints how many of its cases
 // passed.
 #include "CaseTally.h"
-#include "FgnProgram.h"
-#include "LegacyDataFiles.h"
 #include "QvConst.h"
 #include "QvTaxpayerId.h"
+#include "RegisterRuns.h"
 #include "ZipEntries.h"
 
 #include <optional>
@@ -124,9 +123,6 @@ bool SelectTaxpayer(TProgramRun& run, const QString& id, const QString& name)
     return false;
 }
 
-// The questions shown since the messages were last cleared.
-QStringList Questions() { return ShownMessagesWithKind().filter(QRegularExpression(QStringLiteral("^question: "))); }
-
 // Expects `question` to name each of `texts`.
 void ExpectNamed(const QString& question, const QStringList& texts)
 {
@@ -175,47 +171,6 @@ QString DataFileOf(const QString& package)
     const QString file = QFileInfo(package).path() + u'/' + QFileInfo(package).completeBaseName() + QStringLiteral(".etf");
     WriteWholeFile(file, ZipEntry(package, entries.value(0)));
     return file;
-}
-
-// The restore wizard once its file is chosen: 跳过已经存在的纳税人和申报数据 ticked or not, the
-// restore run (its questions answered as the test answers message boxes) and the wizard closed.
-TModalDriver::TStep RestoreWith(bool skip)
-{
-    return [skip](QWidget* window) {
-        SetChecked(Usable<QCheckBox>(window, QStringLiteral("cbSkipExists")), skip);
-        ClickEnabled(Usable<QPushButton>(window, QStringLiteral("OkBtn")), QStringLiteral("确定"));
-        ClickEnabled(Usable<QPushButton>(window, QStringLiteral("CancelBtn")), QStringLiteral("关闭"));
-    };
-}
-
-// The backup wizard (纳税人管理 → 备份) with every taxpayer of the register chosen (its tree's root
-// ticked from the keyboard), confirmed.
-TModalDriver::TStep BackUpEveryTaxpayer()
-{
-    return [](QWidget* window) {
-        auto* tree = Usable<QTreeWidget>(window, QStringLiteral("Tree"));
-        ASSERT_NE(tree, nullptr);
-        QTreeWidgetItem* root = tree->topLevelItem(0);
-        ASSERT_NE(root, nullptr);
-        if (root->checkState(0) != Qt::Checked) {
-            tree->setCurrentItem(root);
-            QTest::keyClick(tree, Qt::Key_Space);
-        }
-        EXPECT_EQ(root->checkState(0), Qt::Checked) << root->text(0).toStdString();
-        ClickEnabled(Usable<QPushButton>(window, QStringLiteral("OkBtn")), QStringLiteral("确定"));
-    };
-}
-
-// The register's restore (纳税人管理 → 恢复) of `file`, every question answered `answer`; the
-// questions it asked.
-QStringList RestoreIntoRegister(TProgramRun& run, const QString& file, bool skip, QMessageBox::StandardButton answer)
-{
-    ClearShownMessages();
-    {
-        TAnsweringWith answering(answer);
-        run.ClickManager(run.manager->actImport, {ChooseFile(file), RestoreWith(skip)});
-    }
-    return Questions();
 }
 
 // --- the register's restore ---------------------------------------------------------------------
@@ -350,27 +305,6 @@ QStringList ExpectedLines(const TRelation& r, bool dataFile, const TOptions& o)
     return lines;
 }
 
-// Runs `work` in the program of `programFolder` over the register kept in the folder `data`.
-int RunOver(const QString& programFolder, const QString& data, const std::function<void(TProgramRun&)>& work)
-{
-    const QByteArray saved = qgetenv("QVDECLARE_DATA");
-    qputenv("QVDECLARE_DATA", QFile::encodeName(data));
-    const int exit = RunProgram(programFolder, work);
-    qputenv("QVDECLARE_DATA", saved);
-    return exit;
-}
-
-// A copy of the register kept in `from` (the program closed) in the new folder `to`.
-QString CopyRegister(const QString& from, const QString& to)
-{
-    EXPECT_TRUE(QDir().mkpath(to));
-    for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files))
-        if (file.suffix() != QStringLiteral("lock")) {
-            EXPECT_TRUE(QFile::copy(file.filePath(), to + u'/' + file.fileName())) << file.fileName().toStdString();
-        }
-    return to;
-}
-
 // --- the previous version's import -------------------------------------------------------------
 
 // A file of the previous version: its id as the file writes it (the header keeps 15 characters,
@@ -390,7 +324,6 @@ struct TImportCase {
     QStringList Offered{};    // the ids the taxpayer editor offers as new taxpayers
     QStringList Asked{};      // what the question names; empty: none is asked
     QStringList OnNo{};       // Line()s after the question answered 否
-    QStringList Or{};         // Line()s that are right as well (the id the rule keeps is either)
     std::optional<QStringList> OfferedOnNo{};  // where the editor offers others after 否
 };
 
@@ -420,7 +353,7 @@ QList<TImportCase> ImportCases(TIds& ids)
     }
     next();
     cases.append({QStringLiteral("the register's taxpayer under the cut id"), s, {{s, n}}, {{Extended(s, 17), n, 2006}},
-                  {Line(Extended(s, 17), n, {Return2006})}, {}, {}, {}, {Line(s, n, {Return2006})}});
+                  {Line(Extended(s, 17), n, {Return2006})}, {}});
     next();
     cases.append({QStringLiteral("ids that extend one another, two names"), s, {},
                   {{s, n, 2005}, {Extended(s, 17), ids.OtherName(), 2006}},
@@ -472,50 +405,6 @@ QList<TImportCase> ImportCases(TIds& ids)
     return cases;
 }
 
-// The notes of the taxpayer manager and the first one's item, once it is there.
-QTreeWidgetItem* NoteItem(TProgramRun& run)
-{
-    auto* notes = run.manager->findChild<QTreeWidget*>(QStringLiteral("vtNotes"));
-    return notes ? notes->topLevelItem(0) : nullptr;
-}
-
-// The import dialog of the previous version's files with every file that can be taken chosen: each
-// row's box ticked from the keyboard, the taxpayer editor confirmed where it comes up (the id it
-// offers added to *offered), and the import confirmed.
-TModalDriver::TStep ImportEveryFile(QStringList* offered)
-{
-    return [offered](QWidget* window) {
-        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvFiles"));
-        ASSERT_NE(list, nullptr) << window->metaObject()->className();
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
-            QTreeWidgetItem* item = list->topLevelItem(row);
-            if (!(item->flags() & Qt::ItemIsUserCheckable))
-                continue;
-            list->setCurrentItem(item);
-            TModalDriver editor({[offered](QWidget* editor) {
-                EXPECT_EQ(editor->windowTitle(), QStringLiteral("确认纳税人基本信息"));
-                if (auto* id = editor->findChild<QLineEdit*>(QStringLiteral("NSRSBH")))
-                    *offered << id->text();
-                ClickEnabled(editor->findChild<QPushButton*>(QStringLiteral("OkButton")), QStringLiteral("确认纳税人基本信息"));
-                // Refused: the taxpayer is not imported.
-                if (auto* dialog = qobject_cast<QDialog*>(editor); dialog && dialog->isVisible())
-                    dialog->reject();
-            }});
-            QTest::keyClick(list, Qt::Key_Space);
-        }
-        ClickEnabled(window->findChild<QPushButton*>(QStringLiteral("OkButton")), QStringLiteral("导入"));
-    };
-}
-
-// The previous version's import in the program: the legacy data notes provider beside the return,
-// which finds the files in the user's documents folder.
-class FgnLegacyImport : public TProgramTest {
-protected:
-    FgnLegacyImport() : TProgramTest({QStringLiteral("Levyplan_FGN_2004"), QStringLiteral("ratebook"), QStringLiteral("transv")}) {}
-
-    TLegacyDataFolder documents;
-};
-
 }  // namespace
 
 // The previous version's files of every case lie in the documents folder; the register holds each
@@ -535,12 +424,7 @@ TEST_F(FgnLegacyImport, ThePreviousVersionsFilesFindTheirTaxpayerByTheOneRule)
         const QString data = FilePath(yes ? QStringLiteral("是") : QStringLiteral("否"));
         const auto caseName = [yes](const TImportCase& c) { return c.What + (yes ? QStringLiteral(", 是") : QStringLiteral(", 否")); };
         const auto expected = [yes](const TImportCase& c) { return !yes && !c.Asked.isEmpty() ? c.OnNo : c.Expected; };
-        const auto expectListed = [&](TProgramRun& run, const TImportCase& c) {
-            const QStringList listed = Listed(run, c.Stem);
-            if (c.Or.isEmpty() || listed != c.Or) {
-                EXPECT_EQ(listed, expected(c));
-            }
-        };
+        const auto expectListed = [&](TProgramRun& run, const TImportCase& c) { EXPECT_EQ(Listed(run, c.Stem), expected(c)); };
         EXPECT_EQ(RunOver(folder.Path(), data, [&](TProgramRun& run) {
             for (const TImportCase& c : cases)
                 for (const auto& [id, name] : c.Register)

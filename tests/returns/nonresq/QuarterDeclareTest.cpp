@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -214,6 +215,56 @@ TEST(NonresQuarter, BackupRestoresTheQuarterAndItsForms)
     EXPECT_EQ(target.Info()->Reserved, 3);
     EXPECT_EQ(target.Info()->CollectionType, QStringLiteral("C"));
     EXPECT_EQ(target.Stream(), saved);
+}
+
+// A backup of another quarter of the same year is asked about, the question naming both quarters:
+// 否 leaves the return exactly as it was; 是 takes the figures, and the return stays a return of
+// its own quarter (the quarter its data and filing name). A backup of the return's own quarter is
+// taken without a question.
+TEST(NonresQuarter, ABackupOfAnotherQuarterIsTakenOnlyOnYes)
+{
+    QTemporaryDir dir;
+    const auto backupOf = [&](int quarter, double tax) {
+        TQuarterWindow source(QStringLiteral("C"), quarter);
+        source.Set("B0B01", Declared, 1, tax);
+        const QString file = dir.filePath(QStringLiteral("q%1.zip").arg(quarter));
+        QString error;
+        EXPECT_TRUE(source.Kind->ExportTo(&source.Decl, file, &error)) << error.toStdString();
+        return file;
+    };
+    const QString second = backupOf(2, 1234.56), third = backupOf(3, 777);
+
+    TQuarterWindow target(QStringLiteral("C"), 3);
+    target.Set("B0B01", Declared, 1, 99);
+    target.Decl.Modified = 0;
+    const QByteArray before = target.Stream();
+    const auto restore = [&](const QString& file, QMessageBox::StandardButton answer) {
+        ClearShownMessages();
+        AutoAnswerMessages(answer);
+        QString error;
+        const bool taken = target.Kind->ImportFrom(&target.Decl, file, &error);
+        EXPECT_EQ(error, QString());
+        return taken;
+    };
+
+    EXPECT_FALSE(restore(second, QMessageBox::No));
+    const QStringList asked = ShownMessages();
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+    for (const char* period : {"“310101234567890", "2009年第2季度", "”的申报数据，不是当前“", "2009年第3季度"})
+        EXPECT_TRUE(asked.first().contains(QString::fromUtf8(period))) << period << "\n" << asked.first().toStdString();
+    EXPECT_EQ(target.Stream(), before);
+    EXPECT_EQ(target.Decl.Modified, 0);
+
+    EXPECT_TRUE(restore(second, QMessageBox::Yes));
+    EXPECT_EQ(ShownMessages().size(), 1);
+    EXPECT_DOUBLE_EQ(target.Get("B0B01", Declared, 1), 1234.56);
+    EXPECT_EQ(target.Info()->Reserved, 3);
+    EXPECT_EQ(GetDeclareQuarter(&target.Decl), 3);
+    EXPECT_EQ(target.Decl.Modified, 1);
+
+    EXPECT_TRUE(restore(third, QMessageBox::No));
+    EXPECT_EQ(ShownMessages(), QStringList());
+    EXPECT_DOUBLE_EQ(target.Get("B0B01", Declared, 1), 777);
 }
 
 // The quarter's B form keeps its rates in four decimals and files them as kept.
