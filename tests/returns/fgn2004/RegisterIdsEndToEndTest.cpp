@@ -359,7 +359,7 @@ QList<TImportCase> ImportCases(TIds& ids)
                   {{s, n, 2005}, {Extended(s, 17), ids.OtherName(), 2006}},
                   {Line(Extended(s, 17), ids.OtherName(), {Caption(2005), Return2006})}, {Extended(s, 17)},
                   {s, Extended(s, 17), n, ids.OtherName()},
-                  {Line(s, n, {Caption(2005)}), Line(Extended(s, 17), ids.OtherName(), {Return2006})}, {}, QStringList{s, Extended(s, 17)}});
+                  {Line(s, n, {Caption(2005)}), Line(Extended(s, 17), ids.OtherName(), {Return2006})}, QStringList{s, Extended(s, 17)}});
     next();
     cases.append({QStringLiteral("one enterprise's files, its name's brackets in another width"), s, {},
                   {{s, ids.Bracketed(true), 2005}, {Extended(s, 18), ids.Bracketed(false), 2006}},
