@@ -821,6 +821,12 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
     // What a workbook hides.
     add("hidden", QStringLiteral("a hidden column of other figures between 行次 and the amounts, no caption"), TOutcome::Exact, Any, every,
         [](TCase& c) { c.Layout.HiddenColumn = TH::Bare; }, true);
+    // Without a header the amounts are the columns right of the line numbers the user sees.
+    add("hidden", QStringLiteral("a hidden column of other figures between 行次 and the amounts, no header"), TOutcome::Exact, None, every,
+        [](TCase& c) {
+            c.Layout.Header = THeader::None;
+            c.Layout.HiddenColumn = TH::Bare;
+        }, false);
     add("hidden", QStringLiteral("a hidden column of other figures captioned 调整数 Adjustment"), TOutcome::Exact, Needed, every,
         [](TCase& c) { c.Layout.HiddenColumn = TH::Captioned; }, false);
     // Shown, a second column of one meaning; hidden, what the user never sees: taken or refused.
