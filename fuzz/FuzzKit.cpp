@@ -88,7 +88,9 @@ QString g_seedRoot;
 
 int FuzzSeedsMain(int argc, char** argv, const std::function<void()>& write)
 {
-    if (argc != 2) {
+    // The folder's seed folders are emptied before they are written: an empty name (the working
+    // directory) is refused.
+    if (argc != 2 || argv[1][0] == '\0') {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }

@@ -53,7 +53,8 @@ if ((${#benchmarks[@]} == 0)); then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+[[ -n $work && -d $work ]] || { echo "no temporary folder" >&2; exit 1; }
+trap 'rm -rf -- "$work"' EXIT
 total=0
 stopped=0
 printf '%-48s %16s\n' benchmark instructions
