@@ -190,6 +190,31 @@ void TPlacer::NameTables(std::vector<TTable>& tables)
     }
 }
 
+void TPlacer::MarkUnseen(std::vector<TTable>& tables)
+{
+    if (!m_view.HidesRows() && m_sheet.HiddenColumns().empty())
+        return;
+    const auto seen = [&](int col, int row) { return row >= 0 && !m_view.HidesRow(row) && !m_view.Hides(col); };
+    for (TTable& table : tables) {
+        bool shown = false;
+        if (table.Block >= 0) {
+            for (const int b : table.Chain ? ChainFrom(table.Block) : std::vector<int>{table.Block}) {
+                const TBlock& block = m_blocks[std::size_t(b)];
+                shown = shown || std::any_of(block.Rows.cbegin(), block.Rows.cend(), [&](int row) { return seen(block.LineCol, row); });
+            }
+        } else if (table.Run >= 0) {
+            for (const int r : table.Chain ? RunChain(table.Run) : std::vector<int>{table.Run}) {
+                const TRun& run = m_runs[std::size_t(r)];
+                const auto rows = m_rows.cbegin() + std::ptrdiff_t(run.RowsAt);
+                shown = shown || std::any_of(rows, rows + run.Length(), [&](int row) { return seen(run.Col, row); });
+            }
+        } else {
+            shown = true;
+        }
+        table.Unseen = !shown;
+    }
+}
+
 namespace {
 
 // Why a Failed table cannot be read.
@@ -206,8 +231,10 @@ TDecision TPlacer::Decide(const std::vector<TTable>& all, bool runs) const
 {
     std::vector<const TTable*> tables;
     tables.reserve(all.size());
+    // A table the user sees competes with none the sheet hides (a draft, an older copy).
+    const bool seen = std::any_of(all.cbegin(), all.cend(), [](const TTable& t) { return t.Reach != TReach::Past && !t.Unseen; });
     for (const TTable& t : all)
-        if (t.Reach != TReach::Past)
+        if (t.Reach != TReach::Past && !(seen && t.Unseen))
             tables.push_back(&t);
     std::sort(tables.begin(), tables.end(), [](const TTable* a, const TTable* b) { return std::tie(a->Row, a->Col) < std::tie(b->Row, b->Col); });
     // The names beside the lines, where a table's agree with the statement's (half of them at

@@ -35,16 +35,21 @@ void TPlacer::PlaceExtra(TStatementPlacement& placement, const std::vector<TPlac
     if (!m_shape.Extra)
         return;
     const TStatementPlacement::TLine above = placement.Lines[std::size_t(m_shape.Extra->second - 1)];
-    if (above.Row < 0 || above.Row + 1 >= SheetRows)
+    if (above.Row < 0)
         return;
-    const TCell* under = m_view.At(blocks[std::size_t(above.Block)].LineCol, above.Row + 1);
+    // The row under it as the user sees it: a row the sheet hides between is none of its lines
+    // (where it hides the line itself, the row right under it).
+    const int row = m_view.HidesRow(above.Row) ? above.Row + 1 : m_view.ShownRowUnder(above.Row);
+    if (row >= SheetRows)
+        return;
+    const TCell* under = m_view.At(blocks[std::size_t(above.Block)].LineCol, row);
     if (under && m_view.LineNumber(*under, Unbounded))
         return;
     const bool taken = std::any_of(placement.Lines.cbegin(), placement.Lines.cend(), [&](const TStatementPlacement::TLine& line) {
-        return line.Row == above.Row + 1 && line.Block == above.Block;
+        return line.Row == row && line.Block == above.Block;
     });
     if (!taken)
-        placement.Lines[std::size_t(m_shape.Extra->first - 1)] = {above.Row + 1, above.Block};
+        placement.Lines[std::size_t(m_shape.Extra->first - 1)] = {row, above.Block};
 }
 
 // An amount column that holds no amount on any of the statement's lines, beside a column of no

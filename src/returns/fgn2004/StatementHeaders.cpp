@@ -117,6 +117,13 @@ void TPlacer::FindHeaders()
         };
         for (; at != m_captions.cend() && at->Row == row; ++at) {
             const TCaption& caption = *at;
+            // A column the sheet hides and one it shows under one caption: the one shown.
+            if (!block.Cols.empty() && caption.Right == caption.Col)
+                if (int& named = block.Cols[std::size_t(caption.Column)]; named >= 0 && m_view.Hides(named) != m_view.Hides(caption.Col)) {
+                    named = m_view.Hides(named) ? caption.Col : named;
+                    block.Last = std::max(block.Last, caption.Right);
+                    continue;
+                }
             if (!block.Cols.empty() && block.Cols[std::size_t(caption.Column)] != -1) {
                 const int before = block.Cols[std::size_t(caption.Column)] >= 0 ? block.Cols[std::size_t(caption.Column)] : block.First;
                 const bool apart = LinesBetween(block.Last, caption.Col, row);
@@ -146,14 +153,33 @@ void TPlacer::FindHeaders()
                 col = -1;
                 int fits = 0;
                 const int sub = caption.Bottom + 1;
+                int shownFits = 0, shownCol = -1, shown = 0, shownAt = -1;
                 if (caption.Right - caption.Col < CaptionSpanReach && sub < SheetRows)
-                    for (int c = caption.Col; c <= caption.Right; ++c)
-                        if (SubCaptionFits(caption, c, sub)) {
+                    for (int c = caption.Col; c <= caption.Right; ++c) {
+                        const bool fit = SubCaptionFits(caption, c, sub);
+                        if (fit) {
                             col = c;
                             ++fits;
                         }
+                        if (!m_view.Hides(c)) {
+                            ++shown;
+                            shownAt = c;
+                            if (fit) {
+                                ++shownFits;
+                                shownCol = c;
+                            }
+                        }
+                    }
+                // Over its column and hidden ones: the one shown, or of those its sub-caption
+                // names, the one shown.
+                if (fits > 1 && shownFits == 1) {
+                    col = shownCol;
+                    fits = 1;
+                }
                 if (fits == 1)
                     block.BandBottom = std::max(block.BandBottom, sub);
+                else if (fits == 0 && shown == 1)
+                    col = shownAt;
                 else if (!unresolved)
                     unresolved = &caption;
             }
@@ -484,6 +510,9 @@ bool TPlacer::FindLineColumn(TBlock& block, bool underHeader, std::vector<std::p
     for (int c = from; c < to; ++c)
         if (const int count = NumbersIn(c, block.Top, block.Bottom))
             numbered.emplace_back(count, c);
+    // A column the sheet hides beside one it shows, both numbering lines: the one shown.
+    if (std::any_of(numbered.cbegin(), numbered.cend(), [&](const auto& n) { return !m_view.Hides(n.second); }))
+        std::erase_if(numbered, [&](const auto& n) { return m_view.Hides(n.second); });
     if (headed) {
         // The columns counted are the heading's own.
         if (numbered.empty()) {
@@ -659,6 +688,12 @@ void TPlacer::ReadLines(TBlock& block)
             continue;
         }
         if (number == block.End) {
+            // A line on a row the sheet hides and again on one it shows (a draft under the
+            // line, the line copied before it was changed) is the one shown.
+            if (const int shown = ShownOfTwo(lastRow, row); shown >= 0) {
+                block.Rows.back() = lastRow = shown;
+                continue;
+            }
             SetProblem(block, Refusal::LineOnTwoRows(number, col, lastRow, row));
             ended = true;
             continue;
@@ -906,6 +941,7 @@ TStatementPlacement TPlacer::PlaceByHeaders()
     }
     AddUnheadedTables(tables);
     NameTables(tables);
+    MarkUnseen(tables);
     const TDecision decision = Decide(tables, false);
     if (decision.Table >= 0)
         return PlacedChain(ChainFrom(decision.Table));

@@ -50,6 +50,12 @@ bool TPlacer::Follows(int end, int number) const
 
 bool TPlacer::Opens(int number) const { return Follows(0, number); }
 
+int TPlacer::ShownOfTwo(int a, int b) const
+{
+    const bool hidesA = m_view.HidesRow(a), hidesB = m_view.HidesRow(b);
+    return hidesA == hidesB ? -1 : hidesA ? b : a;
+}
+
 QString TPlacer::CaptionShown(int k) const
 {
     QString caption = k < m_shape.Captions.size() ? m_shape.Captions[k] : QString();

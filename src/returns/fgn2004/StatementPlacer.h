@@ -139,14 +139,25 @@ public:
     TSpan SpanOf(int col, int row) const;
     // The `n`th column right of `col` (n from 1) the sheet shows; SheetColumns where there is none.
     int ShownRightOf(int col, int n) const;
+    // Whether the sheet hides a column, a row, a cell's place.
     bool Hides(int col) const { return m_sheet.ColumnHidden(col); }
+    bool HidesRow(int row) const { return m_sheet.RowHidden(row); }
+    bool HidesCell(const TCell& cell) const
+    {
+        return HidesRow(TWorkbookSheet::RowOf(cell.Key)) || Hides(TWorkbookSheet::ColOf(cell.Key));
+    }
+    bool HidesRows() const { return !m_sheet.HiddenRows().empty(); }
     // The rows the user sees between rows `a` and `b` (both excluded).
     int ShownRowsBetween(int a, int b) const;
+    // The first row under `row` the sheet shows; SheetRows where there is none.
+    int ShownRowUnder(int row) const;
 
 private:
+    // The rows the sheet hides above `row`.
+    qint64 HiddenRowsBefore(int row) const;
     const TWorkbookSheet& m_sheet;
-    TCells m_shown;  // where the sheet hides rows or columns: the cells it shows
     const TCells* m_cells;
+    std::vector<qint64> m_hiddenBefore;  // the rows hidden by the hidden ranges before each
     mutable std::vector<std::uint32_t> m_byRow;  // the cells by row, then column, once asked for
     mutable std::vector<std::uint32_t> m_rowStarts;  // where each row's cells begin in m_byRow
     void ReadTexts() const;
@@ -261,6 +272,8 @@ struct TTable {
     int Block = -1;
     int Run = -1;
     bool Chain = false;
+    // None of its lines is shown: the sheet hides their rows or their column.
+    bool Unseen = false;
 };
 struct TDecision {
     int Table = -1;  // the Index of the table taken
@@ -315,6 +328,9 @@ private:
     bool Follows(int end, int number) const;
     // Whether `number` is the statement's first line shown: 1, or the first after heading lines.
     bool Opens(int number) const;
+    // Of two rows holding one line, the one the sheet shows where it hides the other; -1 where
+    // it shows or hides both.
+    int ShownOfTwo(int a, int b) const;
 
     // --- StatementHeaders.cpp ------------------------------------------------------------------
     void FindHeaders();
@@ -380,6 +396,8 @@ private:
     std::pair<int, int> NamedRuns(const std::vector<int>& runs) const;
     int NamesFrom(int row, int col) const;
     void NameTables(std::vector<TTable>& tables);
+    // Marks the tables whose lines the sheet hides all.
+    void MarkUnseen(std::vector<TTable>& tables);
     TDecision Decide(const std::vector<TTable>& all, bool runs) const;
 
     // --- StatementFinish.cpp --------------------------------------------------------------------

@@ -54,6 +54,14 @@ void TPlacer::AddRuns()
         m_lineCells.emplace_back(row, col);
         if (open && m_view.ShownRowsBetween(run.Bottom, row) >= LineGapReach)
             close();  // far under the run: a note's number, or another table's
+        // The same number on a row the sheet hides and on one it shows: the one shown is the line.
+        if (open && number == run.End)
+            if (const int shown = ShownOfTwo(m_rows.back(), row); shown >= 0) {
+                if (run.Top == run.Bottom)
+                    run.Top = shown;
+                m_rows.back() = run.Bottom = shown;
+                continue;
+            }
         // The same number again under a lone one moves it there: what stood above numbered the
         // columns (栏次) or the page.
         if (open && number == run.End && run.Top == run.Bottom) {
@@ -240,6 +248,7 @@ TStatementPlacement TPlacer::PlaceRuns()
         tables.push_back(orphan);
     }
     NameTables(tables);
+    MarkUnseen(tables);
     const TDecision decision = Decide(tables, true);
     if (decision.Table < 0) {
         if (!decision.Problem.isEmpty())
@@ -290,10 +299,12 @@ QString TPlacer::OtherNumbering(const std::vector<int>& chain) const
         columns.push_back(m_runs[std::size_t(r)].Col);
     std::sort(columns.begin(), columns.end());
     // The other columns with a run of some length, each once.
+    // A column the sheet hides beside the lines' shown one numbers nothing the user sees.
+    const bool shown = std::none_of(columns.cbegin(), columns.cend(), [&](int col) { return m_view.Hides(col); });
     std::vector<int> others;
     for (const TRun& other : m_runs)
         if (other.Length() >= RunOfLines && (others.empty() || others.back() != other.Col) &&
-            !std::binary_search(columns.cbegin(), columns.cend(), other.Col))
+            !std::binary_search(columns.cbegin(), columns.cend(), other.Col) && !(shown && m_view.Hides(other.Col)))
             others.push_back(other.Col);
     for (const int r : chain) {
         const TRun& run = m_runs[std::size_t(r)];

@@ -31,14 +31,13 @@ int TBlock::FirstRow() const
 
 TSheetView::TSheetView(const TWorkbookSheet& sheet) : m_sheet(sheet), m_cells(&sheet.Cells())
 {
-    // What the sheet hides is not there for the placement: the user does not see it.
-    if (sheet.HiddenColumns().empty() && sheet.HiddenRows().empty())
-        return;
-    m_shown.reserve(sheet.Cells().size());
-    for (const TCell& cell : sheet.Cells())
-        if (!sheet.ColumnHidden(TWorkbookSheet::ColOf(cell.Key)) && !sheet.RowHidden(TWorkbookSheet::RowOf(cell.Key)))
-            m_shown.push_back(cell);
-    m_cells = &m_shown;
+    // What the sheet hides is still there: a hidden row or column states what it holds. The rows
+    // it hides are counted once, so that the rows shown between two are told by two searches.
+    const TWorkbookSheet::TSpans& hidden = sheet.HiddenRows();
+    m_hiddenBefore.reserve(hidden.size() + 1);
+    m_hiddenBefore.push_back(0);
+    for (const auto& [first, last] : hidden)
+        m_hiddenBefore.push_back(m_hiddenBefore.back() + (qint64(last) - first + 1));
 }
 
 std::span<const TCell> TSheetView::Column(int col, int top, int bottom) const
@@ -217,16 +216,33 @@ TSpan TSheetView::SpanOf(int col, int row) const
     return span;
 }
 
+qint64 TSheetView::HiddenRowsBefore(int row) const
+{
+    const TWorkbookSheet::TSpans& hidden = m_sheet.HiddenRows();
+    const auto after = std::lower_bound(hidden.cbegin(), hidden.cend(), row, [](const std::pair<int, int>& s, int r) { return s.first < r; });
+    const std::size_t before = std::size_t(after - hidden.cbegin());
+    qint64 count = m_hiddenBefore[before];
+    if (before > 0 && hidden[before - 1].second >= row)
+        count -= qint64(hidden[before - 1].second) - row + 1;
+    return count;
+}
+
 int TSheetView::ShownRowsBetween(int a, int b) const
 {
-    int rows = b - a - 1;
-    for (const auto& [first, last] : m_sheet.HiddenRows()) {
-        if (first >= b)
-            break;
-        if (last > a)
-            rows -= std::min(last, b - 1) - std::max(first, a + 1) + 1;
-    }
-    return std::max(rows, 0);
+    if (b - a < 2)
+        return 0;
+    const qint64 rows = qint64(b) - a - 1 - (HiddenRowsBefore(b) - HiddenRowsBefore(a + 1));
+    return int(std::max<qint64>(rows, 0));
+}
+
+int TSheetView::ShownRowUnder(int row) const
+{
+    const TWorkbookSheet::TSpans& hidden = m_sheet.HiddenRows();
+    int next = row + 1;
+    const auto after = std::upper_bound(hidden.cbegin(), hidden.cend(), next, [](int r, const std::pair<int, int>& s) { return r < s.first; });
+    if (after != hidden.cbegin() && std::prev(after)->second >= next)
+        next = std::prev(after)->second + 1;
+    return std::min(next, SheetRows);
 }
 
 int TSheetView::ShownRightOf(int col, int n) const
