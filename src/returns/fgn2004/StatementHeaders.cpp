@@ -201,11 +201,72 @@ void TPlacer::FindHeaders()
     }
     m_headed = !m_blocks.empty();
     m_headingUsed.assign(m_headings.size(), 0);
+    OrientLineColumns();
     for (TBlock& block : m_blocks)
         ReadBlock(block);
     std::erase_if(m_blocks, [](const TBlock& block) { return block.Rows.empty() && block.Problem.isEmpty() && !block.Past; });
     DropRepeatedHeaders();
     SayWhyHeadingsHeadNothing();
+}
+
+// Blocks side by side under one header row each keep their own line column. A heading 行次 (or,
+// where no heading heads any, a column of line numbers) between two blocks is the right one's where
+// every block has one left of its captions, the left one's where every block has one right of its
+// captions and not every one left of them: 项目 | amounts | 行次 | 项目 | amounts | 行次 never gives
+// the second block the first one's lines. Where every block has one on either side the sheet does
+// not say which is whose, and it is refused.
+void TPlacer::OrientLineColumns()
+{
+    const auto headed = [&](const TBlock& block, int from, int to) {
+        for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom; ++row)
+            for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, from - CaptionSpanReach)), ByPlace);
+                 heading != m_headings.cend() && heading->Row == row && heading->Col <= to; ++heading)
+                if (heading->Strict && heading->Right >= from)
+                    return true;
+        return false;
+    };
+    const auto numbered = [&](const TBlock& block, int from, int to) {
+        for (int c = std::max(from, 0); c <= to && c < SheetColumns; ++c) {
+            const int next = NextHeaderRow(c, block.BandBottom);
+            if (NumbersIn(c, block.BandBottom + 1, next == Unbounded ? SheetRows - 1 : next - 1) > 0)
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < m_blocks.size();) {
+        std::size_t j = i + 1;
+        while (j < m_blocks.size() && m_blocks[j].HeaderRow == m_blocks[i].HeaderRow)
+            ++j;
+        if (j - i >= 2) {
+            // Each block's gaps: left of its captions (right of the block before it), right of them
+            // (left of the block after it).
+            std::vector<std::array<int, 4>> gaps;
+            for (std::size_t k = i; k < j; ++k) {
+                const TBlock& block = m_blocks[k];
+                const int leftFrom = k == i ? std::max(block.Lo, block.First - LineColumnReach) : m_blocks[k - 1].Last + 1;
+                const int rightTo = k + 1 < j ? m_blocks[k + 1].First - 1 : std::min(block.Last + LineColumnReach, SheetColumns - 1);
+                gaps.push_back({leftFrom, block.First - 1, block.Last + 1, rightTo});
+            }
+            bool byHeadings = false;
+            for (std::size_t k = i; k < j && !byHeadings; ++k)
+                byHeadings = headed(m_blocks[k], gaps[k - i][0], gaps[k - i][1]) || headed(m_blocks[k], gaps[k - i][2], gaps[k - i][3]);
+            bool left = true, right = true;
+            for (std::size_t k = i; k < j && (left || right); ++k) {
+                const auto& g = gaps[k - i];
+                const auto has = [&](int from, int to) { return from <= to && (byHeadings ? headed(m_blocks[k], from, to) : numbered(m_blocks[k], from, to)); };
+                left = left && has(g[0], g[1]);
+                right = right && has(g[2], g[3]);
+            }
+            if (right && !left) {
+                for (std::size_t k = i; k < j; ++k)
+                    m_blocks[k].RightTo = gaps[k - i][3];
+            } else if (right && left && byHeadings) {
+                for (std::size_t k = i; k < j; ++k)
+                    SetProblem(m_blocks[k], Refusal::LineColumnsEitherSide(m_blocks[i].First, m_blocks[i].HeaderRow));
+            }
+        }
+        i = j;
+    }
 }
 
 // The header right above a group of captions (of `ending`, the blocks whose header ends on the row
@@ -428,10 +489,13 @@ bool TPlacer::FindLineColumn(TBlock& block, bool underHeader, std::vector<std::p
         }
     }
     // The headings 行次 over the region left of the captions, on the header's rows or the one
-    // above: the one nearest the captions heads this block, any further left another table.
+    // above: the one nearest the captions heads this block, any further left another table. (A
+    // block whose line numbers stand right of its captions looks for none there.)
     const THeadingCell* own = nullptr;
     const THeadingCell* further = nullptr;
-    for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom; ++row)
+    if (block.RightTo >= 0)
+        left = block.First;
+    for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom && block.RightTo < 0; ++row)
         for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, left - CaptionSpanReach)), ByPlace);
              heading != m_headings.cend() && heading->Row == row && heading->Col < block.First; ++heading)
             if (heading->Strict && heading->Right >= left) {
@@ -462,23 +526,27 @@ bool TPlacer::FindLineColumn(TBlock& block, bool underHeader, std::vector<std::p
         for (int c = left; c < block.First && !numberedLeft; ++c)
             numberedLeft = NumbersIn(c, block.Top, block.Bottom) > 0;
         const THeadingCell* right = nullptr;
+        const int rightTo = block.RightTo >= 0 ? block.RightTo : block.Last + LineColumnReach;
         if (!numberedLeft)
             for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom && !right; ++row)
                 for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, block.Last + 1), ByPlace);
-                     heading != m_headings.cend() && heading->Row == row && heading->Col <= block.Last + LineColumnReach; ++heading)
-                    if (heading->Strict && !CaptionsRightOf(*heading, block)) {
+                     heading != m_headings.cend() && heading->Row == row && heading->Col <= rightTo; ++heading)
+                    if (heading->Strict && (block.RightTo >= 0 || !CaptionsRightOf(*heading, block))) {
                         right = &*heading;
                         break;
                     }
         if (right) {
             own = right;
             headedFrom = right->Col;
-            headedTo = std::min(right->Right, block.Last + LineColumnReach) + 1;
+            headedTo = std::min(right->Right, rightTo) + 1;
             headed = true;
         }
     }
-    const int from = headed ? headedFrom : left;
-    const int to = headed ? headedTo : block.First;
+    // Line numbers right of the captions without a heading over them: the columns up to the next
+    // block's.
+    const bool rightOfCaptions = !headed && block.RightTo >= 0;
+    const int from = headed ? headedFrom : rightOfCaptions ? block.Last + 1 : left;
+    const int to = headed ? headedTo : rightOfCaptions ? block.RightTo + 1 : block.First;
     // Headings right under the header over the line numbers (行次 over Line No., the English row
     // under the Chinese): the header's rows.
     for (int again = 0; again < 2 && block.Top <= block.Bottom; ++again) {

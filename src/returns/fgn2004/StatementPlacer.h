@@ -230,6 +230,9 @@ struct TBlock {
     bool Past = false;
     QString Problem;
     int Left = 0;  // the leftmost column its line numbers and names are looked for in
+    // Its line numbers stand right of its captions, up to this column, where every block beside
+    // it has its own right of its captions (项目 | amounts | 行次 | 项目 | amounts | 行次); -1 otherwise.
+    int RightTo = -1;
     bool Beside = false;
     int StackTop = -1;  // the first block of the blocks one under another it goes on from
     int Count() const { return int(Rows.size()); }
@@ -334,6 +337,7 @@ private:
 
     // --- StatementHeaders.cpp ------------------------------------------------------------------
     void FindHeaders();
+    void OrientLineColumns();
     int NextHeaderRow(int col, int row) const;
     bool SubCaptionFits(const TCaption& caption, int col, int row) const;
     bool LinesBetween(int left, int right, int row) const;

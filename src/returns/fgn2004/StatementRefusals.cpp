@@ -65,6 +65,11 @@ QString TwoLineColumns(int a, int b)
     return QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(ColumnName(std::min(a, b)), ColumnName(std::max(a, b)));
 }
 
+QString LineColumnsEitherSide(int col, int row)
+{
+    return QStringLiteral("%1 所在的表头下几栏并排，每栏的左右两边都有“行次”，不能确定哪一列是哪一栏的行次").arg(CellName(col, row));
+}
+
 QString LineOnTwoRows(int number, int col, int row, int again)
 {
     return QStringLiteral("行次 %1 在 %2 和 %3 两处，不能确定哪一行是第 %1 行").arg(number).arg(CellName(col, row), CellName(col, again));

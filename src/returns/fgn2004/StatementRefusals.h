@@ -19,6 +19,8 @@ QString UnreadHeading(int col, int row, const QString& text);
 
 // --- lines -------------------------------------------------------------------------------------
 QString TwoLineColumns(int a, int b);
+// Blocks side by side under the header row `row` with a heading 行次 on either side of each.
+QString LineColumnsEitherSide(int col, int row);
 QString LineOnTwoRows(int number, int col, int row, int again);
 // The run of column `col` breaks after `end`: `next` stands where `end + 1` should.
 QString Break(int col, int end, int next);

@@ -246,3 +246,61 @@ TEST(FgnStatementSheets, EachTableTakesTheUnitItsOwnTitleStates)
         EXPECT_EQ(p.Problem, QStringLiteral("工作表注明了两种金额单位（B2为“元”，E3为“万元”）"));
     }
 }
+
+// Blocks side by side, each with its line numbers at its far right (项目 | amounts | 行次 | 项目 |
+// amounts | 行次), headed 行次 or not, or at its left: each block keeps its own; with a heading on
+// either side of each the sheet does not say whose is whose.
+TEST(FgnStatementSheets, BlocksSideBySideKeepTheirOwnLineColumns)
+{
+    TFgnTest t;
+    for (const char* code : {"AFF10", "AFF02"}) {
+        const TStatementShape shape = ShapeOf(t, QLatin1String(code));
+        const int last = shape.Extra && shape.Extra->first == shape.Rows ? shape.Rows - 1 : shape.Rows;
+        const int half = last / 2;
+        const int width = shape.Cols + 2;  // 项目, the amounts, 行次
+        for (const bool headed : {true, false})
+            for (const bool right : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(code), headed ? "headed" : "not headed", right ? "right" : "left").toStdString());
+                TSheet s;
+                std::vector<int> rows(std::size_t(shape.Rows), -1), cols(std::size_t(shape.Rows), -1);
+                for (int b = 0; b < 2; ++b) {
+                    const int left = 1 + b * width;
+                    const int names = right ? left : left + 1, amounts = right ? left + 1 : left + 2;
+                    const int lineCol = right ? left + 1 + shape.Cols : left;
+                    s.Text(names, 2, QStringLiteral("项目"));
+                    if (headed)
+                        s.Text(lineCol, 2, QStringLiteral("行次"));
+                    for (int k = 0; k < shape.Cols; ++k)
+                        s.Text(amounts + k, 2, shape.Captions.value(k));
+                    for (int line = b ? half + 1 : 1, row = 3; line <= (b ? last : half); ++line, ++row) {
+                        s.Text(names, row, shape.LineNames.value(line - 1) + u' ');
+                        s.Number(lineCol, row, line);
+                        for (int k = 0; k < shape.Cols; ++k)
+                            s.Number(amounts + k, row, Figure(line, k));
+                        rows[std::size_t(line - 1)] = row;
+                        cols[std::size_t(line - 1)] = amounts;
+                    }
+                }
+                EXPECT_EQ(Differs(PlaceStatement(s.Done(), shape), rows, cols).toStdString(), "");
+            }
+        // 行次 | 项目 | amounts | 行次 | 项目 | amounts | 行次: whose is the middle one?
+        TSheet s;
+        for (int b = 0; b < 2; ++b) {
+            const int left = b * (shape.Cols + 2);
+            s.Text(left, 2, QStringLiteral("行次"));
+            s.Text(left + 1, 2, QStringLiteral("项目"));
+            for (int k = 0; k < shape.Cols; ++k)
+                s.Text(left + 2 + k, 2, shape.Captions.value(k));
+            for (int line = b ? half + 1 : 1, row = 3; line <= (b ? last : half); ++line, ++row) {
+                s.Number(left, row, line);
+                s.Text(left + 1, row, shape.LineNames.value(line - 1) + u' ');
+                for (int k = 0; k < shape.Cols; ++k)
+                    s.Number(left + 2 + k, row, Figure(line, k));
+            }
+        }
+        s.Text(2 * (shape.Cols + 2), 2, QStringLiteral("行次"));
+        const TStatementPlacement p = PlaceStatement(s.Done(), shape);
+        EXPECT_EQ(p.State, TStatementPlacement::TState::Refused) << code;
+        EXPECT_TRUE(p.Problem.contains(QStringLiteral("左右两边都有“行次”"))) << p.Problem.toStdString();
+    }
+}
