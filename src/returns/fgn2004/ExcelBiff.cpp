@@ -841,10 +841,11 @@ bool ReadXlsWorkbook(QByteArray file, QList<TWorkbookSheet>* sheets, QString* er
     TSheetWalk walk;
     walk.Found = TSheetCells(globals.Strings);
     walk.Computed = WorkbookComputed(stream);
+    const qsizetype shown = std::count_if(globals.Sheets.cbegin(), globals.Sheets.cend(), [](const TSheetEntry& sheet) { return !sheet.Hidden; });
     for (const auto& [name, at, hidden] : std::as_const(globals.Sheets)) {
         read.append(TWorkbookSheet{name});
         read.last().Hidden = hidden;
-        if (choose && !choose(name, globals.Sheets.size()))
+        if (choose && !choose(name, hidden, shown))
             continue;
         if (!ReadSheetRecords(stream, globals, at, &read.last(), &walk, error)) {
             if (*error == Damaged)

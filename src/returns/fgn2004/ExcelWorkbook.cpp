@@ -1494,22 +1494,24 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         return false;
     // Worksheets only: chart sheets and dialog sheets hold no statement.
     named.removeIf([](const TNamed& sheet) { return sheet.Part.isEmpty(); });
-    const auto chosen = [&](const QString& name) { return !choose || choose(name, named.size()); };
+    const qsizetype shown = std::count_if(named.cbegin(), named.cend(), [](const TNamed& sheet) { return !sheet.Hidden; });
+    const auto chosen = [&](const TNamed& sheet) { return !choose || choose(sheet.Name, sheet.Hidden, shown); };
 
     // A workbook has one table of shared strings, read when a sheet is.
     QStringList strings;
     const QString shared = FirstOfType(rels, u"sharedStrings");
-    if (std::any_of(named.cbegin(), named.cend(), [&](const TNamed& sheet) { return chosen(sheet.Name); }) && package.Has(shared)
+    if (std::any_of(named.cbegin(), named.cend(), chosen) && package.Has(shared)
         && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
         return false;
 
     QList<TWorkbookSheet> read;
     TSheetCells found(strings);
     qint64 cells = 0;
-    for (const auto& [name, part, hidden] : std::as_const(named)) {
+    for (const TNamed& sheet : std::as_const(named)) {
+        const auto& [name, part, hidden] = sheet;
         read.append(TWorkbookSheet{name});
         read.last().Hidden = hidden;
-        if (!chosen(name))
+        if (!chosen(sheet))
             continue;
         // A sheet that would pass the limit of the package with the parts read before is passed
         // over; the others are still read.

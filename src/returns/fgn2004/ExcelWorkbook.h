@@ -290,8 +290,9 @@ QString ShownSheetName(const QString& name);
 // value that is no finite number.
 QString WorkbookNumberText(double value);
 
-// Whether to read a worksheet of that name in a workbook of `sheets` worksheets.
-using TSheetChoice = std::function<bool(const QString& name, qsizetype sheets)>;
+// Whether to read a worksheet of that name, which the workbook hides or shows, in a workbook that
+// shows `shown` worksheets.
+using TSheetChoice = std::function<bool(const QString& name, bool hidden, qsizetype shown)>;
 
 // Reads the worksheets of a workbook in their order, those `choose` refuses (none when it is
 // empty) kept by their names only; false with the reason in *error when the file cannot be read,

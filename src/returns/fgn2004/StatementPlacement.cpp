@@ -9,8 +9,8 @@ namespace Fgn2004 {
 
 namespace Placing {
 
-TPlacer::TPlacer(const TSheetView& view, const TStatementShape& shape)
-    : m_view(view), m_sheet(view.Sheet()), m_shape(shape),
+TPlacer::TPlacer(const TSheetView& view, const TStatementShape& shape, int year)
+    : m_view(view), m_sheet(view.Sheet()), m_shape(shape), m_year(year),
       m_limit(shape.Extra && shape.Extra->first == shape.Rows ? shape.Rows - 1 : shape.Rows)
 {
     m_headingLine.assign(std::size_t(m_limit) + 2, 0);
@@ -287,16 +287,16 @@ TPlacementSheet::TPlacementSheet(const TWorkbookSheet& sheet) : m_view(std::make
 
 TPlacementSheet::~TPlacementSheet() = default;
 
-TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape)
+TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape, int year)
 {
     if (shape.Rows <= 0 || shape.Cols <= 0)
         return {};
-    return Placing::TPlacer(*sheet.m_view, shape).Place();
+    return Placing::TPlacer(*sheet.m_view, shape, year).Place();
 }
 
-TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape)
+TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape, int year)
 {
-    return PlaceStatement(TPlacementSheet(sheet), shape);
+    return PlaceStatement(TPlacementSheet(sheet), shape, year);
 }
 
 }  // namespace Fgn2004

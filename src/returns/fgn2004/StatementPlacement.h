@@ -50,6 +50,15 @@ struct TStatementShape {
     // The lines the form numbers but that hold no amount (its headings, "一、经营活动产生的现金流量："),
     // which an export may print as a heading without a number.
     std::vector<int> HeadingLines;
+    // The amounts the form measures otherwise than in money (persons, households, areas, energy,
+    // US dollars), line n's amount k at (n - 1) * Cols + k: a sheet's unit of money leaves them as
+    // written. Empty where every amount is money.
+    std::vector<char> Measured;
+    bool Money(int line, int k) const
+    {
+        const std::size_t at = std::size_t(line - 1) * std::size_t(Cols) + std::size_t(k);
+        return at >= Measured.size() || !Measured[at];
+    }
     // What the placement reads its captions and line names as (PrepareShape): worked out once for
     // a statement placed on many sheets; the placement works them out where they are missing.
     std::vector<TCaptionReading> CaptionReadings;
@@ -105,12 +114,13 @@ public:
     TPlacementSheet& operator=(const TPlacementSheet&) = delete;
 
 private:
-    friend TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape);
+    friend TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape, int year);
     std::unique_ptr<Placing::TSheetView> m_view;
 };
 
-TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape);
-TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape);
+// `year`: the return's, against which a caption naming a year or a day is read (0: none is read).
+TStatementPlacement PlaceStatement(const TPlacementSheet& sheet, const TStatementShape& shape, int year = 0);
+TStatementPlacement PlaceStatement(const TWorkbookSheet& sheet, const TStatementShape& shape, int year = 0);
 
 // Whether a text heads the line numbers: 行次 (or 行号, 行次号; Line No.), blanks and a colon aside.
 bool IsLineHeading(QStringView text);

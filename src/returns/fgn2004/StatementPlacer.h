@@ -313,7 +313,7 @@ struct TPlacedBlock {
 
 class TPlacer {
 public:
-    TPlacer(const TSheetView& view, const TStatementShape& shape);
+    TPlacer(const TSheetView& view, const TStatementShape& shape, int year);
     TStatementPlacement Place();
 
 private:
@@ -421,6 +421,7 @@ private:
     const TSheetView& m_view;
     const TWorkbookSheet& m_sheet;
     const TStatementShape& m_shape;
+    const int m_year;  // the return's: a caption naming a year or a day is read against it
     const int m_limit;  // the last line that has a number of its own
     std::vector<char> m_headingLine;  // of each line from 0 to m_limit + 1: one a sheet may leave out
     // Caption stems, each with the amount it names (-1: two could have it): a statement has a few,

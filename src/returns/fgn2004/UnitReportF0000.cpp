@@ -508,26 +508,21 @@ const TStatementShape& TReportAF000::Shape() const
     return shape;
 }
 
-bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result, const TPlacementSheet* placed)
+TReportAF000::TSheetFigures TReportAF000::FiguresOf(const TWorkbookSheet& sheet, const TPlacementSheet* placed, int year) const
 {
-    const QString where = QStringLiteral("%1（%2）").arg(data->Name, ShownSheetName(sheet.Name));
+    TSheetFigures figures;
     const TStatementShape& shape = Shape();
-    const TStatementPlacement placement = placed ? PlaceStatement(*placed, shape) : PlaceStatement(sheet, shape);
+    figures.Placement = placed ? PlaceStatement(*placed, shape, year) : PlaceStatement(sheet, shape, year);
+    const TStatementPlacement& placement = figures.Placement;
     if (placement.State != TStatementPlacement::TState::Placed) {
-        if (result) {
-            const QString why = placement.State == TStatementPlacement::TState::Refused ? placement.Problem
-                                : shape.Marker.isEmpty() ? QStringLiteral("工作表中找不到本表的行次")
-                                                         : QStringLiteral("工作表中找不到“%1”").arg(shape.Marker);
-            result->Refused.append(where + QStringLiteral("：") + why);
-        }
-        return false;
+        figures.Refusal = placement.State == TStatementPlacement::TState::Refused ? placement.Problem
+                          : shape.Marker.isEmpty() ? QStringLiteral("工作表中找不到本表的行次")
+                                                   : QStringLiteral("工作表中找不到“%1”").arg(shape.Marker);
+        return figures;
     }
-    if (IsReadOnly(data) || IsConfirmed(data))
-        return false;
     // The amounts are read into lines of their own: a line the sheet does not hold is left empty,
     // so that every amount the statement keeps is the sheet's.
-    std::vector<double> values(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
-    std::vector<std::pair<int, int>> left;  // named only once the sheet is taken
+    figures.Values.assign(static_cast<std::size_t>(m_layout.Rows) * m_layout.Cols, 0.0);
     std::vector<int> columns;  // those the amounts were looked for in
     int read = 0;
     for (int line = 1; line <= m_layout.Rows; ++line) {
@@ -540,10 +535,12 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
         for (int k = 0; k < count; ++k) {
             const int col = cols[std::size_t(k)];
             const TWorkbookSheet::TCell* cell = sheet.CellAt(col, place.Row);
-            const std::optional<double> value = TakenAmount(sheet, cell, placement.UnitDigits);
-            values[static_cast<std::size_t>(line - 1) * m_layout.Cols + k] = value.value_or(0.0);
+            // The sheet's unit is one of money: a count or a quantity stays as written.
+            const int digits = shape.Money(line, k) ? placement.UnitDigits : 0;
+            const std::optional<double> value = TakenAmount(sheet, cell, digits);
+            figures.Values[static_cast<std::size_t>(line - 1) * m_layout.Cols + k] = value.value_or(0.0);
             if (!value)
-                left.emplace_back(col, place.Row);
+                figures.Left.emplace_back(col, place.Row);
             else if (cell && !QStringView(sheet.Text(*cell)).trimmed().isEmpty())
                 ++read;
             if (std::find(columns.cbegin(), columns.cend(), col) == columns.cend())
@@ -553,40 +550,60 @@ bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, T
     // Line numbers without a single amount beside them are nothing to import: the statement keeps
     // what it holds.
     if (read == 0) {
-        if (result) {
-            std::sort(columns.begin(), columns.end());
-            QStringList names;
-            for (const int col : columns)
-                names << SheetColumnName(col + 1);
-            const QString why = left.empty() ? QStringLiteral("找到了行次，但 %1 列都没有金额") : QStringLiteral("找到了行次，但 %1 列的金额都没有读到");
-            result->Refused.append(where + QStringLiteral("：") + why.arg(names.join(u'、')));
-        }
-        return false;
+        std::sort(columns.begin(), columns.end());
+        QStringList names;
+        for (const int col : columns)
+            names << SheetColumnName(col + 1);
+        const QString why = figures.Left.empty() ? QStringLiteral("找到了行次，但 %1 列都没有金额") : QStringLiteral("找到了行次，但 %1 列的金额都没有读到");
+        figures.Refusal = why.arg(names.join(u'、'));
     }
-    StatementData(data)->Values = std::move(values);
+    return figures;
+}
+
+void TReportAF000::TakeFigures(TQvReportData* data, const TWorkbookSheet& sheet, TSheetFigures figures, TStatementImport* result)
+{
+    StatementData(data)->Values = std::move(figures.Values);
     if (result) {
-        for (const auto& place : left)
+        const QString where = QStringLiteral("%1（%2）").arg(data->Name, ShownSheetName(sheet.Name));
+        for (const auto& place : figures.Left)
             NameLeftCell(sheet, place, result);
-        for (const int line : placement.Missing())
+        for (const int line : figures.Placement.Missing())
             result->Missing.append(where + QStringLiteral("：第 %1 行").arg(line));
-        if (placement.UnitDigits > 0)
-            result->Converted.append(where + QStringLiteral("：") + placement.Unit);
+        if (figures.Placement.UnitDigits > 0)
+            result->Converted.append(where + QStringLiteral("：") + figures.Placement.Unit);
     }
     SettleTotals(data);
+}
+
+bool TReportAF000::ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result, const TPlacementSheet* placed)
+{
+    TSheetFigures figures = FiguresOf(sheet, placed, GetYear(data));
+    if (!figures.Refusal.isEmpty()) {
+        if (result)
+            result->Refused.append(QStringLiteral("%1（%2）：%3").arg(data->Name, ShownSheetName(sheet.Name), figures.Refusal));
+        return false;
+    }
+    if (IsReadOnly(data) || IsConfirmed(data))
+        return false;
+    TakeFigures(data, sheet, std::move(figures), result);
     return true;
 }
 
 namespace {
 
 // An entry of the closing message cut to LongestShownEntry characters: its end, or with
-// `keepReason` the beginning of what it names ("<statement>（<sheet>）") so that the reason after
-// its first "）：" stays whole as far as it can.
+// `keepReason` the beginning of what it names ("<statement>（<sheet>）"), so that the reason after
+// its first "）：" stays whole: a refusal's reason names the cell and what to change, and is read
+// in the message itself.
 QString ShortenedEntry(const QString& entry, bool keepReason)
 {
     const qsizetype reason = keepReason ? entry.indexOf(QStringLiteral("）：")) + 1 : 0;
-    const qsizetype named = LongestShownEntry - 1 - (entry.size() - reason);
-    if (reason <= 0 || named < 8)
+    if (reason <= 0)
         return entry.left(LongestShownEntry - 1) + u'…';
+    constexpr qsizetype ShortestNamed = 16;
+    const qsizetype named = std::max(LongestShownEntry - 1 - (entry.size() - reason), ShortestNamed);
+    if (named >= reason)
+        return entry;
     return entry.left(named) + u'…' + entry.mid(reason);
 }
 
@@ -675,6 +692,17 @@ QString HiddenSheetEntry(const QString& statement, const QString& sheet)
 
 }  // namespace
 
+namespace {
+
+// A statement that two sheets the workbook shows would each give its figures.
+QString TwoSheetsEntry(const QString& statement, const QString& sheet, const QString& other)
+{
+    return QStringLiteral("%1（%2）：工作表“%2”和“%3”都有本表，不能确定读入哪一张；请删去或改名其中一张再读入")
+        .arg(statement, ShownSheetName(sheet), ShownSheetName(other));
+}
+
+}  // namespace
+
 TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
                                        const QList<TWorkbookSheet>& sheets)
 {
@@ -687,7 +715,6 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
         // A sheet before it that it did not take is no longer worth a word.
         result.Refused.removeIf([&](const QString& entry) { return entry.startsWith(statement->Name + u'（'); });
     };
-    bool numbered = false;  // a sheet carries a statement's form number
     // Each sheet readied once for all the statements it is offered to.
     std::vector<std::unique_ptr<TPlacementSheet>> placed(std::size_t(sheets.size()));
     const auto readied = [&](qsizetype i) {
@@ -695,45 +722,62 @@ TStatementImport ImportStatementSheets(TQvReportData* current, const TReportData
             placed[std::size_t(i)] = std::make_unique<TPlacementSheet>(sheets[i]);
         return placed[std::size_t(i)].get();
     };
+    // Which sheet is a statement's is told by what the user sees: a sheet the workbook hides (a
+    // draft, an older copy, lists) is aside, named only where no sheet shown carries the number.
+    const auto shownSheets = std::count_if(sheets.cbegin(), sheets.cend(), [](const TWorkbookSheet& sheet) { return !sheet.Hidden; });
+    bool numbered = false;  // a sheet shown carries a statement's form number
     for (TQvReportData* statement : statements) {
         auto* report = static_cast<TReportAF000*>(statement->Report);
-        // A sheet the workbook hides (a draft, an older copy) is not what the user sees: it is
-        // read only where no sheet shown carries the statement's number, and then refused.
-        const bool shown = std::any_of(sheets.cbegin(), sheets.cend(), [&](const TWorkbookSheet& sheet) {
-            return !sheet.Hidden && SheetCarries(sheet.Name, report->FormNumber());
-        });
+        if (report->IsReadOnly(statement) || report->IsConfirmed(statement))
+            continue;
+        const QString number = report->FormNumber();
+        // The sheets shown that carry its number and give its figures: one is taken; two are
+        // refused, naming both, for which is the statement cannot be told.
+        std::vector<std::pair<qsizetype, TReportAF000::TSheetFigures>> given;
+        QStringList refused;
+        bool shown = false;
         for (qsizetype i = 0; i < sheets.size(); ++i) {
             const TWorkbookSheet& sheet = sheets[i];
-            if (!SheetCarries(sheet.Name, report->FormNumber()))
+            if (sheet.Hidden || !SheetCarries(sheet.Name, number))
                 continue;
-            numbered = true;
-            if (sheet.Hidden) {
-                if (!shown)
-                    result.Refused.append(HiddenSheetEntry(statement->Name, sheet.Name));
-                continue;
-            }
+            shown = numbered = true;
             // A sheet the reader passed over is named as such, and holds nothing to offer.
             if (!sheet.NotRead.isEmpty())
                 continue;
-            if (report->ReadSheet(statement, sheet, &result, readied(i))) {
-                took(statement);
-                break;
-            }
+            TReportAF000::TSheetFigures figures = report->FiguresOf(sheet, readied(i), report->GetYear(statement));
+            if (figures.Refusal.isEmpty())
+                given.emplace_back(i, std::move(figures));
+            else
+                refused.append(QStringLiteral("%1（%2）：%3").arg(statement->Name, ShownSheetName(sheet.Name), figures.Refusal));
         }
+        if (given.size() == 1) {
+            report->TakeFigures(statement, sheets[given.front().first], std::move(given.front().second), &result);
+            took(statement);
+            continue;
+        }
+        if (given.size() > 1) {
+            result.Refused.append(TwoSheetsEntry(statement->Name, sheets[given[0].first].Name, sheets[given[1].first].Name));
+            continue;
+        }
+        result.Refused.append(refused);
+        if (!shown)
+            for (const TWorkbookSheet& sheet : sheets)
+                if (sheet.Hidden && SheetCarries(sheet.Name, number))
+                    result.Refused.append(HiddenSheetEntry(statement->Name, sheet.Name));
     }
-    // A workbook of one sheet named otherwise is the current statement's.
-    auto* shown = static_cast<TReportAF000*>(current->Report);
-    const bool offered = result.Imported.isEmpty() && sheets.size() == 1 &&
-                         !(statements.contains(current) && SheetCarries(sheets.first().Name, shown->FormNumber()));
-    if (offered && sheets.first().Hidden)
-        result.Refused.append(HiddenSheetEntry(current->Name, sheets.first().Name));
-    else if (offered && shown->ReadSheet(current, sheets.first(), &result, readied(0)))
+    // A workbook that shows one sheet, named otherwise, is the current statement's.
+    auto* current_ = static_cast<TReportAF000*>(current->Report);
+    const auto only = std::find_if(sheets.cbegin(), sheets.cend(), [](const TWorkbookSheet& sheet) { return !sheet.Hidden; });
+    const bool offered = result.Imported.isEmpty() && shownSheets == 1 &&
+                         !(statements.contains(current) && SheetCarries(only->Name, current_->FormNumber()));
+    if (offered && current_->ReadSheet(current, *only, &result, readied(only - sheets.cbegin())))
         took(current);
-    // Sheets are told by the form numbers in their names: where none carries one, say so (the
-    // sheet offered to the current statement has been answered for).
+    // Sheets are told by the form numbers in their names: where none shown carries one, say so
+    // (the sheet offered to the current statement has been answered for).
     if (result.Imported.isEmpty() && !numbered && !offered)
         for (const TWorkbookSheet& sheet : sheets)
-            result.Unnumbered.append(ShownSheetName(sheet.Name));
+            if (!sheet.Hidden)
+                result.Unnumbered.append(ShownSheetName(sheet.Name));
     result.Refused.removeDuplicates();
     return result;
 }
@@ -744,8 +788,9 @@ bool ReadStatementWorkbook(const QString& fileName, const TReportDataList& state
     QStringList numbers;
     for (const TQvReportData* statement : statements)
         numbers.append(static_cast<const TReportAF000*>(statement->Report)->FormNumber());
-    return ReadExcelWorkbook(fileName, sheets, error, [&numbers](const QString& name, qsizetype count) {
-        return count == 1 || std::any_of(numbers.cbegin(), numbers.cend(), [&](const QString& number) { return SheetCarries(name, number); });
+    // A sheet the workbook hides is never read: what the user sees is the statement's.
+    return ReadExcelWorkbook(fileName, sheets, error, [&numbers](const QString& name, bool hidden, qsizetype shown) {
+        return !hidden && (shown == 1 || std::any_of(numbers.cbegin(), numbers.cend(), [&](const QString& number) { return SheetCarries(name, number); }));
     });
 }
 

@@ -91,8 +91,8 @@ struct TStatementImport {
     QStringList TooLarge;  // "<sheet>!<cell>：<text>"
     // What the import says at its end, short enough for any screen: the statements imported, and
     // of the other lists MaxShownEntries entries in all at most (each list one, then one more each
-    // in turn), each cut to LongestShownEntry characters (two lines of the box), the rest of each
-    // list counted.
+    // in turn), each cut to LongestShownEntry characters (two lines of the box) but for a refusal's
+    // reason, which is shown whole, the rest of each list counted.
     QString Message() const;
     // The lists in full when the message leaves some of them out; empty when it names them all.
     QString Details() const;
@@ -136,8 +136,19 @@ public:
     // sheet does not hold left empty. True when it took the sheet; a sheet it did not take is named
     // in `result` with the reason.
     // `placed`: the sheet readied for the statements it is offered to (readied here where null).
-    virtual bool ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result,
-                           const TPlacementSheet* placed = nullptr);
+    bool ReadSheet(TQvReportData* data, const TWorkbookSheet& sheet, TStatementImport* result,
+                   const TPlacementSheet* placed = nullptr);
+    // What a sheet would give the statement, read but not yet stored: where the sheet places it and
+    // its amounts, or why the statement cannot take it (Refusal).
+    struct TSheetFigures {
+        TStatementPlacement Placement;
+        std::vector<double> Values;  // line after line, as the statement keeps them
+        std::vector<std::pair<int, int>> Left;  // (column, row) of the cells of its lines not read
+        QString Refusal;
+    };
+    TSheetFigures FiguresOf(const TWorkbookSheet& sheet, const TPlacementSheet* placed, int year) const;
+    // Stores what FiguresOf read, naming in `result` what it left out or converted.
+    void TakeFigures(TQvReportData* data, const TWorkbookSheet& sheet, TSheetFigures figures, TStatementImport* result);
     // What the placement of a sheet knows of the statement: its layout, its extra line and marker,
     // and the captions its own sheet heads its amount columns with.
     const TStatementShape& Shape() const;
@@ -175,15 +186,17 @@ protected:
     std::pair<std::int32_t, std::int32_t> FamilyIds() const override;
 };
 
-// Offers the sheets of a workbook to the statements, in list order: each statement takes the
-// first sheet that carries its form number and holds its lines, so a second sheet never
-// overwrites one it took; a workbook of one sheet named otherwise is offered to `current`. A sheet
-// passed over by the reader is named.
+// Offers the sheets of a workbook to the statements, in list order: a statement takes the sheet
+// the workbook shows that carries its form number and gives its figures; two such sheets are
+// refused, naming both, for which is the statement's cannot be told. What the workbook hides is
+// aside: a hidden sheet is named only where no sheet shown carries the number, and a workbook that
+// shows one sheet named otherwise offers it to `current`, whatever it hides. A sheet passed over by
+// the reader is named.
 TStatementImport ImportStatementSheets(TQvReportData* current, const TReportDataList& statements,
                                        const QList<TWorkbookSheet>& sheets);
 // Reads a workbook for the statements: only the sheets ImportStatementSheets may offer them (those
-// that carry one of their form numbers, and the sheet of a workbook of one) are read, so a sheet
-// of anything else costs nothing, whatever its size.
+// shown that carry one of their form numbers, and the sheet of a workbook that shows one) are read,
+// so a sheet of anything else costs nothing, whatever its size.
 bool ReadStatementWorkbook(const QString& fileName, const TReportDataList& statements, QList<TWorkbookSheet>* sheets,
                            QString* error);
 

@@ -89,7 +89,7 @@ TEST(FgnWorkbookReader, AnXlsSheetWhoseRecordsEndInsideASubstreamOrBeforeItsEofI
         QString error;
         EXPECT_FALSE(ReadExcelWorkbook(WorkbookPath(file), &sheets, &error));
         EXPECT_EQ(error, QStringLiteral("工作表“FF01 资产负债表”已损坏"));
-        ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath(file), &sheets, &error, [](const QString& name, qsizetype) { return name == u"无图表"; }))
+        ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath(file), &sheets, &error, [](const QString& name, bool, qsizetype) { return name == u"无图表"; }))
             << error.toStdString();
         const auto whole = std::find_if(sheets.cbegin(), sheets.cend(), [](const TWorkbookSheet& sheet) { return sheet.Name == u"无图表"; });
         ASSERT_NE(whole, sheets.cend());

@@ -578,17 +578,51 @@ TEST(FgnStatementImport, LinesASheetDoesNotHoldAreNamed)
     EXPECT_EQ(result.Message(), QStringLiteral("以下工作表的名称中没有报表的表号（如 FF01、F01），不知道是哪张报表：\r\n资产负债表\r\n利润表"));
 }
 
-// Each statement takes the first sheet it accepts; a later sheet of the same form number
-// leaves it alone.
-TEST(FgnStatementImport, ASecondSheetNeverOverwritesAnAcceptedOne)
+// Two sheets shown that both carry the statement's number and give its figures ("FF01 调整前",
+// "FF01 调整后"): which is the statement cannot be told, and both are named; a hidden one beside a
+// shown one is aside; a sheet carrying the number without the statement's lines leaves the other
+// to be taken.
+TEST(FgnStatementImport, TwoSheetsShownOfOneStatementAreRefusedNamingBoth)
 {
     TFgnTest t;
     TStatementCase s(t, QStringLiteral("AFF10"));
-    const QList<TWorkbookSheet> sheets{PrintedSheet(QStringLiteral("FF01 本期"), 104, 2, 52, 1000),
-                                       PrintedSheet(QStringLiteral("FF01 上期"), 104, 2, 52, 5000)};
-    const TStatementImport result = ImportStatementSheets(s.Data, {s.Data}, sheets);
+    Statement(s.Data)->SetFloat(s.Data, 0, 1, 8765.43);
+    QList<TWorkbookSheet> sheets{PrintedSheet(QStringLiteral("FF01 调整前"), 104, 2, 52, 1000),
+                                 PrintedSheet(QStringLiteral("FF01 调整后"), 104, 2, 52, 5000)};
+    TStatementImport result = ImportStatementSheets(s.Data, {s.Data}, sheets);
+    EXPECT_TRUE(result.Imported.isEmpty());
+    EXPECT_EQ(result.Refused, QStringList{s.Data->Name + QStringLiteral("（FF01 调整前）：工作表“FF01 调整前”和“FF01 调整后”都有本表，"
+                                                                         "不能确定读入哪一张；请删去或改名其中一张再读入")});
+    EXPECT_EQ(Statement(s.Data)->GetFloat(s.Data, 0, 1), 8765.43) << "nothing changed";
+
+    sheets[0].Hidden = true;
+    result = ImportStatementSheets(s.Data, {s.Data}, sheets);
+    EXPECT_EQ(result.Imported, QStringList{s.Data->Name});
+    EXPECT_EQ(Statement(s.Data)->GetFloat(s.Data, 0, 1), 5010) << "the sheet shown";
+
+    sheets[0] = SheetOf(QStringLiteral("FF01 附注"), [](TSheetCells& cells) { cells.SetText(0, 0, QStringLiteral("资产负债表附注")); });
+    result = ImportStatementSheets(s.Data, {s.Data}, sheets);
+    EXPECT_EQ(result.Imported, QStringList{s.Data->Name});
+    EXPECT_TRUE(result.Refused.isEmpty()) << result.Refused.join(u'|').toStdString();
+}
+
+// A workbook that shows one sheet, named otherwise, offers it to the statement shown, whatever it
+// hides (lists for the drop-downs); what it hides is never named to the user.
+TEST(FgnStatementImport, AWorkbookShowingOneSheetOffersItWhateverItHides)
+{
+    TFgnTest t;
+    TStatementCase s(t, QStringLiteral("AFF10"));
+    QList<TWorkbookSheet> sheets{PrintedSheet(QStringLiteral("Sheet1"), 104, 2, 52, 1000),
+                                 SheetOf(QStringLiteral("Lists"), [](TSheetCells& cells) { cells.SetText(0, 0, QStringLiteral("科目")); })};
+    sheets[1].Hidden = true;
+    TStatementImport result = ImportStatementSheets(s.Data, {s.Data}, sheets);
     EXPECT_EQ(result.Imported, QStringList{s.Data->Name});
     EXPECT_EQ(Statement(s.Data)->GetFloat(s.Data, 0, 1), 1010);
+
+    sheets[0] = SheetOf(QStringLiteral("Sheet1"), [](TSheetCells& cells) { cells.SetText(0, 0, QStringLiteral("目录")); });
+    sheets.append(SheetOf(QStringLiteral("Sheet2"), [](TSheetCells& cells) { cells.SetText(0, 0, QStringLiteral("说明")); }));
+    result = ImportStatementSheets(s.Data, {s.Data}, sheets);
+    EXPECT_EQ(result.Unnumbered, (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2")})) << "the hidden one not named";
 }
 
 TEST(FgnStatementImport, AmountTexts)

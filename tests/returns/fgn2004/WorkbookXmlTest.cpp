@@ -600,7 +600,7 @@ TEST(FgnWorkbookXml, ASheetTheWorkbookHidesIsKnownHiddenReadOrNot)
     WriteWholeFile(file, ZipArchiveBytes(entries, TZipNames::Utf8, QDateTime(QDate(2008, 1, 1), QTime(0, 0)), {}, &error));
     for (const bool all : {true, false}) {
         QList<TWorkbookSheet> sheets;
-        ASSERT_TRUE(ReadExcelWorkbook(file, &sheets, &error, [&](const QString& name, qsizetype) { return all || name == u"S3"; }))
+        ASSERT_TRUE(ReadExcelWorkbook(file, &sheets, &error, [&](const QString& name, bool, qsizetype) { return all || name == u"S3"; }))
             << error.toStdString();
         ASSERT_EQ(sheets.size(), 4);
         std::string hidden;
@@ -647,7 +647,7 @@ TEST(FgnWorkbookReader, WhatAWorkbookHidesReadsAlikeFromEveryWriter)
             QList<TWorkbookSheet> sheets;
             QString error;
             ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath(file), &sheets, &error,
-                                          [&](const QString& name, qsizetype) { return all || name.startsWith(u"FF01"); }))
+                                          [&](const QString& name, bool, qsizetype) { return all || name.startsWith(u"FF01"); }))
                 << error.toStdString();
             ASSERT_EQ(sheets.size(), 3);
             EXPECT_EQ(sheets[0].Name, QStringLiteral("草稿"));
@@ -679,7 +679,7 @@ TEST(FgnWorkbookReader, WhatAWorkbookHidesReadsAlikeFromEveryWriter)
 // and refuses the file as one. A hidden range counts with the cells toward the workbook's limit.
 TEST(FgnWorkbookReader, XlsRecordsOfWhatASheetHides)
 {
-    const auto shown = [](const QString& name, qsizetype) { return !name.startsWith(u'短'); };
+    const auto shown = [](const QString& name, bool, qsizetype) { return !name.startsWith(u'短'); };
     QList<TWorkbookSheet> sheets;
     QString error;
     ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("hidden-records.xls"), &sheets, &error, shown)) << error.toStdString();
@@ -693,7 +693,7 @@ TEST(FgnWorkbookReader, XlsRecordsOfWhatASheetHides)
     EXPECT_EQ(sheets[3].CellText(1, 1), QStringLiteral("1"));
     for (const QString& name : {QStringLiteral("短列"), QStringLiteral("短行")}) {
         EXPECT_FALSE(ReadExcelWorkbook(WorkbookPath("hidden-records.xls"), &sheets, &error,
-                                       [&](const QString& n, qsizetype) { return n == name; }));
+                                       [&](const QString& n, bool, qsizetype) { return n == name; }));
         EXPECT_EQ(error.toStdString(), DamagedSheetText(name).toStdString());
     }
 
@@ -703,7 +703,7 @@ TEST(FgnWorkbookReader, XlsRecordsOfWhatASheetHides)
     } limits[] = {{"列", TooManyCellsText()}, {"行", TooManyCellsText()}, {"宽", QString()}};
     for (const auto& c : limits) {
         error.clear();
-        const bool read = ReadExcelWorkbook(WorkbookPath("hostile/hidden-limit.xls"), &sheets, &error, [&](const QString& name, qsizetype) {
+        const bool read = ReadExcelWorkbook(WorkbookPath("hostile/hidden-limit.xls"), &sheets, &error, [&](const QString& name, bool, qsizetype) {
             return name == u"格" || name == QString::fromUtf8(c.Beside);
         });
         EXPECT_EQ(read, c.Error.isEmpty()) << c.Beside;
