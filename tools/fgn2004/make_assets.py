@@ -12,6 +12,8 @@ Resources listed:
   M1BOOK/<code>.json         the audit view: templates/M1BOOK/<code>.json, else the declaration view
   CELLHINT/<name>            templates/CELLHINT/* (written by formgen) and help/CELLHINT/*
   HTML/<name>                help/HTML/* (the filling notes, <code>.HTM)
+  MEASURED/<code>            templates/MEASURED/* (the amounts a statement measures otherwise than in
+                             money, written by make_statements.py)
 """
 import json
 import os
@@ -74,7 +76,7 @@ with open(os.path.join(ROOT, 'fgn2004.qrc'), 'w', encoding='utf-8') as f:
         view = 'M1BOOK' if code in audit else 'F1BOOK'
         f.write('  <file alias="M1BOOK/%s.json">templates/%s/%s.json</file>\n' % (code, view, code))
     for folder, kind in ((os.path.join('templates', 'CELLHINT'), 'CELLHINT'), (os.path.join('help', 'CELLHINT'), 'CELLHINT'),
-                         (os.path.join('help', 'HTML'), 'HTML')):
+                         (os.path.join('help', 'HTML'), 'HTML'), (os.path.join('templates', 'MEASURED'), 'MEASURED')):
         for name in files(folder):
             f.write('  <file alias="%s/%s">%s/%s</file>\n' % (kind, name, folder, name))
     f.write('</qresource>\n</RCC>\n')

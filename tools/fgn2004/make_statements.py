@@ -20,6 +20,10 @@ A line list is UTF-8, one directive or line a row:
   N CAPTION [=FORMULA]        line N (an empty caption: a reserved row); a formula computes its
                               amounts from other lines of the same column (L3, L1:L15)
   xN CAPTION                  line N in the row below the line before, without a printed number
+  measured 1-11 38            the lines whose amounts the form measures otherwise than in money
+                              (persons, households, areas, energy, US dollars, ratios): a sheet's
+                              unit of money leaves them as written
+  measured-columns 1 2 3 10   the amount columns measured so (counted from 1)
 Captions are written with full-width punctuation and without blanks.
 """
 import json
@@ -69,7 +73,7 @@ class Layout:
 
 
 def read_lines(code):
-    spec = {'form': '', 'columns': [], 'heads': [], 'hint': '', 'notes': [], 'blocks': [[]]}
+    spec = {'form': '', 'columns': [], 'heads': [], 'hint': '', 'notes': [], 'blocks': [[]], 'measured': [], 'measured_columns': []}
     for number, raw in enumerate(open(os.path.join(SOURCE, code + '.txt'), encoding='utf-8'), 1):
         line = raw.rstrip('\n')
         if not line.strip() or line.startswith('#'):
@@ -88,6 +92,12 @@ def read_lines(code):
             spec['notes'].append(rest.strip())
         elif key == 'block':
             spec['blocks'].append([])
+        elif key in ('measured', 'measured-columns'):
+            numbers = []
+            for item in rest.split():
+                first, _, last = item.partition('-')
+                numbers.extend(range(int(first), int(last or first) + 1))
+            spec[key.replace('-', '_')] = numbers
         else:
             words = line.split()
             mark = words[0]
@@ -130,6 +140,8 @@ def place(code, layout, spec):
                     item['where'] + ': not where the fixed layout puts it'
     assert len(placed) == layout.rows, '%s: %d lines, the layout has %d' % (code, len(placed), layout.rows)
     assert len(spec['columns']) == layout.cols, '%s: %d column headings for %d amounts' % (code, len(spec['columns']), layout.cols)
+    assert all(n in placed for n in spec['measured']), code + ': a measured line the statement has not'
+    assert all(1 <= c <= layout.cols for c in spec['measured_columns']), code + ': a measured column the statement has not'
     return placed, rows
 
 
@@ -306,6 +318,17 @@ def write(code, layout_text, year_cell, carry, marker):
         for c, heading_text in enumerate(spec['columns']):
             name = '%s%d' % (column_name(col + c), row)
             hints.append('%s,%s,%s,%s,%s,' % (name, name, label, heading_text, text))
+    # The amounts measured otherwise than in money, for the workbook import: "lines 1 2 …" and
+    # "columns 1 2 …", a statement of money alone without a file.
+    measured = os.path.join(ROOT, 'templates', 'MEASURED', code)
+    if spec['measured'] or spec['measured_columns']:
+        os.makedirs(os.path.dirname(measured), exist_ok=True)
+        with open(measured, 'w', encoding='utf-8') as f:
+            for key in ('measured', 'measured_columns'):
+                if spec[key]:
+                    f.write('%s %s\n' % ('lines' if key == 'measured' else 'columns', ' '.join(str(n) for n in spec[key])))
+    elif os.path.exists(measured):
+        os.remove(measured)
     os.makedirs(os.path.join(ROOT, 'templates', 'CELLHINT'), exist_ok=True)
     with open(os.path.join(ROOT, 'templates', 'CELLHINT', code), 'w', encoding='utf-8') as f:
         f.write('\n'.join(hints) + '\n')

@@ -26,25 +26,23 @@
 
 namespace Fgn2004 {
 
-namespace {
-
-QList<TOneTip> g_lawTips;
-QList<TOneTip> g_reportTips;
-bool g_tipsLoaded = false;
-
 QByteArray ResourceBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The lines of a help resource (UTF-8 as the sources are written, or GBK as the original's),
-// without the empty ones; the text ends at its first NUL.
 QStringList ResourceLines(const QByteArray& bytes)
 {
     const qsizetype end = bytes.indexOf('\0');
     return Utf8OrGbkDecode(end < 0 ? bytes : bytes.left(end)).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
 }
+
+namespace {
+
+QList<TOneTip> g_lawTips;
+QList<TOneTip> g_reportTips;
+bool g_tipsLoaded = false;
 
 void EnsureTips()
 {

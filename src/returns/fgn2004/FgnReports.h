@@ -60,6 +60,11 @@ QString ExpandLawTips(const QString& refs, const QString& skip);
 // dialog's sheet); then the settings of every report book. False (book unchanged) when neither
 // exists.
 bool LoadWorkbookResource(const QString& resType, const QString& name, TF1Book* book);
+// The bytes of a resource of the plug-in (":/fgn2004/…"); empty where there is none.
+QByteArray ResourceBytes(const QString& path);
+// The lines of a text resource (UTF-8 as the sources are written, or GBK as the original's),
+// without the empty ones; the text ends at its first NUL.
+QStringList ResourceLines(const QByteArray& bytes);
 
 class TCustomReport : public ::TCustomReport {
 public:

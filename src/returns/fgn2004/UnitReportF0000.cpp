@@ -499,6 +499,21 @@ const TStatementShape& TReportAF000::Shape() const
                 shape.LineNames[line - 1] = book.TextRC(row, col - 2).trimmed();
         });
     }
+    // The amounts the form measures otherwise than in money: "lines 1 2 …", "columns 1 2 …".
+    for (const QString& text : ResourceLines(ResourceBytes(QStringLiteral(":/fgn2004/MEASURED/") + ReportCodeText()))) {
+        const QStringList items = text.split(u' ', Qt::SkipEmptyParts);
+        if (items.isEmpty())
+            continue;
+        const bool lines = items.front() == u"lines";
+        shape.Measured.resize(std::size_t(shape.Rows) * std::size_t(shape.Cols), 0);
+        for (const QString& item : items.mid(1)) {
+            const int n = item.toInt();
+            for (int line = 1; line <= shape.Rows; ++line)
+                for (int k = 0; k < shape.Cols; ++k)
+                    if (lines ? line == n : k + 1 == n)
+                        shape.Measured[std::size_t(line - 1) * std::size_t(shape.Cols) + std::size_t(k)] = 1;
+        }
+    }
     // A line named as a heading ("七、每股收益：") holds no amount: an export may print it without
     // its number.
     for (int line = 1; line <= shape.LineNames.size(); ++line)

@@ -393,7 +393,8 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
                 if (taken) {
                     std::vector<double>& figures = e->Figures[line];
                     figures.resize(std::size_t(form.Shape.Cols));
-                    figures[std::size_t(c.K)] = InYuan(shown, l.Scale);
+                    // A count or a quantity stays as written, whatever unit of money the sheet states.
+                    figures[std::size_t(c.K)] = InYuan(shown, form.Shape.Money(line, c.K) ? l.Scale : 1);
                 }
                 break;
             }

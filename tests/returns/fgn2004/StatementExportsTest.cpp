@@ -379,7 +379,8 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                     if (taken && line != l.BlankLineCell) {
                         std::vector<double>& figures = e->Figures[line];
                         figures.resize(std::size_t(shape.Cols));
-                        figures[std::size_t(c.K)] = InYuan(shown, scale);
+                        // A count or a quantity stays as written, whatever unit of money the sheet states.
+                        figures[std::size_t(c.K)] = InYuan(shown, shape.Money(line, c.K) ? scale : 1);
                     }
                     break;
                 }
