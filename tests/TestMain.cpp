@@ -8,19 +8,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-namespace {
-QtMessageHandler shownBefore = nullptr;
-
-// The offscreen platform says of every window what it cannot do (raise it, grab the keyboard, size
-// hints); those lines would bury the output of a failing test.
-void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    shownBefore(type, context, text);
-}
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -36,7 +23,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     if (qEnvironmentVariableIsEmpty("QVDECLARE_DATA"))
         qputenv("QVDECLARE_DATA", QFile::encodeName(home.path() + QStringLiteral("/qvdata")));
-    shownBefore = qInstallMessageHandler(QuietOffscreen);
+    QuietOffscreenWarnings();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Pellago·企业版"));
     ::testing::InitGoogleTest(&argc, argv);

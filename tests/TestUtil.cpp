@@ -311,7 +311,7 @@ public:
         return *answerer;
     }
     std::optional<int> Answer;
-    QStringList Texts, WithKinds;
+    QStringList Texts, WithKinds, Details;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -324,6 +324,7 @@ protected:
         box->setProperty(AnsweredMessageProperty, true);
         Texts.append(box->text());
         WithKinds.append(KindOf(box->icon()) + QStringLiteral(": ") + box->text());
+        Details.append(box->detailedText());
         const auto answer = static_cast<QMessageBox::StandardButton>(*Answer);
         const QPointer<QWidget> under = QApplication::activeWindow();
         // Clicked once the box runs its own loop, as a user's click comes.
@@ -386,7 +387,22 @@ QAbstractButton* DialogButton(QWidget* dialog, QDialogButtonBox::ButtonRole role
     return nullptr;
 }
 
+QtMessageHandler shownBefore = nullptr;
+
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    shownBefore(type, context, text);
+}
+
 }  // namespace
+
+void QuietOffscreenWarnings()
+{
+    if (!shownBefore)
+        shownBefore = qInstallMessageHandler(QuietOffscreen);
+}
 
 void AutoAnswerMessages(int button) { TMessageAnswerer::Instance().Answer = button; }
 
@@ -396,10 +412,13 @@ QStringList ShownMessages() { return TMessageAnswerer::Instance().Texts; }
 
 QStringList ShownMessagesWithKind() { return TMessageAnswerer::Instance().WithKinds; }
 
+QStringList ShownMessageDetails() { return TMessageAnswerer::Instance().Details; }
+
 void ClearShownMessages()
 {
     TMessageAnswerer::Instance().Texts.clear();
     TMessageAnswerer::Instance().WithKinds.clear();
+    TMessageAnswerer::Instance().Details.clear();
 }
 
 void ExpectMessages(const QStringList& expected, const QString& after)

@@ -77,6 +77,10 @@ private:
     QString m_path;
 };
 
+// Leaves out of the output what the offscreen platform says of every window it cannot do (raise
+// it, grab the keyboard, size hints): those lines would bury what a program prints.
+void QuietOffscreenWarnings();
+
 // Message boxes are shown as the user sees them and answered at once by a click on `button` (on
 // the box's default button when it has no such button); each is recorded with its kind.
 void AutoAnswerMessages(int button);
@@ -87,6 +91,8 @@ QStringList ShownMessages();
 // The same with their kinds as the box's icon shows them: "error: ", "warning: ", "question: ",
 // "info: " (or "message: " without an icon), then the text.
 QStringList ShownMessagesWithKind();
+// The text behind each of those boxes' 〔显示详细信息〕 button (empty for a box without one).
+QStringList ShownMessageDetails();
 void ClearShownMessages();
 // Expects the message boxes shown since the last check to be these, in order, each given by its
 // kind and the start of its text ("info: 保存申报文件成功"), naming `after` in the failure; then

@@ -10,6 +10,7 @@
 #include "F1Book.h"
 #include "FgnFixture.h"
 #include "FgnReports.h"
+#include "StatementForms.h"
 #include "StatementPlacement.h"
 #include "UnitReportF0000.h"
 
@@ -34,21 +35,6 @@ inline const QStringList NumberedStatements = {"AFF10", "AFF11", "AFF12", "AFF13
                                                "AFY12", "AFY20", "AFZ10", "AFZ11", "AFZ12", "AFZ20", "AFB10",
                                                "AFB11", "AFB12", "AFB20", "AFT30", "AFT40", "AFF01", "AFF02",
                                                "AFF03", "AFF04", "AFFF1", "AFFF2", "AFFF3", "AFFF4"};
-
-// What a statement's own layout says: its lines, amounts and blocks, and which of its cells are
-// totals its sheet computes (not taken from the workbook).
-struct TStatementForm {
-    QString Code;
-    QString Number;  // the form number a sheet's name carries
-    QString Name;  // as the closing message names the statement
-    TStatementShape Shape;
-    int PerBlock = 0;
-    std::set<std::pair<int, int>> Totals;  // (line, amount)
-    QStringList LineNames;  // line n's at n - 1, as its own sheet names it
-    // The last line that has a number of its own (AFB12 keeps its line 60 under its line 13).
-    int Numbered() const { return Shape.Extra && Shape.Extra->first == Shape.Rows ? Shape.Rows - 1 : Shape.Rows; }
-    bool Later() const { return Code.startsWith(QStringLiteral("AFF0")) || Code.startsWith(QStringLiteral("AFFF")); }
-};
 
 // The value of line `line`'s amount `k` in a sheet written for statement `base`: unique, and never
 // a whole number a line's number could be taken for.
@@ -349,26 +335,11 @@ protected:
         TDeclareRec* d2006 = t.NewDecl(2006);
         TDeclareRec* d2007 = t.NewDecl(2007);
         for (const QString& code : NumberedStatements) {
-            TStatementForm form;
-            form.Code = code;
-            TDeclareRec* d = form.Later() ? d2007 : d2006;
+            TDeclareRec* d = IsLaterStatement(code) ? d2007 : d2006;
             TQvReportData* statement = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
             if (!statement)
                 statement = t.Add(d, code);
-            auto* report = static_cast<TReportAF000*>(statement->Report);
-            form.Number = report->FormNumber();
-            form.Name = statement->Name;
-            form.Shape = report->Shape();
-            form.PerBlock = report->Layout().LinesPerBlock;
-            TF1Book book;
-            report->LoadBook(statement, &book);
-            form.LineNames.resize(form.Shape.Rows);
-            WalkStatementLines(report->Layout(), &book, [&](int line, int row, int col) {
-                form.LineNames[line - 1] = book.TextRC(row, col - 2).trimmed();
-                for (int k = 0; k < form.Shape.Cols; ++k)
-                    if (!book.FormulaRC(row, col + k).isEmpty())
-                        form.Totals.insert({line, k});
-            });
+            const TStatementForm form = StatementFormOf(statement);
             forms.push_back(form);
             data[code] = statement;
         }
