@@ -2,7 +2,10 @@
 # Runs the statement import (Ctrl+T) of a build over every set of workbooks of the export layouts
 # table (/work/shared/oracle, or ORACLE_DIR) and prints, per set and per layout family, how many
 # workbooks came out EXACT, REFUSED and WRONG, how many WRONG ones the import reported as a success
-# (success_with_wrong), and the share of the sound (not ambiguous) layouts it refused.
+# (success_with_wrong), and the share of the sound (not ambiguous) layouts it refused. Of the WRONG
+# ones, "counts" are those whose only wrong figures are counts and quantities (persons, areas, US
+# dollars) the import takes as written where the table's truth converts them by the sheet's unit of
+# money; wrong.txt lists the others.
 #
 #   cmake --preset release
 #   cmake --build --preset release -j3 --target fgn2004_statement_oracle
@@ -172,14 +175,58 @@ from collections import defaultdict
 
 sets_dir, runs, label, seconds, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 classes = ['EXACT', 'REFUSED', 'WRONG', 'NO_OUTPUT', 'NO_STATEMENT']
-head = '%-28s %6s %6s %7s %6s %9s %6s %10s %9s' % ('set / family', 'all', 'EXACT', 'REFUSED', 'WRONG', 'no output', 'w.succ', 'sound ref.', 'ambiguous')
+head = '%-28s %6s %6s %7s %6s %7s %9s %6s %10s %9s' % ('set / family', 'all', 'EXACT', 'REFUSED', 'WRONG', 'counts', 'no output', 'w.succ',
+                                                     'sound ref.', 'ambiguous')
 wrong = open(runs + '/wrong.txt', 'w', encoding='utf-8')
+
+# The table's truth converts every amount of a sheet in 万元 or 千元, counts of persons and areas
+# too; the import takes those as written. A WRONG workbook whose every wrong figure is an amount the
+# statement measures otherwise than in money (the driver's MEASURED lines), read as the sheet shows
+# it, is counted apart ("counts").
+def records(path):
+    found, at, code = {}, None, None
+    for text in open(path, encoding='utf-8'):
+        key, _, rest = text.rstrip('\n').partition(' ')
+        if key == 'FILE':
+            at = found.setdefault(rest, {})
+        elif key == 'ST' and at is not None:
+            code, rows, cols, mask = rest.split(' ')
+            at[code] = {'cols': int(cols), 'mask': mask}
+        elif key == 'V' and at is not None:
+            at[code]['values'] = [float(v) for v in rest.split()]
+        elif key == 'MEASURED' and at is not None:
+            mcode, mask = rest.split(' ')
+            at[mcode]['measured'] = mask
+    return found
+
+def counts_only(entry, record):
+    if record is None:
+        return False
+    tolerance = entry.get('tolerance', 0.004)
+    wanted = entry['truth'] if entry['mode'] == 'all' else {entry['current']: entry['truth'].get(entry['current'], {})}
+    for code, lines in wanted.items():
+        st = record.get(code)
+        if not st or 'values' not in st:
+            return False
+        cols, measured = st['cols'], st.get('measured', '')
+        for i, got in enumerate(st['values']):
+            if st['mask'][i] == 'F':
+                continue
+            want = (lines.get(str(i // cols + 1)) or [0.0] * cols)[i % cols]
+            if abs(got - want) <= tolerance:
+                continue
+            if i >= len(measured) or measured[i] != 'M' or got == 0:
+                return False
+            if not any(abs(want - got * 10 ** d) <= tolerance * 10 ** d for d in (3, 4, 6, 8)):
+                return False
+    return True
 
 def line(title, rows, truth):
     n = defaultdict(int)
     sound = sound_refused = ambiguous = 0
     for r in rows:
         n[r['class']] += 1
+        n['counts'] += r.get('counts', False)
         n['success_with_wrong'] += r['success_with_wrong'] == 'yes'
         if truth[r['layout']].get('ambiguous'):
             ambiguous += 1
@@ -187,8 +234,8 @@ def line(title, rows, truth):
             sound += 1
             sound_refused += r['class'] == 'REFUSED'
     share = '%.1f%%' % (100.0 * sound_refused / sound) if sound else '-'
-    return '%-28s %6d %6d %7d %6d %9d %6d %10s %9d' % (title, len(rows), n['EXACT'], n['REFUSED'], n['WRONG'],
-                                                     n['NO_OUTPUT'] + n['NO_STATEMENT'], n['success_with_wrong'], share, ambiguous)
+    return '%-28s %6d %6d %7d %6d %7d %9d %6d %10s %9d' % (title, len(rows), n['EXACT'], n['REFUSED'], n['WRONG'], n['counts'],
+                                                         n['NO_OUTPUT'] + n['NO_STATEMENT'], n['success_with_wrong'], share, ambiguous)
 
 print('run %s: %s s' % (label, seconds))
 print(head)
@@ -197,13 +244,17 @@ for name in names:
     truth = json.load(open('%s/%s/truth.json' % (sets_dir, name), encoding='utf-8'))
     with open('%s/%s.tsv' % (runs, name), encoding='utf-8', newline='') as f:
         rows = list(csv.DictReader(f, delimiter='\t', quoting=csv.QUOTE_NONE))
+    found = records('%s/%s.out' % (runs, name))
     families = defaultdict(list)
     for r in rows:
+        if r['class'] == 'WRONG':
+            entry = truth[r['layout']]
+            r['counts'] = counts_only(entry, found.get(entry['path']))
         families[r['family']].append(r)
     print(line(name, rows, truth))
     for family, members in families.items():
         print(line('  ' + family, members, truth))
-        bad = [r for r in members if r['class'] in ('WRONG', 'NO_OUTPUT')]
+        bad = [r for r in members if r['class'] in ('WRONG', 'NO_OUTPUT') and not r.get('counts')]
         if bad:
             wrong.write('== %s / %s: %d\n' % (name, family, len(bad)))
             for r in bad:

@@ -117,9 +117,11 @@ void TPlacer::FindHeaders()
         };
         for (; at != m_captions.cend() && at->Row == row; ++at) {
             const TCaption& caption = *at;
-            // A column the sheet hides and one it shows under one caption: the one shown.
+            // A column the sheet hides and one it shows under one caption of a group (no line
+            // numbers between them): the one shown.
             if (!block.Cols.empty() && caption.Right == caption.Col)
-                if (int& named = block.Cols[std::size_t(caption.Column)]; named >= 0 && m_view.Hides(named) != m_view.Hides(caption.Col)) {
+                if (int& named = block.Cols[std::size_t(caption.Column)];
+                    named >= 0 && m_view.Hides(named) != m_view.Hides(caption.Col) && !LinesBetween(block.Last, caption.Col, row)) {
                     named = m_view.Hides(named) ? caption.Col : named;
                     block.Last = std::max(block.Last, caption.Right);
                     continue;
@@ -495,10 +497,22 @@ bool TPlacer::FindLineColumn(TBlock& block, bool underHeader, std::vector<std::p
     const THeadingCell* further = nullptr;
     if (block.RightTo >= 0)
         left = block.First;
+    // A heading over a column the sheet hides, beside one over a column it shows: the one shown.
+    const auto hidden = [&](const THeadingCell& heading) {
+        for (int c = heading.Col; c <= heading.Right; ++c)
+            if (!m_view.Hides(c))
+                return false;
+        return true;
+    };
+    bool shownHeading = false;
+    for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom && block.RightTo < 0 && !shownHeading; ++row)
+        for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, left - CaptionSpanReach)), ByPlace);
+             heading != m_headings.cend() && heading->Row == row && heading->Col < block.First && !shownHeading; ++heading)
+            shownHeading = heading->Strict && heading->Right >= left && !hidden(*heading);
     for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom && block.RightTo < 0; ++row)
         for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, left - CaptionSpanReach)), ByPlace);
              heading != m_headings.cend() && heading->Row == row && heading->Col < block.First; ++heading)
-            if (heading->Strict && heading->Right >= left) {
+            if (heading->Strict && heading->Right >= left && !(shownHeading && hidden(*heading))) {
                 // A heading under another over the same column (行次 over Line No.) is the same.
                 if (own && heading->Col <= own->Right && heading->Right >= own->Col)
                     continue;

@@ -118,6 +118,15 @@ bool RunWorkbook(int year, const QString& current, bool all, const QString& path
             }
         Print(QStringLiteral("ST %1 %2 %3 %4").arg(NumberOf(statement)).arg(rows).arg(cols).arg(mask));
         Print(QStringLiteral("V") + values);
+        // The amounts the statement measures otherwise than in money (M), which a sheet's unit of
+        // money leaves as written: the table's classifiers pass the line over, the script's summary
+        // reads it.
+        QString measured;
+        for (int line = 1; line <= rows; ++line)
+            for (int k = 0; k < cols; ++k)
+                measured += form->second.Shape.Money(line, k) ? u'.' : u'M';
+        if (measured.contains(u'M'))
+            Print(QStringLiteral("MEASURED %1 %2").arg(NumberOf(statement), measured));
     }
     Print(QStringLiteral("END"));
     return true;
