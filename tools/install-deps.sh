@@ -9,6 +9,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   libzip-dev zipcmp zipmerge ziptool unzip zip libxml2-dev zlib1g-dev
   libxlsxwriter-dev
+  libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk poppler-utils sqlite3 xvfb xauth
   # the test workbooks of the statement import are written by a script with these

@@ -1204,7 +1204,7 @@ bool TPlacer::ForeignHeader(const TRun& run) const
             if (text.isEmpty())
                 continue;
             const TCaptionReading caption = CaptionOf(text);
-            if (caption.Unread || caption.Period == TPeriod::None)
+            if (caption.Unread || caption.Period == TPeriod::None || caption.Period == TPeriod::Dated)
                 continue;
             if (m_periods[std::size_t(caption.Period)] >= 0)
                 return false;  // a caption of the statement's own: its header, read or not

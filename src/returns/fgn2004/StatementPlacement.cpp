@@ -144,7 +144,7 @@ TTextKind TPlacer::KindOf(const TTextReading& reading)
         if (column < 0 && caption.Period != TPeriod::None)
             column = std::max(m_periods[std::size_t(caption.Period)], -1);
     }
-    kind.Foreign = column < 0 && caption.Period != TPeriod::None && caption.Period != TPeriod::Amount;
+    kind.Foreign = column < 0 && caption.Period != TPeriod::None && caption.Period != TPeriod::Amount && caption.Period != TPeriod::Dated;
     kind.Column = column;
     kind.CaptionUnit = caption.Unit;
     kind.CaptionUnitUnread = caption.UnitUnread;
@@ -195,7 +195,8 @@ void TPlacer::ReadTexts()
             continue;  // a text that says nothing of the statement: most of a sheet's
         const TSpan span = m_view.SpanOf(col, row);
         if (unit) {
-            TStatedUnit unit{row, col, span.Right, kind.Unit.Digits, kind.Unit.Kind == TUnitReading::TKind::Unread, kind.Unit.Note};
+            TStatedUnit unit{row, col, span.Right, kind.Unit.Digits,
+                             kind.Unit.Kind == TUnitReading::TKind::Unread || kind.Unit.Kind == TUnitReading::TKind::Currency, kind.Unit.Note};
             if (kind.Unit.Kind == TUnitReading::TKind::Label) {
                 // "单位：" and its unit in the next cell of the row that holds a text.
                 unit.Unread = true;

@@ -431,7 +431,7 @@ private:
     int WordColumn(const QString& stem) const;
     std::vector<QString> m_stems;  // the stems of the sheet's captions, each once
     QHash<QString, int> m_stemIds;
-    std::array<int, 6> m_periods{};  // the amount each period names (-1: two could have it, -2: none)
+    std::array<int, std::size_t(TPeriod::Dated) + 1> m_periods{};  // the amount each period names (-1: two could have it, -2: none)
     std::vector<TTextKind> m_kinds;  // what each text of the sheet is to the statement, by its reading
     std::vector<char> m_kindKnown;
     std::vector<TCaption> m_captions;  // by row, then column
