@@ -42,13 +42,8 @@ QString TPlacer::ItemText(int row, int from, int to, int skip) const
 bool TPlacer::HasName(int row, int from, int to, int skip) const
 {
     const QString name = ItemText(row, from, to, skip);
-    if (HeadingOf(name) != THeading::None)
+    if (HeadingOf(name) != THeading::None || IsItemHeading(name))
         return false;
-    // The heading of the names' column (项目 over a row of the columns' numbers) names no line.
-    const QString folded = FoldedText(name).toLower();
-    for (const QStringView heading : {u"项目", u"项目名称", u"摘要", u"items", u"item", u"项目items"})
-        if (folded == heading)
-            return false;
     return std::count_if(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
 }
 
@@ -58,7 +53,7 @@ namespace Fgn2004 {
 
 QString LineNameKey(QStringView text)
 {
-    const QString folded = FoldedText(text);
+    const QString folded = FoldedText(SimplifiedText(text));
     QStringView rest = folded;
     const auto numeral = [](QChar c) { return QStringView(u"一二三四五六七八九十").contains(c); };
     const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };

@@ -8,25 +8,6 @@
 
 namespace Fgn2004::Placing {
 
-namespace {
-
-// Whether a text over a table read by position says what the table is, not what its columns
-// hold: the statement's title ("资产负债表", "Balance Sheet"), the enterprise's name, the form's
-// number ("会外年企01表"). (A date over an amount column heads it: which period it is cannot be told.)
-bool IsTitleText(const QString& text)
-{
-    const QString folded = FoldedText(text);
-    for (const QStringView word : {u"表", u"编制单位", u"纳税人", u"企业名称", u"公司", u"企业", u"集团", u"有限"})
-        if (folded.contains(word))
-            return true;
-    const QString lower = folded.toLower();
-    for (const QStringView word : {u"statement", u"balancesheet", u"preparedby", u"company", u"co.,ltd", u"ltd", u"asat", u"fortheyear"})
-        if (lower.contains(word))
-            return true;
-    return false;
-}
-
-}  // namespace
 
 // The extra line kept without a number of its own: the row under its line, where that row holds
 // no line number.
@@ -119,14 +100,26 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
                 const TSpan span = m_view.SpanOf(col, row);
                 if (col <= run.Col && span.Right >= right)
                     continue;  // over the whole table: a title
-                if (UnitOf(text).Kind != TUnitReading::TKind::None || IsTitleText(text))
+                if (UnitOf(text).Kind != TUnitReading::TKind::None)
+                    continue;
+                // A date or a year over the table is its own, where it is of the return's year;
+                // one of another year says the table is another year's. A title, a page's number
+                // say what the table is, never what a column holds; a caption of a period does.
+                const TCaptionReading caption = CaptionOf(text);
+                if (caption.Period == TPeriod::Dated || (caption.Year > 0 && caption.Period == TPeriod::None)) {
+                    if (DatedPeriod(caption) == TPeriod::None)
+                        return Refusal::OtherYear(col, row, m_view.Shown(col, row), m_year);
+                    continue;
+                }
+                const bool period = !caption.Empty && !caption.Unread && caption.Period != TPeriod::None;
+                if (!period && (IsTitleText(text) || IsPageText(text)))
                     continue;
                 if (col == run.Col) {
                     if (HeadingOf(text) == THeading::None)
-                        return Refusal::UnreadHeading(col, row, text);
+                        return Refusal::UnreadHeading(col, row, m_view.Shown(col, row));
                     continue;
                 }
-                return Refusal::UnreadCaption(col, row, text);
+                return Refusal::UnreadCaption(col, row, m_view.Shown(col, row));
             }
         }
     }
@@ -142,99 +135,32 @@ std::vector<TBand> TPlacer::OtherTables() const
     for (const TBlock& block : m_blocks)
         if (!block.Rows.empty())
             tables.push_back({block.BandTop, block.LastRow(), std::min(block.Left, block.LineCol), block.Right()});
+    // A caption of the statement's columns heads another table's, but a date or a year alone is
+    // a table's title.
     for (const TCaption& caption : m_captions)
-        tables.push_back({caption.Row, caption.Row, caption.Col, caption.Right});
+        if (!caption.Dated)
+            tables.push_back({caption.Row, caption.Row, caption.Col, caption.Right});
     return tables;  // a run's columns: its line numbers' only
 }
 
-// The unit of the placed statement, from every place a sheet states one for a table: its title
-// rows (those above it, below the table above it; where they state none, the nearest above, which a
-// title over several tables states for them all), its header's rows (a caption's brackets, a
-// unit right of the captions, a sub-caption), and a note under it (or any unit under the last
-// table of a sheet). A note between two tables is the one above's; any other unit there the
-// title of the one below. Two units, or a unit that cannot be converted, refuse the sheet.
+// The unit of the placed statement (StatementUnits.cpp says from where).
 TStatementPlacement TPlacer::WithUnit(TStatementPlacement placement, const std::vector<TPlacedBlock>& blocks,
                                       const std::vector<TBand>& bands, std::vector<int> captionUnits) const
 {
-    int top = Unbounded, bottom = -1, left = SheetColumns, right = -1;
+    TTableExtent table{Unbounded, -1, SheetColumns, -1, bands};
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        top = std::min(top, blocks[b].Top);
-        bottom = std::max(bottom, blocks[b].LastRow);
-        left = std::min(left, blocks[b].LineCol - 1);
-        right = std::max(right, blocks[b].LineCol);
+        table.Top = std::min(table.Top, blocks[b].Top);
+        table.Bottom = std::max(table.Bottom, blocks[b].LastRow);
+        table.Left = std::min(table.Left, blocks[b].LineCol - 1);
+        table.Right = std::max(table.Right, blocks[b].LineCol);
         for (const int col : placement.Blocks[b])
-            right = std::max(right, col);
+            table.Right = std::max(table.Right, col);
     }
-    const std::vector<TBand> others = OtherTables();
-    int above = -1, below = Unbounded;
-    for (const TBand& other : others) {
-        if (other.Bottom < top)
-            above = std::max(above, other.Bottom);
-        if (other.Top > bottom)
-            below = std::min(below, other.Top);
-    }
-    // A title's unit over another table beside this one is that table's where this one states a
-    // unit of its own (each statement of a sheet with its own title); a unit stated once over
-    // several tables is each one's.
-    const auto overUs = [&](const TStatedUnit& unit) { return unit.Right >= left - 1 && unit.Col <= right + 2; };
-    const auto overThem = [&](const TStatedUnit& unit) {
-        if (overUs(unit))
-            return false;
-        return std::any_of(others.cbegin(), others.cend(), [&](const TBand& other) {
-            const bool leftOfUs = other.Right < left && unit.Col < left;
-            const bool rightOfUs = other.Left > right && unit.Right > right;
-            return other.Top > unit.Row && other.Top <= bottom && (leftOfUs || rightOfUs);
-        });
-    };
-    // On a header's rows (or the row above or under them), over its columns or right beside them.
-    const auto inBand = [&](const TStatedUnit& unit) {
-        return std::any_of(bands.cbegin(), bands.cend(), [&](const TBand& band) {
-            return unit.Row >= band.Top - 1 && unit.Row <= band.Bottom + 1 && unit.Right >= band.Left && unit.Col <= band.Right + 2;
-        });
-    };
-    // The units stated for the table: its title's (those above it, below the table above it; where
-    // they state none, the nearest above), its header's, a note under it.
-    std::vector<const TStatedUnit*> stated;
-    bool titled = false;
-    for (const TStatedUnit& unit : m_units) {
-        if (unit.Caption) {
-            if (inBand(unit))
-                stated.push_back(&unit);
-        } else if (unit.Row < top && unit.Row > above) {
-            if (!unit.Note || above < 0) {
-                stated.push_back(&unit);
-                titled = true;
-            }
-        } else if (inBand(unit)) {
-            stated.push_back(&unit);
-        } else if (unit.Row > bottom && unit.Row < below && (unit.Note || below == Unbounded)) {
-            stated.push_back(&unit);
-        }
-    }
-    if (!titled) {
-        int nearest = -1;
-        for (const TStatedUnit& unit : m_units)
-            if (unit.Row < top && unit.Row <= above && !unit.Note && !unit.Caption)
-                nearest = std::max(nearest, unit.Row);
-        for (const TStatedUnit& unit : m_units)
-            if (unit.Row == nearest && !unit.Note && !unit.Caption)
-                stated.push_back(&unit);
-    }
-    if (std::any_of(stated.cbegin(), stated.cend(), [&](const TStatedUnit* unit) { return overUs(*unit); }))
-        std::erase_if(stated, [&](const TStatedUnit* unit) { return overThem(*unit); });
-    for (const TStatedUnit* unit : stated)
-        if (unit->Unread)
-            return TStatementPlacement::Refused(Refusal::UnreadUnit(unit->Col, unit->Row, m_view.TextAt(unit->Col, unit->Row)));
-    std::vector<std::pair<int, QString>> units;  // digits, where
-    for (const TStatedUnit* unit : stated)
-        units.emplace_back(unit->Digits, CellName(unit->Col, unit->Row));
-    for (const int digits : captionUnits)
-        units.emplace_back(digits, QStringLiteral("栏目名称"));
-    for (const auto& [digits, where] : units)
-        if (digits != units.front().first)
-            return TStatementPlacement::Refused(Refusal::TwoUnits(units.front().second, units.front().first, where, digits));
-    if (!units.empty() && units.front().first > 0) {
-        placement.UnitDigits = units.front().first;
+    const TUnitFinding found = UnitOfTable(m_view, m_units, table, OtherTables(), captionUnits);
+    if (!found.Problem.isEmpty())
+        return TStatementPlacement::Refused(found.Problem);
+    if (found.Digits > 0) {
+        placement.UnitDigits = found.Digits;
         placement.Unit = UnitName(placement.UnitDigits);
     }
     return placement;

@@ -68,6 +68,7 @@ void TPlacer::FindHeaders()
     // the second row of.
     std::vector<int> ending, endingNext;
     int endingRow = -2;
+    std::vector<std::size_t> notCaptions;  // of m_captions: dates of a table, not of its columns
     for (auto at = m_captions.cbegin(); at != m_captions.cend();) {
         const int row = at->Row;
         ending = row == endingRow + 1 ? std::move(endingNext) : std::vector<int>();
@@ -80,12 +81,27 @@ void TPlacer::FindHeaders()
         const TCaption* unresolved = nullptr;
         int twiceBefore = -1, twiceAt = -1, twiceColumn = -1;
         int groupLo = 0;
+        // A group of dates or years alone is a header only where it names every amount column of a
+        // statement of several and its row holds no line number (amounts that happen to be 2007
+        // and 2006 are a line's); a date over one column is the table's, and says nothing of its
+        // columns.
+        bool dated = true, years = false;
+        std::size_t groupFrom = std::size_t(at - m_captions.cbegin());
         const auto close = [&] {
             if (block.Cols.empty())
                 return;
             groupLo = block.Last + 1;
             const bool named = std::find(block.Cols.cbegin(), block.Cols.cend(), -1) == block.Cols.cend();
-            if (const int header = !unresolved && twiceAt < 0 ? AbsorbedUnder(block, ending) : -1; header >= 0) {
+            const bool lineRow = [&] {
+                const auto at = std::lower_bound(m_lineCells.cbegin(), m_lineCells.cend(), std::pair(row, block.Lo));
+                return at != m_lineCells.cend() && at->first == row && at->second <= block.Last + LineColumnReach;
+            }();
+            const std::size_t groupTo = std::size_t(at - m_captions.cbegin());
+            if (dated && (!named || unresolved || twiceAt >= 0 || (years && lineRow) || m_shape.Cols < 2)) {
+                // No header, nor a reason to refuse one: its captions are none.
+                for (std::size_t i = groupFrom; i < groupTo; ++i)
+                    notCaptions.push_back(i);
+            } else if (const int header = !unresolved && twiceAt < 0 ? AbsorbedUnder(block, ending) : -1; header >= 0) {
                 // Captions under a header's that name the same columns (English under the
                 // Chinese, some or all of them): the header's second row.
                 endingNext.push_back(header);
@@ -114,6 +130,9 @@ void TPlacer::FindHeaders()
             block = TBlock();
             unresolved = nullptr;
             twiceAt = -1;
+            dated = true;
+            years = false;
+            groupFrom = groupTo;
         };
         for (; at != m_captions.cend() && at->Row == row; ++at) {
             const TCaption& caption = *at;
@@ -185,6 +204,8 @@ void TPlacer::FindHeaders()
                 else if (!unresolved)
                     unresolved = &caption;
             }
+            dated = dated && caption.Dated;
+            years = years || caption.Year;
             // -2: named by a caption whose column could not be told.
             block.Cols[std::size_t(caption.Column)] = col >= 0 ? col : -2;
             block.BandBottom = std::max(block.BandBottom, caption.Bottom);
@@ -195,6 +216,17 @@ void TPlacer::FindHeaders()
                 block.Units[1] = caption.Unit;
         }
         close();
+    }
+    if (!notCaptions.empty()) {
+        std::size_t out = 0, skip = 0;
+        for (std::size_t i = 0; i < m_captions.size(); ++i) {
+            if (skip < notCaptions.size() && notCaptions[skip] == i) {
+                ++skip;
+                continue;
+            }
+            m_captions[out++] = m_captions[i];
+        }
+        m_captions.resize(out);
     }
     // The captions of a header's second row head nothing of their own.
     if (!m_absorbed.empty()) {
@@ -675,7 +707,7 @@ bool TPlacer::IsColumnNumbersRow(const TBlock& block, int row, int number) const
     bool lines = false;
     for (const TCell* cell : m_view.RowCells(row, std::min(block.LineCol, block.First), block.Right())) {
         const int col = TWorkbookSheet::ColOf(cell->Key);
-        if (IsShown(*cell) && FoldedText(m_view.Text(cell)).startsWith(u"栏次"))
+        if (IsShown(*cell) && IsColumnNumbersMark(m_view.Text(cell)))
             return true;
         const int n = m_view.LineNumber(*cell, Unbounded);
         if (!n) {

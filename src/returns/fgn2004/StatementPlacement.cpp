@@ -50,6 +50,29 @@ bool TPlacer::Follows(int end, int number) const
 
 bool TPlacer::Opens(int number) const { return Follows(0, number); }
 
+// The period a caption naming a date or a year stands for in the return's year: the year's end or
+// the year itself this year's (the closing balance, or this year's amounts), the year before's end,
+// the day after it or the year before the prior one (the opening balance, or last year's amounts);
+// any other day or year none.
+TPeriod TPlacer::DatedPeriod(const TCaptionReading& caption) const
+{
+    if (m_year <= 0 || caption.Year <= 0)
+        return TPeriod::None;
+    int of = 0;  // the year whose end or course it names
+    if (caption.YearOnly || (caption.Month == 12 && (caption.Day == 31 || caption.Day == 0)))
+        of = caption.Year;
+    else if (caption.Month == 1 && caption.Day == 1)
+        of = caption.Year - 1;
+    else
+        return TPeriod::None;
+    const auto has = [&](TPeriod p) { return m_periods[std::size_t(p)] >= 0; };
+    if (of == m_year)
+        return has(TPeriod::Closing) ? TPeriod::Closing : has(TPeriod::ThisYear) ? TPeriod::ThisYear : TPeriod::None;
+    if (of == m_year - 1)
+        return has(TPeriod::Opening) ? TPeriod::Opening : has(TPeriod::LastYear) ? TPeriod::LastYear : TPeriod::None;
+    return TPeriod::None;
+}
+
 int TPlacer::ShownOfTwo(int a, int b) const
 {
     const bool hidesA = m_view.HidesRow(a), hidesB = m_view.HidesRow(b);
@@ -134,6 +157,10 @@ TTextKind TPlacer::KindOf(const TTextReading& reading)
         return kind;
     const TCaptionReading& caption = reading.Caption;
     kind.Empty = caption.Empty;
+    // A date or a year names the period it is of in the return's year.
+    const TPeriod period = caption.Period == TPeriod::Dated ? DatedPeriod(caption) : caption.Period;
+    kind.Dated = caption.Period == TPeriod::Dated;
+    kind.Year = reading.Year;
     // The statement's own words first, then the period they name.
     int column = -1;
     if (!caption.Empty && !caption.Unread) {
@@ -141,15 +168,15 @@ TTextKind TPlacer::KindOf(const TTextReading& reading)
             for (const auto& [id, named] : m_wordIds)
                 if (id == reading.StemId)
                     column = named;
-        if (column < 0 && caption.Period != TPeriod::None)
-            column = std::max(m_periods[std::size_t(caption.Period)], -1);
+        if (column < 0 && period != TPeriod::None)
+            column = std::max(m_periods[std::size_t(period)], -1);
     }
-    kind.Foreign = column < 0 && caption.Period != TPeriod::None && caption.Period != TPeriod::Amount && caption.Period != TPeriod::Dated;
+    kind.Foreign = column < 0 && period != TPeriod::None && period != TPeriod::Amount && period != TPeriod::Dated;
     kind.Column = column;
     kind.CaptionUnit = caption.Unit;
     kind.CaptionUnitUnread = caption.UnitUnread;
     if (column >= 0) {
-        const QString stem = caption.Stem.isEmpty() ? QStringLiteral("#%1").arg(int(caption.Period)) : caption.Stem;
+        const QString stem = caption.Stem.isEmpty() ? QStringLiteral("#%1").arg(int(period)) : caption.Stem;
         const auto known = m_stemIds.constFind(stem);
         kind.Stem = known != m_stemIds.cend() ? *known : int(m_stems.size());
         if (known == m_stemIds.cend()) {
@@ -195,27 +222,36 @@ void TPlacer::ReadTexts()
             continue;  // a text that says nothing of the statement: most of a sheet's
         const TSpan span = m_view.SpanOf(col, row);
         if (unit) {
-            TStatedUnit unit{row, col, span.Right, kind.Unit.Digits,
-                             kind.Unit.Kind == TUnitReading::TKind::Unread || kind.Unit.Kind == TUnitReading::TKind::Currency, kind.Unit.Note};
+            TStatedUnit unit{row, col, span.Right, kind.Unit.Digits, kind.Unit.Kind, kind.Unit.Note};
             if (kind.Unit.Kind == TUnitReading::TKind::Label) {
-                // "单位：" and its unit in the next cell of the row that holds a text.
-                unit.Unread = true;
+                // "单位：" (or "金额单位", "币种") and its unit in the next cell of the row that
+                // holds a text: a unit, another currency, or the renminbi alone (the yuan after a
+                // label of the unit; nothing new after one of the currency).
+                unit.Kind = kind.Unit.CurrencyLabel ? TUnitReading::TKind::None : TUnitReading::TKind::Unread;
                 for (const TCell* next : m_view.RowCells(row, span.Right + 1, span.Right + 3)) {
                     const QString text = m_view.Text(next);
                     if (QStringView(text).trimmed().isEmpty())
                         continue;
-                    if (const std::optional<int> digits = UnitWordOf(text)) {
-                        unit.Digits = *digits;
-                        unit.Unread = false;
+                    const TUnitReading words = UnitWordsOf(text);
+                    if (words.Kind == TUnitReading::TKind::Unit || words.Kind == TUnitReading::TKind::Currency) {
+                        unit.Kind = words.Kind;
+                        unit.Digits = words.Digits;
+                    } else if (words.Renminbi) {
+                        unit.Kind = kind.Unit.CurrencyLabel ? TUnitReading::TKind::None : TUnitReading::TKind::Unit;
+                        unit.Digits = 0;
                     }
                     break;
                 }
             }
-            m_units.push_back(unit);
+            if (unit.Kind != TUnitReading::TKind::None)
+                m_units.push_back(unit);
         } else if (kind.CaptionUnit >= 0 || kind.CaptionUnitUnread) {
             // A caption's brackets ("年末数（万元）", "金额（万元）" over the captions): the unit of the
             // table whose header it stands in.
-            m_units.push_back({row, col, span.Right, std::max(kind.CaptionUnit, 0), kind.CaptionUnitUnread, false, true});
+            TStatedUnit stated{row, col, span.Right, std::max(kind.CaptionUnit, 0),
+                               kind.CaptionUnitUnread ? TUnitReading::TKind::Unread : TUnitReading::TKind::Unit};
+            stated.Caption = true;
+            m_units.push_back(stated);
         }
         if (kind.Column >= 0) {
             TCaption caption;
@@ -223,8 +259,11 @@ void TPlacer::ReadTexts()
             caption.Column = kind.Column;
             caption.Stem = kind.Stem;
             caption.Unit = kind.CaptionUnit;
+            caption.Dated = kind.Dated;
+            caption.Year = kind.Year;
             m_captions.push_back(caption);
-            m_headerCells.emplace_back(col, row);
+            if (!caption.Dated)
+                m_headerCells.emplace_back(col, row);
         }
     }
     const auto byPlace = [](const TSpan& a, const TSpan& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); };
@@ -232,6 +271,12 @@ void TPlacer::ReadTexts()
     std::sort(m_headings.begin(), m_headings.end(), byPlace);
     std::sort(m_headerCells.begin(), m_headerCells.end());
     std::sort(m_units.begin(), m_units.end(), [](const TStatedUnit& a, const TStatedUnit& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); });
+    // The sheet's name may state the unit of every table on it ("F02 利润表(萬元)").
+    if (const TUnitReading named = m_view.SheetNameUnit(); named.Kind != TUnitReading::TKind::None) {
+        TStatedUnit stated{-1, -1, -1, named.Digits, named.Kind};
+        stated.Sheet = true;
+        m_units.push_back(stated);
+    }
 }
 
 // --- a segment statement -----------------------------------------------------------------------

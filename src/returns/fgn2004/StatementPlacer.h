@@ -92,6 +92,8 @@ private:
 // What a text says whatever the statement: the heading, caption and unit it is read as, and the
 // line's number it shows (0 for none).
 struct TTextReading {
+    QString Text;  // as the placement reads it: its Traditional characters as the Simplified
+    bool Year = false;  // a number a year could be, read as a caption
     THeading Heading = THeading::None;
     TCaptionReading Caption;
     TUnitReading Unit;
@@ -128,10 +130,15 @@ public:
     // What a text cell says; a cell that is no text says nothing.
     const TTextReading& ReadingOf(const TCell& cell) const;
     const TCell* At(int col, int row) const;
-    // A cell's text as the placement reads it: a text's own (one longer than LongestReadText is
-    // none), nothing for a number or a cell that was not read.
+    // A cell's text as the placement reads it: a text's own with its Traditional characters as the
+    // Simplified (one longer than LongestReadText is none), nothing for a number or a cell that was
+    // not read.
     QString Text(const TCell* cell) const;
     QString TextAt(int col, int row) const { return Text(At(col, row)); }
+    // A cell's text as the sheet shows it, to quote it to the user.
+    QString Shown(int col, int row) const;
+    // The unit the sheet's name states, read once.
+    const TUnitReading& SheetNameUnit() const;
     // The number a cell shows as a line's: a whole number from 1 to `limit`, or a text of it.
     int LineNumber(const TCell& cell, int limit) const;
     // Whether a cell shows an amount: a number, or a text that reads as one.
@@ -161,15 +168,19 @@ private:
     mutable std::vector<std::uint32_t> m_byRow;  // the cells by row, then column, once asked for
     mutable std::vector<std::uint32_t> m_rowStarts;  // where each row's cells begin in m_byRow
     void ReadTexts() const;
+    void ReadWords(TTextReading& reading) const;
     mutable bool m_read = false;
     mutable std::vector<TTextReading> m_readings;
     mutable std::vector<int> m_readingOf;  // of each cell of Cells()
     mutable std::vector<std::uint32_t> m_textCells;
     mutable std::vector<std::pair<std::uint32_t, int>> m_numberCells;
     mutable QHash<QString, int> m_stemIds;
+    mutable std::optional<TUnitReading> m_nameUnit;
 };
 
 bool IsShown(const TCell& cell);
+// The year a whole number could be (1990 to 2100); 0 for any other number.
+int YearOfNumber(double number);
 
 // What a text of the sheet is to the placement, told once for each text.
 struct TTextKind {
@@ -181,6 +192,8 @@ struct TTextKind {
     bool CaptionUnitUnread = false;
     bool Empty = true;  // no words
     bool Foreign = false;  // names a period the statement has not: another statement's caption
+    bool Dated = false;  // names a date or a year
+    bool Year = false;  // a number a year could be
 };
 
 // A cell whose caption names one of the statement's amount columns.
@@ -188,19 +201,25 @@ struct TCaption : TSpan {
     int Column = -1;
     int Stem = -1;
     int Unit = -1;
+    // Names a date or a year (a number a year could be): a caption only where a header of such
+    // names every amount column, on a row that holds no line number.
+    bool Dated = false;
+    bool Year = false;
 };
 struct THeadingCell : TSpan {
     bool Strict = false;
 };
-// A unit a text states, where it stands: a title's, a note's, a caption's or a label's.
+// A unit a text states, where it stands: a title's, a note's, a caption's, a label's, or the sheet
+// name's (Sheet: no cell).
 struct TStatedUnit {
     int Row = 0;
     int Col = 0;
     int Right = 0;
     int Digits = 0;
-    bool Unread = false;
+    TUnitReading::TKind Kind = TUnitReading::TKind::Unit;  // Unit, Unread or Currency
     bool Note = false;
     bool Caption = false;  // stated in a caption's brackets: a header's only
+    bool Sheet = false;
 };
 // Why a header's captions or lines cannot be read, at its place.
 struct TProblem {
@@ -302,6 +321,25 @@ struct TBand {
     int Right = 0;
 };
 
+// Where a table taken stands, for its unit: its rows and columns, and its header's rows.
+struct TTableExtent {
+    int Top = 0;
+    int Bottom = 0;
+    int Left = 0;
+    int Right = 0;
+    std::vector<TBand> Bands;
+};
+// The unit of a table's amounts (the digits an amount moves by), or why it cannot be told.
+struct TUnitFinding {
+    int Digits = 0;
+    QString Problem;
+};
+// The unit a table's amounts are in, from `units` (every unit the sheet states, by row, then
+// column; the sheet name's anywhere among them), `others` (the places of the other tables on the
+// sheet) and the units its captions' brackets state (StatementUnits.cpp).
+TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>& units, const TTableExtent& table,
+                         const std::vector<TBand>& others, const std::vector<int>& captionUnits);
+
 struct TPlacedBlock {
     int LineCol = -1;
     int Top = 0;  // its header's first row, or its first line's
@@ -331,6 +369,9 @@ private:
     bool Follows(int end, int number) const;
     // Whether `number` is the statement's first line shown: 1, or the first after heading lines.
     bool Opens(int number) const;
+    // The period a caption naming a date or a year stands for in the return's year; None for a
+    // date or year of another.
+    TPeriod DatedPeriod(const TCaptionReading& caption) const;
     // Of two rows holding one line, the one the sheet shows where it hides the other; -1 where
     // it shows or hides both.
     int ShownOfTwo(int a, int b) const;

@@ -60,6 +60,13 @@ QString UnreadHeading(int col, int row, const QString& text)
     return QStringLiteral("%1 的“%2”不是能读懂的行次栏目名称，不能确定哪一列是行次").arg(CellName(col, row), Quoted(text));
 }
 
+QString OtherYear(int col, int row, const QString& text, int year)
+{
+    return QStringLiteral("%1 的“%2”不是 %3 年度或上一年度的日期，这张表不是本年度的报表；请读入 %3 年度的报表")
+        .arg(CellName(col, row), Quoted(text))
+        .arg(year);
+}
+
 QString TwoLineColumns(int a, int b)
 {
     return QStringLiteral("%1 列和 %2 列都有行次，不能确定哪一列是行次").arg(ColumnName(std::min(a, b)), ColumnName(std::max(a, b)));
@@ -168,10 +175,17 @@ QString TwoUnits(const QString& where, int digits, const QString& otherWhere, in
     return QStringLiteral("工作表注明了两种金额单位（%1为“%2”，%3为“%4”）").arg(where, UnitName(digits), otherWhere, UnitName(otherDigits));
 }
 
-QString UnreadUnit(int col, int row, const QString& text)
+QString UnreadUnit(const QString& where, const QString& text)
 {
-    return QStringLiteral("%1 的“%2”注明的金额单位不能换算为人民币元").arg(CellName(col, row), Quoted(text));
+    return QStringLiteral("%1 的“%2”注明的金额单位不能换算为人民币元；请注明元、千元、万元或百万元，或换算为元后再读入").arg(where, Quoted(text));
 }
+
+QString OtherCurrency(const QString& where, const QString& text)
+{
+    return QStringLiteral("%1 的“%2”注明的是人民币以外的货币；报表以人民币元填列，请换算为人民币后再读入").arg(where, Quoted(text));
+}
+
+QString SheetNamePlace() { return QStringLiteral("工作表名称"); }
 
 QString MarkerAtEdge(int col, int row, const QString& marker)
 {

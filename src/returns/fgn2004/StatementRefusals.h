@@ -16,6 +16,8 @@ QString HeadingWithoutNumbers(int col, int row);
 QString HeaderRowsDisagree(int row, int again);
 QString UnreadCaption(int col, int row, const QString& text);
 QString UnreadHeading(int col, int row, const QString& text);
+// A date or a year over the amounts that is of neither the return's year nor the year before.
+QString OtherYear(int col, int row, const QString& text, int year);
 
 // --- lines -------------------------------------------------------------------------------------
 QString TwoLineColumns(int a, int b);
@@ -48,7 +50,12 @@ QString NotAmounts(int lineCol, int col);
 QString AmountsBeyond(int lineCol, int cols, int beyond);
 QString NoAmountsRight(int lineCol);
 QString TwoUnits(const QString& where, int digits, const QString& otherWhere, int otherDigits);
-QString UnreadUnit(int col, int row, const QString& text);
+// A unit the import cannot convert, stated at `where` (a cell's name, or SheetNamePlace()).
+QString UnreadUnit(const QString& where, const QString& text);
+// Another currency than the renminbi, stated at `where`.
+QString OtherCurrency(const QString& where, const QString& text);
+// Where a unit the sheet's name states is said to stand.
+QString SheetNamePlace();
 QString MarkerAtEdge(int col, int row, const QString& marker);
 
 }  // namespace Fgn2004::Placing::Refusal

@@ -90,25 +90,43 @@ void TSheetView::ReadTexts() const
     m_readingOf.assign(cells.size(), -1);
     QHash<quint32, int> shared;
     QHash<QString, int> texts;
-    const auto read = [&](const QString& text) {
+    QHash<int, int> years;
+    // Each distinct text is read once, its Traditional characters first as the Simplified: what
+    // every classifier, and the placement after them, reads.
+    const auto read = [&](const QString& shown) {
         TTextReading reading;
+        reading.Text = SimplifiedText(shown);
+        const QString& text = reading.Text;
         reading.Blank = !text.isEmpty() && QStringView(text).trimmed().isEmpty();
         reading.Number = LineNumberOfText(text, Unbounded);
         reading.Amount = !reading.Blank && !text.isEmpty() && StatementAmountOfText(text).has_value();
         reading.Heading = HeadingOf(text);
-        if (reading.Heading == THeading::None && !reading.Number) {
-            reading.Caption = CaptionOf(text);
-            reading.Unit = UnitOf(text);
-            if (!reading.Caption.Stem.isEmpty()) {
-                const auto known = m_stemIds.constFind(reading.Caption.Stem);
-                reading.StemId = known != m_stemIds.cend() ? *known : *m_stemIds.insert(reading.Caption.Stem, int(m_stemIds.size()));
-            }
-        }
+        if (reading.Heading == THeading::None && !reading.Number)
+            ReadWords(reading);
         m_readings.push_back(std::move(reading));
         return int(m_readings.size()) - 1;
     };
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const TCell& cell = cells[i];
+        // A whole number a year could be (2007 over the amounts, as English statements head them)
+        // is read as a caption would be; it heads a column only where a header of such stands.
+        if (cell.Kind == TCell::TKind::Number) {
+            const int year = YearOfNumber(cell.Number);
+            if (!year)
+                continue;
+            const auto known = years.constFind(year);
+            int id = known != years.cend() ? *known : -1;
+            if (id < 0) {
+                TTextReading reading;
+                reading.Caption = CaptionOf(QString::number(year));
+                reading.Year = true;
+                m_readings.push_back(std::move(reading));
+                id = *years.insert(year, int(m_readings.size()) - 1);
+            }
+            m_readingOf[i] = id;
+            m_textCells.push_back(std::uint32_t(i));
+            continue;
+        }
         if (!IsShown(cell))
             continue;
         // A text longer than any the placement reads is a text too (it says nothing), and a text
@@ -116,7 +134,12 @@ void TSheetView::ReadTexts() const
         int id = -1;
         if (cell.Kind == TCell::TKind::Shared) {
             const auto known = shared.constFind(cell.Index);
-            id = known != shared.cend() ? *known : *shared.insert(cell.Index, read(Text(&cell)));
+            if (known != shared.cend()) {
+                id = *known;
+            } else {
+                const QString text = m_sheet.Text(cell);
+                id = *shared.insert(cell.Index, read(text.size() <= LongestReadText ? text : QString()));
+            }
         } else if (const QString text = m_sheet.Text(cell); !text.isEmpty()) {
             const auto known = texts.constFind(text);
             id = known != texts.cend() ? *known : *texts.insert(text, read(text.size() <= LongestReadText ? text : QString()));
@@ -129,6 +152,22 @@ void TSheetView::ReadTexts() const
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (const int number = LineNumber(cells[i], Unbounded))
             m_numberCells.emplace_back(std::uint32_t(i), number);
+}
+
+void TSheetView::ReadWords(TTextReading& reading) const
+{
+    reading.Caption = CaptionOf(reading.Text);
+    reading.Unit = UnitOf(reading.Text);
+    if (!reading.Caption.Stem.isEmpty()) {
+        const auto known = m_stemIds.constFind(reading.Caption.Stem);
+        reading.StemId = known != m_stemIds.cend() ? *known : *m_stemIds.insert(reading.Caption.Stem, int(m_stemIds.size()));
+    }
+}
+
+int YearOfNumber(double number)
+{
+    constexpr int FirstYear = 1990, LastYear = 2100;
+    return number >= FirstYear && number <= LastYear && std::trunc(number) == number ? int(number) : 0;
 }
 
 int TSheetView::StemIdOf(const QString& stem) const
@@ -179,6 +218,24 @@ const TCell* TSheetView::At(int col, int row) const
 
 QString TSheetView::Text(const TCell* cell) const
 {
+    if (!cell || !IsShown(*cell))
+        return {};
+    if (const int id = ReadingIdOf(*cell); id >= 0)
+        return m_readings[std::size_t(id)].Text;
+    QString text = m_sheet.Text(*cell);
+    return text.size() <= LongestReadText ? text : QString();
+}
+
+const TUnitReading& TSheetView::SheetNameUnit() const
+{
+    if (!m_nameUnit)
+        m_nameUnit = UnitOfSheetName(SimplifiedText(m_sheet.Name));
+    return *m_nameUnit;
+}
+
+QString TSheetView::Shown(int col, int row) const
+{
+    const TCell* cell = At(col, row);
     if (!cell || !IsShown(*cell))
         return {};
     QString text = m_sheet.Text(*cell);

@@ -2045,4 +2045,36 @@ std::optional<double> StatementAmountOfText(const QString& text, int unitDigits)
     return negative && value != 0 ? -value : value;
 }
 
+bool IsPageText(QStringView text)
+{
+    if (text.size() > LongestReadText)
+        return false;
+    const QString folded = FoldedText(SimplifiedText(text)).toLower();
+    QStringView rest = folded;
+    // Consumes `word`, then digits, then `after`: "第" 3 "页", "page" 3 "", "of" 5 "".
+    const auto numbered = [&](QStringView word, QStringView after) {
+        if (!rest.startsWith(word))
+            return false;
+        qsizetype n = word.size();
+        const qsizetype digits = n;
+        while (n < rest.size() && rest[n].isDigit())
+            ++n;
+        if (n == digits || !rest.mid(n).startsWith(after))
+            return false;
+        rest = rest.mid(n + after.size());
+        if (rest.startsWith(u',') || rest.startsWith(u'，'))
+            rest = rest.mid(1);
+        return true;
+    };
+    if (numbered(u"第", u"页"))
+        numbered(u"共", u"页");
+    else if (numbered(u"共", u"页"))
+        numbered(u"第", u"页");
+    else if (numbered(u"page", u""))
+        numbered(u"of", u"");
+    else if (!numbered(u"-", u"-"))
+        return false;
+    return rest.isEmpty();
+}
+
 }  // namespace Fgn2004

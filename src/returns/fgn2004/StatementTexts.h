@@ -54,6 +54,9 @@ bool IsColumnNumbersMark(QStringView text);
 // which it is, the place tells.
 bool IsTitleText(QStringView text);
 
+// Whether a text numbers a page of a printed sheet ("第 1 页", "第1页 共3页", "Page 2 of 5", "- 3 -").
+bool IsPageText(QStringView text);
+
 // What an amount column's caption names by its meaning.
 enum class TPeriod : std::uint8_t {
     None,  // no period: the statement's own words (Stem), or nothing understood

@@ -120,7 +120,7 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
             stated.push_back(&unit);
     TUnitFinding found;
     for (const TStatedUnit* unit : stated) {
-        const QString text = unit->Sheet ? view.Sheet().Name : view.TextAt(unit->Col, unit->Row);
+        const QString text = unit->Sheet ? view.Sheet().Name : view.Shown(unit->Col, unit->Row);
         const QString where = unit->Sheet ? Refusal::SheetNamePlace() : CellName(unit->Col, unit->Row);
         if (unit->Kind == TUnitReading::TKind::Currency) {
             found.Problem = Refusal::OtherCurrency(where, text);
