@@ -248,8 +248,6 @@ struct TDrawn {
     QStringList UnitCells;  // where it states a unit
 };
 
-QString TitleOf(const TStatementForm& form) { return form.Name.mid(form.Number.size()).trimmed(); }
-
 bool HasUnit(const TSheetLayout& l, TUnitText::TWhere where)
 {
     return std::any_of(l.Units.cbegin(), l.Units.cend(), [&](const TUnitText& u) { return u.Where == where; });
@@ -480,13 +478,6 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
     }
     drawn.Bottom = row;
     return drawn;
-}
-
-// A sheet's name as an export names it: the form number and the statement's title, within the 31
-// characters a sheet's name has, and what follows it.
-QString SheetNameOf(const QString& numbers, const QString& title, const QString& after = {})
-{
-    return (numbers + u' ' + title).left(31 - after.size()) + after;
 }
 
 // One workbook offered to a statement (and to another on its sheet), what it must give, and why.
