@@ -773,38 +773,22 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
 
 class TExportsTable : public TStatementTable {
 protected:
-    int offered = 0;
-
-    // Offers a case's sheet: the first of each family, and one in every `FileShare`, through a
-    // file.
+    // Offers a case's sheet: through a file the first of each family and a share of the rest.
     void Run(const TCase& c)
     {
-        static constexpr int FileShare = 40;
         std::vector<TExpected> expected;
         const TDrawnSheet sheet = Draw(c, &expected);
-        const bool throughFile = m_families.insert(c.Family).second || offered++ % FileShare == 0;
-        Check(c.Family, c.What, sheet, expected, throughFile);
-    }
-
-    TCase Case(const TStatementForm& form, const TCue& cue) const
-    {
-        TCase c;
-        c.Family = cue.Family;
-        c.What = cue.What;
-        c.Form = &form;
-        c.Expect = cue.Expect;
-        cue.Apply(c);
-        return c;
+        Check(c.Family, c.What, sheet, expected, m_throughFile(c.Family));
     }
 
     // Each cue alone of the families named, on one in `share` of the statements it fits.
     void Singles(const QStringList& families, std::size_t share = 2)
     {
-        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(Case(form, cue)); });
+        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(CaseOf(form, cue)); });
     }
 
 private:
-    std::set<QString> m_families;
+    TThroughFile m_throughFile;
 };
 
 }  // namespace
@@ -934,7 +918,7 @@ TEST_F(TExportsTable, TwoStatementsOnOneSheet)
 TEST_F(TExportsTable, EveryTwoCuesTogether)
 {
     EveryTwoCues(Cues(forms), forms, 20260311, [&](const TCue& a, const TCue& b, const TStatementForm& form) {
-        TCase c = Case(form, a);
+        TCase c = CaseOf(form, a);
         c.Family = QStringLiteral("%1 × %2").arg(a.Family, b.Family);
         c.What += QStringLiteral(" + ") + b.What;
         c.Expect = Stricter(a.Expect, b.Expect);

@@ -916,37 +916,24 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
 
 class TOverseasTable : public TStatementTable {
 protected:
-    // Offers a case's workbook: the first of each cue alone and of each family of pairs (`first`), one
-    // in every `FileShare` and those that show only in a file, through a file.
-    void Run(TCase c, const QString& first)
+    // Offers a case's workbook: through a file the first of each cue alone and of each family of
+    // pairs (`kind`), a share of the rest and those that show only in a file.
+    void Run(TCase c, const QString& kind)
     {
-        static constexpr int FileShare = 40;
         Settle(c);
         std::vector<TExpected> expected;
         const std::vector<TDrawnSheet> book = Draw(c, &expected);
-        const bool throughFile = m_firsts.insert(first).second || m_offered++ % FileShare == 0 || c.ThroughFile;
+        const bool throughFile = m_throughFile(kind) || c.ThroughFile;
         Check(c.Family, c.What, book, expected, throughFile);
-    }
-
-    TCase Case(const TStatementForm& form, const TCue& cue) const
-    {
-        TCase c;
-        c.Family = cue.Family;
-        c.What = cue.What;
-        c.Form = &form;
-        c.Expect = cue.Expect;
-        cue.Apply(c);
-        return c;
     }
 
     void Singles(const QStringList& families, std::size_t share)
     {
-        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(Case(form, cue), cue.What); });
+        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(CaseOf(form, cue), cue.What); });
     }
 
 private:
-    std::set<QString> m_firsts;
-    int m_offered = 0;
+    TThroughFile m_throughFile;
 };
 
 }  // namespace
@@ -980,7 +967,7 @@ TEST_F(TOverseasTable, HiddenPartsBlocksAndSheets)
 TEST_F(TOverseasTable, EveryTwoCuesTogether)
 {
     EveryTwoCues(Cues(forms), forms, 20260612, [&](const TCue& a, const TCue& b, const TStatementForm& form) {
-        TCase c = Case(form, a);
+        TCase c = CaseOf(form, a);
         c.Family = QStringLiteral("%1 × %2").arg(a.Family, b.Family);
         c.What += QStringLiteral(" + ") + b.What;
         b.Apply(c);

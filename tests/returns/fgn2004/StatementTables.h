@@ -283,6 +283,31 @@ struct TCueOf {
     }
 };
 
+// A case of a table, as a cue makes it of a statement.
+template <class TCase>
+TCase CaseOf(const TStatementForm& form, const TCueOf<TCase>& cue)
+{
+    TCase c;
+    c.Family = cue.Family;
+    c.What = cue.What;
+    c.Form = &form;
+    c.Expect = cue.Expect;
+    cue.Apply(c);
+    return c;
+}
+
+// Which cases of a table are written with libxlsxwriter and read back: the first of each kind,
+// and one in every `Share` of the rest.
+class TThroughFile {
+public:
+    bool operator()(const QString& kind) { return m_kinds.insert(kind).second || m_offered++ % Share == 0; }
+
+private:
+    static constexpr int Share = 40;
+    std::set<QString> m_kinds;
+    int m_offered = 0;
+};
+
 // Each cue of the families named alone, on one in `share` of the statements it fits (each statement
 // taking one in `share` of a family's cues, both editions each cue), on every one where it fits few:
 // run(cue, form).
