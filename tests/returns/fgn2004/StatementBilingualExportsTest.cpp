@@ -95,9 +95,6 @@ bool TotalsOnly(const TStatementForm& form, int k)
     return true;
 }
 
-// The statements whose amounts are money (not counts of people and units).
-bool Money(const TStatementForm& form) { return form.Code != QStringLiteral("AFFF3") && form.Code != QStringLiteral("AFFF4"); }
-
 // How a header writes its Chinese and English words.
 enum class THeader : std::uint8_t {
     OneCell,  // "年末数\nEnding balance"
@@ -391,7 +388,7 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
                 if (taken) {
                     std::vector<double>& figures = e->Figures[line];
                     figures.resize(std::size_t(form.Shape.Cols));
-                    figures[std::size_t(c.K)] = InYuan(shown, l.Scale);
+                    figures[std::size_t(c.K)] = InYuan(form, line, c.K, shown, l.Scale);
                 }
                 break;
             }
@@ -418,7 +415,7 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
             const double shown = Written(l, l.Base, extra, 0);
             sheet.Put(row, colOf(TRole::Amount, 0), shown);
             e->Figures[extra] = std::vector<double>(std::size_t(form.Shape.Cols), 0.0);
-            e->Figures[extra][0] = InYuan(shown, l.Scale);
+            e->Figures[extra][0] = InYuan(form, extra, 0, shown, l.Scale);
             ++row;
         }
         if (l.Subtotals && line % 7 == 0) {
@@ -741,7 +738,8 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         },
         false);
 
-    // The unit the sheet states, on the statements whose amounts are money.
+    // The unit the sheet states, on every statement (its counts and quantities as written); in or
+    // under the captions where every caption is of money.
     struct TUnitCue {
         const char* What;
         TOutcome Expect;
@@ -795,7 +793,11 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
     };
     for (const TUnitCue& u : units) {
         const TUnitCue unit = u;
-        add("unit", QString::fromUtf8(u.What), u.Expect, u.Header, Money, [unit](TCase& c) {
+        const bool captions = std::any_of(u.Texts.cbegin(), u.Texts.cend(), [](const TUnitText& t) {
+            return t.Where == TWhere::Over || t.Where == TWhere::Sub || t.Where == TWhere::Captions || t.Where == TWhere::OneCaption;
+        });
+        const auto fits = captions ? std::function<bool(const TStatementForm&)>(CaptionsOfMoney) : every;
+        add("unit", QString::fromUtf8(u.What), u.Expect, u.Header, fits, [unit](TCase& c) {
             c.Layout.Units = unit.Texts;
             if (unit.Expect == TOutcome::Refused) {
                 c.ReasonHolds = QString::fromUtf8(unit.Word).split(u',');
@@ -806,7 +808,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
             c.Layout.UnitWord = QString::fromUtf8(unit.Word);
         }, u.Paired);
     }
-    add("unit", QStringLiteral("编制单位 in the title, 单位负责人 under the table: no unit"), TOutcome::Exact, Any, Money,
+    add("unit", QStringLiteral("编制单位 in the title, 单位负责人 under the table: no unit"), TOutcome::Exact, Any, every,
         [](TCase& c) { c.Layout.Footer = QStringLiteral("单位负责人：王建国　　会计机构负责人：李梅　　制表：张华"); }, false);
 
     // What a workbook hides.
@@ -865,7 +867,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
     const auto partner = [&forms](const TStatementForm& f, int step) {
         std::vector<const TStatementForm*> found;
         for (const TStatementForm& other : forms)
-            if (other.Later() == f.Later() && other.Code != f.Code && (step < 2 || Money(other)))
+            if (other.Later() == f.Later() && other.Code != f.Code)
                 found.push_back(&other);
         const std::size_t at = std::size_t(&f - forms.data());
         return found[(at * 7 + std::size_t(step) * 3) % found.size()];
@@ -875,7 +877,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         const QString what = QStringLiteral("another statement %1, each with its own title and header%2")
                                  .arg(right ? QStringLiteral("beside it") : QStringLiteral("below"),
                                       ownUnits ? QStringLiteral(", this one in 万元, the other in 千元") : QString());
-        add("several statements", what, TOutcome::Exact, Needed, ownUnits ? std::function<bool(const TStatementForm&)>(Money) : every,
+        add("several statements", what, TOutcome::Exact, Needed, every,
             [partner, step, right, ownUnits](TCase& c) {
                 c.Other = partner(*c.Form, step);
                 c.OtherRight = right;

@@ -379,7 +379,7 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                     if (taken && line != l.BlankLineCell) {
                         std::vector<double>& figures = e->Figures[line];
                         figures.resize(std::size_t(shape.Cols));
-                        figures[std::size_t(c.K)] = InYuan(shown, scale);
+                        figures[std::size_t(c.K)] = InYuan(form, line, c.K, shown, scale);
                     }
                     break;
                 }
@@ -411,7 +411,7 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                 double shown = 0;
                 sheet.Put(row, x + amountIndex(0), AmountCell(Amount(l.Base, extra, 0), l.AmountText, &shown));
                 e->Figures[extra] = std::vector<double>(std::size_t(shape.Cols), 0.0);
-                e->Figures[extra][0] = InYuan(shown, scale);
+                e->Figures[extra][0] = InYuan(form, extra, 0, shown, scale);
                 ++row;
             }
             if (l.BlankRows && line % 3 == 0)
@@ -637,8 +637,8 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
     add("merged caption", QStringLiteral("a caption over its amounts and an empty column"), TOutcome::Either, Needed, every,
         over(TL::TOver::SpacerAfter, TMeaning::Own, "", ""));
 
-    // The unit the sheet states, on the statements whose amounts are money.
-    const auto money = [](const TStatementForm& f) { return f.Code != QStringLiteral("AFFF3") && f.Code != QStringLiteral("AFFF4"); };
+    // The unit the sheet states, on every statement (its counts and quantities as written); in
+    // brackets after the captions where every caption is of money.
     const auto title = [](const char* text, const char* word, double scale) {
         return [=](TCase& c) {
             c.TitleUnit = QString::fromUtf8(text);
@@ -653,15 +653,15 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
             }
         };
     };
-    add("unit", QStringLiteral("单位：万元 in the title"), TOutcome::Exact, Any, money, title("单位：万元", "万元", 10000));
-    add("unit", QStringLiteral("金额单位：千元 in the title"), TOutcome::Exact, Any, money, title("金额单位：千元", "千元", 1000));
-    add("unit", QStringLiteral("单位：元 in the title"), TOutcome::Exact, Any, money, title("单位：元", "", 1));
-    add("unit", QStringLiteral("（万元） after every caption"), TOutcome::Exact, Needed, money, [](TCase& c) {
+    add("unit", QStringLiteral("单位：万元 in the title"), TOutcome::Exact, Any, every, title("单位：万元", "万元", 10000));
+    add("unit", QStringLiteral("金额单位：千元 in the title"), TOutcome::Exact, Any, every, title("金额单位：千元", "千元", 1000));
+    add("unit", QStringLiteral("单位：元 in the title"), TOutcome::Exact, Any, every, title("单位：元", "", 1));
+    add("unit", QStringLiteral("（万元） after every caption"), TOutcome::Exact, Needed, CaptionsOfMoney, [](TCase& c) {
         c.Layout.CaptionUnit = QStringLiteral("（万元）");
         c.CaptionUnitWord = QStringLiteral("万元");
         c.CaptionScale = 10000;
     });
-    add("unit", QStringLiteral("单位：万元 in the title, （千元） after the captions"), TOutcome::Refused, Needed, money, [](TCase& c) {
+    add("unit", QStringLiteral("单位：万元 in the title, （千元） after the captions"), TOutcome::Refused, Needed, CaptionsOfMoney, [](TCase& c) {
         c.TitleUnit = QStringLiteral("单位：万元");
         c.TitleUnitWord = QStringLiteral("万元");
         c.TitleScale = 10000;

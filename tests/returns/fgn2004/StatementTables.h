@@ -83,6 +83,13 @@ inline bool Measured(const TStatementForm& form, int line, int k)
     return NamesAMeasure(form.LineNames.value(line - 1)) || NamesAMeasure(form.Shape.Captions.value(k));
 }
 
+// Whether no amount column's caption names a measure other than money: a unit stated after the
+// captions or over them is then every column's.
+inline bool CaptionsOfMoney(const TStatementForm& form)
+{
+    return std::none_of(form.Shape.Captions.cbegin(), form.Shape.Captions.cend(), NamesAMeasure);
+}
+
 // The value of line `line`'s amount `k` in a sheet written for statement `base`: unique, and never
 // a whole number a line's number could be taken for.
 inline double Amount(int base, int line, int k) { return base + line * 1000 + k * 10 + 0.37; }

@@ -745,17 +745,27 @@ TEST_F(FgnEndToEnd, APartsXmlIsReadAsItsCheckReadItAndItsValuesAsTheCharactersTh
 
 namespace {
 
+// An amount in yuan as a sheet in the unit `scale` says shows it (10,000 for 万元): the double
+// nearest to its decimal (0.010025 万元).
+double InUnit(double yuan, double scale)
+{
+    return QLocale::c().toDouble(QString::number(yuan, 'f', 2) + QStringLiteral("e-%1").arg(std::log10(scale)));
+}
+
 // The balance sheet's lines whose amounts the grid does not show as line n's n * 100 + `opening`
 // and n * 100 + `closing` (lines 1 to 52 in the left block, 53 to 104 in the right one; a total
-// shows what its formula computes); the closing balances negative where `closingSign` is -1.
-QStringList OtherBalanceFigures(const TF1Book* book, double opening, double closing, int closingSign = 1)
+// shows what its formula computes); the closing balances negative where `closingSign` is -1. On a
+// sheet in the unit `scale` says, the lines its form measures otherwise than in money (100 and 101
+// the investments in other currencies, 102 the employees) as the sheet writes them.
+QStringList OtherBalanceFigures(const TF1Book* book, double opening, double closing, int closingSign = 1, double scale = 1)
 {
     QStringList other;
     for (int line = 1; line <= 104; ++line)
         for (int k = 0; k < 2; ++k) {
             const int row = 5 + (line - 1) % 52;
             const int col = (line <= 52 ? 3 : 7) + k;
-            const double shown = k == 0 ? line * 100 + opening : closingSign * (line * 100 + closing);
+            const double yuan = k == 0 ? line * 100 + opening : closingSign * (line * 100 + closing);
+            const double shown = line >= 100 && line <= 102 ? InUnit(yuan, scale) : yuan;
             if (book->FormulaRC(row, col).isEmpty() && book->NumberRC(row, col) != shown)
                 other << QStringLiteral("line %1 column %2: %3").arg(line).arg(k).arg(book->DisplayTextRC(row, col));
         }
@@ -1004,10 +1014,8 @@ void DrawBalance(TDrawnSheet& sheet, int top, const QStringList& columns, double
         sheet.Put(row, 0, QStringLiteral("项目%1").arg(n));
         if (!numbered || numbered(n))
             sheet.Put(row, int(line), double(n));
-        // The amount as the unit shows it, the double nearest to its decimal (0.010025 万元).
-        const auto inUnit = [&](double yuan) { return QLocale::c().toDouble(QString::number(yuan, 'f', 2) + QStringLiteral("e-%1").arg(std::log10(scale))); };
-        sheet.Put(row, int(opening), inUnit(n * 100 + 0.25));
-        sheet.Put(row, int(closing), inUnit(n * 100 + 1.25));
+        sheet.Put(row, int(opening), InUnit(n * 100 + 0.25, scale));
+        sheet.Put(row, int(closing), InUnit(n * 100 + 1.25, scale));
     }
 }
 
@@ -1082,7 +1090,7 @@ TEST_F(FgnEndToEnd, ASheetIsReadWhereItsHeaderSaysAndRefusedWhereACueDoesNotFit)
         EXPECT_EQ(ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("万元.xlsx")), unit)),
                   QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance +
                       QStringLiteral("\r\n\r\n以下报表的金额按工作表注明的单位换算为元：\r\n") + Balance + QStringLiteral("（FF01）：万元"));
-        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "in yuan";
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25, 1, 10000).join(u'\n').toStdString(), "") << "in yuan";
         PressOnGrid(run, "Ctrl+S");
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
         const struct {
@@ -1248,7 +1256,7 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
                                          QStringLiteral("（FF01）："))
                     && (converted.endsWith(QStringLiteral("千元")) || converted.endsWith(QStringLiteral("RMB'000"))))
             << converted.toStdString();
-        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "in yuan";
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25, 1, 1000).join(u'\n').toStdString(), "") << "in yuan";
 
         // Nothing but line numbers: refused, the grid as it was.
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
