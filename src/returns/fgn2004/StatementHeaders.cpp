@@ -81,10 +81,10 @@ void TPlacer::FindHeaders()
         const TCaption* unresolved = nullptr;
         int twiceBefore = -1, twiceAt = -1, twiceColumn = -1;
         int groupLo = 0;
-        // A group of dates or years alone is a header only where it names every amount column of a
-        // statement of several and its row holds no line number (amounts that happen to be 2007
-        // and 2006 are a line's); a date over one column is the table's, and says nothing of its
-        // columns.
+        // A group of dates or years alone is a header only where it names every amount column (of a
+        // statement of one, beside another date or year) and its row holds no line number (amounts
+        // that happen to be 2007 and 2006 are a line's); a date over one column is the table's,
+        // and says nothing of its columns.
         bool dated = true, years = false;
         std::size_t groupFrom = std::size_t(at - m_captions.cbegin());
         const auto close = [&] {
@@ -97,7 +97,20 @@ void TPlacer::FindHeaders()
                 return at != m_lineCells.cend() && at->first == row && at->second <= block.Last + LineColumnReach;
             }();
             const std::size_t groupTo = std::size_t(at - m_captions.cbegin());
-            if (dated && (!named || unresolved || twiceAt >= 0 || (years && lineRow) || m_shape.Cols < 2)) {
+            // A statement of one amount: the year beside it (2007 | 2006) or the heading of the line
+            // numbers on its row says the row is a header.
+            const bool alone = m_shape.Cols < 2 && [&] {
+                const auto from = std::lower_bound(m_datedCells.cbegin(), m_datedCells.cend(), std::pair(row, block.First - BesideReach));
+                const auto to = std::upper_bound(m_datedCells.cbegin(), m_datedCells.cend(), std::pair(row, block.Last + BesideReach));
+                if (to - from >= 2)
+                    return false;
+                for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, block.First - LineColumnReach), ByPlace);
+                     heading != m_headings.cend() && heading->Row == row && heading->Col <= block.Last + LineColumnReach; ++heading)
+                    if (heading->Strict)
+                        return false;
+                return true;
+            }();
+            if (dated && (!named || unresolved || twiceAt >= 0 || (years && lineRow) || alone)) {
                 // No header, nor a reason to refuse one: its captions are none.
                 for (std::size_t i = groupFrom; i < groupTo; ++i)
                     notCaptions.push_back(i);
@@ -136,6 +149,10 @@ void TPlacer::FindHeaders()
         };
         for (; at != m_captions.cend() && at->Row == row; ++at) {
             const TCaption& caption = *at;
+            // Line numbers between two captions part their groups: another table's header beside
+            // this one (基本情况表's 本年数, then 现金流量表's 上年金额 and 本年金额).
+            if (!block.Cols.empty() && LinesBetween(block.Last, caption.Col, row))
+                close();
             // A column the sheet hides and one it shows under one caption of a group (no line
             // numbers between them): the one shown.
             if (!block.Cols.empty() && caption.Right == caption.Col)

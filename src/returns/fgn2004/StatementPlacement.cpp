@@ -217,6 +217,8 @@ void TPlacer::ReadTexts()
             m_headerCells.emplace_back(col, row);
             continue;
         }
+        if (kind.Dated)
+            m_datedCells.emplace_back(row, col);
         const bool unit = kind.Column < 0 && kind.Unit.Kind != TUnitReading::TKind::None;
         if (!unit && kind.Column < 0 && kind.CaptionUnit < 0 && !kind.CaptionUnitUnread)
             continue;  // a text that says nothing of the statement: most of a sheet's
@@ -270,6 +272,7 @@ void TPlacer::ReadTexts()
     std::sort(m_captions.begin(), m_captions.end(), byPlace);
     std::sort(m_headings.begin(), m_headings.end(), byPlace);
     std::sort(m_headerCells.begin(), m_headerCells.end());
+    std::sort(m_datedCells.begin(), m_datedCells.end());
     std::sort(m_units.begin(), m_units.end(), [](const TStatedUnit& a, const TStatedUnit& b) { return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col); });
     // The sheet's name may state the unit of every table on it ("F02 利润表(萬元)").
     if (const TUnitReading named = m_view.SheetNameUnit(); named.Kind != TUnitReading::TKind::None) {

@@ -478,6 +478,7 @@ private:
     std::vector<TCaption> m_captions;  // by row, then column
     std::vector<THeadingCell> m_headings;  // by row, then column
     std::vector<std::pair<int, int>> m_headerCells;  // (column, row) of captions and headings
+    std::vector<std::pair<int, int>> m_datedCells;  // (row, column) of the texts naming a date or a year
     std::vector<std::pair<int, int>> m_absorbed;  // (column, row) of the captions of headers' second rows
     std::vector<TStatedUnit> m_units;  // by row, then column
     std::vector<TProblem> m_headerProblems;  // by row, then column

@@ -101,7 +101,8 @@ void TSheetView::ReadTexts() const
         reading.Number = LineNumberOfText(text, Unbounded);
         reading.Amount = !reading.Blank && !text.isEmpty() && StatementAmountOfText(text).has_value();
         reading.Heading = HeadingOf(text);
-        if (reading.Heading == THeading::None && !reading.Number)
+        // A number written as a text ("7", "2007") is a caption only where a year could be.
+        if (reading.Heading == THeading::None && (!reading.Number || YearOfNumber(reading.Number)))
             ReadWords(reading);
         m_readings.push_back(std::move(reading));
         return int(m_readings.size()) - 1;

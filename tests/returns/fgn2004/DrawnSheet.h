@@ -43,6 +43,9 @@ struct TDrawnSheet {
     std::set<int> HiddenRows;
     std::set<int> HiddenCols;
     bool Hidden = false;  // the workbook hides the sheet
+    // How the file hides the hidden rows and columns: flagged hidden, or as a user hides them by
+    // hand and by outline, the columns dragged to no width and the rows a collapsed group.
+    bool Outlined = false;
 
     void Put(int row, int col, TValue value) { Cells[{row, col}] = std::move(value); }
     void Merge(int top, int left, int bottom, int right, TValue value)
@@ -82,10 +85,24 @@ inline bool WriteWorkbook(const QString& path, std::span<const TDrawnSheet> shee
         }
         lxw_row_col_options hidden{};
         hidden.hidden = 1;
-        for (const int row : drawn.HiddenRows)
-            worksheet_set_row_opt(sheet, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
-        for (const int col : drawn.HiddenCols)
-            worksheet_set_column_opt(sheet, lxw_col_t(col), lxw_col_t(col), LXW_DEF_COL_WIDTH, nullptr, &hidden);
+        if (drawn.Outlined) {
+            // The rows of each group at level 1, hidden, the row under it marked collapsed.
+            hidden.level = 1;
+            lxw_row_col_options collapsed{};
+            collapsed.collapsed = 1;
+            for (const int row : drawn.HiddenRows) {
+                worksheet_set_row_opt(sheet, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+                if (!drawn.HiddenRows.contains(row + 1))
+                    worksheet_set_row_opt(sheet, lxw_row_t(row + 1), LXW_DEF_ROW_HEIGHT, nullptr, &collapsed);
+            }
+            for (const int col : drawn.HiddenCols)
+                worksheet_set_column(sheet, lxw_col_t(col), lxw_col_t(col), 0, nullptr);
+        } else {
+            for (const int row : drawn.HiddenRows)
+                worksheet_set_row_opt(sheet, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+            for (const int col : drawn.HiddenCols)
+                worksheet_set_column_opt(sheet, lxw_col_t(col), lxw_col_t(col), LXW_DEF_COL_WIDTH, nullptr, &hidden);
+        }
     }
     return workbook_close(book) == LXW_NO_ERROR;
 }

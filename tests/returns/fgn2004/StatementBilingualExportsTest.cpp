@@ -95,9 +95,6 @@ bool TotalsOnly(const TStatementForm& form, int k)
     return true;
 }
 
-// The statements whose amounts are money (not counts of people and units).
-bool Money(const TStatementForm& form) { return form.Code != QStringLiteral("AFFF3") && form.Code != QStringLiteral("AFFF4"); }
-
 // How a header writes its Chinese and English words.
 enum class THeader : std::uint8_t {
     OneCell,  // "年末数\nEnding balance"
@@ -248,8 +245,6 @@ struct TDrawn {
     QStringList UnitCells;  // where it states a unit
 };
 
-QString TitleOf(const TStatementForm& form) { return form.Name.mid(form.Number.size()).trimmed(); }
-
 bool HasUnit(const TSheetLayout& l, TUnitText::TWhere where)
 {
     return std::any_of(l.Units.cbegin(), l.Units.cend(), [&](const TUnitText& u) { return u.Where == where; });
@@ -393,8 +388,7 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
                 if (taken) {
                     std::vector<double>& figures = e->Figures[line];
                     figures.resize(std::size_t(form.Shape.Cols));
-                    // A count or a quantity stays as written, whatever unit of money the sheet states.
-                    figures[std::size_t(c.K)] = InYuan(shown, form.Shape.Money(line, c.K) ? l.Scale : 1);
+                    figures[std::size_t(c.K)] = InYuan(form, line, c.K, shown, l.Scale);
                 }
                 break;
             }
@@ -421,7 +415,7 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
             const double shown = Written(l, l.Base, extra, 0);
             sheet.Put(row, colOf(TRole::Amount, 0), shown);
             e->Figures[extra] = std::vector<double>(std::size_t(form.Shape.Cols), 0.0);
-            e->Figures[extra][0] = InYuan(shown, l.Scale);
+            e->Figures[extra][0] = InYuan(form, extra, 0, shown, l.Scale);
             ++row;
         }
         if (l.Subtotals && line % 7 == 0) {
@@ -481,13 +475,6 @@ TDrawn Render(const TStatementForm& form, const TSheetLayout& l, TDrawnSheet& sh
     }
     drawn.Bottom = row;
     return drawn;
-}
-
-// A sheet's name as an export names it: the form number and the statement's title, within the 31
-// characters a sheet's name has, and what follows it.
-QString SheetNameOf(const QString& numbers, const QString& title, const QString& after = {})
-{
-    return (numbers + u' ' + title).left(31 - after.size()) + after;
 }
 
 // One workbook offered to a statement (and to another on its sheet), what it must give, and why.
@@ -751,7 +738,8 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         },
         false);
 
-    // The unit the sheet states, on the statements whose amounts are money.
+    // The unit the sheet states, on every statement (its counts and quantities as written); in or
+    // under the captions where every caption is of money.
     struct TUnitCue {
         const char* What;
         TOutcome Expect;
@@ -805,7 +793,11 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
     };
     for (const TUnitCue& u : units) {
         const TUnitCue unit = u;
-        add("unit", QString::fromUtf8(u.What), u.Expect, u.Header, Money, [unit](TCase& c) {
+        const bool captions = std::any_of(u.Texts.cbegin(), u.Texts.cend(), [](const TUnitText& t) {
+            return t.Where == TWhere::Over || t.Where == TWhere::Sub || t.Where == TWhere::Captions || t.Where == TWhere::OneCaption;
+        });
+        const auto fits = captions ? std::function<bool(const TStatementForm&)>(CaptionsOfMoney) : every;
+        add("unit", QString::fromUtf8(u.What), u.Expect, u.Header, fits, [unit](TCase& c) {
             c.Layout.Units = unit.Texts;
             if (unit.Expect == TOutcome::Refused) {
                 c.ReasonHolds = QString::fromUtf8(unit.Word).split(u',');
@@ -816,7 +808,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
             c.Layout.UnitWord = QString::fromUtf8(unit.Word);
         }, u.Paired);
     }
-    add("unit", QStringLiteral("编制单位 in the title, 单位负责人 under the table: no unit"), TOutcome::Exact, Any, Money,
+    add("unit", QStringLiteral("编制单位 in the title, 单位负责人 under the table: no unit"), TOutcome::Exact, Any, every,
         [](TCase& c) { c.Layout.Footer = QStringLiteral("单位负责人：王建国　　会计机构负责人：李梅　　制表：张华"); }, false);
 
     // What a workbook hides.
@@ -875,7 +867,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
     const auto partner = [&forms](const TStatementForm& f, int step) {
         std::vector<const TStatementForm*> found;
         for (const TStatementForm& other : forms)
-            if (other.Later() == f.Later() && other.Code != f.Code && (step < 2 || Money(other)))
+            if (other.Later() == f.Later() && other.Code != f.Code)
                 found.push_back(&other);
         const std::size_t at = std::size_t(&f - forms.data());
         return found[(at * 7 + std::size_t(step) * 3) % found.size()];
@@ -885,7 +877,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         const QString what = QStringLiteral("another statement %1, each with its own title and header%2")
                                  .arg(right ? QStringLiteral("beside it") : QStringLiteral("below"),
                                       ownUnits ? QStringLiteral(", this one in 万元, the other in 千元") : QString());
-        add("several statements", what, TOutcome::Exact, Needed, ownUnits ? std::function<bool(const TStatementForm&)>(Money) : every,
+        add("several statements", what, TOutcome::Exact, Needed, every,
             [partner, step, right, ownUnits](TCase& c) {
                 c.Other = partner(*c.Form, step);
                 c.OtherRight = right;
@@ -908,37 +900,23 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
 
 class TBilingualTable : public TStatementTable {
 protected:
-    // Offers a case's workbook: the first of each cue alone and of each family of pairs (`first`), and
-    // one in every `FileShare`, through a file.
-    void Run(TCase c, const QString& first)
+    // Offers a case's workbook: through a file the first of each cue alone and of each family of
+    // pairs (`kind`), and a share of the rest.
+    void Run(TCase c, const QString& kind)
     {
-        static constexpr int FileShare = 40;
         Settle(c);
         std::vector<TExpected> expected;
         const std::vector<TDrawnSheet> book = Draw(c, &expected);
-        const bool throughFile = m_firsts.insert(first).second || m_offered++ % FileShare == 0;
-        Check(c.Family, c.What, book, expected, throughFile);
-    }
-
-    TCase Case(const TStatementForm& form, const TCue& cue) const
-    {
-        TCase c;
-        c.Family = cue.Family;
-        c.What = cue.What;
-        c.Form = &form;
-        c.Expect = cue.Expect;
-        cue.Apply(c);
-        return c;
+        Check(c.Family, c.What, book, expected, m_throughFile(kind));
     }
 
     void Singles(const QStringList& families, std::size_t share)
     {
-        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(Case(form, cue), cue.What); });
+        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(CaseOf(form, cue), cue.What); });
     }
 
 private:
-    std::set<QString> m_firsts;
-    int m_offered = 0;
+    TThroughFile m_throughFile;
 };
 
 }  // namespace
@@ -974,7 +952,7 @@ TEST_F(TBilingualTable, HiddenPartsRowsAroundTheLinesAndSeveralStatements)
 TEST_F(TBilingualTable, EveryTwoCuesTogether)
 {
     EveryTwoCues(Cues(forms), forms, 20260517, [&](const TCue& a, const TCue& b, const TStatementForm& form) {
-        TCase c = Case(form, a);
+        TCase c = CaseOf(form, a);
         c.Family = QStringLiteral("%1 × %2").arg(a.Family, b.Family);
         c.What += QStringLiteral(" + ") + b.What;
         c.Expect = Stricter(c.Expect, b.Expect);

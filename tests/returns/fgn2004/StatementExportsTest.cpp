@@ -379,8 +379,7 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                     if (taken && line != l.BlankLineCell) {
                         std::vector<double>& figures = e->Figures[line];
                         figures.resize(std::size_t(shape.Cols));
-                        // A count or a quantity stays as written, whatever unit of money the sheet states.
-                        figures[std::size_t(c.K)] = InYuan(shown, shape.Money(line, c.K) ? scale : 1);
+                        figures[std::size_t(c.K)] = InYuan(form, line, c.K, shown, scale);
                     }
                     break;
                 }
@@ -412,7 +411,7 @@ TDrawn Render(const TStatementForm& form, const TLayout& l, double scale, TDrawn
                 double shown = 0;
                 sheet.Put(row, x + amountIndex(0), AmountCell(Amount(l.Base, extra, 0), l.AmountText, &shown));
                 e->Figures[extra] = std::vector<double>(std::size_t(shape.Cols), 0.0);
-                e->Figures[extra][0] = InYuan(shown, scale);
+                e->Figures[extra][0] = InYuan(form, extra, 0, shown, scale);
                 ++row;
             }
             if (l.BlankRows && line % 3 == 0)
@@ -638,8 +637,8 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
     add("merged caption", QStringLiteral("a caption over its amounts and an empty column"), TOutcome::Either, Needed, every,
         over(TL::TOver::SpacerAfter, TMeaning::Own, "", ""));
 
-    // The unit the sheet states, on the statements whose amounts are money.
-    const auto money = [](const TStatementForm& f) { return f.Code != QStringLiteral("AFFF3") && f.Code != QStringLiteral("AFFF4"); };
+    // The unit the sheet states, on every statement (its counts and quantities as written); in
+    // brackets after the captions where every caption is of money.
     const auto title = [](const char* text, const char* word, double scale) {
         return [=](TCase& c) {
             c.TitleUnit = QString::fromUtf8(text);
@@ -654,15 +653,15 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
             }
         };
     };
-    add("unit", QStringLiteral("单位：万元 in the title"), TOutcome::Exact, Any, money, title("单位：万元", "万元", 10000));
-    add("unit", QStringLiteral("金额单位：千元 in the title"), TOutcome::Exact, Any, money, title("金额单位：千元", "千元", 1000));
-    add("unit", QStringLiteral("单位：元 in the title"), TOutcome::Exact, Any, money, title("单位：元", "", 1));
-    add("unit", QStringLiteral("（万元） after every caption"), TOutcome::Exact, Needed, money, [](TCase& c) {
+    add("unit", QStringLiteral("单位：万元 in the title"), TOutcome::Exact, Any, every, title("单位：万元", "万元", 10000));
+    add("unit", QStringLiteral("金额单位：千元 in the title"), TOutcome::Exact, Any, every, title("金额单位：千元", "千元", 1000));
+    add("unit", QStringLiteral("单位：元 in the title"), TOutcome::Exact, Any, every, title("单位：元", "", 1));
+    add("unit", QStringLiteral("（万元） after every caption"), TOutcome::Exact, Needed, CaptionsOfMoney, [](TCase& c) {
         c.Layout.CaptionUnit = QStringLiteral("（万元）");
         c.CaptionUnitWord = QStringLiteral("万元");
         c.CaptionScale = 10000;
     });
-    add("unit", QStringLiteral("单位：万元 in the title, （千元） after the captions"), TOutcome::Refused, Needed, money, [](TCase& c) {
+    add("unit", QStringLiteral("单位：万元 in the title, （千元） after the captions"), TOutcome::Refused, Needed, CaptionsOfMoney, [](TCase& c) {
         c.TitleUnit = QStringLiteral("单位：万元");
         c.TitleUnitWord = QStringLiteral("万元");
         c.TitleScale = 10000;
@@ -774,38 +773,22 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
 
 class TExportsTable : public TStatementTable {
 protected:
-    int offered = 0;
-
-    // Offers a case's sheet: the first of each family, and one in every `FileShare`, through a
-    // file.
+    // Offers a case's sheet: through a file the first of each family and a share of the rest.
     void Run(const TCase& c)
     {
-        static constexpr int FileShare = 40;
         std::vector<TExpected> expected;
         const TDrawnSheet sheet = Draw(c, &expected);
-        const bool throughFile = m_families.insert(c.Family).second || offered++ % FileShare == 0;
-        Check(c.Family, c.What, sheet, expected, throughFile);
-    }
-
-    TCase Case(const TStatementForm& form, const TCue& cue) const
-    {
-        TCase c;
-        c.Family = cue.Family;
-        c.What = cue.What;
-        c.Form = &form;
-        c.Expect = cue.Expect;
-        cue.Apply(c);
-        return c;
+        Check(c.Family, c.What, sheet, expected, m_throughFile(c.Family));
     }
 
     // Each cue alone of the families named, on one in `share` of the statements it fits.
     void Singles(const QStringList& families, std::size_t share = 2)
     {
-        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(Case(form, cue)); });
+        EachCueAlone(Cues(forms), families, forms, share, [&](const TCue& cue, const TStatementForm& form) { Run(CaseOf(form, cue)); });
     }
 
 private:
-    std::set<QString> m_families;
+    TThroughFile m_throughFile;
 };
 
 }  // namespace
@@ -935,7 +918,7 @@ TEST_F(TExportsTable, TwoStatementsOnOneSheet)
 TEST_F(TExportsTable, EveryTwoCuesTogether)
 {
     EveryTwoCues(Cues(forms), forms, 20260311, [&](const TCue& a, const TCue& b, const TStatementForm& form) {
-        TCase c = Case(form, a);
+        TCase c = CaseOf(form, a);
         c.Family = QStringLiteral("%1 × %2").arg(a.Family, b.Family);
         c.What += QStringLiteral(" + ") + b.What;
         c.Expect = Stricter(a.Expect, b.Expect);

@@ -36,6 +36,48 @@ inline const QStringList NumberedStatements = {"AFF10", "AFF11", "AFF12", "AFF13
                                                "AFB11", "AFB12", "AFB20", "AFT30", "AFT40", "AFF01", "AFF02",
                                                "AFF03", "AFF04", "AFFF1", "AFFF2", "AFFF3", "AFFF4"};
 
+// A statement's title as its sheet prints it: its name without the form number.
+inline QString TitleOf(const TStatementForm& form) { return form.Name.mid(form.Number.size()).trimmed(); }
+
+// A sheet's name as an export names it: the form number and the statement's title, within the 31
+// characters a sheet's name has, and what follows it.
+inline QString SheetNameOf(const QString& numbers, const QString& title, const QString& after = {})
+{
+    return (numbers + u' ' + title).left(31 - after.size()) + after;
+}
+
+// The year of the returns the statements are offered in: the forms before 2007 in a return of
+// 2006, those of 2007 in one of 2007. A caption's year is read against it.
+constexpr int EarlierYear = 2006;
+constexpr int LaterYear = 2007;
+inline int YearOf(const TStatementForm& form) { return form.Later() ? LaterYear : EarlierYear; }
+
+// Whether a line's name or a column's caption, as a form prints it, closes with a measure other
+// than money in brackets: persons (人), households (户), institutions (个), areas (平方米), energy
+// (吨标准煤, 万千瓦时), water (万吨), US dollars (美元), a share (％) or an investment in another currency
+// (非人民币本期末金额); or a quantity by its name (主要产品产量).
+inline bool NamesAMeasure(const QString& text)
+{
+    if (text.endsWith(QStringLiteral("产量")))
+        return true;
+    static const QRegularExpression measure(
+        QStringLiteral("[（(]((万|千)?(人|户|个|家|平方米|立方米|吨|吨标准煤|千瓦时)|美元|％|%|非人民币[^）)]*)[）)]\\s*$"));
+    return measure.match(text).hasMatch();
+}
+// Whether line `line`'s amount `k` is measured otherwise than in money, as its form's own words say:
+// a unit of amounts the sheet states leaves such a figure as written.
+inline bool Measured(const TStatementForm& form, int line, int k)
+{
+    return NamesAMeasure(form.LineNames.value(line - 1)) || NamesAMeasure(form.Shape.Captions.value(k));
+}
+
+// Whether no amount column's caption names a measure other than money: a unit stated after the
+// captions or over them is then every column's.
+inline bool CaptionsOfMoney(const TStatementForm& form)
+{
+    return std::none_of(form.Shape.Captions.cbegin(), form.Shape.Captions.cend(), NamesAMeasure);
+}
+
 // The value of line `line`'s amount `k` in a sheet written for statement `base`: unique, and never
 // a whole number a line's number could be taken for.
 inline double Amount(int base, int line, int k) { return base + line * 1000 + k * 10 + 0.37; }
@@ -101,6 +143,12 @@ inline bool SharesCaptions(const TStatementForm& other, const TStatementForm& fo
 
 // A figure the sheet shows in its unit, in yuan to the cent: 1234.56 万元 is 12,345,600.00.
 inline double InYuan(double shown, double scale) { return scale == 1 ? shown : double(std::llround(shown * 100)) * (scale / 100); }
+// A figure of line `line`'s amount `k` as the statement takes it from a sheet in that unit: in yuan
+// where it is money, as written where the form measures it otherwise.
+inline double InYuan(const TStatementForm& form, int line, int k, double shown, double scale)
+{
+    return Measured(form, line, k) ? shown : InYuan(shown, scale);
+}
 
 // Either: the sheet leaves it open; never expected: Wrong.
 enum class TOutcome : std::uint8_t { Exact, Refused, Either, Wrong };
@@ -230,6 +278,31 @@ struct TCueOf {
     }
 };
 
+// A case of a table, as a cue makes it of a statement.
+template <class TCase>
+TCase CaseOf(const TStatementForm& form, const TCueOf<TCase>& cue)
+{
+    TCase c;
+    c.Family = cue.Family;
+    c.What = cue.What;
+    c.Form = &form;
+    c.Expect = cue.Expect;
+    cue.Apply(c);
+    return c;
+}
+
+// Which cases of a table are written with libxlsxwriter and read back: the first of each kind,
+// and one in every `Share` of the rest.
+class TThroughFile {
+public:
+    bool operator()(const QString& kind) { return m_kinds.insert(kind).second || m_offered++ % Share == 0; }
+
+private:
+    static constexpr int Share = 40;
+    std::set<QString> m_kinds;
+    int m_offered = 0;
+};
+
 // Each cue of the families named alone, on one in `share` of the statements it fits (each statement
 // taking one in `share` of a family's cues, both editions each cue), on every one where it fits few:
 // run(cue, form).
@@ -287,19 +360,40 @@ public:
         if (count.Missed++ < ShownMisses)
             count.Examples << what;
     }
-    // Prints the counts, and fails the test for each family with a case that did not give what it
-    // must, naming the first few.
-    void Report(const char* title) const
+    // A case that must be taken exactly (a sound layout), and whether it was refused.
+    void Sound(const QString& family, bool refused)
+    {
+        TCount& count = Count(family);
+        ++count.Sound;
+        count.SoundRefused += refused ? 1 : 0;
+    }
+    // Prints the counts, and the share of sound layouts refused, and fails the test for each family
+    // with a case that did not give what it must, naming the first few; a table the import does not
+    // meet yet (not `enforced`) prints them without failing.
+    void Report(const char* title, bool enforced = true) const
     {
         std::cout << title << "\n";
-        for (const auto& [family, count] : m_counts)
+        int sound = 0, refused = 0;
+        for (const auto& [family, count] : m_counts) {
             std::cout << "  " << family.toStdString() << ": " << count.Exact << " exact, " << count.Refused << " refused, "
                       << count.Wrong << " wrong" << (count.Missed ? QStringLiteral(" (%1 not as they must)").arg(count.Missed).toStdString() : "")
+                      << (count.SoundRefused ? QStringLiteral("; %1 of %2 sound layouts refused").arg(count.SoundRefused).arg(count.Sound).toStdString() : "")
                       << "\n";
-        for (const auto& [family, count] : m_counts)
-            if (count.Missed)
-                ADD_FAILURE() << family.toStdString() << ": " << count.Missed << " not as they must, among them:\n"
-                              << count.Examples.join(QStringLiteral("\n")).toStdString();
+            sound += count.Sound;
+            refused += count.SoundRefused;
+        }
+        if (sound > 0)
+            std::cout << "  in all: " << refused << " of " << sound << " sound layouts refused (" << (refused * 100 + sound / 2) / sound << "%)\n";
+        for (const auto& [family, count] : m_counts) {
+            if (!count.Missed)
+                continue;
+            const std::string missed = family.toStdString() + ": " + std::to_string(count.Missed) + " not as they must, among them:\n"
+                                       + count.Examples.join(QStringLiteral("\n")).toStdString();
+            if (enforced)
+                ADD_FAILURE() << missed;
+            else
+                std::cout << missed << "\n";
+        }
     }
 
 private:
@@ -309,6 +403,8 @@ private:
         int Refused = 0;
         int Wrong = 0;
         int Missed = 0;
+        int Sound = 0;
+        int SoundRefused = 0;
         QStringList Examples;
     };
     TCount& Count(const QString& family)
@@ -332,8 +428,8 @@ protected:
 
     void SetUp() override
     {
-        TDeclareRec* d2006 = t.NewDecl(2006);
-        TDeclareRec* d2007 = t.NewDecl(2007);
+        TDeclareRec* d2006 = t.NewDecl(EarlierYear);
+        TDeclareRec* d2007 = t.NewDecl(LaterYear);
         for (const QString& code : NumberedStatements) {
             TDeclareRec* d = IsLaterStatement(code) ? d2007 : d2006;
             TQvReportData* statement = t.Kind->FindReportData(d, ReportIdOfIndex(ReportIndexOfCode(code)));
@@ -403,6 +499,8 @@ protected:
         const std::vector<TOutcome> outcomes = Offer(workbook, offered, throughFile, &said, &why);
         const bool wrong = std::find(outcomes.cbegin(), outcomes.cend(), TOutcome::Wrong) != outcomes.cend();
         tally.Add(family, wrong ? TOutcome::Wrong : outcomes.front());
+        if (offered.front().Outcome == TOutcome::Exact)
+            tally.Sound(family, outcomes.front() == TOutcome::Refused);
         QStringList missed;
         for (std::size_t i = 0; i < offered.size(); ++i) {
             const TExpected& e = offered[i];

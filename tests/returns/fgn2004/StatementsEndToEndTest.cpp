@@ -15,6 +15,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QtEndian>
 #include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -744,17 +745,27 @@ TEST_F(FgnEndToEnd, APartsXmlIsReadAsItsCheckReadItAndItsValuesAsTheCharactersTh
 
 namespace {
 
+// An amount in yuan as a sheet in the unit `scale` says shows it (10,000 for 万元): the double
+// nearest to its decimal (0.010025 万元).
+double InUnit(double yuan, double scale)
+{
+    return QLocale::c().toDouble(QString::number(yuan, 'f', 2) + QStringLiteral("e-%1").arg(std::log10(scale)));
+}
+
 // The balance sheet's lines whose amounts the grid does not show as line n's n * 100 + `opening`
 // and n * 100 + `closing` (lines 1 to 52 in the left block, 53 to 104 in the right one; a total
-// shows what its formula computes); the closing balances negative where `closingSign` is -1.
-QStringList OtherBalanceFigures(const TF1Book* book, double opening, double closing, int closingSign = 1)
+// shows what its formula computes); the closing balances negative where `closingSign` is -1. On a
+// sheet in the unit `scale` says, the lines its form measures otherwise than in money (100 and 101
+// the investments in other currencies, 102 the employees) as the sheet writes them.
+QStringList OtherBalanceFigures(const TF1Book* book, double opening, double closing, int closingSign = 1, double scale = 1)
 {
     QStringList other;
     for (int line = 1; line <= 104; ++line)
         for (int k = 0; k < 2; ++k) {
             const int row = 5 + (line - 1) % 52;
             const int col = (line <= 52 ? 3 : 7) + k;
-            const double shown = k == 0 ? line * 100 + opening : closingSign * (line * 100 + closing);
+            const double yuan = k == 0 ? line * 100 + opening : closingSign * (line * 100 + closing);
+            const double shown = line >= 100 && line <= 102 ? InUnit(yuan, scale) : yuan;
             if (book->FormulaRC(row, col).isEmpty() && book->NumberRC(row, col) != shown)
                 other << QStringLiteral("line %1 column %2: %3").arg(line).arg(k).arg(book->DisplayTextRC(row, col));
         }
@@ -1003,10 +1014,8 @@ void DrawBalance(TDrawnSheet& sheet, int top, const QStringList& columns, double
         sheet.Put(row, 0, QStringLiteral("项目%1").arg(n));
         if (!numbered || numbered(n))
             sheet.Put(row, int(line), double(n));
-        // The amount as the unit shows it, the double nearest to its decimal (0.010025 万元).
-        const auto inUnit = [&](double yuan) { return QLocale::c().toDouble(QString::number(yuan, 'f', 2) + QStringLiteral("e-%1").arg(std::log10(scale))); };
-        sheet.Put(row, int(opening), inUnit(n * 100 + 0.25));
-        sheet.Put(row, int(closing), inUnit(n * 100 + 1.25));
+        sheet.Put(row, int(opening), InUnit(n * 100 + 0.25, scale));
+        sheet.Put(row, int(closing), InUnit(n * 100 + 1.25, scale));
     }
 }
 
@@ -1081,7 +1090,7 @@ TEST_F(FgnEndToEnd, ASheetIsReadWhereItsHeaderSaysAndRefusedWhereACueDoesNotFit)
         EXPECT_EQ(ImportWritten(run, WrittenWorkbook(FilePath(QStringLiteral("万元.xlsx")), unit)),
                   QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance +
                       QStringLiteral("\r\n\r\n以下报表的金额按工作表注明的单位换算为元：\r\n") + Balance + QStringLiteral("（FF01）：万元"));
-        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "in yuan";
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25, 1, 10000).join(u'\n').toStdString(), "") << "in yuan";
         PressOnGrid(run, "Ctrl+S");
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
         const struct {
@@ -1247,7 +1256,7 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
                                          QStringLiteral("（FF01）："))
                     && (converted.endsWith(QStringLiteral("千元")) || converted.endsWith(QStringLiteral("RMB'000"))))
             << converted.toStdString();
-        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25).join(u'\n').toStdString(), "") << "in yuan";
+        EXPECT_EQ(OtherBalanceFigures(run.Book(), 0.25, 1.25, 1, 1000).join(u'\n').toStdString(), "") << "in yuan";
 
         // Nothing but line numbers: refused, the grid as it was.
         run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
@@ -1268,6 +1277,157 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
                 EXPECT_EQ(run.Book()->NumberRC(cell.y(), cell.x()), line * 100 + 0.75) << "line " << line;
             }
         }
+        run.CloseTab();
+    }), ExitNormal);
+}
+
+namespace {
+
+// Whether the import reads the exports of Hong Kong, Macao, Taiwan and foreign enterprises' accountants
+// as the overseas exports table expects (StatementOverseasExportsTest.cpp): until it does, what each
+// case below shows is printed, not failed.
+constexpr bool OverseasExportsEnforced = false;
+
+// One case of an overseas export through Ctrl+T, the closing message `shown` and the grid after it:
+// fails where either is not what it must be once the import reads such sheets, else prints what it
+// shows today.
+void ExpectOverseas(const char* what, bool message, bool grid, const QString& shown)
+{
+    const std::string said = std::string(what) + ": the message " + (message ? "as it must" : "not") + ", the grid "
+                             + (grid ? "as it must" : "not") + "; it shows: " + shown.toStdString();
+    if (OverseasExportsEnforced)
+        EXPECT_TRUE(message && grid) << said;
+    else
+        std::cout << said << "\n";
+}
+
+}  // namespace
+
+// The statements the accountants of Hong Kong, Macao, Taiwan and foreign enterprises export, one of
+// each kind through Ctrl+T on the grid of a return of 2006, read from what the user sees (the grid,
+// the closing message, whose refusal names its cell in the box itself): the balance sheet in
+// Traditional characters; headed in English by its year-ends, the closing balance first; 單位：萬元 in
+// the title, converted and named, and 單位：港幣, refused naming its cell; the number of employees and
+// the investments in other currencies as written on a sheet in 万元; empty lines hidden, read as
+// empty; blocks side by side with their line numbers at each block's right; a workbook of one shown
+// sheet beside a hidden sheet of lists, offered to the statement shown; two shown sheets of the
+// balance sheet, before and after the year-end adjustments, refused naming both.
+TEST_F(FgnEndToEnd, OverseasExportsAreReadAsAnAccountantReadsThem)
+{
+    const QString imported = QStringLiteral("info: 成功导入以下报表数据\r\n") + Balance;
+    const QString refused = QStringLiteral("warning: 以下报表没有导入：\r\n");
+    const QStringList header = {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("年初数"), QStringLiteral("年末数")};
+    // The header's row 2 in other words.
+    const auto reheaded = [](TDrawnSheet sheet, const QStringList& words) {
+        for (int c = 0; c < words.size(); ++c)
+            sheet.Put(2, c, words[c]);
+        return sheet;
+    };
+    const auto named = [](const QString& name) {
+        TDrawnSheet sheet;
+        sheet.Name = name;
+        return sheet;
+    };
+    const auto drawn = [&](const QString& name, double scale = 1, const QStringList& columns = {}) {
+        TDrawnSheet sheet = named(name);
+        DrawBalance(sheet, 2, columns.isEmpty() ? header : columns, scale);
+        return sheet;
+    };
+    TDrawnSheet traditional = reheaded(drawn(QStringLiteral("FF01 資產負債表")),
+                                       {QStringLiteral("項　目"), QStringLiteral("行次"), QStringLiteral("年初數"), QStringLiteral("年末數")});
+    traditional.Put(0, 0, QStringLiteral("資產負債表"));
+    traditional.Put(1, 0, QStringLiteral("編製單位：香港永明貿易有限公司"));
+    for (int n = 1; n <= 104; ++n)
+        traditional.Put(2 + n, 0, QStringLiteral("項目%1").arg(n));
+    const TDrawnSheet english =
+        reheaded(drawn(QStringLiteral("FF01 Balance sheet"), 1, {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("年末数"), QStringLiteral("年初数")}),
+                 {QStringLiteral("Items"), QStringLiteral("Line No."), QStringLiteral("As at 31 December 2006"), QStringLiteral("As at 31 December 2005")});
+    TDrawnSheet tenThousand = drawn(QStringLiteral("FF01"), 10000);
+    tenThousand.Put(1, 3, QStringLiteral("單位：萬元"));
+    TDrawnSheet hongKong = drawn(QStringLiteral("FF01"));
+    hongKong.Put(1, 3, QStringLiteral("單位：港幣"));
+    // Lines 100 and 101 (非人民币本期末金额) and 102 (年末职工人数（人）) as counted.
+    TDrawnSheet counts = drawn(QStringLiteral("FF01"), 10000);
+    counts.Put(1, 3, QStringLiteral("单位：万元"));
+    for (int n = 100; n <= 102; ++n) {
+        counts.Put(2 + n, 2, double(n * 3));
+        counts.Put(2 + n, 3, double(n * 3 + 1));
+    }
+    TDrawnSheet hiddenEmpty = drawn(QStringLiteral("FF01"));
+    for (int n = 10; n <= 12; ++n) {
+        hiddenEmpty.Cells.erase({2 + n, 2});
+        hiddenEmpty.Cells.erase({2 + n, 3});
+        hiddenEmpty.HiddenRows.insert(2 + n);
+    }
+    // 项目 | 年初数 | 年末数 | 行次, lines 1 to 52 left and 53 to 104 right.
+    TDrawnSheet blocks = named(QStringLiteral("FF01"));
+    for (int b = 0; b < 2; ++b) {
+        const int x = b * 4;
+        blocks.Put(2, x, QStringLiteral("项目"));
+        blocks.Put(2, x + 1, QStringLiteral("年初数"));
+        blocks.Put(2, x + 2, QStringLiteral("年末数"));
+        blocks.Put(2, x + 3, QStringLiteral("行次"));
+        for (int n = 1 + b * 52; n <= 52 + b * 52; ++n) {
+            const int row = 2 + n - b * 52;
+            blocks.Put(row, x, QStringLiteral("项目%1").arg(n));
+            blocks.Put(row, x + 1, n * 100 + 0.25);
+            blocks.Put(row, x + 2, n * 100 + 1.25);
+            blocks.Put(row, x + 3, double(n));
+        }
+    }
+    TDrawnSheet sheet1 = drawn(QStringLiteral("Sheet1"));
+    TDrawnSheet lists = named(QStringLiteral("Lists"));
+    lists.Hidden = true;
+    for (int i = 0; i < 5; ++i) {
+        lists.Put(i, 0, QStringLiteral("行业%1").arg(i + 1));
+        lists.Put(i, 1, double(i + 1));
+    }
+    TDrawnSheet before = drawn(QStringLiteral("FF01 调整前"));
+    for (auto& [place, value] : before.Cells)
+        if (place.first > 2 && place.second >= 2)
+            value = std::get<double>(value) + 50000;
+    const TDrawnSheet after = drawn(QStringLiteral("FF01 调整后"));
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        NewShanghaiReturn(run);
+        ShowStatement(run, Balance);
+        const auto import = [&](const char* file, std::vector<TDrawnSheet> book) {
+            run.TypeIntoCell(5, 3, QStringLiteral("8765.43"));
+            const QString path = FilePath(QLatin1String(file));
+            EXPECT_TRUE(StatementTables::WriteWorkbook(path, book));
+            return ImportWritten(run, path);
+        };
+        const auto asDrawn = [&] { return OtherBalanceFigures(run.Book(), 0.25, 1.25).isEmpty(); };
+        const auto unchanged = [&] { return run.Book()->NumberRC(5, 3) == 8765.43; };
+
+        QString shown = import("traditional.xlsx", {traditional});
+        ExpectOverseas("Traditional characters", shown == imported, asDrawn(), shown);
+        shown = import("english.xlsx", {english});
+        ExpectOverseas("As at 31 December 2006 | As at 31 December 2005", shown == imported, asDrawn(), shown);
+        shown = import("萬元.xlsx", {tenThousand});
+        ExpectOverseas("單位：萬元",
+                       shown.startsWith(imported + QStringLiteral("\r\n\r\n以下报表的金额按工作表注明的单位换算为元：\r\n") + Balance), asDrawn(), shown);
+        shown = import("港幣.xlsx", {hongKong});
+        ExpectOverseas("單位：港幣, refused naming its cell", shown.startsWith(refused) && shown.contains(QStringLiteral("D2")), unchanged(),
+                       shown);
+        shown = import("counts.xlsx", {counts});
+        // Line 102 on the grid's right block: row 54, columns G and H.
+        const QStringList other = OtherBalanceFigures(run.Book(), 0.25, 1.25);
+        const bool asCounted = run.Book()->NumberRC(54, 7) == 306 && run.Book()->NumberRC(54, 8) == 307 && run.Book()->NumberRC(52, 7) == 300;
+        ExpectOverseas("年末职工人数（人） on a sheet in 万元, as written", shown.startsWith(imported), asCounted && other.size() == 6, shown);
+        shown = import("hidden.xlsx", {hiddenEmpty});
+        bool empty = true;
+        for (int n = 10; n <= 12; ++n)
+            empty = empty && run.Book()->NumberRC(4 + n, 3) == 0 && run.Book()->NumberRC(4 + n, 4) == 0;
+        ExpectOverseas("empty lines hidden", shown == imported, empty && OtherBalanceFigures(run.Book(), 0.25, 1.25).size() == 6, shown);
+        shown = import("blocks.xlsx", {blocks});
+        ExpectOverseas("项目 | 年初数 | 年末数 | 行次 side by side", shown == imported, asDrawn(), shown);
+        shown = import("Sheet1.xlsx", {sheet1, lists});
+        ExpectOverseas("Sheet1 beside a hidden sheet of lists", shown == imported, asDrawn(), shown);
+        shown = import("调整.xlsx", {before, after});
+        ExpectOverseas("FF01 调整前 and FF01 调整后, refused naming both",
+                       shown.startsWith(refused) && shown.contains(QStringLiteral("FF01 调整前")) && shown.contains(QStringLiteral("FF01 调整后")),
+                       unchanged(), shown);
         run.CloseTab();
     }), ExitNormal);
 }
