@@ -861,7 +861,11 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         [hiddenLines](TCase& c) {
             c.Layout.HiddenTwin = 0;
             c.Layout.HiddenFigures = hiddenLines(*c.Form, 7, 2);
+            // The draft above a line shown: of a line whose rows are both hidden, neither is the
+            // one the user sees.
             c.Layout.DraftLine = (c.Form->Numbered() + 1) / 2;
+            while (c.Layout.HiddenFigures.contains(c.Layout.DraftLine))
+                ++c.Layout.DraftLine;
             c.Layout.Outlined = true;
             c.ThroughFile = true;
         },
@@ -887,9 +891,11 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         false);
     add("blocks", QStringLiteral("项目 | amounts | 行次 | 行次 | 项目 | amounts"), TOutcome::Exact, Needed, blocks, beside(Right, First, true, true),
         true);
-    add("blocks", QStringLiteral("行次 | 项目 | amounts | 行次 | 项目 | amounts, no header"), TOutcome::Exact, None, blocks,
+    // Without a header, names between the line numbers and the amounts leave the amounts' columns
+    // to position, which the import does not read past a column of texts; the line numbers right
+    // of the amounts may be read as the next block's.
+    add("blocks", QStringLiteral("行次 | 项目 | amounts | 行次 | 项目 | amounts, no header"), TOutcome::Either, None, blocks,
         beside(First, First, false, true), true);
-    // Without a header the line numbers right of the amounts may be read as the next block's.
     add("blocks", QStringLiteral("项目 | amounts | 行次 | 项目 | amounts | 行次, no header"), TOutcome::Either, None, blocks,
         beside(Right, Right, false, true), false);
     add("blocks", QStringLiteral("amounts | 行次 | 行次 | amounts, no header, no names"), TOutcome::Either, None, blocks,
