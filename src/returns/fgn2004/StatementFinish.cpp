@@ -151,10 +151,13 @@ TStatementPlacement TPlacer::WithUnit(TStatementPlacement placement, const std::
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         table.Top = std::min(table.Top, blocks[b].Top);
         table.Bottom = std::max(table.Bottom, blocks[b].LastRow);
+        // The names left of the line numbers or of the amounts, whichever stand first.
         table.Left = std::min(table.Left, blocks[b].LineCol - 1);
         table.Right = std::max(table.Right, blocks[b].LineCol);
-        for (const int col : placement.Blocks[b])
+        for (const int col : placement.Blocks[b]) {
+            table.Left = std::min(table.Left, col - 1);
             table.Right = std::max(table.Right, col);
+        }
     }
     const TUnitFinding found = UnitOfTable(m_view, m_units, table, OtherTables(), captionUnits);
     if (!found.Problem.isEmpty())

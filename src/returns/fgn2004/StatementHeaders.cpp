@@ -164,7 +164,7 @@ void TPlacer::FindHeaders()
                 }
             if (!block.Cols.empty() && block.Cols[std::size_t(caption.Column)] != -1) {
                 const int before = block.Cols[std::size_t(caption.Column)] >= 0 ? block.Cols[std::size_t(caption.Column)] : block.First;
-                const bool apart = LinesBetween(block.Last, caption.Col, row);
+                const bool apart = LinesBetween(block.Last, caption.Col, row) || NamesBetween(block.Last, caption.Col, row);
                 if (!apart) {
                     twiceBefore = before;
                     twiceAt = caption.Col;
@@ -260,58 +260,87 @@ void TPlacer::FindHeaders()
     SayWhyHeadingsHeadNothing();
 }
 
-// Blocks side by side under one header row each keep their own line column. A heading 行次 (or,
-// where no heading heads any, a column of line numbers) between two blocks is the right one's where
-// every block has one left of its captions, the left one's where every block has one right of its
-// captions and not every one left of them: 项目 | amounts | 行次 | 项目 | amounts | 行次 never gives
-// the second block the first one's lines. Where every block has one on either side the sheet does
-// not say which is whose, and it is refused.
+// Blocks side by side under one header row each keep their own line column. The headings 行次
+// (or, where no heading heads any, the columns of line numbers) stand in the gaps left of the first
+// block, between two blocks and right of the last; each block takes one from the gap on its left
+// or the one on its right, no two blocks the same, and where one way of doing so fits them all,
+// that is theirs: 项目 | amounts | 行次 | 项目 | amounts | 行次 gives each block the one right of it,
+// 项目 | 行次 | amounts | 项目 | amounts | 行次 the first block its left one and the others their right
+// ones, 项目 | amounts | 行次 | 行次 | 项目 | amounts one each from the gap between. Where several ways
+// fit (a heading on either side of every block) the sheet does not say which is whose, and it is
+// refused; where none fits, each block looks for its own.
 void TPlacer::OrientLineColumns()
 {
-    const auto headed = [&](const TBlock& block, int from, int to) {
+    // How many headings (of distinct columns) a range of a header's rows holds.
+    const auto headings = [&](const TBlock& block, int from, int to) {
+        int count = 0, after = -1;
         for (int row = std::max(0, block.BandTop - 1); row <= block.BandBottom; ++row)
             for (auto heading = std::lower_bound(m_headings.cbegin(), m_headings.cend(), std::pair(row, std::max(0, from - CaptionSpanReach)), ByPlace);
                  heading != m_headings.cend() && heading->Row == row && heading->Col <= to; ++heading)
-                if (heading->Strict && heading->Right >= from)
-                    return true;
-        return false;
+                if (heading->Strict && heading->Right >= from && heading->Col > after) {
+                    ++count;
+                    after = heading->Right;
+                }
+        return count;
     };
+    // How many columns of a range hold line numbers under the header.
     const auto numbered = [&](const TBlock& block, int from, int to) {
+        int count = 0;
         for (int c = std::max(from, 0); c <= to && c < SheetColumns; ++c) {
             const int next = NextHeaderRow(c, block.BandBottom);
-            if (NumbersIn(c, block.BandBottom + 1, next == Unbounded ? SheetRows - 1 : next - 1) > 0)
-                return true;
+            count += NumbersIn(c, block.BandBottom + 1, next == Unbounded ? SheetRows - 1 : next - 1) > 0;
         }
-        return false;
+        return count;
     };
     for (std::size_t i = 0; i < m_blocks.size();) {
         std::size_t j = i + 1;
         while (j < m_blocks.size() && m_blocks[j].HeaderRow == m_blocks[i].HeaderRow)
             ++j;
-        if (j - i >= 2) {
-            // Each block's gaps: left of its captions (right of the block before it), right of them
-            // (left of the block after it).
-            std::vector<std::array<int, 4>> gaps;
-            for (std::size_t k = i; k < j; ++k) {
-                const TBlock& block = m_blocks[k];
-                const int leftFrom = k == i ? std::max(block.Lo, block.First - LineColumnReach) : m_blocks[k - 1].Last + 1;
-                const int rightTo = k + 1 < j ? m_blocks[k + 1].First - 1 : std::min(block.Last + LineColumnReach, SheetColumns - 1);
-                gaps.push_back({leftFrom, block.First - 1, block.Last + 1, rightTo});
-            }
+        const std::size_t n = j - i;
+        if (n >= 2) {
+            // The gaps: left of the first block, between each two, right of the last.
+            std::vector<std::pair<int, int>> gaps;
+            gaps.emplace_back(std::max(m_blocks[i].Lo, m_blocks[i].First - LineColumnReach), m_blocks[i].First - 1);
+            for (std::size_t k = i + 1; k < j; ++k)
+                gaps.emplace_back(m_blocks[k - 1].Last + 1, m_blocks[k].First - 1);
+            gaps.emplace_back(m_blocks[j - 1].Last + 1, std::min(m_blocks[j - 1].Last + LineColumnReach, SheetColumns - 1));
+            std::vector<int> room(gaps.size());
             bool byHeadings = false;
-            for (std::size_t k = i; k < j && !byHeadings; ++k)
-                byHeadings = headed(m_blocks[k], gaps[k - i][0], gaps[k - i][1]) || headed(m_blocks[k], gaps[k - i][2], gaps[k - i][3]);
-            bool left = true, right = true;
-            for (std::size_t k = i; k < j && (left || right); ++k) {
-                const auto& g = gaps[k - i];
-                const auto has = [&](int from, int to) { return from <= to && (byHeadings ? headed(m_blocks[k], from, to) : numbered(m_blocks[k], from, to)); };
-                left = left && has(g[0], g[1]);
-                right = right && has(g[2], g[3]);
+            for (std::size_t g = 0; g < gaps.size(); ++g) {
+                room[g] = gaps[g].first <= gaps[g].second ? headings(m_blocks[i + std::min(g, n - 1)], gaps[g].first, gaps[g].second) : 0;
+                byHeadings = byHeadings || room[g] > 0;
             }
-            if (right && !left) {
-                for (std::size_t k = i; k < j; ++k)
-                    m_blocks[k].RightTo = gaps[k - i][3];
-            } else if (right && left && byHeadings) {
+            if (!byHeadings)
+                for (std::size_t g = 0; g < gaps.size(); ++g)
+                    room[g] = gaps[g].first <= gaps[g].second ? numbered(m_blocks[i + std::min(g, n - 1)], gaps[g].first, gaps[g].second) : 0;
+            // Block k takes gap k (its left) or gap k + 1 (its right): the ways that fit, counted
+            // up to two, and one of them.
+            std::vector<char> rightOf(n, 0), way(n, 0);
+            int ways = 0;
+            const std::function<void(std::size_t, int)> fit = [&](std::size_t k, int usedOfLeft) {
+                if (ways > 1)
+                    return;
+                if (k == n) {
+                    if (++ways == 1)
+                        way = rightOf;
+                    return;
+                }
+                // Its left gap, where the block before left room in it.
+                if (room[k] - usedOfLeft > 0) {
+                    rightOf[k] = 0;
+                    fit(k + 1, 0);
+                }
+                if (room[k + 1] > 0) {
+                    rightOf[k] = 1;
+                    fit(k + 1, 1);
+                }
+            };
+            fit(0, 0);
+            if (ways == 1) {
+                for (std::size_t k = 0; k < n; ++k)
+                    if (way[k])
+                        m_blocks[i + k].RightTo = gaps[k + 1].second;
+            } else if (ways > 1 && byHeadings) {
                 for (std::size_t k = i; k < j; ++k)
                     SetProblem(m_blocks[k], Refusal::LineColumnsEitherSide(m_blocks[i].First, m_blocks[i].HeaderRow));
             }
@@ -466,6 +495,19 @@ bool TPlacer::LinesBetween(int left, int right, int row) const
         if (number != m_lineCells.cend() && number->first == r && number->second < right)
             return true;
     }
+    return false;
+}
+
+// Whether a column between `left` and `right` (both excluded) heads the names of lines on the header
+// row `row` (项目, Items): the names of a second block beside the first, whose line numbers may
+// stand right of its amounts (项目 | 行次 | amounts | 项目 | amounts | 行次).
+bool TPlacer::NamesBetween(int left, int right, int row) const
+{
+    if (right - left < 2)
+        return false;
+    for (const TCell* cell : m_view.RowCells(row, left + 1, right - 1))
+        if (IsItemHeading(m_view.Text(cell)))
+            return true;
     return false;
 }
 

@@ -382,6 +382,7 @@ private:
     int NextHeaderRow(int col, int row) const;
     bool SubCaptionFits(const TCaption& caption, int col, int row) const;
     bool LinesBetween(int left, int right, int row) const;
+    bool NamesBetween(int left, int right, int row) const;
     bool ProblemWanted(int row) const;
     void AddProblem(int row, int col, const QString& text);
     void ReadBlock(TBlock& block);
