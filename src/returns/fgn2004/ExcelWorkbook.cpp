@@ -1087,13 +1087,17 @@ public:
         return true;
     }
     bool Has(const QString& part) const { return m_entries.contains(part); }
+    // The size the package states of a part once inflated; -1 where it states none.
+    qint64 StatedSize(const QString& part) const { return m_zip.EntrySize(m_entries.value(part, -1)); }
+    // What is left of MaxPackageBytes for the parts still to be read.
+    qint64 Room() const { return MaxPackageBytes - m_read; }
     // Why the part cannot be read with the parts read before: the size the package states of it
     // passes what is left of MaxPackageBytes. Empty when it can be read (a part that inflates to
     // more than it states is refused as it inflates).
     QString Unaffordable(const QString& part) const
     {
-        const qint64 stated = m_zip.EntrySize(m_entries.value(part, -1));
-        if (stated <= MaxPackageBytes - m_read)
+        const qint64 stated = StatedSize(part);
+        if (stated <= Room())
             return {};
         if (stated > MaxPackageBytes)
             return QStringLiteral("解压后超过了 %1 MB").arg(MaxPackageBytes >> 20);
@@ -1747,12 +1751,17 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
     if (reading && package.Has(shared) && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
         return false;
     // And one styles part, read once when a sheet is, for the formats that show a number as a
-    // date. A part that cannot be read, or would pass what the package may still inflate to,
-    // shows none, and so does one a sheet or the shared strings are read from (a part is read
-    // once): the cells are numbers as they are.
+    // date, where the package states room for it beside the sheets it states room for (each while
+    // it fits, as they are read below): no sheet is passed over for it. A part without that room,
+    // one that cannot be read, and one a sheet or the shared strings are read from (a part is read
+    // once) show no date: the cells are numbers as they are.
     TCellFormats formats;
     const QString styles = FirstOfType(rels, u"styles");
-    if (reading && package.Has(styles) && styles != shared && package.Unaffordable(styles).isEmpty()
+    qint64 room = package.Room();
+    for (const TNamed& sheet : std::as_const(named))
+        if (chosen(sheet.Name) && package.Has(sheet.Part) && package.StatedSize(sheet.Part) <= room)
+            room -= std::max<qint64>(package.StatedSize(sheet.Part), 0);
+    if (reading && package.Has(styles) && styles != shared && package.StatedSize(styles) <= room
         && std::none_of(named.cbegin(), named.cend(), [&](const TNamed& sheet) { return sheet.Part == styles && chosen(sheet.Name); })) {
         QString passed;
         if (!package.Read(styles, &bytes, &passed) || !ReadStyles(bytes, &formats))

@@ -880,6 +880,25 @@ TEST(FgnWorkbookReader, XlsRecordsOfCellFormats)
     EXPECT_EQ(sheets.first().CellText(3, 0), QStringLiteral("39447"));
 }
 
+// The styles part is read only where the package states room for it beside the sheets read, so
+// that no sheet is passed over for it: beside a sheet of 17 MB it is not, and both sheets are read
+// showing no date; beside the small sheet alone it is.
+TEST(FgnWorkbookReader, TheStylesPartIsReadOnlyWhereTheSheetsStillFitBesideIt)
+{
+    for (const bool both : {true, false}) {
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("styles-room.xlsx"), &sheets, &error,
+                                      [&](const QString& name, qsizetype) { return both || name == u"小"; }))
+            << error.toStdString();
+        ASSERT_EQ(sheets.size(), 2);
+        EXPECT_TRUE(sheets[0].NotRead.isEmpty() && sheets[1].NotRead.isEmpty());
+        EXPECT_EQ(sheets[0].CellText(0, 0), both ? QStringLiteral("39447") : QString());
+        EXPECT_EQ(sheets[1].CellText(0, 0), QStringLiteral("39447"));
+        EXPECT_EQ(DatesOf(sheets[1]), both ? "" : "A1:2007-12-31");
+    }
+}
+
 // A package's styles part is read once, when a sheet is, for the cell formats (<xf> in <cellXfs>,
 // the first that of a cell naming none) and the number formats of its own (<numFmt> in <numFmts>,
 // in any order, a later one of an id replacing an earlier or a built-in; those of the formats
