@@ -1,7 +1,8 @@
 // The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
 // files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
 // results their program saved included, of their merged ranges and of the columns and rows they
-// hide. Every sector, chain, length and count read from the file is checked against what the file
+// hide, and the workbook's cell formats (XF and FORMAT records), which tell the numbers shown as
+// dates. Every sector, chain, length and count read from the file is checked against what the file
 // holds, and no sector may serve two chains; a file that fails a check is refused as damaged, and a
 // cell whose text its records hold only in part is kept apart as damaged, never read in part, as is
 // a cell whose column is past the sheet. Once the workbook stream is read, the file and the rest
@@ -238,15 +239,15 @@ constexpr qsizetype MaxContinues = 65536;
 enum : quint16 {
     RecFormula = 0x0006,
     RecEof = 0x000A,
-    RecFilePass = 0x002F,
     RecDateMode = 0x0022,
+    RecFilePass = 0x002F,
     RecContinue = 0x003C,
     RecCodePage = 0x0042,
     RecColInfo = 0x007D,
     RecBoundSheet = 0x0085,
-    RecXf = 0x00E0,
     RecMulRk = 0x00BD,
     RecRString = 0x00D6,
+    RecXf = 0x00E0,
     RecMergedCells = 0x00E5,
     RecSst = 0x00FC,
     RecLabelSst = 0x00FD,

@@ -3,11 +3,11 @@
 // first bytes. Each sheet keeps its name, whether the workbook hides it, its merged ranges, the
 // columns and rows it hides and every cell that holds something, and gives a cell's text: a text
 // as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as the
-// result its program saved with it; a number whose format shows a date also gives the date it
-// shows. A cell that could not be read is kept apart with the reason,
-// so that the import can name it instead of taking it as empty: a formula saved without a result
-// or with one its writer never computed, a text the file holds only in part, a shared string the
-// workbook's table does not hold, a cell the file puts off the sheet.
+// result its program saved with it; a number whose format shows a date gives that day as well. A
+// cell that could not be read is kept apart with the reason, so that the import can name it
+// instead of taking it as empty: a formula saved without a result or with one its writer never
+// computed, a text the file holds only in part, a shared string the workbook's table does not
+// hold, a cell the file puts off the sheet.
 //
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
