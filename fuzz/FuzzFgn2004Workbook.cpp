@@ -2,8 +2,9 @@
 // .xls as a compound file) and its sheets offered to the statements of a return: a refused file
 // says why; what is read stays within the limits and the sheet (every cell, every merged range of
 // two cells at least, none overlapping another, every range of hidden columns or rows, sorted and
-// apart), a sheet passed over holds no cell and hides nothing, and the statements keep only finite
-// amounts, those that took no sheet the amounts they had.
+// apart), a sheet passed over holds no cell and hides nothing, a date is a number's (its text the
+// number's) and a day of the years 1900 to 9999 that reads back the same when set, and the
+// statements keep only finite amounts, those that took no sheet the amounts they had.
 #include "ExcelWorkbook.h"
 #include "FgnFixture.h"
 #include "FuzzKit.h"
@@ -73,6 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzCheck(i == 0 || sheet.Cells()[i - 1].Key < cell.Key, "one cell for each place, in the order of their places");
             FuzzCheck(TWorkbookSheet::ColOf(cell.Key) < SheetColumns && TWorkbookSheet::RowOf(cell.Key) < SheetRows, "every cell on the sheet");
             FuzzCheck(sheet.Text(cell).isEmpty() == TWorkbookSheet::Fault(cell).has_value(), "a cell holds a text or was not read");
+            if (const std::optional<QDate> date = TWorkbookSheet::DateOf(cell)) {
+                FuzzCheck(cell.Kind == TWorkbookSheet::TCell::TKind::Number && sheet.Text(cell) == WorkbookNumberText(cell.Number),
+                          "a date is a number's, its text the number's");
+                FuzzCheck(date->isValid() && date->year() >= 1900 && date->year() <= 9999, "a date is a day of the years 1900 to 9999");
+                TSheetCells set;
+                set.SetDate(0, 0, *date);
+                TWorkbookSheet back;
+                set.MoveInto(&back);
+                FuzzCheck(back.DateAt(0, 0) == date, "a date set reads back as the same day");
+            }
         }
         cells += qint64(sheet.Merges().size());
         FuzzCheck(sheet.NotRead.isEmpty() || sheet.Merges().empty(), "a sheet passed over holds no merged range");

@@ -1,7 +1,8 @@
 // The .xls reader: the workbook stream of a compound file (the container of Excel 97 to 2003
 // files and of Excel 5/95 ones), and in it the records of the sheets' cells, formulas with the
 // results their program saved included, of their merged ranges and of the columns and rows they
-// hide. Every sector, chain, length and count read from the file is checked against what the file
+// hide, and the workbook's cell formats (XF and FORMAT records), which tell the numbers shown as
+// dates. Every sector, chain, length and count read from the file is checked against what the file
 // holds, and no sector may serve two chains; a file that fails a check is refused as damaged, and a
 // cell whose text its records hold only in part is kept apart as damaged, never read in part, as is
 // a cell whose column is past the sheet. Once the workbook stream is read, the file and the rest
@@ -238,6 +239,7 @@ constexpr qsizetype MaxContinues = 65536;
 enum : quint16 {
     RecFormula = 0x0006,
     RecEof = 0x000A,
+    RecDateMode = 0x0022,
     RecFilePass = 0x002F,
     RecContinue = 0x003C,
     RecCodePage = 0x0042,
@@ -245,6 +247,7 @@ enum : quint16 {
     RecBoundSheet = 0x0085,
     RecMulRk = 0x00BD,
     RecRString = 0x00D6,
+    RecXf = 0x00E0,
     RecMergedCells = 0x00E5,
     RecSst = 0x00FC,
     RecLabelSst = 0x00FD,
@@ -254,6 +257,7 @@ enum : quint16 {
     RecString = 0x0207,
     RecRow = 0x0208,
     RecRk = 0x027E,
+    RecFormat = 0x041E,
     RecBof = 0x0809,
 };
 
@@ -478,7 +482,12 @@ struct TGlobals {
     // a cell of a string beyond it is damaged.
     QStringList Strings;
     QList<TSheetEntry> Sheets;
+    // Which cell formats (XF records) show a number as a date, and how the workbook counts days.
+    TCellFormats Formats;
 };
+
+// No cell names an XF record past this many: its field is of 16 bits.
+constexpr int MostCellFormats = 0x10000;
 
 bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
 {
@@ -494,6 +503,8 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
         return false;
     }
     globals->Biff8 = version == 0x0600;
+    bool from1904 = false;
+    int cellFormats = 0;
     while (records.Next(&record) && record.Type != RecEof) {
         const QByteArrayView d = record.Data;
         switch (record.Type) {
@@ -504,6 +515,24 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
             if (d.size() >= 2)
                 globals->CodePage = U16(d.data());
             break;
+        case RecDateMode:
+            // Dates counted from 1904 rather than from 1900.
+            from1904 = d.size() >= 2 && U16(d.data()) == 1;
+            break;
+        case RecXf:
+            // A cell format: a font, then the number format's id. One too short to name it names
+            // none, and keeps the places of those after it.
+            if (cellFormats++ < MostCellFormats)
+                globals->Formats.AddCellFormat(d.size() >= 4 ? U16(d.data() + 2) : 0);
+            break;
+        case RecFormat: {
+            // A number format of the workbook's own: its id and its code (a count of one byte and
+            // code-page bytes in Excel 5/95). One whose code is cut short is none.
+            QString code;
+            if (d.size() >= 2 && RecordText(d, 2, globals->Biff8 ? 2 : 1, globals->Biff8, globals->CodePage, &code))
+                globals->Formats.AddNumberFormat(U16(d.data()), code);
+            break;
+        }
         case RecBoundSheet:
             // Worksheets only: chart sheets and macro sheets hold no statement.
             if (d.size() >= 7 && quint8(d[5]) == 0) {
@@ -549,6 +578,7 @@ bool ReadGlobals(const QByteArray& stream, TGlobals* globals, QString* error)
             break;
         }
     }
+    globals->Formats.Finish(from1904);
     return true;
 }
 
@@ -636,7 +666,10 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         return true;
     };
     const auto set = [&](int col, int row, const QString& text) { return put(col, row, [&](int c) { found.SetText(c, row, text); }); };
-    const auto number = [&](int col, int row, double value) { return put(col, row, [&](int c) { found.SetNumber(c, row, value); }); };
+    // A number of the cell format `xf`, which tells whether it shows a date.
+    const auto number = [&](int col, int row, quint16 xf, double value) {
+        return put(col, row, [&](int c) { found.SetNumber(c, row, value, globals.Formats.Days(xf)); });
+    };
     const auto shared = [&](int col, int row, quint32 index) { return put(col, row, [&](int c) { found.SetShared(c, row, index); }); };
     const auto fault = [&](int col, int row, TWorkbookSheet::TFault why) {
         return put(col, row, [&](int c) { found.SetFault(c, row, why); });
@@ -711,6 +744,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
             continue;
         const int row = U16(d.data());
         const int col = U16(d.data() + 2);
+        const quint16 xf = U16(d.data() + 4);
         switch (record.Type) {
         case RecLabelSst:
             if (d.size() >= 10) {
@@ -727,15 +761,15 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
         }
         case RecNumber:
             if (d.size() >= 14)
-                ok = number(col, row, F64(d.data() + 6));
+                ok = number(col, row, xf, F64(d.data() + 6));
             break;
         case RecRk:
             if (d.size() >= 10)
-                ok = number(col, row, RkValue(U32(d.data() + 6)));
+                ok = number(col, row, xf, RkValue(U32(d.data() + 6)));
             break;
         case RecMulRk:
             for (qsizetype i = 0; ok && 4 + 6 * i + 6 <= d.size() - 2; ++i)
-                ok = number(col + int(i), row, RkValue(U32(d.data() + 4 + 6 * i + 2)));
+                ok = number(col + int(i), row, U16(d.data() + 4 + 6 * i), RkValue(U32(d.data() + 4 + 6 * i + 2)));
             break;
         case RecBoolErr:
             if (d.size() >= 8)
@@ -746,7 +780,7 @@ bool ReadSheetRecords(const QByteArray& stream, const TGlobals& globals, quint32
                 break;
             const char* result = d.data() + 6;
             if (U16(result + 6) != 0xFFFF) {
-                ok = number(col, row, F64(result));
+                ok = number(col, row, xf, F64(result));
                 break;
             }
             switch (quint8(result[0])) {

@@ -1,6 +1,7 @@
 #include "ExcelWorkbook.h"
 
 #include "FormDescription.h"
+#include "QvDate.h"
 #include "SheetNumber.h"
 #include "SheetValue.h"
 #include "ZipArchive.h"
@@ -46,6 +47,33 @@ std::optional<TWorkbookSheet::TFault> TWorkbookSheet::Fault(const TCell& cell)
     return std::nullopt;
 }
 
+// A number's date costs the cell no byte: its flag stands where the cell's padding was.
+static_assert(sizeof(TWorkbookSheet::TCell) == 24);
+
+std::optional<QDate> TWorkbookSheet::DateOf(const TCell& cell)
+{
+    if (cell.Kind != TCell::TKind::Number || cell.Days == TDays::None || !(cell.Number >= 0))
+        return std::nullopt;
+    // The day its time falls on, to the nearest millisecond (a sum a rounding short of midnight is
+    // the next day), counted from 30 December 1899; invalid beyond any calendar.
+    const QDate counted = SerialToDateTime(cell.Number).date();
+    if (!counted.isValid())
+        return std::nullopt;
+    const double day = DateToSerial(counted);
+    std::optional<QDate> date;
+    if (cell.Days == TDays::From1904)
+        date = counted.addDays(1462);  // 0 the first of January 1904
+    else if (day >= 1 && day != 60)
+        date = day < 60 ? counted.addDays(1) : counted;  // past 60, Excel's 29 February 1900
+    return date && date->year() <= 9999 ? date : std::nullopt;
+}
+
+std::optional<QDate> TWorkbookSheet::DateAt(int col, int row) const
+{
+    const TCell* cell = CellAt(col, row);
+    return cell ? DateOf(*cell) : std::nullopt;
+}
+
 const TWorkbookSheet::TCell* TWorkbookSheet::CellAt(int col, int row) const
 {
     const quint64 key = Key(col, row);
@@ -80,12 +108,21 @@ void TSheetCells::Add(int col, int row, TCell cell)
     m_cells.push_back(cell);
 }
 
-void TSheetCells::SetNumber(int col, int row, double value)
+void TSheetCells::SetNumber(int col, int row, double value, TWorkbookSheet::TDays days)
 {
     TCell cell;
     cell.Kind = TCell::TKind::Number;
     cell.Number = value;
+    cell.Days = days;
     Add(col, row, cell);
+}
+
+void TSheetCells::SetDate(int col, int row, QDate date)
+{
+    if (!date.isValid() || date.year() < 1900 || date.year() > 9999)
+        return Add(col, row, TCell());
+    const double days = DateToSerial(date);
+    SetNumber(col, row, date < QDate(1900, 3, 1) ? days - 1 : days, TWorkbookSheet::TDays::From1900);
 }
 
 void TSheetCells::SetText(int col, int row, QString text)
@@ -255,6 +292,148 @@ QString WorkbookNumberText(double value)
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
     return value == 0 ? QStringLiteral("0") : ExactNumberText(value);
+}
+
+bool FormatShowsDate(QStringView code)
+{
+    // The first section's letters of a date or a time in their order, each run of one letter
+    // ("yyyy", "mm") one: an m is a month unless an h comes right before it or an s right after.
+    bool date = false;
+    char16_t before = 0;  // the letter of the run before
+    bool month = false;  // the run before is an m that is a month unless an s comes next
+    const auto run = [&](char16_t letter, bool elapsed) {
+        if (std::exchange(month, false) && letter != u's')
+            date = true;
+        if (letter == u'y' || letter == u'd')
+            date = true;
+        else if (letter == u'm' && !elapsed && before != u'h')
+            month = true;
+        before = letter;
+    };
+    const auto lower = [](QChar c) { return c.unicode() < 0x80 ? char16_t(c.toLower().unicode()) : char16_t(0); };
+    const qsizetype n = code.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = code[i];
+        if (c == u';')
+            break;
+        if (c == u'"') {
+            const qsizetype close = code.indexOf(u'"', i + 1);
+            i = close < 0 ? n : close + 1;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            i += 2;
+        } else if (c == u'[') {
+            // A color, a locale, a condition, or an elapsed time: "[h]", "[mm]", "[ss]".
+            const qsizetype close = code.indexOf(u']', i + 1);
+            const QStringView inside = code.sliced(i + 1, (close < 0 ? n : close) - i - 1);
+            const char16_t first = inside.isEmpty() ? 0 : lower(inside.front());
+            if ((first == u'h' || first == u'm' || first == u's')
+                && std::all_of(inside.begin(), inside.end(), [&](QChar x) { return lower(x) == first; }))
+                run(first, true);
+            i = close < 0 ? n : close + 1;
+        } else if (code.sliced(i).startsWith(u"AM/PM", Qt::CaseInsensitive)) {
+            i += 5;
+        } else if (code.sliced(i).startsWith(u"A/P", Qt::CaseInsensitive)) {
+            i += 3;
+        } else if (const char16_t letter = lower(c); letter == u'y' || letter == u'm' || letter == u'd' || letter == u'h' || letter == u's') {
+            while (i < n && lower(code[i]) == letter)
+                ++i;
+            run(letter, false);
+        } else {
+            ++i;
+        }
+    }
+    return date || month;
+}
+
+namespace {
+
+// The built-in number formats as Excel shows them in a Chinese locale, by id.
+QStringView BuiltInFormatCode(quint32 id)
+{
+    static const QHash<quint32, QStringView> codes = {
+        {0, u"General"},
+        {1, u"0"},
+        {2, u"0.00"},
+        {3, u"#,##0"},
+        {4, u"#,##0.00"},
+        {5, u"\"¥\"#,##0;\"¥\"\\-#,##0"},
+        {6, u"\"¥\"#,##0;[Red]\"¥\"\\-#,##0"},
+        {7, u"\"¥\"#,##0.00;\"¥\"\\-#,##0.00"},
+        {8, u"\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00"},
+        {9, u"0%"},
+        {10, u"0.00%"},
+        {11, u"0.00E+00"},
+        {12, u"# ?/?"},
+        {13, u"# ?\?/?\?"},
+        {14, u"yyyy/m/d"},
+        {15, u"d-mmm-yy"},
+        {16, u"d-mmm"},
+        {17, u"mmm-yy"},
+        {18, u"h:mm AM/PM"},
+        {19, u"h:mm:ss AM/PM"},
+        {20, u"h:mm"},
+        {21, u"h:mm:ss"},
+        {22, u"yyyy/m/d h:mm"},
+        {27, u"yyyy\"年\"m\"月\""},
+        {28, u"m\"月\"d\"日\""},
+        {29, u"m\"月\"d\"日\""},
+        {30, u"m-d-yy"},
+        {31, u"yyyy\"年\"m\"月\"d\"日\""},
+        {32, u"h\"时\"mm\"分\""},
+        {33, u"h\"时\"mm\"分\"ss\"秒\""},
+        {34, u"上午/下午h\"时\"mm\"分\""},
+        {35, u"上午/下午h\"时\"mm\"分\"ss\"秒\""},
+        {36, u"yyyy\"年\"m\"月\""},
+        {37, u"#,##0;-#,##0"},
+        {38, u"#,##0;[Red]-#,##0"},
+        {39, u"#,##0.00;-#,##0.00"},
+        {40, u"#,##0.00;[Red]-#,##0.00"},
+        {41, u"_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ "},
+        {42, u"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "},
+        {43, u"_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"??_ ;_ @_ "},
+        {44, u"_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"??_ ;_ @_ "},
+        {45, u"mm:ss"},
+        {46, u"[h]:mm:ss"},
+        {47, u"mm:ss.0"},
+        {48, u"##0.0E+0"},
+        {49, u"@"},
+        {50, u"yyyy\"年\"m\"月\""},
+        {51, u"m\"月\"d\"日\""},
+        {52, u"yyyy\"年\"m\"月\""},
+        {53, u"m\"月\"d\"日\""},
+        {54, u"m\"月\"d\"日\""},
+        {55, u"上午/下午h\"时\"mm\"分\""},
+        {56, u"上午/下午h\"时\"mm\"分\"ss\"秒\""},
+        {57, u"yyyy\"年\"m\"月\""},
+        {58, u"m\"月\"d\"日\""},
+    };
+    return codes.value(id);
+}
+
+}  // namespace
+
+bool BuiltInFormatShowsDate(quint32 id)
+{
+    // Each built-in told once.
+    static const std::vector<bool> dates = [] {
+        std::vector<bool> told(59);
+        for (quint32 i = 0; i < told.size(); ++i)
+            told[i] = FormatShowsDate(BuiltInFormatCode(i));
+        return told;
+    }();
+    return id < dates.size() && dates[id];
+}
+
+void TCellFormats::Finish(bool from1904)
+{
+    m_dates.assign(m_ids.size(), false);
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+        const auto own = m_own.find(m_ids[i]);
+        m_dates[i] = own != m_own.end() ? own->second : BuiltInFormatShowsDate(m_ids[i]);
+    }
+    m_ids = {};
+    m_own = {};
+    m_days = from1904 ? TWorkbookSheet::TDays::From1904 : TWorkbookSheet::TDays::From1900;
 }
 
 QString TooManyCellsText() { return QStringLiteral("工作簿的单元格超过了 %1 万个").arg(MaxWorkbookCells / 10000); }
@@ -908,13 +1087,17 @@ public:
         return true;
     }
     bool Has(const QString& part) const { return m_entries.contains(part); }
+    // The size the package states of a part once inflated; -1 where it states none.
+    qint64 StatedSize(const QString& part) const { return m_zip.EntrySize(m_entries.value(part, -1)); }
+    // What is left of MaxPackageBytes for the parts still to be read.
+    qint64 Room() const { return MaxPackageBytes - m_read; }
     // Why the part cannot be read with the parts read before: the size the package states of it
     // passes what is left of MaxPackageBytes. Empty when it can be read (a part that inflates to
     // more than it states is refused as it inflates).
     QString Unaffordable(const QString& part) const
     {
-        const qint64 stated = m_zip.EntrySize(m_entries.value(part, -1));
-        if (stated <= MaxPackageBytes - m_read)
+        const qint64 stated = StatedSize(part);
+        if (stated <= Room())
             return {};
         if (stated > MaxPackageBytes)
             return QStringLiteral("解压后超过了 %1 MB").arg(MaxPackageBytes >> 20);
@@ -1166,14 +1349,67 @@ int ColumnValue(const TWorkbookXml::TAttribute* attribute)
     return ok ? int(std::clamp<qlonglong>(number - 1, -1, SheetColumns)) : -1;
 }
 
-// A number's value as its double; a value that is no number is kept as written.
-void SetNumberValue(TSheetCells& found, int col, int row, QByteArrayView value)
+// A number's value as its double, counting days as `days` says where its format shows a date; a
+// value that is no number is kept as written.
+void SetNumberValue(TSheetCells& found, int col, int row, QByteArrayView value, TWorkbookSheet::TDays days)
 {
     double number = 0;
     if (NumberValue(value, &number))
-        found.SetNumber(col, row, number);
+        found.SetNumber(col, row, number, days);
     else
         found.SetText(col, row, QString::fromUtf8(value));
+}
+
+// What IndexValue gives for an attribute that names no place or id.
+constexpr quint32 NoIndex = 0xFFFFFFFF;
+
+// A whole number of an attribute (blanks around it) that names a place or an id (from 0);
+// `otherwise` where there is none or it is no such number.
+quint32 IndexValue(const TWorkbookXml::TAttribute* attribute, quint32 otherwise)
+{
+    bool ok = false;
+    const quint32 index = attribute ? XmlTrimmed(attribute->Value).toUInt(&ok) : 0;
+    return ok ? index : otherwise;
+}
+
+// The cell formats of a package's styles part: the number formats of its own (<numFmt> in
+// <numFmts>; those of the formats conditional formats apply, under <dxf>, name no cell format) and
+// the cell formats (<xf> in <cellXfs>, each naming its number format by numFmtId, 0 for none; the
+// cell styles' under <cellStyleXfs> are named by no cell). False where the part cannot be read.
+bool ReadStyles(QByteArray bytes, TCellFormats* formats)
+{
+    class TStylesXml : public TWorkbookXml {
+    public:
+        explicit TStylesXml(TCellFormats* formats) : m_formats(formats) {}
+
+    protected:
+        void StartElement(QByteArrayView name, int, std::span<const TAttribute> a) override
+        {
+            if (!m_list && (Is(name, "numFmts") || Is(name, "cellXfs"))) {
+                m_list = Depth();
+                m_cellXfs = Is(name, "cellXfs");
+            } else if (m_list && Depth() == m_list + 1) {
+                if (!m_cellXfs && Is(name, "numFmt")) {
+                    if (const quint32 id = IndexValue(Find(a, "numFmtId"), NoIndex); id != NoIndex)
+                        m_formats->AddNumberFormat(id, Value(a, "formatCode"));
+                } else if (m_cellXfs && Is(name, "xf")) {
+                    m_formats->AddCellFormat(IndexValue(Find(a, "numFmtId"), 0));
+                }
+            }
+        }
+        void EndElement(QByteArrayView) override
+        {
+            if (Depth() == m_list)
+                m_list = 0;
+        }
+
+    private:
+        TCellFormats* m_formats;
+        int m_list = 0;  // the depth of the <numFmts> or <cellXfs> being read
+        bool m_cellXfs = false;
+    } xml(formats);
+    QString error;
+    return xml.Read(std::move(bytes), QStringLiteral("样式"), &error);
 }
 
 // Whether a formula's saved result is one its writer never computed. A workbook that asks for a
@@ -1210,7 +1446,8 @@ TCellType CellTypeOf(const TWorkbookXml::TAttribute* type)
 // <row>, and <sheetFormatPr zeroHeight> for the rows no element names).
 class TSheetXml : public TWorkbookXml {
 public:
-    TSheetXml(bool fullCalcOnLoad, TSheetCells& found, qint64* cells) : m_fullCalcOnLoad(fullCalcOnLoad), m_found(found), m_cells(cells)
+    TSheetXml(bool fullCalcOnLoad, const TCellFormats& formats, TSheetCells& found, qint64* cells)
+        : m_fullCalcOnLoad(fullCalcOnLoad), m_formats(formats), m_found(found), m_cells(cells)
     {
     }
 
@@ -1254,6 +1491,10 @@ protected:
             m_unplaced = r && !r->Value.isEmpty() && !ParseCellReference(r->Value, &m_c, &m_r);
             m_col = m_c;
             m_type = CellTypeOf(Find(a, "t"));
+            // Its cell format (s, from 0; the first where there is none), one that is no place
+            // none at all.
+            const TAttribute* style = Find(a, "s");
+            m_style = style ? IndexValue(style, NoIndex) : 0;
             m_value.resize(0);
             m_formula = m_hasValue = false;
             m_inlineText.clear();
@@ -1367,7 +1608,7 @@ private:
         }
         // A number as it is written: its double at once, never a text.
         if (type == TCellType::Number && !m_formula)
-            return SetNumberValue(m_found, c, r, m_value);
+            return SetNumberValue(m_found, c, r, m_value, m_formats.Days(m_style));
         const QString value = QString::fromUtf8(m_value);
         if (m_formula && (!m_hasValue || (value.isEmpty() && type != TCellType::Text)
                           || UncomputedResult(m_fullCalcOnLoad, type == TCellType::Number, m_value))) {
@@ -1390,11 +1631,12 @@ private:
         } else if (type == TCellType::Kept) {
             m_found.SetText(c, r, value);
         } else {
-            SetNumberValue(m_found, c, r, m_value);
+            SetNumberValue(m_found, c, r, m_value, m_formats.Days(m_style));
         }
     }
 
     const bool m_fullCalcOnLoad;
+    const TCellFormats& m_formats;
     TSheetCells& m_found;
     qint64* m_cells;
     int m_row = -1;
@@ -1408,6 +1650,7 @@ private:
     int m_r = 0;
     bool m_unplaced = false;  // its reference names no place
     TCellType m_type = TCellType::Number;
+    quint32 m_style = 0;
     int m_valued = 0;
     int m_passed = 0;
     bool m_formula = false;
@@ -1417,10 +1660,10 @@ private:
     QString m_inlineText;
 };
 
-bool ReadXlsxSheet(QByteArray bytes, bool fullCalcOnLoad, TSheetCells& found, TWorkbookSheet* sheet, qint64* cells,
-                   QString* error)
+bool ReadXlsxSheet(QByteArray bytes, bool fullCalcOnLoad, const TCellFormats& formats, TSheetCells& found, TWorkbookSheet* sheet,
+                   qint64* cells, QString* error)
 {
-    TSheetXml xml(fullCalcOnLoad, found, cells);
+    TSheetXml xml(fullCalcOnLoad, formats, found, cells);
     if (!xml.Read(std::move(bytes), QStringLiteral("工作表“%1”").arg(ShownSheetName(sheet->Name)), error))
         return false;
     found.MoveInto(sheet);
@@ -1457,10 +1700,11 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
     };
     QList<TNamed> named;
     bool fullCalcOnLoad = false;
+    bool from1904 = false;
     class TWorkbookPartXml : public TWorkbookXml {
     public:
-        TWorkbookPartXml(const QHash<QString, QString>& worksheets, QList<TNamed>* named, bool* fullCalcOnLoad)
-            : m_worksheets(worksheets), m_named(named), m_fullCalcOnLoad(fullCalcOnLoad)
+        TWorkbookPartXml(const QHash<QString, QString>& worksheets, QList<TNamed>* named, bool* fullCalcOnLoad, bool* from1904)
+            : m_worksheets(worksheets), m_named(named), m_fullCalcOnLoad(fullCalcOnLoad), m_from1904(from1904)
         {
         }
 
@@ -1469,6 +1713,9 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         {
             if (Is(name, "calcPr"))
                 *m_fullCalcOnLoad = TrueValue(Find(attributes, "fullCalcOnLoad"));
+            // Dates counted from 1904 rather than from 1900.
+            if (Is(name, "workbookPr"))
+                *m_from1904 = TrueValue(Find(attributes, "date1904"));
             if (!Is(name, "sheet"))
                 return;
             if (m_named->size() >= MaxWorkbookSheets)
@@ -1489,7 +1736,8 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
         const QHash<QString, QString>& m_worksheets;
         QList<TNamed>* m_named;
         bool* m_fullCalcOnLoad;
-    } xml(worksheets, &named, &fullCalcOnLoad);
+        bool* m_from1904;
+    } xml(worksheets, &named, &fullCalcOnLoad, &from1904);
     if (!xml.Read(bytes, QuotedPartName(workbook), error))
         return false;
     // Worksheets only: chart sheets and dialog sheets hold no statement.
@@ -1500,9 +1748,27 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
     // A workbook has one table of shared strings, read when a sheet is.
     QStringList strings;
     const QString shared = FirstOfType(rels, u"sharedStrings");
-    if (std::any_of(named.cbegin(), named.cend(), chosen) && package.Has(shared)
-        && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
+    const bool reading = std::any_of(named.cbegin(), named.cend(), chosen);
+    if (reading && package.Has(shared) && (!package.Read(shared, &bytes, error) || !ReadSharedStrings(bytes, &strings, error)))
         return false;
+    // And one styles part, read once when a sheet is, for the formats that show a number as a
+    // date, where the package states room for it beside the sheets it states room for (each while
+    // it fits, as they are read below): no sheet is passed over for it. A part without that room,
+    // one that cannot be read, and one a sheet or the shared strings are read from (a part is read
+    // once) show no date: the cells are numbers as they are.
+    TCellFormats formats;
+    const QString styles = FirstOfType(rels, u"styles");
+    qint64 room = package.Room();
+    for (const TNamed& sheet : std::as_const(named))
+        if (chosen(sheet) && package.Has(sheet.Part) && package.StatedSize(sheet.Part) <= room)
+            room -= std::max<qint64>(package.StatedSize(sheet.Part), 0);
+    if (reading && package.Has(styles) && styles != shared && package.StatedSize(styles) <= room
+        && std::none_of(named.cbegin(), named.cend(), [&](const TNamed& sheet) { return sheet.Part == styles && chosen(sheet); })) {
+        QString passed;
+        if (!package.Read(styles, &bytes, &passed) || !ReadStyles(bytes, &formats))
+            formats = TCellFormats();
+    }
+    formats.Finish(from1904);
 
     QList<TWorkbookSheet> read;
     TSheetCells found(strings);
@@ -1522,7 +1788,7 @@ bool ReadXlsxWorkbook(const QString& fileName, QList<TWorkbookSheet>* sheets, QS
             *error = QStringLiteral("工作表“%1”：%2").arg(ShownSheetName(name), *error);
             return false;
         }
-        if (!ReadXlsxSheet(bytes, fullCalcOnLoad, found, &read.last(), &cells, error))
+        if (!ReadXlsxSheet(bytes, fullCalcOnLoad, formats, found, &read.last(), &cells, error))
             return false;
     }
     *sheets = read;

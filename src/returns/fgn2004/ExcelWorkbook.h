@@ -3,10 +3,11 @@
 // first bytes. Each sheet keeps its name, whether the workbook hides it, its merged ranges, the
 // columns and rows it hides and every cell that holds something, and gives a cell's text: a text
 // as it is, a number with every digit its double holds ("1" for 1, "1234.56"), a formula as the
-// result its program saved with it. A cell that could not be read is kept apart with the reason,
-// so that the import can name it instead of taking it as empty: a formula saved without a result
-// or with one its writer never computed, a text the file holds only in part, a shared string the
-// workbook's table does not hold, a cell the file puts off the sheet.
+// result its program saved with it; a number whose format shows a date gives that day as well. A
+// cell that could not be read is kept apart with the reason, so that the import can name it
+// instead of taking it as empty: a formula saved without a result or with one its writer never
+// computed, a text the file holds only in part, a shared string the workbook's table does not
+// hold, a cell the file puts off the sheet.
 //
 // Both formats are read by the program's own readers: every size and offset taken from the file
 // is checked against what the file holds, and a part that states or inflates to more than the
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,7 +56,13 @@ public:
         Damaged,  // a text the file holds only in part, or a shared string the table does not hold
     };
 
-    // What a cell holds; read through the sheet's Text and Fault.
+    // How a number counts days where its cell's format shows a date: not at all (the format shows
+    // no date), from 1900 (1 the first of January 1900, 60 the 29 February 1900 Excel counts and
+    // the calendar does not have) or from 1904 (0 the first of January 1904), as the workbook
+    // states; the fraction is the time of the day.
+    enum class TDays : quint8 { None, From1900, From1904 };
+
+    // What a cell holds; read through the sheet's Text, Fault and DateOf.
     struct TCell {
         enum class TKind : quint8 { Number, Shared, Text, NoResult, Damaged, None };
         quint64 Key = 0;
@@ -63,6 +72,7 @@ public:
         };
         quint32 Order = 0;  // while the cells are put into the sheet: the order they came in
         TKind Kind = TKind::None;
+        TDays Days = TDays::None;  // of a number
     };
 
     QString Name;  // at most LongestSheetName characters
@@ -80,12 +90,18 @@ public:
     QString Text(const TCell& cell) const;
     // Why the cell was not read; nothing for a cell that was.
     static std::optional<TFault> Fault(const TCell& cell);
+    // The day a number cell whose format shows a date shows; nothing for any other cell, and for
+    // a number that is no day of the years 1900 to 9999 (below 1, Excel's 29 February 1900, past
+    // the last day of 9999; negative in the count from 1904). Its Text stays the number's.
+    static std::optional<QDate> DateOf(const TCell& cell);
     // The cell of a place; null where there is none.
     const TCell* CellAt(int col, int row) const;
     // The text of a cell (column and row from 0); empty where there is none.
     QString CellText(int col, int row) const;
     // Why the cell was not read; nothing for a cell that was (or holds nothing).
     std::optional<TFault> FaultOf(int col, int row) const;
+    // The day the cell shows (DateOf); nothing where there is no cell.
+    std::optional<QDate> DateAt(int col, int row) const;
     // "C7" for column 2, row 6.
     static QString CellName(int col, int row);
 
@@ -129,7 +145,11 @@ class TSheetCells {
 public:
     // `shared`: the workbook's shared strings, which SetShared names.
     explicit TSheetCells(QStringList shared = {}) : m_shared(std::move(shared)) {}
-    void SetNumber(int col, int row, double value);
+    // A number; `days` how it counts days where its format shows a date.
+    void SetNumber(int col, int row, double value, TWorkbookSheet::TDays days = TWorkbookSheet::TDays::None);
+    // A day as a workbook of the count from 1900 keeps it: its number of days, shown as a date. A
+    // date not of the years 1900 to 9999 (or not valid) leaves the place empty.
+    void SetDate(int col, int row, QDate date);
     void SetText(int col, int row, QString text);
     // The shared string `index`, an empty one leaving the place empty. An index beyond the table
     // (a table cut short or lost, or never there) is a damaged cell: its text is not in the file.
@@ -289,6 +309,47 @@ QString ShownSheetName(const QString& name);
 // digit it holds is kept ("12345678901234.56", "1152921504606846976", "0.1"); "#NUM!" for a
 // value that is no finite number.
 QString WorkbookNumberText(double value);
+
+// Whether a number format shows a date: a year, a month or a day (y, m or d, in either case) in
+// the section a positive number is shown by (the first, up to a ';'), outside quoted texts,
+// brackets ("[Red]", "[$-804]", "[DBNum1]"), a character escaped by '\', '_' or '*', and
+// "AM/PM" or "A/P". An m right after an hour or right before a second (what stands between
+// aside) is minutes, so that a format that shows only a time ("h:mm", 上午/下午h"时"mm"分") or an
+// elapsed time ("[h]:mm:ss", "[mm]:ss") shows no date. Its time in proportion to the code's.
+bool FormatShowsDate(QStringView code);
+// Whether a built-in number format shows a date, as Excel shows it in a Chinese locale: 14 to
+// 17 and 22 (yyyy/m/d, d-mmm-yy, d-mmm, mmm-yy, yyyy/m/d h:mm), 27 to 31, 36, 50 to 54, 57
+// and 58 (yyyy"年"m"月", m"月"d"日", m-d-yy, yyyy"年"m"月"d"日") do; its times (18 to 21, 32 to
+// 35, 45 to 47, 55 and 56), numbers, currencies and percents, and an id that names no built-in
+// format do not. (A workbook's own format under a built-in's id replaces the built-in.)
+bool BuiltInFormatShowsDate(quint32 id);
+
+// Which of a workbook's cell formats (its XF records, the xf elements of an .xlsx's cellXfs, by
+// their place from 0) show a number as a date, from the number format each names: a format of the
+// workbook's own of that id (FORMAT records, numFmt elements), or else the built-in one. Collected
+// as a reader reads them, in any order, and told once they are all read; what each costs is a
+// lookup and a look at its code.
+class TCellFormats {
+public:
+    // The next cell format, naming the number format `id`.
+    void AddCellFormat(quint32 id) { m_ids.push_back(id); }
+    // A number format of the workbook's own; a later one of an id replaces an earlier.
+    void AddNumberFormat(quint32 id, QStringView code) { m_own.insert_or_assign(id, FormatShowsDate(code)); }
+    // The formats read are all there, in a workbook that counts days from 1904 or from 1900.
+    void Finish(bool from1904);
+    // How a number of a cell of the format `index` counts days: not at all where its format
+    // shows no date or there is no such format (or Finish was not called).
+    TWorkbookSheet::TDays Days(quint32 index) const
+    {
+        return index < m_dates.size() && m_dates[index] ? m_days : TWorkbookSheet::TDays::None;
+    }
+
+private:
+    std::vector<quint32> m_ids;
+    std::unordered_map<quint32, bool> m_own;
+    std::vector<bool> m_dates;
+    TWorkbookSheet::TDays m_days = TWorkbookSheet::TDays::None;
+};
 
 // Whether to read a worksheet of that name, which the workbook hides or shows, in a workbook that
 // shows `shown` worksheets.

@@ -209,7 +209,9 @@ BENCHMARK_CAPTURE(BM_ImportStatementWorkbook, signatures, "signatures.xlsx")->Un
 //   overlapping one kept; large/merges.xlsx: 900,000 merged ranges in 29 MB, half overlapping;
 // - large/hidden.xls: 1,999,998 COLINFO and ROW records hiding columns and rows, and a cell;
 //   large/hidden.xlsx: 500,000 ranges of hidden columns and a sheet of zero height naming 500,000
-//   rows apart.
+//   rows apart;
+// - hostile/styles.xlsx: a styles part of 1,000,000 cell formats and 10,000 number formats of the
+//   workbook's own (24 MB), read once for the four sheets whose dates name its last formats.
 void BM_ReadHostileWorkbook(benchmark::State& state, const char* name)
 {
     const QString file = QStringLiteral(FGN2004_WORKBOOKS "/") + QLatin1String(name);
@@ -261,6 +263,7 @@ BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xls, "large/merges.xls")->
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_merges_xlsx, "large/merges.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_hidden_xls, "large/hidden.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, most_hidden_xlsx, "large/hidden.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadHostileWorkbook, styles, "hostile/styles.xlsx")->Unit(benchmark::kMillisecond);
 
 // The largest shapes read by the workbook reader alone, every sheet of them: the cost of a part's
 // XML (or a sheet's records) without the statements' scans of what was read.
@@ -298,6 +301,7 @@ BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, namespace_names, "large/namespace-names.
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, long_number, "large/long-number.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_merges_xls, "large/merges.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_merges_xlsx, "large/merges.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, styles, "hostile/styles.xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_hidden_xls, "large/hidden.xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadWorkbookAlone, most_hidden_xlsx, "large/hidden.xlsx")->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,10 @@
 // declaration binds is no fault, nor is a namespace's name; a part of no element says so; a cell is
 // read where its reference places it or named as damaged; a value longer than any number is no
 // number; a sheet's merged ranges are read from every writer's .xlsx and .xls, within the sheet,
-// none overlapping; and what a workbook hides (sheets, columns, rows) is read from every writer's
-// .xlsx and .xls and from the records and elements that state it, each range counted as a cell.
+// none overlapping; what a workbook hides (sheets, columns, rows) is read from every writer's
+// .xlsx and .xls and from the records and elements that state it, each range counted as a cell;
+// and a number whose format shows a date shows its day, the formats told from every writer's
+// styles and records.
 #include "ExcelWorkbook.h"
 #include "F1Book.h"
 #include "TestUtil.h"
@@ -14,7 +16,10 @@
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Fgn2004;
 
@@ -708,5 +713,247 @@ TEST(FgnWorkbookReader, XlsRecordsOfWhatASheetHides)
         });
         EXPECT_EQ(read, c.Error.isEmpty()) << c.Beside;
         EXPECT_EQ(error.toStdString(), c.Error.toStdString()) << c.Beside;
+    }
+}
+
+// --- dates -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The days a sheet's cells show, in the order of their places: "A1:2007-12-31 B1:2006-12-31".
+std::string DatesOf(const TWorkbookSheet& sheet)
+{
+    std::string read;
+    for (const TWorkbookSheet::TCell& cell : sheet.Cells())
+        if (const std::optional<QDate> date = TWorkbookSheet::DateOf(cell))
+            read += (read.empty() ? "" : " ") + TWorkbookSheet::CellName(TWorkbookSheet::ColOf(cell.Key), TWorkbookSheet::RowOf(cell.Key)).toStdString()
+                    + ':' + date->toString(Qt::ISODate).toStdString();
+    return read;
+}
+
+}  // namespace
+
+// Number formats that show a date and those that show none: a number, a currency, a percent, a
+// time of the day or an elapsed time; letters quoted, escaped or in brackets, and those of the
+// sections after the first, are no date. Of the built-in formats, the dates as Excel shows them
+// in a Chinese locale, not its times.
+TEST(FgnWorkbookReader, WhetherANumberFormatShowsADate)
+{
+    const struct {
+        const char* Code;
+        bool Date;
+    } cases[] = {
+        {"yyyy-mm-dd", true},
+        {"mm-dd-yy", true},
+        {"D-MMM-YY", true},
+        {"mmm-yy", true},
+        {"dddd", true},
+        {"mm", true},
+        {"yyyy\"年\"m\"月\"d\"日\"", true},
+        {"[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\"", true},
+        {"[$-409]d-mmm-yy;[Red]@", true},
+        {"yyyy-mm-dd h:mm:ss", true},
+        {"m/d/yy h:mm AM/PM", true},
+        {"[$-F800]dddd, mmmm dd, yyyy", true},
+        {"yyyy;0", true},
+        {"General", false},
+        {"", false},
+        {"@", false},
+        {"#,##0.00", false},
+        {"\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00", false},
+        {"[$USD-409]#,##0.00", false},
+        {"_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"??_ ;_ @_ ", false},
+        {"0.00%", false},
+        {"0.00E+00", false},
+        {"0.00 \"days\"", false},
+        {"0\\d", false},
+        {"0_d*y", false},
+        {"[yyyy]0", false},
+        {"0;yyyy-mm-dd", false},
+        {"\"yyyy", false},
+        {"[$-804 yyyy", false},
+        {"h:mm", false},
+        {"h:mm:ss AM/PM", false},
+        {"h:mm A/P", false},
+        {"mm:ss.0", false},
+        {"mmss.0", false},
+        {"[h]:mm:ss", false},
+        {"[h]:mm", false},
+        {"[mm]:ss", false},
+        {"[MM]", false},
+        {"上午/下午h\"时\"mm\"分\"", false},
+        {"h\"时\"mm\"分\"ss\"秒\"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatShowsDate(QString::fromUtf8(c.Code)), c.Date) << c.Code;
+
+    std::string dates;
+    for (quint32 id = 0; id < 400; ++id)
+        if (BuiltInFormatShowsDate(id))
+            dates += (dates.empty() ? "" : " ") + std::to_string(id);
+    EXPECT_EQ(dates, "14 15 16 17 22 27 28 29 30 31 36 50 51 52 53 54 57 58");
+}
+
+// A number under a format that shows a date shows the day it counts: from 1900 as Excel counts (1
+// the first of January 1900, 60 the 29 February 1900 no calendar has) or from 1904 (0 its first of
+// January), a time the day it falls on to the millisecond (a sum a rounding short of midnight is
+// the next day); a number that is no day of the years 1900 to 9999 shows none, nor does a number
+// of a format that shows no date, or a text. Its text is the number's. A date set in memory is
+// counted from 1900; one outside those years leaves its place empty.
+TEST(FgnWorkbookReader, ADateCellShowsTheDayItsNumberCounts)
+{
+    using enum TWorkbookSheet::TDays;
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double Number;
+        TWorkbookSheet::TDays Days;
+        const char* Date;
+    } cases[] = {
+        {39447, From1900, "2007-12-31"},       {39447.999, From1900, "2007-12-31"}, {39447.9999999999, From1900, "2008-01-01"},
+        {1, From1900, "1900-01-01"},           {59.5, From1900, "1900-02-28"},      {60, From1900, ""},
+        {61, From1900, "1900-03-01"},          {0.5, From1900, ""},                 {-1, From1900, ""},
+        {2958465.5, From1900, "9999-12-31"},   {2958466, From1900, ""},             {1e300, From1900, ""},
+        {inf, From1900, ""},                   {std::nan(""), From1900, ""},        {0, From1904, "1904-01-01"},
+        {37985, From1904, "2007-12-31"},       {-0.5, From1904, ""},                {2957003, From1904, "9999-12-31"},
+        {2957004, From1904, ""},               {39447, None, ""},
+    };
+    TSheetCells cells;
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        cells.SetNumber(0, row, cases[row].Number, cases[row].Days);
+    cells.SetText(1, 0, QStringLiteral("2007-12-31"));
+    const struct {
+        QDate Date;
+        const char* Text;
+    } set[] = {
+        {QDate(2007, 12, 31), "39447"}, {QDate(1900, 1, 1), "1"},         {QDate(1900, 2, 28), "59"}, {QDate(1900, 3, 1), "61"},
+        {QDate(9999, 12, 31), "2958465"}, {QDate(1899, 12, 31), ""},        {QDate(10000, 1, 1), ""},   {QDate(), ""},
+    };
+    for (int row = 0; row < int(std::size(set)); ++row)
+        cells.SetDate(2, row, set[row].Date);
+    TWorkbookSheet sheet;
+    cells.MoveInto(&sheet);
+
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const std::optional<QDate> date = sheet.DateAt(0, row);
+        EXPECT_EQ(date ? date->toString(Qt::ISODate).toStdString() : "", cases[row].Date) << cases[row].Number;
+    }
+    EXPECT_EQ(sheet.CellText(0, 0), QStringLiteral("39447"));
+    EXPECT_FALSE(sheet.DateAt(1, 0).has_value()) << "a text";
+    for (int row = 0; row < int(std::size(set)); ++row) {
+        const std::string text = set[row].Date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(sheet.CellText(2, row).toStdString(), set[row].Text) << text;
+        const std::optional<QDate> date = sheet.DateAt(2, row);
+        EXPECT_EQ(date ? date->toString(Qt::ISODate).toStdString() : "", *set[row].Text ? text : "");
+    }
+}
+
+// Dates heading amount columns as openpyxl, xlsxwriter and xlwt write them (xlwt counting days from
+// 1900 and from 1904), under built-in formats and formats of their own (in Chinese, with the time,
+// with a locale and a second section of a color): each the day it shows. Numbers under formats of
+// thousands, a currency, a quoted "days", a percent, a time, an elapsed time, General and none show
+// none. Each cell's text is its number's.
+TEST(FgnWorkbookReader, DatesReadAlikeFromEveryWriter)
+{
+    for (const char* file : {"dates.xlsx", "dates-xlsxwriter.xlsx", "dates.xls", "dates-1904.xls"}) {
+        SCOPED_TRACE(file);
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath(file), &sheets, &error)) << error.toStdString();
+        ASSERT_EQ(sheets.size(), 1);
+        EXPECT_EQ(DatesOf(sheets.first()), "A1:2007-12-31 B1:2006-12-31 C1:2007-12-31 D1:2007-12-31 E1:2007-12-31 F1:2007-12-01");
+        EXPECT_EQ(sheets.first().CellText(0, 0), QLatin1String(std::strcmp(file, "dates-1904.xls") == 0 ? "37985" : "39447"));
+        EXPECT_EQ(sheets.first().CellText(0, 1), QStringLiteral("39447")) << "a number of thousands";
+    }
+}
+
+// Excel 97 records of cell formats: a FORMAT record of a built-in's id replaces it, one cut short
+// is none (the built-in of its id, if any, stands); an XF record too short to name a format names
+// none and keeps the places of those after it. A number of each record of numbers (NUMBER, RK,
+// MULRK, a FORMULA's result) shows the day its cell format shows; one of no such cell format none.
+TEST(FgnWorkbookReader, XlsRecordsOfCellFormats)
+{
+    QList<TWorkbookSheet> sheets;
+    QString error;
+    ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("dates-records.xls"), &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(DatesOf(sheets.first()), "A1:2007-12-31 B1:2007-12-31 C1:2007-12-31 E1:2007-12-31 J1:2007-12-31");
+    EXPECT_EQ(sheets.first().CellText(3, 0), QStringLiteral("39447"));
+}
+
+// The styles part is read only where the package states room for it beside the sheets read, so
+// that no sheet is passed over for it: beside a sheet of 17 MB it is not, and both sheets are read
+// showing no date; beside the small sheet alone it is.
+TEST(FgnWorkbookReader, TheStylesPartIsReadOnlyWhereTheSheetsStillFitBesideIt)
+{
+    for (const bool both : {true, false}) {
+        QList<TWorkbookSheet> sheets;
+        QString error;
+        ASSERT_TRUE(ReadExcelWorkbook(WorkbookPath("styles-room.xlsx"), &sheets, &error,
+                                      [&](const QString& name, bool, qsizetype) { return both || name == u"小"; }))
+            << error.toStdString();
+        ASSERT_EQ(sheets.size(), 2);
+        EXPECT_TRUE(sheets[0].NotRead.isEmpty() && sheets[1].NotRead.isEmpty());
+        EXPECT_EQ(sheets[0].CellText(0, 0), both ? QStringLiteral("39447") : QString());
+        EXPECT_EQ(sheets[1].CellText(0, 0), QStringLiteral("39447"));
+        EXPECT_EQ(DatesOf(sheets[1]), both ? "" : "A1:2007-12-31");
+    }
+}
+
+// A package's styles part is read once, when a sheet is, for the cell formats (<xf> in <cellXfs>,
+// the first that of a cell naming none) and the number formats of its own (<numFmt> in <numFmts>,
+// in any order, a later one of an id replacing an earlier or a built-in; those of the formats
+// conditional formats apply, and the cell styles' formats, name no cell's); the workbook part
+// tells whether days count from 1904. A cell format that is no place names none, and a text
+// shows no date however formatted. A styles part that is no XML, missing, or one the sheet or the
+// workbook is read from leaves every cell a number, and the sheet is read.
+TEST(FgnWorkbookXml, TheStylesPartTellsWhichNumbersAreDates)
+{
+    const QByteArray sheet = Worksheet(
+        "<sheetData><row r=\"1\"><c r=\"A1\"><v>39447</v></c><c r=\"B1\" s=\"1\"><v>39447</v></c><c r=\"C1\" s=\" 2 \"><v>39447.5</v></c>"
+        "<c r=\"D1\" s=\"3\"><v>39447</v></c><c r=\"E1\" s=\"4\"><v>39447</v></c><c r=\"F1\" s=\"x\"><v>39447</v></c>"
+        "<c r=\"G1\" s=\"5\"><v>39447</v></c><c r=\"H1\" s=\"1\"><f>A1</f><v>39447</v></c>"
+        "<c r=\"I1\" s=\"1\" t=\"inlineStr\"><is><t>39447</t></is></c></row></sheetData>");
+    const QByteArray numFmts = "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
+                               "<numFmt numFmtId=\"165\" formatCode=\"h:mm\"/></numFmts>";
+    const QByteArray cellXfs = "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\" 22 \"/><xf numFmtId=\"165\"/><xf numFmtId=\"4\"/></cellXfs>";
+    const QByteArray around = "<cellStyleXfs><xf numFmtId=\"14\"/><xf numFmtId=\"14\"/></cellStyleXfs>";
+    const QByteArray dxfs = "<dxfs><dxf><numFmt numFmtId=\"4\" formatCode=\"yyyy\"/></dxf></dxfs>";
+    const auto styles = [&](const QByteArray& body) { return "<styleSheet xmlns=\"" + Main + "\">" + body + "</styleSheet>"; };
+    const QByteArray sound = styles(numFmts + around + cellXfs + dxfs);
+    const std::string dated = "B1:2007-12-31 C1:2007-12-31 H1:2007-12-31";
+    const struct {
+        QByteArray Target;  // of the styles relationship; none where empty
+        QByteArray Styles;  // the part xl/styles.xml; none where empty
+        QByteArray WorkbookPr;
+        std::string Dates;
+    } cases[] = {
+        {"styles.xml", sound, {}, dated},
+        {"styles.xml", sound, "<workbookPr date1904=\"1\"/>", "B1:2012-01-01 C1:2012-01-01 H1:2012-01-01"},
+        {"/xl/styles.xml", sound, "<workbookPr date1904=\"false\"/>", dated},
+        {"styles.xml", "<x:styleSheet xmlns:x=\"" + Main + "\">" + QByteArray(around + cellXfs + numFmts).replace("<", "<x:").replace("<x:/", "</x:") + "</x:styleSheet>",
+         {}, dated},
+        {"styles.xml", styles(numFmts + cellXfs + "<numFmts><numFmt numFmtId=\"22\" formatCode=\"#,##0\"/><numFmt numFmtId=\"165\" formatCode=\"d\"/></numFmts>"),
+         {}, "B1:2007-12-31 D1:2007-12-31 H1:2007-12-31"},
+        {"styles.xml", styles(numFmts + QByteArray(cellXfs).replace("<xf numFmtId=\"0\"/>", "<xf numFmtId=\"14\"/>")), {},
+         "A1:2007-12-31 " + dated},
+        {"styles.xml", "<styleSheet xmlns=\"" + Main + "\">" + numFmts + cellXfs, {}, ""},
+        {"styles.xml", "<!DOCTYPE s [<!ENTITY e \"yyyy\">]>" + sound, {}, ""},
+        {{}, sound, {}, ""},
+        {"missing.xml", sound, {}, ""},
+        {"worksheets/sheet1.xml", sound, {}, ""},
+        {"workbook.xml", sound, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target.toStdString() + " " + c.Styles.left(120).toStdString());
+        QMap<QString, QByteArray> parts = WithSheet(sheet);
+        parts[QStringLiteral("xl/styles.xml")] = c.Styles;
+        if (!c.Target.isEmpty())
+            parts[QStringLiteral("xl/_rels/workbook.xml.rels")].replace(
+                "</Relationships>", "<Relationship Id=\"rId9\" Type=\"" + Relations + "/styles\" Target=\"" + c.Target + "\"/></Relationships>");
+        parts[QStringLiteral("xl/workbook.xml")].replace("<sheets>", c.WorkbookPr + "<sheets>");
+        QList<TWorkbookSheet> sheets;
+        ASSERT_EQ(ReadSheets(parts, &sheets), "");
+        EXPECT_EQ(DatesOf(sheets.first()), c.Dates);
+        EXPECT_EQ(sheets.first().CellText(1, 0), QStringLiteral("39447"));
     }
 }
