@@ -71,9 +71,13 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
         int looked = 0;
         for (int row = run.Top - 1; row >= 0 && row >= run.Top - 1 - HeaderReach && looked < 2; --row) {
             const TRowCells cells = m_view.RowCells(row, run.Col, right);
+            // A number a year could be and a date a cell shows are read as the texts are.
+            const auto dated = [&](const TCell* cell) { return cell->Kind == TCell::TKind::Number && m_view.ReadingIdOf(*cell) >= 0; };
             bool texts = false, numbers = false, amounts = false;
             for (const TCell* cell : cells) {
-                if (m_view.LineNumber(*cell, Unbounded))
+                if (dated(cell))
+                    texts = true;
+                else if (m_view.LineNumber(*cell, Unbounded))
                     numbers = true;
                 else if (m_view.ShowsAmount(cell))
                     amounts = true;
@@ -93,29 +97,31 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
             if (numbers)
                 continue;
             for (const TCell* cell : cells) {
+                const bool date = dated(cell);
                 const QString text = m_view.Text(cell);
-                if (!IsShown(*cell) || text.trimmed().isEmpty())
+                if (!date && (!IsShown(*cell) || text.trimmed().isEmpty()))
                     continue;
                 const int col = TWorkbookSheet::ColOf(cell->Key);
                 const TSpan span = m_view.SpanOf(col, row);
                 if (col <= run.Col && span.Right >= right)
                     continue;  // over the whole table: a title
-                if (UnitOf(text).Kind != TUnitReading::TKind::None)
+                const TTextReading& reading = m_view.ReadingOf(*cell);
+                if (reading.Unit.Kind != TUnitReading::TKind::None)
                     continue;
                 // A date or a year over the table is its own, where it is of the return's year;
                 // one of another year says the table is another year's. A title, a page's number
                 // say what the table is, never what a column holds; a caption of a period does.
-                const TCaptionReading caption = CaptionOf(text);
+                const TCaptionReading& caption = reading.Caption;
                 if (caption.Period == TPeriod::Dated || (caption.Year > 0 && caption.Period == TPeriod::None)) {
-                    if (DatedPeriod(caption) == TPeriod::None)
-                        return Refusal::OtherYear(col, row, m_view.Shown(col, row), m_year);
+                    if (const int of = DatedYear(caption); m_year > 0 && of != m_year && of != m_year - 1)
+                        return Refusal::OtherYear(col, row, date ? m_view.DateText(*cell) : m_view.Shown(col, row), m_year);
                     continue;
                 }
                 const bool period = !caption.Empty && !caption.Unread && caption.Period != TPeriod::None;
                 if (!period && (IsTitleText(text) || IsPageText(text)))
                     continue;
                 if (col == run.Col) {
-                    if (HeadingOf(text) == THeading::None)
+                    if (reading.Heading == THeading::None)
                         return Refusal::UnreadHeading(col, row, m_view.Shown(col, row));
                     continue;
                 }

@@ -54,16 +54,21 @@ bool TPlacer::Opens(int number) const { return Follows(0, number); }
 // the year itself this year's (the closing balance, or this year's amounts), the year before's end,
 // the day after it or the year before the prior one (the opening balance, or last year's amounts);
 // any other day or year none.
+int DatedYear(const TCaptionReading& caption)
+{
+    if (caption.Year <= 0)
+        return 0;
+    if (caption.YearOnly || (caption.Month == 12 && (caption.Day == 31 || caption.Day == 0)))
+        return caption.Year;
+    if (caption.Month == 1 && caption.Day == 1)
+        return caption.Year - 1;
+    return 0;
+}
+
 TPeriod TPlacer::DatedPeriod(const TCaptionReading& caption) const
 {
-    if (m_year <= 0 || caption.Year <= 0)
-        return TPeriod::None;
-    int of = 0;  // the year whose end or course it names
-    if (caption.YearOnly || (caption.Month == 12 && (caption.Day == 31 || caption.Day == 0)))
-        of = caption.Year;
-    else if (caption.Month == 1 && caption.Day == 1)
-        of = caption.Year - 1;
-    else
+    const int of = DatedYear(caption);  // the year whose end or course it names
+    if (m_year <= 0 || of <= 0)
         return TPeriod::None;
     const auto has = [&](TPeriod p) { return m_periods[std::size_t(p)] >= 0; };
     if (of == m_year)

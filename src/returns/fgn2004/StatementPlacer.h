@@ -137,6 +137,8 @@ public:
     QString TextAt(int col, int row) const { return Text(At(col, row)); }
     // A cell's text as the sheet shows it, to quote it to the user.
     QString Shown(int col, int row) const;
+    // A number a year could be, or a date a cell shows, as the user sees it ("2007", "2007-12-31").
+    static QString DateText(const TCell& cell);
     // The unit the sheet's name states, read once.
     const TUnitReading& SheetNameUnit() const;
     // The number a cell shows as a line's: a whole number from 1 to `limit`, or a text of it.
@@ -179,6 +181,9 @@ private:
 };
 
 bool IsShown(const TCell& cell);
+// The year whose end or course a caption naming a date or a year names: a year, a year's end, the
+// day after the year before's end; 0 for any other day.
+int DatedYear(const TCaptionReading& caption);
 // The year a whole number could be (1990 to 2100); 0 for any other number.
 int YearOfNumber(double number);
 

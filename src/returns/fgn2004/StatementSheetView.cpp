@@ -110,19 +110,23 @@ void TSheetView::ReadTexts() const
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const TCell& cell = cells[i];
         // A whole number a year could be (2007 over the amounts, as English statements head them)
-        // is read as a caption would be; it heads a column only where a header of such stands.
+        // and a date a cell shows (2007-12-31) are read as captions would be; each heads a column
+        // only where a header of such stands.
         if (cell.Kind == TCell::TKind::Number) {
-            const int year = YearOfNumber(cell.Number);
-            if (!year)
+            const std::optional<QDate> date = TWorkbookSheet::DateOf(cell);
+            const int year = date ? 0 : YearOfNumber(cell.Number);
+            if (!date && !year)
                 continue;
-            const auto known = years.constFind(year);
+            // Keyed by the day (a year alone as a negative number), read once.
+            const int key = date ? int(date->toJulianDay()) : -year;
+            const auto known = years.constFind(key);
             int id = known != years.cend() ? *known : -1;
             if (id < 0) {
                 TTextReading reading;
-                reading.Caption = CaptionOf(QString::number(year));
+                reading.Caption = CaptionOf(DateText(cell));
                 reading.Year = true;
                 m_readings.push_back(std::move(reading));
-                id = *years.insert(year, int(m_readings.size()) - 1);
+                id = *years.insert(key, int(m_readings.size()) - 1);
             }
             m_readingOf[i] = id;
             m_textCells.push_back(std::uint32_t(i));
@@ -225,6 +229,13 @@ QString TSheetView::Text(const TCell* cell) const
         return m_readings[std::size_t(id)].Text;
     QString text = m_sheet.Text(*cell);
     return text.size() <= LongestReadText ? text : QString();
+}
+
+QString TSheetView::DateText(const TCell& cell)
+{
+    if (const std::optional<QDate> date = TWorkbookSheet::DateOf(cell))
+        return date->toString(Qt::ISODate);
+    return WorkbookNumberText(cell.Number);
 }
 
 const TUnitReading& TSheetView::SheetNameUnit() const

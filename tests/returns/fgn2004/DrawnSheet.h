@@ -3,6 +3,7 @@
 // exports hold and read it back through the program.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <cmath>
 #include <map>
@@ -14,7 +15,8 @@
 
 namespace StatementTables {
 
-using TValue = std::variant<double, QString>;
+// A number, a text, or a date as a cell holds it (a number of days under a date format).
+using TValue = std::variant<double, QString, QDate>;
 using TCells = std::map<std::pair<int, int>, TValue>;  // (row, col) from 0
 
 // An amount as exports write it in a text: "12,345.67" (its sign left out).
@@ -76,12 +78,18 @@ inline bool WriteWorkbook(const QString& path, std::span<const TDrawnSheet> shee
         // A merged range is written first, its top left cell then written over with the value.
         for (const TMergedRange& m : drawn.Merges)
             worksheet_merge_range(sheet, lxw_row_t(m.Top), lxw_col_t(m.Left), lxw_row_t(m.Bottom), lxw_col_t(m.Right), "", nullptr);
+        lxw_format* dated = workbook_add_format(book);
+        format_set_num_format(dated, "yyyy-mm-dd");
         for (const auto& [place, value] : drawn.Cells) {
             const auto [row, col] = place;
-            if (const double* number = std::get_if<double>(&value))
+            if (const double* number = std::get_if<double>(&value)) {
                 worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), *number, nullptr);
-            else
+            } else if (const QDate* date = std::get_if<QDate>(&value)) {
+                lxw_datetime day{date->year(), date->month(), date->day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(col), &day, dated);
+            } else {
                 worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), std::get<QString>(value).toUtf8().constData(), nullptr);
+            }
         }
         lxw_row_col_options hidden{};
         hidden.hidden = 1;

@@ -21,11 +21,6 @@ using namespace StatementTables;
 
 namespace {
 
-// Whether a case that does not give what it must fails the table. The import reads few of these
-// sheets yet: until it does, the table prints its counts and the cases not as they must, and fails
-// on none.
-constexpr bool Enforced = false;
-
 // A text in Traditional characters, as ICU's Simplified-to-Traditional transform writes it.
 QString Traditional(const QString& text)
 {
@@ -125,10 +120,7 @@ TValue DatedCaption(TDated dated, const TStatementForm& form, int k, int shift)
     case TDated::DayAfter:
         return MeaningOf(form, k) == TMeaning::Opening ? QStringLiteral("1 January %1").arg(year + 1)
                                                         : QStringLiteral("31 December %1").arg(year);
-    case TDated::DateCell:
-        // TODO(date cells): the reader keeps a cell's date in a branch of its own; until it lands
-        // the sheet in memory carries the date as the number Excel keeps it as.
-        return double(QDate(1899, 12, 30).daysTo(QDate(year, 12, 31)));
+    case TDated::DateCell: return QDate(year, 12, 31);
     }
     return {};
 }
@@ -635,7 +627,7 @@ std::vector<TCue> Cues(const std::vector<TStatementForm>& forms)
         {TDated::YearEnded, "For the year ended 31 December 2007 | 2006", Flows, TOutcome::Exact},
         {TDated::DayAfter, "31 December 2007 | 1 January 2007", Balances, TOutcome::Exact},
         // Until the reader keeps a cell's date, a number that may be one.
-        {TDated::DateCell, "31 December 2007 | 31 December 2006 as date cells", ByPeriods, TOutcome::Either},
+        {TDated::DateCell, "31 December 2007 | 31 December 2006 as date cells", ByPeriods, TOutcome::Exact},
     };
     for (const TDatedCue& d : dated)
         for (const bool currentFirst : {true, false}) {
@@ -949,7 +941,7 @@ private:
 TEST_F(TOverseasTable, TraditionalCharactersAndEnglishStatementsHeadedByYears)
 {
     Singles({QStringLiteral("traditional"), QStringLiteral("years")}, 3);
-    tally.Report("Traditional characters, years and dates:", Enforced);
+    tally.Report("Traditional characters, years and dates:");
 }
 
 // The yuan in every spelling and every cell a unit stands in, other currencies, and counts kept as
@@ -957,7 +949,7 @@ TEST_F(TOverseasTable, TraditionalCharactersAndEnglishStatementsHeadedByYears)
 TEST_F(TOverseasTable, UnitsCurrenciesAndCounts)
 {
     Singles({QStringLiteral("units"), QStringLiteral("counts")}, 3);
-    tally.Report("Units, currencies and counts:", Enforced);
+    tally.Report("Units, currencies and counts:");
 }
 
 // Hidden lines, columns, headers and units; blocks side by side with their line numbers on either
@@ -965,7 +957,7 @@ TEST_F(TOverseasTable, UnitsCurrenciesAndCounts)
 TEST_F(TOverseasTable, HiddenPartsBlocksAndSheets)
 {
     Singles({QStringLiteral("hidden"), QStringLiteral("blocks"), QStringLiteral("sheets")}, 3);
-    tally.Report("Hidden parts, blocks, sheets:", Enforced);
+    tally.Report("Hidden parts, blocks, sheets:");
 }
 
 // Every two cues of different families that can stand together, each pair on one statement drawn
@@ -984,5 +976,5 @@ TEST_F(TOverseasTable, EveryTwoCuesTogether)
         c.NamesUnit = false;
         Run(c, c.Family);
     });
-    tally.Report("Every two cues together:", Enforced);
+    tally.Report("Every two cues together:");
 }

@@ -194,6 +194,8 @@ inline TWorkbookSheet SheetInMemory(const TDrawnSheet& drawn)
         const auto [row, col] = place;
         if (const double* number = std::get_if<double>(&value))
             cells.SetNumber(col, row, *number);
+        else if (const QDate* date = std::get_if<QDate>(&value))
+            cells.SetDate(col, row, *date);
         else
             cells.SetText(col, row, std::get<QString>(value));
     }
@@ -368,9 +370,8 @@ public:
         count.SoundRefused += refused ? 1 : 0;
     }
     // Prints the counts, and the share of sound layouts refused, and fails the test for each family
-    // with a case that did not give what it must, naming the first few; a table the import does not
-    // meet yet (not `enforced`) prints them without failing.
-    void Report(const char* title, bool enforced = true) const
+    // with a case that did not give what it must, naming the first few.
+    void Report(const char* title) const
     {
         std::cout << title << "\n";
         int sound = 0, refused = 0;
@@ -389,10 +390,7 @@ public:
                 continue;
             const std::string missed = family.toStdString() + ": " + std::to_string(count.Missed) + " not as they must, among them:\n"
                                        + count.Examples.join(QStringLiteral("\n")).toStdString();
-            if (enforced)
-                ADD_FAILURE() << missed;
-            else
-                std::cout << missed << "\n";
+            ADD_FAILURE() << missed;
         }
     }
 

@@ -765,7 +765,9 @@ QStringList OtherBalanceFigures(const TF1Book* book, double opening, double clos
             const int row = 5 + (line - 1) % 52;
             const int col = (line <= 52 ? 3 : 7) + k;
             const double yuan = k == 0 ? line * 100 + opening : closingSign * (line * 100 + closing);
-            const double shown = line >= 100 && line <= 102 ? InUnit(yuan, scale) : yuan;
+            // Lines 100 to 102 (other currencies, employees) as written, to the cent a statement
+            // keeps its figures to.
+            const double shown = line >= 100 && line <= 102 ? std::round(InUnit(yuan, scale) * 100) / 100 : yuan;
             if (book->FormulaRC(row, col).isEmpty() && book->NumberRC(row, col) != shown)
                 other << QStringLiteral("line %1 column %2: %3").arg(line).arg(k).arg(book->DisplayTextRC(row, col));
         }
@@ -1283,22 +1285,12 @@ TEST_F(FgnEndToEnd, BilingualExportsAreTakenAsTheySeemAndASheetOfNumbersAloneIsR
 
 namespace {
 
-// Whether the import reads the exports of Hong Kong, Macao, Taiwan and foreign enterprises' accountants
-// as the overseas exports table expects (StatementOverseasExportsTest.cpp): until it does, what each
-// case below shows is printed, not failed.
-constexpr bool OverseasExportsEnforced = false;
-
 // One case of an overseas export through Ctrl+T, the closing message `shown` and the grid after it:
-// fails where either is not what it must be once the import reads such sheets, else prints what it
-// shows today.
+// fails where either is not what it must be.
 void ExpectOverseas(const char* what, bool message, bool grid, const QString& shown)
 {
-    const std::string said = std::string(what) + ": the message " + (message ? "as it must" : "not") + ", the grid "
-                             + (grid ? "as it must" : "not") + "; it shows: " + shown.toStdString();
-    if (OverseasExportsEnforced)
-        EXPECT_TRUE(message && grid) << said;
-    else
-        std::cout << said << "\n";
+    EXPECT_TRUE(message && grid) << what << ": the message " << (message ? "as it must" : "not") << ", the grid "
+                                 << (grid ? "as it must" : "not") << "; it shows: " << shown.toStdString();
 }
 
 }  // namespace
@@ -1397,7 +1389,7 @@ TEST_F(FgnEndToEnd, OverseasExportsAreReadAsAnAccountantReadsThem)
             EXPECT_TRUE(StatementTables::WriteWorkbook(path, book));
             return ImportWritten(run, path);
         };
-        const auto asDrawn = [&] { return OtherBalanceFigures(run.Book(), 0.25, 1.25).isEmpty(); };
+        const auto asDrawn = [&](double scale = 1) { return OtherBalanceFigures(run.Book(), 0.25, 1.25, 1, scale).isEmpty(); };
         const auto unchanged = [&] { return run.Book()->NumberRC(5, 3) == 8765.43; };
 
         QString shown = import("traditional.xlsx", {traditional});
@@ -1406,7 +1398,7 @@ TEST_F(FgnEndToEnd, OverseasExportsAreReadAsAnAccountantReadsThem)
         ExpectOverseas("As at 31 December 2006 | As at 31 December 2005", shown == imported, asDrawn(), shown);
         shown = import("萬元.xlsx", {tenThousand});
         ExpectOverseas("單位：萬元",
-                       shown.startsWith(imported + QStringLiteral("\r\n\r\n以下报表的金额按工作表注明的单位换算为元：\r\n") + Balance), asDrawn(), shown);
+                       shown.startsWith(imported + QStringLiteral("\r\n\r\n以下报表的金额按工作表注明的单位换算为元：\r\n") + Balance), asDrawn(10000), shown);
         shown = import("港幣.xlsx", {hongKong});
         ExpectOverseas("單位：港幣, refused naming its cell", shown.startsWith(refused) && shown.contains(QStringLiteral("D2")), unchanged(),
                        shown);
