@@ -345,6 +345,11 @@ enum class THostile {
     TallCaptions,
     // A heading 行次 in A1 over `size` copies of 年初数 down column B.
     RepeatedCaption,
+    // `size` line numbers down column A (1 to 104 in turn), each under a row the sheet hides alone.
+    HiddenRows,
+    // `size` rows of "单位：元" over the balance sheet, whose lines stand every fifth row beside a
+    // caption of its own (年初数) on each row right of them: a unit for every other table beside.
+    ManyUnits,
 };
 
 TWorkbookSheet HostilePlacementSheet(THostile shape, int size)
@@ -415,6 +420,28 @@ TWorkbookSheet HostilePlacementSheet(THostile shape, int size)
         for (int row = 1; row <= size; ++row)
             cells.SetText(1, row, QStringLiteral("年初数"));
         break;
+    case THostile::HiddenRows:
+        for (int i = 0; i < size; ++i) {
+            cells.SetNumber(0, 2 * i + 1, 1 + i % 104);
+            cells.HideRows(2 * i, 2 * i);
+        }
+        break;
+    case THostile::ManyUnits: {
+        for (int row = 0; row < size; ++row)
+            cells.SetText(3, row, QStringLiteral("单位：元"));
+        cells.SetText(1, size, QStringLiteral("行次"));
+        cells.SetText(2, size, QStringLiteral("年初数"));
+        cells.SetText(3, size, QStringLiteral("年末数"));
+        for (int line = 1; line <= 104; ++line) {
+            const int row = size + 5 * line - 4;
+            cells.SetNumber(1, row, line);
+            cells.SetNumber(2, row, line * 100.25);
+            cells.SetNumber(3, row, line * 100.75);
+            for (int r = row; r < row + 5; ++r)
+                cells.SetText(6, r, QStringLiteral("年初数"));
+        }
+        break;
+    }
     }
     TWorkbookSheet sheet(QStringLiteral("FF01"));
     cells.MoveInto(&sheet);
@@ -441,6 +468,8 @@ BENCHMARK_CAPTURE(BM_PlaceHostileSheet, converging_runs, THostile::ConvergingRun
 BENCHMARK_CAPTURE(BM_PlaceHostileSheet, tall_captions_100, THostile::TallCaptions, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlaceHostileSheet, tall_captions_5461, THostile::TallCaptions, SheetColumns / 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlaceHostileSheet, repeated_caption, THostile::RepeatedCaption, 1999999)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, hidden_rows, THostile::HiddenRows, 320000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceHostileSheet, many_units, THostile::ManyUnits, 280000)->Unit(benchmark::kMillisecond);
 
 // 3,800 small sheets, each named with the form number of every statement of the return, so that
 // every statement is offered every sheet, each holding no statement: a title, a heading 行次 over
