@@ -73,8 +73,14 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
             const TRowCells cells = m_view.RowCells(row, run.Col, right);
             // A number a year could be and a date a cell shows are read as the texts are.
             const auto dated = [&](const TCell* cell) { return cell->Kind == TCell::TKind::Number && m_view.ReadingIdOf(*cell) >= 0; };
-            bool texts = false, numbers = false, amounts = false;
+            // A caption of a period over the amounts makes the row a header, whatever stands
+            // beside it (a dash or a 0 where 行次 would stand).
+            bool texts = false, numbers = false, amounts = false, captions = false;
             for (const TCell* cell : cells) {
+                if (const int id = m_view.ReadingIdOf(*cell); id >= 0 && TWorkbookSheet::ColOf(cell->Key) != run.Col) {
+                    const TCaptionReading& caption = m_view.Reading(id).Caption;
+                    captions = captions || (!caption.Empty && !caption.Unread && caption.Period != TPeriod::None && caption.Period != TPeriod::Dated);
+                }
                 if (dated(cell))
                     texts = true;
                 else if (m_view.LineNumber(*cell, Unbounded))
@@ -91,15 +97,17 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
             }
             // A row of the columns' numbers (栏次) is passed over; a row of amounts is another
             // table's line: nothing above it is this table's header.
-            if (amounts || (numbers && texts))
+            if (!captions && (amounts || (numbers && texts)))
                 break;
             ++looked;
-            if (numbers)
+            if (numbers && !captions)
                 continue;
             for (const TCell* cell : cells) {
                 const bool date = dated(cell);
                 const QString text = m_view.Text(cell);
                 if (!date && (!IsShown(*cell) || text.trimmed().isEmpty()))
+                    continue;
+                if (!date && cell->Kind == TCell::TKind::Number)
                     continue;
                 const int col = TWorkbookSheet::ColOf(cell->Key);
                 const TSpan span = m_view.SpanOf(col, row);
@@ -120,6 +128,11 @@ QString TPlacer::HeaderOverRuns(const std::vector<int>& chain) const
                 const bool period = !caption.Empty && !caption.Unread && caption.Period != TPeriod::None;
                 if (!period && (IsTitleText(text) || IsPageText(text)))
                     continue;
+                if (!period && m_view.ShowsAmount(cell))
+                    continue;  // a dash, a 0 where 行次 would stand
+                // A period the statement has not: another statement's, or another year's, column.
+                if (period && caption.Period != TPeriod::Amount && m_periods[std::size_t(caption.Period)] < 0)
+                    return Refusal::ForeignCaption(col, row, m_view.Shown(col, row), CaptionNames());
                 if (col == run.Col) {
                     if (reading.Heading == THeading::None)
                         return Refusal::UnreadHeading(col, row, m_view.Shown(col, row));

@@ -60,6 +60,11 @@ QString UnreadHeading(int col, int row, const QString& text)
     return QStringLiteral("%1 的“%2”不是能读懂的行次栏目名称，不能确定哪一列是行次").arg(CellName(col, row), Quoted(text));
 }
 
+QString ForeignCaption(int col, int row, const QString& text, const QString& captions)
+{
+    return QStringLiteral("%1 的“%2”不是本表的栏目（本表为%3），不能确定本表的金额在哪一列").arg(CellName(col, row), Quoted(text), captions);
+}
+
 QString OtherYear(int col, int row, const QString& text, int year)
 {
     return QStringLiteral("%1 的“%2”不是 %3 年度或上一年度的日期，这张表不是本年度的报表；请读入 %3 年度的报表")

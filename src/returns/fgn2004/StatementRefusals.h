@@ -16,6 +16,9 @@ QString HeadingWithoutNumbers(int col, int row);
 QString HeaderRowsDisagree(int row, int again);
 QString UnreadCaption(int col, int row, const QString& text);
 QString UnreadHeading(int col, int row, const QString& text);
+// A caption over the amounts of a table without a header that names a period the statement has
+// not (`captions`: the statement's own, quoted).
+QString ForeignCaption(int col, int row, const QString& text, const QString& captions);
 // A date or a year over the amounts that is of neither the return's year nor the year before.
 QString OtherYear(int col, int row, const QString& text, int year);
 

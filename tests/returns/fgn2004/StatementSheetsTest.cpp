@@ -304,3 +304,37 @@ TEST(FgnStatementSheets, BlocksSideBySideKeepTheirOwnLineColumns)
         EXPECT_TRUE(p.Problem.contains(QStringLiteral("左右两边都有“行次”"))) << p.Problem.toStdString();
     }
 }
+
+// The cash flow statement's one amount under a header of last year's alone ("— | 上年金额", a dash
+// or a 0 where 行次 would stand): no column of this year's, refused naming the caption; the same
+// beside this year's takes this year's.
+TEST(FgnStatementSheets, AColumnOfAnotherPeriodIsNeverTheStatementsOwn)
+{
+    TFgnTest t;
+    const TStatementShape ft03 = ShapeOf(t, QStringLiteral("AFT30"));
+    const int last = ft03.Rows;
+    for (const auto& [mark, number] : {std::pair(QStringLiteral("—"), false), std::pair(QString(), true), std::pair(QStringLiteral("-"), false)}) {
+        SCOPED_TRACE(number ? "0" : mark.toStdString());
+        TSheet s;
+        s.Text(0, 2, QStringLiteral("项目"));
+        if (number)
+            s.Number(1, 2, 0);
+        else
+            s.Text(1, 2, mark);
+        s.Text(2, 2, QStringLiteral("上年金额"));
+        PutLines(s, ft03, 1, 3, 1, last);
+        const TStatementPlacement p = PlaceStatement(s.Done(), ft03, 2006);
+        EXPECT_EQ(p.State, TStatementPlacement::TState::Refused);
+        EXPECT_TRUE(p.Problem.startsWith(QStringLiteral("C3 的“上年金额”不是本表的栏目"))) << p.Problem.toStdString();
+    }
+    TSheet s;
+    s.Text(0, 2, QStringLiteral("项目"));
+    s.Text(1, 2, QStringLiteral("行次"));
+    s.Text(2, 2, QStringLiteral("本年金额"));
+    s.Text(3, 2, QStringLiteral("上年金额"));
+    PutLines(s, ft03, 1, 3, 1, last);
+    std::vector<int> rows(static_cast<std::size_t>(last)), cols(static_cast<std::size_t>(last), 2);
+    for (int line = 1; line <= last; ++line)
+        rows[std::size_t(line - 1)] = 2 + line;
+    EXPECT_EQ(Differs(PlaceStatement(s.Done(), ft03, 2006), rows, cols).toStdString(), "");
+}
