@@ -1003,6 +1003,17 @@ private:
         m_at += word.size();
         return true;
     }
+    // A word after a blank or none ("2007 年").
+    bool Next(QStringView word)
+    {
+        Blank();
+        return Take(word);
+    }
+    bool NextWord(QStringView word)
+    {
+        Blank();
+        return TakeWord(word);
+    }
     // A number of 1 to `most` digits, not inside a longer one.
     bool Number(int most, int* value, int least = 1)
     {
@@ -1088,10 +1099,10 @@ private:
         int month = 0, day = 0;
         if (Take(u"度") || Take(u"全年")) {
             date.YearOnly = true;
-        } else if (Number(2, &month) && (Blank(), true) && (Take(u"月") || Peek() == u'-' || Peek() == u'~' || Peek() == u'至')) {
+        } else if (Number(2, &month) && (Next(u"月") || Peek() == u'-' || Peek() == u'~' || Peek() == u'至')) {
             Blank();
             date.Month = month;
-            if (const qsizetype dayAt = m_at; Number(2, &day) && (Blank(), Take(u"日") || Take(u"号")))
+            if (const qsizetype dayAt = m_at; Number(2, &day) && (Next(u"日") || Next(u"号")))
                 date.Day = day;
             else
                 m_at = dayAt;
@@ -1099,14 +1110,17 @@ private:
             if (Range()) {
                 // To the year's end: a period of the year, or another period (unread).
                 int toYear = year, toMonth = 0, toDay = 0;
-                const qsizetype toAt = m_at;
-                if (!(Year(&toYear) && (Blank(), Take(u"年")) && (Blank(), true)))
-                    m_at = toAt, toYear = year;
-                if (Number(2, &toMonth) && (Blank(), Take(u"月"))) {
+                if (const qsizetype toAt = m_at; !(Year(&toYear) && Next(u"年"))) {
+                    m_at = toAt;
+                    toYear = year;
+                }
+                Blank();
+                if (Number(2, &toMonth) && Next(u"月")) {
                     Blank();
-                    const qsizetype dayAt = m_at;
-                    if (!(Number(2, &toDay) && (Blank(), Take(u"日") || Take(u"号"))))
-                        m_at = dayAt, toDay = 0;
+                    if (const qsizetype dayAt = m_at; !(Number(2, &toDay) && (Next(u"日") || Next(u"号")))) {
+                        m_at = dayAt;
+                        toDay = 0;
+                    }
                     const bool whole = toYear == year && date.Month == 1 && (date.Day == 0 || date.Day == 1) && toMonth == 12 &&
                                        (toDay == 0 || toDay == 31) && (date.Day == 0) == (toDay == 0);
                     date.YearOnly = whole;
@@ -1178,9 +1192,9 @@ private:
         const qsizetype start = m_at;
         bool year = false, other = false;
         if (TakeWord(u"year") || TakeWord(u"years")) {
-            Blank();
-            year = TakeWord(u"ended") || TakeWord(u"ending");
+            year = NextWord(u"ended") || NextWord(u"ending");
             if (!year) {
+                Blank();
                 int y = 0;
                 if (Year(&y)) {
                     date.Year = y;
@@ -1192,9 +1206,8 @@ private:
             }
             Blank();
         } else if (int months = 0; Number(2, &months) || TakeWord(u"twelve") || TakeWord(u"six") || TakeWord(u"three") || TakeWord(u"nine")) {
-            const bool twelve = months == 12 || m_s.mid(start).startsWith(u"twelve");
-            Blank();
-            if (!(TakeWord(u"months") || TakeWord(u"month")) || (Blank(), !(TakeWord(u"ended") || TakeWord(u"ending")))) {
+            const bool twelve = months == 12 || Begins(m_s.mid(start), u"twelve");
+            if (!(NextWord(u"months") || NextWord(u"month")) || !(NextWord(u"ended") || NextWord(u"ending"))) {
                 m_at = start;
                 return DayMonthYear(date);
             }
@@ -1222,10 +1235,11 @@ private:
             if (Peek() == u'-' || Peek() == u',')
                 ++m_at;
             Blank();
+            return true;
         };
         if (Number(2, &day)) {
             separator();
-            if (MonthName(&month) && (separator(), Year(&year))) {
+            if (MonthName(&month) && separator() && Year(&year)) {
                 date.Year = year;
                 date.Month = month;
                 date.Day = day;
@@ -1241,7 +1255,7 @@ private:
                 return true;
             }
             m_at = at;
-            if (Number(2, &day) && (separator(), Year(&year))) {
+            if (Number(2, &day) && separator() && Year(&year)) {
                 date.Year = year;
                 date.Month = month;
                 date.Day = day;
