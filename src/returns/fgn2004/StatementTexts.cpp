@@ -24,13 +24,13 @@ namespace Fgn2004 {
 namespace {
 
 bool IsHan(char16_t u) { return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF); }
+bool IsLatin(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
+bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
 
 // Whether a text begins or ends with a word, told in place: the words are a few characters, and
 // most texts begin with none of them.
 bool Begins(QStringView text, QStringView word) { return text.size() >= word.size() && std::equal(word.begin(), word.end(), text.begin()); }
 bool Ends(QStringView text, QStringView word) { return text.size() >= word.size() && std::equal(word.begin(), word.end(), text.end() - word.size()); }
-bool IsLatin(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
-bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
 
 // A character as the classifiers compare it: a full-width letter, digit or sign as its ASCII
 // form, the typographic apostrophe as ASCII's; 0 for a blank.
@@ -192,28 +192,28 @@ public:
         for (const char* locale : {"en", "en_HK", "zh", "zh_Hant", "zh_Hant_HK", "zh_Hant_MO"})
             for (int currency = 0; currency < int(m_codes.size()); ++currency) {
                 const std::u16string iso = m_codes[std::size_t(currency)].toStdU16String();
-                const auto add = [&](const UChar* name, int32_t length, UErrorCode error) {
+                const auto add = [&](const UChar* name, int32_t length, UErrorCode error, bool symbol) {
                     if (U_SUCCESS(error) && name && length > 0)
-                        Add(UnitKey(SimplifiedText(QStringView(name, length))), currency);
+                        Add(UnitKey(SimplifiedText(QStringView(name, length))), currency, symbol);
                 };
                 UBool choice = false;
                 int32_t length = 0;
                 for (const UCurrNameStyle style : {UCURR_LONG_NAME, UCURR_SYMBOL_NAME}) {
                     UErrorCode error = U_ZERO_ERROR;
                     const UChar* name = ucurr_getName(iso.c_str(), locale, style, &choice, &length, &error);
-                    add(name, length, error);
+                    add(name, length, error, style == UCURR_SYMBOL_NAME);
                 }
                 for (const char* count : {"one", "other"}) {
                     UErrorCode error = U_ZERO_ERROR;
                     const UChar* name = ucurr_getPluralName(iso.c_str(), locale, &choice, count, &length, &error);
-                    add(name, length, error);
+                    add(name, length, error, false);
                 }
             }
         for (int currency = 0; currency < int(m_codes.size()); ++currency)
-            Add(m_codes[std::size_t(currency)].toLower(), currency);
+            Add(m_codes[std::size_t(currency)].toLower(), currency, false);
         if (m_renminbi >= 0)
             for (const QStringView name : {u"rmb", u"renminbi"})
-                Add(name.toString(), m_renminbi);
+                Add(name.toString(), m_renminbi, false);
         // The characters that may tell of a unit anywhere in a text: a label's (单位, 币种), a Latin
         // letter or an apostrophe ('000), the signs of the currencies' symbols ($, €); and those a
         // unit phrase may begin with: the yuan, a scale, the first of each currency's name.
@@ -255,7 +255,7 @@ public:
     bool First(char16_t u) const { return m_first.test(u); }
 
 private:
-    void Add(const QString& name, int currency)
+    void Add(const QString& name, int currency, bool symbol)
     {
         if (name.isEmpty())
             return;
@@ -277,10 +277,14 @@ private:
             named = currency;
         if (IsHan(name.front().unicode()))
             m_first.set(name.front().unicode());
-        // A symbol's signs ($, €) tell in any place: "HK$'000", "$".
-        for (const QChar c : name)
-            if (!IsLatin(c.unicode()) && !IsHan(c.unicode()) && !IsDigit(c.unicode()) && c != u' ' && c != u'(' && c != u')' && c != u'.')
-                m_telling.set(c.unicode());
+        // A symbol's signs ($, €, in either width) tell in any place: "HK$'000", "$".
+        if (symbol)
+            for (const QChar c : name)
+                if (const char16_t u = c.unicode(); !IsLatin(u) && !IsHan(u) && !IsDigit(u) && !QStringView(u" ().,-").contains(c)) {
+                    m_telling.set(u);
+                    if (u > u' ' && u < 0x7F)
+                        m_telling.set(u + 0xFEE0);
+                }
     }
 
     struct TNode {
@@ -353,7 +357,6 @@ struct TPhrase {
     bool WordScale = false;  // thousand, million, '000: a unit by itself ("in thousands")
     bool Contradicts = false;  // two scales or two currencies that differ
 
-    bool Any() const { return Digits >= 0 || Yuan || Renminbi || Currency >= 0; }
     bool Valid() const
     {
         const bool money = Yuan || Renminbi || Currency >= 0;
@@ -482,14 +485,11 @@ qsizetype NumberScale(QStringView key, qsizetype at, int* digits)
         ++i;
         ++zeros;
     }
-    while (zeros < 3 || i < key.size()) {
-        if (i + 4 <= key.size() && (key[i] == u',' || key[i] == u' ') && key.mid(i + 1, 3) == u"000" &&
-            (i + 4 == key.size() || !IsDigit(key[i + 4].unicode()))) {
-            zeros += 3;
-            i += 4;
-            continue;
-        }
-        break;
+    // Groups of three after a separator: 10,000, 10 000.
+    while (i + 4 <= key.size() && (key[i] == u',' || key[i] == u' ') && key.mid(i + 1, 3) == u"000" &&
+           (i + 4 == key.size() || !IsDigit(key[i + 4].unicode()))) {
+        zeros += 3;
+        i += 4;
     }
     if (zeros < 3 || (i < key.size() && (IsDigit(key[i].unicode()) || IsLatin(key[i].unicode()) || key[i] == u'.')))
         return 0;
@@ -1003,6 +1003,17 @@ private:
         m_at += word.size();
         return true;
     }
+    // A word after a blank or none ("2007 年").
+    bool Next(QStringView word)
+    {
+        Blank();
+        return Take(word);
+    }
+    bool NextWord(QStringView word)
+    {
+        Blank();
+        return TakeWord(word);
+    }
     // A number of 1 to `most` digits, not inside a longer one.
     bool Number(int most, int* value, int least = 1)
     {
@@ -1088,10 +1099,10 @@ private:
         int month = 0, day = 0;
         if (Take(u"度") || Take(u"全年")) {
             date.YearOnly = true;
-        } else if (Number(2, &month) && (Blank(), true) && (Take(u"月") || Peek() == u'-' || Peek() == u'~' || Peek() == u'至')) {
+        } else if (Number(2, &month) && (Next(u"月") || Peek() == u'-' || Peek() == u'~' || Peek() == u'至')) {
             Blank();
             date.Month = month;
-            if (const qsizetype dayAt = m_at; Number(2, &day) && (Blank(), Take(u"日") || Take(u"号")))
+            if (const qsizetype dayAt = m_at; Number(2, &day) && (Next(u"日") || Next(u"号")))
                 date.Day = day;
             else
                 m_at = dayAt;
@@ -1099,14 +1110,17 @@ private:
             if (Range()) {
                 // To the year's end: a period of the year, or another period (unread).
                 int toYear = year, toMonth = 0, toDay = 0;
-                const qsizetype toAt = m_at;
-                if (!(Year(&toYear) && (Blank(), Take(u"年")) && (Blank(), true)))
-                    m_at = toAt, toYear = year;
-                if (Number(2, &toMonth) && (Blank(), Take(u"月"))) {
+                if (const qsizetype toAt = m_at; !(Year(&toYear) && Next(u"年"))) {
+                    m_at = toAt;
+                    toYear = year;
+                }
+                Blank();
+                if (Number(2, &toMonth) && Next(u"月")) {
                     Blank();
-                    const qsizetype dayAt = m_at;
-                    if (!(Number(2, &toDay) && (Blank(), Take(u"日") || Take(u"号"))))
-                        m_at = dayAt, toDay = 0;
+                    if (const qsizetype dayAt = m_at; !(Number(2, &toDay) && (Next(u"日") || Next(u"号")))) {
+                        m_at = dayAt;
+                        toDay = 0;
+                    }
                     const bool whole = toYear == year && date.Month == 1 && (date.Day == 0 || date.Day == 1) && toMonth == 12 &&
                                        (toDay == 0 || toDay == 31) && (date.Day == 0) == (toDay == 0);
                     date.YearOnly = whole;
@@ -1178,9 +1192,9 @@ private:
         const qsizetype start = m_at;
         bool year = false, other = false;
         if (TakeWord(u"year") || TakeWord(u"years")) {
-            Blank();
-            year = TakeWord(u"ended") || TakeWord(u"ending");
+            year = NextWord(u"ended") || NextWord(u"ending");
             if (!year) {
+                Blank();
                 int y = 0;
                 if (Year(&y)) {
                     date.Year = y;
@@ -1192,9 +1206,8 @@ private:
             }
             Blank();
         } else if (int months = 0; Number(2, &months) || TakeWord(u"twelve") || TakeWord(u"six") || TakeWord(u"three") || TakeWord(u"nine")) {
-            const bool twelve = months == 12 || m_s.mid(start).startsWith(u"twelve");
-            Blank();
-            if (!(TakeWord(u"months") || TakeWord(u"month")) || (Blank(), !(TakeWord(u"ended") || TakeWord(u"ending")))) {
+            const bool twelve = months == 12 || Begins(m_s.mid(start), u"twelve");
+            if (!(NextWord(u"months") || NextWord(u"month")) || !(NextWord(u"ended") || NextWord(u"ending"))) {
                 m_at = start;
                 return DayMonthYear(date);
             }
@@ -1222,10 +1235,11 @@ private:
             if (Peek() == u'-' || Peek() == u',')
                 ++m_at;
             Blank();
+            return true;
         };
         if (Number(2, &day)) {
             separator();
-            if (MonthName(&month) && (separator(), Year(&year))) {
+            if (MonthName(&month) && separator() && Year(&year)) {
                 date.Year = year;
                 date.Month = month;
                 date.Day = day;
@@ -1241,7 +1255,7 @@ private:
                 return true;
             }
             m_at = at;
-            if (Number(2, &day) && (separator(), Year(&year))) {
+            if (Number(2, &day) && separator() && Year(&year)) {
                 date.Year = year;
                 date.Month = month;
                 date.Day = day;

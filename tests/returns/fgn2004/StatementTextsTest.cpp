@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 using namespace Fgn2004;
 
@@ -287,6 +290,19 @@ TEST(FgnStatementTexts, TraditionalCharactersReadAsSimplifiedAndTheOtherTextsAsW
     // A text with nothing to change is handed back without a copy.
     const QString simplified = QStringLiteral("单位：万元 Unit: RMB'000");
     EXPECT_EQ(SimplifiedText(simplified).constData(), simplified.constData());
+    // Read on several threads at once, each with a transform of its own.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 200; ++k)
+                if (SimplifiedText(QStringView(u"金額單位：人民幣千元")) != QStringView(u"金额单位：人民币千元") ||
+                    UnitOf(u"單位：港幣千元").Currency != QStringLiteral("HKD"))
+                    ++wrong;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(FgnStatementTexts, TitlesItemHeadingsAndColumnNumberMarks)
