@@ -78,11 +78,6 @@ TPeriod TPlacer::DatedPeriod(const TCaptionReading& caption) const
     return TPeriod::None;
 }
 
-int TPlacer::ShownOfTwo(int a, int b) const
-{
-    const bool hidesA = m_view.HidesRow(a), hidesB = m_view.HidesRow(b);
-    return hidesA == hidesB ? -1 : hidesA ? b : a;
-}
 
 QString TPlacer::CaptionShown(int k) const
 {

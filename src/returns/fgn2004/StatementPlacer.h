@@ -2,7 +2,9 @@
 // in a file of its own:
 //   StatementSheetView.cpp  the sheet as the user sees it, walked down a column or along a row;
 //   StatementPlacement.cpp  the steps in their order, and the one pass over the sheet's texts;
-//   StatementHeaders.cpp    headers to blocks of lines, and the blocks that go on from each;
+//   StatementHeaders.cpp    headers to blocks of lines;
+//   StatementLines.cpp      the line column and the lines of each block;
+//   StatementChains.cpp     the blocks that go on from each, the tables they make, the one taken;
 //   StatementRuns.cpp       the runs of line numbers of a sheet without a header;
 //   StatementChoice.cpp     the choice between the tables of the statement's lines on a sheet;
 //   StatementFinish.cpp     the checks of the table taken: its extra line, its amount columns,
@@ -51,6 +53,12 @@ constexpr int HeaderReach = 3;
 
 QString ColumnName(int col);
 QString CellName(int col, int row);
+
+// Whether a text holds a word (a letter of any script): a ledger's header, a note's 注.
+inline bool HasWords(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+}
 
 // A place's text with the range it is merged over.
 struct TSpan {
@@ -160,6 +168,13 @@ public:
     int ShownRowsBetween(int a, int b) const;
     // The first row under `row` the sheet shows; SheetRows where there is none.
     int ShownRowUnder(int row) const;
+    // Of two rows holding one line, the one the sheet shows where it hides the other; -1 where
+    // it shows or hides both.
+    int ShownOfTwo(int a, int b) const
+    {
+        const bool hidesA = HidesRow(a), hidesB = HidesRow(b);
+        return hidesA == hidesB ? -1 : hidesA ? b : a;
+    }
 
 private:
     // The rows the sheet hides above `row`.
@@ -265,6 +280,16 @@ struct TBlock {
     // The rightmost column of the block: its last caption, or its line numbers right of them.
     int Right() const { return std::max(Last, LineCol); }
 };
+
+// A place's text before a place (row, column): for the searches of texts sorted by place.
+inline bool ByPlace(const TSpan& a, const std::pair<int, int>& place) { return std::pair(a.Row, a.Col) < place; }
+
+// A block's first reason stands (its header's, where it names a column twice).
+inline void SetProblem(TBlock& block, const QString& problem)
+{
+    if (block.Problem.isEmpty())
+        block.Problem = problem;
+}
 
 // A run of line numbers down a column: Start, Start + 1, … End, each in a row below the one
 // before (other cells between them aside).
@@ -377,11 +402,8 @@ private:
     // The period a caption naming a date or a year stands for in the return's year; None for a
     // date or year of another.
     TPeriod DatedPeriod(const TCaptionReading& caption) const;
-    // Of two rows holding one line, the one the sheet shows where it hides the other; -1 where
-    // it shows or hides both.
-    int ShownOfTwo(int a, int b) const;
 
-    // --- StatementHeaders.cpp ------------------------------------------------------------------
+    // --- StatementHeaders.cpp, StatementLines.cpp, StatementChains.cpp ---------------------------
     void FindHeaders();
     void OrientLineColumns();
     int NextHeaderRow(int col, int row) const;

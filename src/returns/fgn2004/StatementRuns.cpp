@@ -56,7 +56,7 @@ void TPlacer::AddRuns()
             close();  // far under the run: a note's number, or another table's
         // The same number on a row the sheet hides and on one it shows: the one shown is the line.
         if (open && number == run.End)
-            if (const int shown = ShownOfTwo(m_rows.back(), row); shown >= 0) {
+            if (const int shown = m_view.ShownOfTwo(m_rows.back(), row); shown >= 0) {
                 if (run.Top == run.Bottom)
                     run.Top = shown;
                 m_rows.back() = run.Bottom = shown;
