@@ -5,7 +5,8 @@
 # (success_with_wrong), and the share of the sound (not ambiguous) layouts it refused. Of the WRONG
 # ones, "counts" are those whose only wrong figures are counts and quantities (persons, areas, US
 # dollars) the import takes as written where the table's truth converts them by the sheet's unit of
-# money; wrong.txt lists the others.
+# money, and "sound" those of the others that the table does not mark ambiguous (where a refusal is
+# right and any pick counts as it falls); wrong.txt lists all but the counts.
 #
 #   cmake --preset release
 #   cmake --build --preset release -j3 --target fgn2004_statement_oracle
@@ -14,7 +15,8 @@
 #   tools/statement-oracle.sh --compare WORK/runs/before WORK/runs/after   # or two .tsv files
 #
 # Options: -l the label of the run (current), -w the work folder (build/statement-layouts),
-# -c and -s the count and seed of the mixtures (400, 1), -j the sets run side by side (2).
+# -c and -s the count and seed of the mixtures (400, 1), -j the sets run side by side (2), -S the
+# records of a run of that label classified and summed up again, without running the driver.
 # Each set is generated once into WORK/sets/<set> (delete the folder to generate it anew), from the
 # statement definitions of this tree. A run writes WORK/runs/<label>/: <set>.out (the driver's
 # records), <set>.tsv (the classifier's), summary.txt (what is printed) and wrong.txt (every WRONG
@@ -73,13 +75,14 @@ if [[ ${1:-} == --compare ]]; then
   compare "$2" "$3"
   exit 0
 fi
-while getopts l:w:c:s:j:h option; do
+while getopts l:w:c:s:j:hS option; do
   case $option in
     l) label=$OPTARG ;;
     w) work=$OPTARG ;;
     c) count=$OPTARG ;;
     s) seed=$OPTARG ;;
     j) jobs=$OPTARG ;;
+    S) summary_only=1 ;;
     *) usage ;;
   esac
 done
@@ -143,6 +146,7 @@ run_set() {
 runs=$work/runs/$label
 mkdir -p "$runs"
 start=$SECONDS
+if [[ -z ${summary_only:-} ]]; then
 for entry in "${sets[@]}"; do
   read -r name generator args classifier <<<"$entry"
   generate "$name" "$generator" "$args"
@@ -160,6 +164,7 @@ for entry in "${sets[@]}"; do
   fi
 done
 wait
+fi
 seconds=$((SECONDS - start))
 
 for entry in "${sets[@]}"; do
@@ -175,8 +180,8 @@ from collections import defaultdict
 
 sets_dir, runs, label, seconds, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 classes = ['EXACT', 'REFUSED', 'WRONG', 'NO_OUTPUT', 'NO_STATEMENT']
-head = '%-28s %6s %6s %7s %6s %7s %9s %6s %10s %9s' % ('set / family', 'all', 'EXACT', 'REFUSED', 'WRONG', 'counts', 'no output', 'w.succ',
-                                                     'sound ref.', 'ambiguous')
+head = '%-28s %6s %6s %7s %6s %7s %6s %9s %6s %10s %9s' % ('set / family', 'all', 'EXACT', 'REFUSED', 'WRONG', 'counts', 'sound', 'no output',
+                                                          'w.succ', 'sound ref.', 'ambiguous')
 wrong = open(runs + '/wrong.txt', 'w', encoding='utf-8')
 
 # The table's truth converts every amount of a sheet in 万元 or 千元, counts of persons and areas
@@ -227,6 +232,7 @@ def line(title, rows, truth):
     for r in rows:
         n[r['class']] += 1
         n['counts'] += r.get('counts', False)
+        n['sound wrong'] += r['class'] == 'WRONG' and not r.get('counts', False) and not truth[r['layout']].get('ambiguous')
         n['success_with_wrong'] += r['success_with_wrong'] == 'yes'
         if truth[r['layout']].get('ambiguous'):
             ambiguous += 1
@@ -234,8 +240,9 @@ def line(title, rows, truth):
             sound += 1
             sound_refused += r['class'] == 'REFUSED'
     share = '%.1f%%' % (100.0 * sound_refused / sound) if sound else '-'
-    return '%-28s %6d %6d %7d %6d %7d %9d %6d %10s %9d' % (title, len(rows), n['EXACT'], n['REFUSED'], n['WRONG'], n['counts'],
-                                                         n['NO_OUTPUT'] + n['NO_STATEMENT'], n['success_with_wrong'], share, ambiguous)
+    return '%-28s %6d %6d %7d %6d %7d %6d %9d %6d %10s %9d' % (title, len(rows), n['EXACT'], n['REFUSED'], n['WRONG'], n['counts'],
+                                                              n['sound wrong'], n['NO_OUTPUT'] + n['NO_STATEMENT'], n['success_with_wrong'],
+                                                              share, ambiguous)
 
 print('run %s: %s s' % (label, seconds))
 print(head)
