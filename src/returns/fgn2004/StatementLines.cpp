@@ -60,29 +60,19 @@ void TPlacer::OrientLineColumns()
             if (!byHeadings)
                 for (std::size_t g = 0; g < gaps.size(); ++g)
                     room[g] = gaps[g].first <= gaps[g].second ? numbered(m_blocks[i + std::min(g, n - 1)], gaps[g].first, gaps[g].second) : 0;
-            // Block k takes gap k (its left) or gap k + 1 (its right): the ways that fit, counted
-            // up to two, and one of them.
-            std::vector<char> rightOf(n, 0), way(n, 0);
-            int ways = 0;
-            const std::function<void(std::size_t, int)> fit = [&](std::size_t k, int usedOfLeft) {
-                if (ways > 1)
-                    return;
-                if (k == n) {
-                    if (++ways == 1)
-                        way = rightOf;
-                    return;
-                }
-                // Its left gap, where the block before left room in it.
-                if (room[k] - usedOfLeft > 0) {
-                    rightOf[k] = 0;
-                    fit(k + 1, 0);
-                }
-                if (room[k + 1] > 0) {
-                    rightOf[k] = 1;
-                    fit(k + 1, 1);
-                }
-            };
-            fit(0, 0);
+            // Block k takes gap k (its left) or gap k + 1 (its right): the ways that fit the blocks
+            // from k on, where block k - 1 took `used` of gap k (0 or 1), counted up to two, from the
+            // last block back; then the one way, where there is one, from the first on.
+            std::vector<std::array<int, 2>> from(n + 1, {1, 1});
+            for (std::size_t k = n; k-- > 0;)
+                for (int used = 0; used < 2; ++used)
+                    from[k][std::size_t(used)] = std::min(2, (room[k] - used > 0 ? from[k + 1][0] : 0) + (room[k + 1] > 0 ? from[k + 1][1] : 0));
+            const int ways = from[0][0];
+            std::vector<char> way(n, 0);
+            for (std::size_t k = 0, used = 0; k < n && ways == 1; ++k) {
+                way[k] = !(room[k] - int(used) > 0 && from[k + 1][0] > 0);
+                used = std::size_t(way[k]);
+            }
             if (ways == 1) {
                 for (std::size_t k = 0; k < n; ++k)
                     if (way[k])
