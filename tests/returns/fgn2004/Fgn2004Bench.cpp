@@ -347,8 +347,9 @@ enum class THostile {
     RepeatedCaption,
     // `size` line numbers down column A (1 to 104 in turn), each under a row the sheet hides alone.
     HiddenRows,
-    // `size` rows of "单位：元" over the balance sheet, whose lines stand every fifth row beside a
-    // caption of its own (年初数) on each row right of them: a unit for every other table beside.
+    // `size` rows of "单位：元" right of the balance sheet's columns and one over them, and `size`
+    // captions of its own (年初数) down column B under it: each unit beside the table, and as many
+    // other tables, each on neither side.
     ManyUnits,
 };
 
@@ -428,18 +429,18 @@ TWorkbookSheet HostilePlacementSheet(THostile shape, int size)
         break;
     case THostile::ManyUnits: {
         for (int row = 0; row < size; ++row)
-            cells.SetText(3, row, QStringLiteral("单位：元"));
-        cells.SetText(1, size, QStringLiteral("行次"));
-        cells.SetText(2, size, QStringLiteral("年初数"));
-        cells.SetText(3, size, QStringLiteral("年末数"));
+            cells.SetText(12, row, QStringLiteral("单位：元"));
+        cells.SetText(8, size - 1, QStringLiteral("单位：元"));
+        cells.SetText(7, size, QStringLiteral("行次"));
+        cells.SetText(8, size, QStringLiteral("年初数"));
+        cells.SetText(9, size, QStringLiteral("年末数"));
         for (int line = 1; line <= 104; ++line) {
-            const int row = size + 5 * line - 4;
-            cells.SetNumber(1, row, line);
-            cells.SetNumber(2, row, line * 100.25);
-            cells.SetNumber(3, row, line * 100.75);
-            for (int r = row; r < row + 5; ++r)
-                cells.SetText(6, r, QStringLiteral("年初数"));
+            cells.SetNumber(7, size + line, line);
+            cells.SetNumber(8, size + line, line * 100.25);
+            cells.SetNumber(9, size + line, line * 100.75);
         }
+        for (int i = 0; i < size; ++i)
+            cells.SetText(1, size + 110 + i, QStringLiteral("年初数"));
         break;
     }
     }
