@@ -338,3 +338,40 @@ TEST(FgnStatementSheets, AColumnOfAnotherPeriodIsNeverTheStatementsOwn)
         rows[std::size_t(line - 1)] = 2 + line;
     EXPECT_EQ(Differs(PlaceStatement(s.Done(), ft03, 2006), rows, cols).toStdString(), "");
 }
+
+// FB0102's line 60, kept without a number of its own in the row under its line 13: the row under
+// it as the user sees it, a hidden row between (a draft) passed over.
+TEST(FgnStatementSheets, TheExtraLineIsTheRowUnderItsLineAsTheUserSeesIt)
+{
+    TFgnTest t;
+    const TStatementShape fb0102 = ShapeOf(t, QStringLiteral("AFB12"));
+    ASSERT_TRUE(fb0102.Extra.has_value());
+    const auto [extra, above] = *fb0102.Extra;
+    const int last = fb0102.Rows - 1;  // the extra line is the last, without a number
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "a hidden row under it" : "the row under it");
+        TSheetCells cells;
+        cells.SetText(0, 2, QStringLiteral("项目"));
+        cells.SetText(1, 2, QStringLiteral("行次"));
+        for (int k = 0; k < fb0102.Cols; ++k)
+            cells.SetText(2 + k, 2, fb0102.Captions.value(k));
+        int row = 3, extraRow = -1;
+        for (int line = 1; line <= last; ++line, ++row) {
+            cells.SetNumber(1, row, line);
+            cells.SetNumber(2, row, Figure(line, 0));
+            if (line != above)
+                continue;
+            if (hidden) {
+                cells.SetNumber(2, ++row, 999.5);  // a draft, hidden
+                cells.HideRows(row, row);
+            }
+            cells.SetNumber(2, ++row, Figure(extra, 0));
+            extraRow = row;
+        }
+        TWorkbookSheet sheet(QStringLiteral("FB0102"));
+        cells.MoveInto(&sheet);
+        const TStatementPlacement p = PlaceStatement(sheet, fb0102);
+        ASSERT_EQ(p.State, TStatementPlacement::TState::Placed) << p.Problem.toStdString();
+        EXPECT_EQ(p.Lines[std::size_t(extra - 1)].Row, extraRow);
+    }
+}
