@@ -133,12 +133,44 @@ void TPlacer::FindHeaders()
             // this one (基本情况表's 本年数, then 现金流量表's 上年金额 and 本年金额).
             if (!block.Cols.empty() && LinesBetween(block.Last, caption.Col, row))
                 close();
+            // The column a caption merged over several names: the one its sub-caption names, or of
+            // those, or of all where none does, the one the sheet shows; -1 where that cannot be
+            // told (`fitted`: its sub-caption told it).
+            int col = caption.Col;
+            bool fitted = false;
+            if (caption.Right > caption.Col) {
+                col = -1;
+                int fits = 0, fitCol = -1, shownFits = 0, shownFitCol = -1, shown = 0, shownAt = -1;
+                const int sub = caption.Bottom + 1;
+                if (caption.Right - caption.Col < CaptionSpanReach && sub < SheetRows)
+                    for (int c = caption.Col; c <= caption.Right; ++c) {
+                        const bool fit = SubCaptionFits(caption, c, sub);
+                        fits += fit;
+                        fitCol = fit ? c : fitCol;
+                        if (!m_view.Hides(c)) {
+                            ++shown;
+                            shownAt = c;
+                            shownFits += fit;
+                            shownFitCol = fit ? c : shownFitCol;
+                        }
+                    }
+                if (fits == 1 || (fits > 1 && shownFits == 1)) {
+                    col = fits == 1 ? fitCol : shownFitCol;
+                    fitted = true;
+                } else if (fits == 0 && shown == 1) {
+                    col = shownAt;
+                }
+            }
             // A column the sheet hides and one it shows under one caption of a group (no line
             // numbers between them): the one shown.
-            if (!block.Cols.empty() && caption.Right == caption.Col)
+            if (!block.Cols.empty() && col >= 0)
                 if (int& named = block.Cols[std::size_t(caption.Column)];
-                    named >= 0 && m_view.Hides(named) != m_view.Hides(caption.Col) && !LinesBetween(block.Last, caption.Col, row)) {
-                    named = m_view.Hides(named) ? caption.Col : named;
+                    named >= 0 && m_view.Hides(named) != m_view.Hides(col) && !LinesBetween(block.Last, caption.Col, row)) {
+                    if (m_view.Hides(named))
+                        named = col;
+                    if (fitted)
+                        block.BandBottom = std::max(block.BandBottom, caption.Bottom + 1);
+                    block.BandBottom = std::max(block.BandBottom, caption.Bottom);
                     block.Last = std::max(block.Last, caption.Right);
                     continue;
                 }
@@ -165,42 +197,10 @@ void TPlacer::FindHeaders()
                 block.Last = caption.Col;
                 block.Lo = groupLo;
             }
-            int col = caption.Col;
-            if (caption.Right > caption.Col) {
-                // Merged over several columns: the one its sub-caption names.
-                col = -1;
-                int fits = 0;
-                const int sub = caption.Bottom + 1;
-                int shownFits = 0, shownCol = -1, shown = 0, shownAt = -1;
-                if (caption.Right - caption.Col < CaptionSpanReach && sub < SheetRows)
-                    for (int c = caption.Col; c <= caption.Right; ++c) {
-                        const bool fit = SubCaptionFits(caption, c, sub);
-                        if (fit) {
-                            col = c;
-                            ++fits;
-                        }
-                        if (!m_view.Hides(c)) {
-                            ++shown;
-                            shownAt = c;
-                            if (fit) {
-                                ++shownFits;
-                                shownCol = c;
-                            }
-                        }
-                    }
-                // Over its column and hidden ones: the one shown, or of those its sub-caption
-                // names, the one shown.
-                if (fits > 1 && shownFits == 1) {
-                    col = shownCol;
-                    fits = 1;
-                }
-                if (fits == 1)
-                    block.BandBottom = std::max(block.BandBottom, sub);
-                else if (fits == 0 && shown == 1)
-                    col = shownAt;
-                else if (!unresolved)
-                    unresolved = &caption;
-            }
+            if (fitted)
+                block.BandBottom = std::max(block.BandBottom, caption.Bottom + 1);
+            else if (col < 0 && !unresolved)
+                unresolved = &caption;
             dated = dated && caption.Dated;
             years = years || caption.Year;
             // -2: named by a caption whose column could not be told.

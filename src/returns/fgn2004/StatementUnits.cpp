@@ -48,6 +48,24 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
     }
     std::sort(beside.Left.begin(), beside.Left.end());
     std::sort(beside.Right.begin(), beside.Right.end());
+    // The columns of the tables beside this one, merged into ranges: a note under them is theirs.
+    std::vector<std::pair<int, int>> besideCols;
+    for (const TBand& other : others)
+        if (other.Top <= bottom && other.Bottom >= top && (other.Right < left || other.Left > right))
+            besideCols.emplace_back(other.Left, other.Right);
+    std::sort(besideCols.begin(), besideCols.end());
+    std::vector<std::pair<int, int>> ranges;
+    for (const auto& [from, to] : besideCols)
+        if (!ranges.empty() && from <= ranges.back().second + 1)
+            ranges.back().second = std::max(ranges.back().second, to);
+        else
+            ranges.emplace_back(from, to);
+    const auto underOthers = [&](const TStatedUnit& unit) {
+        if (unit.Right >= left && unit.Col <= right)
+            return false;  // under this table's columns
+        const auto at = std::upper_bound(ranges.cbegin(), ranges.cend(), std::pair(unit.Col, Unbounded));
+        return at != ranges.cbegin() && std::prev(at)->second >= unit.Col;
+    };
     // A title's unit over another table beside this one is that table's where this one states a
     // unit of its own (each statement of a sheet with its own title); a unit stated once over
     // several tables is each one's.
@@ -65,7 +83,7 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
         });
     };
     // Beside the table's lines, in the margin left or right of it (or among them): its own, unless
-    // another table stands beside it on that row.
+    // another table stands beside it on that row (or a note stands under another's columns).
     const auto besideLines = [&](const TStatedUnit& unit) {
         if (unit.Row < top || unit.Row > bottom)
             return false;
@@ -75,7 +93,8 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
     };
     // The units stated for the table: its title's (those above it, below the table above it; where
     // they state none, the nearest above), its header's, those beside its lines, a note under it
-    // (any unit under the last table of a sheet), the sheet's name's.
+    // (any unit under the last table of a sheet), not under another table beside it, the sheet's
+    // name's.
     std::vector<const TStatedUnit*> stated;
     bool titled = false;
     const auto first = std::lower_bound(units.cbegin(), units.cend(), above + 1, [](const TStatedUnit& u, int row) { return u.Row < row; });
@@ -91,9 +110,9 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
                 stated.push_back(&unit);
                 titled = true;
             }
-        } else if (inBand(unit) || besideLines(unit)) {
+        } else if (inBand(unit) || (besideLines(unit) && !(unit.Note && underOthers(unit)))) {
             stated.push_back(&unit);
-        } else if (unit.Row > bottom && (unit.Note || below == Unbounded)) {
+        } else if (unit.Row > bottom && (unit.Note || below == Unbounded) && !underOthers(unit)) {
             stated.push_back(&unit);
         }
     }
