@@ -518,11 +518,6 @@ protected:
                 if (said.contains(text))
                     missed << QStringLiteral("the message says %1").arg(text);
         }
-        if (!missed.isEmpty() && qEnvironmentVariableIsSet("QV_TABLE_DUMP")) {  // DEBUG-ONLY
-            static int dumped = 0;
-            WriteWorkbook(qEnvironmentVariable("QV_TABLE_DUMP") + QStringLiteral("/case%1.xlsx").arg(++dumped), {workbook.begin(), workbook.end()});
-            std::cerr << "DUMP case" << dumped << ": " << what.toStdString() << " " << offered.front().Form->Code.toStdString() << "\n";
-        }
         if (!missed.isEmpty())
             tally.Miss(family, QStringLiteral("- %1 (%2): %3\n  %4").arg(offered.front().Form->Code, what, missed.join(QStringLiteral("; ")),
                                                                          QString(said).replace(u'\n', QStringLiteral(" | "))));
