@@ -199,9 +199,9 @@ void TPlacer::ReadTexts()
     m_kinds.resize(std::size_t(m_view.Readings()));
     m_kindKnown.assign(m_kinds.size(), 0);
     const TCells& cells = m_view.Cells();
-    for (const std::uint32_t at : m_view.TextCells()) {
+    for (const std::uint32_t at : m_view.CueCells()) {
         const TCell& cell = cells[at];
-        const int id = m_view.ReadingIdOf(cell);
+        const int id = m_view.ReadingIdAt(at);
         if (!m_kindKnown[std::size_t(id)]) {
             m_kinds[std::size_t(id)] = KindOf(m_view.Reading(id));
             m_kindKnown[std::size_t(id)] = 1;

@@ -124,11 +124,15 @@ public:
     // The cells of row `row` in columns `left` to `right`, left to right.
     TRowCells RowCells(int row, int left, int right) const;
     // The texts of the sheet, each read once: their number, and which of them a cell of Cells()
-    // shows (-1 for a cell that is no text); the cells that show a text, in the order of Cells().
+    // shows (-1 for a cell that is no text); the cells whose text may be a cue (MayBeCue), in the
+    // order of Cells(): the others say nothing of any statement.
     int Readings() const;
     int ReadingIdOf(const TCell& cell) const;
+    // The reading of the cell at `at` of Cells(), once the texts are read (CueCells gives the
+    // places): no check.
+    int ReadingIdAt(std::uint32_t at) const { return m_readingOf[at]; }
     const TTextReading& Reading(int id) const { return m_readings[std::size_t(id)]; }
-    const std::vector<std::uint32_t>& TextCells() const;
+    const std::vector<std::uint32_t>& CueCells() const;
     // A caption's stem among those of the sheet's texts; -1 where no text of the sheet has it.
     int StemIdOf(const QString& stem) const;
     // The cells that show a line's number (any, however large), in the order of Cells(): each
@@ -189,7 +193,7 @@ private:
     mutable bool m_read = false;
     mutable std::vector<TTextReading> m_readings;
     mutable std::vector<int> m_readingOf;  // of each cell of Cells()
-    mutable std::vector<std::uint32_t> m_textCells;
+    mutable std::vector<std::uint32_t> m_cueCells;
     mutable std::vector<std::pair<std::uint32_t, int>> m_numberCells;
     mutable QHash<QString, int> m_stemIds;
     mutable std::optional<TUnitReading> m_nameUnit;
@@ -199,6 +203,8 @@ bool IsShown(const TCell& cell);
 // The year whose end or course a caption naming a date or a year names: a year, a year's end, the
 // day after the year before's end; 0 for any other day.
 int DatedYear(const TCaptionReading& caption);
+// Whether a text's reading may be a cue to a statement: a heading, a caption that is read, a unit.
+bool MayBeCue(const TTextReading& reading);
 // The year a whole number could be (1990 to 2100); 0 for any other number.
 int YearOfNumber(double number);
 

@@ -129,7 +129,8 @@ void TSheetView::ReadTexts() const
                 id = *years.insert(key, int(m_readings.size()) - 1);
             }
             m_readingOf[i] = id;
-            m_textCells.push_back(std::uint32_t(i));
+            if (MayBeCue(m_readings[std::size_t(id)]))
+                m_cueCells.push_back(std::uint32_t(i));
             continue;
         }
         if (!IsShown(cell))
@@ -152,7 +153,8 @@ void TSheetView::ReadTexts() const
         if (id < 0 || (m_readings[std::size_t(id)].Blank))
             continue;
         m_readingOf[i] = id;
-        m_textCells.push_back(std::uint32_t(i));
+        if (MayBeCue(m_readings[std::size_t(id)]))
+            m_cueCells.push_back(std::uint32_t(i));
     }
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (const int number = LineNumber(cells[i], Unbounded))
@@ -167,6 +169,13 @@ void TSheetView::ReadWords(TTextReading& reading) const
         const auto known = m_stemIds.constFind(reading.Caption.Stem);
         reading.StemId = known != m_stemIds.cend() ? *known : *m_stemIds.insert(reading.Caption.Stem, int(m_stemIds.size()));
     }
+}
+
+bool MayBeCue(const TTextReading& reading)
+{
+    const TCaptionReading& caption = reading.Caption;
+    return reading.Heading != THeading::None || reading.Unit.Kind != TUnitReading::TKind::None || (!caption.Empty && !caption.Unread) ||
+           caption.Unit >= 0 || caption.UnitUnread;
 }
 
 int YearOfNumber(double number)
@@ -202,10 +211,10 @@ int TSheetView::ReadingIdOf(const TCell& cell) const
     return m_readingOf[std::size_t(&cell - cells.data())];
 }
 
-const std::vector<std::uint32_t>& TSheetView::TextCells() const
+const std::vector<std::uint32_t>& TSheetView::CueCells() const
 {
     ReadTexts();
-    return m_textCells;
+    return m_cueCells;
 }
 
 const TTextReading& TSheetView::ReadingOf(const TCell& cell) const
