@@ -5,10 +5,12 @@ enum class TCaseCheck { Outcome, Questions };
 // The cases of a table of one test, counted: a case passes when none of the checks run for it
 // (over one or several runs of the program) fails; a failed case is wrong where a check of what
 // the user ends with failed, else asked wrongly. The counts and the failed cases are printed when
-// the tally ends, so that a run of the table can be quoted.
+// the tally ends, so that a run of the table can be quoted; with QV_TABLE_CASES set in the
+// environment every case is printed, passed or not, to count them by relation.
 #pragma once
 
 #include <QSet>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -29,6 +31,13 @@ public:
         for (const QString& name : std::as_const(failed))
             std::printf("[  TABLE   ]   failed: %s (%s)\n", name.toUtf8().constData(),
                         m_wrong.contains(name) ? "wrong" : "asked wrongly");
+        if (qEnvironmentVariableIsSet("QV_TABLE_CASES")) {
+            QStringList passed(m_cases.cbegin(), m_cases.cend());
+            passed.removeIf([this](const QString& name) { return m_failed.contains(name); });
+            passed.sort();
+            for (const QString& name : std::as_const(passed))
+                std::printf("[  TABLE   ]   passed: %s\n", name.toUtf8().constData());
+        }
         std::fflush(stdout);
     }
     TCaseTally(const TCaseTally&) = delete;
