@@ -82,7 +82,9 @@ bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const TTaxpayerIdentity& made
         return true;
     const TTaxpayerIdentity own = IdentityOf(*taxpayer);
     const TTaxpayerMatch match = MatchTaxpayer(madeFor, own);
-    *adopt = match != TTaxpayerMatch::SameId || madeFor.Id != taxpayer->NSRSBH;
+    // Another spelling of the id, or the name as the file holds it (cut, "?"), gives way to the
+    // register's whole id and name.
+    *adopt = match != TTaxpayerMatch::SameId || madeFor.Id != taxpayer->NSRSBH || madeFor.Name.trimmed() != taxpayer->NSRMC.trimmed();
     if (IsSameTaxpayer(match))
         return true;
     const bool backup = taken == TTakenData::Backup;

@@ -33,8 +33,8 @@ enum class TTakenData { Backup, AuditResult };
 // included) are taken without a question; another taxpayer's, and those the rule cannot tell, only
 // when the user says so, the question naming both ids and names. Data that name no taxpayer are
 // the declaration's own. True when taken; *adopt then tells that the declaration must take its
-// taxpayer's id and name (AdoptTaxpayer): the data carry another id, or another spelling of it,
-// and the return carries the register's whole id.
+// taxpayer's id and name (AdoptTaxpayer): the data carry another id, another spelling of it or the
+// name as a file's field holds it, and the return carries the register's whole id and name.
 bool AcceptDataOfTaxpayer(const TDeclareRec* decl, const TTaxpayerIdentity& madeFor, bool* adopt,
                           TTakenData taken = TTakenData::Backup);
 // A restore of data of another return of the taxpayer (another year, another number) takes them

@@ -17,7 +17,7 @@ void WriteDeclareStreamHeader(QIODevice* stream, const TDeclareStreamHeader& hea
     WriteStreamByte(stream, header.LockFlag);
     WriteStreamFixedString(stream, header.TaxpayerId.left(DeclareStreamIdLength), 17);
     WriteStreamFixedString(stream, header.CollectionType, 1);
-    WriteStreamFixedString(stream, header.TaxpayerName, 48);
+    WriteStreamFixedString(stream, header.TaxpayerName, DeclareStreamNameBytes);
     WriteStreamFixedString(stream, header.Text, 26);
     while (stream->pos() < start + DeclareStreamHeaderSize)
         WriteStreamByte(stream, 0xFF);
@@ -36,7 +36,7 @@ TDeclareStreamHeader ReadDeclareStreamHeader(QIODevice* stream)
     header.LockFlag = ReadStreamByte(stream);
     header.TaxpayerId = ReadStreamFixedString(stream, 17).left(DeclareStreamIdLength);
     header.CollectionType = ReadStreamFixedString(stream, 1);
-    header.TaxpayerName = ReadStreamFixedString(stream, 48);
+    header.TaxpayerName = ReadStreamFixedString(stream, DeclareStreamNameBytes);
     header.Text = ReadStreamFixedString(stream, 26);
     stream->seek(start + DeclareStreamHeaderSize);
     return header;

@@ -15,6 +15,8 @@ inline constexpr qint64 DeclareStreamHeaderSize = 128;
 inline constexpr std::int32_t DeclareStreamTerminator = -1;
 // Characters of the taxpayer id that the header's fixed field holds.
 inline constexpr int DeclareStreamIdLength = 15;
+// GBK bytes of the taxpayer name that the header's fixed field holds.
+inline constexpr int DeclareStreamNameBytes = 48;
 
 // The fields of the 128-byte header that every kind of this generation writes: the magic
 // $ADADBCBC, version, state word, year, two flag bytes, the taxpayer id (15 characters in a field

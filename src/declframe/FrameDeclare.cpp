@@ -282,7 +282,10 @@ TCustomDeclare::TStreamMadeFor TFrameDeclare::StreamMadeFor(TDeclareRec* decl, Q
         const TDeclareStreamHeader stored = ReadDeclareStreamHeader(stream);
         ReadFramedData(trial, stored, stream);
         const TFrameHeaderRec* header = FrameHeaderOf(trial);
-        madeFor = {{header->TaxpayerId, header->TaxpayerName, {}}, {stored.Year}};
+        // The cover holds the name in a short text, the header its first 48 bytes where there is
+        // no cover.
+        const int nameBytes = header->TaxpayerName == stored.TaxpayerName ? DeclareStreamNameBytes : StreamStringBytes;
+        madeFor = {{header->TaxpayerId, header->TaxpayerName, {}, nameBytes}, {stored.Year}};
     });
     return madeFor;
 }

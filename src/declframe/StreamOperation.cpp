@@ -77,7 +77,7 @@ TQvCurrency ReadStreamCurrency(QIODevice* stream) { return ReadLittleEndian<std:
 
 void WriteStreamString(QIODevice* stream, const QString& text)
 {
-    const QByteArray bytes = GbkCut(RightTrimmed(text), 255);
+    const QByteArray bytes = GbkCut(RightTrimmed(text), StreamStringBytes);
     WriteStreamByte(stream, static_cast<std::uint8_t>(bytes.size()));
     stream->write(bytes);
 }

@@ -34,7 +34,8 @@ TQvCurrency ReadStreamCurrency(QIODevice* stream);
 QString RightTrimmed(const QString& text);
 
 // Short text: one length byte, then the GBK bytes without trailing blanks and control
-// characters; a longer text is cut to 255 bytes on a character boundary.
+// characters; a longer text is cut to 255 bytes (StreamStringBytes) on a character boundary.
+inline constexpr int StreamStringBytes = 255;
 void WriteStreamString(QIODevice* stream, const QString& text);
 // The text up to the first zero byte among the announced bytes, without trailing blanks. Every
 // text reader reads bytes that are no GBK character as the '?' that writing them back gives, so

@@ -810,7 +810,7 @@ TCustomDeclare::TStreamMadeFor TCustomDeclare::StreamMadeFor(TDeclareRec*, QIODe
     const qint64 start = stream->pos();
     const TDeclareStreamHeader header = ReadDeclareStreamHeader(stream);
     stream->seek(start);
-    return {{RightTrimmed(header.TaxpayerId), header.TaxpayerName, {}}, {header.Year}};
+    return {{RightTrimmed(header.TaxpayerId), header.TaxpayerName, {}, DeclareStreamNameBytes}, {header.Year}};
 }
 
 TCustomDeclare::TReturnPeriod TCustomDeclare::DeclarePeriod(const TDeclareRec* decl) const { return {GetDeclareYear(decl)}; }

@@ -250,48 +250,54 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
     TRegisterTables tables = m_store->Tables();
     // The register's taxpayer by the one rule; else the one of the same NID; else a new one.
     TTaxpayerMatch match = TTaxpayerMatch::Other;
-    TTaxpayerRec* rival = nullptr;
-    TTaxpayerRec* local = FindRegisteredTaxpayer(m_store, restored, &match, &rival);
+    QList<TTaxpayerRec*> others;
+    TTaxpayerRec* local = FindRegisteredTaxpayer(m_store, restored, &match, &others);
     // Another taxpayer of this pair, which the register of the pair held apart: not this one.
     if (local && !IsSameTaxpayer(match) && m_created.contains(local->NID)) {
         local = nullptr;
         match = TTaxpayerMatch::Other;
     }
-    if (rival && m_created.contains(rival->NID)) {
-        rival = nullptr;
-        match = local ? TTaxpayerMatch::ExtendedId : match;
-    }
+    others.removeIf([this](const TTaxpayerRec* other) { return m_created.contains(other->NID); });
+    // The name's taxpayer stands alone once the others, taxpayers of this pair, are passed over.
+    if (local && match == TTaxpayerMatch::Ask && others.isEmpty())
+        if (const TTaxpayerMatch alone = MatchTaxpayer(restored, IdentityOf(*local)); IsSameTaxpayer(alone))
+            match = alone;
     QList<TLogLine> lines;
     QString nid = restored.Nid;
     QString keptId = NormalizedTaxpayerId(nsrsbh);
     bool writeTaxpayer = true;
     // What 是 does to the register's taxpayer `taxpayer`, as a question says it: the id it keeps
-    // whole, and whether the restore writes its basic information.
+    // whole, and whether the restore writes its basic information or only completes its id.
     const auto onYes = [&](const TTaxpayerRec& taxpayer) {
         const QString id = KeptTaxpayerId(nsrsbh, taxpayer.NSRSBH);
-        return m_options.SkipExists
+        const QString completed = CompletedId(nsrsbh, taxpayer);
+        return !m_options.SkipExists
+            ? QStringLiteral("选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“%1”，纳税人识别号为“%2”；\r\n")
+                  .arg(TaxpayerCaption(IdentityOf(taxpayer)), id)
+            : completed.isEmpty()
             ? QStringLiteral("选择〔是〕将作为系统中的纳税人“%1”恢复其中没有的申报数据，该纳税人的基本信息不变；\r\n")
                   .arg(TaxpayerCaption(IdentityOf(taxpayer)))
-            : QStringLiteral("选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“%1”，纳税人识别号为“%2”；\r\n")
-                  .arg(TaxpayerCaption(IdentityOf(taxpayer)), id);
+            : QStringLiteral("选择〔是〕将作为系统中的纳税人“%1”恢复其中没有的申报数据，该纳税人的纳税人识别号补全为“%2”，"
+                             "其他基本信息不变；\r\n")
+                  .arg(TaxpayerCaption(IdentityOf(taxpayer)), completed);
     };
     const QString onNo = QStringLiteral("选择〔否〕将不恢复该纳税人及其申报数据。");
     if (local && IsSameTaxpayer(match)) {
         nid = local->NID;
     } else if (local && match == TTaxpayerMatch::Ask) {
         // The ids are one enterprise's but the names differ or nothing tells, or the id points to
-        // one taxpayer and the name to another: asked whatever 跳过 says, naming both.
+        // one taxpayer and the name to another: asked whatever 跳过 says, naming each taxpayer the
+        // file could be and what 是 does to each.
         const QString registered = TaxpayerCaption(IdentityOf(*local));
-        const QString question = rival
-            ? QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”%3；与系统中的纳税人“%4”%5。\r\n\r\n")
-                  .arg(TaxpayerCaption(restored), TaxpayerCaption(IdentityOf(*rival)),
-                       TaxpayerDifference(restored, IdentityOf(*rival)), registered,
-                       QStringLiteral("名称相同，纳税人识别号一个是另一个的开头部分")) +
-                  onYes(*local) + QStringLiteral("系统中的纳税人“%1”不变；\r\n").arg(TaxpayerCaption(IdentityOf(*rival))) + onNo
-            : QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”%3。\r\n\r\n")
-                  .arg(TaxpayerCaption(restored), registered, TaxpayerDifference(restored, IdentityOf(*local))) +
-                  onYes(*local) + onNo;
-        if (!ask(question))
+        QString question = QStringLiteral("要恢复的纳税人“%1”与系统中的纳税人“%2”%3")
+                               .arg(TaxpayerCaption(restored), registered, TaxpayerDifference(restored, IdentityOf(*local)));
+        QString leftAlone;
+        for (const TTaxpayerRec* other : std::as_const(others)) {
+            question += QStringLiteral("；与系统中的纳税人“%1”%2")
+                            .arg(TaxpayerCaption(IdentityOf(*other)), TaxpayerDifference(restored, IdentityOf(*other)));
+            leftAlone += QStringLiteral("系统中的纳税人“%1”不变；\r\n").arg(TaxpayerCaption(IdentityOf(*other)));
+        }
+        if (!ask(question + QStringLiteral("。\r\n\r\n") + onYes(*local) + leftAlone + onNo))
             return leftOut(QStringLiteral("不能确定是否为系统中的纳税人(%1)").arg(registered));
         nid = local->NID;
         match = NormalizedTaxpayerId(nsrsbh) == NormalizedTaxpayerId(local->NSRSBH) ? TTaxpayerMatch::SameId
@@ -328,9 +334,8 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
     }
     QList<std::pair<const char*, QVariant>> taxpayerValues;
     QString reason;
-    // A taxpayer left as it is takes the whole id where the register holds the beginning of it.
-    if (!writeTaxpayer && local && m_options.CompleteIds && IsSameTaxpayer(match) &&
-        keptId.size() > local->NSRSBH.trimmed().size()) {
+    // A taxpayer left as it is takes the whole id where the register holds an older one of it.
+    if (!writeTaxpayer && local && IsSameTaxpayer(match) && !CompletedId(nsrsbh, *local).isEmpty()) {
         if (const auto row = tables.ReadTaxpayer(nid)) {
             writeTaxpayer = true;
             taxpayerValues = {{"NSRSBH", keptId}, {"NSRXX", ParamsWithId(row->NSRXX, keptId)}};
@@ -395,8 +400,21 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
                     continue;
                 }
                 if (owner && *owner != nid) {
-                    const QString former = plan.FormerOwner
-                        ? QStringLiteral("%1 %2").arg(plan.FormerOwner->NSRSBH, plan.FormerOwner->NSRMC) : *owner;
+                    const QString former = plan.FormerOwner ? TaxpayerCaption(IdentityOf(*plan.FormerOwner)) : *owner;
+                    // A return another taxpayer holds is moved to this one only when the user says
+                    // so, the question naming that taxpayer and the return.
+                    const auto held = tables.ReadDeclaration(plan.DID);
+                    const QString heldCaption = held && !held->CAPTION.isEmpty() ? held->CAPTION : caption;
+                    const QString target = local ? TaxpayerCaption(IdentityOf(*local))
+                                                 : TaxpayerCaption({keptId, element.Text(C::NSRMC), {}});
+                    if (!ask(QStringLiteral("要恢复的申报数据“%1”在系统中属于纳税人“%2”，不属于要恢复的纳税人“%3”。\r\n\r\n"
+                                            "选择〔是〕将该申报数据从纳税人“%2”移至纳税人“%3”，并用要恢复的申报数据覆盖；\r\n"
+                                            "选择〔否〕将不恢复该申报数据，纳税人“%2”的“%1”不变。")
+                                 .arg(heldCaption, former, target))) {
+                        lines.append({TLogTone::Skipped,
+                                      Indented(QStringLiteral("跳过: 该申报数据属于纳税人(%1), 未恢复").arg(former))});
+                        continue;
+                    }
                     done = {TLogTone::Replaced,
                             Indented(QStringLiteral("替换: 该申报数据原属于纳税人(%1), 已归入本纳税人").arg(former))};
                 } else {
@@ -452,6 +470,15 @@ void TRestoreImport::ImportTaxpayer(const TExchangeTaxpayer& element, const TRes
         LeaveFormerTaxpayer(taxpayer, plan);
     RefreshDeclarations(taxpayer, planned);
     GiveTaxpayerToDeclarations(taxpayer);
+}
+
+QString TRestoreImport::CompletedId(const QString& nsrsbh, const TTaxpayerRec& taxpayer) const
+{
+    const QString kept = KeptTaxpayerId(nsrsbh, taxpayer.NSRSBH);
+    return m_options.SkipExists && m_options.CompleteIds && TaxpayerIdsOfOneEnterprise(nsrsbh, taxpayer.NSRSBH) &&
+                   kept != NormalizedTaxpayerId(taxpayer.NSRSBH)
+        ? kept
+        : QString();
 }
 
 void TRestoreImport::GiveTaxpayerToDeclarations(TTaxpayerRec* taxpayer)

@@ -70,6 +70,9 @@ private:
     bool ColumnValues(const TExchangeRecord& element, std::span<const TColumnSpec> columns,
                       QList<std::pair<const char*, QVariant>>* values, QString* error);
     void RefreshTaxpayer(TTaxpayerRec* taxpayer);
+    // The whole id a taxpayer left as it is takes from the pair's `nsrsbh` (CompleteIds): the one
+    // KeptTaxpayerId keeps where it is another of the enterprise than the register's; else empty.
+    QString CompletedId(const QString& nsrsbh, const TTaxpayerRec& taxpayer) const;
     // The parameter document with the id `id` in place of the one it holds.
     QByteArray ParamsWithId(const QByteArray& document, const QString& id) const;
     void RefreshDeclarations(TTaxpayerRec* taxpayer, const QList<TPlannedDeclaration>& planned);

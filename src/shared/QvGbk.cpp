@@ -55,3 +55,5 @@ QByteArray GbkCutBytes(const QByteArray& bytes, int maxBytes)
 }
 
 QByteArray GbkCut(const QString& text, int maxBytes) { return GbkCutBytes(GbkEncode(text), maxBytes); }
+
+QString GbkFieldText(const QString& text, int maxBytes) { return GbkDecode(GbkCut(text, maxBytes)); }

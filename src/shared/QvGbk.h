@@ -17,3 +17,6 @@ int GbkByteLength(const QString& text);
 QByteArray GbkCut(const QString& text, int maxBytes);
 // The same cut on bytes already in GBK.
 QByteArray GbkCutBytes(const QByteArray& bytes, int maxBytes);
+// A text as a field of maxBytes GBK bytes gives it back once written: cut on a character boundary,
+// a character GBK cannot hold read back as "?" (a zero-width one left out).
+QString GbkFieldText(const QString& text, int maxBytes);

@@ -1,5 +1,6 @@
 #include "QvTaxpayerId.h"
 
+#include "QvGbk.h"
 #include "QvlIntf.h"
 
 #include <algorithm>
@@ -20,19 +21,29 @@ bool IsIdCharacter(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c
 // The old id and the lengths it may be extended to.
 constexpr int ExtendableLength = 15;
 constexpr int ExtendedLengths[] = {17, 18, 20};
+// Where the unified code an old id became holds it: after the registering authority's and the
+// kind's characters.
+constexpr int HeldIdAt = 2;
 
 // A name as the rule compares it: each character in its plain form (full-width letters, digits,
 // brackets and the ideographic blank read as their half-width forms), letters in one case, without
-// any blank.
+// any blank, zero-width ones (format characters) included.
 QString ComparedName(const QString& name)
 {
     const QString plain = name.normalized(QString::NormalizationForm_KC).toCaseFolded();
     QString kept;
     kept.reserve(plain.size());
     for (const QChar c : plain)
-        if (!c.isSpace())
+        if (!c.isSpace() && c.category() != QChar::Other_Format)
             kept.append(c);
     return kept;
+}
+
+// How well a register's id fits a file's id of the same enterprise: the same id best, then one
+// extending or extended by it, then the unified code holding it or held by it.
+int IdFit(const QString& fileId, const QString& registeredId)
+{
+    return fileId == registeredId ? 0 : TaxpayerIdsExtend(fileId, registeredId) ? 1 : 2;
 }
 
 int SocialCreditValue(QChar c)
@@ -58,21 +69,47 @@ bool TaxpayerIdsExtend(const QString& a, const QString& b)
 
 bool SameTaxpayerName(const QString& a, const QString& b) { return ComparedName(a) == ComparedName(b); }
 
+bool SameTaxpayerName(const TTaxpayerIdentity& a, const TTaxpayerIdentity& b)
+{
+    if (SameTaxpayerName(a.Name, b.Name))
+        return true;
+    // The narrower of the fields the names were read from, where either was.
+    const int bytes = a.NameBytes <= 0 ? b.NameBytes : b.NameBytes <= 0 ? a.NameBytes : std::min(a.NameBytes, b.NameBytes);
+    if (bytes <= 0)
+        return false;
+    const QString heldA = GbkFieldText(a.Name.trimmed(), bytes), heldB = GbkFieldText(b.Name.trimmed(), bytes);
+    const QString comparedA = ComparedName(heldA), comparedB = ComparedName(heldB);
+    if (comparedA == comparedB)
+        return true;
+    // Cut at the field's end (the last character may leave a byte free): one name in two forms is
+    // cut after other characters where the forms take other widths.
+    const auto full = [bytes](const QString& held) { return GbkByteLength(held) >= bytes - 1; };
+    return full(heldA) && full(heldB) && !comparedA.isEmpty() && !comparedB.isEmpty() &&
+           (comparedA.startsWith(comparedB) || comparedB.startsWith(comparedA));
+}
+
+bool CodeHoldsTaxpayerId(const QString& code, const QString& id)
+{
+    return code.size() == SocialCreditLength && id.size() == ExtendableLength &&
+           QStringView(code).mid(HeldIdAt, ExtendableLength) == id;
+}
+
+bool TaxpayerIdsOfOneEnterprise(const QString& a, const QString& b)
+{
+    const QString x = NormalizedTaxpayerId(a), y = NormalizedTaxpayerId(b);
+    return !x.isEmpty() && (x == y || TaxpayerIdsExtend(x, y) || CodeHoldsTaxpayerId(x, y) || CodeHoldsTaxpayerId(y, x));
+}
+
 TTaxpayerMatch MatchTaxpayer(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered, bool madeFor)
 {
     const QString fileId = NormalizedTaxpayerId(file.Id);
     const QString registeredId = NormalizedTaxpayerId(registered.Id);
-    if (fileId.isEmpty() || registeredId.isEmpty())
+    if (fileId.isEmpty() || registeredId.isEmpty() || !TaxpayerIdsOfOneEnterprise(fileId, registeredId))
         return TTaxpayerMatch::Other;
-    const bool sameId = fileId == registeredId;
-    if (!sameId && !TaxpayerIdsExtend(fileId, registeredId))
-        return TTaxpayerMatch::Other;
-    const QString fileName = ComparedName(file.Name);
-    const QString registeredName = ComparedName(registered.Name);
-    const bool named = !fileName.isEmpty() && !registeredName.isEmpty();
-    if (named && fileName != registeredName)
+    const bool named = !ComparedName(file.Name).isEmpty() && !ComparedName(registered.Name).isEmpty();
+    if (named && !SameTaxpayerName(file, registered))
         return TTaxpayerMatch::Ask;
-    if (sameId)
+    if (fileId == registeredId)
         return TTaxpayerMatch::SameId;
     const bool sameNid = !file.Nid.trimmed().isEmpty() && file.Nid.trimmed() == registered.Nid.trimmed();
     return named || sameNid || madeFor ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Ask;
@@ -80,53 +117,90 @@ TTaxpayerMatch MatchTaxpayer(const TTaxpayerIdentity& file, const TTaxpayerIdent
 
 QString TaxpayerDifference(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered)
 {
-    const QString ids = NormalizedTaxpayerId(file.Id) == NormalizedTaxpayerId(registered.Id)
-        ? QStringLiteral("纳税人识别号相同")
-        : QStringLiteral("纳税人识别号一个是另一个的开头部分");
-    const bool named = !file.Name.trimmed().isEmpty() && !registered.Name.trimmed().isEmpty();
-    return named && !SameTaxpayerName(file.Name, registered.Name)
-        ? ids + QStringLiteral("，名称不同")
-        : ids + QStringLiteral("，无法确定是否为同一纳税人");
+    const QString fileId = NormalizedTaxpayerId(file.Id), registeredId = NormalizedTaxpayerId(registered.Id);
+    const QString ids = fileId == registeredId              ? QStringLiteral("纳税人识别号相同")
+                        : TaxpayerIdsExtend(fileId, registeredId) ? QStringLiteral("纳税人识别号一个是另一个的开头部分")
+                                                                  : QStringLiteral("纳税人识别号一个是包含另一个的统一社会信用代码");
+    const bool named = !ComparedName(file.Name).isEmpty() && !ComparedName(registered.Name).isEmpty();
+    if (!named)
+        return ids + QStringLiteral("，无法确定是否为同一纳税人");
+    return ids + (SameTaxpayerName(file, registered) ? QStringLiteral("，名称相同") : QStringLiteral("，名称不同"));
 }
 
 QString KeptTaxpayerId(const QString& fileId, const QString& registeredId)
 {
     const QString file = NormalizedTaxpayerId(fileId);
     const QString registered = NormalizedTaxpayerId(registeredId);
-    return registered.size() > file.size() && TaxpayerIdsExtend(file, registered) ? registered : file;
+    return registered.size() > file.size() && (TaxpayerIdsExtend(file, registered) || CodeHoldsTaxpayerId(registered, file))
+        ? registered
+        : file;
 }
 
-TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match, TTaxpayerRec** rival)
+QString KeptTaxpayerName(const TTaxpayerIdentity& file, const TTaxpayerIdentity& registered)
 {
-    // The best of the register's taxpayers, in the order of the matches' strength. Ids that differ
-    // in their first 15 characters are neither equal nor one extending the other: they are passed
-    // over without a copy, so that a restore into a large register stays fast.
+    const QString whole = registered.Name.trimmed();
+    const bool held = file.NameBytes > 0 && !whole.isEmpty() &&
+                      (file.Name.trimmed() == GbkFieldText(whole, file.NameBytes).trimmed() ||
+                       (!SameTaxpayerName(file.Name, registered.Name) && SameTaxpayerName(file, registered)));
+    return held ? registered.Name : file.Name;
+}
+
+TTaxpayerRec* FindRegisteredTaxpayer(IQvTaxpayers* store, const TTaxpayerIdentity& file, TTaxpayerMatch* match,
+                                     QList<TTaxpayerRec*>* others)
+{
+    // The register's taxpayers of the file's enterprise, each with what the rule makes of it. An
+    // id is looked at only where its first 15 characters are the file's, or one of them is the old
+    // id the other (a unified code) holds: the others are passed over without a copy, so that a
+    // restore into a large register stays fast.
     const QString fileId = NormalizedTaxpayerId(file.Id);
     const QStringView head = QStringView(fileId).left(ExtendableLength);
-    TTaxpayerRec* found = nullptr;
-    TTaxpayerRec* sameIdOtherName = nullptr;  // the first taxpayer of the file's id and another name
-    TTaxpayerMatch best = TTaxpayerMatch::Other;
-    for (std::int32_t i = 0; store && i < store->GetCount() && best != TTaxpayerMatch::SameId; ++i) {
+    const QStringView heldOld = fileId.size() == SocialCreditLength ? QStringView(fileId).mid(HeldIdAt, ExtendableLength) : QStringView();
+    struct TCandidate {
+        TTaxpayerRec* Taxpayer;
+        TTaxpayerMatch Match;
+        int Fit;
+    };
+    QList<TCandidate> candidates;
+    for (std::int32_t i = 0; store && i < store->GetCount(); ++i) {
         TTaxpayerRec* taxpayer = store->GetItem(i);
-        if (!taxpayer || QStringView(taxpayer->NSRSBH).trimmed().left(ExtendableLength).compare(head, Qt::CaseInsensitive) != 0)
+        if (!taxpayer)
+            continue;
+        const QStringView id = QStringView(taxpayer->NSRSBH).trimmed();
+        const bool near = id.left(ExtendableLength).compare(head, Qt::CaseInsensitive) == 0 ||
+                          (id.size() == SocialCreditLength && id.mid(HeldIdAt, ExtendableLength).compare(head, Qt::CaseInsensitive) == 0) ||
+                          (!heldOld.isEmpty() && id.compare(heldOld, Qt::CaseInsensitive) == 0);
+        if (!near)
             continue;
         const TTaxpayerMatch m = MatchTaxpayer(file, IdentityOf(*taxpayer));
-        if (m == TTaxpayerMatch::Ask && !sameIdOtherName && NormalizedTaxpayerId(taxpayer->NSRSBH) == fileId)
-            sameIdOtherName = taxpayer;
-        if (m < best) {
-            best = m;
-            found = taxpayer;
-        }
+        if (m != TTaxpayerMatch::Other)
+            candidates.append({taxpayer, m, IdFit(fileId, NormalizedTaxpayerId(taxpayer->NSRSBH))});
     }
-    // The name finds one enterprise, the id another: the user tells.
-    TTaxpayerRec* other = best == TTaxpayerMatch::ExtendedId ? sameIdOtherName : nullptr;
-    if (other)
-        best = TTaxpayerMatch::Ask;
+    // The best: the strongest match, of those the best fitting id, then the first in the register.
+    const auto better = [](const TCandidate& x, const TCandidate& y) {
+        return x.Match != y.Match ? x.Match < y.Match : x.Fit < y.Fit;
+    };
+    const TCandidate* best = nullptr;
+    for (const TCandidate& candidate : std::as_const(candidates))
+        if (!best || better(candidate, *best))
+            best = &candidate;
+    TTaxpayerMatch result = best ? best->Match : TTaxpayerMatch::Other;
+    QList<TTaxpayerRec*> named;
+    if (best && result != TTaxpayerMatch::SameId)
+        for (const TCandidate& candidate : std::as_const(candidates)) {
+            // The name finds one taxpayer, the id another: the user tells. Where the rule cannot
+            // tell, every other it cannot tell either is named beside.
+            const bool rival = result == TTaxpayerMatch::ExtendedId && candidate.Match == TTaxpayerMatch::Ask && candidate.Fit == 0;
+            const bool alike = result == TTaxpayerMatch::Ask && candidate.Match == TTaxpayerMatch::Ask;
+            if (&candidate != best && (rival || alike))
+                named.append(candidate.Taxpayer);
+        }
+    if (result == TTaxpayerMatch::ExtendedId && !named.isEmpty())
+        result = TTaxpayerMatch::Ask;
     if (match)
-        *match = best;
-    if (rival)
-        *rival = other;
-    return found;
+        *match = result;
+    if (others)
+        *others = named;
+    return best ? best->Taxpayer : nullptr;
 }
 
 TTaxpayerIdentity IdentityOf(const TTaxpayerRec& taxpayer)

@@ -345,7 +345,8 @@ QList<TChosenDeclaration> TTransvForm::ChosenDeclarations() const
         if (declaration.Checked) {
             const TXmlNode taxpayer = m_taxpayers[declaration.Taxpayer]->Node;
             chosen.append({ChildText(taxpayer, "NSRSBH"), ChildText(taxpayer, "NSRMC"), ChildText(taxpayer, "NID"),
-                           ChildText(declaration.Node, "DID"), ChildText(declaration.Node, "CAPTION")});
+                           ChildText(declaration.Node, "DID"), ChildText(declaration.Node, "CAPTION"),
+                           QvXml::Attribute(declaration.Node, "F")});
         }
     return chosen;
 }

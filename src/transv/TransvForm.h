@@ -26,6 +26,7 @@ struct TChosenDeclaration {
     QString TaxpayerNid;
     QString DID;
     QString Caption;
+    QString File;  // the name of the file it was converted from
 };
 
 class TTransvForm : public QDialog {

@@ -40,7 +40,8 @@ QString FailureReason(const QString& path)
     return QStringLiteral("文件已损坏或不是老版本的申报数据文件");
 }
 
-// The captions of the chosen declarations that the register does not hold after the restore.
+// The chosen declarations that the register does not hold after the restore, each named with its
+// file and its taxpayer.
 QStringList NotRestored(IQvTaxpayers* store, const QList<TChosenDeclaration>& chosen)
 {
     QStringList missing;
@@ -56,7 +57,9 @@ QStringList NotRestored(IQvTaxpayers* store, const QList<TChosenDeclaration>& ch
             for (const TDeclareRec* decl : std::as_const(*taxpayer->Declarations))
                 found = found || (decl && decl->DID == did);
         if (!found)
-            missing.append(declaration.Caption);
+            missing.append(QStringLiteral("%1（%2，纳税人“%3”）")
+                               .arg(declaration.Caption, declaration.File,
+                                    TaxpayerCaption({declaration.TaxpayerId, declaration.TaxpayerName, {}})));
     }
     return missing;
 }

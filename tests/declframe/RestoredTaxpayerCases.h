@@ -1,8 +1,9 @@
 // A return's restore of one declaration of the 2008 generation (the kinds' ImportFrom, which the
 // restore command runs) against every relation between the taxpayer the backup was made for and
 // the return's own: the same id, an id extended (15 to 17, 18 or 20 characters) either way round,
-// in lower case, another taxpayer's sharing the first 15 characters, two enterprises of other
-// names, and a backup of another year. The backup's taxpayer is known by the whole id its cover
+// in lower case, the unified code holding the old id, another taxpayer's sharing the first 15
+// characters, two enterprises of other names, names the header cannot hold whole, and a backup of
+// another year. The backup's taxpayer is known by the whole id its cover
 // holds (the stream's header keeps 15 characters). The same enterprise is taken without a
 // question and the return then carries its own taxpayer's id; another taxpayer's data, and another
 // year's, are asked about, naming both: 否 leaves the return as it was, 是 takes them.
@@ -61,6 +62,14 @@ inline QList<TCase> Cases()
     cases.append({QStringLiteral("two names, the backup's id the shorter"), Old, Pudong, Extended(17), Pujiang, true});
     cases.append({QStringLiteral("two names, the backup's id the longer"), Extended(18), Pudong, Old, Pujiang, true});
     cases.append({QStringLiteral("another year of the same taxpayer"), Old, Pujiang, Old, Pujiang, true, 1});
+    // The taxpayer's own under names its header (48 GBK bytes) or cover cannot hold whole, and
+    // under the unified code its old id became.
+    const QString branch = QStringLiteral("上海浦江国际精密机械设备制造有限公司北京朝阳区分公司");
+    cases.append({QStringLiteral("a name of 26 characters"), Old, branch, Old, branch});
+    const QString spaced = QStringLiteral("上海浦江精工") + QChar(0x00A0) + QStringLiteral("有限公司");
+    cases.append({QStringLiteral("a name with a no-break space"), Old, spaced, Old, spaced});
+    const QString unified = QStringLiteral("91") + Old + SocialCreditCheckCharacter(QStringLiteral("91") + Old);
+    cases.append({QStringLiteral("the old id become the unified code holding it since the backup"), Old, Pujiang, unified, Pujiang});
     return cases;
 }
 

@@ -387,10 +387,14 @@ TEST_F(WizardTest, OverwritingKeepsLocalIdsBringsBackWhatMovedAndNeverTouchesOpe
         EXPECT_EQ(Session->Store->Restore(QString()), 0);
     }
     // The same id under another name, and another id and name under the same number: each asked
-    // about, naming both, what differs and the id 是 keeps.
+    // about, naming both, what differs and the id 是 keeps; a declaration another taxpayer holds
+    // is asked about before it moves, naming that taxpayer and the declaration.
     EXPECT_EQ(ShownMessages(), (QStringList{QStringLiteral("要恢复的纳税人“X1 远程”与系统中的纳税人“X1 本地”纳税人识别号相同，名称不同。"
                                                            "\r\n\r\n选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“X1 本地”，纳税人识别号为“X1”；\r\n"
                                                            "选择〔否〕将不恢复该纳税人及其申报数据。"),
+                                            QStringLiteral("要恢复的申报数据“测试年报 46022”在系统中属于纳税人“X9 他人”，不属于要恢复的纳税人“X1 本地”。"
+                                                           "\r\n\r\n选择〔是〕将该申报数据从纳税人“X9 他人”移至纳税人“X1 本地”，并用要恢复的申报数据覆盖；\r\n"
+                                                           "选择〔否〕将不恢复该申报数据，纳税人“X9 他人”的“测试年报 46022”不变。"),
                                             QStringLiteral("要恢复的纳税人“X5 改号”与系统中纳税人编号相同的纳税人“X9 他人”的纳税人识别号或名称不同。"
                                                            "\r\n\r\n选择〔是〕将用要恢复的纳税人覆盖系统中的纳税人“X9 他人”，纳税人识别号为“X5”；\r\n"
                                                            "选择〔否〕将不恢复该纳税人及其申报数据。")}));

@@ -149,10 +149,10 @@ TEST(TaxpayerRule, TheRegistersTaxpayerOfAFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TTaxpayerMatch match = TTaxpayerMatch::SameId;
-        TTaxpayerRec* rival = &code;
-        EXPECT_EQ(FindRegisteredTaxpayer(&store, c.File, &match, &rival), c.Found);
+        QList<TTaxpayerRec*> others{&code};
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, c.File, &match, &others), c.Found);
         EXPECT_EQ(match, c.Match);
-        EXPECT_EQ(rival, nullptr);
+        EXPECT_EQ(others, QList<TTaxpayerRec*>());
     }
     EXPECT_EQ(FindRegisteredTaxpayer(nullptr, {"310115600112233", name, {}}), nullptr);
 }
@@ -168,12 +168,106 @@ TEST(TaxpayerRule, AnIdOfOneTaxpayerAndANameOfAnother)
     for (const bool secondFirst : {false, true}) {
         TRegister store(secondFirst ? std::vector{&second, &first} : std::vector{&first, &second});
         TTaxpayerMatch match = TTaxpayerMatch::Other;
-        TTaxpayerRec* rival = nullptr;
-        EXPECT_EQ(FindRegisteredTaxpayer(&store, {"310115600600003", QStringLiteral("上海乙机电有限公司 "), "N2"}, &match, &rival), &second);
+        QList<TTaxpayerRec*> others;
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, {"310115600600003", QStringLiteral("上海乙机电有限公司 "), "N2"}, &match, &others), &second);
         EXPECT_EQ(match, TTaxpayerMatch::Ask);
-        EXPECT_EQ(rival, &first);
-        EXPECT_EQ(FindRegisteredTaxpayer(&store, {"310115600600003", jia, {}}, &match, &rival), &first);
+        EXPECT_EQ(others, QList<TTaxpayerRec*>{&first});
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, {"310115600600003", jia, {}}, &match, &others), &first);
         EXPECT_EQ(match, TTaxpayerMatch::SameId);
-        EXPECT_EQ(rival, nullptr);
+        EXPECT_EQ(others, QList<TTaxpayerRec*>());
+        // Another form of 甲's name under 甲's id: both are asked about, 甲 first, whichever the
+        // register lists first.
+        EXPECT_EQ(FindRegisteredTaxpayer(&store, {"310115600600003", QStringLiteral("上海甲精工有限责任公司"), {}}, &match, &others), &first);
+        EXPECT_EQ(match, TTaxpayerMatch::Ask);
+        EXPECT_EQ(others, QList<TTaxpayerRec*>{&second});
     }
+}
+
+// A name read from a file's field is the register's name where the field holds the register's as it
+// holds any name: cut to its GBK bytes on a character boundary, a character GBK cannot hold as "?"
+// or left out; one name cut at the field's end in two forms is one name; a name cut shorter, or
+// another ending within the field, is another.
+TEST(TaxpayerRule, NamesAreComparedAsTheFilesHoldThem)
+{
+    const QString branch = QStringLiteral("上海浦江国际精密机械设备制造有限公司北京朝阳区分公司");  // 26 characters
+    const QString spaced = QStringLiteral("上海浦江精工") + QChar(0x00A0) + QStringLiteral("有限公司");
+    const QString zeroWidth = QStringLiteral("上海浦江精工") + QChar(0x200B) + QStringLiteral("有限公司");
+    const struct {
+        const char* What;
+        QString File;
+        int Bytes;
+        QString Registered;
+        bool Same;
+    } cases[] = {
+        {"26 characters cut to 48 bytes", branch.left(24), 48, branch, true},
+        {"cut to 24 characters and 1 byte free", branch.left(23) + u'A', 48, branch.left(23) + QStringLiteral("A分公司"), true},
+        {"cut a character shorter", branch.left(23), 48, branch, false},
+        {"24 characters, whole", branch.left(24), 48, branch.left(24), true},
+        {"another ending within the field", QStringLiteral("上海浦江精工机械有限公司"), 48, QStringLiteral("上海浦江精工机械有限责任公司"), false},
+        {"a no-break space written as ?", QStringLiteral("上海浦江精工?有限公司"), 255, spaced, true},
+        {"a zero-width space left out", QStringLiteral("上海浦江精工有限公司"), 255, zeroWidth, true},
+        {"a question mark of its own", QStringLiteral("上海浦江精工?有限公司"), 0, spaced, false},
+        {"brackets of another width, cut",
+         QStringLiteral("上海浦江(精密)国际机械设备制造有限公司北京朝阳区分"), 48,
+         QStringLiteral("上海浦江（精密）国际机械设备制造有限公司北京朝阳区分公司"), true},
+        {"the whole name in the field, another form", QStringLiteral("上海浦江(精密)机械有限公司"), 48,
+         QStringLiteral("上海浦江（精密）机械有限公司"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TTaxpayerIdentity file{"310115600112233", c.File, {}, c.Bytes};
+        EXPECT_EQ(SameTaxpayerName(file, TTaxpayerIdentity{"31011560011223301", c.Registered, {}}), c.Same);
+        EXPECT_EQ(MatchTaxpayer(file, {"31011560011223301", c.Registered, {}}), c.Same ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Ask);
+        EXPECT_EQ(MatchTaxpayer({"31011560011223301", c.Registered, {}}, file), c.Same ? TTaxpayerMatch::ExtendedId : TTaxpayerMatch::Ask);
+    }
+    EXPECT_TRUE(SameTaxpayerName(zeroWidth, QStringLiteral("上海浦江精工 有限公司")));
+
+    // The name kept: the register's whole where the file holds only what its field can of it; the
+    // file's own form, or another name, where the file holds it whole.
+    const QString id = QStringLiteral("310115600112233");
+    EXPECT_EQ(KeptTaxpayerName({id, branch.left(24), {}, 48}, {id, branch, {}}), branch);
+    EXPECT_EQ(KeptTaxpayerName({id, QStringLiteral("上海浦江精工?有限公司"), {}, 255}, {id, spaced, {}}), spaced);
+    EXPECT_EQ(KeptTaxpayerName({id, QStringLiteral("上海浦江精工有限公司"), {}, 255}, {id, zeroWidth, {}}), zeroWidth);
+    EXPECT_EQ(KeptTaxpayerName({id, QStringLiteral("上海浦江(精密)机械有限公司"), {}, 255}, {id, QStringLiteral("上海浦江（精密）机械有限公司"), {}}),
+              QStringLiteral("上海浦江(精密)机械有限公司"));
+    EXPECT_EQ(KeptTaxpayerName({id, QStringLiteral("上海浦江精工有限责任公司"), {}, 48}, {id, QStringLiteral("上海浦江精工有限公司"), {}}),
+              QStringLiteral("上海浦江精工有限责任公司"));
+}
+
+// The unified code an old id became holds it at its 3rd to 17th characters: one enterprise, kept
+// under the code whichever side holds it, named in a question as such; a code holding other
+// characters, or the old id's 15 at another place, is another enterprise.
+TEST(TaxpayerRule, TheUnifiedCodeHoldingTheOldIdIsTheSameEnterprise)
+{
+    const QString name = QStringLiteral("上海浦江精工有限公司");
+    const QString old = QStringLiteral("310115600112233"), code = QStringLiteral("91") + old;
+    const QString unified = code + SocialCreditCheckCharacter(code);
+    EXPECT_TRUE(CodeHoldsTaxpayerId(unified, old));
+    EXPECT_FALSE(CodeHoldsTaxpayerId(unified.left(17) + u'0', old.left(14) + u'9'));
+    EXPECT_TRUE(TaxpayerIdsOfOneEnterprise(old, unified.toLower()));
+    EXPECT_FALSE(TaxpayerIdsOfOneEnterprise(old, QStringLiteral("9131011560011223") + u'9' + u'X'));
+    EXPECT_FALSE(TaxpayerIdsOfOneEnterprise(QStringLiteral("31011560011223301"), unified));
+    EXPECT_EQ(MatchTaxpayer({old, name, {}}, {unified, name, {}}), TTaxpayerMatch::ExtendedId);
+    EXPECT_EQ(MatchTaxpayer({unified, name, {}}, {old, name, {}}), TTaxpayerMatch::ExtendedId);
+    EXPECT_EQ(MatchTaxpayer({old, QStringLiteral("上海浦江精工有限责任公司"), {}}, {unified, name, {}}), TTaxpayerMatch::Ask);
+    EXPECT_EQ(KeptTaxpayerId(old, unified), unified);
+    EXPECT_EQ(KeptTaxpayerId(unified, old), unified);
+    EXPECT_EQ(TaxpayerDifference({old, QStringLiteral("上海浦江精工有限责任公司"), {}}, {unified, name, {}}),
+              QStringLiteral("纳税人识别号一个是包含另一个的统一社会信用代码，名称不同"));
+
+    TTaxpayerRec held{"N1", unified, name};
+    TTaxpayerRec same{"N2", old, QStringLiteral("上海浦东机电有限公司")};
+    TRegister store({&held, &same});
+    TTaxpayerMatch match = TTaxpayerMatch::Other;
+    QList<TTaxpayerRec*> others;
+    EXPECT_EQ(FindRegisteredTaxpayer(&store, {old, name, {}}, &match, &others), &held);
+    EXPECT_EQ(match, TTaxpayerMatch::Ask);
+    EXPECT_EQ(others, QList<TTaxpayerRec*>{&same});
+    TRegister codeOnly({&held});
+    EXPECT_EQ(FindRegisteredTaxpayer(&codeOnly, {old, name, {}}, &match, &others), &held);
+    EXPECT_EQ(match, TTaxpayerMatch::ExtendedId);
+    TTaxpayerRec oldOnly{"N3", old, name};
+    TRegister olds({&oldOnly});
+    EXPECT_EQ(FindRegisteredTaxpayer(&olds, {unified, name, {}}, &match, &others), &oldOnly);
+    EXPECT_EQ(match, TTaxpayerMatch::ExtendedId);
 }

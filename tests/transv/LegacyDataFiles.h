@@ -19,10 +19,12 @@
 // A data file of the previous version: the header and the enterprise page of a declaration of
 // `year` of a foreign-invested enterprise (registration type 310, unless another is given), the
 // only kind the return is offered to. The header keeps what it stores of `id`, the page the whole,
-// or `pageId` where one is given.
+// or `pageId` where one is given; the header keeps what it stores of `name`, the page the whole, or
+// `pageName` where one is given.
 inline QByteArray LegacyFile(const QString& id, const QString& name, int year,
                              const QString& economicType = QStringLiteral("310"),
-                             const std::optional<QString>& pageId = std::nullopt)
+                             const std::optional<QString>& pageId = std::nullopt,
+                             const std::optional<QString>& pageName = std::nullopt)
 {
     auto* kind = new Fgn2004::TLevyplanDecalre(nullptr);
     TTaxpayerRec taxpayer;
@@ -44,7 +46,7 @@ inline QByteArray LegacyFile(const QString& id, const QString& name, int year,
     EXPECT_NE(page, nullptr);
     if (page) {
         page->TaxpayerId = pageId.value_or(id);
-        page->EnterpriseName = name;
+        page->EnterpriseName = pageName.value_or(name);
         page->Address = QStringLiteral("北京市东城区东长安街1号");
         page->Year = static_cast<std::uint16_t>(year);
         page->EconomicType = economicType;

@@ -33,7 +33,10 @@ namespace {
 // A text of the stream's header as its fixed-width field gives it back once written, so that what
 // a load holds is what the next save writes: bytes GBK cannot read come back as "?", a text longer
 // than the field is cut on a character boundary.
-QString HeaderText(const QString& text, int width) { return GbkDecode(GbkCut(text, width)); }
+QString HeaderText(const QString& text, int width) { return GbkFieldText(text, width); }
+// The widths of the header's name field and of the enterprise page's name, in GBK bytes.
+constexpr int HeaderNameBytes = 48;
+constexpr int PageNameBytes = StreamStringBytes;
 
 // The header's taxpayer id field: the stored id and, for a declaration after the first, "-" and
 // its number. The number is always the field's 17th byte, where the reader looks for it: an id
@@ -86,7 +89,7 @@ TStreamReturn StreamReturnOf(const QByteArray& stream)
     std::tie(held.FieldId, held.Sequence) = ReadTaxpayerIdField(&in);
     held.TaxpayerId = held.FieldId;
     held.CollectionType = HeaderText(ReadStreamFixedString(&in, 1), 1);
-    held.TaxpayerName = HeaderText(ReadStreamFixedString(&in, 48), 48);
+    held.TaxpayerName = HeaderText(ReadStreamFixedString(&in, HeaderNameBytes), HeaderNameBytes);
     // The first information page carries the whole id, as the load takes it.
     in.seek(HeaderSize);
     auto page = std::make_shared<TRepEINFOData>();
@@ -99,8 +102,12 @@ TStreamReturn StreamReturnOf(const QByteArray& stream)
 
 TTaxpayerIdentity TStreamReturn::Taxpayer() const
 {
-    const QString name = TaxpayerName.trimmed().isEmpty() && Page ? Page->EnterpriseName : TaxpayerName;
-    return {TaxpayerId, name.trimmed(), {}};
+    // The page keeps the name whole within its 255 bytes, where the header's 48 keep its beginning.
+    const QString header = TaxpayerName.trimmed();
+    const QString page = Page ? Page->EnterpriseName.trimmed() : QString();
+    if (!page.isEmpty() && (header.isEmpty() || HeaderText(page, HeaderNameBytes).trimmed() == header))
+        return {TaxpayerId, page, {}, PageNameBytes};
+    return {TaxpayerId, header, {}, HeaderNameBytes};
 }
 
 bool TStreamReturn::PageCarriesId() const { return Page && !Page->TaxpayerId.isEmpty() && Page->TaxpayerId == TaxpayerId; }
@@ -283,7 +290,7 @@ std::int32_t TLevyplanDecalre::WriteStream(TDeclareRec* decl, QIODevice* stream,
     WriteStreamByte(stream, header->LockFlag);
     WriteStreamFixedBytes(stream, TaxpayerIdField(header->TaxpayerId, header->Sequence), 17);
     WriteStreamFixedString(stream, header->CollectionType, 1);
-    WriteStreamFixedString(stream, header->TaxpayerName, 48);
+    WriteStreamFixedString(stream, header->TaxpayerName, HeaderNameBytes);
     WriteStreamFixedBytes(stream, header->Reserved26, 26);
     while (stream->pos() < start + HeaderSize)
         WriteStreamByte(stream, 0xFF);
@@ -355,7 +362,7 @@ std::int32_t TLevyplanDecalre::ReadStream(TDeclareRec* decl, QIODevice* stream, 
     // The field holds 15 characters of the id; the enterprise page read below holds it whole.
     std::tie(header->TaxpayerId, header->Sequence) = ReadTaxpayerIdField(stream);
     header->CollectionType = HeaderText(ReadStreamFixedString(stream, 1), 1);
-    header->TaxpayerName = HeaderText(ReadStreamFixedString(stream, 48), 48);
+    header->TaxpayerName = HeaderText(ReadStreamFixedString(stream, HeaderNameBytes), HeaderNameBytes);
     header->Reserved26 = ReadStreamFixedBytes(stream, 26);
     stream->seek(start + HeaderSize);
 

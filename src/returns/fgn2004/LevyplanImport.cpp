@@ -41,10 +41,11 @@ std::optional<QString> DayText(double serial)
     return QString::number(static_cast<qint64>(serial));
 }
 
-// The parameter document of a kind-"10" taxpayer of the id `id` filled from the page (whose own id
-// may be what an earlier year had of it). A date that is no day is left out, and its name added to
-// *refusedDates.
-QByteArray ParamsDocument(IQvFramer* framer, const QString& id, const TRepEINFOData& e, QStringList* refusedDates)
+// The parameter document of a kind-"10" taxpayer of the id `id` and the name `name` filled from the
+// page (whose own id may be what an earlier year had of it). A date that is no day is left out,
+// and its name added to *refusedDates.
+QByteArray ParamsDocument(IQvFramer* framer, const QString& id, const QString& name, const TRepEINFOData& e,
+                          QStringList* refusedDates)
 {
     QByteArray initial;
     if (framer) {
@@ -95,7 +96,7 @@ QByteArray ParamsDocument(IQvFramer* framer, const QString& id, const TRepEINFOD
     };
     set("NSRSBH", id);
     set("GSDAH", e.ArchiveCode);
-    set("NSRMC", e.EnterpriseName);
+    set("NSRMC", name);
     set("SZDQ", DistrictOfTaxpayerId(id));
     set("ZCDZ", e.Address);
     set("ZCDZYB", e.PostCode);
@@ -139,7 +140,7 @@ struct TOldFile {
     QString TaxpayerId;  // the enterprise's id: the return's own, normalised, until the files are keyed
 
     int Year() const { return Return.Year; }
-    const QString& Name() const { return Return.TaxpayerName; }
+    QString Name() const { return Return.Taxpayer().Name; }
 };
 
 // An old file read by the one reader of a return's header and page; false when it is none of ours
@@ -168,12 +169,13 @@ TTaxpayerMatch MatchFiles(const QList<const TOldFile*>& a, const QList<const TOl
 
 // The enterprise of each file, as its TaxpayerId, by the one rule between the files' ids and names.
 // Files whose page carries their id are one enterprise per id; the files of a 15-character id
-// belong to the enterprise of an id that extends it where the rule finds them one (their names
-// agree as forms of one name), and the user is asked where they differ or a name is missing: 否
-// keeps them apart. A file whose id is only what the header's field keeps (its page names none) may be
-// of a longer id cut, and is decided alone: it belongs to the enterprise of its id, else to the one
-// of a longer id the rule finds it one with; where the rule finds none of them (or several) it is
-// taken out of `read` and named in `unresolved`. Every enterprise is kept under its longest id.
+// belong to the enterprise of an id that extends it, or of the unified code holding it, where the
+// rule finds them one (their names agree as forms of one name), and the user is asked where they
+// differ or a name is missing: 否 keeps them apart. A file whose id is only what the header's field
+// keeps (its page names none) may be of a longer id cut, and is decided alone: it belongs to the
+// enterprise of its id, else to the one of another id the rule finds it one with; where a longer
+// id begins with its id and the rule finds none of them (or several) it is taken out of `read`
+// and named in `unresolved`. Every enterprise is kept under its latest, longest id.
 void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
 {
     // The files decided together: those of one id its page carries, each other file alone.
@@ -184,7 +186,9 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
     };
     QList<TUnit> units;
     QHash<QString, qsizetype> wholeUnit;   // an id its pages carry and its unit
-    QHash<QString, QStringList> extended;  // the 15 characters longer whole ids begin with, and those ids
+    // The old 15-character ids longer whole ids may be of (those they begin with, and those a
+    // unified code holds), and those ids.
+    QHash<QString, QStringList> extended;
     for (const TOldFile& old : std::as_const(read)) {
         const bool whole = old.Return.PageCarriesId();
         if (whole && wholeUnit.contains(old.TaxpayerId)) {
@@ -196,6 +200,8 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
             wholeUnit.insert(old.TaxpayerId, units.size() - 1);
             if (old.TaxpayerId.size() > 15)
                 extended[old.TaxpayerId.left(15)].append(old.TaxpayerId);
+            if (CodeHoldsTaxpayerId(old.TaxpayerId, old.TaxpayerId.mid(2, 15)))
+                extended[old.TaxpayerId.mid(2, 15)].append(old.TaxpayerId);
         }
     }
     // The enterprise of a 15-character id; the whole ones decided first, for a file of an id no
@@ -209,9 +215,12 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
             return;
         }
         QStringList extending;
+        bool begun = false;  // a longer id begins with the unit's
         for (const QString& other : extended.value(unit.Id.left(15)))
-            if (TaxpayerIdsExtend(unit.Id, other))
+            if (other != unit.Id && TaxpayerIdsOfOneEnterprise(unit.Id, other)) {
                 extending.append(other);
+                begun = begun || TaxpayerIdsExtend(unit.Id, other);
+            }
         if (extending.isEmpty())
             return;
         QStringList same, unknown;
@@ -221,11 +230,11 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
             // A file whose id is only the 15 characters its header keeps begins the longer id by
             // being cut, not as the enterprise's own earlier id: under another name it is not of
             // that enterprise, and nobody is asked.
-            if (!unit.Whole && match == TTaxpayerMatch::Ask &&
+            if (!unit.Whole && match == TTaxpayerMatch::Ask && TaxpayerIdsExtend(unit.Id, other) &&
                 std::all_of(unit.Files.cbegin(), unit.Files.cend(), [&](const TOldFile* x) {
                     return std::all_of(longer.cbegin(), longer.cend(), [&](const TOldFile* y) {
                         return !x->Name().trimmed().isEmpty() && !y->Name().trimmed().isEmpty() &&
-                               !SameTaxpayerName(x->Name(), y->Name());
+                               !SameTaxpayerName(x->Return.Taxpayer(), y->Return.Taxpayer());
                     });
                 }))
                 match = TTaxpayerMatch::Other;
@@ -251,7 +260,7 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
         }
         if (same.size() == 1) {
             enterprise.insert(&unit, same.first());
-        } else if (same.size() > 1 || !unit.Whole) {
+        } else if (same.size() > 1 || (!unit.Whole && begun)) {
             left.insert(&unit);
             QStringList named = same.size() > 1 ? same : extending;
             named.sort();
@@ -277,6 +286,32 @@ void KeyByEnterprise(QList<TOldFile>& read, QStringList* unresolved)
         keyed.append(std::move(old));
     }
     read = std::move(keyed);
+}
+
+// Each file of an enterprise keeps a year and number no other of its files has: a file of a year
+// and number an earlier file holds takes the year's first number none of them holds, written into
+// its header, so that both are imported (a file of several of one year, "第二份"). Where the year's
+// numbers are all held the file keeps its own, and the restore leaves it out.
+void NumberFilesOfOneYear(QList<TOldFile>& read)
+{
+    QSet<QString> held;  // "id/year/number"
+    const auto key = [](const TOldFile& old, int number) {
+        return QStringLiteral("%1/%2/%3").arg(old.TaxpayerId).arg(old.Year()).arg(number);
+    };
+    QList<TOldFile*> later;
+    for (TOldFile& old : read)
+        if (held.contains(key(old, old.Return.Sequence)))
+            later.append(&old);
+        else
+            held.insert(key(old, old.Return.Sequence));
+    for (TOldFile* old : std::as_const(later))
+        for (int number = 0; number <= MaxSequence; ++number)
+            if (!held.contains(key(*old, number))) {
+                held.insert(key(*old, number));
+                old->Return.Sequence = static_cast<std::uint8_t>(number);
+                old->Bytes = StreamWithSequence(old->Bytes, old->Return.Sequence);
+                break;
+            }
 }
 
 // A converted file's declaration row.
@@ -310,9 +345,10 @@ struct TRefusedTaxpayer {
 };
 
 // The register's taxpayer that an enterprise's files are by the one rule, if it holds one: one that
-// the rule finds the same for one of the files (the enterprise keyed under its longest id); none
-// where the rule cannot tell, which the register's restore asks about.
-TTaxpayerRec* RegisteredTaxpayer(IQvFramer* framer, const QString& id, const QList<TOldFile>& read)
+// the rule finds the same for one of the files (the enterprise keyed under its longest id), with
+// that file's taxpayer in *file; none where the rule cannot tell, which the register's restore
+// asks about.
+TTaxpayerRec* RegisteredTaxpayer(IQvFramer* framer, const QString& id, const QList<TOldFile>& read, TTaxpayerIdentity* file)
 {
     IQvTaxpayers* store = framer ? framer->GetTaxpayers() : nullptr;
     TTaxpayerRec* found = nullptr;
@@ -320,11 +356,14 @@ TTaxpayerRec* RegisteredTaxpayer(IQvFramer* framer, const QString& id, const QLi
     for (const TOldFile& old : read) {
         if (old.TaxpayerId != id)
             continue;
+        TTaxpayerIdentity taxpayer = old.Return.Taxpayer();
+        taxpayer.Id = id;
         TTaxpayerMatch match = TTaxpayerMatch::Other;
-        TTaxpayerRec* taxpayer = FindRegisteredTaxpayer(store, {id, old.Return.Taxpayer().Name, {}}, &match);
+        TTaxpayerRec* registered = FindRegisteredTaxpayer(store, taxpayer, &match);
         if (match < best) {
             best = match;
-            found = taxpayer;
+            found = registered;
+            *file = taxpayer;
         }
     }
     return found;
@@ -372,6 +411,7 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
     // the latest year whose file has the taxpayer page. A taxpayer without any page is left out.
     QStringList unresolved;  // "file: the ids" of files whose enterprise cannot be told
     KeyByEnterprise(read, &unresolved);
+    NumberFilesOfOneYear(read);
     QStringList ids;
     for (const TOldFile& old : std::as_const(read))
         if (!ids.contains(old.TaxpayerId))
@@ -395,7 +435,8 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
         // The type the taxpayer has after the restore: the register's for a taxpayer it holds
         // (whose basic information the restore keeps), else the one its latest page gives.
         const TRepEINFOData& page = *latest->Return.Page;
-        TTaxpayerRec* registered = RegisteredTaxpayer(GetFramer(), id, read);
+        TTaxpayerIdentity found;
+        TTaxpayerRec* registered = RegisteredTaxpayer(GetFramer(), id, read, &found);
         if (registered ? !AcceptsTaxpayer(registered) : !OffersRegisterType(page.EconomicType)) {
             TRefusedTaxpayer refusal{id, latest->Name(), page.EconomicType, registered != nullptr, {}};
             if (registered) {
@@ -409,14 +450,17 @@ bool TLevyplanDecalre::ImportOldData(const QString& files, const QString& folder
             continue;
         }
         // A taxpayer the register holds is restored into, under the whole id the rule keeps (the
-        // register's where it extends the files'): the restore never makes a second of it.
+        // register's where it extends the files' or is the unified code holding it) and the name of
+        // the file the rule found it by, or the register's whole where that file holds only what
+        // its field can of it: the restore finds it without a question, never makes a second of
+        // it and never writes a cut name.
         TTaxpayerRow taxpayer;
         taxpayer.NID = registered ? registered->NID : NewIdString();
         taxpayer.NSRSBH = registered ? KeptTaxpayerId(id, registered->NSRSBH) : id;
-        taxpayer.NSRMC = latest->Name();
+        taxpayer.NSRMC = registered ? KeptTaxpayerName(found, IdentityOf(*registered)) : latest->Name();
         taxpayer.NSRXZ = QStringLiteral("10");
         QStringList dates;
-        taxpayer.NSRXX = ParamsDocument(GetFramer(), taxpayer.NSRSBH, page, &dates);
+        taxpayer.NSRXX = ParamsDocument(GetFramer(), taxpayer.NSRSBH, registered ? taxpayer.NSRMC : page.EnterpriseName, page, &dates);
         if (!dates.isEmpty())
             refusedDates.append(QStringLiteral("%1：%2").arg(QFileInfo(latest->Path).fileName(), dates.join(QStringLiteral("、"))));
         TXmlNode node = nullptr;

@@ -100,6 +100,13 @@ bool NewFgnReturn(TProgramRun& run, int year, int type = -1, const std::function
     return run.Book() ? run.Book()->DisplayTextRC(5, 2) : QString();
 }
 
+// The taxpayer's name the cover of the open return shows (its row 4).
+[[maybe_unused]] QString CoverName(TProgramRun& run)
+{
+    ShowForm(run, Annual, Cover);
+    return run.Book() ? run.Book()->DisplayTextRC(4, 2) : QString();
+}
+
 // A command key pressed on the grid of the open return, its windows worked through `steps`.
 void PressOnGrid(TProgramRun& run, const char* key, const QList<TModalDriver::TStep>& steps = {})
 {

@@ -165,16 +165,7 @@ TEST_F(FgnLegacyImport, AnImportedReturnIsWorkedAtOnceUnderTheWholeId)
         run.NewTaxpayer(heldName, heldStem, QStringLiteral("310115"), {{"ZCLX", "310"}});
     }), ExitNormal);
     EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
-        ASSERT_TRUE(WaitFor([&] { return NoteItem(run) != nullptr; }, 10000)) << "no note of the previous version's files";
-        QStringList offered;
-        ClearShownMessages();
-        {
-            TAnsweringWith answering(QMessageBox::No);
-            auto* notes = run.manager->findChild<QTreeWidget*>(QStringLiteral("vtNotes"));
-            run.Drive({ImportEveryFile(&offered)},
-                      [&] { QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->visualItemRect(NoteItem(run)).center()); });
-        }
-        EXPECT_EQ(offered, QStringList{newId}) << "the taxpayer editor comes up for the new enterprise alone";
+        EXPECT_EQ(ImportFromNote(run, QMessageBox::No), QStringList{newId}) << "the taxpayer editor comes up for the new enterprise alone";
         EXPECT_EQ(Questions(), QStringList());
         for (const auto& e : enterprises) {
             SCOPED_TRACE(e.Name.toStdString());

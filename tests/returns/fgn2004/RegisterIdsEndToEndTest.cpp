@@ -20,10 +20,13 @@
 // passed.
 #include "CaseTally.h"
 #include "QvConst.h"
+#include "QvGbk.h"
 #include "QvTaxpayerId.h"
 #include "RegisterRuns.h"
+#include "StreamOperation.h"
 #include "ZipEntries.h"
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -49,8 +52,16 @@ QString Extended(const QString& stem, int length)
     return length == 17 ? stem + QStringLiteral("01") : stem + QStringLiteral("00001");
 }
 
+// The unified social credit code an old 15-character id became: "91" (an enterprise registered
+// with the market regulator), the old id, and the check character.
+QString CodeOf(const QString& oldId) { return Unified(QStringLiteral("91") + oldId); }
+
+// Blanks a name may hold that a return's header cannot: a no-break and an en space, which it writes
+// as "?", and a zero-width space, which it leaves out.
+const QChar NoBreakSpace(0x00A0), EnSpace(0x2002), ZeroWidthSpace(0x200B);
+
 // Ids and names of their own for each case of a test: a 15-character stem (digits, or with the
-// letters of a unified code) that every id of the case begins with, and two names.
+// letters of a unified code) that every id of the case holds, and two names.
 class TIds {
 public:
     QString Stem(bool lettered = false)
@@ -59,8 +70,32 @@ public:
         return lettered ? QStringLiteral("91310115MA%1").arg(m_serial, 5, 10, QLatin1Char('0'))
                         : QStringLiteral("310115%1").arg(m_serial, 9, 10, QLatin1Char('0'));
     }
+    // An old 15-character id whose organisation code ends in its check character X.
+    QString CheckedStem()
+    {
+        ++m_serial;
+        return QStringLiteral("310115%1X").arg(m_serial, 8, 10, QLatin1Char('0'));
+    }
+    // A name of `chars` characters of two GBK bytes each, its serial in Chinese numerals: a
+    // return's header holds 48 bytes of it, 24 characters (a branch of a foreign-invested
+    // enterprise often has a longer name).
+    QString Sized(int chars) const
+    {
+        static const QString digits = QStringLiteral("〇一二三四五六七八九");
+        QString serial;
+        for (const QChar digit : QString::number(m_serial))
+            serial += digits.at(digit.digitValue());
+        const QString filler = QStringLiteral("国际精密机械设备制造有限公司北京朝阳区");
+        QString name = QStringLiteral("上海浦江") + serial;
+        while (name.size() < chars - 3)
+            name += filler.at((name.size() - 4 - serial.size()) % filler.size());
+        return name + QStringLiteral("分公司");
+    }
+    // The name with `blank` between its words.
+    QString Spaced(QChar blank) const { return QStringLiteral("上海浦江精工%1").arg(m_serial) + blank + QStringLiteral("有限公司"); }
     QString Name() const { return QStringLiteral("上海浦江精工%1有限公司").arg(m_serial); }
     QString OtherName() const { return QStringLiteral("上海浦东机电%1有限公司").arg(m_serial); }
+    QString ThirdName() const { return QStringLiteral("上海外高桥物流%1有限公司").arg(m_serial); }
     // The name after the enterprise changed its form of company.
     QString Renamed() const { return QStringLiteral("上海浦江精工%1有限责任公司").arg(m_serial); }
     // One name as accountants type it: brackets, letters and digits in half or full width, letters
@@ -87,15 +122,17 @@ QString Line(const QString& id, const QString& name, const QStringList& returns)
     return QStringLiteral("%1 %2: %3").arg(id, name, returns.join(QStringLiteral(", ")));
 }
 
-// The register's taxpayers whose ids begin with `stem` (case aside), each as the taxpayer list
-// shows it and with the returns listed once it is selected (Line), sorted; the id its basic
-// information holds (what the taxpayer editor shows) is added where it is another.
-QStringList Listed(TProgramRun& run, const QString& stem)
+// The register's taxpayers whose ids hold one of `stems` (case aside), each as the taxpayer list
+// shows it and with the returns listed once it is selected (Line), sorted; the id and the name its
+// basic information holds (what the taxpayer editor shows) are added where they are others.
+QStringList Listed(TProgramRun& run, const QStringList& stems)
 {
     QStringList lines;
     for (QTreeWidgetItem* item : run.manager->vtTaxpayers()->Nodes()) {
         const TTaxpayerRec* taxpayer = TTaxpayerTree::TaxpayerOf(item);
-        if (!taxpayer || !taxpayer->NSRSBH.startsWith(stem, Qt::CaseInsensitive))
+        if (!taxpayer || std::none_of(stems.cbegin(), stems.cend(), [&](const QString& stem) {
+                return taxpayer->NSRSBH.contains(stem, Qt::CaseInsensitive);
+            }))
             continue;
         run.manager->vtTaxpayers()->setCurrentItem(item);
         QStringList returns;
@@ -103,14 +140,20 @@ QStringList Listed(TProgramRun& run, const QString& stem)
             if (node->Decl)
                 returns << node->Caption;
         returns.sort();
-        QString id = taxpayer->NSRSBH;
-        if (const QString held = taxpayer->Params ? taxpayer->Params->GetValueText(QStringLiteral("NSRSBH")) : id; held != id)
-            id += QStringLiteral(" (基本信息 %1)").arg(held);
-        lines << Line(id, taxpayer->NSRMC, returns);
+        QString id = taxpayer->NSRSBH, name = taxpayer->NSRMC;
+        const auto held = [&](const char* param, const QString& shown) {
+            return taxpayer->Params ? taxpayer->Params->GetValueText(QLatin1String(param)) : shown;
+        };
+        if (const QString heldId = held("NSRSBH", id); heldId != id)
+            id += QStringLiteral(" (基本信息 %1)").arg(heldId);
+        if (const QString heldName = held("NSRMC", name); heldName != name)
+            name += QStringLiteral(" (基本信息 %1)").arg(heldName);
+        lines << Line(id, name, returns);
     }
     lines.sort();
     return lines;
 }
+QStringList Listed(TProgramRun& run, const QString& stem) { return Listed(run, QStringList{stem}); }
 
 // Selects the taxpayer listed with `id` and `name`.
 bool SelectTaxpayer(TProgramRun& run, const QString& id, const QString& name)
@@ -130,13 +173,16 @@ void ExpectNamed(const QString& question, const QStringList& texts)
         EXPECT_TRUE(question.contains(text)) << "the question names " << text.toStdString() << ": " << question.toStdString();
 }
 
-// Opens the return `caption` of the taxpayer listed with `id` and `name`: its cover shows `id`,
-// its A01 `income` where one is given.
-void ExpectOpened(TProgramRun& run, const QString& id, const QString& name, const QString& caption, double income = -1)
+// Opens the return `caption` of the taxpayer listed with `id` and `name`: its cover shows both
+// (a return filed shows the name as its data hold it, `filedName`), its A01 `income` where one is
+// given.
+void ExpectOpened(TProgramRun& run, const QString& id, const QString& name, const QString& caption, double income = -1,
+                  const QString& filedName = {})
 {
     ASSERT_TRUE(SelectTaxpayer(run, id, name)) << id.toStdString() << ' ' << name.toStdString();
     ASSERT_TRUE(run.OpenReturn(caption)) << caption.toStdString();
     EXPECT_EQ(CoverId(run), id) << caption.toStdString();
+    EXPECT_EQ(CoverName(run), filedName.isEmpty() ? name : filedName) << caption.toStdString();
     if (income >= 0) {
         EXPECT_EQ(ShownIncome(run), income) << caption.toStdString();
     }
@@ -183,8 +229,8 @@ enum class TMeet {
     Number,  // the register's internal number ties them but the ids and names do not: asked about
 };
 
-// A file's taxpayer against the register's taxpayer it meets. Every id of a relation begins with
-// its stem (case aside), which no other relation's does.
+// A file's taxpayer against the register's taxpayer it meets. Every id of a relation holds its
+// stem (case aside), which no other relation's does.
 struct TRelation {
     QString What;
     QString FileId, FileName;  // as the file carries them
@@ -193,7 +239,7 @@ struct TRelation {
     bool Own;  // the register's taxpayer is the one the file was made for, changed since
     QString RivalId{}, RivalName{};  // another taxpayer of the register, entered since
     bool Deleted = false;  // the register's taxpayer's return deleted since the file was made
-    QString Stem() const { return RegId.left(15); }
+    QString Stem() const { return (FileId.size() < RegId.size() ? FileId : RegId).left(15).toUpper(); }
     QString WholeId() const { return FileId.size() > RegId.size() ? FileId.toUpper() : RegId; }
 };
 
@@ -237,6 +283,36 @@ QList<TRelation> Relations(TIds& ids, bool own)
     stem = ids.Stem();
     relations.append({QStringLiteral("another taxpayer under the 15 characters the register's id was extended from"), stem, ids.Name(),
                       Extended(stem, 17), ids.Name(), TMeet::Ask, own, stem, ids.OtherName()});
+    // Names as a return's data file holds them: its header keeps 48 GBK bytes, and a character GBK
+    // cannot hold is written as "?" or left out.
+    for (const int chars : {24, 25, 100}) {
+        stem = ids.Stem();
+        relations.append({QStringLiteral("a name of %1 characters").arg(chars), stem, ids.Sized(chars), stem, ids.Sized(chars),
+                          TMeet::Same, own});
+    }
+    stem = ids.Stem();
+    relations.append({QStringLiteral("a name of 30 characters, the register's id extended"), stem, ids.Sized(30),
+                      Extended(stem, 17), ids.Sized(30), TMeet::Same, own});
+    for (const auto& [blank, what] : {std::pair{NoBreakSpace, "a no-break"}, std::pair{EnSpace, "an en"}, std::pair{ZeroWidthSpace, "a zero-width"}}) {
+        stem = ids.Stem();
+        relations.append({QStringLiteral("a name with %1 space").arg(QLatin1String(what)), stem, ids.Spaced(blank), stem,
+                          ids.Spaced(blank), TMeet::Same, own});
+    }
+    // The unified code an old id became holds it at its 3rd to 17th characters.
+    for (const bool checked : {false, true}) {
+        stem = checked ? ids.CheckedStem() : ids.Stem();
+        relations.append({QStringLiteral("the register's id %1 become the unified code holding it").arg(QLatin1String(checked ? "ending in X" : "of digits")),
+                          stem, ids.Name(), CodeOf(stem), ids.Name(), TMeet::Same, own});
+        stem = checked ? ids.CheckedStem() : ids.Stem();
+        relations.append({QStringLiteral("the file's id the unified code holding the register's %1").arg(QLatin1String(checked ? "ending in X" : "of digits")),
+                          CodeOf(stem), ids.Name(), stem, ids.Name(), TMeet::Same, own});
+    }
+    stem = ids.Stem();
+    relations.append({QStringLiteral("the enterprise renamed, the register's id the unified code holding the file's"), stem, ids.Name(),
+                      CodeOf(stem), ids.Renamed(), TMeet::Ask, own});
+    stem = ids.Stem();
+    relations.append({QStringLiteral("a name of 30 characters, the register's id the unified code holding the file's"), stem, ids.Sized(30),
+                      CodeOf(stem), ids.Sized(30), TMeet::Same, own});
     stem = ids.Stem(true);
     code = Unified(stem + QStringLiteral("C1"));
     if (own) {
@@ -312,6 +388,13 @@ QStringList ExpectedLines(const TRelation& r, bool dataFile, const TOptions& o)
 struct TLegacy {
     QString Id, Name;
     int Year;
+    QString Copy{};  // added to the file's name where another file of the id and year lies beside it
+    bool PageUnnamed = false;  // the name in the header alone, as far as its 48 bytes hold it
+    QString FileName() const { return QStringLiteral("%1(%2)%3.etf").arg(Id).arg(Year).arg(Copy); }
+    QByteArray Bytes() const
+    {
+        return LegacyFile(Id, Name, Year, QStringLiteral("310"), std::nullopt, PageUnnamed ? std::optional(QString()) : std::nullopt);
+    }
 };
 
 // A case of the import: the register's taxpayers before it, the files, and what the user sees.
@@ -325,6 +408,7 @@ struct TImportCase {
     QStringList Asked{};      // what the question names; empty: none is asked
     QStringList OnNo{};       // Line()s after the question answered 否
     std::optional<QStringList> OfferedOnNo{};  // where the editor offers others after 否
+    QString Completes{};      // the whole id the question says 是 gives the register's taxpayer
 };
 
 QList<TImportCase> ImportCases(TIds& ids)
@@ -395,6 +479,57 @@ QList<TImportCase> ImportCases(TIds& ids)
     next();
     cases.append({QStringLiteral("a file without a name, the register's id extending its id"), s, {{Extended(s, 17), n}}, {{s, QString(), 2006}},
                   {Line(Extended(s, 17), n, {Return2006})}, {}, {s, Extended(s, 17), n}, {Line(Extended(s, 17), n, {})}});
+    next();
+    cases.append({QStringLiteral("two names, the file's id extending the register's"), s, {{s, ids.OtherName()}}, {{Extended(s, 17), n, 2006}},
+                  {Line(Extended(s, 17), ids.OtherName(), {Return2006})}, {}, {s, Extended(s, 17), n, ids.OtherName()},
+                  {Line(s, ids.OtherName(), {})}, std::nullopt, Extended(s, 17)});
+    // Names as the files hold them: 48 GBK bytes in the header, a character GBK cannot hold
+    // written as "?" or left out.
+    for (const int chars : {25, 100}) {
+        next();
+        const QString name = ids.Sized(chars);
+        cases.append({QStringLiteral("the register's taxpayer, its name of %1 characters").arg(chars), s, {{s, name}}, {{s, name, 2006}},
+                      {Line(s, name, {Return2006})}, {}});
+        next();
+        const QString extended = Extended(s, 18);
+        cases.append({QStringLiteral("one enterprise's files of a name of %1 characters, its id extended between its years").arg(chars), s, {},
+                      {{s, ids.Sized(chars), 2005}, {extended, ids.Sized(chars), 2006}},
+                      {Line(extended, ids.Sized(chars), {Caption(2005), Return2006})}, {extended}});
+    }
+    next();
+    cases.append({QStringLiteral("the register's taxpayer, its name of 30 characters in the file's header alone"), s, {{s, ids.Sized(30)}},
+                  {{s, ids.Sized(30), 2006, {}, true}}, {Line(s, ids.Sized(30), {Return2006})}, {}});
+    for (const QChar blank : {NoBreakSpace, EnSpace, ZeroWidthSpace}) {
+        next();
+        cases.append({QStringLiteral("the register's taxpayer, a blank U+%1 in its name").arg(blank.unicode(), 4, 16, QLatin1Char('0')), s,
+                      {{Extended(s, 17), ids.Spaced(blank)}}, {{s, ids.Spaced(blank), 2006}},
+                      {Line(Extended(s, 17), ids.Spaced(blank), {Return2006})}, {}});
+    }
+    // The unified code an old id became.
+    next();
+    cases.append({QStringLiteral("the register's taxpayer under the unified code holding the file's id"), s, {{CodeOf(s), n}}, {{s, n, 2006}},
+                  {Line(CodeOf(s), n, {Return2006})}, {}});
+    next();
+    cases.append({QStringLiteral("the register's taxpayer under the id the file's unified code holds"), s, {{s, n}}, {{CodeOf(s), n, 2006}},
+                  {Line(CodeOf(s), n, {Return2006})}, {}});
+    s = ids.CheckedStem();
+    n = ids.Name();
+    cases.append({QStringLiteral("one enterprise's files, its id ending in X become the unified code between its years"), s, {},
+                  {{s, n, 2005}, {CodeOf(s), n, 2006}}, {Line(CodeOf(s), n, {Caption(2005), Return2006})}, {CodeOf(s)}});
+    next();
+    cases.append({QStringLiteral("the unified code holding the register's id, the enterprise renamed"), s, {{s, ids.Renamed()}},
+                  {{CodeOf(s), n, 2006}}, {Line(CodeOf(s), ids.Renamed(), {Return2006})}, {}, {s, CodeOf(s), n, ids.Renamed()},
+                  {Line(s, ids.Renamed(), {})}, std::nullopt, CodeOf(s)});
+    // Several files of one id.
+    next();
+    cases.append({QStringLiteral("two files of one id and one year"), s, {}, {{s, n, 2006}, {s, n, 2006, QStringLiteral("副本")}},
+                  {Line(s, n, {Return2006, Second2006})}, {s}});
+    next();
+    cases.append({QStringLiteral("two files of one id and one year under two names"), s, {{s, n}},
+                  {{s, n, 2006}, {s, ids.Renamed(), 2006, QStringLiteral("更名后")}}, {Line(s, n, {Return2006, Second2006})}, {}});
+    next();
+    cases.append({QStringLiteral("the enterprise renamed within its id, the register holding the old name"), s, {{s, n}},
+                  {{s, n, 2005}, {s, ids.Renamed(), 2006}}, {Line(s, n, {Caption(2005), Return2006})}, {}});
     for (TImportCase& c : cases) {
         c.Expected.sort();
         c.OnNo.sort();
@@ -417,7 +552,7 @@ TEST_F(FgnLegacyImport, ThePreviousVersionsFilesFindTheirTaxpayerByTheOneRule)
     const QList<TImportCase> cases = ImportCases(ids);
     for (const TImportCase& c : cases)
         for (const TLegacy& file : c.Files)
-            documents.Put(QStringLiteral("%1(%2).etf").arg(file.Id).arg(file.Year), LegacyFile(file.Id, file.Name, file.Year));
+            documents.Put(file.FileName(), file.Bytes());
 
     TCaseTally tally(QStringLiteral("the previous version's import"));
     for (const bool yes : {false, true}) {
@@ -429,19 +564,11 @@ TEST_F(FgnLegacyImport, ThePreviousVersionsFilesFindTheirTaxpayerByTheOneRule)
             for (const TImportCase& c : cases)
                 for (const auto& [id, name] : c.Register)
                     run.NewTaxpayer(name, id, QStringLiteral("310115"), {{"ZCLX", "310"}});
-            ASSERT_TRUE(WaitFor([&] { return NoteItem(run) != nullptr; }, 10000)) << "no note of the previous version's files";
-            QStringList offered;
-            ClearShownMessages();
-            {
-                TAnsweringWith answering(yes ? QMessageBox::Yes : QMessageBox::No);
-                auto* notes = run.manager->findChild<QTreeWidget*>(QStringLiteral("vtNotes"));
-                run.Drive({ImportEveryFile(&offered)},
-                          [&] { QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->visualItemRect(NoteItem(run)).center()); });
-            }
+            const QStringList offered = ImportFromNote(run, yes ? QMessageBox::Yes : QMessageBox::No);
             const QStringList questions = Questions();
-            for (const TImportCase& c : cases)
+            for (const TImportCase& c : cases) {
+                tally.Check(caseName(c), [&] { expectListed(run, c); });
                 tally.Check(caseName(c), [&] {
-                    expectListed(run, c);
                     QStringList offeredHere = offered.filter(c.Stem, Qt::CaseInsensitive);
                     offeredHere.sort();
                     EXPECT_EQ(offeredHere, !yes && c.OfferedOnNo ? *c.OfferedOnNo : c.Offered) << "the taxpayer editor";
@@ -451,8 +578,13 @@ TEST_F(FgnLegacyImport, ThePreviousVersionsFilesFindTheirTaxpayerByTheOneRule)
                     } else {
                         ASSERT_EQ(asked.size(), 1) << questions.join(u'\n').toStdString();
                         ExpectNamed(asked.first(), c.Asked);
+                        // What 是 does to the register's id: kept, or made whole as the question says.
+                        const QString completes = QStringLiteral("纳税人识别号补全为“%1”").arg(c.Completes);
+                        EXPECT_EQ(asked.first().contains(completes), !c.Completes.isEmpty()) << asked.first().toStdString();
+                        EXPECT_EQ(asked.first().contains(QStringLiteral("补全")), !c.Completes.isEmpty()) << asked.first().toStdString();
                     }
-                });
+                }, TCaseCheck::Questions);
+            }
         }), ExitNormal);
         EXPECT_EQ(RunOver(folder.Path(), data, [&](TProgramRun& run) {
             for (const TImportCase& c : cases)
@@ -564,9 +696,9 @@ TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
                             if (question.contains(r.Stem(), Qt::CaseInsensitive))
                                 asked[r.Stem()] << question;
                 }
-                for (const TRelation& r : relations)
+                for (const TRelation& r : relations) {
+                    tally.Check(caseName(r), [&] { EXPECT_EQ(Listed(run, r.Stem()), ExpectedLines(r, dataFile, o)); });
                     tally.Check(caseName(r), [&] {
-                        EXPECT_EQ(Listed(run, r.Stem()), ExpectedLines(r, dataFile, o));
                         const QStringList& questions = asked[r.Stem()];
                         const TMeet meets = dataFile && r.Meets == TMeet::Number ? TMeet::Other : r.Meets;
                         const bool asks = meets == TMeet::Ask || meets == TMeet::Number;
@@ -585,7 +717,8 @@ TEST_F(FgnEndToEnd, ARegisterRestoreFindsTheFilesTaxpayerByTheOneRule)
                         if (!o.Skip)
                             named << (r.Meets == TMeet::Number ? r.FileId : r.WholeId());
                         ExpectNamed(questions.first(), named);
-                    });
+                    }, TCaseCheck::Questions);
+                }
             }), ExitNormal);
 
             // After a restart the register lists the same; where the register kept the taxpayer
@@ -775,5 +908,349 @@ TEST_F(FgnEndToEnd, AReturnTakesItsOwnDataWithoutAQuestionAndAsksOfAnotherReturn
                 EXPECT_EQ(run.Status(caption), DeclareStatusText(QvStatusConfirmed));
                 ExpectOpened(run, extended, name, caption);
             });
+    }), ExitNormal);
+}
+
+// A taxpayer's own backups (Ctrl+B, restored into its return with Ctrl+R) and audit results (its
+// filing package, taken with 确认申报) under names a return's header cannot hold whole (25
+// characters and more, blanks GBK does not have) and after its old id became the unified code
+// holding it: each is taken without a question about the taxpayer, and the return shows the
+// register's whole id and name. A name of 24 characters fits the header. A restart shows the same.
+TEST_F(FgnEndToEnd, AReturnTakesItsOwnFilesUnderALongNameAndUnderTheUnifiedCode)
+{
+    TIds ids;
+    struct TOwn {
+        QString What, Id, Name;
+        QString Later;  // the id the register gives the taxpayer once its files are made
+    };
+    QList<TOwn> taxpayers;
+    for (const int chars : {24, 25, 26, 100}) {
+        const QString stem = ids.Stem();
+        taxpayers.append({QStringLiteral("a name of %1 characters").arg(chars), stem, ids.Sized(chars), stem});
+    }
+    for (const auto& [blank, what] : {std::pair{NoBreakSpace, "a no-break"}, std::pair{EnSpace, "an en"}, std::pair{ZeroWidthSpace, "a zero-width"}}) {
+        const QString stem = ids.Stem();
+        taxpayers.append({QStringLiteral("a name with %1 space").arg(QLatin1String(what)), stem, ids.Spaced(blank), stem});
+    }
+    QString stem = ids.Stem();
+    taxpayers.append({QStringLiteral("the old id become the unified code holding it"), stem, ids.Name(), CodeOf(stem)});
+    stem = ids.CheckedStem();
+    taxpayers.append({QStringLiteral("the old id ending in X become the unified code holding it"), stem, ids.Name(), CodeOf(stem)});
+    stem = ids.Stem();
+    taxpayers.append({QStringLiteral("a name of 30 characters, the old id become the unified code"), stem, ids.Sized(30), CodeOf(stem)});
+
+    const auto backupOf = [this](const TOwn& t) { return FilePath(t.Id + QStringLiteral("备份.zip")); };
+    const auto packageOf = [this](const TOwn& t) { return FilePath(t.Id + QStringLiteral("申报.zip")); };
+    const auto listed = [](const TOwn& t) { return QStringList{Line(t.Later, t.Name, {Return2006, Return2007})}; };
+    TCaseTally restores(QStringLiteral("a return's restore (Ctrl+R) of its own backup, names and codes")),
+        audits(QStringLiteral("a return's audit result of its own filing, names and codes"));
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        for (const TOwn& t : taxpayers) {
+            SCOPED_TRACE(t.What.toStdString());
+            run.NewTaxpayer(t.Name, t.Id, QStringLiteral("310115"), {{"ZCLX", "310"}});
+            ASSERT_TRUE(NewFgnReturn(run, 2006));
+            TypeIncome(run, QStringLiteral("600"));
+            PressOnGrid(run, "Ctrl+B", {ChooseFileIn(SaveBackup, backupOf(t))});
+            PressOnGrid(run, "Ctrl+S");
+            run.CloseTab();
+            ASSERT_TRUE(NewFgnReturn(run, 2007));
+            TypeIncome(run, QStringLiteral("700"));
+            PressOnGrid(run, "Ctrl+M", {ChooseFileIn(SaveFiled, packageOf(t))});
+            run.CloseTab();
+            if (t.Later != t.Id) {
+                ASSERT_TRUE(SelectTaxpayer(run, t.Id, t.Name));
+                run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", t.Later}})});
+            }
+        }
+        for (const TOwn& t : taxpayers) {
+            // Any question is answered 否, as about a file of another taxpayer.
+            QStringList asked;
+            restores.Check(t.What, [&] {
+                ASSERT_TRUE(SelectTaxpayer(run, t.Later, t.Name));
+                ASSERT_TRUE(run.OpenReturn(Return2006));
+                TypeIncome(run, QStringLiteral("650"));
+                asked = RestoreIntoReturn(run, backupOf(t), QMessageBox::No);
+                EXPECT_EQ(ShownIncome(run), 600);
+                EXPECT_EQ(CoverId(run), t.Later);
+                EXPECT_EQ(CoverName(run), t.Name);
+                PressOnGrid(run, "Ctrl+S");
+                run.CloseTab();
+            });
+            restores.Check(t.What, [&] { EXPECT_EQ(asked, QStringList()); }, TCaseCheck::Questions);
+            audits.Check(t.What, [&] {
+                ASSERT_TRUE(SelectTaxpayer(run, t.Later, t.Name));
+                ASSERT_TRUE(run.OpenReturn(Return2007));
+                ConfirmWithAuditResult(run, packageOf(t), QMessageBox::No);
+                asked = Questions();
+                EXPECT_EQ(run.OpenDecl()->Flags & QvStatusMask, QvStatusConfirmed);
+                EXPECT_EQ(CoverId(run), t.Later);
+                EXPECT_EQ(CoverName(run), t.Name);
+                run.CloseTab();
+            });
+            audits.Check(t.What, [&] {
+                ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+                EXPECT_TRUE(asked.first().startsWith(QStringLiteral("question: 你确定要进行企业所得税申报数据确认"))) << asked.first().toStdString();
+            }, TCaseCheck::Questions);
+            restores.Check(t.What, [&] { EXPECT_EQ(Listed(run, t.Id), listed(t)); });
+        }
+    }), ExitNormal);
+
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        SCOPED_TRACE("after a restart");
+        for (const TOwn& t : taxpayers) {
+            restores.Check(t.What, [&] {
+                EXPECT_EQ(Listed(run, t.Id), listed(t));
+                ExpectOpened(run, t.Later, t.Name, Return2006, 600);
+            });
+            audits.Check(t.What, [&] {
+                ASSERT_TRUE(SelectTaxpayer(run, t.Later, t.Name));
+                EXPECT_EQ(run.Status(Return2007), DeclareStatusText(QvStatusConfirmed));
+                // The confirmed return keeps the name as its data hold it: a character GBK cannot
+                // hold is "?" there.
+                ExpectOpened(run, t.Later, t.Name, Return2007, 700, GbkFieldText(t.Name, StreamStringBytes));
+            });
+        }
+    }), ExitNormal);
+}
+
+namespace {
+
+// What the register holds of a case after a restore: its Line()s, and returns that open with an
+// income: ("id name", caption, income).
+struct TOutcome {
+    QStringList Lines;
+    QList<std::tuple<QString, QString, double>> Incomes;
+};
+
+// A case of the register's restore where the backup's return is held by another taxpayer of the
+// register, or where several of the register's taxpayers fit the backup's in part.
+struct TTakenCase {
+    QString What;
+    QStringList Stems;  // what the ids of its taxpayers hold
+    std::function<void(TProgramRun&)> BeforeBackup, AfterBackup;
+    // The register after 否 (or nothing asked) with 跳过 ticked or not; after 是 with 跳过 ticked;
+    // after 是 with 跳过 unticked.
+    TOutcome Kept, Added, Taken;
+    // The questions asked with 跳过 ticked, and with it unticked where every answer is 是.
+    int AskedSkipping, AskedTaking;
+    // The taxpayer ("id name") whose return the backup's would take, named by a question before it
+    // is taken; or the one the question's 是 acts on, and another it names as left as it is.
+    QString Holder, ActedOn{}, LeftAlone{};
+
+    const TOutcome& After(const TOptions& o) const { return !o.Yes ? Kept : o.Skip ? Added : Taken; }
+};
+
+// A taxpayer made in the program with, where `income` is given, its 2007 return typed and saved.
+void MakeTaxpayer(TProgramRun& run, const QString& id, const QString& name, const QString& income = {})
+{
+    run.NewTaxpayer(name, id, QStringLiteral("310115"), {{"ZCLX", "310"}});
+    ASSERT_TRUE(SelectTaxpayer(run, id, name));
+    if (income.isEmpty())
+        return;
+    ASSERT_TRUE(NewFgnReturn(run, 2007));
+    TypeIncome(run, income);
+    PressOnGrid(run, "Ctrl+S");
+    run.CloseTab();
+}
+
+// The register's taxpayer `id` `name` given another id and name, as an entry reused for another
+// enterprise, which keeps the 2007 return and types 65 into it.
+void ReuseEntry(TProgramRun& run, const QString& id, const QString& name, const QString& newId, const QString& newName)
+{
+    ASSERT_TRUE(SelectTaxpayer(run, id, name));
+    run.ClickManager(run.manager->actEditTaxpayer, {FillTaxpayer({{"NSRSBH", newId}, {"NSRMC", newName}})});
+    ASSERT_TRUE(SelectTaxpayer(run, newId, newName));
+    ASSERT_TRUE(run.OpenReturn(Return2007));
+    TypeIncome(run, QStringLiteral("65"));
+    PressOnGrid(run, "Ctrl+S");
+    run.CloseTab();
+}
+
+QString Named(const QString& id, const QString& name) { return id + u' ' + name; }
+
+}  // namespace
+
+// The register's restore of its backup after the backup's taxpayer's entry was reused for another
+// enterprise, which keeps the return and types 65 into it, and the first enterprise was entered
+// again by hand; the same where two more taxpayers fit the backup's in part (甲 its 15-character
+// id under another name, 乙 an id extending it under its name, 丙 the reused entry holding its
+// return), in each order the register can hold them (甲 takes the id 丙 left); and a backup of
+// another register whose taxpayer's name has another form, while 甲 holds its id and 乙 an id
+// extending it under another name, in either order. No return another taxpayer holds is moved,
+// replaced or numbered 第二份 of another without a question naming that taxpayer and the return, and
+// 否 leaves it with its 65; where several fit, the question acts on the one of the same id and
+// names the other. Each way (跳过 ticked or not, every question answered 是 or 否) runs on a copy of
+// the register, read again after a restart.
+TEST_F(FgnEndToEnd, ARegisterRestoreTakesNoReturnOfAnotherTaxpayerUnasked)
+{
+    TIds ids;
+    QList<TTakenCase> cases;
+    {
+        const QString x = ids.Stem(), a = ids.Name(), c = ids.OtherName(), zStem = ids.Stem(true);
+        const QString z = Unified(zStem + QStringLiteral("C1"));
+        const TOutcome kept{{Line(z, c, {Return2007}), Line(x, a, {})}, {{Named(z, c), Return2007, 65}}};
+        cases.append({QStringLiteral("the entry reused for another enterprise keeping its return, the enterprise entered again"),
+                      {x, zStem}, [=](TProgramRun& run) { MakeTaxpayer(run, x, a, QStringLiteral("7100")); },
+                      [=](TProgramRun& run) {
+                          ReuseEntry(run, x, a, z, c);
+                          MakeTaxpayer(run, x, a);
+                      },
+                      kept, kept, {{Line(z, c, {}), Line(x, a, {Return2007})}, {{Named(x, a), Return2007, 7100}}}, 0, 1, Named(z, c)});
+    }
+    for (const QString& order : {QStringLiteral("丙甲乙"), QStringLiteral("丙乙甲"), QStringLiteral("乙丙甲")}) {
+        const QString x = ids.Stem(), a = ids.Name(), b = ids.OtherName(), c = ids.ThirdName(), zStem = ids.Stem(true);
+        const QString x17 = Extended(x, 17), z = Unified(zStem + QStringLiteral("C1"));
+        const TOutcome kept{{Line(x, b, {}), Line(x17, a, {Return2007}), Line(z, c, {Return2007})},
+                            {{Named(z, c), Return2007, 65}, {Named(x17, a), Return2007, 7700}}};
+        cases.append({QStringLiteral("three taxpayers fitting in part, in the order %1").arg(order), {x, zStem},
+                      [=](TProgramRun& run) {
+                          if (order.startsWith(u'乙'))
+                              MakeTaxpayer(run, x17, a, QStringLiteral("7700"));
+                          MakeTaxpayer(run, x, a, QStringLiteral("7100"));
+                      },
+                      [=](TProgramRun& run) {
+                          ReuseEntry(run, x, a, z, c);
+                          for (const QChar who : order.mid(1))
+                              if (who == u'甲')
+                                  MakeTaxpayer(run, x, b);
+                              else if (who == u'乙')
+                                  MakeTaxpayer(run, x17, a, QStringLiteral("7700"));
+                      },
+                      kept, kept,
+                      {{Line(x, b, {}), Line(x17, a, {Return2007, Second2007}), Line(z, c, {})},
+                       {{Named(x17, a), Return2007, 7700}, {Named(x17, a), Second2007, 7100}}},
+                      1, 3, Named(z, c)});
+    }
+    QList<std::pair<QString, QString>> otherRegister;  // the other register's taxpayers: id and name
+    for (const bool yiFirst : {true, false}) {
+        const QString x = ids.Stem(), a = ids.Name(), b = ids.OtherName(), renamed = ids.Renamed(), x17 = Extended(x, 17);
+        otherRegister.append({x, renamed});
+        cases.append({QStringLiteral("the file's id 甲's under another form of 甲's name, 乙 under an id extending it, %1")
+                          .arg(yiFirst ? QStringLiteral("乙 entered first") : QStringLiteral("甲 entered first")),
+                      {x}, {},
+                      [=](TProgramRun& run) {
+                          if (yiFirst)
+                              MakeTaxpayer(run, x17, b);
+                          MakeTaxpayer(run, x, a);
+                          if (!yiFirst)
+                              MakeTaxpayer(run, x17, b);
+                      },
+                      {{Line(x, a, {}), Line(x17, b, {})}, {}},
+                      {{Line(x, a, {Return2007}), Line(x17, b, {})}, {{Named(x, a), Return2007, 7300}}},
+                      {{Line(x, renamed, {Return2007}), Line(x17, b, {})}, {{Named(x, renamed), Return2007, 7300}}}, 1, 1, {},
+                      Named(x, a), Named(x17, b)});
+    }
+    for (TTakenCase& c : cases)
+        for (TOutcome* outcome : {&c.Kept, &c.Added, &c.Taken})
+            outcome->Lines.sort();
+
+    const QString backup = FilePath(QStringLiteral("备份.zip")), otherBackup = FilePath(QStringLiteral("另一备份.zip"));
+    const QString registerFolder = FilePath(QStringLiteral("register"));
+    ASSERT_EQ(RunOver(folder.Path(), FilePath(QStringLiteral("another register")), [&](TProgramRun& run) {
+        for (const auto& [id, name] : otherRegister)
+            MakeTaxpayer(run, id, name, QStringLiteral("7300"));
+        run.ClickManager(run.manager->actExport, {ChooseFile(otherBackup), BackUpEveryTaxpayer()});
+    }), ExitNormal);
+    ASSERT_EQ(RunOver(folder.Path(), registerFolder, [&](TProgramRun& run) {
+        for (const TTakenCase& c : cases)
+            if (c.BeforeBackup)
+                c.BeforeBackup(run);
+        run.ClickManager(run.manager->actExport, {ChooseFile(backup), BackUpEveryTaxpayer()});
+        for (const TTakenCase& c : cases)
+            c.AfterBackup(run);
+    }), ExitNormal);
+
+    TCaseTally tally(QStringLiteral("register restore, a return another taxpayer holds and several taxpayers fitting"));
+    for (const TOptions& o : AllOptions) {
+        const QString copy = CopyRegister(registerFolder, FilePath(o.Name()));
+        const auto caseName = [&](const TTakenCase& c) { return QStringLiteral("%1, %2").arg(c.What, o.Name()); };
+        EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
+            for (const TTakenCase& c : cases)
+                Listed(run, c.Stems);
+            QStringList questions = RestoreIntoRegister(run, backup, o.Skip, o.Answer());
+            questions += RestoreIntoRegister(run, otherBackup, o.Skip, o.Answer());
+            for (const TTakenCase& c : cases) {
+                tally.Check(caseName(c), [&] { EXPECT_EQ(Listed(run, c.Stems), c.After(o).Lines); });
+                tally.Check(caseName(c), [&] {
+                    QStringList asked;
+                    for (const QString& question : std::as_const(questions))
+                        if (std::any_of(c.Stems.cbegin(), c.Stems.cend(), [&](const QString& stem) { return question.contains(stem, Qt::CaseInsensitive); }))
+                            asked << question;
+                    // 否 ends the restore of the taxpayer at its first question.
+                    const int count = o.Skip ? c.AskedSkipping : o.Yes ? c.AskedTaking : std::min(c.AskedTaking, 1);
+                    EXPECT_EQ(asked.size(), count) << asked.join(u'\n').toStdString();
+                    if (!c.Holder.isEmpty() && !o.Skip && (o.Yes || c.AskedTaking == 1)) {
+                        // The question before the return is taken (where 否 to an earlier one
+                        // does not end the restore first) names its holder and the return.
+                        EXPECT_TRUE(std::any_of(asked.cbegin(), asked.cend(), [&](const QString& question) {
+                            return question.contains(c.Holder) && question.contains(Return2007);
+                        })) << asked.join(u'\n').toStdString();
+                    }
+                    if (!c.ActedOn.isEmpty() && !asked.isEmpty()) {
+                        const QString acted = QStringLiteral("%1系统中的纳税人“%2”").arg(o.Skip ? QStringLiteral("作为") : QStringLiteral("覆盖"), c.ActedOn);
+                        EXPECT_TRUE(asked.first().contains(acted)) << asked.first().toStdString();
+                        EXPECT_TRUE(asked.first().contains(c.LeftAlone)) << asked.first().toStdString();
+                    }
+                }, TCaseCheck::Questions);
+            }
+        }), ExitNormal);
+        EXPECT_EQ(RunOver(folder.Path(), copy, [&](TProgramRun& run) {
+            SCOPED_TRACE("after a restart");
+            for (const TTakenCase& c : cases)
+                tally.Check(caseName(c), [&] {
+                    EXPECT_EQ(Listed(run, c.Stems), c.After(o).Lines);
+                    for (const auto& [taxpayer, shown, income] : c.After(o).Incomes)
+                        ExpectOpened(run, taxpayer.section(u' ', 0, 0), taxpayer.section(u' ', 1), shown, income);
+                });
+        }), ExitNormal);
+    }
+}
+
+// Several files of the previous version of one enterprise and one year: those of an enterprise the
+// register does not hold are all imported, each later one numbered as the year's next return; where
+// the register holds the enterprise with its 2006 return, the year's first file is left out as the
+// register's restore leaves out a return of a year and number the taxpayer has, and the warning
+// names that file and its taxpayer, while the second is imported as the year's second return.
+TEST_F(FgnLegacyImport, FilesOfOneYearAreNumberedAndAFileLeftOutIsNamedWithItsTaxpayer)
+{
+    TIds ids;
+    const QString held = ids.Stem(), heldName = ids.Name();
+    const QString fresh = ids.Stem(), freshName = ids.Name();
+    const TLegacy heldFiles[] = {{held, heldName, 2006}, {held, heldName, 2006, QStringLiteral("副本")}};
+    for (const TLegacy& file : heldFiles)
+        documents.Put(file.FileName(), file.Bytes());
+    for (const QString& copy : {QString(), QStringLiteral("副本"), QStringLiteral("又一副本")}) {
+        const TLegacy file{fresh, freshName, 2005, copy};
+        documents.Put(file.FileName(), file.Bytes());
+    }
+    ASSERT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        MakeTaxpayer(run, held, heldName);
+        ASSERT_TRUE(NewFgnReturn(run, 2006));
+        TypeIncome(run, QStringLiteral("600"));
+        PressOnGrid(run, "Ctrl+S");
+        run.CloseTab();
+    }), ExitNormal);
+    const QStringList expected{Line(held, heldName, {Return2006, Second2006})};
+    QStringList freshReturns{Caption(2005), QStringLiteral("2005年度第二份所得税申报表"), QStringLiteral("2005年度第三份所得税申报表")};
+    freshReturns.sort();
+    const QStringList expectedFresh{Line(fresh, freshName, freshReturns)};
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        EXPECT_EQ(ImportFromNote(run, QMessageBox::No), QStringList{fresh});
+        EXPECT_EQ(Questions(), QStringList());
+        const QStringList warnings = ShownMessagesWithKind().filter(QRegularExpression(QStringLiteral("^warning: ")));
+        ASSERT_EQ(warnings.size(), 1) << ShownMessagesWithKind().join(u'\n').toStdString();
+        const QString warning = warnings.first();
+        EXPECT_TRUE(warning.contains(Named(held, heldName))) << warning.toStdString();
+        EXPECT_EQ(warning.count(QStringLiteral(".etf")), 1) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(heldFiles[0].FileName()) || warning.contains(heldFiles[1].FileName())) << warning.toStdString();
+        EXPECT_FALSE(warning.contains(fresh)) << warning.toStdString();
+        EXPECT_EQ(Listed(run, held), expected);
+        EXPECT_EQ(Listed(run, fresh), expectedFresh);
+    }), ExitNormal);
+    EXPECT_EQ(RunProgram(folder.Path(), [&](TProgramRun& run) {
+        SCOPED_TRACE("after a restart");
+        EXPECT_EQ(Listed(run, held), expected);
+        EXPECT_EQ(Listed(run, fresh), expectedFresh);
+        ExpectOpened(run, held, heldName, Return2006, 600);
     }), ExitNormal);
 }

@@ -107,6 +107,23 @@ namespace {
     };
 }
 
+// The note of the previous version's files clicked once it is there and every file imported
+// (ImportEveryFile), every question answered `answer`, the messages shown since cleared before;
+// the ids the taxpayer editor offered.
+[[maybe_unused]] QStringList ImportFromNote(TProgramRun& run, QMessageBox::StandardButton answer)
+{
+    QStringList offered;
+    EXPECT_TRUE(WaitFor([&] { return NoteItem(run) != nullptr; }, 10000)) << "no note of the previous version's files";
+    auto* notes = run.manager->findChild<QTreeWidget*>(QStringLiteral("vtNotes"));
+    if (!notes || !NoteItem(run))
+        return offered;
+    ClearShownMessages();
+    TAnsweringWith answering(answer);
+    run.Drive({ImportEveryFile(&offered)},
+              [&] { QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->visualItemRect(NoteItem(run)).center()); });
+    return offered;
+}
+
 }  // namespace
 
 // The previous version's import in the program: the legacy data notes provider beside the return,
