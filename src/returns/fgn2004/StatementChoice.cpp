@@ -41,10 +41,7 @@ QString TPlacer::ItemText(int row, int from, int to, int skip) const
 
 bool TPlacer::HasName(int row, int from, int to, int skip) const
 {
-    const QString name = ItemText(row, from, to, skip);
-    if (HeadingOf(name) != THeading::None || IsItemHeading(name))
-        return false;
-    return std::count_if(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
+    return IsLineNameText(ItemText(row, from, to, skip));
 }
 
 }  // namespace Fgn2004::Placing

@@ -1726,6 +1726,13 @@ bool IsItemHeading(QStringView text)
     return false;
 }
 
+bool IsLineNameText(QStringView text)
+{
+    if (HeadingOf(text) != THeading::None || IsItemHeading(text))
+        return false;
+    return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
+}
+
 bool IsColumnNumbersMark(QStringView text)
 {
     const TSimplified simplified(text);

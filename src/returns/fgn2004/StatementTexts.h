@@ -47,6 +47,9 @@ THeading HeadingOf(QStringView text);
 bool IsItemHeading(QStringView text);
 // Whether a text marks the row of the columns' numbers under a header (栏次 …).
 bool IsColumnNumbersMark(QStringView text);
+// Whether a text may name a line: two letters or more, and no heading of the line numbers or of
+// the names ("一、营业收入", "Revenue"; not "行次", "项目", "1", "(1)").
+bool IsLineNameText(QStringView text);
 // Whether a text says what a table is rather than what one of its columns holds: the statement's
 // title ("资产负债表", "Balance Sheet"), the enterprise's name, the form's number ("会外年企01表"), the
 // date or year the statement is as at or for ("As at 31 December 2007", "For the year ended …").

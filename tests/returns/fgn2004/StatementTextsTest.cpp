@@ -305,42 +305,49 @@ TEST(FgnStatementTexts, TraditionalCharactersReadAsSimplifiedAndTheOtherTextsAsW
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(FgnStatementTexts, TitlesItemHeadingsAndColumnNumberMarks)
+TEST(FgnStatementTexts, TitlesItemHeadingsColumnNumberMarksAndLineNames)
 {
     const struct {
         const char16_t* Text;
-        bool Title, Items, ColumnNumbers;
+        bool Title, Items, ColumnNumbers, LineName;
     } cases[] = {
-        {u"资产负债表", true, false, false},
-        {u"資產負債表", true, false, false},
-        {u"会外年企01表", true, false, false},
-        {u"编制单位：上海浦江机械有限公司", true, false, false},
-        {u"編製單位：澳門某某有限公司", true, false, false},
-        {u"Balance Sheet", true, false, false},
-        {u"Prepared by: ABC Co., Ltd.", true, false, false},
-        {u"As at 31 December 2007", true, false, false},
-        {u"For the year ended 31 December 2007", true, false, false},
-        {u"项目", false, true, false},
-        {u"项　目", false, true, false},
-        {u"項目", false, true, false},
-        {u"項目名稱", false, true, false},
-        {u"摘要", false, true, false},
-        {u"Items", false, true, false},
-        {u"ITEM", false, true, false},
-        {u"项目Items", false, true, false},
-        {u"栏次", false, false, true},
-        {u"栏 次", false, false, true},
-        {u"欄次", false, false, true},
-        {u"栏次：1", false, false, true},
-        {u"年末数", false, false, false},
-        {u"行次", false, false, false},
-        {u"", false, false, false},
+        {u"一、营业收入", false, false, false, true},
+        {u"減：營業成本", false, false, false, true},
+        {u"Revenue", false, false, false, true},
+        {u"(1)", false, false, false, false},
+        {u"1", false, false, false, false},
+        {u"Line No.", false, false, false, false},
+        {u"资产负债表", true, false, false, true},
+        {u"資產負債表", true, false, false, true},
+        {u"会外年企01表", true, false, false, true},
+        {u"编制单位：上海浦江机械有限公司", true, false, false, true},
+        {u"編製單位：澳門某某有限公司", true, false, false, true},
+        {u"Balance Sheet", true, false, false, true},
+        {u"Prepared by: ABC Co., Ltd.", true, false, false, true},
+        {u"As at 31 December 2007", true, false, false, true},
+        {u"For the year ended 31 December 2007", true, false, false, true},
+        {u"项目", false, true, false, false},
+        {u"项　目", false, true, false, false},
+        {u"項目", false, true, false, false},
+        {u"項目名稱", false, true, false, false},
+        {u"摘要", false, true, false, false},
+        {u"Items", false, true, false, false},
+        {u"ITEM", false, true, false, false},
+        {u"项目Items", false, true, false, false},
+        {u"栏次", false, false, true, false},
+        {u"栏 次", false, false, true, false},
+        {u"欄次", false, false, true, false},
+        {u"栏次：1", false, false, true, true},
+        {u"年末数", false, false, false, true},
+        {u"行次", false, false, false, false},
+        {u"", false, false, false, false},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.Text);
         EXPECT_EQ(IsTitleText(text), c.Title) << text.toStdString();
         EXPECT_EQ(IsItemHeading(text), c.Items) << text.toStdString();
         EXPECT_EQ(IsColumnNumbersMark(text), c.ColumnNumbers) << text.toStdString();
+        EXPECT_EQ(IsLineNameText(text), c.LineName) << text.toStdString();
     }
 }
 
