@@ -34,6 +34,8 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
     // The rows of the other tables beside this one, by row: a unit in the margin between two
     // tables side by side is neither's for certain.
     std::vector<std::pair<int, int>> besideRows;
+    // The columns of the tables beside this one, merged into ranges below: a note under them is theirs.
+    std::vector<std::pair<int, int>> besideCols;
     for (const TBand& other : others) {
         if (other.Bottom < top)
             above = std::max(above, other.Bottom);
@@ -43,16 +45,13 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
             beside.Left.push_back(other.Top);
         else if (other.Left > right)
             beside.Right.push_back(other.Top);
-        if (other.Top <= bottom && other.Bottom >= top && (other.Right < left || other.Left > right))
+        if (other.Top <= bottom && other.Bottom >= top && (other.Right < left || other.Left > right)) {
             besideRows.emplace_back(other.Top, other.Bottom);
+            besideCols.emplace_back(other.Left, other.Right);
+        }
     }
     std::sort(beside.Left.begin(), beside.Left.end());
     std::sort(beside.Right.begin(), beside.Right.end());
-    // The columns of the tables beside this one, merged into ranges: a note under them is theirs.
-    std::vector<std::pair<int, int>> besideCols;
-    for (const TBand& other : others)
-        if (other.Top <= bottom && other.Bottom >= top && (other.Right < left || other.Left > right))
-            besideCols.emplace_back(other.Left, other.Right);
     std::sort(besideCols.begin(), besideCols.end());
     std::vector<std::pair<int, int>> ranges;
     for (const auto& [from, to] : besideCols)
@@ -95,9 +94,13 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
     // they state none, the nearest above), its header's, those beside its lines, a note under it
     // (any unit under the last table of a sheet), not under another table beside it, the sheet's
     // name's.
+    // The first of the units (sorted by row) on a row or under it.
+    const auto fromRow = [](auto from, auto to, int row) {
+        return std::lower_bound(from, to, row, [](const TStatedUnit& u, int r) { return u.Row < r; });
+    };
     std::vector<const TStatedUnit*> stated;
     bool titled = false;
-    const auto first = std::lower_bound(units.cbegin(), units.cend(), above + 1, [](const TStatedUnit& u, int row) { return u.Row < row; });
+    const auto first = fromRow(units.cbegin(), units.cend(), above + 1);
     for (auto at = first; at != units.cend() && (at->Row < below || below == Unbounded); ++at) {
         const TStatedUnit& unit = *at;
         if (unit.Sheet)
@@ -119,7 +122,7 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
     if (!titled) {
         // The nearest row above that states a unit, of a title over the tables above too.
         int nearest = -1;
-        const auto end = std::lower_bound(units.cbegin(), units.cend(), above + 1, [](const TStatedUnit& u, int row) { return u.Row < row; });
+        const auto end = first;
         for (auto at = end; at != units.cbegin();) {
             --at;
             if (!at->Note && !at->Caption && !at->Sheet) {
@@ -127,7 +130,7 @@ TUnitFinding UnitOfTable(const TSheetView& view, const std::vector<TStatedUnit>&
                 break;
             }
         }
-        for (auto at = std::lower_bound(units.cbegin(), end, nearest, [](const TStatedUnit& u, int row) { return u.Row < row; });
+        for (auto at = fromRow(units.cbegin(), end, nearest);
              nearest >= 0 && at != end && at->Row == nearest; ++at)
             if (!at->Note && !at->Caption && !at->Sheet)
                 stated.push_back(&*at);
